@@ -58,19 +58,6 @@ Q_LOGGING_CATEGORY(lcOrvane, "orvane.orvanegui")
 
 namespace {
 
-QString textOf(const ValueDict &d, const char *key)
-{
-    const Value *v = d.find(key);
-    return v && v->isText() ? q(v->text()) : QString();
-}
-
-std::optional<std::string> optText(const ValueDict &d, const char *key)
-{
-    const Value *v = d.find(key);
-    if (v && v->isText())
-        return v->text();
-    return std::nullopt;
-}
 
 // A figure that did not draw. The user's own Cancel is no failure, and a plotter that said
 // why (a missing label, no finite values) refused the data, which the user was shown.
@@ -82,12 +69,6 @@ void logDrawFailure(const std::string &message)
         qCWarning(lcOrvane, "Unsupported Fig!");
     else
         qCCritical(lcOrvane, "Unsupported Fig!");
-}
-
-// A refusal that names `file`, as every message about a file the user chose must.
-QString namingFile(const QString &file, const QString &text)
-{
-    return text.contains(file) ? text : QStringLiteral("'%1': %2").arg(file, text);
 }
 
 ValueDict folderTree(const QStringList &folders)
@@ -325,6 +306,60 @@ private:
 
 } // namespace
 
+// The window's side of the project operations: its message boxes, busy dialog, tree and
+// figure windows.
+class Orvane::OperationsHost : public ProjectHost {
+public:
+    explicit OperationsHost(Orvane &w) : m_w(w) {}
+
+    void status(const QString &text) override { m_w.statusbar->showMessage(text); }
+    void notify(Level level, const QString &title, const QString &text) override
+    {
+        asker().message(&m_w,
+                        level == Level::Warning ? QMessageBox::Warning : QMessageBox::Information,
+                        title, text, QMessageBox::Ok);
+    }
+    bool ask(const QString &title, const QString &text) override
+    {
+        return asker().message(&m_w, QMessageBox::Information, title, text,
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    }
+    void runWork(const QString &notice, const Work &work) override
+    {
+        const QList<QPointer<QObject>> frozen = m_w.freeze();
+        struct Thaw {
+            Orvane &w;
+            const QList<QPointer<QObject>> &frozen;
+            ~Thaw() { w.thaw(frozen); }
+        } thawAfter{m_w, frozen};
+        runBusy(&m_w, notice,
+                [&](BusyProgress &progress) { work([&](int p) { progress.set(p); }); });
+    }
+    ValueDict selection() override { return m_w.getcurrentTreeSelected(); }
+    QString folderOfSelection() override { return m_w.folderOfSelection(); }
+    void selectNode(const QString &folder, const QString &part) override
+    {
+        m_w.selectTreeNode(folder, part);
+    }
+    void changed() override { m_w.updatesavestatus(true); }
+    void placeRecording(const fileio::LoadAnswer &answer, const ValueDict &target) override
+    {
+        m_w.fileloadCallback(answer, target);
+    }
+    void openProject(const QString &path) override { m_w.loadproject(path); }
+    fileio::DataImport::Wizard importWizard() override { return fileio::importWizard(); }
+    QObject *dialogParent() override { return &m_w; }
+    void openToolboxModel(const QString &path) override { m_w.openToolboxModel(path); }
+    QString openStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup,
+                             QStringList *dropped) override
+    {
+        return m_w.loadprojectFigv2(hf, figgroup, dropped);
+    }
+
+private:
+    Orvane &m_w;
+};
+
 void Orvane::bindConsoleNames(console::ConsoleNamespace &names)
 {
     if (!m_bridges) {
@@ -361,6 +396,8 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     timer->start(1000);
     unsaved = true;
     orvmodel = std::make_unique<ORVModel>(s(version));
+    m_opsHost = std::make_unique<OperationsHost>(*this);
+    m_ops = std::make_unique<ProjectOperations>(*orvmodel, *m_opsHost);
     connectGuarded(orvmodel.get(), &ORVModel::folderchanged, this,
                    QStringLiteral("Show the folders"),
                    [this](const QStringList &folders) { treeInit(folderTree(folders)); });
@@ -635,26 +672,11 @@ void Orvane::loadproject(const QString &given)
     auto figureLoader = [&](const std::string &folder, h5::HDFStore &store) {
         onGuiThread([&] { loadStoredFigures(folder, store); });
     };
-    std::string fileVersion;
-    try {
-        // Nothing may change the project while the worker reads (the project it replaces
-        // stays on screen, disabled); the samples are mapped, the rest read there.
-        const QList<QPointer<QObject>> frozen = freeze();
-        struct Thaw {
-            Orvane *w;
-            const QList<QPointer<QObject>> &frozen;
-            ~Thaw() { w->thaw(frozen); }
-        } thawAfter{this, frozen};
-        runBusy(this, tr("Opening the project %1 ...").arg(QFileInfo(fnload).fileName()),
-                [&](BusyProgress &progress) {
-                    fileVersion = orvmodel->loadproject(s(fnload), figureLoader,
-                                                        [&](int p) { progress.set(p); });
-                });
-    } catch (const std::exception &e) {
-        statusbar->showMessage(QString());
-        asker().message(this, QMessageBox::Warning, tr("Alert"), q(e.what()), QMessageBox::Ok);
+    // Nothing may change the project while the worker reads (the project it replaces stays on
+    // screen, disabled); the samples are mapped, the rest read there.
+    const std::optional<std::string> fileVersion = m_ops->readProject(fnload, figureLoader);
+    if (!fileVersion)
         return;
-    }
     initLoadproject();
     {
         QStringList names;
@@ -678,7 +700,7 @@ void Orvane::loadproject(const QString &given)
     unsaved = false;
     if (!orvmodel->project().empty())
         selectTreeNode(q(orvmodel->project().keys().front()), QString());
-    qCInfo(lcOrvane, "Load project %s, File version: %s", qPrintable(fnload), fileVersion.c_str());
+    qCInfo(lcOrvane, "Load project %s, File version: %s", qPrintable(fnload), fileVersion->c_str());
     statusbar->showMessage(tr("Project Load success!"));
     if (!problems.isEmpty())
         asker().message(this, QMessageBox::Warning, tr("Alert"),
@@ -719,12 +741,8 @@ void Orvane::thaw(const QList<QPointer<QObject>> &frozen)
 
 bool Orvane::saveproject(bool saveAs)
 {
-    if (m_saving) {
-        asker().message(this, QMessageBox::Information, tr("Save"),
-                        tr("The project is being saved; save again once that save has ended."),
-                        QMessageBox::Ok);
+    if (!m_ops->maySave())
         return false;
-    }
     QString name;
     if (isnamed && !saveAs)
         name = QDir(defaultsPath).filePath(projectname);
@@ -733,49 +751,16 @@ bool Orvane::saveproject(bool saveAs)
                                 QStringLiteral("Orvane Project File (*.orv)"));
     if (name.isEmpty())
         return false;
-    statusbar->showMessage(tr("Project saving ......"));
-    // The model replaces the file only with a complete project.
-    SaveReport report;
-    try {
-        // The containers are written on a worker while the window paints; the figure
-        // windows write theirs on this thread when the worker asks (see onGuiThread).
-        m_saving = true;
-        const QList<QPointer<QObject>> frozen = freeze();
-        struct Thaw {
-            Orvane *w;
-            const QList<QPointer<QObject>> &frozen;
-            ~Thaw()
-            {
-                w->thaw(frozen);
-                w->m_saving = false;
-            }
-        } thawAfter{this, frozen};
-        runBusy(this, tr("Saving the project %1 ...").arg(QFileInfo(name).fileName()),
-                [&](BusyProgress &progress) {
-                    report = orvmodel->saveproject(s(name), [&](int p) { progress.set(p); });
-                });
-    } catch (const std::exception &e) {
-        statusbar->showMessage(QString());
-        asker().message(this, QMessageBox::Warning, tr("Save failed"), q(e.what()),
-                        QMessageBox::Ok);
+    const std::optional<QString> report = m_ops->saveProject(name);
+    if (!report)
         return false;
-    }
-    if (!report.ok) {
-        statusbar->showMessage(QString());
-        asker().message(this, QMessageBox::Warning, tr("Save failed"), q(report.report),
-                        QMessageBox::Ok);
-        return false;
-    }
-    statusbar->showMessage(tr("Project saving finished"));
     const QFileInfo info(name);
     defaultsPath = info.absolutePath();
     projectname = info.fileName();
     isnamed = true;
     updatewindowTitle();
-    qCInfo(lcOrvane, "Save project %s", qPrintable(name));
     unsaved = false;
-    asker().message(this, QMessageBox::Information, tr("Notice"), q(report.report),
-                    QMessageBox::Ok);
+    asker().message(this, QMessageBox::Information, tr("Notice"), *report, QMessageBox::Ok);
     return true;
 }
 
@@ -798,78 +783,7 @@ QString Orvane::folderOfSelection() const
 
 void Orvane::dragloadfilewntrance(const QStringList &filename)
 {
-    ValueDict selection = getcurrentTreeSelected();
-    // Each file is read on its own: one that fails is named at the end, after the others.
-    QStringList failures;
-    for (const QString &path : filename) {
-        try {
-            if (!openDroppedFile(path, selection, failures))
-                break;
-        } catch (const std::exception &e) {
-            qCWarning(lcOrvane, "%s", qPrintable(namingFile(path, q(e.what()))));
-            failures << namingFile(path, q(e.what()));
-        }
-    }
-    if (!failures.isEmpty())
-        asker().message(this, QMessageBox::Warning, tr("Alert"),
-                        tr("Some files could not be opened, or opened with parts missing:") +
-                            QLatin1Char('\n') + failures.join(QLatin1Char('\n')),
-                        QMessageBox::Ok);
-}
-
-bool Orvane::openDroppedFile(const QString &path, ValueDict &selection, QStringList &failures)
-{
-    switch (routeFor(path)) {
-    case Route::Recording: {
-        const fileio::LoadAnswer result = fileio::DataLoad(s(path)).read();
-        ValueDict target = selection;
-        target.set("childitem", std::string("Data"));
-        fileloadCallback(result, target);
-        break;
-    }
-    case Route::DataFolder: {
-        const QString folder = folderOfSelection();
-        orvmodel->updateviewfolder(s(folder), std::string("Data"));
-        orvmodel->loaddatafolder(s(path));
-        selectTreeNode(folder, QStringLiteral("Data"));
-        break;
-    }
-    case Route::Project:
-        if (asker().message(this, QMessageBox::Information, tr("Load Project"),
-                            tr("Load Project will delete current data!)"),
-                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-            return false;
-        loadproject(path);
-        selection = getcurrentTreeSelected();
-        break;
-    case Route::Table: {
-        // importResult shows the folder's tables once one is added.
-        const QString folder = folderOfSelection();
-        orvmodel->updateviewfolder(s(folder), optText(getcurrentTreeSelected(), "childitem"));
-        importResult(path);
-        break;
-    }
-    case Route::FigureFile:
-    case Route::FigureFolder: {
-        const QString folder = folderOfSelection();
-        orvmodel->updateviewfolder(s(folder), std::string("Figure"));
-        if (routeFor(path) == Route::FigureFile)
-            importORVfig(path, &failures);
-        else
-            importorvfigfolder(path, &failures);
-        selectTreeNode(folder, QStringLiteral("Figure"));
-        break;
-    }
-    case Route::ToolboxModel:
-        openToolboxModel(path);
-        break;
-    case Route::Refused:
-        asker().message(this, QMessageBox::Information, tr("Notice"),
-                        tr("Unsupported file type: {}").replace(QStringLiteral("{}"), path),
-                        QMessageBox::Ok);
-        break;
-    }
-    return true;
+    m_ops->openFiles(filename);
 }
 
 void Orvane::loadfile(const QString &filename)
@@ -882,19 +796,7 @@ void Orvane::loadfile(const QString &filename)
         qCWarning(lcOrvane, "No file selected!");
         return;
     }
-    if (routeFor(path) == Route::DataFolder) {
-        orvmodel->loaddatafolder(s(path));
-        return;
-    }
-    if (routeFor(path) == Route::Table) { // a text table named .dat
-        importResult(path);
-        return;
-    }
-    if (routeFor(path) == Route::ToolboxModel) {
-        openToolboxModel(path);
-        return;
-    }
-    fileloadCallback(fileio::DataLoad(s(path)).read(), getcurrentTreeSelected());
+    m_ops->loadfile(path);
 }
 
 void Orvane::fileloadCallback(const fileio::LoadAnswer &result, const ValueDict &selection)
@@ -940,71 +842,10 @@ void Orvane::importResult(const QString &fnload)
                                 q(fileio::openFilter(fileio::OpenDialog::Table)));
     if (path.isEmpty())
         return;
-    const QString folder = textOf(getcurrentTreeSelected(), "rootitem").isEmpty()
-                               ? q(orvmodel->rootitem().value_or(std::string()))
-                               : textOf(getcurrentTreeSelected(), "rootitem");
-    if (folder.isEmpty())
-        return;
-    // The table is added to the viewed part; unless one is added, the item table goes back to
-    // the part the tree shows.
-    struct RestoreView {
-        ORVModel &model;
-        std::optional<std::string> root, child;
-        bool keep = false;
-        ~RestoreView()
-        {
-            if (!keep)
-                try {
-                    model.updateviewfolder(root, child);
-                } catch (...) {
-                }
-        }
-    } restore{*orvmodel, orvmodel->rootitem(), orvmodel->childitem()};
-    orvmodel->updateviewfolder(s(folder), std::string("Table"));
-    const fileio::FileFormat *format = fileio::formatOf(s(path));
-    const auto reader = format ? format->table : fileio::TableReader::None;
-    if (reader == fileio::TableReader::WorkbookFolder) {
-        orvmodel->loadtablefolder(s(path));
-    } else if (reader == fileio::TableReader::Workbook) {
-        auto book = std::make_shared<OrvTbModel>(OrvTbModel::readorvtable(s(path)));
-        orvmodel->addTableItem(book, s(QFileInfo(path).completeBaseName()));
-    } else {
-        // Text tables open the import wizard over this window.
-        fileio::DataImport importer(s(path), this, fileio::importWizard());
-        const fileio::ImportAnswer answer = importer.load();
-        if (!answer.workbook) {
-            qCWarning(lcOrvane, "None data is tried to imported!");
-            // A reader's failure is shown, not only logged; a cancelled wizard says nothing.
-            if (answer.flag.isText())
-                asker().message(this, QMessageBox::Warning, tr("Alert"), q(answer.flag.text()),
-                                QMessageBox::Ok);
-            return;
-        }
-        orvmodel->addTableItem(answer.workbook);
-        qCInfo(lcOrvane, "Table imported from %s", qPrintable(path));
-        if (!answer.notes.empty()) {
-            QStringList notes;
-            for (const std::string &n : answer.notes)
-                notes << q(n);
-            asker().message(this, QMessageBox::Information, tr("Notice"), notes.join('\n'),
-                            QMessageBox::Ok);
-        }
-    }
-    restore.keep = true;
-    selectTreeNode(folder, QStringLiteral("Table"));
-    updatesavestatus(true);
+    m_ops->importTable(path);
 }
 
 // ---- Figures from files -----------------------------------------------------------------
-
-std::string Orvane::figureFolder()
-{
-    if (const auto folder = orvmodel->rootitem(); folder && orvmodel->project().contains(*folder))
-        return *folder;
-    std::string folder = s(folderOfSelection());
-    orvmodel->updateviewfolder(folder, orvmodel->childitem());
-    return folder;
-}
 
 visualization::OrvPlotter *Orvane::buildStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup,
                                                      const std::string &shownName, QString *error,
@@ -1042,7 +883,7 @@ visualization::OrvPlotter *Orvane::buildStoredFigure(h5::HDFStore &hf, const h5:
 
 void Orvane::registerFigure(visualization::Fig2DCore *window, const std::string &figDM)
 {
-    const std::string folder = figureFolder();
+    const std::string folder = m_ops->figureFolder();
     connect(window, &visualization::Fig2DCore::closeSignal, this,
             [this](const ValueDict &info, const QString &title) {
                 guarded(this, tr("Close"), [&] { figcloseevent(info, title); });
@@ -1086,35 +927,7 @@ void Orvane::importORVfig(const QString &fnload, QStringList *report)
             : QStringList{fnload};
     if (list.isEmpty())
         return;
-    figureFolder();
-    QStringList problems;
-    for (const QString &path : list) {
-        // Each file on its own: a damaged one is named and the next files are still read.
-        try {
-            h5::HDFStore store(s(path), h5::HDFStore::Mode::Read);
-            const h5::Group root = store.root();
-            bool found = false;
-            for (const std::string &child : root.children())
-                if (root.isGroup(child)) {
-                    found = true;
-                    if (const QString e = loadprojectFigv2(store, root.group(child), &problems);
-                        !e.isEmpty())
-                        problems << e;
-                }
-            if (!found)
-                problems << namingFile(path, tr("the file holds no figure"));
-            store.close();
-        } catch (const std::exception &e) {
-            problems << namingFile(path, q(e.what()));
-        }
-    }
-    if (report)
-        *report << problems;
-    else if (!problems.isEmpty())
-        asker().message(this, QMessageBox::Warning, tr("Alert"),
-                        tr("Some figures could not be opened, or opened with parts missing:") +
-                            QLatin1Char('\n') + problems.join(QLatin1Char('\n')),
-                        QMessageBox::Ok);
+    m_ops->importFigureFiles(list, report);
 }
 
 void Orvane::importorvfigfolder(const QString &filename, QStringList *report)
@@ -1127,29 +940,7 @@ void Orvane::importorvfigfolder(const QString &filename, QStringList *report)
             : filename;
     if (path.isEmpty())
         return;
-    figureFolder();
-    QStringList problems;
-    try {
-        h5::HDFStore store(s(path), h5::HDFStore::Mode::Read);
-        const h5::Group root = store.root();
-        for (const std::string &name : visualization::figfile::figureNames(root)) {
-            const h5::Group group = visualization::figfile::childGroup(root, name);
-            if (const QString e = loadprojectFigv2(store, group, &problems); !e.isEmpty())
-                problems << e;
-        }
-        store.close();
-    } catch (const std::exception &e) {
-        problems << namingFile(path, q(e.what()));
-    }
-    if (report)
-        *report << problems;
-    else if (!problems.isEmpty())
-        asker().message(this, QMessageBox::Warning, tr("Alert"),
-                        tr("Some figures of {} could not be opened, or opened with parts "
-                           "missing:")
-                                .replace("{}", path) +
-                            QLatin1Char('\n') + problems.join(QLatin1Char('\n')),
-                        QMessageBox::Ok);
+    m_ops->importFigureFolder(path, report);
 }
 
 void Orvane::opentestmodel()
@@ -2076,9 +1867,7 @@ void Orvane::exportResult(const QString &sender)
     const QString dir = asker().folder(this, tr("Select Folder"), defaultsPath);
     if (dir.isEmpty())
         return;
-    orvmodel->exportcheckedTable(s(suffix), s(dir));
-    asker().message(this, QMessageBox::Information, tr("Notice"), tr("Export finished!"),
-                    QMessageBox::Ok);
+    m_ops->exportChecked(suffix, dir);
 }
 
 void Orvane::exportFigure()
@@ -2127,14 +1916,7 @@ void Orvane::folderExport(const char *part, const char *suffix, const char *capt
         asker().saveFile(this, tr(caption), proposed, QStringLiteral("*%1").arg(suffix));
     if (name.isEmpty())
         return;
-    if (QLatin1String(part) == "Data")
-        orvmodel->savedatafolder(s(name), s(folder));
-    else if (QLatin1String(part) == "Table")
-        orvmodel->saveonetablefolder(s(name), s(folder));
-    else
-        orvmodel->saveonefigfolderv2(s(name), s(folder));
-    asker().message(this, QMessageBox::Information, tr("Notice"), tr("Export finished!"),
-                    QMessageBox::Ok);
+    m_ops->exportFolder(QLatin1String(part), folder, name);
 }
 
 void Orvane::exportDatafolder()
@@ -2296,7 +2078,7 @@ void Orvane::_toEnglish()
 void Orvane::closeEvent(QCloseEvent *event)
 {
     guarded(this, tr("Close"), [&] {
-        if (m_saving) {
+        if (isSaving()) {
             event->ignore();
             asker().message(this, QMessageBox::Information, tr("Close"),
                             tr("The project is being saved; close the window once the save "

@@ -2,6 +2,7 @@
 
 #include "fileio/fileformats.h"
 #include "lang/translations.h"
+#include "utils/orvbase/projectoperations.h"
 #include "widget/workspacewidget.h"
 
 #include <QPointer>
@@ -67,10 +68,6 @@ private:
 // "CPU:{}% | Memory: {:.0f}M ({:.2f}%)".
 QString memoryText(double cpu, double rssBytes, double memoryPercent);
 
-// Where a file goes by its extension (compared without regard to letter case).
-using Route = fileio::Route;
-Route routeFor(const QString &path);
-
 // The splash panel: plays its movie frame by frame, stays on top, ignores the mouse.
 class SplashPanel : public QSplashScreen {
     Q_OBJECT
@@ -115,7 +112,7 @@ public:
     bool saveproject(bool saveAs = false);
     // True while a save runs on its worker: the window keeps painting, but what would change
     // the project is disabled, and closing or saving again is refused.
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return m_ops && m_ops->isSaving(); }
     void allfileEntrance();
     // Opens each file by its kind; the ones that fail are listed together at the end.
     void dragloadfilewntrance(const QStringList &filename);
@@ -240,9 +237,6 @@ private:
     bool confirm(const QString &title, const QString &text);
     void selectTreeNode(const QString &folder, const QString &part);
     QString folderOfSelection() const;
-    // One file of a drop or of the command line; false when the user stopped the batch. What
-    // a figure file could not give is added to `failures`.
-    bool openDroppedFile(const QString &path, ValueDict &selection, QStringList &failures);
     void folderExport(const char *part, const char *suffix, const char *caption);
     void figureEntry(const visualization::FigureAction &entry, bool customplot,
                      const std::string &figDM, bool quietWithoutWindow);
@@ -258,8 +252,6 @@ private:
     // Puts a drawn or loaded figure window into the document area and the viewed folder's
     // "Figure" part under its title.
     void registerFigure(visualization::Fig2DCore *window, const std::string &figDM);
-    // The viewed folder that receives figures (the selected one, or a new one).
-    std::string figureFolder();
     // Figure windows of items about to be removed by the model close without asking and
     // without reporting back.
     void releaseFigureWindows(const std::string &folder, const std::vector<std::string> &names);
@@ -273,7 +265,11 @@ private:
     void thaw(const QList<QPointer<QObject>> &frozen);
     std::unique_ptr<BridgeHost> m_bridgeHost;
     std::unique_ptr<ConsoleBridges> m_bridges;
-    bool m_saving = false;
+    // The project and file operations, reporting through this window.
+    class OperationsHost;
+    friend class OperationsHost;
+    std::unique_ptr<OperationsHost> m_opsHost;
+    std::unique_ptr<ProjectOperations> m_ops;
 };
 
 } // namespace orvane::gui

@@ -4,12 +4,29 @@
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "support/benchsupport.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace orvane;
 using namespace orvane::visualization;
+
+namespace {
+
+// CPU seconds of every thread of this process (the reference's interpreter is a child)
+double processSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -44,13 +61,19 @@ int main(int argc, char **argv)
     const auto dir = std::filesystem::temp_directory_path() / "orvane-bench-figure";
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "bench.orvfig").string();
+    // on a shared machine the save's wall time follows the other processes and the disk; its
+    // CPU time (median of the same repeats) follows only this code
+    std::vector<double> saveCpu;
     const double save = bench::timeBest(
         [&] {
+            const double c0 = processSeconds();
             writeOrvfig(path, "bench", "Figure 1", [&](h5::HDFStore &hf, h5::Group &g) {
                 getsavefigIO(hf, g, store, "Line", Value(ValueDict{{"itemname", "Figure 1"}}));
             });
+            saveCpu.push_back(processSeconds() - c0);
         },
-        3);
+        5);
+    std::nth_element(saveCpu.begin(), saveCpu.begin() + saveCpu.size() / 2, saveCpu.end());
     const double open = bench::timeBest(
         [&] {
             h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
@@ -65,8 +88,11 @@ int main(int argc, char **argv)
     const std::string args = std::to_string(n);
     const std::string job = "4x10x" + std::to_string(n);
     const std::string size = std::to_string(std::filesystem::file_size(path) >> 20) + " MiB";
+    char cpu[48];
+    std::snprintf(cpu, sizeof cpu, ", process CPU %.4g s", saveCpu[saveCpu.size() / 2]);
     bench::report("save_" + job, save,
-                  bench::referenceSeconds(ORVANE_FIGURE_REFERENCE, "save_" + job, args), size);
+                  bench::referenceSeconds(ORVANE_FIGURE_REFERENCE, "save_" + job, args),
+                  size + cpu);
     bench::report("open_" + job, open,
                   bench::referenceSeconds(ORVANE_FIGURE_REFERENCE, "open_" + job, args), size);
     std::filesystem::remove_all(dir);

@@ -16,6 +16,7 @@
 
 #include "apps/signalfrequency/superlets.h"
 #include "utils/orvbase/orvdata.h"
+#include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "utils/orvbase/stallwatchdog.h"
 #include "widget/basewidget/asker.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,6 +47,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace orvane;
 
@@ -83,6 +88,16 @@ void warmPageCache(const QString &path)
     std::vector<char> buf(1 << 24);
     while (f.read(buf.data(), qint64(buf.size())) > 0) {
     }
+}
+
+void coldPageCache(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
 }
 
 OrvSamDataPtr mappedRecording(const QString &path, size_t n, double fs)
@@ -281,6 +296,7 @@ int eventviewJob(const QString &path, size_t n, double fs)
     ValueDict detect = input.getInput();
     detect.set("model", std::string("singleStepOriginal"));
     detect.set("dataspan", false);
+    detect.set("is_up", true);
     QElapsedTimer clock;
     clock.start();
     v.runsignalExtraction(true, detect);
@@ -389,16 +405,39 @@ int pipelineJob(const QString &path, size_t n, double fs)
     if (v.filerparm)
         v.filerparm->close();
 
+    std::shared_ptr<OrvTbModel> book;
+    QObject::connect(&v, &gui::Tracewindow::extrateSignal,
+                     [&](const QString &, std::shared_ptr<OrvTbModel> b, const QString &) {
+                         book = std::move(b);
+                     });
     toolwidget::Parameterinput input(nullptr, std::nullopt, std::make_pair(-100.0, -80.0));
     ValueDict detect = input.getInput();
     detect.set("model", std::string("singleStepOriginal"));
     detect.set("dataspan", false);
+    // The blockades rise from -100 to -60 pA: an upward search, or it is refused.
+    detect.set("is_up", true);
     clock.start();
     v.runsignalExtraction(true, detect);
     const bool detected = waitIdle(v);
     const double extraction = double(clock.nsecsElapsed()) * 1e-9;
     const double peak = bench::peakRssMiB();
     gui::setAsker(nullptr);
+    // ORVANE_BENCH_PROJECT=file.orv: the filtered recording and the extraction's workbook
+    // saved as a project there, to see where its bytes go.
+    if (const QString project = qEnvironmentVariable("ORVANE_BENCH_PROJECT");
+        !project.isEmpty() && book) {
+        ORVModel model("2.4.0");
+        model.projectInit();
+        model.updateviewfolder("Folder1", "Data");
+        model.addDataItem(v.model->model);
+        model.updateviewfolder("Folder1", "Table");
+        model.addTableItem(book, "events");
+        clock.start();
+        const SaveReport saved = model.saveproject(project.toStdString());
+        std::printf("viewer_pipeline_project: saved %.3f s, %.0f MiB (%s)\n",
+                    double(clock.nsecsElapsed()) * 1e-9,
+                    double(QFileInfo(project).size()) / 1048576.0, saved.report.c_str());
+    }
     std::printf("viewer_pipeline_%zu: open %.3f s, filter apply over 1 s %.3f s (a redraw "
                 "building the whole pyramid %.3f s), over the trace %.3f s%s, extraction %.3f "
                 "s%s\n",
@@ -429,6 +468,8 @@ int hugeJob(const QString &path, size_t n, double fs)
     v.show();
     v.pw->replot(QCustomPlot::rpImmediateRefresh);
     const double open = double(clock.nsecsElapsed()) * 1e-9;
+    // What the open pass read stays cached only while the file fits in memory.
+    coldPageCache(path);
     const double total = double(n - 1) / fs;
     std::vector<double> pan;
     v.pw->xAxis->setRange(0, total / 10);
@@ -519,8 +560,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_viewer: cannot write %s\n", qPrintable(path));
         return 1;
     }
-    if (huge)
+    if (huge) {
+        // The written pages leave the page cache, so a file smaller than memory is read from
+        // the disk as one larger than memory would be.
+        coldPageCache(path);
         return hugeJob(path, n, fs);
+    }
     warmPageCache(path);
     if (pipeline)
         return pipelineJob(path, n, fs);

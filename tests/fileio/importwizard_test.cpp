@@ -1,5 +1,6 @@
 // The import page as its form lays it out, and the wizard that reads text through it.
 #include "fileio/importwizard.h"
+#include "support/qtestmain.h"
 #include "widget/basewidget/asker.h"
 
 #include "ui_importform.h"
@@ -172,5 +173,5 @@ void ImportWizardTest::screenshot()
     w.grab().save(QString(out) + "/importwizard_preview.png");
 }
 
-QTEST_MAIN(ImportWizardTest)
+ORVANE_QTEST_MAIN(ImportWizardTest)
 #include "importwizard_test.moc"

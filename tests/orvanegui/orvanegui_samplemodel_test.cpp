@@ -6,6 +6,7 @@
 #include "config/settingsstore.h"
 #include "lib/plot/style.h"
 #include "orvanegui.h"
+#include "support/qtestmain.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/guitestsupport.h"
@@ -172,5 +173,5 @@ private:
     ScriptedAsker m_asker;
 };
 
-QTEST_MAIN(SampleModelTest)
+ORVANE_QTEST_MAIN(SampleModelTest)
 #include "orvanegui_samplemodel_test.moc"

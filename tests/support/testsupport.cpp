@@ -1,5 +1,6 @@
 #include "support/testsupport.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +103,40 @@ bool relClose(double a, double b, double rel, double abs)
     std::snprintf(buf, sizeof buf, "%zu of %zu differ; first at %zu: %.17g vs %.17g; worst rel %g",
                   bad, actual.size(), first, actual[first], expected[first], worst);
     return ::testing::AssertionFailure() << buf;
+}
+
+::testing::AssertionResult sameButTimes(const std::string &a, const std::string &b, uint32_t from,
+                                        uint32_t to)
+{
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size();
+    auto isTime = [&](const std::string &f, size_t at) {
+        uint32_t t = 0;
+        std::memcpy(&t, f.data() + at, 4);
+        return t >= from && t <= to;
+    };
+    size_t differing = 0;
+    for (size_t p = 0; p < a.size(); ++p) {
+        if (a[p] == b[p])
+            continue;
+        ++differing;
+        bool inTime = false;
+        for (size_t q = p >= 3 ? p - 3 : 0; q <= p && q + 4 <= a.size(); ++q)
+            inTime = inTime || (isTime(a, q) && isTime(b, q));
+        if (!inTime)
+            return ::testing::AssertionFailure()
+                   << "byte " << p << " of " << a.size() << " differs";
+    }
+    if (differing >= a.size() / 100)
+        return ::testing::AssertionFailure() << differing << " bytes differ, all in times";
+    return ::testing::AssertionSuccess();
+}
+
+uint32_t unixSeconds()
+{
+    return uint32_t(std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count());
 }
 
 } // namespace orvane::test

@@ -41,4 +41,10 @@ namespace orvane::test {
 ::testing::AssertionResult arraysClose(const std::vector<double> &actual,
                                        const std::vector<double> &expected, double rel,
                                        double abs = 0.0);
+// Two HDF5 files (as bytes) equal but for the object modification times: every differing byte
+// lies in a 32-bit little-endian word that reads as a time in [from, to] in both.
+::testing::AssertionResult sameButTimes(const std::string &a, const std::string &b, uint32_t from,
+                                        uint32_t to);
+// Seconds since the epoch, the unit of those times.
+uint32_t unixSeconds();
 } // namespace orvane::test

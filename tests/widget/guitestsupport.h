@@ -3,6 +3,7 @@
 // Test doubles shared by the window tests: an asker that answers from a script and records
 // every question, and a stand-in item window of the document area.
 #include "lib/value/value.h"
+#include "support/qtestmain.h"
 #include "widget/basewidget/asker.h"
 #include "widget/itemwindow.h"
 
@@ -100,7 +101,7 @@ template <class T> int runInTemporaryHome(int argc, char **argv)
     qputenv("HOME", home.path().toUtf8());
     QApplication app(argc, argv);
     T test;
-    return QTest::qExec(&test, argc, argv);
+    return QTest::qExec(&test, suiteArguments(argc, argv, test.metaObject()));
 }
 
 } // namespace orvane::test

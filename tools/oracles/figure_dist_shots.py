@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reference renders of the distribution-family figures for a look beside ours.
 
-Draws the data of tests/apps/visualization/ploter/distplotters_test.cpp as the density chart
+Draws the data of tests/apps/visualization/orvfig/ploter/distplotters_test.cpp as the density chart
 does: per column, missing cells dropped, a filled gaussian_kde curve (alpha 0.5) over the
 column's range on 200 points; a column of one value is left out.
 Run: /usr/bin/python3 tools/oracles/figure_dist_shots.py OUTDIR

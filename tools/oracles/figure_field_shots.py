@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reference renders of the scatter and field figures, for a look beside the screenshots that
-tests/apps/visualization/ploter/fieldplotters_test.cpp writes (ORVANE_SHOTS=<folder>).
+tests/apps/visualization/orvfig/ploter/fieldplotters_test.cpp writes (ORVANE_SHOTS=<folder>).
 
 The same data: a 400-point cloud and an 8 x 6 block sin(0.6 c) cos(0.5 r); the figures as the
 plotters draw them (jet / jet_r, colour bar on the right with pad 0.05, fraction 0.1, aspect 20,

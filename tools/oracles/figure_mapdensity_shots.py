@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reference renders of the trace over its time-frequency map and of the density scatter
 with marginal histograms, for a look beside the screenshots that
-tests/apps/visualization/ploter/mapdensityplotters_test.cpp writes (ORVANE_SHOTS=<folder>).
+tests/apps/visualization/orvfig/ploter/mapdensityplotters_test.cpp writes (ORVANE_SHOTS=<folder>).
 
 The same data as the test: an 8 x 20 map of 10 ln|Z| with a zero-amplitude (-inf) first
 column, extent (0, 5, 10, 400), a 5000-sample trace sin(0.01 i) at 1 kHz; a 400-point cloud.

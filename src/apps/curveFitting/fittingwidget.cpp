@@ -89,7 +89,8 @@ void FitCanvas::resizeEvent(QResizeEvent *event)
         const QSize s = event->size();
         if (s.width() > 0 && s.height() > 0)
             figure().set_size_inches(s.width() / dpi, s.height() / dpi);
-        QCustomPlot::resizeEvent(event);
+        // Drawn once by the deferred redraw, at the new size.
+        setViewport(rect());
         draw_idle();
     });
 }

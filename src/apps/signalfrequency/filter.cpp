@@ -37,6 +37,14 @@ double frequency(const ValueDict &parm, const char *key, double fs)
     return f / (fs / 2);
 }
 
+// Samples [begin, begin + out.size()) as float64.
+void readSamples(const SampleArray &data, size_t begin, std::span<double> out)
+{
+    data.visitChunks(begin, out.size(), [&](size_t at, auto in) {
+        std::copy(in.begin(), in.end(), out.begin() + ptrdiff_t(at - begin));
+    });
+}
+
 } // namespace
 
 OrvFilter::OrvFilter(const SampleArray &data, const ValueDict &parm, double fs) : m_data(data)
@@ -93,10 +101,13 @@ dsp::FilterDesign OrvFilter::design() const
 
 std::vector<double> OrvFilter::run() const
 {
-    const std::vector<double> x = m_data.toDoubles();
     const std::optional<std::string> pad =
         m_padmethod == "none" ? std::nullopt : std::optional<std::string>(m_padmethod);
-    return dsp::sosfiltfilt(design().sos, x, pad);
+    // Read and converted block by block: a float64 copy of the samples would double the
+    // memory and the time of a preview.
+    return dsp::sosfiltfiltBlocks(
+        design().sos, m_data.size(),
+        [&](size_t begin, std::span<double> out) { readSamples(m_data, begin, out); }, pad);
 }
 
 namespace {
@@ -131,11 +142,7 @@ SampleArray OrvFilter::runChunked(const std::string &spillDir) const
     // full and joined in front of it.
     ChunkStore batch, later;
     dsp::SosBlockIo io;
-    io.read = [&](size_t begin, std::span<double> out) {
-        m_data.visitChunks(begin, out.size(), [&](size_t at, auto in) {
-            std::copy(in.begin(), in.end(), out.begin() + ptrdiff_t(at - begin));
-        });
-    };
+    io.read = [&](size_t begin, std::span<double> out) { readSamples(m_data, begin, out); };
     io.keep = [&](size_t, std::span<const double> y) {
         forward.append(heapStore(y));
         held += y.size_bytes();

@@ -34,6 +34,11 @@ void checkCount(const std::string &role, size_t count, const std::string &counte
                                     countText(most) + " " + what);
 }
 
+void checkYColumns(const std::string &figure, size_t count, const std::string &what)
+{
+    checkCount(figure, count, "Y columns selected", kMostLines, what);
+}
+
 size_t distinctValues(const OrvSeriers &column)
 {
     const std::string dtype = column.dtype();

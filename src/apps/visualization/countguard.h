@@ -27,6 +27,10 @@ inline constexpr size_t kMostBars = 10000;
 inline constexpr size_t kMostGridPoints = 10000000;
 // Wedges of a pie.
 inline constexpr size_t kMostWedges = 1000;
+// Lines (or stacked bands, or axes) of a line figure: one per Y column.
+inline constexpr size_t kMostLines = 100;
+// Cells of the images of a bivariate histogram, all groups together (32 bytes each).
+inline constexpr size_t kMostCells = 4000000;
 
 // "1,234,567": a count as the messages show it.
 std::string countText(size_t n);
@@ -40,6 +44,10 @@ void checkDistinct(const std::string &role, const std::string &column, size_t co
 // counts that are no distinct values (columns of a block, bars of a bar set).
 void checkCount(const std::string &role, size_t count, const std::string &counted, size_t most,
                 const std::string &what);
+
+// Refuses more Y columns than a line figure draws lines: "<figure>: <count> Y columns
+// selected; at most <most> <what>".
+void checkYColumns(const std::string &figure, size_t count, const std::string &what = "lines");
 
 // The distinct values of a column, missing ones (none, NaN, empty text) left out and -0.0 one
 // with 0.0; a number column is counted by its numbers, in memory of its length.

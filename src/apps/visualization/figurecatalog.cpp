@@ -1,6 +1,7 @@
 #include "apps/visualization/figurecatalog.h"
 
 #include <algorithm>
+#include <deque>
 #include <stdexcept>
 
 namespace orvane::visualization {
@@ -10,60 +11,10 @@ namespace {
 using Roles = std::vector<std::string>;
 const Roles XY{"X", "Y"}, Y{"Y"}, Z{"Z"}, XYE{"X", "Y", "yerr"};
 
-std::vector<FigureClass> &classes()
+// A deque: a type added later leaves the references figureClass() handed out valid.
+std::deque<FigureClass> &classes()
 {
-    static std::vector<FigureClass> table = [] {
-        const char *const t[][3] = {
-            {"Linechart1ax", "Linechart", "linechart"},
-            {"LineYoffset", "LineYoffsetplot", "lineoffsetstack"},
-            {"2DScattering1ax", "Scattering", "scatterchart"},
-            {"ConfidenceEllipse", "Confidenceellipsechart", "ellipsechart"},
-            {"1DHist", "Histchart", "histchart"},
-            {"1DHistweighted", "Histchartweighted", "histchartweighted"},
-            {"Stackchart", "Stackchart", "stackchart"},
-            {"Stemchart1ax", "Stemchart", "stemchart"},
-            {"Pie", "Piechart", "piechart"},
-            {"BarPlot1ax", "Barplot", "barhchart"},
-            {"Barhchart1ax", "Barplot", "barhchart"},
-            {"Barstackchart1ax", "Barplot", "barhchart"},
-            {"Barhstackchart1ax", "Barplot", "barhchart"},
-            {"Scatteringkde", "Scatteringkde", "scatterchartkde"},
-            {"Lineerrorband1ax", "Lineerrorband", "lineerrorband"},
-            {"Linetwinxy", "Linetwinxy", "linetwinaxes"},
-            {"Linesharedx", "Linesharedx", "linesharedx"},
-            {"Linehistcombo", "Linehistcombo", "linehistcombo"},
-            {"Scattermargins", "Scattermargins", "scattermargins"},
-            {"Scatternlabel", "ScatterNlabel", "scatterlabelled"},
-            {"Framedhist", "Framedhist", "framedhist"},
-            {"Hist2d", "Hist2dchart", "hist2dchart"},
-            {"Histfitline1ax", "Histfitlinechart", "histfitlinechart"},
-            {"Pcolormeshchart", "Pcolormeshchart", "pcolormeshchart"},
-            {"Heatmap", "Heatmapchart", "heatmapchart"},
-            {"Contourchart", "Contourchart", "contourchart"},
-            {"Contourfillchart", "Contourfillchart", "contourfillchart"},
-            {"Imshow", "Imshowchart", "imshowchart"},
-            {"Violin", "Violinchart", "violinchart"},
-            {"Box", "Boxchart", "boxchart"},
-            {"Event", "Eventchart", "eventchart"},
-            {"SNS_DIS", "Displot", "snsdischart"},
-            {"SNS_PAIR", "Pairplot", "snspairchart"},
-            {"SNS_Violin", "Snsviolinchart", "snsviolinchart"},
-            {"SNS_regplot", "Snsregchart", "snsregchart"},
-            {"Scatterkdehist", "Scatterkdehistchart", "scatterdensity"},
-            {"Kdechart", "Kdechart", "kdechart"},
-            {"TimeFreq", "Timefreqchart", "timefreqchart"},
-            {"3DScattering", "Scattering3D", "scatter3dchart"},
-            {"3DLine", "Line3D", "line3dchart"},
-            {"Wireframe3D", "Wireframe3dchart", "wireframe3dchart"},
-            {"Surface3D", "Surface3dchart", "surface3dchart"},
-            {"nanoporeplot", "NanoporePlot", "poreinfofigure"},
-            {"customplot", "CustomPlot", "userlayoutfigure"},
-        };
-        std::vector<FigureClass> out;
-        for (const auto &row : t)
-            out.push_back({row[0], row[1], row[2], {}});
-        return out;
-    }();
+    static std::deque<FigureClass> table;
     return table;
 }
 
@@ -136,7 +87,7 @@ const FigureAction *figureAction(const std::string &action)
     return nullptr;
 }
 
-const std::vector<FigureClass> &figattrsnew()
+const std::deque<FigureClass> &figattrsnew()
 {
     return classes();
 }
@@ -149,9 +100,14 @@ const FigureClass &figureClass(const std::string &figtype)
     throw std::out_of_range("KeyError: '" + figtype + "'");
 }
 
-void provideFigureClass(const std::string &figtype, std::function<OrvPlotter *()> make)
+void registerFigureClass(FigureClass c)
 {
-    const_cast<FigureClass &>(figureClass(figtype)).make = std::move(make);
+    for (FigureClass &k : classes())
+        if (k.figtype == c.figtype) {
+            k = std::move(c);
+            return;
+        }
+    classes().push_back(std::move(c));
 }
 
 const std::vector<std::string> &meshdataTypes()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,8 +18,9 @@ struct FigureAction {
     std::string axesgrid;
 };
 
-// One figure type and the window class that draws it. The windows live above this layer, so
-// `make` is installed by provideBuiltFigures() (figureentry.h) before the first figure opens.
+// One figure type: the window class that draws it, that class's module, and how to make the
+// window. The windows live above this layer, so each type is registered with its window by
+// provideBuiltFigures() (figureentry.h) before the first figure opens.
 struct FigureClass {
     std::string figtype;
     std::string className;
@@ -26,19 +28,27 @@ struct FigureClass {
     std::function<OrvPlotter *()> make;
 };
 
+// The row of a type whose window class is T.
+template <class T>
+FigureClass windowKind(std::string figtype, std::string className, std::string module)
+{
+    return {std::move(figtype), std::move(className), std::move(module),
+            []() -> OrvPlotter * { return new T; }};
+}
+
 // The 2-D (39 rows) and 3-D (5 rows) figure actions, in menu order.
 const std::vector<FigureAction> &fig2Dpool();
 const std::vector<FigureAction> &fig3Dpool();
 // The row of an action object name, or null (the request then ends without a figure).
 const FigureAction *figureAction(const std::string &action);
 
-// Figure type -> window class, 44 entries in table order. Three menu types have no class
-// ("Linexyerror1ax", "psdplot", "Bar3D").
-const std::vector<FigureClass> &figattrsnew();
+// Figure type -> window class: the 44 registered types, family by family. Three menu types
+// have no class ("Linexyerror1ax", "psdplot", "Bar3D").
+const std::deque<FigureClass> &figattrsnew();
 // The class of a type; throws std::out_of_range "KeyError: '<type>'" when it has none.
 const FigureClass &figureClass(const std::string &figtype);
-// Installs the window class of a listed type once it is built; std::out_of_range otherwise.
-void provideFigureClass(const std::string &figtype, std::function<OrvPlotter *()> make);
+// Adds a type, or replaces the row of the same type.
+void registerFigureClass(FigureClass c);
 
 // The figure types whose plot input is no role dictionary.
 enum class DataKind { Roles, ColData, MeshData, SnsData };

@@ -19,11 +19,11 @@ namespace orvane::visualization {
 void provideBuiltFigures()
 {
     static const bool once = [] {
-        provideFigureClass("nanoporeplot",
-                           [] { return static_cast<OrvPlotter *>(new NanoporePlot); });
-        provideFigureClass("customplot", [] { return static_cast<OrvPlotter *>(new CustomPlot); });
-        provideFigureClass("Scatternlabel",
-                           [] { return static_cast<OrvPlotter *>(new ScatterNlabel); });
+        registerFigureClass(
+            windowKind<NanoporePlot>("nanoporeplot", "NanoporePlot", "poreinfofigure"));
+        registerFigureClass(windowKind<CustomPlot>("customplot", "CustomPlot", "userlayoutfigure"));
+        registerFigureClass(
+            windowKind<ScatterNlabel>("Scatternlabel", "ScatterNlabel", "scatterlabelled"));
         provideLineFigures();
         provideDistFigures();
         provideFieldFigures();

@@ -728,6 +728,31 @@ void sosfiltfiltBlocks(const Sos &sos, size_t n, size_t block, const SosBlockIo 
     }
 }
 
+std::vector<double> sosfiltfiltBlocks(const Sos &sos, size_t n,
+                                      const std::function<void(size_t, std::span<double>)> &read,
+                                      const std::optional<std::string> &padtype,
+                                      std::optional<long> padlen)
+{
+    // Blocks that stay in the second-level cache while they are converted and filtered.
+    constexpr size_t block = size_t(1) << 15;
+    validateSos(sos);
+    validatePad(padtype, padlen, n, sosTaps(sos));
+    std::vector<double> y = outputVector(n);
+    SosBlockIo io;
+    io.read = read;
+    io.keep = [&](size_t b, std::span<const double> v) {
+        std::copy(v.begin(), v.end(), y.begin() + ptrdiff_t(b));
+    };
+    io.kept = [&](size_t b, std::span<double> out) {
+        std::copy_n(y.begin() + ptrdiff_t(b), out.size(), out.begin());
+    };
+    io.deliver = [&](size_t b, std::span<const double> v) {
+        std::copy(v.begin(), v.end(), y.begin() + ptrdiff_t(b));
+    };
+    sosfiltfiltBlocks(sos, n, block, io, padtype, padlen);
+    return y;
+}
+
 // ---- running median ----
 
 namespace {

@@ -70,6 +70,14 @@ struct SosBlockIo {
 void sosfiltfiltBlocks(const Sos &sos, size_t n, size_t block, const SosBlockIo &io,
                        const std::optional<std::string> &padtype = std::string("odd"),
                        std::optional<long> padlen = {});
+// The same over n samples `read` block by block into a result held in memory: a float32
+// signal is converted a block at a time, with no float64 copy of its own length beside the
+// result.
+std::vector<double>
+sosfiltfiltBlocks(const Sos &sos, size_t n,
+                  const std::function<void(size_t, std::span<double>)> &read,
+                  const std::optional<std::string> &padtype = std::string("odd"),
+                  std::optional<long> padlen = {});
 
 // Running median of odd length kernel_size, zeros beyond both ends. Long signals are split
 // over the cores (the result does not depend on the split).

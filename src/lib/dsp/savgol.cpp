@@ -249,6 +249,37 @@ std::vector<double> convolveFft(std::span<const double> x, const std::vector<dou
     return y;
 }
 
+// convolve1d's weights as a correlation: y[i] = sum_m w[m] x[i - L + m] with w reversed, and
+// whether w is (anti)symmetric.
+struct Correlation {
+    std::vector<double> w;
+    long L = 0;
+    int symmetric = 0;
+
+    explicit Correlation(const std::vector<double> &c) : w(c.rbegin(), c.rend())
+    {
+        const size_t W = c.size();
+        L = long(W) - 1 - long(W / 2);
+        if (W % 2 == 1) {
+            const size_t h = W / 2;
+            symmetric = 1;
+            for (size_t i = 1; i <= h; ++i)
+                if (std::fabs(w[h + i] - w[h - i]) > DBL_EPSILON) {
+                    symmetric = 0;
+                    break;
+                }
+            if (symmetric == 0) {
+                symmetric = -1;
+                for (size_t i = 1; i <= h; ++i)
+                    if (std::fabs(w[h + i] + w[h - i]) > DBL_EPSILON) {
+                        symmetric = 0;
+                        break;
+                    }
+            }
+        }
+    }
+};
+
 // ndimage.convolve1d of x with weights c: y[i] = sum_j c[j] x[i + W/2 - j].
 std::vector<double> convolve1d(std::span<const double> x, const std::vector<double> &c,
                                const Extender &ext)
@@ -257,27 +288,10 @@ std::vector<double> convolve1d(std::span<const double> x, const std::vector<doub
     std::vector<double> y = outputVector(n);
     if (n == 0)
         return y;
-    // As a correlation: y[i] = sum_m w[m] x[i - L + m] with w reversed.
-    std::vector<double> w(c.rbegin(), c.rend());
-    const long L = long(W) - 1 - long(W / 2);
-    int symmetric = 0;
-    if (W % 2 == 1) {
-        const size_t h = W / 2;
-        symmetric = 1;
-        for (size_t i = 1; i <= h; ++i)
-            if (std::fabs(w[h + i] - w[h - i]) > DBL_EPSILON) {
-                symmetric = 0;
-                break;
-            }
-        if (symmetric == 0) {
-            symmetric = -1;
-            for (size_t i = 1; i <= h; ++i)
-                if (std::fabs(w[h + i] + w[h - i]) > DBL_EPSILON) {
-                    symmetric = 0;
-                    break;
-                }
-        }
-    }
+    const Correlation corr(c);
+    const std::vector<double> &w = corr.w;
+    const long L = corr.L;
+    const int symmetric = corr.symmetric;
     if (W >= kFftWindow)
         return convolveFft(x, c, ext, L, w, symmetric, std::move(y));
     constexpr size_t block = 2048;
@@ -299,7 +313,85 @@ std::vector<double> convolve1d(std::span<const double> x, const std::vector<doub
     return y;
 }
 
+// Interp mode's edge: the polynomial fitted to the first (side 0) or last window, or its
+// derivative, evaluated at that edge's W / 2 outputs, written to dst.
+void interpEdge(const double *window, size_t W, long polyorder, long deriv, double delta, int side,
+                double *dst)
+{
+    const size_t half = W / 2;
+    const Real centre = Real(W - 1) / 2;
+    const Real scale = std::pow(Real(delta), Real(deriv));
+    std::vector<Real> c = polyfitCentred(window, W, size_t(polyorder), centre);
+    for (long d = 0; d < deriv; ++d) {
+        for (size_t j = 0; j + 1 < c.size(); ++j)
+            c[j] = c[j + 1] * Real(j + 1);
+        if (!c.empty())
+            c.back() = 0;
+    }
+    const size_t from = side == 0 ? 0 : W - half;
+    const size_t to = side == 0 ? half : W;
+    for (size_t i = from; i < to; ++i) {
+        const Real t = Real(i) - centre;
+        Real v = 0;
+        for (size_t j = c.size(); j-- > 0;)
+            v = v * t + c[j];
+        dst[i - from] = double(v / scale);
+    }
+}
+
 } // namespace
+
+struct SavgolInterp::Weights : Correlation {
+    using Correlation::Correlation;
+};
+
+bool SavgolInterp::supports(long window_length)
+{
+    return window_length > 0 && size_t(window_length) < kFftWindow;
+}
+
+SavgolInterp::SavgolInterp(size_t n, long window_length, long polyorder, Read read, long deriv,
+                           double delta)
+    : m_n(n), m_W(size_t(window_length)), m_read(std::move(read))
+{
+    if (!supports(window_length))
+        throw std::invalid_argument("SavgolInterp: window_length " + std::to_string(window_length) +
+                                    " must lie in [1, " + std::to_string(kFftWindow) + ")");
+    m_weights =
+        std::make_shared<const Weights>(savgol_coeffs(window_length, polyorder, deriv, delta));
+    if (m_W > n)
+        throw std::invalid_argument(
+            "If mode is 'interp', window_length must be less than or equal to the size of x.");
+    const size_t half = m_W / 2;
+    std::vector<double> window(m_W);
+    m_head.resize(half);
+    m_tail.resize(half);
+    m_read(0, window);
+    interpEdge(window.data(), m_W, polyorder, deriv, delta, 0, m_head.data());
+    m_read(n - m_W, window);
+    interpEdge(window.data(), m_W, polyorder, deriv, delta, 1, m_tail.data());
+}
+
+void SavgolInterp::apply(size_t begin, std::span<double> out) const
+{
+    const size_t end = begin + out.size(), half = m_W / 2;
+    if (end > m_n)
+        throw std::out_of_range("SavgolInterp::apply: outputs past the signal's " +
+                                std::to_string(m_n));
+    const size_t i0 = std::clamp(begin, half, m_n - half);
+    const size_t i1 = std::clamp(end, i0, m_n - half);
+    for (size_t i = begin; i < std::min(end, half); ++i)
+        out[i - begin] = m_head[i];
+    if (i1 > i0) {
+        const Weights &c = *m_weights;
+        std::vector<double> buf(i1 - i0 + m_W - 1);
+        m_read(i0 - size_t(c.L), buf);
+        correlateBlock(c.w.data(), m_W, c.symmetric, buf.data(), out.data() + (i0 - begin),
+                       i1 - i0);
+    }
+    for (size_t i = std::max(begin, m_n - half); i < end; ++i)
+        out[i - begin] = m_tail[i - (m_n - half)];
+}
 
 std::vector<double> savgol_coeffs(long window_length, long polyorder, long deriv, double delta,
                                   std::optional<double> pos, const std::string &use)
@@ -379,29 +471,9 @@ std::vector<double> savgol_filter(std::span<const double> x, long window_length,
             throw std::invalid_argument(
                 "If mode is 'interp', window_length must be less than or equal to the size of x.");
         std::vector<double> y = convolve1d(x, coeffs, Extender{x.data(), long(n), 0, 0.0});
-        // Edges: the polynomial fitted to the first (last) window, or its derivative.
         const size_t half = W / 2;
-        const Real centre = Real(W - 1) / 2;
-        const Real scale = std::pow(Real(delta), Real(deriv));
-        for (int side = 0; side < 2; ++side) {
-            const size_t start = side == 0 ? 0 : n - W;
-            std::vector<Real> c = polyfitCentred(x.data() + start, W, size_t(polyorder), centre);
-            for (long d = 0; d < deriv; ++d) {
-                for (size_t j = 0; j + 1 < c.size(); ++j)
-                    c[j] = c[j + 1] * Real(j + 1);
-                if (!c.empty())
-                    c.back() = 0;
-            }
-            const size_t from = side == 0 ? 0 : W - half;
-            const size_t to = side == 0 ? half : W;
-            for (size_t i = from; i < to; ++i) {
-                const Real t = Real(i) - centre;
-                Real v = 0;
-                for (size_t j = c.size(); j-- > 0;)
-                    v = v * t + c[j];
-                y[start + i] = double(v / scale);
-            }
-        }
+        interpEdge(x.data(), W, polyorder, deriv, delta, 0, y.data());
+        interpEdge(x.data() + (n - W), W, polyorder, deriv, delta, 1, y.data() + (n - half));
         return y;
     }
     if (n == 0)

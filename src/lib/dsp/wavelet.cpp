@@ -391,6 +391,72 @@ void inverseValid(const double *a, const double *d, ptrdiff_t n, const Wavelet &
     });
 }
 
+// Forward outputs [o0, o1) of one non-periodic level over a signal of n samples of which
+// `part` holds [at, at + part.size()); left and right are Extended's extensions. The centre and
+// edge outputs are told apart by the whole signal's bounds, as forward() does.
+void forwardPart(std::span<const double> part, ptrdiff_t at, ptrdiff_t n,
+                 const std::vector<double> &left, const std::vector<double> &right,
+                 const Wavelet &w, ptrdiff_t o0, ptrdiff_t o1, double *a, double *d)
+{
+    const ptrdiff_t F = w.dec_len, shift = 1;
+    const ptrdiff_t count = (n + F - 1) / 2;
+    const ptrdiff_t first = std::max<ptrdiff_t>(0, (F - 1 - shift + 1) / 2);
+    ptrdiff_t last = std::min<ptrdiff_t>(count, n - shift > 0 ? (n - shift - 1) / 2 + 1 : 0);
+    if (last < first)
+        last = first;
+    const ptrdiff_t c0 = std::max(o0, first), c1 = std::min(o1, last);
+    if (c1 > c0) {
+        const int H = int(F / 2);
+        const double *p = part.data() + (shift + 2 * c0 - at);
+        if (const ForwardKernel fixed = forwardFor(H, std::make_integer_sequence<int, 12>{}))
+            fixed(p, c1 - c0, w.dec_lo.data(), w.dec_hi.data(), a + (c0 - o0), d + (c0 - o0));
+        else
+            forwardAny(p, c1 - c0, H, w.dec_lo.data(), w.dec_hi.data(), a + (c0 - o0),
+                       d + (c0 - o0));
+    }
+    const auto value = [&](ptrdiff_t i) {
+        if (i < 0)
+            return left[size_t(-i - 1)];
+        if (i >= n)
+            return right[size_t(i - n)];
+        return part[size_t(i - at)];
+    };
+    for (ptrdiff_t o = o0; o < o1; ++o) {
+        if (o >= first && o < last)
+            continue;
+        double sa = 0.0, sd = 0.0;
+        for (ptrdiff_t j = 0; j < F; ++j) {
+            const double v = value(shift + 2 * o - j);
+            sa += w.dec_lo[size_t(j)] * v;
+            sd += w.dec_hi[size_t(j)] * v;
+        }
+        a[o - o0] = sa;
+        d[o - o0] = sd;
+    }
+}
+
+// Inverse pairs [0, count) over a and d, serially: inverseValid's kernels.
+void inversePart(const double *a, const double *d, ptrdiff_t count, const Wavelet &w, double *out)
+{
+    const int H = int(w.rec_len / 2);
+    if (const InverseKernel fixed = inverseFor(H, std::make_integer_sequence<int, 12>{}))
+        fixed(a, d, count, w.rec_lo.data(), w.rec_hi.data(), out);
+    else
+        inverseAny(a, d, count, H, w.rec_lo.data(), w.rec_hi.data(), out);
+}
+
+// Extended's extensions of an n-sample signal read by y(k), which is asked for samples near
+// the edges only when n is at least twice the reach.
+template <class Read>
+void extensionsOf(Read y, size_t n, Mode mode, size_t reach, std::vector<double> &left,
+                  std::vector<double> &right)
+{
+    left.resize(reach);
+    right.resize(reach);
+    extendEdge(y, n, mode, left);
+    extendEdge([&](size_t k) { return y(n - 1 - k); }, n, mode, right);
+}
+
 // Continuous families whose names carry parameters ("cmor1.5-1.0").
 bool isParametrised(const std::string &name)
 {
@@ -658,6 +724,109 @@ std::vector<double> waverec(std::span<const std::vector<double>> coeffs, const W
         a = std::span<const double>(o, len);
     }
     return out;
+}
+
+size_t WaveletLowpass::minimumLength(const Wavelet &wavelet)
+{
+    // Enough for three levels and for the second level's edges to lie apart.
+    return size_t(64 * std::max<long>(wavelet.dec_len, 2));
+}
+
+WaveletLowpass::WaveletLowpass(std::span<const double> x, const Wavelet &wavelet,
+                               const std::string &mode)
+    : m_x(x), m_w(wavelet)
+{
+    const Mode m = parseMode(mode);
+    if (m == Mode::Periodization)
+        throw std::invalid_argument("WaveletLowpass: mode 'periodization' is not supported");
+    if (x.size() < minimumLength(wavelet))
+        throw std::invalid_argument("WaveletLowpass: needs at least " +
+                                    std::to_string(minimumLength(wavelet)) + " samples, got " +
+                                    std::to_string(x.size()));
+    const ptrdiff_t n = ptrdiff_t(x.size()), F = wavelet.dec_len;
+    m_H = wavelet.rec_len / 2;
+    m_count1 = (n + F - 1) / 2;
+    m_count2 = (m_count1 + F - 1) / 2;
+    extensionsOf([&](size_t k) { return x[k]; }, size_t(n), m, size_t(F), m_left1, m_right1);
+    // The first level's approximation near its edges gives the second level's extensions.
+    const ptrdiff_t E = F + 1;
+    std::vector<double> head(static_cast<size_t>(E)), tail(head.size()), unused(head.size());
+    level1(0, E, head.data(), unused.data());
+    level1(m_count1 - E, m_count1, tail.data(), unused.data());
+    const ptrdiff_t c1 = m_count1;
+    extensionsOf(
+        [&](size_t k) {
+            const auto i = ptrdiff_t(k);
+            return i < E ? head[k] : tail[size_t(i - (c1 - E))];
+        },
+        size_t(c1), m, size_t(F), m_left2, m_right2);
+    std::vector<double> a2 = outputVector(size_t(m_count2));
+    constexpr ptrdiff_t block = ptrdiff_t(1) << 16;
+    const auto blocks = size_t((m_count2 + block - 1) / block);
+    parallel::run(blocks, [&](size_t b) {
+        const ptrdiff_t q0 = ptrdiff_t(b) * block, q1 = std::min(m_count2, q0 + block);
+        std::vector<double> d(size_t(q1 - q0));
+        level2(q0, q1, a2.data() + q0, d.data());
+    });
+    // The coarse levels from the second level's approximation, as wavedec goes on from it.
+    std::vector<std::vector<double>> coarse =
+        wavedec(a2, wavelet, mode, dwt_max_level(long(n), wavelet.dec_len) - 2);
+    a2 = std::vector<double>();
+    m_a2 = waverec(coarse, wavelet, mode);
+    coarse = std::vector<std::vector<double>>();
+    if (ptrdiff_t(m_a2.size()) == m_count2 + 1)
+        m_a2.pop_back();
+    else if (ptrdiff_t(m_a2.size()) != m_count2)
+        throw std::invalid_argument("coefficient shape mismatch");
+}
+
+void WaveletLowpass::level1(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const
+{
+    forwardPart(m_x, 0, ptrdiff_t(m_x.size()), m_left1, m_right1, m_w, o0, o1, a, d);
+}
+
+void WaveletLowpass::level2(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const
+{
+    // The first level's approximation under these outputs' windows.
+    const ptrdiff_t F = m_w.dec_len;
+    const ptrdiff_t c0 = std::max<ptrdiff_t>(0, 2 * o0 + 2 - F);
+    const ptrdiff_t c1 = std::min<ptrdiff_t>(m_count1, 2 * o1);
+    std::vector<double> a1(size_t(std::max<ptrdiff_t>(c1 - c0, 0))), d1(a1.size());
+    if (c1 > c0)
+        level1(c0, c1, a1.data(), d1.data());
+    forwardPart(a1, c0, m_count1, m_left2, m_right2, m_w, o0, o1, a, d);
+}
+
+void WaveletLowpass::read(size_t begin, std::span<double> out) const
+{
+    if (out.empty())
+        return;
+    if (begin + out.size() > size())
+        throw std::out_of_range("WaveletLowpass::read: samples " + std::to_string(begin) + " to " +
+                                std::to_string(begin + out.size()) + " of " +
+                                std::to_string(size()));
+    const ptrdiff_t H = m_H;
+    const auto t0 = ptrdiff_t(begin), t1 = t0 + ptrdiff_t(out.size());
+    // Output pairs [m0, m1) read the first level's approximation and details [k0, k1).
+    const ptrdiff_t m0 = t0 / 2, m1 = (t1 + 1) / 2;
+    const ptrdiff_t k0 = m0, k1 = m1 + H - 1;
+    std::vector<double> unused(size_t(k1 - k0)), d1(unused.size()), a1(unused.size());
+    level1(k0, k1, unused.data(), d1.data());
+    for (double &v : d1)
+        v *= 0.0;
+    // That approximation, rebuilt from the second level's pairs [p0, p1).
+    const ptrdiff_t p0 = k0 / 2, p1 = (k1 + 1) / 2;
+    const ptrdiff_t q0 = p0, q1 = p1 + H - 1;
+    std::vector<double> a2(size_t(q1 - q0)), d2(a2.size());
+    level2(q0, q1, a2.data(), d2.data());
+    for (double &v : d2)
+        v *= 0.0;
+    std::vector<double> pairs(size_t(2 * (p1 - p0)));
+    inversePart(m_a2.data() + q0, d2.data(), p1 - p0, m_w, pairs.data());
+    std::copy_n(pairs.begin() + (k0 - 2 * p0), k1 - k0, a1.begin());
+    std::vector<double> samples(size_t(2 * (m1 - m0)));
+    inversePart(a1.data(), d1.data(), m1 - m0, m_w, samples.data());
+    std::copy_n(samples.begin() + (t0 - 2 * m0), out.size(), out.begin());
 }
 
 } // namespace orvane::dsp

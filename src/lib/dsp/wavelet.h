@@ -64,4 +64,31 @@ std::vector<std::vector<double>> wavedec(std::span<const double> data, const Wav
 std::vector<double> waverec(std::span<const std::vector<double>> coeffs, const Wavelet &wavelet,
                             const std::string &mode = "symmetric");
 
+// waverec(wavedec(x, wavelet, mode)) with the two finest detail levels multiplied by 0.0, read
+// in any range without an array of the signal's length: only the second level's approximation
+// and its reconstruction (a quarter of the samples each, one at a time) are held; the rest is
+// computed from x where read. Bit for bit the whole computation's, NaN and signed zeros
+// included. Signals shorter than minimumLength() and "periodization" are refused; x must
+// outlive the object.
+class WaveletLowpass {
+public:
+    WaveletLowpass(std::span<const double> x, const Wavelet &wavelet,
+                   const std::string &mode = "symmetric");
+    static size_t minimumLength(const Wavelet &wavelet);
+    // Samples of the reconstruction (the signal's length, or one more for odd lengths).
+    size_t size() const { return 2 * (m_count1 - m_H + 1); }
+    // Samples [begin, begin + out.size()); safe from several threads at once.
+    void read(size_t begin, std::span<double> out) const;
+
+private:
+    void level1(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const;
+    void level2(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const;
+
+    std::span<const double> m_x;
+    Wavelet m_w;
+    ptrdiff_t m_H = 0, m_count1 = 0, m_count2 = 0;
+    std::vector<double> m_left1, m_right1, m_left2, m_right2;
+    std::vector<double> m_a2; // the second level's approximation, reconstructed
+};
+
 } // namespace orvane::dsp

@@ -14,6 +14,7 @@
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 namespace orvane::fit {
 
@@ -537,6 +538,26 @@ void lmpar(int n, double *r, int ldr, const int *ipvt, const double *diag, const
         par = 0;
 }
 
+// A thread's m-sized arrays from its last fit, for its next: fresh ones of this size come from
+// the system page by page. Bounded, so that one long fit leaves no large block behind.
+struct KeptArrays {
+    std::vector<double> fvec, fjac, wa4;
+};
+constexpr size_t kKeptBytes = size_t(16) << 20;
+
+KeptArrays &kept()
+{
+    thread_local KeptArrays arrays;
+    return arrays;
+}
+
+// `v` given back to `slot` when small enough and larger than what the slot holds.
+void keep(std::vector<double> &slot, std::vector<double> &&v)
+{
+    if (v.capacity() * sizeof(double) <= kKeptBytes && v.capacity() > slot.capacity())
+        slot = std::move(v);
+}
+
 struct Lmdif {
     const ResidualFunction &fcn;
     int m, n;
@@ -576,8 +597,13 @@ struct Lmdif {
             double epsfcn, double *diag, int mode, double factor, int &nfev, double *fjac,
             int *ipvt, double *qtf)
     {
-        std::vector<double> wa1v(n), wa2v(n), wa3v(n), wa4v(m);
-        double *wa1 = wa1v.data(), *wa2 = wa2v.data(), *wa3 = wa3v.data(), *wa4 = wa4v.data();
+        struct Wa4 {
+            std::vector<double> v = std::exchange(kept().wa4, {});
+            ~Wa4() { keep(kept().wa4, std::move(v)); }
+        } wa4v;
+        wa4v.v.assign(size_t(m), 0.0);
+        std::vector<double> wa1v(n), wa2v(n), wa3v(n);
+        double *wa1 = wa1v.data(), *wa2 = wa2v.data(), *wa3 = wa3v.data(), *wa4 = wa4v.v.data();
         const int ldfjac = m;
         int info = 0;
         nfev = 0;
@@ -823,7 +849,9 @@ LeastsqResult leastsq(const ResidualFunction &fcn, std::vector<double> x0, int m
 
     LeastsqResult r;
     r.x = std::move(x0);
+    r.fvec = std::exchange(kept().fvec, {});
     r.fvec.assign(size_t(m), 0.0);
+    r.fjac = std::exchange(kept().fjac, {});
     r.fjac.assign(size_t(m) * size_t(n), 0.0);
     r.qtf.assign(size_t(n), 0.0);
     std::vector<int> ipvt(size_t(n), 0);
@@ -865,6 +893,12 @@ LeastsqResult leastsq(const ResidualFunction &fcn, std::vector<double> x0, int m
         }
     }
     return r;
+}
+
+void recycle(LeastsqResult &&result)
+{
+    keep(kept().fvec, std::move(result.fvec));
+    keep(kept().fjac, std::move(result.fjac));
 }
 
 } // namespace orvane::fit

@@ -58,6 +58,9 @@ struct LeastsqResult {
 // other improper input is reported as ier 0, as MINPACK does.
 LeastsqResult leastsq(const ResidualFunction &fcn, std::vector<double> x0, int m,
                       const LeastsqOptions &options = {});
+// Hands a result's m-sized arrays (fvec, fjac) to the thread's next leastsq, which then reuses
+// their pages instead of faulting in fresh ones; for callers done with them.
+void recycle(LeastsqResult &&result);
 
 // scipy's message for an info code, with the tolerances it formats in.
 std::string leastsqMessage(int ier, const LeastsqOptions &options, int maxfev);

@@ -513,7 +513,7 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
         return true;
     };
 
-    const LeastsqResult lr = fit::leastsq(residual, run.u0, ndata, lo);
+    LeastsqResult lr = fit::leastsq(residual, run.u0, ndata, lo);
     std::vector<double> best;
     std::vector<double> cov;
     if (!aborted) {
@@ -526,6 +526,7 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
         res.ier = -1;
         res.lmdifMessage = "Fit aborted.";
     }
+    fit::recycle(std::move(lr));
     res.aborted = aborted;
     res.nfev = calls - 1;
     if (res.nfev >= maxNfev)
@@ -822,6 +823,7 @@ MinimizerResult Minimizer::leastSquares(const FitOptions &o) const
                 c *= res.redchi;
         setErrorBars(res, run.varIndex);
     }
+    fit::recycle(std::move(tr));
     return res;
 }
 

@@ -18,22 +18,32 @@ ThinSvd thinSvd(const Eigen::MatrixXd &a)
 
 struct SvdWorkspace::Impl {
     Eigen::HouseholderQR<Eigen::MatrixXd> qr;
+    Eigen::VectorXd qf; // Q^T f, m long
 };
 
 SvdWorkspace::SvdWorkspace() : m_impl(std::make_unique<Impl>()) {}
 SvdWorkspace::~SvdWorkspace() = default;
 
+size_t SvdWorkspace::bytes() const
+{
+    const auto &qr = m_impl->qr;
+    return size_t(qr.matrixQR().size() + qr.hCoeffs().size() + m_impl->qf.size()) * sizeof(double);
+}
+
 namespace {
 
 // The decomposition of a tall a from its QR: qr.compute(a) copies a into storage that a kept
-// workspace reuses, and runs as the one-off constructor does.
-ProjectedSvd fromQr(Eigen::HouseholderQR<Eigen::MatrixXd> &qr, const Eigen::MatrixXd &a,
-                    const Eigen::VectorXd &f)
+// workspace reuses, and runs as the one-off constructor does. Q^T f is applied in place to a
+// kept copy of f, as the product applies it to its fresh one.
+ProjectedSvd fromQr(SvdWorkspace::Impl &w, const Eigen::MatrixXd &a, const Eigen::VectorXd &f)
 {
     const Eigen::Index n = a.cols();
+    Eigen::HouseholderQR<Eigen::MatrixXd> &qr = w.qr;
     qr.compute(a);
     const Eigen::MatrixXd R = qr.matrixQR().topRows(n).triangularView<Eigen::Upper>();
-    const Eigen::VectorXd qf = (qr.householderQ().transpose() * f).head(n);
+    w.qf = f;
+    qr.householderQ().transpose().applyThisOnTheLeft(w.qf);
+    const Eigen::VectorXd qf = w.qf.head(n);
     const Eigen::BDCSVD<Eigen::MatrixXd> svd(R, Eigen::ComputeThinU | Eigen::ComputeThinV);
     return {svd.singularValues(), svd.matrixV(), svd.matrixU().transpose() * qf};
 }
@@ -49,7 +59,7 @@ ProjectedSvd projectedSvd(const Eigen::MatrixXd &a, const Eigen::VectorXd &f,
         const ThinSvd svd = thinSvd(a);
         return {svd.s, svd.V, svd.U.transpose() * f};
     }
-    return fromQr(workspace.m_impl->qr, a, f);
+    return fromQr(*workspace.m_impl, a, f);
 }
 
 ProjectedSvd projectedSvd(const Eigen::MatrixXd &a, const Eigen::VectorXd &f)

@@ -37,11 +37,13 @@ public:
     ~SvdWorkspace();
     SvdWorkspace(const SvdWorkspace &) = delete;
     SvdWorkspace &operator=(const SvdWorkspace &) = delete;
+    // Bytes held for the last decomposition's size.
+    size_t bytes() const;
+    struct Impl;
 
 private:
     friend ProjectedSvd projectedSvd(const Eigen::MatrixXd &a, const Eigen::VectorXd &f,
                                      SvdWorkspace &workspace);
-    struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
 // The same values as projectedSvd(a, f).

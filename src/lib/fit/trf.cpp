@@ -8,8 +8,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace orvane::fit {
 
@@ -119,17 +121,24 @@ struct Quadratic {
     double a, b, c;
 };
 
+// m-long vectors of a step's products, kept from step to step (`v`, `u` below).
+struct Products {
+    VectorXd v, u;
+};
+
 Quadratic quadratic1d(const MatrixXd &J, const VectorXd &g, const VectorXd &s, const VectorXd *diag,
-                      const VectorXd *s0)
+                      const VectorXd *s0, Products &w)
 {
-    const VectorXd v = J * s;
+    VectorXd &v = w.v;
+    v.noalias() = J * s;
     double a = v.dot(v);
     if (diag)
         a += s.cwiseProduct(*diag).dot(s);
     a *= 0.5;
     double b = g.dot(s), c = 0;
     if (s0) {
-        const VectorXd u = J * *s0;
+        VectorXd &u = w.u;
+        u.noalias() = J * *s0;
         b += u.dot(v);
         c = 0.5 * u.dot(u) + g.dot(*s0);
         if (diag) {
@@ -161,10 +170,11 @@ std::pair<double, double> minimizeQuadratic1d(double a, double b, double lb, dou
     return {t[best], y[best]};
 }
 
-double evaluateQuadratic(const MatrixXd &J, const VectorXd &g, const VectorXd &s,
+double evaluateQuadratic(const MatrixXd &J, const VectorXd &g, const VectorXd &s, Products &w,
                          const VectorXd *diag = nullptr)
 {
-    const VectorXd Js = J * s;
+    VectorXd &Js = w.v;
+    Js.noalias() = J * s;
     double q = Js.dot(Js);
     if (diag)
         q += s.cwiseProduct(*diag).dot(s);
@@ -278,10 +288,10 @@ struct Selected {
 // scaled gradient step.
 Selected selectStep(const VectorXd &x, const MatrixXd &Jh, const VectorXd &diagH,
                     const VectorXd &gH, VectorXd p, VectorXd pH, const VectorXd &d, double Delta,
-                    const VectorXd &lb, const VectorXd &ub, double theta)
+                    const VectorXd &lb, const VectorXd &ub, double theta, Products &w)
 {
     if (inBounds(x + p, lb, ub))
-        return {p, pH, -evaluateQuadratic(Jh, gH, pH, &diagH)};
+        return {p, pH, -evaluateQuadratic(Jh, gH, pH, w, &diagH)};
     const auto [pStride, hits] = stepToBound(x, p, lb, ub);
     VectorXd rH = pH;
     for (Eigen::Index i = 0; i < rH.size(); ++i)
@@ -301,7 +311,7 @@ Selected selectStep(const VectorXd &x, const MatrixXd &Jh, const VectorXd &diagH
     }
     double rValue = kInf;
     if (rLow <= rUp) {
-        const Quadratic q = quadratic1d(Jh, gH, rH, &diagH, &pH);
+        const Quadratic q = quadratic1d(Jh, gH, rH, &diagH, &pH, w);
         const auto [t, value] = minimizeQuadratic1d(q.a, q.b, rLow, rUp, q.c);
         rStride = t;
         rValue = value;
@@ -311,13 +321,13 @@ Selected selectStep(const VectorXd &x, const MatrixXd &Jh, const VectorXd &diagH
     }
     p *= theta;
     pH *= theta;
-    const double pValue = evaluateQuadratic(Jh, gH, pH, &diagH);
+    const double pValue = evaluateQuadratic(Jh, gH, pH, w, &diagH);
     VectorXd agH = -gH;
     VectorXd ag = d.cwiseProduct(agH);
     const double agTr = Delta / agH.norm();
     const double agBound = stepToBound(x, ag, lb, ub).first;
     double agStride = agBound < agTr ? theta * agBound : agTr;
-    const Quadratic q = quadratic1d(Jh, gH, agH, &diagH, nullptr);
+    const Quadratic q = quadratic1d(Jh, gH, agH, &diagH, nullptr, w);
     const auto [t, agValue] = minimizeQuadratic1d(q.a, q.b, 0, agStride);
     agStride = t;
     agH *= agStride;
@@ -336,18 +346,18 @@ public:
     {
     }
 
-    VectorXd eval(const VectorXd &x) const
+    // Into f, whose storage is kept when it has the size already.
+    void eval(const VectorXd &x, VectorXd &f) const
     {
-        VectorXd f(m_m);
+        f.resize(m_m);
         m_fun(std::span<const double>(x.data(), size_t(x.size())),
               std::span<double>(f.data(), size_t(m_m)));
-        return f;
     }
 
     // scipy's approx_derivative "2-point": forward steps sqrt(eps) * max(1, |x|), turned
     // around or shortened where a bound is in the way.
-    // Into J, whose storage is kept when it has the size already.
-    void jac(const VectorXd &x, const VectorXd &f, MatrixXd &J) const
+    // Into J, whose storage is kept when it has the size already, as is that of `column`.
+    void jac(const VectorXd &x, const VectorXd &f, MatrixXd &J, VectorXd &column) const
     {
         const Eigen::Index n = x.size();
         const double rstep = std::sqrt(kEps);
@@ -371,7 +381,8 @@ public:
             VectorXd xi = x;
             xi[i] = x[i] + h[i];
             const double dx = xi[i] - x[i];
-            J.col(i) = (eval(xi) - f) / dx;
+            eval(xi, column);
+            J.col(i) = (column - f) / dx;
         }
     }
 
@@ -385,6 +396,65 @@ private:
 bool allFinite(const VectorXd &f)
 {
     return std::all_of(f.data(), f.data() + f.size(), [](double v) { return std::isfinite(v); });
+}
+
+// The m-sized arrays of a solve. Fresh ones of this size come from the system page by page, so
+// they are kept from step to step, and a thread's last set from solve to solve up to a bound.
+struct Workspace {
+    MatrixXd J, Jh, Jaug;
+    VectorXd f, fNew, fAug, column;
+    Products products;
+    detail::SvdWorkspace svd;
+
+    size_t bytes() const
+    {
+        return size_t(J.size() + Jh.size() + Jaug.size() + f.size() + fNew.size() + fAug.size() +
+                      column.size() + products.v.size() + products.u.size()) *
+                   sizeof(double) +
+               svd.bytes();
+    }
+};
+
+constexpr size_t kKeptWorkspaceBytes = size_t(16) << 20;
+
+// The thread's kept workspace while a solve runs (a nested solve takes a fresh one), handed
+// back after it when small enough.
+class WorkspaceLease {
+public:
+    WorkspaceLease() : m_ws(kept() ? std::move(kept()) : std::make_unique<Workspace>()) {}
+    ~WorkspaceLease()
+    {
+        if (m_ws->bytes() <= kKeptWorkspaceBytes)
+            kept() = std::move(m_ws);
+    }
+    WorkspaceLease(const WorkspaceLease &) = delete;
+    WorkspaceLease &operator=(const WorkspaceLease &) = delete;
+    Workspace &operator*() { return *m_ws; }
+
+private:
+    static std::unique_ptr<Workspace> &kept()
+    {
+        thread_local std::unique_ptr<Workspace> ws;
+        return ws;
+    }
+    std::unique_ptr<Workspace> m_ws;
+};
+
+// The m-sized arrays of a thread's last result, recycled for its next.
+struct KeptResult {
+    std::vector<double> fun, jac;
+};
+
+KeptResult &keptResult()
+{
+    thread_local KeptResult kept;
+    return kept;
+}
+
+void keep(std::vector<double> &slot, std::vector<double> &&v)
+{
+    if (v.capacity() * sizeof(double) <= kKeptWorkspaceBytes && v.capacity() > slot.capacity())
+        slot = std::move(v);
 }
 
 } // namespace
@@ -406,14 +476,14 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
     const bool bounded = !allInfinite(lb, ub);
     const Problem prob(fun, m, lb, ub);
     x = strictlyFeasible(x, lb, ub, 1e-10);
-    VectorXd f = prob.eval(x);
+    WorkspaceLease lease;
+    Workspace &ws = *lease;
+    VectorXd &f = ws.f;
+    MatrixXd &J = ws.J, &Jh = ws.Jh, &Jaug = ws.Jaug;
+    prob.eval(x, f);
     if (!allFinite(f))
         throw std::invalid_argument("Residuals are not finite in the initial point.");
-    // The m x n matrices of a step are kept from step to step: fresh ones of this size come
-    // from the system each time, page by page.
-    MatrixXd J, Jh, Jaug;
-    detail::SvdWorkspace svdWorkspace;
-    prob.jac(x, f, J);
+    prob.jac(x, f, J, ws.column);
     const int maxNfev = o.maxNfev > 0 ? o.maxNfev : 100 * n;
 
     int nfev = 1, njev = 1;
@@ -439,12 +509,13 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
     // trust region as scipy does; an accepted one moves x and takes a new Jacobian.
     const auto iterate = [&](const std::function<Proposal()> &propose) {
         double actual = -1;
-        VectorXd xNew, fNew;
+        VectorXd xNew;
+        VectorXd &fNew = ws.fNew;
         double costNew = 0;
         while (actual <= 0 && nfev < maxNfev) {
             const Proposal pr = propose();
             xNew = bounded ? strictlyFeasible(x + pr.step, lb, ub, 0) : VectorXd(x + pr.step);
-            fNew = prob.eval(xNew);
+            prob.eval(xNew, fNew);
             ++nfev;
             const double stepHNorm = pr.stepH.norm();
             if (!allFinite(fNew)) {
@@ -464,9 +535,9 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
         }
         if (actual > 0) {
             x = xNew;
-            f = fNew;
+            f.swap(fNew);
             cost = costNew;
-            prob.jac(x, f, J);
+            prob.jac(x, f, J, ws.column);
             ++njev;
             g = J.transpose() * f;
         }
@@ -491,10 +562,11 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
             Jaug.resize(m + n, n);
             Jaug.topRows(m) = Jh;
             Jaug.bottomRows(n) = diagH.cwiseSqrt().asDiagonal();
-            VectorXd fAug = VectorXd::Zero(m + n);
+            VectorXd &fAug = ws.fAug;
+            fAug.setZero(m + n);
             fAug.head(m) = f;
             const double theta = std::max(0.995, 1 - gNorm);
-            const detail::ProjectedSvd svd = detail::projectedSvd(Jaug, fAug, svdWorkspace);
+            const detail::ProjectedSvd svd = detail::projectedSvd(Jaug, fAug, ws.svd);
             const VectorXd gH = d.cwiseProduct(g);
             const VectorXd &uf = svd.uf;
             const VectorXd &s = svd.s;
@@ -503,19 +575,20 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
                 const TrStep tr = solveLsqTrustRegion(n, m, uf, s, V, Delta, alpha);
                 alpha = tr.alpha;
                 const VectorXd p = d.cwiseProduct(tr.p);
-                const Selected sel = selectStep(x, Jh, diagH, gH, p, tr.p, d, Delta, lb, ub, theta);
+                const Selected sel =
+                    selectStep(x, Jh, diagH, gH, p, tr.p, d, Delta, lb, ub, theta, ws.products);
                 return Proposal{sel.step, sel.stepH, sel.predicted};
             });
             continue;
         }
-        const detail::ProjectedSvd svd = detail::projectedSvd(J, f, svdWorkspace);
+        const detail::ProjectedSvd svd = detail::projectedSvd(J, f, ws.svd);
         const VectorXd &uf = svd.uf;
         const VectorXd &s = svd.s;
         const MatrixXd &V = svd.V;
         iterate([&] {
             const TrStep tr = solveLsqTrustRegion(n, m, uf, s, V, Delta, alpha);
             alpha = tr.alpha;
-            return Proposal{tr.p, tr.p, -evaluateQuadratic(J, g, tr.p)};
+            return Proposal{tr.p, tr.p, -evaluateQuadratic(J, g, tr.p, ws.products)};
         });
     }
     TrfResult r;
@@ -523,7 +596,9 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
     r.message = kMessages[r.status];
     r.success = r.status > 0;
     r.x.assign(x.data(), x.data() + n);
+    r.fun = std::exchange(keptResult().fun, {});
     r.fun.assign(f.data(), f.data() + m);
+    r.jac = std::exchange(keptResult().jac, {});
     r.jac.resize(size_t(m) * size_t(n));
     for (int i = 0; i < m; ++i)
         for (int k = 0; k < n; ++k)
@@ -532,6 +607,12 @@ TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0v,
     r.nfev = nfev;
     r.njev = njev;
     return r;
+}
+
+void recycle(TrfResult &&result)
+{
+    keep(keptResult().fun, std::move(result.fun));
+    keep(keptResult().jac, std::move(result.jac));
 }
 
 } // namespace orvane::fit

@@ -38,5 +38,8 @@ struct TrfResult {
 // through this call.
 TrfResult leastSquaresTrf(const ResidualVector &fun, std::vector<double> x0, std::vector<double> lb,
                           std::vector<double> ub, int m, const TrfOptions &options = {});
+// Hands a result's m-sized arrays (fun, jac) to the thread's next solve, which then reuses their
+// pages instead of faulting in fresh ones; for callers done with them.
+void recycle(TrfResult &&result);
 
 } // namespace orvane::fit

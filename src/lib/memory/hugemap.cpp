@@ -2,7 +2,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace orvane::memory {
 
@@ -12,6 +14,38 @@ void adviseHugePages(void *p, size_t bytes)
     const uintptr_t e = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHugePage - 1);
     if (e > b)
         madvise(reinterpret_cast<void *>(b), e - b, MADV_HUGEPAGE);
+}
+
+void adviseWillNeed(std::span<const ByteRun> runs, size_t around)
+{
+    const uintptr_t page = std::max<uintptr_t>(4096, around);
+    // One residency lookup covers the runs within this many pages of the first.
+    const uintptr_t window = std::max<uintptr_t>(1, (uintptr_t(1) << 28) / page);
+    std::vector<unsigned char> resident;
+    for (size_t i = 0; i < runs.size();) {
+        const uintptr_t first = reinterpret_cast<uintptr_t>(runs[i].begin) & ~(page - 1);
+        size_t j = i;
+        uintptr_t last = first;
+        while (j < runs.size()) {
+            const uintptr_t e = (reinterpret_cast<uintptr_t>(runs[j].end) + page - 1) & ~(page - 1);
+            if (e > first + window * page && j > i)
+                break;
+            last = std::max(last, e);
+            ++j;
+        }
+        resident.assign((last - first) / 4096, 0);
+        const bool known =
+            mincore(reinterpret_cast<void *>(first), last - first, resident.data()) == 0;
+        for (; i < j; ++i) {
+            const uintptr_t b = reinterpret_cast<uintptr_t>(runs[i].begin) & ~(page - 1);
+            const uintptr_t e = (reinterpret_cast<uintptr_t>(runs[i].end) + page - 1) & ~(page - 1);
+            bool missing = !known;
+            for (uintptr_t q = b; q < e && !missing; q += 4096)
+                missing = (resident[(q - first) / 4096] & 1) == 0;
+            if (missing && e > b)
+                madvise(reinterpret_cast<void *>(b), e - b, MADV_WILLNEED);
+        }
+    }
 }
 
 void *mapHugeAligned(size_t bytes)

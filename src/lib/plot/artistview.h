@@ -14,6 +14,8 @@ namespace orvane::plot {
 
 // One model artist drawn in its axes' coordinates; what it draws comes from its kind's view
 // record, read from the model at every replot.
+class AxesDrawCache;
+
 class ArtistPlottable : public QCPAbstractPlottable {
     Q_OBJECT
 public:
@@ -35,6 +37,10 @@ public:
     QRect visibleRect() const { return clipRect(); }
     // A box picked before any data artist (texts), in widget pixels; none for the others.
     std::optional<QRectF> pickBox() const;
+    // The kept pixels of the axes this plottable draws in, shared by its plottables.
+    void setDrawCache(std::shared_ptr<AxesDrawCache> cache) { m_cache = std::move(cache); }
+    // Draws the artist if visible; a failure is logged unless quiet, and never thrown.
+    void paintArtist(QCPPainter *p, bool quiet = false) const;
 
     // Shared drawing helpers of the kinds' records.
     void drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts, const std::string &marker,
@@ -66,6 +72,7 @@ private:
     uint64_t m_revision;
     // The scale transforms of symlog and logit axes, looked up once per plottable.
     std::optional<ScaleTransform> m_tx, m_ty;
+    std::shared_ptr<AxesDrawCache> m_cache;
 };
 
 // Where a drag in an editable view happens: the model axes, its QCustomPlot axes and the

@@ -1,6 +1,7 @@
 #include "lib/plot/figureview.h"
 
 #include "lib/parallel/pool.h"
+#include "lib/plot/axesdrawcache_p.h"
 #include "lib/plot/figureview_p.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/projection3d.h"
@@ -258,13 +259,26 @@ QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
 
 void ArtistPlottable::draw(QCPPainter *p)
 {
-    if (!keyAxis() || !valueAxis() || !m_artist->get_visible())
+    if (!keyAxis() || !valueAxis())
+        return;
+    if (m_cache && m_cache->skip(*this, p))
+        return;
+    paintArtist(p);
+    if (m_cache)
+        m_cache->drawn(*this, p);
+}
+
+void ArtistPlottable::paintArtist(QCPPainter *p, bool quiet) const
+{
+    if (!m_artist->get_visible())
         return;
     try {
         artistKindView(m_artist->kind()).draw(*this, p);
     } catch (const std::exception &e) {
         // One artist that cannot be drawn must not take the rest of the figure with it.
-        qWarning("orvane.lib.plot: drawing %s failed: %s", m_artist->get_label().c_str(), e.what());
+        if (!quiet)
+            qWarning("orvane.lib.plot: drawing %s failed: %s", m_artist->get_label().c_str(),
+                     e.what());
     }
 }
 
@@ -666,6 +680,8 @@ struct FigureView::Private {
     // Each axes' plottables in drawing order, kept between rebuilds while their artists
     // keep their revisions.
     std::map<const Axes *, std::vector<ArtistPlottable *>> axesPlottables;
+    // Each 2-D axes' kept pixels, shared with its plottables.
+    std::map<const Axes *, std::shared_ptr<AxesDrawCache>> drawCaches;
     // Each axes' revision at the last rebuild.
     std::map<const Axes *, uint64_t> axesRevisions;
     // What each axis rect put on the main layer when it was made (itself, axes, grids).
@@ -698,6 +714,8 @@ FigureView::FigureView(QWidget *parent) : QCustomPlot(parent), d(std::make_uniqu
     setNoAntialiasingOnDrag(false);
     // Legends list only the handles the model names; a legend must not collect every plottable.
     setAutoAddPlottableToLegend(false);
+    // Whatever draws the buffers first serves a draw still waiting for the next paint.
+    connect(this, &QCustomPlot::beforeReplot, this, [this] { m_drawPending = false; });
 }
 
 FigureView::~FigureView() = default;
@@ -847,7 +865,6 @@ void FigureView::mouseMoveEvent(QMouseEvent *event)
                 ax.set_zlim3d(z0 - (z1 - z0) * dy, z1 + (z1 - z0) * dy);
             }
             rebuild();
-            replot(rpQueuedReplot);
             return;
         }
         if (!d->drag.axes || !m_editable) {
@@ -1002,6 +1019,7 @@ void FigureView::clearAll()
     d->axesPlottables.clear();
     d->rectLayerables.clear();
     d->axesRevisions.clear();
+    d->drawCaches.clear();
     d->projected.clear();
     d->flatSource.clear();
     d->layout = nullptr;
@@ -1014,23 +1032,13 @@ size_t FigureView::plottablesBuilt() const
     return d->plottablesBuilt;
 }
 
-void FigureView::rebuild()
+bool FigureView::beginRebuild(const Figure &fig, double ppp)
 {
-    if (!m_figure) {
-        clearAll();
-        replot();
-        return;
-    }
-    // A draw runs the figure's layout first, as matplotlib's does.
-    if (m_editable)
-        m_editable->execute_layout();
-    const Figure &fig = *m_figure;
-    const double ppp = pixelsPerPoint();
     std::vector<const Axes *> axesList;
     for (const auto &a : fig.get_axes())
         axesList.push_back(a.get());
     // The axis rects and the plottables of unchanged artists stay while the figure keeps its
-    // axes; everything the model may have changed in place is set again below.
+    // axes; everything the model may have changed in place is set again afterwards.
     const bool reuse = d->layout && d->builtFor == &fig && d->builtRevision == fig.revision() &&
                        d->builtAxes == axesList && d->builtPpp == ppp;
     if (reuse) {
@@ -1072,247 +1080,296 @@ void FigureView::rebuild()
         plotLayout()->setMargins(QMargins(0, 0, 0, 0));
         plotLayout()->setRowSpacing(0);
     }
-    // The drawing order of the main layer as a full rebuild makes it.
-    std::vector<QCPLayerable *> mainOrder;
+    return reuse;
+}
+
+QCPAxisRect *FigureView::axisRectOf(const Axes &ax, bool reuse)
+{
+    if (reuse)
+        return d->rects.at(&ax);
+    QCPLayer *main = layer("main");
+    const qsizetype before = main ? main->children().size() : 0;
+    auto *rect = new QCPAxisRect(this, true);
+    // The rect, its axes and grids join the main layer; they keep their place there.
+    if (main) {
+        const QList<QCPLayerable *> made = main->children().mid(before);
+        d->rectLayerables[&ax].assign(made.begin(), made.end());
+    }
+    rect->setAutoMargins(QCP::msNone);
+    rect->setMargins(QMargins(0, 0, 0, 0));
+    rect->setMinimumSize(1, 1);
+    rect->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    rect->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+    d->layout->addAxes(rect, &ax);
+    d->rects[&ax] = rect;
+    return rect;
+}
+
+std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRect *rect, double ppp)
+{
+    const Figure &fig = *m_figure;
+    rect->setBackground(m_transparent ? QBrush(Qt::NoBrush) : QBrush(toQColor(ax.get_facecolor())));
+    QCPAxis *xa = rect->axis(QCPAxis::atBottom);
+    QCPAxis *ya = rect->axis(QCPAxis::atLeft);
+    QCPAxis *xt = rect->axis(QCPAxis::atTop);
+    QCPAxis *yr = rect->axis(QCPAxis::atRight);
+    // A twin draws its own axis on the far side.
+    if (ax.isTwin() && ax.sharedX()) {
+        std::swap(ya, yr);
+    } else if (ax.isTwin() && ax.sharedY()) {
+        std::swap(xa, xt);
+    }
+    // Ticks and label moved to the far side (colour bars, set_ticks_position).
+    if (ax.yaxis.ticksPosition == "right" && !ax.isTwin())
+        std::swap(ya, yr);
+    if (ax.xaxis.ticksPosition == "top" && !ax.isTwin())
+        std::swap(xa, xt);
     QFont tickFont("DejaVu Sans");
     QFont labelFont("DejaVu Sans");
+    const std::pair<const Axis *, QCPAxis *> pairs[] = {{&ax.xaxis, xa}, {&ax.yaxis, ya}};
+    for (const auto &[model, qa] : pairs) {
+        const bool isX = model == &ax.xaxis;
+        qa->setTicker(QSharedPointer<QCPAxisTicker>(new ModelTicker(&ax, isX)));
+        qa->setScaleType(model->scale.name == "log" ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+        const auto lim = isX ? ax.get_xlim() : ax.get_ylim();
+        const double t0 = axisCoord(*model, lim.first), t1 = axisCoord(*model, lim.second);
+        qa->setRange(std::min(t0, t1), std::max(t0, t1));
+        qa->setRangeReversed(lim.second < lim.first);
+        tickFont.setPixelSize(std::max(1, int(std::lround(model->tickLabelSize * ppp))));
+        labelFont.setPixelSize(std::max(1, int(std::lround(model->labelSize * ppp))));
+        qa->setTickLabelFont(tickFont);
+        qa->setTickLabelColor(toQColor(model->tickLabelColor));
+        qa->setLabelFont(labelFont);
+        qa->setLabel(displayText(model->label));
+        qa->setTickLabelPadding(int(std::lround(model->tickPad * ppp)));
+        qa->setLabelPadding(int(std::lround(4 * ppp)));
+        qa->setTickLabelRotation(model->tickLabelRotation);
+        const bool in = model->tickDirection == "in";
+        const int major = int(std::lround(model->majorTickLength * ppp));
+        const int minor = int(std::lround(model->minorTickLength * ppp));
+        qa->setTickLengthIn(in ? major : 0);
+        qa->setTickLengthOut(in ? 0 : major);
+        qa->setSubTickLengthIn(in ? minor : 0);
+        qa->setSubTickLengthOut(in ? 0 : minor);
+        // The label a labelpad beyond the tick labels as the layout measured them (aligned
+        // labels, Figure::align_xlabels, beyond the group's outermost ones).
+        if (!dynamic_cast<const Axes3D *>(&ax) && !model->label.empty()) {
+            QVector<double> ticks;
+            QVector<QString> labels;
+            ModelTicker(&ax, isX).generate(qa->range(), QLocale::c(), 'g', 6, ticks, nullptr,
+                                           &labels);
+            const double reach = ax.labelReach(isX) * ppp * 72.0 / fig.get_dpi();
+            qa->setLabelPadding(
+                labelPaddingFor(*qa, tickFont, labelFont, labels, model->label, reach, ppp));
+        }
+        qa->setTickPen(QPen(toQColor(model->tickColor), model->majorTickWidth * ppp));
+        qa->setSubTickPen(QPen(toQColor(model->tickColor), model->minorTickWidth * ppp));
+        const Spine &sp = ax.spines[isX ? 2 : 0];
+        qa->setBasePen(sp.visible ? QPen(toQColor(sp.color), sp.linewidth * ppp) : QPen(Qt::NoPen));
+        QPen grid(toQColor(model->gridColor, model->gridAlpha), model->gridLinewidth * ppp);
+        const QVector<qreal> gridDash = dashPattern(model->gridLinestyle);
+        if (!gridDash.isEmpty())
+            grid.setDashPattern(gridDash);
+        qa->grid()->setPen(grid);
+        QPen sub = grid;
+        sub.setWidthF(grid.widthF() * 0.75);
+        qa->grid()->setSubGridPen(sub);
+        qa->setLabelColor(toQColor(model->labelColor));
+        qa->grid()->setVisible(model->gridMajor);
+        qa->grid()->setSubGridVisible(model->gridMinor);
+        qa->grid()->setZeroLinePen(Qt::NoPen);
+        // A twin's shared axis is its base's, drawn there (matplotlib hides it).
+        qa->setVisible(ax.axison() && !(ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY())));
+        // A kept rect's near axis may have been the far one last time.
+        qa->setTicks(true);
+        qa->setTickLabels(true);
+    }
+    for (QCPAxis *other : {xt, yr}) {
+        const bool top = other == xt;
+        const Spine &sp = ax.spines[top ? 3 : 1];
+        other->setVisible(ax.axison() && sp.visible && !ax.isTwin());
+        other->setTicks(false);
+        other->setTickLabels(false);
+        other->setLabel(QString());
+        other->setBasePen(QPen(toQColor(sp.color), sp.linewidth * ppp));
+        other->setRange(top ? xa->range() : ya->range());
+        other->grid()->setVisible(false);
+    }
+    return {xa, ya};
+}
+
+std::vector<ArtistPlottable *> &FigureView::syncPlottables(const Axes &ax, QCPAxis *xa, QCPAxis *ya,
+                                                           double ppp)
+{
+    std::vector<ArtistPlottable *> &mine = d->axesPlottables[&ax];
+    auto make = [&](const Artist *artist) {
+        auto *pl = new ArtistPlottable(xa, ya, &ax, artist, ppp);
+        pl->setSelectable(QCP::stWhole);
+        ++d->plottablesBuilt;
+        return pl;
+    };
+    if (const auto *ax3 = dynamic_cast<const Axes3D *>(&ax)) {
+        // The projection is drawn into the fixed 2-D view of the box.
+        for (QCPAxis *qa : {xa, ya})
+            qa->setRange(Axes3D::viewLow, Axes3D::viewHigh);
+        d->projected.push_back(projectAxes3D(*ax3));
+        const Projected3D &flat = d->projected.back();
+        for (size_t i = 0; i < flat.artists.size(); ++i) {
+            mine.push_back(make(flat.artists[i].get()));
+            d->flatSource[flat.artists[i].get()] = flat.source[i];
+        }
+    } else if (unchanged(ax, mine, xa, ya)) {
+        for (ArtistPlottable *pl : mine)
+            pl->refresh();
+    } else {
+        // A plottable stays while its artist keeps the revision it was made at.
+        std::map<const Artist *, ArtistPlottable *> old;
+        for (ArtistPlottable *pl : mine)
+            old[pl->artist()] = pl;
+        std::vector<ArtistPlottable *> next;
+        for (const Artist *artist : ax.drawOrder()) {
+            const auto it = old.find(artist);
+            if (it != old.end() && it->second->builtRevision() == artist->revision() &&
+                it->second->keyAxis() == xa && it->second->valueAxis() == ya) {
+                it->second->refresh();
+                next.push_back(it->second);
+                old.erase(it);
+            } else {
+                next.push_back(make(artist));
+            }
+        }
+        for (const auto &[artist, pl] : old)
+            removePlottable(pl);
+        mine = std::move(next);
+    }
+    d->axesRevisions[&ax] = ax.revision();
+    if (!dynamic_cast<const Axes3D *>(&ax)) {
+        auto &cache = d->drawCaches[&ax];
+        if (!cache)
+            cache = std::make_shared<AxesDrawCache>();
+        cache->setMembers({mine.begin(), mine.end()});
+        for (ArtistPlottable *pl : mine)
+            pl->setDrawCache(cache);
+    }
+    return mine;
+}
+
+void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
+                           std::vector<QCPLayerable *> &order)
+{
+    // Titles sit 6 points above the axes.
+    struct T {
+        const Axes::Title *t;
+        double x;
+        Qt::Alignment align;
+    };
+    for (const T &t :
+         {T{&ax.titleLeft, 0.0, Qt::AlignLeft}, T{&ax.titleCenter, 0.5, Qt::AlignHCenter},
+          T{&ax.titleRight, 1.0, Qt::AlignRight}}) {
+        if (t.t->text.empty())
+            continue;
+        auto *item = new QCPItemText(this);
+        item->setClipToAxisRect(false);
+        item->position->setType(QCPItemPosition::ptAxisRectRatio);
+        item->position->setAxisRect(rect);
+        item->position->setCoords(t.x, 0);
+        item->setPositionAlignment(t.align | Qt::AlignBottom);
+        QFont f("DejaVu Sans");
+        f.setPixelSize(std::max(1, int(std::lround(t.t->fontsize * ppp))));
+        item->setFont(f);
+        item->setText(displayText(t.t->text));
+        item->setColor(toQColor(t.t->color));
+        item->setPadding(QMargins(0, 0, 0, int(std::lround(6 * ppp))));
+        order.push_back(item);
+    }
+}
+
+void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
+                           const std::vector<ArtistPlottable *> &mine, double ppp)
+{
+    const Legend *lg = ax.get_legend();
+    if (!lg)
+        return;
+    const std::vector<const Artist *> handles = ax.legendHandles();
+    if (handles.empty())
+        return;
+    auto *legend = new QCPLegend;
+    rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+    // legend.borderaxespad: half a font size between the legend and the axes.
+    const int axesPad = int(std::lround(0.5 * lg->fontsize * ppp));
+    rect->insetLayout()->setMargins(QMargins(axesPad, axesPad, axesPad, axesPad));
+    d->legends[&ax] = legend;
+    legend->setLayer("legend");
+    QFont lf("DejaVu Sans");
+    lf.setPixelSize(std::max(1, int(std::lround(lg->fontsize * ppp))));
+    legend->setFont(lf);
+    legend->setBorderPen(lg->frameon ? QPen(QColor(0xcc, 0xcc, 0xcc), 0.8 * ppp) : QPen(Qt::NoPen));
+    // legend.facecolor "inherit" (the axes' face) at legend.framealpha 0.8.
+    legend->setBrush(lg->frameon ? QBrush(toQColor(ax.get_facecolor(), 0.8 * ax.get_facecolor().a))
+                                 : Qt::NoBrush);
+    legend->setTextColor(toQColor(m_figure->rcParams().textColor));
+    legend->setIconSize(int(std::lround(20 * ppp)), int(std::lround(7 * ppp)));
+    // Location codes 1-10; "best" (0) is resolved by the model.
+    static const Qt::Alignment locs[] = {Qt::AlignTop | Qt::AlignRight,
+                                         Qt::AlignTop | Qt::AlignRight,
+                                         Qt::AlignTop | Qt::AlignLeft,
+                                         Qt::AlignBottom | Qt::AlignLeft,
+                                         Qt::AlignBottom | Qt::AlignRight,
+                                         Qt::AlignVCenter | Qt::AlignRight,
+                                         Qt::AlignVCenter | Qt::AlignLeft,
+                                         Qt::AlignVCenter | Qt::AlignRight,
+                                         Qt::AlignBottom | Qt::AlignHCenter,
+                                         Qt::AlignTop | Qt::AlignHCenter,
+                                         Qt::AlignCenter};
+    // A 3-D artist is drawn as several flat artists: the first one stands for it.
+    std::set<const Artist *> listed;
+    for (ArtistPlottable *pl : mine) {
+        const Artist *model = pl->artist();
+        if (const auto src = d->flatSource.find(model); src != d->flatSource.end())
+            model = src->second;
+        if (model && listed.insert(model).second &&
+            std::find(handles.begin(), handles.end(), model) != handles.end())
+            legend->addItem(new QCPPlottableLegendItem(legend, pl));
+    }
+    const int idx = rect->insetLayout()->elementCount() - 1;
+    if (lg->dragOffset) {
+        // The legend's box was always sized against a rect not yet laid out, which makes it a
+        // fifth of the axes each way; kept as it is.
+        rect->insetLayout()->setInsetPlacement(idx, QCPLayoutInset::ipFree);
+        const double w = 0.2, h = 0.2;
+        rect->insetLayout()->setInsetRect(
+            idx, QRectF(lg->dragOffset->first, 1 - lg->dragOffset->second - h, w, h));
+    } else {
+        rect->insetLayout()->setInsetAlignment(idx, locs[ax.legendLoc()]);
+    }
+}
+
+void FigureView::rebuild()
+{
+    if (!m_figure) {
+        clearAll();
+        drawSoon();
+        return;
+    }
+    // A draw runs the figure's layout first, as matplotlib's does.
+    if (m_editable)
+        m_editable->execute_layout();
+    const Figure &fig = *m_figure;
+    const double ppp = pixelsPerPoint();
+    const bool reuse = beginRebuild(fig, ppp);
+    // The drawing order of the main layer as a full rebuild makes it.
+    std::vector<QCPLayerable *> mainOrder;
     for (const auto &axPtr : fig.get_axes()) {
         const Axes &ax = *axPtr;
-        QCPAxisRect *rect = nullptr;
-        if (reuse) {
-            rect = d->rects.at(&ax);
-        } else {
-            QCPLayer *main = layer("main");
-            const qsizetype before = main ? main->children().size() : 0;
-            rect = new QCPAxisRect(this, true);
-            // The rect, its axes and grids join the main layer; they keep their place there.
-            if (main) {
-                const QList<QCPLayerable *> made = main->children().mid(before);
-                d->rectLayerables[&ax].assign(made.begin(), made.end());
-            }
-            rect->setAutoMargins(QCP::msNone);
-            rect->setMargins(QMargins(0, 0, 0, 0));
-            rect->setMinimumSize(1, 1);
-            rect->setRangeDrag(Qt::Horizontal | Qt::Vertical);
-            rect->setRangeZoom(Qt::Horizontal | Qt::Vertical);
-            d->layout->addAxes(rect, &ax);
-            d->rects[&ax] = rect;
-        }
+        QCPAxisRect *rect = axisRectOf(ax, reuse);
         const std::vector<QCPLayerable *> &own = d->rectLayerables[&ax];
         mainOrder.insert(mainOrder.end(), own.begin(), own.end());
-        rect->setBackground(m_transparent ? QBrush(Qt::NoBrush)
-                                          : QBrush(toQColor(ax.get_facecolor())));
-        QCPAxis *xa = rect->axis(QCPAxis::atBottom);
-        QCPAxis *ya = rect->axis(QCPAxis::atLeft);
-        QCPAxis *xt = rect->axis(QCPAxis::atTop);
-        QCPAxis *yr = rect->axis(QCPAxis::atRight);
-        // A twin draws its own axis on the far side.
-        if (ax.isTwin() && ax.sharedX()) {
-            std::swap(ya, yr);
-        } else if (ax.isTwin() && ax.sharedY()) {
-            std::swap(xa, xt);
-        }
-        // Ticks and label moved to the far side (colour bars, set_ticks_position).
-        if (ax.yaxis.ticksPosition == "right" && !ax.isTwin())
-            std::swap(ya, yr);
-        if (ax.xaxis.ticksPosition == "top" && !ax.isTwin())
-            std::swap(xa, xt);
-        const std::pair<const Axis *, QCPAxis *> pairs[] = {{&ax.xaxis, xa}, {&ax.yaxis, ya}};
-        for (const auto &[model, qa] : pairs) {
-            const bool isX = model == &ax.xaxis;
-            qa->setTicker(QSharedPointer<QCPAxisTicker>(new ModelTicker(&ax, isX)));
-            qa->setScaleType(model->scale.name == "log" ? QCPAxis::stLogarithmic
-                                                        : QCPAxis::stLinear);
-            const auto lim = isX ? ax.get_xlim() : ax.get_ylim();
-            const double t0 = axisCoord(*model, lim.first), t1 = axisCoord(*model, lim.second);
-            qa->setRange(std::min(t0, t1), std::max(t0, t1));
-            qa->setRangeReversed(lim.second < lim.first);
-            tickFont.setPixelSize(std::max(1, int(std::lround(model->tickLabelSize * ppp))));
-            labelFont.setPixelSize(std::max(1, int(std::lround(model->labelSize * ppp))));
-            qa->setTickLabelFont(tickFont);
-            qa->setTickLabelColor(toQColor(model->tickLabelColor));
-            qa->setLabelFont(labelFont);
-            qa->setLabel(displayText(model->label));
-            qa->setTickLabelPadding(int(std::lround(model->tickPad * ppp)));
-            qa->setLabelPadding(int(std::lround(4 * ppp)));
-            qa->setTickLabelRotation(model->tickLabelRotation);
-            const bool in = model->tickDirection == "in";
-            const int major = int(std::lround(model->majorTickLength * ppp));
-            const int minor = int(std::lround(model->minorTickLength * ppp));
-            qa->setTickLengthIn(in ? major : 0);
-            qa->setTickLengthOut(in ? 0 : major);
-            qa->setSubTickLengthIn(in ? minor : 0);
-            qa->setSubTickLengthOut(in ? 0 : minor);
-            // The label a labelpad beyond the tick labels as the layout measured them (aligned
-            // labels, Figure::align_xlabels, beyond the group's outermost ones).
-            if (!dynamic_cast<const Axes3D *>(&ax) && !model->label.empty()) {
-                QVector<double> ticks;
-                QVector<QString> labels;
-                ModelTicker(&ax, isX).generate(qa->range(), QLocale::c(), 'g', 6, ticks, nullptr,
-                                               &labels);
-                const double reach = ax.labelReach(isX) * ppp * 72.0 / fig.get_dpi();
-                qa->setLabelPadding(
-                    labelPaddingFor(*qa, tickFont, labelFont, labels, model->label, reach, ppp));
-            }
-            qa->setTickPen(QPen(toQColor(model->tickColor), model->majorTickWidth * ppp));
-            qa->setSubTickPen(QPen(toQColor(model->tickColor), model->minorTickWidth * ppp));
-            const Spine &sp = ax.spines[isX ? 2 : 0];
-            qa->setBasePen(sp.visible ? QPen(toQColor(sp.color), sp.linewidth * ppp)
-                                      : QPen(Qt::NoPen));
-            QPen grid(toQColor(model->gridColor, model->gridAlpha), model->gridLinewidth * ppp);
-            const QVector<qreal> gridDash = dashPattern(model->gridLinestyle);
-            if (!gridDash.isEmpty())
-                grid.setDashPattern(gridDash);
-            qa->grid()->setPen(grid);
-            QPen sub = grid;
-            sub.setWidthF(grid.widthF() * 0.75);
-            qa->grid()->setSubGridPen(sub);
-            qa->setLabelColor(toQColor(model->labelColor));
-            qa->grid()->setVisible(model->gridMajor);
-            qa->grid()->setSubGridVisible(model->gridMinor);
-            qa->grid()->setZeroLinePen(Qt::NoPen);
-            // A twin's shared axis is its base's, drawn there (matplotlib hides it).
-            qa->setVisible(ax.axison() && !(ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY())));
-            // A kept rect's near axis may have been the far one last time.
-            qa->setTicks(true);
-            qa->setTickLabels(true);
-        }
-        for (QCPAxis *other : {xt, yr}) {
-            const bool top = other == xt;
-            const Spine &sp = ax.spines[top ? 3 : 1];
-            other->setVisible(ax.axison() && sp.visible && !ax.isTwin());
-            other->setTicks(false);
-            other->setTickLabels(false);
-            other->setLabel(QString());
-            other->setBasePen(QPen(toQColor(sp.color), sp.linewidth * ppp));
-            other->setRange(top ? xa->range() : ya->range());
-            other->grid()->setVisible(false);
-        }
-        std::vector<ArtistPlottable *> &mine = d->axesPlottables[&ax];
-        auto make = [&](const Artist *artist) {
-            auto *pl = new ArtistPlottable(xa, ya, &ax, artist, ppp);
-            pl->setSelectable(QCP::stWhole);
-            ++d->plottablesBuilt;
-            return pl;
-        };
-        if (const auto *ax3 = dynamic_cast<const Axes3D *>(&ax)) {
-            // The projection is drawn into the fixed 2-D view of the box.
-            for (QCPAxis *qa : {xa, ya})
-                qa->setRange(Axes3D::viewLow, Axes3D::viewHigh);
-            d->projected.push_back(projectAxes3D(*ax3));
-            const Projected3D &flat = d->projected.back();
-            for (size_t i = 0; i < flat.artists.size(); ++i) {
-                mine.push_back(make(flat.artists[i].get()));
-                d->flatSource[flat.artists[i].get()] = flat.source[i];
-            }
-        } else if (unchanged(ax, mine, xa, ya)) {
-            for (ArtistPlottable *pl : mine)
-                pl->refresh();
-        } else {
-            // A plottable stays while its artist keeps the revision it was made at.
-            std::map<const Artist *, ArtistPlottable *> old;
-            for (ArtistPlottable *pl : mine)
-                old[pl->artist()] = pl;
-            std::vector<ArtistPlottable *> next;
-            for (const Artist *artist : ax.drawOrder()) {
-                const auto it = old.find(artist);
-                if (it != old.end() && it->second->builtRevision() == artist->revision() &&
-                    it->second->keyAxis() == xa && it->second->valueAxis() == ya) {
-                    it->second->refresh();
-                    next.push_back(it->second);
-                    old.erase(it);
-                } else {
-                    next.push_back(make(artist));
-                }
-            }
-            for (const auto &[artist, pl] : old)
-                removePlottable(pl);
-            mine = std::move(next);
-        }
-        d->axesRevisions[&ax] = ax.revision();
+        const auto [xa, ya] = styleAxes(ax, rect, ppp);
+        const std::vector<ArtistPlottable *> &mine = syncPlottables(ax, xa, ya, ppp);
         d->plottables.insert(d->plottables.end(), mine.begin(), mine.end());
         mainOrder.insert(mainOrder.end(), mine.begin(), mine.end());
-        // Titles sit 6 points above the axes.
-        struct T {
-            const Axes::Title *t;
-            double x;
-            Qt::Alignment align;
-        };
-        for (const T &t :
-             {T{&ax.titleLeft, 0.0, Qt::AlignLeft}, T{&ax.titleCenter, 0.5, Qt::AlignHCenter},
-              T{&ax.titleRight, 1.0, Qt::AlignRight}}) {
-            if (t.t->text.empty())
-                continue;
-            auto *item = new QCPItemText(this);
-            item->setClipToAxisRect(false);
-            item->position->setType(QCPItemPosition::ptAxisRectRatio);
-            item->position->setAxisRect(rect);
-            item->position->setCoords(t.x, 0);
-            item->setPositionAlignment(t.align | Qt::AlignBottom);
-            QFont f("DejaVu Sans");
-            f.setPixelSize(std::max(1, int(std::lround(t.t->fontsize * ppp))));
-            item->setFont(f);
-            item->setText(displayText(t.t->text));
-            item->setColor(toQColor(t.t->color));
-            item->setPadding(QMargins(0, 0, 0, int(std::lround(6 * ppp))));
-            mainOrder.push_back(item);
-        }
-        if (const Legend *lg = ax.get_legend()) {
-            const std::vector<const Artist *> handles = ax.legendHandles();
-            if (!handles.empty()) {
-                auto *legend = new QCPLegend;
-                rect->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
-                // legend.borderaxespad: half a font size between the legend and the axes.
-                const int axesPad = int(std::lround(0.5 * lg->fontsize * ppp));
-                rect->insetLayout()->setMargins(QMargins(axesPad, axesPad, axesPad, axesPad));
-                d->legends[&ax] = legend;
-                legend->setLayer("legend");
-                QFont lf("DejaVu Sans");
-                lf.setPixelSize(std::max(1, int(std::lround(lg->fontsize * ppp))));
-                legend->setFont(lf);
-                legend->setBorderPen(lg->frameon ? QPen(QColor(0xcc, 0xcc, 0xcc), 0.8 * ppp)
-                                                 : QPen(Qt::NoPen));
-                // legend.facecolor "inherit" (the axes' face) at legend.framealpha 0.8.
-                legend->setBrush(
-                    lg->frameon ? QBrush(toQColor(ax.get_facecolor(), 0.8 * ax.get_facecolor().a))
-                                : Qt::NoBrush);
-                legend->setTextColor(toQColor(fig.rcParams().textColor));
-                legend->setIconSize(int(std::lround(20 * ppp)), int(std::lround(7 * ppp)));
-                // Location codes 1-10; "best" (0) is resolved by the model.
-                static const Qt::Alignment locs[] = {Qt::AlignTop | Qt::AlignRight,
-                                                     Qt::AlignTop | Qt::AlignRight,
-                                                     Qt::AlignTop | Qt::AlignLeft,
-                                                     Qt::AlignBottom | Qt::AlignLeft,
-                                                     Qt::AlignBottom | Qt::AlignRight,
-                                                     Qt::AlignVCenter | Qt::AlignRight,
-                                                     Qt::AlignVCenter | Qt::AlignLeft,
-                                                     Qt::AlignVCenter | Qt::AlignRight,
-                                                     Qt::AlignBottom | Qt::AlignHCenter,
-                                                     Qt::AlignTop | Qt::AlignHCenter,
-                                                     Qt::AlignCenter};
-                // A 3-D artist is drawn as several flat artists: the first one stands for it.
-                std::set<const Artist *> listed;
-                for (ArtistPlottable *pl : mine) {
-                    const Artist *model = pl->artist();
-                    if (const auto src = d->flatSource.find(model); src != d->flatSource.end())
-                        model = src->second;
-                    if (model && listed.insert(model).second &&
-                        std::find(handles.begin(), handles.end(), model) != handles.end())
-                        legend->addItem(new QCPPlottableLegendItem(legend, pl));
-                }
-                const int idx = rect->insetLayout()->elementCount() - 1;
-                if (lg->dragOffset) {
-                    // The legend's box was always sized against a rect not yet laid out,
-                    // which makes it a fifth of the axes each way; kept as it is.
-                    rect->insetLayout()->setInsetPlacement(idx, QCPLayoutInset::ipFree);
-                    const double w = 0.2, h = 0.2;
-                    rect->insetLayout()->setInsetRect(
-                        idx, QRectF(lg->dragOffset->first, 1 - lg->dragOffset->second - h, w, h));
-                } else {
-                    rect->insetLayout()->setInsetAlignment(idx, locs[ax.legendLoc()]);
-                }
-            }
-        }
+        addTitles(ax, rect, ppp, mainOrder);
+        addLegend(ax, rect, mine, ppp);
     }
     if (!fig.get_suptitle().empty()) {
         auto *item = new QCPItemText(this);
@@ -1329,9 +1386,36 @@ void FigureView::rebuild()
     }
     if (reuse)
         restoreOrder(mainOrder);
-    // Off-screen views draw when exported; drawing here as well would double the work.
-    if (isVisible())
-        replot();
+    drawSoon();
+}
+
+void FigureView::drawSoon()
+{
+    // Off-screen views draw when exported; drawing here as well would double the work. A shown
+    // one lays out now (positions and picks follow the model at once) and draws at its next
+    // paint, so that a rebuild, the resizes of a window being shown and a deferred redraw
+    // arriving together cost one drawing.
+    if (!isVisible())
+        return;
+    updateLayout();
+    m_drawPending = true;
+    update();
+}
+
+void FigureView::resizeEvent(QResizeEvent *)
+{
+    setViewport(rect());
+    drawSoon();
+}
+
+void FigureView::paintEvent(QPaintEvent *event)
+{
+    if (m_drawPending) {
+        m_drawPending = false;
+        // Into the buffers; the update it asks for repaints them once more, without drawing.
+        replot(rpQueuedRefresh);
+    }
+    QCustomPlot::paintEvent(event);
 }
 
 } // namespace orvane::plot

@@ -62,11 +62,27 @@ signals:
     void limitsChanged(const orvane::plot::Axes *axes);
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The parts of rebuild(): what stays from the last one (true when the axis rects do), each
+    // axes' rect, its axes' look, its plottables (kept while their artists are unchanged; a
+    // 3-D axes projected anew), its titles and its legend.
+    bool beginRebuild(const Figure &fig, double ppp);
+    QCPAxisRect *axisRectOf(const Axes &ax, bool reuse);
+    std::pair<QCPAxis *, QCPAxis *> styleAxes(const Axes &ax, QCPAxisRect *rect, double ppp);
+    std::vector<ArtistPlottable *> &syncPlottables(const Axes &ax, QCPAxis *xa, QCPAxis *ya,
+                                                   double ppp);
+    void addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
+                   std::vector<QCPLayerable *> &order);
+    void addLegend(const Axes &ax, QCPAxisRect *rect, const std::vector<ArtistPlottable *> &mine,
+                   double ppp);
+    // Lays out now and draws at the next paint (shown views only).
+    void drawSoon();
     void syncLimits();
     void clearAll();
     void restoreOrder(const std::vector<QCPLayerable *> &order);
@@ -78,6 +94,7 @@ private:
     std::shared_ptr<Figure> m_editable;
     std::optional<double> m_dpi;
     bool m_transparent = false;
+    bool m_drawPending = false;
 };
 
 } // namespace orvane::plot

@@ -3,8 +3,11 @@
 
 #include "lib/plot/artistview.h"
 
+#include "lib/parallel/pool.h"
+
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace orvane::plot {
 
@@ -12,7 +15,7 @@ namespace {
 
 // Colours of mapped values in one pass through a copy of the norm (already scaled). The map's
 // N + 3 entries are converted once; each value then picks its entry as the map would.
-std::vector<QRgb> mappedColours(const std::vector<double> &values, const Norm &norm,
+std::vector<QRgb> mappedColours(std::span<const double> values, const Norm &norm,
                                 const std::string &cmap, int lut, std::optional<double> alpha)
 {
     std::unique_ptr<Norm> n = norm.clone();
@@ -138,17 +141,31 @@ protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const AxesImage &im) const override
     {
         QImage img(im.cols, im.rows, QImage::Format_ARGB32);
-        std::vector<QRgb> colours;
-        if (im.rgba.empty())
-            colours = mappedColours(im.values, *im.norm, im.cmap, im.lut, im.get_alpha());
-        for (int r = 0; r < im.rows; ++r) {
-            // Row 0 is at the top for origin "upper" and at the bottom for "lower".
-            const int y = im.origin == "upper" ? r : im.rows - 1 - r;
-            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-            for (int c = 0; c < im.cols; ++c)
-                line[c] = colours.empty() ? toQColor(im.cellColor(r, c)).rgba()
-                                          : colours[size_t(r) * size_t(im.cols) + size_t(c)];
-        }
+        const size_t rows = size_t(std::max(0, im.rows)), cols = size_t(std::max(0, im.cols));
+        const auto fill = [&](size_t r0, size_t r1) {
+            std::vector<QRgb> colours;
+            if (im.rgba.empty())
+                colours = mappedColours(std::span(im.values).subspan(r0 * cols, (r1 - r0) * cols),
+                                        *im.norm, im.cmap, im.lut, im.get_alpha());
+            for (size_t r = r0; r < r1; ++r) {
+                // Row 0 is at the top for origin "upper" and at the bottom for "lower".
+                const int y = im.origin == "upper" ? int(r) : im.rows - 1 - int(r);
+                auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+                for (size_t c = 0; c < cols; ++c)
+                    line[c] = colours.empty() ? toQColor(im.cellColor(int(r), int(c))).rgba()
+                                              : colours[(r - r0) * cols + c];
+            }
+        };
+        // A scaled norm maps each cell on its own, so the rows of a large image (a recurrence
+        // map holds millions of cells) are coloured in bands on the pool; one that still
+        // scales itself from the values sees them all at once.
+        if (im.rgba.empty() && im.values.size() < rows * cols)
+            throw std::invalid_argument("the image holds " + std::to_string(im.values.size()) +
+                                        " values for " + std::to_string(rows * cols) + " cells");
+        if (im.rgba.empty() && !im.norm->scaled())
+            fill(0, rows);
+        else
+            parallel::forChunks(rows, std::max<size_t>(1, 65536 / std::max<size_t>(1, cols)), fill);
         // The image's top row sits at the extent end drawn higher on screen.
         const QPointF a = pl.toPixel(im.extent[0], im.extent[3]);
         const QPointF b = pl.toPixel(im.extent[1], im.extent[2]);

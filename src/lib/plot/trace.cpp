@@ -1,10 +1,12 @@
 #include "lib/plot/trace.h"
 
+#include "lib/memory/hugemap.h"
 #include "lib/parallel/pool.h"
 #include "lib/value/format.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -157,8 +159,40 @@ QPolygonF TracePlottable::visiblePolyline() const
         const size_t b = std::min(i1, i0 + size_t(std::floor((c + 1) * perColumn)));
         return std::pair(a, b);
     };
+    // Far out, each column reads the raw samples at its two edges (under one pyramid block
+    // each), scattered over the trace. Their pages are asked for together before the walk, so
+    // a mapped recording the page cache does not hold waits for the disk once per chunk of
+    // columns, not once per column edge.
+    auto prefetchColumnEdges = [&](size_t c0, size_t c1) {
+        constexpr size_t base = MinMaxPyramid<float>::kBase;
+        if (perColumn < 4 * base)
+            return;
+        std::visit(
+            [&](const auto &p) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(p)>, std::monostate>) {
+                    const auto *data = p.samples().data();
+                    std::vector<memory::ByteRun> runs;
+                    runs.reserve(2 * (c1 - c0));
+                    auto add = [&](size_t from, size_t to) {
+                        if (to > from)
+                            runs.push_back({data + from, data + to});
+                    };
+                    for (size_t c = c0; c < c1; ++c) {
+                        const auto [a, b] = columnSpan(int(c));
+                        if (b <= a)
+                            continue;
+                        add(a, std::min(b, (a + base - 1) / base * base));
+                        add(std::max(a, b / base * base), b);
+                    }
+                    // As much as a page fault's read-around would read.
+                    memory::adviseWillNeed(runs, size_t(128) << 10);
+                }
+            },
+            m_pyramid);
+    };
     std::vector<std::pair<double, double>> extents(static_cast<size_t>(width));
     parallel::forChunks(size_t(width), 256, [&](size_t c0, size_t c1) {
+        prefetchColumnEdges(c0, c1);
         for (size_t c = c0; c < c1; ++c) {
             const auto [a, b] = columnSpan(int(c));
             if (b <= a)

@@ -490,4 +490,22 @@ DisplotStats displotStats(const DisplotData &data, const DisplotOptions &o)
     return out;
 }
 
+void toLog10(std::vector<double> &x)
+{
+    for (double &v : x)
+        v = v > 0 ? std::log10(v) : std::nan("");
+}
+
+std::vector<int> facetIndex(size_t n, const std::vector<int> &rows, const std::vector<int> &cols,
+                            int ncols)
+{
+    std::vector<int> facet;
+    facet.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int r = rows.empty() ? 0 : rows[i], c = cols.empty() ? 0 : cols[i];
+        facet.push_back(r < 0 || c < 0 ? -1 : r * ncols + c);
+    }
+    return facet;
+}
+
 } // namespace orvane::stats

@@ -102,4 +102,12 @@ struct DisplotStats {
 // does not fit (row counts of hue and facet).
 DisplotStats displotStats(const DisplotData &data, const DisplotOptions &options);
 
+// The values on a log scale: log10 of each, NaN (left out) for one that is not positive.
+void toLog10(std::vector<double> &x);
+
+// The facet of each of `n` values in a grid of `ncols` columns, row by row, from its row and
+// column level (either empty: one row or one column); -1 when a level is missing.
+std::vector<int> facetIndex(size_t n, const std::vector<int> &rows, const std::vector<int> &cols,
+                            int ncols);
+
 } // namespace orvane::stats

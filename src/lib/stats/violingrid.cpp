@@ -139,4 +139,28 @@ double violinHalfWidth(size_t levels, double width, bool dodge, bool split)
     return width / (2 * double(levels));
 }
 
+std::vector<std::vector<std::vector<double>>> violinNesting(std::span<const double> values,
+                                                            std::span<const int> group,
+                                                            size_t groups, bool nested,
+                                                            std::span<const int> hue, size_t levels)
+{
+    std::vector<std::vector<std::vector<double>>> cells(
+        groups, std::vector<std::vector<double>>(nested ? levels : 1));
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (group[i] < 0 || (nested && hue[i] < 0))
+            continue;
+        cells[size_t(group[i])][nested ? size_t(hue[i]) : 0].push_back(values[i]);
+    }
+    return cells;
+}
+
+size_t nearestSupport(std::span<const double> support, double v)
+{
+    size_t idx = 0;
+    for (size_t k = 1; k < support.size(); ++k)
+        if (std::abs(support[k] - v) < std::abs(support[idx] - v))
+            idx = k;
+    return idx;
+}
+
 } // namespace orvane::stats

@@ -8,7 +8,9 @@
 
 #include "lib/stats/violin.h"
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,5 +44,15 @@ seabornViolinCells(const std::vector<std::vector<std::vector<double>>> &cells, b
 // (all 0 without dodge), and the half width of one violin.
 std::vector<double> violinHueOffsets(size_t levels, double width, bool dodge);
 double violinHalfWidth(size_t levels, double width, bool dodge, bool split);
+
+// The values nested as violinplot groups them: cells[g][h] holds, in their order, the values
+// of group `group[i]` and, when `nested`, hue level `hue[i]` of `levels`; a value whose group
+// or level is -1 is left out. Not nested, each group is one cell, cells[g][0].
+std::vector<std::vector<std::vector<double>>>
+violinNesting(std::span<const double> values, std::span<const int> group, size_t groups,
+              bool nested, std::span<const int> hue, size_t levels);
+
+// The first support point nearest to `v`, where an inner line meets the violin's outline.
+size_t nearestSupport(std::span<const double> support, double v);
 
 } // namespace orvane::stats

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -203,6 +204,25 @@ struct RecurrenceView {
 std::vector<uint8_t> recurrencePlot(std::span<const double> x, size_t pixel,
                                     double percentage = 20);
 
+// The marker statistics record of one event table (row 0 the whole signal, later rows its
+// steps). Throws std::out_of_range when a marked table has no row 1.
+struct SignalStatistics {
+    double num_mksignal = 0;
+    bool mkSigINstart = false;
+    bool mkSigINend = false;
+    bool bothstrtandend = false;
+    double mkSigTimeSum = 0;
+    double unmkSigTimeSum = 0;
+    double mkSigTimeratio = 0;
+};
+
+// One marked stage's raw samples, "markersignal<name>_stage<k>".
+struct MarkedSegment {
+    std::vector<double> data;
+    double fs = 0;
+    std::string name;
+};
+
 class SignalModel {
 public:
     SignalModel();
@@ -320,6 +340,33 @@ public:
     std::span<double> getfitdata(int64_t s_index, int64_t end_index) const;
     // [first, end) of the window around [s, e).
     std::array<int64_t, 2> window(int64_t s, int64_t e) const;
+
+    // Writes the current table's levels: "Baseline" and, per stage, "Current", "I_I0",
+    // "DeltaI" and "DeltaI_I0"; with several stages row 0 holds their mean current.
+    void setStageLevels(double baseline, const std::vector<double> &levels);
+
+    // --- marking: the "marker" column of the event tables
+    // What a marking query could not do: `key` is empty when the expression cannot be read,
+    // else it names the signal whose table the query fails on.
+    struct QueryFailure {
+        std::string key;
+        std::string message;
+    };
+    // Marks the rows the expression selects in every event table. It is read and run on
+    // every table before any mark is set, so a failing query marks nothing.
+    std::optional<QueryFailure> markByQuery(const std::string &expression);
+    void unmarkAll();
+    // Marks the current table's rows of these labels.
+    void markRows(const std::vector<int> &labels);
+    void unmarkCurrent();
+    static SignalStatistics signalStatistics(const frame::Frame &table);
+    // One row per signal with a table; none outside the "multistepsorv" and "manual" modes.
+    std::shared_ptr<OrvArray> statisticsSheet() const;
+    std::vector<MarkedSegment> markedSegments() const;
+    // How many signals carry each number of marks.
+    std::map<double, double> markCounts() const;
+    // Writes the T/R-state MAT files of every marked table into `folder`; the paths written.
+    std::vector<std::string> writeStateFiles(const std::string &folder) const;
 
     // --- event-table head and sheet header (throw std::invalid_argument for an empty unit)
     std::vector<std::pair<std::string, std::string>> basehead() const;

@@ -21,6 +21,7 @@
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/divizadeduvovur/manualeventmodel.h"
 #include "widget/divizadeduvovur/nptbdialog/toolboxdialogs.h"
+#include "widget/divizadeduvovur/poresignalmodel/eventcells.h"
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
 #include "widget/divizadeduvovur/toolboxworkers.h"
 #include "widget/orvdatawidget/tracewindow.h"
@@ -47,6 +48,7 @@ Q_LOGGING_CATEGORY(lcToolboxWindow, "orvane.widget.divizadeduvovur.toolboxwindow
 namespace orvane::toolboxwindow {
 
 using frame::Frame;
+using namespace eventcells;
 
 namespace {
 
@@ -72,71 +74,6 @@ double pstd(std::span<const double> x)
     for (double v : x)
         acc += (v - m) * (v - m);
     return std::sqrt(acc / double(x.size()));
-}
-
-size_t column(const Frame &t, const char *name)
-{
-    const size_t c = t.columnPosition(Value(name));
-    if (c >= t.columnCount())
-        throw std::out_of_range(std::string("the event table has no column \"") + name + "\"");
-    return c;
-}
-
-double cell(const Frame &t, size_t row, const char *name)
-{
-    return t.iat(row, column(t, name)).toDouble();
-}
-
-// Row of label `label`; throws std::out_of_range when the table has none.
-size_t rowOf(const Frame &t, int64_t label)
-{
-    const size_t r = t.index().locate(Value(label));
-    if (r >= t.rowCount())
-        throw std::out_of_range("the event table has no row " + std::to_string(label));
-    return r;
-}
-
-// Writes keep the column's kind: an integer column stays integer.
-void setCell(Frame &t, size_t row, size_t col, double v)
-{
-    const Value old = t.iat(row, col);
-    if (old.isInt() && std::floor(v) == v)
-        t.setIat(row, col, Value(int64_t(v)));
-    else
-        t.setIat(row, col, Value(v));
-}
-
-void setAll(Frame &t, const char *name, double v)
-{
-    const size_t c = column(t, name);
-    for (size_t r = 0; r < t.rowCount(); ++r)
-        setCell(t, r, c, v);
-}
-
-void setRows(Frame &t, const char *name, const std::vector<double> &v)
-{
-    const size_t c = column(t, name);
-    for (size_t r = 0; r < t.rowCount() && r < v.size(); ++r)
-        setCell(t, r, c, v[r]);
-}
-
-bool hasMark(const Frame &t)
-{
-    const size_t c = t.columnPosition(Value("marker"));
-    if (c >= t.columnCount())
-        return false;
-    for (size_t r = 0; r < t.rowCount(); ++r)
-        if (t.iat(r, c).toDouble() == 1)
-            return true;
-    return false;
-}
-
-void setMarks(Frame &t, const std::vector<uint8_t> &rows, double value)
-{
-    const size_t c = column(t, "marker");
-    for (size_t r = 0; r < t.rowCount(); ++r)
-        if (rows.empty() || rows[r])
-            setCell(t, r, c, value);
 }
 
 NdArray float64Array(std::span<const double> v)
@@ -998,32 +935,10 @@ void DivizadeDuvoVur::updatecurrentsteps()
     if (!table || signalstepline.empty())
         return;
     qCDebug(lcToolboxWindow, "update current steps");
-    Frame &t = *table;
-    const double b = signalstepline.front()->value();
-    setAll(t, "Baseline", b);
     std::vector<double> c;
     for (size_t k = 1; k < signalstepline.size(); ++k)
         c.push_back(signalstepline[k]->value());
-    if (signalmodel->currentsignal().stepsize() == 1) {
-        const double c1 = c.empty() ? NAN : c.front();
-        setAll(t, "Current", c1);
-        setAll(t, "I_I0", c1 / b);
-        setAll(t, "DeltaI", std::abs(b - c1));
-        setAll(t, "DeltaI_I0", std::abs((b - c1) / b));
-    } else {
-        std::vector<double> C = {pmean(c)};
-        C.insert(C.end(), c.begin(), c.end());
-        std::vector<double> r(C.size()), d(C.size()), dr(C.size());
-        for (size_t i = 0; i < C.size(); ++i) {
-            r[i] = C[i] / b;
-            d[i] = std::abs(b - C[i]);
-            dr[i] = std::abs((b - C[i]) / b);
-        }
-        setRows(t, "Current", C);
-        setRows(t, "I_I0", r);
-        setRows(t, "DeltaI", d);
-        setRows(t, "DeltaI_I0", dr);
-    }
+    signalmodel->setStageLevels(signalstepline.front()->value(), c);
     tbmodel->updatedata(table);
     updatefitdata();
 }
@@ -1417,31 +1332,15 @@ void DivizadeDuvoVur::querymarksignal()
     const std::optional<QString> text = askQuery();
     if (!text || text->trimmed().isEmpty())
         return;
-    const std::string expression = s(*text);
-    // Parsed and run on every table before any mark is set: a bad query marks nothing.
-    try {
-        expr::readNames(expression);
-    } catch (const expr::ExprError &e) {
-        gui::asker().message(this, QMessageBox::Warning, tr("Data Query"),
-                             tr("The query cannot be read: %1").arg(q(e.what())), QMessageBox::Ok);
+    if (const auto failure = signalmodel->markByQuery(s(*text))) {
+        gui::asker().message(
+            this, QMessageBox::Warning, tr("Data Query"),
+            failure->key.empty()
+                ? tr("The query cannot be read: %1").arg(q(failure->message))
+                : tr("The query fails on %1: %2").arg(q(failure->key), q(failure->message)),
+            QMessageBox::Ok);
         return;
     }
-    std::vector<std::pair<EventTable, std::vector<uint8_t>>> hits;
-    for (const auto &[key, sig] : signalmodel->items()) {
-        if (!sig.signal())
-            continue;
-        try {
-            hits.emplace_back(sig.signal(), expr::queryMask(*sig.signal(), expression));
-        } catch (const std::exception &e) {
-            gui::asker().message(this, QMessageBox::Warning, tr("Data Query"),
-                                 tr("The query fails on %1: %2").arg(q(key), q(e.what())),
-                                 QMessageBox::Ok);
-            return;
-        }
-    }
-    for (auto &[table, mask] : hits)
-        if (std::find(mask.begin(), mask.end(), 1) != mask.end())
-            setMarks(*table, mask, 1);
     tbmodel->updatedata(hasCurrentSignal() ? signalmodel->currentTable() : nullptr);
 }
 
@@ -1451,9 +1350,7 @@ void DivizadeDuvoVur::unmarksignalall()
         return;
     if (!signalmodel)
         return;
-    for (const auto &[key, sig] : signalmodel->items())
-        if (sig.signal())
-            setMarks(*sig.signal(), {}, 0);
+    signalmodel->unmarkAll();
     tbmodel->updatedata(hasCurrentSignal() ? signalmodel->currentTable() : nullptr);
 }
 
@@ -1466,13 +1363,7 @@ void DivizadeDuvoVur::marksignal()
     const QList<int> rows = tbselrows();
     if (rows.isEmpty())
         return;
-    Frame &t = *signalmodel->currentTable();
-    const size_t c = column(t, "marker");
-    for (int r : rows) {
-        const size_t at = t.index().locate(Value(int64_t(r)));
-        if (at < t.rowCount())
-            setCell(t, at, c, 1);
-    }
+    signalmodel->markRows(std::vector<int>(rows.begin(), rows.end()));
     tbmodel->updatedata(signalmodel->currentTable());
 }
 
@@ -1482,8 +1373,7 @@ void DivizadeDuvoVur::unmarksignal()
         return;
     if (!hasCurrentSignal())
         return;
-    if (const EventTable t = signalmodel->currentTable())
-        setMarks(*t, {}, 0);
+    signalmodel->unmarkCurrent();
     tbmodel->updatedata(signalmodel->currentTable());
 }
 
@@ -1526,117 +1416,17 @@ void DivizadeDuvoVur::tableapply()
 
 SignalStatistics DivizadeDuvoVur::getOneSignalInfo(const frame::Frame &data)
 {
-    SignalStatistics out;
-    const size_t mc = column(data, "marker");
-    const size_t tc = column(data, "Time");
-    const double total = data.iat(rowOf(data, 0), tc).toDouble();
-    double m = 0, marked = 0;
-    for (size_t r = 0; r < data.rowCount(); ++r)
-        if (data.iat(r, mc).toDouble() == 1) {
-            m += 1;
-            marked += data.iat(r, tc).toDouble();
-        }
-    if (!(m > 0)) {
-        out.unmkSigTimeSum = total;
-        return out;
-    }
-    out.num_mksignal = m;
-    out.mkSigINstart = data.iat(rowOf(data, 1), mc).toDouble() == 1;
-    out.mkSigINend = data.iat(rowOf(data, int64_t(data.rowCount()) - 1), mc).toDouble() == 1;
-    out.bothstrtandend = out.mkSigINstart && out.mkSigINend;
-    out.mkSigTimeSum = marked;
-    out.unmkSigTimeSum = total - marked;
-    out.mkSigTimeratio = marked / total;
-    return out;
+    return SignalModel::signalStatistics(data);
 }
 
 std::shared_ptr<OrvArray> DivizadeDuvoVur::createstaticssheet() const
 {
-    if (!signalmodel ||
-        (signalmodel->fitmode() != "multistepsorv" && signalmodel->fitmode() != "manual"))
-        return nullptr;
-    std::vector<int64_t> a;
-    std::vector<double> b, f, g, h;
-    std::vector<uint8_t> c, d, e;
-    for (const auto &[key, sig] : signalmodel->items()) {
-        if (!sig.signal())
-            continue;
-        const SignalStatistics st = getOneSignalInfo(*sig.signal());
-        a.push_back(sig.name());
-        b.push_back(st.num_mksignal);
-        c.push_back(st.mkSigINstart);
-        d.push_back(st.mkSigINend);
-        e.push_back(st.bothstrtandend);
-        f.push_back(st.mkSigTimeSum);
-        g.push_back(st.unmkSigTimeSum);
-        h.push_back(st.mkSigTimeratio);
-    }
-    const bool none = a.empty();
-    auto col = [none](frame::Column filled) {
-        return none ? frame::Column::object({}) : std::move(filled);
-    };
-    std::vector<frame::Column> cols = {
-        col(frame::Column::int64(a)),   col(frame::Column::float64(b)),
-        col(frame::Column::boolean(c)), col(frame::Column::boolean(d)),
-        col(frame::Column::boolean(e)), col(frame::Column::float64(f)),
-        col(frame::Column::float64(g)), col(frame::Column::float64(h))};
-    const std::vector<std::string> letters = iter_all_strings(8);
-    Frame data(std::move(cols), frame::Index::texts(letters));
-    static const char *const names[] = {"signalindex",    "num_mksignal",   "mkSigINstart",
-                                        "mkSigINend",     "bothstrtandend", "mkSigTimeSum",
-                                        "unmkSigTimeSum", "mkSigTimeRatio"};
-    static const char *const units[] = {"", "", "", "", "", "ms", "ms", ""};
-    const std::vector<frame::DType> types = data.dtypes();
-    std::vector<frame::Column> hcols;
-    for (size_t i = 0; i < 8; ++i)
-        hcols.push_back(
-            frame::Column::object({Value(names[i]), Value("None"), Value(units[i]),
-                                   Value(std::string(frame::dtypeName(types[i])).substr(0, 20))}));
-    Frame header(std::move(hcols), frame::Index::texts(letters));
-    auto sheet = std::make_shared<OrvArray>(std::move(data), header);
-    ValueDict attrs;
-    attrs.set("model", Value("customed"));
-    attrs.set("fs", Value(fs().value_or(0)));
-    attrs.set("filename", Value(""));
-    attrs.set("Range", Value(ValueList{Value(0), Value(-1)}));
-    attrs.set("comments", Value("manual analysis result"));
-    sheet->setAttrinfo(attrs);
-    return sheet;
+    return signalmodel ? signalmodel->statisticsSheet() : nullptr;
 }
 
 std::vector<MarkedSegment> DivizadeDuvoVur::getmarkersignal() const
 {
-    std::vector<MarkedSegment> out;
-    if (!signalmodel || !rawdata() || !fs())
-        return out;
-    const TimeAxis &time = signalmodel->timeaxis();
-    const std::vector<double> &data = *rawdata();
-    for (const auto &[key, sig] : signalmodel->items()) {
-        const EventTable table = sig.signal();
-        if (!table || !hasMark(*table))
-            continue;
-        const Frame &t = *table;
-        const size_t n = t.rowCount();
-        double c = 0;
-        for (size_t k = 0; k + 1 < n; ++k) {
-            const size_t r = rowOf(t, int64_t(k + 1));
-            const double dwell = cell(t, r, "Time");
-            if (cell(t, r, "marker") == 1) {
-                const double start = (cell(t, r, "InitialTime") + c) / 1000;
-                const double stop = (cell(t, r, "InitialTime") + c + dwell) / 1000;
-                const auto a = std::ptrdiff_t(time.lowerBound(start));
-                const auto b = std::ptrdiff_t(time.upperBound(stop));
-                MarkedSegment seg;
-                seg.data.assign(data.begin() + a, data.begin() + std::max(a, b));
-                seg.fs = *fs();
-                seg.name =
-                    "markersignal" + std::to_string(sig.name()) + "_stage" + std::to_string(k);
-                out.push_back(std::move(seg));
-            }
-            c += dwell;
-        }
-    }
-    return out;
+    return signalmodel ? signalmodel->markedSegments() : std::vector<MarkedSegment>{};
 }
 
 void DivizadeDuvoVur::exportmarkersignal()
@@ -1666,12 +1456,8 @@ QString DivizadeDuvoVur::statistics()
         if (workfolder.isEmpty())
             return {};
     }
-    std::map<double, double> counts;
-    for (const auto &[key, sig] : signalmodel->items())
-        if (sig.signal())
-            counts[getOneSignalInfo(*sig.signal()).num_mksignal] += 1;
     std::vector<double> x, h;
-    for (const auto &[v, c] : counts) {
+    for (const auto &[v, c] : signalmodel->markCounts()) {
         x.push_back(v);
         h.push_back(c);
     }
@@ -1701,45 +1487,8 @@ QStringList DivizadeDuvoVur::exportRTstate()
         if (workfolder.isEmpty())
             return written;
     }
-    const TimeAxis &time = signalmodel->timeaxis();
-    const std::vector<double> &data = *rawdata();
-    const int64_t n = int64_t(data.size());
-    size_t i = 0;
-    for (const auto &[key, sig] : signalmodel->items()) {
-        const EventTable table = sig.signal();
-        if (!table)
-            continue;
-        const Frame &t = *table;
-        const size_t rows = t.rowCount();
-        double marks = 0;
-        for (size_t r = 0; r < rows; ++r)
-            marks += cell(t, r, "marker");
-        if (rows > 2 && marks > 0) {
-            const double t0 = cell(t, rowOf(t, 0), "InitialTime") / 1000;
-            std::vector<double> bounds = {t0};
-            double sum = 0;
-            for (size_t k = 1; k < rows; ++k) {
-                sum += cell(t, rowOf(t, int64_t(k)), "Time");
-                bounds.push_back(t0 + sum / 1000);
-            }
-            for (size_t j = 0; j + 1 < rows; ++j) {
-                const int64_t a = std::clamp<int64_t>(int64_t(bounds[j] * *fs()) + 10, 0, n);
-                const int64_t b = std::clamp<int64_t>(int64_t(bounds[j + 1] * *fs()) - 10, 0, n);
-                std::vector<double> d0;
-                for (int64_t k = a; k < b; ++k) {
-                    d0.push_back(time[size_t(k)]);
-                    d0.push_back(data[size_t(k)]);
-                }
-                const bool marked = cell(t, rowOf(t, int64_t(j + 1)), "marker") != 0;
-                const std::string name = std::string(marked ? "Tstate_sig" : "Rstate_sig") +
-                                         std::to_string(i) + "_s" + std::to_string(j) + ".mat";
-                const std::string path = detail::joinPath(s(workfolder), name);
-                detail::writeMat(path, {{"d0", d0.size() / 2, 2, d0, {}}});
-                written << q(path);
-            }
-        }
-        ++i;
-    }
+    for (const std::string &path : signalmodel->writeStateFiles(s(workfolder)))
+        written << q(path);
     return written;
 }
 

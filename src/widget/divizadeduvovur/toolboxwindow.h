@@ -56,24 +56,8 @@ QStringList stagecolors(std::span<const double> labels);
 // breaks): every character that is not plain printable ASCII is escaped.
 QString pythonLiteral(const QString &text);
 
-// The marker statistics record of one event table (row 0 the whole signal, later rows its
-// steps). Throws std::out_of_range when a marked table has no row 1.
-struct SignalStatistics {
-    double num_mksignal = 0;
-    bool mkSigINstart = false;
-    bool mkSigINend = false;
-    bool bothstrtandend = false;
-    double mkSigTimeSum = 0;
-    double unmkSigTimeSum = 0;
-    double mkSigTimeratio = 0;
-};
-
-// One marked stage's raw samples, "markersignal<name>_stage<k>".
-struct MarkedSegment {
-    std::vector<double> data;
-    double fs = 0;
-    std::string name;
-};
+using orvane::MarkedSegment;
+using orvane::SignalStatistics;
 
 class DivizadeDuvoVur : public toolboxpanels::DivizadeDuvoVurUi {
     Q_OBJECT

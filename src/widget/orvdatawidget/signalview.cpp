@@ -32,6 +32,22 @@ QPen dotPen(const char *colour, double width)
     return p;
 }
 
+// Resizes in a burst (the window shown, the progress bar shown and hidden) draw once, with
+// the curves the view has by then, when control returns to the loop.
+class SignalPlot : public QCustomPlot {
+public:
+    using QCustomPlot::QCustomPlot;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        guarded(this, QStringLiteral("Event signal view"), [&] {
+            setViewport(rect());
+            replot(rpQueuedReplot);
+        });
+    }
+};
+
 bool contains(const std::string &s, const char *part)
 {
     return s.find(part) != std::string::npos;
@@ -60,7 +76,7 @@ Cavas2DSignalview::Cavas2DSignalview(FitArrayPtr data, const OrvArray &sheet, QW
     verticalLayout->setSpacing(0);
     outer->addLayout(verticalLayout);
     tag.set("widgettype", std::string("SignalFigure"));
-    pw = new QCustomPlot(this);
+    pw = new SignalPlot(this);
     pw->plotLayout()->insertRow(0);
     m_title = new QCPTextElement(pw, QString(), QFont(font.family(), 12));
     pw->plotLayout()->addElement(0, 0, m_title);

@@ -10,6 +10,7 @@
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+#include "widget/orvdatawidget/channelprocessing.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
 #include "widget/orvdatawidget/traceviewerops.h"
 #include "widget/toolwidget/parameterinput.h"
@@ -86,67 +87,19 @@ void Traceviewer::updateprogress(int index)
         statusbar->progressbar->setValue(index);
 }
 
-namespace {
-
-// A fitted column of `n` samples as the fit array keeps it. A lazy column started over the
-// searched samples reads them from `data` instead (the same values, as double), so the
-// engine's copy can go; one over a denoised trace keeps that trace through its owner.
-FitArray::FittedColumn fittedColumn(stepfitting::FitColumn &c, size_t n,
-                                    const std::vector<double> &samples, const SampleArray &data)
-{
-    if (c.size() != n)
-        return {SampleArray::fromVector(c.take(n)), {}, {}, {}};
-    std::optional<stepfitting::FitColumn::Parts> parts = c.release();
-    if (!parts)
-        return {SampleArray::fromVector(c.take(n)), {}, {}, {}};
-    const auto ours = reinterpret_cast<std::uintptr_t>(samples.data());
-    const auto base = reinterpret_cast<std::uintptr_t>(parts->base.data());
-    if (base >= ours && base + n * sizeof(double) <= ours + samples.size() * sizeof(double)) {
-        const size_t at = (base - ours) / sizeof(double);
-        return {data.slice(at, at + n), {}, {}, std::move(parts->writes)};
-    }
-    if (!parts->owner) {
-        // A trace nobody keeps alive beyond this run: the column keeps a copy of it.
-        auto copy =
-            std::make_shared<const std::vector<double>>(parts->base.begin(), parts->base.end());
-        parts->base = *copy;
-        parts->owner = copy;
-    }
-    return {SampleArray(), parts->base, std::move(parts->owner), std::move(parts->writes)};
-}
-
-} // namespace
-
 std::shared_ptr<OrvTbModel> Traceviewer::extractionWorkbook(const ValueDict &parm,
                                                             const SampleArray &data,
                                                             Traceviewer *progress)
 {
-    const std::vector<double> samples = data.toDoubles();
-    stepfitting::SignalExtraction engine(parm, samples);
-    // Reported from the worker, shown on the interface thread (a queued connection).
+    // Reported from the worker, shown on the interface thread (a queued call).
+    std::function<void(int)> report;
     if (progress)
-        QObject::connect(&engine, &stepfitting::SignalExtraction::_progresssignal, progress,
-                         &Traceviewer::updateprogress);
-    stepfitting::AnalysisResult r = engine.runanalysis();
-    auto sheet = std::make_shared<OrvArray>(std::move(r.table), std::move(r.header));
-    const double fs = parm.at("fs").toDouble();
-    const double t0 = parm.at("initialTime").toDouble();
-    if (r.fit && !r.fit->data1.empty()) {
-        // The event view's fit array: time in ms, the searched current, the fitted levels.
-        const size_t n = std::min(samples.size(), r.fit->data1.size());
-        std::vector<FitArray::FittedColumn> fits;
-        fits.push_back(fittedColumn(r.fit->data1, n, samples, data));
-        if (r.fit->data2.size() >= n)
-            fits.push_back(fittedColumn(r.fit->data2, n, samples, data));
-        sheet->fitdata = FitArray::fromExtraction(t0, fs, data.slice(0, n), std::move(fits));
-    }
-    const std::string modelName =
-        r.parm.contains("model") ? r.parm.at("model").text() : parm.at("model").text();
-    sheet->setAttrinfo(ValueDict{
-        {"model", Value(modelName)}, {"fs", Value(fs)}, {"unit", Value(parm.at("unit").text())}});
-    auto book = std::make_shared<OrvTbModel>();
-    book->addsheet(std::string("result"), sheet);
-    return book;
+        report = [progress](int index) {
+            QMetaObject::invokeMethod(
+                progress, [progress, index] { progress->updateprogress(index); },
+                Qt::QueuedConnection);
+        };
+    return ChannelProcessing::extractionWorkbook(parm, data, report);
 }
 
 void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> &parmIn)

@@ -7,10 +7,9 @@
 
 #include "lib/memory/processusage.h"
 #include "widget/basewidget/asker.h"
+#include "widget/orvdatawidget/channelprocessing.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
-
-#include "apps/signalfrequency/filter.h"
 
 #include "lib/plot/trace.h"
 
@@ -241,14 +240,8 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
                                 apply, curve, pyramid, fs, from, spillDir, inCursor] {
         lowerThisThread();
         try {
-            if (filter && apply) {
-                // Chunk by chunk into spilled chunks: no whole-range arrays.
-                const SampleArray samples = inCursor ? (*snapshot)[mask].data() : snapshot->data();
-                *result = OrvFilter(samples, parm, fs).runChunked(spillDir);
-            } else {
-                *result =
-                    filter ? snapshot->runfilter(parm, mask) : snapshot->rundenoise(parm, mask);
-            }
+            *result =
+                ChannelProcessing(*snapshot, spillDir).run(filter, apply, parm, mask, inCursor);
             if (!apply) {
                 *curve = traceviewerpreview::curveData(*result, from, fs);
                 // A long preview's pyramid is built here: on the interface thread it would hold
@@ -322,25 +315,11 @@ void Traceviewer::finishWorker(Op op, bool apply, const ValueDict &parm,
 void Traceviewer::writeResult(const traceviewer::WriteTarget &target, const ValueDict &parm,
                               const SampleArray &result)
 {
-    OrvChannel &ch = model->viewdata();
-    if (inCursorOf(parm)) {
-        // New chunks holding the result in the range, in the channel's type: the reset
-        // backup and running snapshots keep the samples they have.
-        const size_t first = size_t(target.span.first);
-        if (result.isChunked())
-            ch.setData(writtenChunks(ch.data(), first, result.chunks(), spillfolder));
-        else
-            result.visit([&](auto values) {
-                ch.setData(writtenRange(
-                    ch.data(), first, first + values.size(),
-                    [&](size_t i, double) { return double(values[i - first]); }, spillfolder));
-            });
+    const bool inCursor = inCursorOf(parm);
+    const size_t first = inCursor ? size_t(target.span.first) : 0;
+    ChannelProcessing(model->viewdata(), spillfolder).write(result, inCursor, first);
+    if (inCursor)
         changedRange(first, first + result.size());
-    } else {
-        // The result becomes the channel, in its own type; chunks made for it are spilled
-        // already.
-        ch.setData(result.isChunked() ? result.copy() : spilledResult(result, spillfolder));
-    }
     touchShownChannel();
     tempfilteobj.reset();
     tempdenoiseobj.reset();

@@ -12,23 +12,8 @@ TEST(FigureCatalog, tablesAndLookups)
 {
     EXPECT_EQ(fig2Dpool().size(), 39u);
     EXPECT_EQ(fig3Dpool().size(), 5u);
-    EXPECT_EQ(figattrsnew().size(), 44u);
-    const std::set<std::string> classless{"Linexyerror1ax", "psdplot", "Bar3D"};
-    for (const auto *pool : {&fig2Dpool(), &fig3Dpool()})
-        for (const FigureAction &a : *pool) {
-            if (classless.count(a.figtype)) {
-                try {
-                    figureClass(a.figtype);
-                    ADD_FAILURE() << a.figtype;
-                } catch (const std::out_of_range &e) {
-                    EXPECT_NE(std::string(e.what()).find(a.figtype), std::string::npos);
-                }
-            } else {
-                EXPECT_NO_THROW(figureClass(a.figtype)) << a.figtype;
-            }
-        }
+    // The window classes register from the window layer (figuretypes_test checks them).
     EXPECT_EQ(figureAction("actionBarPlot")->figtype, "BarPlot1ax");
-    EXPECT_EQ(figureClass("BarPlot1ax").className, figureClass("Barhchart1ax").className);
     EXPECT_EQ(figureAction("actionNope"), nullptr);
     EXPECT_EQ(figureAction("action3dsurface")->figtype, "Surface3D");
     EXPECT_EQ(figuredatasetstype("1DHist"), DataKind::ColData);

@@ -206,6 +206,25 @@ PlotInput categorical(Case c, const char *role)
         {{"X", {record("A", caseColumn(c, true), "X")}}, {"Y", {record("a", values(n), "Y")}}});
 }
 
+// An X beside one Y of the case column, or beside 1e4 Y columns of ten rows (line figures).
+PlotInput lines(Case c)
+{
+    if (c == Case::Wide) {
+        std::vector<OrvSeriers> ys;
+        for (int k = 0; k < 10000; ++k)
+            ys.push_back(record("y" + std::to_string(k), values(10), "Y"));
+        return PlotInput::fromRoles({{"X", {record("t", values(10), "X")}}, {"Y", ys}});
+    }
+    const size_t n = rowsOf(c);
+    return PlotInput::fromRoles(
+        {{"X", {record("t", values(n), "X")}}, {"Y", {record("A", caseColumn(c, false), "Y")}}});
+}
+
+const std::map<Case, Expect> perLine{{Case::Continuous, Expect::Draws},
+                                     {Case::AllNaN, Expect::Either},
+                                     {Case::OneRow, Expect::Draws},
+                                     {Case::Wide, Expect::Refuses}};
+
 const std::map<std::string, Type> &types()
 {
     const auto bars = [](Case c) { return categorical(c, "X"); };
@@ -251,6 +270,15 @@ const std::map<std::string, Type> &types()
           },
           perColumn}},
         {"Violin", {block, {}, perColumn}},
+        {"Linechart1ax", {lines, {}, perLine}},
+        {"Linesharedx", {lines, {}, perLine}},
+        // A stack wants two Y columns at least: one is refused for that, not for its count.
+        {"Stackchart",
+         {lines,
+          {},
+          {{Case::AllNaN, Expect::Either},
+           {Case::OneRow, Expect::Either},
+           {Case::Wide, Expect::Refuses}}}},
         {"Kdechart", {block, {}, perColumn}},
         {"Event", {block, {}, perColumn}},
         {"1DHist",
@@ -286,6 +314,23 @@ class FigureGuardTest : public QObject {
     DefaultAsker asker;
     ScriptedDrawAsker drawAsker;
     std::unique_ptr<DrawAskerScope> drawScope;
+
+    // A displot of `sheet` with the dialog's answer `parm`: whether it drew, and the message.
+    std::pair<bool, std::string> displot(ValueDict parm, frame::Frame sheet)
+    {
+        drawAsker.drawparms.clear();
+        drawAsker.drawparms.push_back(std::move(parm));
+        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "SNS_DIS");
+        entry.loaddata(PlotInput::fromBlock(std::make_shared<OrvArray>(std::move(sheet)),
+                                            PlotInput::Kind::Sheet));
+        std::string got;
+        auto [ok, drawn] = entry.draw(&got);
+        if (drawn) {
+            drawn->closewithoutconfirm = true;
+            delete drawn;
+        }
+        return {ok, got};
+    }
 
 private slots:
     void initTestCase()
@@ -390,22 +435,58 @@ private slots:
         std::vector<double> level(1000);
         for (size_t i = 0; i < level.size(); ++i)
             level[i] = double(i % 20);
-        drawAsker.drawparms.clear();
-        drawAsker.drawparms.push_back(
-            ValueDict{{"x", "B"}, {"hue", "A"}, {"kind", "hist"}, {"bins", bins}});
-        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "SNS_DIS");
-        entry.loaddata(PlotInput::fromBlock(
-            std::make_shared<OrvArray>(frame::Frame::fromColumns(
-                {{Value("A"), frame::Column::float64(level)}, {Value("B"), values(1000)}})),
-            PlotInput::Kind::Sheet));
-        std::string got;
-        auto [ok, drawn] = entry.draw(&got);
-        if (drawn) {
-            drawn->closewithoutconfirm = true;
-            delete drawn;
-        }
+        const auto [ok, got] =
+            displot(ValueDict{{"x", "B"}, {"hue", "A"}, {"kind", "hist"}, {"bins", bins}},
+                    frame::Frame::fromColumns(
+                        {{Value("A"), frame::Column::float64(level)}, {Value("B"), values(1000)}}));
         QCOMPARE(ok, message.isEmpty());
         QCOMPARE(QString::fromStdString(got), message);
+    }
+
+    // A bivariate figure makes a mesh per hue level in every facet: its groups and their cells
+    // are counted before any mesh is made.
+    void bivariateGroupsAreCounted_data()
+    {
+        QTest::addColumn<int>("hues");
+        QTest::addColumn<int>("facets");
+        QTest::addColumn<int>("bins");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("100 groups") << 20 << 5 << 10 << "";
+        QTest::newRow("110 groups")
+            << 11 << 10 << 10
+            << "hue: 110 groups, 11 hue levels in each of 10 facets; at most 100 groups";
+        QTest::newRow("3.6e6 cells") << 5 << 2 << 600 << "";
+        QTest::newRow("4.9e6 cells") << 5 << 2 << 700
+                                     << "bins: 4,900,000 cells, 700 x 700 bins in each of 10 "
+                                        "groups; at most 4,000,000 cells";
+    }
+    void bivariateGroupsAreCounted()
+    {
+        QFETCH(int, hues);
+        QFETCH(int, facets);
+        QFETCH(int, bins);
+        QFETCH(QString, message);
+        std::vector<double> hue(1000), facet(1000);
+        for (size_t i = 0; i < hue.size(); ++i) {
+            hue[i] = double(i % size_t(hues));
+            facet[i] = double((i / 7) % size_t(facets));
+        }
+        std::vector<double> d = values(1000).toDoubles();
+        for (double &v : d)
+            v = v * 0.7 + 3;
+        const auto [ok, got] =
+            displot(ValueDict{{"x", "B"},
+                              {"y", "D"},
+                              {"hue", "A"},
+                              {"col", "C"},
+                              {"kind", "hist"},
+                              {"bins", bins}},
+                    frame::Frame::fromColumns({{Value("A"), frame::Column::float64(hue)},
+                                               {Value("B"), values(1000)},
+                                               {Value("C"), frame::Column::float64(facet)},
+                                               {Value("D"), frame::Column::float64(d)}}));
+        QCOMPARE(QString::fromStdString(got), message);
+        QCOMPARE(ok, message.isEmpty());
     }
 };
 

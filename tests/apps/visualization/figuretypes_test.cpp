@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -373,6 +374,80 @@ private slots:
     {
         drawScope.reset();
         gui::setAsker(nullptr);
+    }
+
+    // The type table: each family registers its own rows, and together they are these 44,
+    // each once; the menu types without a class stay unknown.
+    void theCatalogHoldsTheTypeTable()
+    {
+        const char *const table[][3] = {
+            {"Linechart1ax", "Linechart", "linechart"},
+            {"LineYoffset", "LineYoffsetplot", "lineoffsetstack"},
+            {"2DScattering1ax", "Scattering", "scatterchart"},
+            {"ConfidenceEllipse", "Confidenceellipsechart", "ellipsechart"},
+            {"1DHist", "Histchart", "histchart"},
+            {"1DHistweighted", "Histchartweighted", "histchartweighted"},
+            {"Stackchart", "Stackchart", "stackchart"},
+            {"Stemchart1ax", "Stemchart", "stemchart"},
+            {"Pie", "Piechart", "piechart"},
+            {"BarPlot1ax", "Barplot", "barhchart"},
+            {"Barhchart1ax", "Barplot", "barhchart"},
+            {"Barstackchart1ax", "Barplot", "barhchart"},
+            {"Barhstackchart1ax", "Barplot", "barhchart"},
+            {"Scatteringkde", "Scatteringkde", "scatterchartkde"},
+            {"Lineerrorband1ax", "Lineerrorband", "lineerrorband"},
+            {"Linetwinxy", "Linetwinxy", "linetwinaxes"},
+            {"Linesharedx", "Linesharedx", "linesharedx"},
+            {"Linehistcombo", "Linehistcombo", "linehistcombo"},
+            {"Scattermargins", "Scattermargins", "scattermargins"},
+            {"Scatternlabel", "ScatterNlabel", "scatterlabelled"},
+            {"Framedhist", "Framedhist", "framedhist"},
+            {"Hist2d", "Hist2dchart", "hist2dchart"},
+            {"Histfitline1ax", "Histfitlinechart", "histfitlinechart"},
+            {"Pcolormeshchart", "Pcolormeshchart", "pcolormeshchart"},
+            {"Heatmap", "Heatmapchart", "heatmapchart"},
+            {"Contourchart", "Contourchart", "contourchart"},
+            {"Contourfillchart", "Contourfillchart", "contourfillchart"},
+            {"Imshow", "Imshowchart", "imshowchart"},
+            {"Violin", "Violinchart", "violinchart"},
+            {"Box", "Boxchart", "boxchart"},
+            {"Event", "Eventchart", "eventchart"},
+            {"SNS_DIS", "Displot", "snsdischart"},
+            {"SNS_PAIR", "Pairplot", "snspairchart"},
+            {"SNS_Violin", "Snsviolinchart", "snsviolinchart"},
+            {"SNS_regplot", "Snsregchart", "snsregchart"},
+            {"Scatterkdehist", "Scatterkdehistchart", "scatterdensity"},
+            {"Kdechart", "Kdechart", "kdechart"},
+            {"TimeFreq", "Timefreqchart", "timefreqchart"},
+            {"3DScattering", "Scattering3D", "scatter3dchart"},
+            {"3DLine", "Line3D", "line3dchart"},
+            {"Wireframe3D", "Wireframe3dchart", "wireframe3dchart"},
+            {"Surface3D", "Surface3dchart", "surface3dchart"},
+            {"nanoporeplot", "NanoporePlot", "poreinfofigure"},
+            {"customplot", "CustomPlot", "userlayoutfigure"},
+        };
+        QCOMPARE(figattrsnew().size(), std::size(table));
+        for (const auto &row : table) {
+            int found = 0;
+            for (const FigureClass &c : figattrsnew())
+                found += c.figtype == row[0];
+            QVERIFY2(found == 1, row[0]);
+            const FigureClass &c = figureClass(row[0]);
+            QCOMPARE(QString::fromStdString(c.className), QString::fromLatin1(row[1]));
+            QCOMPARE(QString::fromStdString(c.module), QString::fromLatin1(row[2]));
+        }
+        const std::set<std::string> classless{"Linexyerror1ax", "psdplot", "Bar3D"};
+        for (const auto *pool : {&fig2Dpool(), &fig3Dpool()})
+            for (const FigureAction &a : *pool) {
+                bool known = true;
+                try {
+                    figureClass(a.figtype);
+                } catch (const std::out_of_range &e) {
+                    known = false;
+                    QVERIFY(std::string(e.what()).find(a.figtype) != std::string::npos);
+                }
+                QVERIFY2(known != bool(classless.count(a.figtype)), a.figtype.c_str());
+            }
     }
 
     // Window titles start with each type's figure label as its description gives it: the 3-D

@@ -482,3 +482,40 @@ TEST(Sosfiltfilt, inBlocksIsBitIdenticalForEveryPadAndLength)
         EXPECT_EQ(std::memcmp(got.data(), want.data(), x.size() * sizeof(double)), 0) << padlen;
     }
 }
+
+TEST(Sosfiltfilt, readFromFloatsIsBitIdenticalToTheDoubleCopy)
+{
+    // The result is held in memory; blocks of 32768 are read, so lengths around one and two
+    // blocks cross its edges, and the short ones the pad.
+    const Sos sos = butter(6, {0.02}, "low", false, "sos").sos;
+    std::mt19937_64 rng(5);
+    std::normal_distribution<float> noise(0.f, 3.f);
+    std::vector<float> base(70001);
+    for (float &v : base)
+        v = -100.f + noise(rng);
+    for (size_t n :
+         {size_t(40), size_t(32767), size_t(32768), size_t(32769), size_t(65537), base.size()})
+        for (const std::optional<std::string> &pad :
+             {std::optional<std::string>("odd"), std::optional<std::string>("even"),
+              std::optional<std::string>("constant"), std::optional<std::string>()}) {
+            const std::span<const float> x(base.data(), n);
+            const std::vector<double> asDoubles(x.begin(), x.end());
+            const std::vector<double> want = sosfiltfilt(sos, asDoubles, pad);
+            const std::vector<double> got = sosfiltfiltBlocks(
+                sos, n,
+                [&](size_t b, std::span<double> out) {
+                    std::copy_n(x.begin() + ptrdiff_t(b), out.size(), out.begin());
+                },
+                pad);
+            ASSERT_EQ(got.size(), n);
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), n * sizeof(double)), 0)
+                << "length " << n << " pad " << pad.value_or("none");
+        }
+    // Too short for the pad: refused before anything is allocated or read.
+    expectMessage(
+        [&] {
+            (void)sosfiltfiltBlocks(
+                sos, 10, [](size_t, std::span<double>) { FAIL() << "read"; }, std::string("odd"));
+        },
+        "The length of the input vector x must be greater than padlen, which is 21.");
+}

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 using namespace orvane::dsp;
@@ -202,4 +203,46 @@ TEST(Savgol, badArgumentsAreRefused)
     // A derivative above the polynomial order is zero, as scipy gives it.
     const std::vector<double> y = savgol_filter(x, 5, 1, 2);
     EXPECT_TRUE(arraysClose(y, std::vector<double>(10, 0.0), 0.0));
+}
+
+// Interp mode over ranges of outputs, each reading only its windows, against the whole call:
+// windows odd and even, derivatives, a NaN, signals as short as the window, ranges that hold
+// an edge, cross it or lie inside.
+TEST(Savgol, interpRangesAreBitIdenticalToTheWholeFilter)
+{
+    std::mt19937_64 rng(9);
+    std::normal_distribution<double> nd;
+    std::vector<double> base(20011);
+    for (double &v : base)
+        v = -100.0 + 3.0 * nd(rng);
+    base[777] = std::nan("");
+    struct Case {
+        size_t n;
+        long window, order, deriv;
+    };
+    for (const Case &c : {Case{20011, 11, 3, 0}, Case{20011, 51, 4, 1}, Case{5000, 10, 2, 0},
+                          Case{255, 255, 5, 0}, Case{11, 11, 3, 2}, Case{12, 11, 2, 0}}) {
+        SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.window));
+        const std::span<const double> x(base.data(), c.n);
+        const std::vector<double> want = savgol_filter(x, c.window, c.order, c.deriv);
+        const SavgolInterp sg(
+            c.n, c.window, c.order,
+            [&](size_t b, std::span<double> out) {
+                ASSERT_LE(b + out.size(), c.n);
+                std::copy_n(x.begin() + ptrdiff_t(b), out.size(), out.begin());
+            },
+            c.deriv);
+        std::vector<double> got(c.n, 7.0);
+        for (size_t begin = 0; begin < c.n;) {
+            const size_t len = std::min<size_t>(c.n - begin, 1 + (begin * 31) % 4099);
+            sg.apply(begin, std::span<double>(got.data() + begin, len));
+            begin += len;
+        }
+        EXPECT_EQ(std::memcmp(got.data(), want.data(), c.n * sizeof(double)), 0);
+    }
+    const auto none = [](size_t, std::span<double>) {};
+    EXPECT_FALSE(SavgolInterp::supports(256));
+    EXPECT_THROW(SavgolInterp(1000, 301, 3, none), std::invalid_argument);
+    EXPECT_THROW(SavgolInterp(10, 11, 3, none), std::invalid_argument);
+    EXPECT_THROW(SavgolInterp(100, 11, 11, none), std::invalid_argument);
 }

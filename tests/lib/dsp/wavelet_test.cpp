@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <stdexcept>
@@ -294,4 +295,57 @@ TEST(Wavelets, refuseBadArgumentsWithPywtsMessages)
                  std::invalid_argument);
     // Level 0 runs no transform, so pywt looks at neither the mode nor the data.
     EXPECT_EQ(wavedec(z3, "db4", "foo").size(), 1u);
+}
+
+// The denoiser's low-pass read in ranges against waverec over the whole decomposition with the
+// two finest detail levels zeroed: odd and even lengths, ranges at both edges and across the
+// read blocks, a NaN, signed zeros in a flat stretch, and other filter lengths and modes.
+TEST(WaveletLowpass, rangesAreBitIdenticalToTheWholeReconstruction)
+{
+    std::mt19937_64 rng(3);
+    std::normal_distribution<double> noise(0.0, 3.0);
+    struct Case {
+        const char *wavelet;
+        const char *mode;
+        size_t n;
+        bool nan;
+    };
+    const Case cases[] = {{"db4", "symmetric", 512, false},   {"db4", "symmetric", 513, false},
+                          {"db4", "symmetric", 70001, true},  {"db4", "symmetric", 131072, false},
+                          {"haar", "symmetric", 1000, false}, {"sym5", "periodic", 4099, false},
+                          {"db4", "reflect", 2051, false},    {"bior3.5", "smooth", 3001, true}};
+    for (const Case &c : cases) {
+        const Wavelet w(c.wavelet);
+        std::vector<double> x(c.n);
+        for (size_t i = 0; i < c.n; ++i)
+            x[i] = i % 997 < 300 ? 0.0 : -100.0 + noise(rng);
+        if (c.nan)
+            x[c.n / 3] = std::nan("");
+        auto coeffs = wavedec(x, w, c.mode);
+        for (size_t k = 0; k < 2; ++k)
+            for (double &v : coeffs[coeffs.size() - 1 - k])
+                v *= 0.0;
+        const std::vector<double> want = waverec(coeffs, w, c.mode);
+        const WaveletLowpass lowpass(x, w, c.mode);
+        ASSERT_EQ(lowpass.size(), want.size()) << c.wavelet << " " << c.n;
+        std::vector<double> got(want.size());
+        // Ranges of several lengths, starting even and odd, from both edges inwards.
+        for (size_t begin = 0; begin < got.size();) {
+            const size_t len = std::min<size_t>(got.size() - begin, 1 + (begin * 7919) % 5003);
+            lowpass.read(begin, std::span<double>(got.data() + begin, len));
+            begin += len;
+        }
+        EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0)
+            << c.wavelet << " " << c.mode << " " << c.n;
+        double last = 0;
+        lowpass.read(want.size() - 1, std::span<double>(&last, 1));
+        EXPECT_EQ(std::memcmp(&last, &want.back(), sizeof last), 0);
+    }
+    const std::vector<double> shortTrace(511, 1.0);
+    EXPECT_THROW(WaveletLowpass(shortTrace, Wavelet("db4")), std::invalid_argument);
+    const std::vector<double> x(4096, 1.0);
+    EXPECT_THROW(WaveletLowpass(x, Wavelet("db4"), "periodization"), std::invalid_argument);
+    const WaveletLowpass lowpass(x, Wavelet("db4"));
+    double v = 0;
+    EXPECT_THROW(lowpass.read(lowpass.size(), std::span<double>(&v, 1)), std::out_of_range);
 }

@@ -4,8 +4,10 @@
 #include "lib/fit/model.h"
 #include "lib/fit/powell.h"
 
+#include <bit>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 using namespace orvane::fit;
 using orvane::test::arraysClose;
@@ -620,6 +622,52 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
 }
 
 } // namespace
+
+// The trust-region solver and leastsq keep a thread's arrays from fit to fit: a fit after a
+// larger one, a smaller one and one cancelled part way gives, bit for bit, what it gives on a
+// fresh thread.
+TEST(Minimizer, leastSquaresKeepsNothingOfTheSolvesBefore)
+{
+    const auto d = orvane::test::loadFit("lmfit_scalar");
+    Parameters bowlStart;
+    bowlStart.add("a", 1.0, true, -10, 10);
+    bowlStart.add("b", 0.5);
+    const Objective bowl = [](const Parameters &q, std::span<double> out) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = (q[0].value() - 2.0) * double(i + 1) + (q[1].value() + 1.0) * double(i);
+    };
+    for (const auto &[label, e] : d["least_squares"].items())
+        for (const std::string method : {"least_squares", "leastsq"}) {
+            SCOPED_TRACE(label + " " + method);
+            const std::string problem = label.substr(0, label.find('/'));
+            const std::string rest = label.substr(problem.size() + 1);
+            const auto &prob = d["problems"][problem];
+            FitOptions o;
+            if (rest.ends_with("/25"))
+                o.maxNfev = 25;
+            const Minimizer m(scalarProblem(problem, prob),
+                              paramsFrom(prob["params"][rest.substr(0, rest.find('/'))]),
+                              int(prob["x"].size()));
+            MinimizerResult cold;
+            std::thread([&] { cold = m.minimize(method, o); }).join();
+
+            for (size_t rows : {size_t(5000), size_t(3)})
+                Minimizer(bowl, bowlStart, int(rows)).minimize(method);
+            FitOptions cancel;
+            cancel.keepGoing = [](int nfev) { return nfev < 4; };
+            EXPECT_THROW(m.minimize(method, cancel), FitCancelled);
+            const MinimizerResult warm = m.minimize(method, o);
+
+            EXPECT_EQ(warm.nfev, cold.nfev);
+            EXPECT_EQ(warm.message, cold.message);
+            for (size_t i = 0; i < cold.params.size(); ++i)
+                EXPECT_EQ(std::bit_cast<uint64_t>(warm.params[i].value()),
+                          std::bit_cast<uint64_t>(cold.params[i].value()))
+                    << cold.params[i].name();
+            EXPECT_EQ(std::bit_cast<uint64_t>(warm.chisqr), std::bit_cast<uint64_t>(cold.chisqr));
+            EXPECT_EQ(warm.covar, cold.covar);
+        }
+}
 
 // The stop hook sees every evaluation in order, stops any method where it says so, and leaves
 // a fit it lets run untouched.

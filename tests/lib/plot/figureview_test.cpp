@@ -131,6 +131,7 @@ private slots:
     void draggingTextsMovesThemInTheirCoordinates();
     void draggingLegendAndLineMovesThem();
     void panningWritesTheLimitsBack();
+    void aBurstOfChangesDrawsOnce();
 };
 
 void FigureViewTest::lineLandsOnItsRows()
@@ -462,6 +463,31 @@ void FigureViewTest::panningWritesTheLimitsBack()
     QVERIFY2(std::fabs(x0 - 40 * s.pxX()) < 2 * s.pxX(), qPrintable(QString::number(x0)));
     QVERIFY(std::fabs((x1 - x0) - 10) < 1e-9);
     QVERIFY(changed.count() >= 1);
+}
+
+// Showing a window resizes its view several times and its owner rebuilds it: each used to draw
+// the whole figure. Now the burst lays out at once (picks follow) and draws at the next paint.
+void FigureViewTest::aBurstOfChangesDrawsOnce()
+{
+    Shown s;
+    s.ax->plot({1, 5, 9}, {2, 8, 4});
+    s.show();
+    QSignalSpy drawn(&s.view, &QCustomPlot::afterReplot);
+    for (const QSize size : {QSize(300, 200), QSize(420, 310), QSize(400, 300)}) {
+        s.view.resize(size);
+        s.view.rebuild();
+    }
+    // Laid out already: the axes' pixels follow the new size before any drawing.
+    QCOMPARE(drawn.count(), 0);
+    const int wide = s.view.axisRectFor(s.ax)->rect().width();
+    QVERIFY2(std::abs(wide - s.ax->get_position().width() * 400) <= 1,
+             qPrintable(QString::number(wide)));
+    QTRY_COMPARE(drawn.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(drawn.count(), 1);
+    // What the paint shows is the figure as an export renders it.
+    QCOMPARE(s.view.grab().toImage().convertToFormat(QImage::Format_RGB32),
+             renderFigure(*s.fig, 100).convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(FigureViewTest)

@@ -227,3 +227,17 @@ TEST(StatsDisplot, largeDataTakesTheBinnedKdeWithinItsTolerance)
     const std::vector<double> small(x.begin(), x.begin() + 1000);
     EXPECT_EQ(kdeDensity(small, support, o), GaussianKde(small).evaluate(support));
 }
+
+// A facet grid numbers its cells row by row; a value without a row or column level has
+// none, and a grid of one row or one column needs only the other level.
+TEST(DisplotFacets, cellsRowByRowAndMissingLevels)
+{
+    EXPECT_EQ(facetIndex(4, {0, 1, -1, 1}, {2, 0, 1, -1}, 3), (std::vector<int>{2, 3, -1, -1}));
+    EXPECT_EQ(facetIndex(3, {}, {1, 0, -1}, 2), (std::vector<int>{1, 0, -1}));
+    EXPECT_EQ(facetIndex(2, {1, 0}, {}, 1), (std::vector<int>{1, 0}));
+    std::vector<double> x{100, 0, -3, 1};
+    toLog10(x);
+    EXPECT_EQ(x[0], 2.0);
+    EXPECT_TRUE(std::isnan(x[1]) && std::isnan(x[2]));
+    EXPECT_EQ(x[3], 0.0);
+}

@@ -89,3 +89,20 @@ TEST(StatsViolinGrid, badOptionsAreNamed)
         }
     }
 }
+
+// Long data nested by group and hue keeps each cell's values in row order and leaves out a
+// value whose group or level is missing; without a hue a group is one cell, and a hue of no
+// level leaves a group no cell.
+TEST(ViolinNesting, groupsAndLevelsInRowOrder)
+{
+    const std::vector<double> v{1, 2, 3, 4, 5, 6, 7};
+    const std::vector<int> group{0, 1, 0, -1, 1, 0, 1};
+    const std::vector<int> hue{1, 0, 1, 0, -1, 0, 0};
+    using Cells = std::vector<std::vector<std::vector<double>>>;
+    EXPECT_EQ(violinNesting(v, group, 2, true, hue, 2), (Cells{{{6}, {1, 3}}, {{2, 7}, {}}}));
+    EXPECT_EQ(violinNesting(v, group, 3, false, {}, 0), (Cells{{{1, 3, 6}}, {{2, 5, 7}}, {{}}}));
+    EXPECT_EQ(violinNesting({}, {}, 1, true, {}, 0), (Cells{{}}));
+    // An inner line meets the outline at the first of two equally near support points.
+    EXPECT_EQ(nearestSupport(std::vector<double>{0, 1, 2, 3}, 1.5), size_t(1));
+    EXPECT_EQ(nearestSupport(std::vector<double>{0, 1, 2, 3}, 9), size_t(3));
+}

@@ -6,16 +6,13 @@
 #include "utils/orvbase/fitarray.h"
 
 #include "lib/h5/hdfstore.h"
+#include "support/testsupport.h"
 #include "utils/orvbase/chunkstore.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include <chrono>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 using namespace orvane;
@@ -63,43 +60,6 @@ std::vector<double> column(const FitArray &a, size_t col)
     std::vector<double> v(a.rowCount());
     a.read(col, 0, v);
     return v;
-}
-
-std::vector<char> bytesOf(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-// Equal but for HDF5's object modification times: every differing byte lies in a 32-bit
-// little-endian word that reads as a time of this test's run in both files.
-void expectSameButTimes(const std::vector<char> &a, const std::vector<char> &b, uint32_t from,
-                        uint32_t to)
-{
-    ASSERT_EQ(a.size(), b.size());
-    auto isTime = [&](const std::vector<char> &f, size_t at) {
-        uint32_t t = 0;
-        std::memcpy(&t, f.data() + at, 4);
-        return t >= from && t <= to;
-    };
-    size_t differing = 0;
-    for (size_t p = 0; p < a.size(); ++p) {
-        if (a[p] == b[p])
-            continue;
-        ++differing;
-        bool inTime = false;
-        for (size_t q = p >= 3 ? p - 3 : 0; q <= p && q + 4 <= a.size(); ++q)
-            inTime = inTime || (isTime(a, q) && isTime(b, q));
-        ASSERT_TRUE(inTime) << "byte " << p << " of " << a.size() << " differs";
-    }
-    EXPECT_LT(differing, a.size() / 100);
-}
-
-uint32_t now()
-{
-    return uint32_t(std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count());
 }
 
 } // namespace
@@ -182,7 +142,7 @@ TEST(FitArray, savesTheFileTheWholeFrameGives)
     frame::Frame explicitRows = whole;
     explicitRows.setIndex(frame::Index(labels));
 
-    const uint32_t from = now() - 2;
+    const uint32_t from = test::unixSeconds() - 2;
     auto save = [&](const std::string &name, auto &&put) {
         const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
         h5::HDFStore store(path, h5::HDFStore::Mode::Write);
@@ -197,9 +157,9 @@ TEST(FitArray, savesTheFileTheWholeFrameGives)
         save("framed.orvtb", [&](h5::HDFStore &s) { s.put("result/fitdata", whole); });
     const std::string integers =
         save("integers.orvtb", [&](h5::HDFStore &s) { s.put("result/fitdata", explicitRows); });
-    const uint32_t to = now() + 2;
-    expectSameButTimes(bytesOf(streamed), bytesOf(framed), from, to);
-    expectSameButTimes(bytesOf(streamed), bytesOf(integers), from, to);
+    const uint32_t to = test::unixSeconds() + 2;
+    EXPECT_TRUE(test::sameButTimes(test::readFile(streamed), test::readFile(framed), from, to));
+    EXPECT_TRUE(test::sameButTimes(test::readFile(streamed), test::readFile(integers), from, to));
 
     // Read back, it is the frame, and saves as that frame.
     h5::HDFStore back(streamed, h5::HDFStore::Mode::Read);

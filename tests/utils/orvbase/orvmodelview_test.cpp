@@ -3,6 +3,7 @@
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
 
+#include "support/qtestmain.h"
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,5 +210,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OrvModelViewTest)
+ORVANE_QTEST_MAIN(OrvModelViewTest)
 #include "orvmodelview_test.moc"

@@ -448,6 +448,36 @@ TEST(Preprocessing, stagesChainInOrder)
     }
 }
 
+// The wavelet and smoothing stages are computed a block at a time on long traces: bit for bit
+// the stages one after another, at the shortest such length, across the blocks, with a NaN.
+TEST(Preprocessing, stagesInBlocksMatchTheWholeTrace)
+{
+    const struct {
+        bool wavelet, savgol;
+        long window;
+    } cases[] = {{true, false, 11}, {false, true, 51}, {true, true, 11}, {true, true, 255}};
+    for (const std::size_t n : {512u, 65537u, 200003u}) {
+        std::vector<double> x(n);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = (i % 5000 < 800 ? -60.0 : -100.0) + std::sin(0.7 * double(i)) * 3.0;
+        if (n > 1000)
+            x[n / 2 + 3] = std::nan("");
+        for (const auto &k : cases) {
+            const PrepareParm p{k.wavelet, false, "1k Hz", 100000, k.savgol, k.window, 3};
+            std::vector<double> want = x;
+            if (k.wavelet)
+                want = wavelet_denoising(want);
+            want.resize(n);
+            if (k.savgol)
+                want = dsp::savgol_filter(want, k.window, 3);
+            const std::vector<double> got = predenoise(x, p);
+            ASSERT_EQ(got.size(), n);
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), n * sizeof(double)), 0)
+                << n << " " << k.wavelet << k.savgol << " " << k.window;
+        }
+    }
+}
+
 TEST(Preprocessing, stagesAndFlags)
 {
     std::vector<double> x(1001);

@@ -35,6 +35,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "support/qtestmain.h"
 #include <cmath>
 #include <random>
 
@@ -975,5 +976,5 @@ void TracetoolsTest::screenshots()
     shoot(&f, "filter");
 }
 
-QTEST_MAIN(TracetoolsTest)
+ORVANE_QTEST_MAIN(TracetoolsTest)
 #include "tracetools_test.moc"

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/qtestmain.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -719,5 +720,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TraceviewerTest)
+ORVANE_QTEST_MAIN(TraceviewerTest)
 #include "traceviewer_test.moc"

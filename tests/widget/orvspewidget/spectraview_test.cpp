@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "support/qtestmain.h"
 #include <cmath>
 #include <cstring>
 
@@ -745,5 +746,5 @@ void SpectraviewTest::screenshot()
     QVERIFY(dialog.grab().save(QDir(dir).filePath("spectraoptions.png")));
 }
 
-QTEST_MAIN(SpectraviewTest)
+ORVANE_QTEST_MAIN(SpectraviewTest)
 #include "spectraview_test.moc"

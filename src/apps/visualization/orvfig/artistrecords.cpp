@@ -1,34 +1,16 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
-#include "apps/visualization/orvfig/artist/orvbarpatch.h"
-#include "apps/visualization/orvfig/artist/orvbox.h"
-#include "apps/visualization/orvfig/artist/orvcolormesh.h"
 #include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvellipse.h"
-#include "apps/visualization/orvfig/artist/orvevplot.h"
-#include "apps/visualization/orvfig/artist/orvfigtext.h"
-#include "apps/visualization/orvfig/artist/orvframedhist.h"
-#include "apps/visualization/orvfig/artist/orvheatmap.h"
-#include "apps/visualization/orvfig/artist/orvhist2d.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
-#include "apps/visualization/orvfig/artist/orvimshow.h"
-#include "apps/visualization/orvfig/artist/orvinfline.h"
-#include "apps/visualization/orvfig/artist/orvinfspan.h"
-#include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
-#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
-#include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
-#include "apps/visualization/orvfig/artist/orvscatterkde.h"
-#include "apps/visualization/orvfig/artist/orvstackpg.h"
-#include "apps/visualization/orvfig/artist/orvstem.h"
-#include "apps/visualization/orvfig/artist/orvtextnote.h"
-#include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/artist3d/orvline3d.h"
 #include "apps/visualization/orvfig/artist3d/orvscatter3d.h"
 #include "apps/visualization/orvfig/artist3d/orvsurface.h"
 #include "apps/visualization/orvfig/artist3d/orvwireframe.h"
 
+#include <deque>
 #include <stdexcept>
 
 namespace orvane::visualization {
@@ -41,116 +23,125 @@ std::shared_ptr<FigArtist> ArtistKind::create() const
     return factory();
 }
 
+// The built-in kinds, each registered at the end of its wrapper's file. Called here rather
+// than from static objects so that the linker keeps every one and the order stays fixed.
+void registerBarpatchKinds(ArtistKindAdder add);
+void registerBoxKinds(ArtistKindAdder add);
+void registerContourKinds(ArtistKindAdder add);
+void registerEllipseKinds(ArtistKindAdder add);
+void registerEventKinds(ArtistKindAdder add);
+void registerFramedHistKinds(ArtistKindAdder add);
+void registerHeatmapKinds(ArtistKindAdder add);
+void registerHist2dKinds(ArtistKindAdder add);
+void registerLine2dKinds(ArtistKindAdder add);
+void registerHistPatchKinds(ArtistKindAdder add);
+void registerImshowKinds(ArtistKindAdder add);
+void registerKdePolygonKinds(ArtistKindAdder add);
+void registerLineWithFillKinds(ArtistKindAdder add);
+void registerColormeshKinds(ArtistKindAdder add);
+void registerPieKinds(ArtistKindAdder add);
+void registerScatterKdeKinds(ArtistKindAdder add);
+void registerScatterKinds(ArtistKindAdder add);
+void registerStackPolygonKinds(ArtistKindAdder add);
+void registerStemKinds(ArtistKindAdder add);
+void registerViolinKinds(ArtistKindAdder add);
+void registerInfLineKinds(ArtistKindAdder add);
+void registerInfSpanKinds(ArtistKindAdder add);
+void registerFigTextKinds(ArtistKindAdder add);
+void registerTextNoteKinds(ArtistKindAdder add);
+void registerScatter3dKinds(ArtistKindAdder add);
+void registerLine3dKinds(ArtistKindAdder add);
+void registerSurfaceKinds(ArtistKindAdder add);
+void registerWireframeKinds(ArtistKindAdder add);
+
 namespace {
 
-template <typename W> void builtKind(std::vector<ArtistKind> &t)
+std::deque<ArtistKind> &kindTable()
 {
-    for (ArtistKind &k : t)
-        if (k.artisttype == W::kArtisttype)
-            k.factory = [] { return std::make_shared<W>(); };
+    // A deque: a kind added later leaves the references get() handed out valid.
+    static std::deque<ArtistKind> kinds;
+    return kinds;
 }
 
-// Every kind's wrapper.
-void builtKinds(std::vector<ArtistKind> &t)
+void install(ArtistKind kind)
 {
-    builtKind<OrvLine2d>(t);
-    builtKind<OrvHistPatch>(t);
-    builtKind<OrvScatter>(t);
-    builtKind<OrvInfLine>(t);
-    builtKind<OrvInfSpan>(t);
-    builtKind<OrvTextNote>(t);
-    builtKind<OrvFigText>(t);
-    // The heat map, kept apart from the kinds above so that additions do not collide.
-    builtKind<OrvHeatmap>(t);
-    // The line family.
-    builtKind<OrvStem>(t);
-    builtKind<OrvStackPg>(t);
-    builtKind<OrvEvent>(t);
-    builtKind<OrvLine2dfill>(t);
-    // The distribution family.
-    builtKind<OrvKDEPolygons>(t);
-    // The field family.
-    builtKind<OrvImshow>(t);
-    builtKind<OrvContour>(t);
-    builtKind<OrvContourfill>(t);
-    builtKind<OrvColormesh>(t);
-    builtKind<OrvScatterKDE>(t);
-    builtKind<OrvHist2d>(t);
-    builtKind<OrvBoxPatch>(t);
-    builtKind<OrvViolin>(t);
-    builtKind<OrvFrmeHist>(t);
-    // Bars.
-    builtKind<OrvBarpatch>(t);
-    builtKind<OrvPie>(t);
-    builtKind<OrvEllipse>(t);
-    // The 3-D family.
-    builtKind<OrvScatter3d>(t);
-    builtKind<OrvLine3d>(t);
-    builtKind<Orvwireframe>(t);
-    builtKind<OrvSurface>(t);
+    for (ArtistKind &k : kindTable())
+        if (k.artisttype == kind.artisttype) {
+            k = std::move(kind);
+            return;
+        }
+    kindTable().push_back(std::move(kind));
 }
 
 } // namespace
 
-std::vector<ArtistKind> &Artistobj::table()
+std::deque<ArtistKind> &Artistobj::table()
 {
-    static std::vector<ArtistKind> kinds = [] {
-        const std::pair<const char *, const char *> rows[] = {
-            {"barpatchsets", "OrvBarpatch"},
-            {"box", "OrvBoxPatch"},
-            {"QuadContourSetfill", "OrvContourfill"},
-            {"QuadContourSet", "OrvContour"},
-            {"ellipse", "OrvEllipse"},
-            {"ev", "OrvEvent"},
-            {"histmesh", "OrvFrmeHist"},
-            {"heatmesh", "OrvHeatmap"},
-            {"Hist2d", "OrvHist2d"},
-            {"Line2d", "OrvLine2d"},
-            {"histpatch", "OrvHistPatch"},
-            {"quadmesh", "OrvImshow"},
-            {"kdePolygon", "OrvKDEPolygons"},
-            {"Line2d_fill", "OrvLine2dfill"},
-            {"colormesh", "OrvColormesh"},
-            {"pie", "OrvPie"},
-            {"scatterkde2", "OrvScatterKDE"},
-            {"scatter", "OrvScatter"},
-            {"stackpolygon", "OrvStackPg"},
-            {"stem", "OrvStem"},
-            {"violin", "OrvViolin"},
-            {"InfLine", "OrvInfLine"},
-            {"InfSpan", "OrvInfSpan"},
-            {"FigText", "OrvFigText"},
-            {"TextNote", "OrvTextNote"},
-            {"scatter3d", "OrvScatter3d"},
-            {"line3d", "OrvLine3d"},
-            {"surface3d", "OrvSurface"},
-            {"wireframe3d", "Orvwireframe"},
-        };
-        std::vector<ArtistKind> t;
-        for (const auto &[key, cls] : rows)
-            t.push_back({key, cls, {}});
-        builtKinds(t);
-        return t;
+    static const bool built = [] {
+        const ArtistKindAdder add = install;
+        registerBarpatchKinds(add);
+        registerBoxKinds(add);
+        registerContourKinds(add);
+        registerEllipseKinds(add);
+        registerEventKinds(add);
+        registerFramedHistKinds(add);
+        registerHeatmapKinds(add);
+        registerHist2dKinds(add);
+        registerLine2dKinds(add);
+        registerHistPatchKinds(add);
+        registerImshowKinds(add);
+        registerKdePolygonKinds(add);
+        registerLineWithFillKinds(add);
+        registerColormeshKinds(add);
+        registerPieKinds(add);
+        registerScatterKdeKinds(add);
+        registerScatterKinds(add);
+        registerStackPolygonKinds(add);
+        registerStemKinds(add);
+        registerViolinKinds(add);
+        registerInfLineKinds(add);
+        registerInfSpanKinds(add);
+        registerFigTextKinds(add);
+        registerTextNoteKinds(add);
+        registerScatter3dKinds(add);
+        registerLine3dKinds(add);
+        registerSurfaceKinds(add);
+        registerWireframeKinds(add);
+        return true;
     }();
-    return kinds;
+    (void)built;
+    return kindTable();
 }
 
-const std::vector<ArtistKind> &Artistobj::obj()
+const std::deque<ArtistKind> &Artistobj::obj()
 {
     return table();
 }
 
-const ArtistKind &Artistobj::get(const std::string &name)
+const ArtistKind *Artistobj::find(const std::string &name)
 {
     for (const ArtistKind &k : table())
         if (k.artisttype == name)
-            return k;
+            return &k;
+    return nullptr;
+}
+
+const ArtistKind &Artistobj::get(const std::string &name)
+{
+    if (const ArtistKind *k = find(name))
+        return *k;
     throw std::out_of_range("KeyError: '" + name + "'");
 }
 
 void Artistobj::provide(const std::string &name, std::function<std::shared_ptr<FigArtist>()> f)
 {
     const_cast<ArtistKind &>(get(name)).factory = std::move(f);
+}
+
+void Artistobj::registerKind(ArtistKind kind)
+{
+    table();
+    install(std::move(kind));
 }
 
 std::shared_ptr<OrvLine2d> Artistobj::createline2d(std::shared_ptr<XYData> plotdata, plot::Axes *ax,

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,27 +30,20 @@ struct HistData;
 using NamePair = std::pair<std::string, std::string>;
 using NameTriple = std::array<std::string, 3>;
 
-// One artist kind: its persisted key (written with the artist into the figure file), the
-// wrapper class name, and how to make an empty wrapper that then loads itself.
-struct ArtistKind {
-    std::string artisttype;
-    std::string className;
-    // Set for every kind when the registry forms; provide() may replace it.
-    std::function<std::shared_ptr<FigArtist>()> factory;
-
-    // Throws std::logic_error naming the kind when no wrapper is installed.
-    std::shared_ptr<FigArtist> create() const;
-};
-
-// The registry of the 29 artist kinds, in the order of the kind table. Keys are compared
-// exactly, case included. Formed once, with every kind's wrapper factory.
+// The registry of the artist kinds: the 29 built-in ones, each registered by its wrapper's
+// file, in the order of the kind table, then any registered at run time. Keys are compared
+// exactly, case included.
 class Artistobj {
 public:
     // The kind under `name`; throws std::out_of_range naming the key when it is not a kind.
     static const ArtistKind &get(const std::string &name);
-    static const std::vector<ArtistKind> &obj();
+    // Null when `name` is not a kind.
+    static const ArtistKind *find(const std::string &name);
+    static const std::deque<ArtistKind> &obj();
     // Installs the wrapper factory of a listed kind; throws std::out_of_range for others.
     static void provide(const std::string &name, std::function<std::shared_ptr<FigArtist>()> f);
+    // Adds a kind, or replaces the one under the same key.
+    static void registerKind(ArtistKind kind);
 
     // Factories: build a wrapper of the kind on `ax`, let it draw itself (create()) and
     // return it unregistered; the caller registers it under its name. Errors of the wrapper
@@ -84,7 +78,7 @@ public:
                                                              std::string name = "qscf1");
 
 private:
-    static std::vector<ArtistKind> &table();
+    static std::deque<ArtistKind> &table();
 };
 
 } // namespace orvane::visualization

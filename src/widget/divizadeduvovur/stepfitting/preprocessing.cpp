@@ -6,9 +6,11 @@
 #include "lib/dsp/spectral.h"
 #include "lib/dsp/wavelet.h"
 #include "lib/numpy/sum.h"
+#include "lib/parallel/pool.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace orvane::stepfitting {
@@ -113,8 +115,57 @@ std::vector<double> butter_lowpass_filter(std::span<const double> data, int64_t 
     return dsp::lfilter(design.ba.b, design.ba.a, data);
 }
 
+namespace {
+
+// The wavelet and Savitzky-Golay stages without arrays of the trace's length between them:
+// each block of the result is computed from the samples under its windows, so a long trace
+// holds the result and a quarter of it beside the samples, where the stages one after another
+// held two or three whole copies. The low-pass filter runs sample after sample over the whole
+// trace, so a trace with it on goes the whole-array way.
+bool inBlocks(std::size_t size, const PrepareParm &parm)
+{
+    if (parm.filterChecked || !(parm.waveletChecked || parm.savgolfilterchecked))
+        return false;
+    if (parm.waveletChecked && size < dsp::WaveletLowpass::minimumLength(dsp::Wavelet("db4")))
+        return false;
+    return !parm.savgolfilterchecked || dsp::SavgolInterp::supports(parm.window_length);
+}
+
+std::vector<double> predenoiseInBlocks(std::span<const double> data, const PrepareParm &parm)
+{
+    const std::size_t size = data.size();
+    std::optional<dsp::WaveletLowpass> wavelet;
+    if (parm.waveletChecked)
+        wavelet.emplace(data, dsp::Wavelet("db4"));
+    // The wavelet stage cut to the trace's length, or the trace itself.
+    const auto first = [&](std::size_t begin, std::span<double> out) {
+        if (wavelet)
+            wavelet->read(begin, out);
+        else
+            std::copy_n(data.begin() + std::ptrdiff_t(begin), out.size(), out.begin());
+    };
+    std::optional<dsp::SavgolInterp> savgol;
+    if (parm.savgolfilterchecked)
+        savgol.emplace(size, parm.window_length, parm.polyorder, first);
+    std::vector<double> out(size);
+    constexpr std::size_t block = std::size_t(1) << 16;
+    parallel::run((size + block - 1) / block, [&](std::size_t k) {
+        const std::size_t begin = k * block;
+        const std::span<double> part(out.data() + begin, std::min(block, size - begin));
+        if (savgol)
+            savgol->apply(begin, part);
+        else
+            first(begin, part);
+    });
+    return out;
+}
+
+} // namespace
+
 std::vector<double> predenoise(std::span<const double> data, const PrepareParm &parm)
 {
+    if (inBlocks(data.size(), parm))
+        return predenoiseInBlocks(data, parm);
     const std::size_t size = data.size();
     // The first stage reads the caller's samples: copying them first would hold a long trace
     // once more while the stage makes its own output.

@@ -18,8 +18,53 @@ TEST(Artistrecords, holdsTheTwentyNineKindsExactly)
     }
     EXPECT_EQ(keys.size(), 29u);
     EXPECT_EQ(classes.size(), 29u);
-    EXPECT_EQ(kinds.front().artisttype, "barpatchsets");
-    EXPECT_EQ(kinds.back().artisttype, "wireframe3d");
+
+    // The kind table: each wrapper file registers its own row, and together they keep this
+    // order and these names.
+    const std::pair<const char *, const char *> table[] = {
+        {"barpatchsets", "OrvBarpatch"},
+        {"box", "OrvBoxPatch"},
+        {"QuadContourSetfill", "OrvContourfill"},
+        {"QuadContourSet", "OrvContour"},
+        {"ellipse", "OrvEllipse"},
+        {"ev", "OrvEvent"},
+        {"histmesh", "OrvFrmeHist"},
+        {"heatmesh", "OrvHeatmap"},
+        {"Hist2d", "OrvHist2d"},
+        {"Line2d", "OrvLine2d"},
+        {"histpatch", "OrvHistPatch"},
+        {"quadmesh", "OrvImshow"},
+        {"kdePolygon", "OrvKDEPolygons"},
+        {"Line2d_fill", "OrvLine2dfill"},
+        {"colormesh", "OrvColormesh"},
+        {"pie", "OrvPie"},
+        {"scatterkde2", "OrvScatterKDE"},
+        {"scatter", "OrvScatter"},
+        {"stackpolygon", "OrvStackPg"},
+        {"stem", "OrvStem"},
+        {"violin", "OrvViolin"},
+        {"InfLine", "OrvInfLine"},
+        {"InfSpan", "OrvInfSpan"},
+        {"FigText", "OrvFigText"},
+        {"TextNote", "OrvTextNote"},
+        {"scatter3d", "OrvScatter3d"},
+        {"line3d", "OrvLine3d"},
+        {"surface3d", "OrvSurface"},
+        {"wireframe3d", "Orvwireframe"},
+    };
+    for (size_t i = 0; i < std::size(table); ++i) {
+        EXPECT_EQ(kinds[i].artisttype, table[i].first) << i;
+        EXPECT_EQ(kinds[i].className, table[i].second) << i;
+        // The record's factory makes a wrapper of its own kind.
+        EXPECT_EQ(kinds[i].create()->artisttype(), table[i].first);
+    }
+    // Only the reference marks borrow a panel: the line's and the polygon's.
+    for (const ArtistKind &k : kinds) {
+        const std::string expected = k.artisttype == "InfLine"   ? "Line2d"
+                                     : k.artisttype == "InfSpan" ? "polygon"
+                                                                 : k.artisttype;
+        EXPECT_EQ(k.panelKind(), expected) << k.artisttype;
+    }
 
     const std::pair<const char *, const char *> easilyConfused[] = {
         {"quadmesh", "OrvImshow"},        {"colormesh", "OrvColormesh"},

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include <cmath>
 #include <limits>
 #include <random>
@@ -561,5 +562,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PairFiguresTest)
+ORVANE_QTEST_MAIN(PairFiguresTest)
 #include "pairfigures_test.moc"

@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include <cmath>
 #include <limits>
 
@@ -962,5 +963,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StatFiguresTest)
+ORVANE_QTEST_MAIN(StatFiguresTest)
 #include "statfigures_test.moc"

@@ -12,6 +12,7 @@
 #include "widget/guitestsupport.h"
 #include "widget/toolwidget/psdprops.h"
 
+#include "support/qtestmain.h"
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -526,5 +527,5 @@ void ToolboxDialogsTest::screenshots()
     }
 }
 
-QTEST_MAIN(ToolboxDialogsTest)
+ORVANE_QTEST_MAIN(ToolboxDialogsTest)
 #include "toolboxdialogs_test.moc"

@@ -6,6 +6,7 @@
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/tracewindow.h"
 
+#include "support/qtestmain.h"
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -460,5 +461,5 @@ void ToolboxPanelsTest::screenshot()
         w.grab().save(out + "/toolboxshell.png");
 }
 
-QTEST_MAIN(ToolboxPanelsTest)
+ORVANE_QTEST_MAIN(ToolboxPanelsTest)
 #include "toolboxpanels_test.moc"

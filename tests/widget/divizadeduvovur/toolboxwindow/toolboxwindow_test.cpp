@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include "support/qtestmain.h"
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -1678,5 +1679,5 @@ void ToolboxWindowTest::screenshots()
     }
 }
 
-QTEST_MAIN(ToolboxWindowTest)
+ORVANE_QTEST_MAIN(ToolboxWindowTest)
 #include "toolboxwindow_test.moc"

@@ -31,6 +31,7 @@
 #include "widget/tablewidget/tabletool/seekreplacedialog.h"
 #include "widget/tablewidget/tabletool/stacksheetsdialog.h"
 
+#include "support/qtestmain.h"
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
@@ -893,5 +894,5 @@ void SheetDialogsTest::shots()
     shoot(report, "report");
 }
 
-QTEST_MAIN(SheetDialogsTest)
+ORVANE_QTEST_MAIN(SheetDialogsTest)
 #include "sheetdialogs_test.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+#include "apps/visualization/figureeditwidget/artistsetter/axisfields_p.h"
 #include "lib/value/value.h"
 
 #include <QStringList>
@@ -108,30 +108,24 @@ signals:
     void applyall(const orvane::Value &settings);
 
 private:
-    struct Axis;
-    struct Margin;
-    Axis axis(char letter) const;
-    Margin margin(char which) const;
-    void updatemajor(const Axis &a);
-    void updateminor(const Axis &a);
-    void updatefmt(QComboBox *fmt, QWidget *tlfmt, QWidget *tlunit, QWidget *vmax);
-    void updatemarginmajor(const Margin &m);
-    void writeAxis(const ValueDict &p, const Axis &a);
-    void writeMargin(const ValueDict &p, const Margin &m);
-    void readAxis(const Axis &a, ValueDict &out) const;
-    ValueDict readMargin(const Margin &m) const;
+    void placeFields();
+    void connectChoices();
+    void writeAxis(const ValueDict &p, const axisfields::Page &page, const std::string &where);
+    void writeLocators(const ValueDict &p, const axisfields::Page &page, bool withMinor,
+                       bool enables, const std::string &where);
+    void writeFormatter(const ValueDict &p, const axisfields::Page &page, bool enables,
+                        const std::string &where);
+    void writeMargin(const ValueDict &p, const axisfields::Page &page, bool enables,
+                     const std::string &where, axisfields::SpineMemo &memo);
+    ValueDict readAxes(const axisfields::Page &page, bool withMinor) const;
+    ValueDict readMargin(const axisfields::Page &page, const axisfields::SpineMemo &memo) const;
 
     std::unique_ptr<Ui::AxesMarginalEditerForm> ui;
+    // The main axes' frame and axes, the top marginal's y axis, the right marginal's x axis.
+    axisfields::Page m_frame, m_x, m_y, m_mx, m_my;
     panelfields::UnlistedKinds m_unlisted;
-    panelfields::StoredNumbers m_numbers;
-    // Per-spine widths and colours behind each page's common spine fields (see the reader).
-    struct SpineMemo {
-        bool written = false;
-        double width = 0;
-        QString color;
-        ValueDict stored;
-    };
-    SpineMemo m_mainSpines, m_mxSpines, m_mySpines;
+    axisfields::PanelCodec m_codec;
+    axisfields::SpineMemo m_mainSpines, m_mxSpines, m_mySpines;
 };
 
 } // namespace axesmarginalprefs

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+#include "apps/visualization/figureeditwidget/artistsetter/axisfields_p.h"
 #include "lib/value/value.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 #include <utility>
 
 class QSpinBox;
@@ -102,24 +101,20 @@ signals:
     void applyall(const orvane::ValueDict &settings);
 
 private:
-    struct Axis;
-    Axis axis(char letter) const;
-    void placeParameterFields(char letter);
-    void updatemajor(const Axis &a);
-    void updateminor(const Axis &a);
-    void updatefmt(const Axis &a);
-    void writeAxis(const ValueDict &prefs, const Axis &a);
-    void readAxis(const Axis &a, ValueDict &out, const ValueDict &ticks) const;
-    ValueDict readTicks(const Axis &a) const;
+    axisfields::Page &page(char letter) { return letter == 'x' ? m_x : m_y; }
+    void placeParameterFields(axisfields::Page &page);
+    void writeAxis(const ValueDict &prefs, const axisfields::Page &page);
+    void connectChoices();
+    void writeLocators(const ValueDict &prefs, const axisfields::Page &page);
+    void writeMinor(const ValueDict &prefs, const axisfields::Page &page);
+    void writeFormatter(const ValueDict &prefs, const axisfields::Page &page);
+    void readAxis(const axisfields::Page &page, const ValueDict &kinds, ValueDict &out) const;
 
     std::unique_ptr<Ui::AxesstylerForm> ui;
+    axisfields::Page m_frame, m_x, m_y;
     panelfields::UnlistedKinds m_unlisted;
-    panelfields::StoredNumbers m_numbers;
-    // What writesetting() showed in the common spine fields and the per-spine values it found,
-    // so that an unedited common field gives each spine back its own width and colour.
-    std::optional<double> m_shownSpineWidth;
-    QString m_shownSpineColor;
-    ValueDict m_storedSpines;
+    axisfields::PanelCodec m_codec;
+    axisfields::SpineMemo m_spines;
 };
 
 } // namespace axesprefs

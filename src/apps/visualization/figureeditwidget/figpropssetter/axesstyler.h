@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/figureeditwidget/artistsetter/axisfields_p.h"
 #include "lib/value/value.h"
 
 #include <QString>
@@ -48,39 +49,39 @@ public:
 
     // Scale-factor editors: a 4-decimal number validator on the parameter field while the
     // function choice shows "Scale Factor".
-    void updatexfuncediter();
-    void updateyfuncediter();
-    void updatezfuncediter();
+    void updatexfuncediter() { updateFuncEditor(page('x')); }
+    void updateyfuncediter() { updateFuncEditor(page('y')); }
+    void updatezfuncediter() { updateFuncEditor(page('z')); }
     // Swap the texts of the axis' two limit fields.
-    void reverseXlim();
-    void reverseYlim();
-    void reverseZlim();
+    void reverseXlim() { reverseLim(page('x')); }
+    void reverseYlim() { reverseLim(page('y')); }
+    void reverseZlim() { reverseLim(page('z')); }
 
     // Shows every part whose flag is set, from `axesprefs`.
     void writesetting();
-    void writexaxisparm(const ValueDict &xaxisparm);
-    void writeyaxisparm(const ValueDict &yaxisparm);
-    void writezaxisparm(const ValueDict &zaxisparm);
+    void writexaxisparm(const ValueDict &xaxisparm) { writeAxis(page('x'), xaxisparm); }
+    void writeyaxisparm(const ValueDict &yaxisparm) { writeAxis(page('y'), yaxisparm); }
+    void writezaxisparm(const ValueDict &zaxisparm) { writeAxis(page('z'), zaxisparm); }
     void writefaceparm(const ValueDict &faceparm);
     // A new dictionary of the parts whose flag is set, read from the pages.
     ValueDict readsetting() const;
     ValueDict readfaceparm() const;
-    ValueDict readxaxisparm() const;
-    ValueDict readyaxisparm() const;
-    ValueDict readzaxisparm() const;
+    ValueDict readxaxisparm() const { return readAxis(page('x')); }
+    ValueDict readyaxisparm() const { return readAxis(page('y')); }
+    ValueDict readzaxisparm() const { return readAxis(page('z')); }
     // (codes, captions) of the grid line styles.
     static std::pair<std::vector<std::string>, std::vector<std::string>> linestyle();
 
     // Tick handlers: keep each axis page in step with its locator and formatter choices.
-    void updatextmajor();
-    void updatextminor();
-    void updatexfmt();
-    void updateytmajor();
-    void updateytminor();
-    void updateyfmt();
-    void updateztmajor();
-    void updateztminor();
-    void updatezfmt();
+    void updatextmajor() { updateMajor(page('x')); }
+    void updatextminor() { updateMinor(page('x')); }
+    void updatexfmt() { updateFmt(page('x')); }
+    void updateytmajor() { updateMajor(page('y')); }
+    void updateytminor() { updateMinor(page('y')); }
+    void updateyfmt() { updateFmt(page('y')); }
+    void updateztmajor() { updateMajor(page('z')); }
+    void updateztminor() { updateMinor(page('z')); }
+    void updatezfmt() { updateFmt(page('z')); }
 
     // Reads the pages and emits applyall(objectName(), settings); throws (and emits nothing)
     // when a page cannot be read.
@@ -118,53 +119,27 @@ signals:
     void readsignal(const QString &obname, const orvane::ValueDict &settings);
 
 private:
-    struct AxisPage;
-    // A value the widget could not show as it is (a word in a number box, a kind missing
-    // from a choice list), read back as stored while the widget still shows what it showed.
-    struct Kept {
-        Value stored;
-        QVariant shown;
-    };
+    using AxisPage = axisfields::figureticks::AxisPage;
 
     const AxisPage &page(char letter) const;
+    void placeFrame();
+    void placeFunctionFields();
+    void placeAxis(AxisPage &p);
+    void connectKinds();
     void writeAxis(const AxisPage &p, const ValueDict &d);
     ValueDict readAxis(const AxisPage &p) const;
-    void updateMajor(const AxisPage &p);
-    void updateMinor(const AxisPage &p);
-    void updateFmt(const AxisPage &p);
+    void updateMajor(const AxisPage &p) { axisfields::figureticks::updateMajor(p, *m_fields); }
+    void updateMinor(const AxisPage &p) const { axisfields::panelticks::updateMinor(p.fields); }
+    void updateFmt(const AxisPage &p) { axisfields::figureticks::updateFormatter(p); }
     void updateFuncEditor(const AxisPage &p);
     void reverseLim(const AxisPage &p);
 
-    void selectText(QComboBox *box, const Value &text, const std::string &part,
-                    const std::string &key);
-    Value readText(const QComboBox *box) const;
-    void keepKind(QComboBox *box, const QString &name, const ValueDict &params);
-    const ValueDict *keptKind(const QComboBox *box) const;
-    void setSpin(QSpinBox *box, const Value &v, const std::string &part, const std::string &key);
-    void setSpin(QDoubleSpinBox *box, const Value &v, const std::string &part,
-                 const std::string &key);
-    Value readSpin(const QSpinBox *box) const;
-    Value readSpin(const QDoubleSpinBox *box) const;
-
-    // The minor-tick style an axis page was given, with what its major-tick fields showed:
-    // the page has no minor fields, so an untouched major field gives the minor value back.
-    struct MinorTicks {
-        ValueDict stored;
-        // The tick-label prefix and suffix as given, which no field shows.
-        ValueDict affixes;
-        int direction = -1;
-        double length = 0, width = 0;
-        QString color;
-    };
-
+    std::unique_ptr<axisfields::KeepingCodec> m_fields;
+    axisfields::Page m_frame;
     std::vector<AxisPage> m_pages;
-    std::map<char, MinorTicks> m_minor;
-    std::map<const QWidget *, Kept> m_kept;
+    axisfields::MinorTickMemo m_minor;
     // Per-spine widths and colours as last written, with what the common fields showed.
-    ValueDict m_spines;
-    double m_spineWidthShown = 0;
-    QString m_spineColorShown;
-    bool m_spinesWritten = false;
+    axisfields::SpineMemo m_spines;
 };
 
 } // namespace orvane::visualization::axesstyler

@@ -41,9 +41,20 @@ bool FigArtist::load(plot::Axes *, h5::HDFStore &, const h5::Group &artistgroup)
                            artistgroup.path());
 }
 
-std::shared_ptr<FigArtist> FigArtist::copy(std::optional<std::string>, plot::Axes *)
+std::shared_ptr<FigArtist> FigArtist::copy(std::optional<std::string> newName, plot::Axes *ax)
 {
-    throw std::logic_error("the artist kind \"" + artisttype() + "\" cannot be copied");
+    std::shared_ptr<FigArtist> w = twin(std::move(newName), ax);
+    if (!w)
+        throw std::logic_error("the artist kind \"" + artisttype() + "\" cannot be copied");
+    w->plot();
+    if (regime() == Regime::PropertyDriven)
+        w->parmsetter(m_plotparm);
+    return w;
+}
+
+std::shared_ptr<FigArtist> FigArtist::twin(std::optional<std::string>, plot::Axes *)
+{
+    return nullptr;
 }
 
 void FigArtist::remove() {}

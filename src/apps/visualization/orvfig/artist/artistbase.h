@@ -62,9 +62,19 @@ public:
     virtual bool save(h5::HDFStore &hf, h5::Group &artistgroup);
     // Restores a wrapper built without arguments from its group and draws it on `ax`.
     virtual bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup);
+    // How a kind keeps its settings. Property-driven: the drawn artists are the truth, and the
+    // settings dictionary is read from them and written to them key by key. Keyword-driven:
+    // the dictionary is the truth (the drawing keywords), and a change draws again from it.
+    enum class Regime { PropertyDriven, KeywordDriven };
+    virtual Regime regime() const { return Regime::PropertyDriven; }
+
     // A new unregistered wrapper drawn on `ax` with this one's data and settings (the same
-    // objects); an empty name gives the kind's default copy name.
+    // objects); an empty name gives the kind's default copy name. The twin() of the kind
+    // draws; a property-driven one then takes this one's settings.
     virtual std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax);
+    // The copy's data step: an undrawn wrapper of the kind on `ax` with this one's data (and,
+    // for a keyword-driven kind, its settings); null for a kind that is not copied.
+    virtual std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax);
     // Takes the drawing off its axes; a failure leaves the wrapper registered. No redraw.
     virtual void remove();
 
@@ -131,5 +141,31 @@ protected:
 
 // The whole of `s` written to stdout on one line, as the wrappers report failures.
 void printMessage(const std::string &s);
+
+// One wrapper kind: its persisted key (written with the artist into the figure file), the
+// wrapper class name, how to make an empty wrapper that then loads itself, and the panel kind
+// it is edited in when it borrows another kind's panel (empty: its own).
+struct ArtistKind {
+    std::string artisttype;
+    std::string className;
+    std::function<std::shared_ptr<FigArtist>()> factory;
+    std::string borrowedPanel;
+
+    // Throws std::logic_error naming the kind when no wrapper is installed.
+    std::shared_ptr<FigArtist> create() const;
+    // The settings-panel kind of its artists.
+    const std::string &panelKind() const
+    {
+        return borrowedPanel.empty() ? artisttype : borrowedPanel;
+    }
+};
+// Each wrapper file ends with the registration of its kinds through one of these.
+using ArtistKindAdder = void (*)(ArtistKind);
+
+template <class W> ArtistKind wrapperKind(std::string className, std::string borrowedPanel = {})
+{
+    return {W::kArtisttype, std::move(className), [] { return std::make_shared<W>(); },
+            std::move(borrowedPanel)};
+}
 
 } // namespace orvane::visualization

@@ -5,8 +5,10 @@
 #include "lib/plot/artistkind.h"
 #include "lib/plot/fillstyles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 namespace orvane::visualization {
 
@@ -103,6 +105,28 @@ std::string colorText(const plot::Rgba &c)
     return plot::toHex(c, c.a < 1);
 }
 
+std::string hex8(const plot::Rgba &c)
+{
+    return plot::toHex(c, true);
+}
+
+std::vector<std::string> textItems(const Value &v)
+{
+    std::vector<std::string> out;
+    if (v.isSequence())
+        for (const Value &e : v.items())
+            out.push_back(e.isText() ? e.text() : e.str());
+    return out;
+}
+
+Value textList(const std::vector<std::string> &v)
+{
+    ValueList l;
+    for (const std::string &s : v)
+        l.push_back(s);
+    return Value(std::move(l));
+}
+
 Value reportedColor(const std::optional<plot::Rgba> &explicitColor, const plot::Rgba &line)
 {
     const plot::Rgba c = explicitColor.value_or(line);
@@ -155,6 +179,21 @@ const std::vector<SettingsKey> &lineStyleKeys()
         {"fillstyle", "fillstyle", [](const Value &v) { return Value(fillStyle(v)); }},
     };
     return keys;
+}
+
+std::vector<SettingsKey> lineStyleKeys(std::initializer_list<const char *> keys)
+{
+    std::vector<SettingsKey> out;
+    for (const char *name : keys) {
+        const auto &all = lineStyleKeys();
+        const auto it = std::find_if(all.begin(), all.end(), [name](const SettingsKey &k) {
+            return std::string_view(k.key) == name;
+        });
+        if (it == all.end())
+            throw std::logic_error(std::string("no line setting \"") + name + "\"");
+        out.push_back(*it);
+    }
+    return out;
 }
 
 Value readLineStyle(const plot::Line2D &l)

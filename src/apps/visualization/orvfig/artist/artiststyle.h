@@ -3,6 +3,7 @@
 #include "lib/plot/color.h"
 #include "lib/value/value.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ Value checkedColor(const Value &v);
 // The eleven line settings ("linelabel" ... "fillstyle") of a drawn Line2D, and applying them
 // in that order (throws at the first missing key or refused value, the keys before applied).
 const std::vector<SettingsKey> &lineStyleKeys();
+// The rows of `keys` among the line settings, in the order given: the settings of a part drawn
+// as a line or its markers (error lines, caps) keep the line's keys and checks.
+std::vector<SettingsKey> lineStyleKeys(std::initializer_list<const char *> keys);
 Value readLineStyle(const plot::Line2D &l);
 void applyLineStyle(plot::Line2D &l, const Value &parm);
 
@@ -58,5 +62,10 @@ Value reportedColor(const std::optional<plot::Rgba> &explicitColor, const plot::
 std::string colorText(const plot::Rgba &c);
 // A number value (int or float, not bool); `what` names the key.
 double number(const Value &v, const char *what);
+// A colour as the settings dictionaries keep it: "#rrggbbaa".
+std::string hex8(const plot::Rgba &c);
+// The items of a sequence as texts (others by their str()); none for a value that is none.
+std::vector<std::string> textItems(const Value &v);
+Value textList(const std::vector<std::string> &v);
 
 } // namespace orvane::visualization

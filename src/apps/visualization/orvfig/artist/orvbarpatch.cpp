@@ -19,26 +19,12 @@ namespace orvane::visualization {
 
 namespace {
 
-std::string hex8(const plot::Rgba &c)
-{
-    return plot::toHex(c, true);
-}
-
 Value textTuple(const std::vector<std::string> &v)
 {
     ValueList l;
     for (const std::string &s : v)
         l.push_back(s);
     return Value::tuple(std::move(l));
-}
-
-std::vector<std::string> texts(const Value &v)
-{
-    std::vector<std::string> out;
-    if (v.isSequence())
-        for (const Value &e : v.items())
-            out.push_back(e.isText() ? e.text() : e.str());
-    return out;
 }
 
 frame::Frame seriesTable(const std::vector<std::vector<double>> &cols, size_t rows)
@@ -469,22 +455,16 @@ void OrvBarpatch::applyGroup(BarGroup &g, const ValueDict &p)
         }
     }
     if (g.errline) {
+        // The error lines and caps keep the line's settings keys.
+        static const std::vector<SettingsKey> lineKeys =
+            lineStyleKeys({"linewidth", "linestyle", "linecolor"});
+        static const std::vector<SettingsKey> capKeys =
+            lineStyleKeys({"markerstyle", "markersize", "markeredgewidth", "markeredgecolor",
+                           "markerfacecolor", "fillstyle"});
         const ValueDict &err = p.at("errorparm").dict();
-        const ValueDict &line = err.at("errorline").dict();
-        g.errline->linewidth = line.at("linewidth").toDouble();
-        g.errline->linestyle = lineStyle(line.at("linestyle"));
-        g.errline->color = plot::toRgba(line.at("linecolor"));
-        g.errline->touch();
-        const ValueDict &m = err.at("errormarker").dict();
-        for (plot::Line2D *c : g.caps) {
-            c->marker = markerCode(m.at("markerstyle"));
-            c->markersize = m.at("markersize").toDouble();
-            c->markeredgewidth = m.at("markeredgewidth").toDouble();
-            c->markeredgecolor = plot::toRgba(m.at("markeredgecolor"));
-            c->markerfacecolor = plot::toRgba(m.at("markerfacecolor"));
-            c->fillstyle = fillStyle(m.at("fillstyle"));
-            c->touch();
-        }
+        applySettings(*g.errline, err.at("errorline"), lineKeys, "errorline");
+        for (plot::Line2D *c : g.caps)
+            applySettings(*c, err.at("errormarker"), capKeys, "errormarker");
     }
 }
 
@@ -547,8 +527,8 @@ bool OrvBarpatch::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artist
             throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
                                         std::string(k) + "\"");
     name = info.at("name").text();
-    m_xnames = texts(info.at("xnames"));
-    m_ynames = texts(info.at("ynames"));
+    m_xnames = textItems(info.at("xnames"));
+    m_ynames = textItems(info.at("ynames"));
     m_orientation = info.at("orientation").str();
     m_stacked = info.at("stacked").toBool();
     auto d = std::make_shared<BarData>();
@@ -601,6 +581,11 @@ void OrvBarpatch::remove()
     }
     m_groups.clear();
     drawIdle();
+}
+
+void registerBarpatchKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvBarpatch>("OrvBarpatch"));
 }
 
 } // namespace orvane::visualization

@@ -19,23 +19,6 @@ namespace orvane::visualization {
 
 namespace {
 
-std::vector<std::string> texts(const Value &v)
-{
-    std::vector<std::string> out;
-    if (v.isSequence())
-        for (const Value &e : v.items())
-            out.push_back(e.isText() ? e.text() : e.str());
-    return out;
-}
-
-Value textList(const std::vector<std::string> &v)
-{
-    ValueList l;
-    for (const std::string &s : v)
-        l.push_back(s);
-    return Value(std::move(l));
-}
-
 // The drawing options, each a bool; refused naming the key.
 Value checkedInit(const Value &init)
 {
@@ -62,11 +45,6 @@ plot::Line2D *segment(plot::Axes &ax, std::vector<double> x, std::vector<double>
     l->set_label("_nolegend_");
     auto *raw = static_cast<plot::Line2D *>(ax.add_artist(std::move(l)));
     return raw;
-}
-
-std::string hex8(const plot::Rgba &c)
-{
-    return plot::toHex(c, true);
 }
 
 const ValueDict &group(const ValueDict &p, const char *name)
@@ -315,39 +293,31 @@ void OrvBoxPatch::checkboxparm(const BoxArtist &a, const Value &newparm)
 
 void OrvBoxPatch::setboxparm(BoxArtist &a, const ValueDict &p)
 {
-    const ValueDict &box = p.at("box").dict();
-    const ValueList &fc = box.at("fc").items();
+    // Each element's keys; the box face colours are one per box.
+    static const std::vector<SettingsKey> boxKeys{{"linewidth", "linewidth"}, {"ec", "edgecolor"}};
+    static const std::vector<SettingsKey> capKeys{{"linewidth", "linewidth"}, {"lc", "color"}};
+    static const std::vector<SettingsKey> lineKeys{{"lw", "linewidth"}, {"lc", "color"}};
+    static const std::vector<SettingsKey> meanKeys{
+        {"marker", "marker", [](const Value &v) { return Value(markerCode(v)); }},
+        {"markersize", "markersize"},
+        {"ec", "markeredgecolor"},
+        {"fc", "markerfacecolor"},
+        {"ew", "markeredgewidth"}};
+    const Value &box = p.at("box");
+    const ValueList &fc = box.dict().at("fc").items();
     for (size_t i = 0; i < a.boxes.size() && i < fc.size(); ++i) {
-        plot::Polygon *b = a.boxes[i];
-        b->linewidth = box.at("linewidth").toDouble();
-        b->facecolor = plot::toRgba(fc[i]);
-        b->edgecolor = plot::toRgba(box.at("ec"));
-        b->touch();
+        a.boxes[i]->facecolor = plot::toRgba(fc[i]);
+        applySettings(*a.boxes[i], box, boxKeys, "box");
     }
-    auto lines = [](std::vector<plot::Line2D *> &ls, const ValueDict &g, const char *lw) {
-        for (plot::Line2D *l : ls) {
-            l->linewidth = g.at(lw).toDouble();
-            l->color = plot::toRgba(g.at("lc"));
-            l->touch();
-        }
+    auto apply = [&p](std::vector<plot::Line2D *> &ls, const char *part,
+                      const std::vector<SettingsKey> &keys) {
+        for (plot::Line2D *l : ls)
+            applySettings(*l, p.at(part), keys, part);
     };
-    if (!a.caps.empty())
-        lines(a.caps, p.at("caps").dict(), "linewidth");
-    if (!a.means.empty()) {
-        const ValueDict &g = p.at("means").dict();
-        for (plot::Line2D *m : a.means) {
-            m->marker = markerCode(g.at("marker"));
-            m->markersize = g.at("markersize").toDouble();
-            m->markeredgecolor = plot::toRgba(g.at("ec"));
-            m->markerfacecolor = plot::toRgba(g.at("fc"));
-            m->markeredgewidth = g.at("ew").toDouble();
-            m->touch();
-        }
-    }
-    if (!a.medians.empty())
-        lines(a.medians, p.at("medians").dict(), "lw");
-    if (!a.whiskers.empty())
-        lines(a.whiskers, p.at("whiskers").dict(), "lw");
+    apply(a.caps, "caps", capKeys);
+    apply(a.means, "means", meanKeys);
+    apply(a.medians, "medians", lineKeys);
+    apply(a.whiskers, "whiskers", lineKeys);
 }
 
 void OrvBoxPatch::parmsetter(const Value &newparm)
@@ -393,7 +363,7 @@ bool OrvBoxPatch::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artist
     // The stored options are checked before anything is drawn: a file never asks them again.
     checkedInit(info.at("initparm"));
     name = info.at("name").text();
-    m_longnames = texts(info.at("longnames"));
+    m_longnames = textItems(info.at("longnames"));
     m_initparm = info.at("initparm").deepCopy();
     m_z = std::make_shared<const frame::Frame>(hf.get(artistgroup.path() + "/zdata"));
     plot();
@@ -438,6 +408,11 @@ void OrvBoxPatch::remove()
             take(l);
     m_artist = {};
     drawIdle();
+}
+
+void registerBoxKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvBoxPatch>("OrvBoxPatch"));
 }
 
 } // namespace orvane::visualization

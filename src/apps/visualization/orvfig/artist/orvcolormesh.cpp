@@ -266,14 +266,17 @@ bool OrvColormesh::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artis
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvColormesh::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvColormesh::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w = std::make_shared<OrvColormesh>(newName.value_or(name), m_sheet, ax, m_plotparm);
     w->m_initparm = m_initparm;
     w->m_mesh = m_mesh;
-    w->plot();
-    w->parmsetter(m_plotparm);
     return w;
+}
+
+void registerColormeshKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvColormesh>("OrvColormesh"));
 }
 
 } // namespace orvane::visualization

@@ -363,11 +363,9 @@ std::shared_ptr<OrvContour> OrvContour::blank(std::string n, plot::Axes *ax) con
     return std::make_shared<OrvContour>(std::move(n), m_data, ax, m_plotparm);
 }
 
-std::shared_ptr<FigArtist> OrvContour::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvContour::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w = blank(newName.value_or(name), ax);
-    w->plot();
-    w->parmsetter(m_plotparm);
     return w;
 }
 
@@ -439,6 +437,12 @@ void OrvContourfill::removeDrawn()
 std::shared_ptr<OrvContour> OrvContourfill::blank(std::string n, plot::Axes *ax) const
 {
     return std::make_shared<OrvContourfill>(std::move(n), m_data, ax, m_plotparm);
+}
+
+void registerContourKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvContourfill>("OrvContourfill"));
+    add(wrapperKind<OrvContour>("OrvContour"));
 }
 
 } // namespace orvane::visualization

@@ -34,7 +34,7 @@ public:
     void plot() override;
     bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
     bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     Value parmgetter() override { return {}; }
     // Every dialog signal is applied, an unchanged dictionary too.
     void applyset(const Value &parms, bool) override { parmsetter(parms); }

@@ -361,4 +361,9 @@ std::shared_ptr<FigArtist> OrvEllipse::copy(std::optional<std::string> newName, 
     return w;
 }
 
+void registerEllipseKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvEllipse>("OrvEllipse"));
+}
+
 } // namespace orvane::visualization

@@ -227,4 +227,9 @@ void OrvEvent::applyset(const Value &parms, bool)
     parmsetter(parms);
 }
 
+void registerEventKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvEvent>("OrvEvent"));
+}
+
 } // namespace orvane::visualization

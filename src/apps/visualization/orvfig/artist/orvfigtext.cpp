@@ -187,4 +187,9 @@ bool OrvFigText::updatetext(const Value &newtext)
     return true;
 }
 
+void registerFigTextKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvFigText>("OrvFigText"));
+}
+
 } // namespace orvane::visualization

@@ -327,11 +327,9 @@ bool OrvFrmeHist::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artist
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvFrmeHist::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvFrmeHist::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w = std::make_shared<OrvFrmeHist>(newName.value_or(name), m_z, ax, m_plotparm.deepCopy());
-    w->plot();
-    w->parmsetter(m_plotparm);
     return w;
 }
 
@@ -342,6 +340,11 @@ void OrvFrmeHist::remove()
     m_mesh = nullptr;
     dropColorbar();
     drawIdle();
+}
+
+void registerFramedHistKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvFrmeHist>("OrvFrmeHist"));
 }
 
 } // namespace orvane::visualization

@@ -306,10 +306,9 @@ bool OrvHeatmap::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistg
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvHeatmap::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvHeatmap::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w = std::make_shared<OrvHeatmap>(newName.value_or("qm1"), m_block, ax, m_plotparm);
-    w->plot();
     return w;
 }
 
@@ -322,6 +321,11 @@ void OrvHeatmap::remove()
     if (m_mesh && m_ax)
         m_ax->remove_artist(m_mesh);
     m_mesh = nullptr;
+}
+
+void registerHeatmapKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvHeatmap>("OrvHeatmap"));
 }
 
 } // namespace orvane::visualization

@@ -230,13 +230,16 @@ bool OrvHist2d::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgr
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvHist2d::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvHist2d::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w =
         std::make_shared<OrvHist2d>(newName.value_or(name), m_data, ax, m_plotparm, m_longnames);
-    w->plot();
-    w->parmsetter(m_plotparm);
     return w;
+}
+
+void registerHist2dKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvHist2d>("OrvHist2d"));
 }
 
 } // namespace orvane::visualization

@@ -29,7 +29,7 @@ public:
     void parmsetter(const Value &newparm) override;
     bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
     bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
 
     plot::QuadMesh *artist() const { return m_mesh; }
     const std::shared_ptr<const XYData> &data() const { return m_data; }

@@ -302,11 +302,10 @@ bool OrvHistPatch::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artis
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvHistPatch::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvHistPatch::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto h = std::make_shared<OrvHistPatch>(newName.value_or(name), m_data, ax, m_longname, m_unit,
                                             m_plotparm, m_orientation, m_initcolor);
-    h->plot();
     return h;
 }
 
@@ -341,6 +340,11 @@ std::optional<Value> OrvHistPatch::fitobjdata() const
             ValueDict{{"name", n}, {"data", float64Array(d)}, {"unit", ""}, {"dtype", "float64"}});
     };
     return Value::list({entry("bins", centres), entry("density", m_heights)});
+}
+
+void registerHistPatchKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvHistPatch>("OrvHistPatch"));
 }
 
 } // namespace orvane::visualization

@@ -41,7 +41,8 @@ public:
     void plot() override;
     bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
     bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    Regime regime() const override { return Regime::KeywordDriven; }
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
     // Rebuilds the bars from `newparm` when it differs (type-strictly) from the stored dict.
     // No error is caught: a failure leaves the old bars removed and `newparm` stored.

@@ -150,12 +150,15 @@ bool OrvImshow::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgr
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvImshow::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvImshow::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w = std::make_shared<OrvImshow>(newName.value_or(name), m_data, ax, m_plotparm, m_extent);
-    w->plot();
-    w->parmsetter(m_plotparm);
     return w;
+}
+
+void registerImshowKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvImshow>("OrvImshow"));
 }
 
 } // namespace orvane::visualization

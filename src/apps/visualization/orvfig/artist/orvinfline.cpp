@@ -198,12 +198,10 @@ bool OrvInfLine::load(plot::Axes *ax, h5::HDFStore &, const h5::Group &itemgroup
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvInfLine::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvInfLine::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     // The copy gets its own geometry, so dragging one line never moves the other's record.
     auto l = std::make_shared<OrvInfLine>(newName.value_or(name), ax, m_geometry.deepCopy());
-    l->plot();
-    l->parmsetter(m_plotparm);
     return l;
 }
 
@@ -213,6 +211,12 @@ void OrvInfLine::remove()
         throw std::logic_error(name + ": the line was never drawn");
     m_ax->remove_artist(m_artist);
     m_artist = nullptr;
+}
+
+void registerInfLineKinds(ArtistKindAdder add)
+{
+    // Edited in the Line2d panel.
+    add(wrapperKind<OrvInfLine>("OrvInfLine", "Line2d"));
 }
 
 } // namespace orvane::visualization

@@ -23,7 +23,7 @@ public:
     void setName(std::string newName) override;
     bool save(h5::HDFStore &hf, h5::Group &itemgroup) override;
     bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &itemgroup) override;
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
     Value parmgetter() override;
     void setline2dparm(const Value &parm);

@@ -135,12 +135,10 @@ bool OrvInfSpan::load(plot::Axes *ax, h5::HDFStore &, const h5::Group &itemgroup
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvInfSpan::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvInfSpan::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     // Its own geometry: dragging the copy never moves the source's record.
     auto s = std::make_shared<OrvInfSpan>(newName.value_or(name), ax, m_geometry.deepCopy());
-    s->plot();
-    s->parmsetter(m_plotparm);
     return s;
 }
 
@@ -150,6 +148,12 @@ void OrvInfSpan::remove()
         throw std::logic_error(name + ": the span was never drawn");
     m_ax->remove_artist(m_artist);
     m_artist = nullptr;
+}
+
+void registerInfSpanKinds(ArtistKindAdder add)
+{
+    // Edited in the polygon panel.
+    add(wrapperKind<OrvInfSpan>("OrvInfSpan", "polygon"));
 }
 
 } // namespace orvane::visualization

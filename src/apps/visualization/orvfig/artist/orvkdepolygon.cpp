@@ -48,23 +48,6 @@ size_t gridCount(const Value &num)
     return size_t(num.toInt());
 }
 
-std::vector<std::string> texts(const Value &v)
-{
-    std::vector<std::string> out;
-    if (v.isSequence())
-        for (const Value &e : v.items())
-            out.push_back(e.isText() ? e.text() : e.str());
-    return out;
-}
-
-Value textList(const std::vector<std::string> &v)
-{
-    ValueList l;
-    for (const std::string &s : v)
-        l.push_back(s);
-    return Value(std::move(l));
-}
-
 } // namespace
 
 OrvKDEPolygons::OrvKDEPolygons(std::string name_, std::shared_ptr<const frame::Frame> z,
@@ -311,8 +294,8 @@ bool OrvKDEPolygons::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &art
             throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
                                         std::string(key) + "\"");
     name = info.at("name").text();
-    m_longnames = texts(info.at("longnames"));
-    m_units = texts(info.at("units"));
+    m_longnames = textItems(info.at("longnames"));
+    m_units = textItems(info.at("units"));
     m_z = std::make_shared<const frame::Frame>(hf.get(artistgroup.path() + "/zdata"));
     const frame::Frame k = hf.get(artistgroup.path() + "/kdedata");
     m_kde.clear();
@@ -357,6 +340,11 @@ void OrvKDEPolygons::remove()
     m_artist.clear();
     m_order.clear();
     drawIdle();
+}
+
+void registerKdePolygonKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvKDEPolygons>("OrvKDEPolygons"));
 }
 
 } // namespace orvane::visualization

@@ -71,11 +71,14 @@ void writeXYTable(h5::HDFStore &hf, const h5::Group &artistgroup, const std::str
 {
     if (data.x.size() != data.y.size())
         throw std::invalid_argument(artistgroup.path() + ": x and y differ in length");
-    std::vector<frame::Column> cols;
-    cols.push_back(frame::Column::float64(data.x));
-    cols.push_back(frame::Column::float64(data.y));
-    hf.put(artistgroup.path() + "/" + key, frame::Frame(std::move(cols), frame::Index::range(2),
-                                                        frame::Index::range(data.x.size())));
+    // Streamed from the line's own vectors: the same datasets as a frame of their copies.
+    const h5::StreamedFrame table{frame::Index::range(2), data.x.size(),
+                                  [&data](size_t col, size_t first, std::span<double> out) {
+                                      const std::vector<double> &cells = col == 0 ? data.x : data.y;
+                                      std::memcpy(out.data(), cells.data() + first,
+                                                  out.size() * sizeof(double));
+                                  }};
+    hf.put(artistgroup.path() + "/" + key, table);
 }
 
 OrvLine2d::OrvLine2d(std::string name_, std::shared_ptr<XYData> data, plot::Axes *ax,
@@ -172,12 +175,10 @@ bool OrvLine2d::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgr
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvLine2d::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvLine2d::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto line =
         std::make_shared<OrvLine2d>(newName.value_or("line0"), m_data, ax, m_longnames, m_units);
-    line->plot();
-    line->parmsetter(m_plotparm);
     return line;
 }
 
@@ -213,6 +214,11 @@ void OrvLine2d::parmsetter(const Value &newparm)
 std::optional<Value> OrvLine2d::fitobjdata() const
 {
     return Value::list({fitEntry(xname(), xdata()), fitEntry(yname(), ydata())});
+}
+
+void registerLine2dKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvLine2d>("OrvLine2d"));
 }
 
 } // namespace orvane::visualization

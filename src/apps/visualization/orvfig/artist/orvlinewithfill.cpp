@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/artistkind.h"
 #include "lib/plot/figure.h"
 
 #include <QLoggingCategory>
@@ -126,7 +127,8 @@ Value OrvLine2dfill::parmgetter()
         fill.set("pgparm", pgparm(*m_band));
     } else {
         fill.set("exist", false);
-        fill.set("pgparm", ValueDict{{"fc", line.dict().at("linecolor")}, {"alpha", 0.2}});
+        fill.set("pgparm",
+                 ValueDict{{"fc", plot::artistProperty(*m_line, "color")}, {"alpha", 0.2}});
     }
     return Value(ValueDict{{"lineparm", line}, {"fillparm", Value(std::move(fill))}});
 }
@@ -269,6 +271,11 @@ std::optional<Value> OrvLine2dfill::fitobjdata() const
     if (!m_data)
         return Value();
     return Value::list({fitEntry(xname(), m_data->x), fitEntry(yname(), m_data->y)});
+}
+
+void registerLineWithFillKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvLine2dfill>("OrvLine2dfill"));
 }
 
 } // namespace orvane::visualization

@@ -16,11 +16,6 @@ namespace orvane::visualization {
 
 namespace {
 
-std::string hex8(const plot::Rgba &c)
-{
-    return plot::toHex(c, true);
-}
-
 double optNumber(const ValueDict &p, const char *key, double fallback)
 {
     if (!p.contains(key) || p.at(key).isNone())
@@ -79,14 +74,16 @@ void checkText(const ValueDict &p, const char *group)
 
 void applyText(std::vector<plot::Text *> &ts, const ValueDict &g)
 {
-    for (plot::Text *t : ts) {
-        t->color = plot::toRgba(g.at("color"));
-        t->family = g.at("fontname").text();
-        t->fontstyle = g.at("fontstyle").text();
-        t->fontweight = g.at("fontweight").str();
-        t->fontsize = g.at("fontsize").toDouble();
-        t->touch();
-    }
+    // A weight may be a number; the text keeps its str().
+    static const std::vector<SettingsKey> keys{
+        {"color", "color"},
+        {"fontname", "family"},
+        {"fontstyle", "fontstyle"},
+        {"fontweight", "fontweight", [](const Value &v) { return Value(v.str()); }},
+        {"fontsize", "fontsize"}};
+    const Value parm(g);
+    for (plot::Text *t : ts)
+        applySettings(*t, parm, keys, "pie text settings");
 }
 
 } // namespace
@@ -310,6 +307,11 @@ void OrvPie::remove()
     m_texts.clear();
     m_autotexts.clear();
     drawIdle();
+}
+
+void registerPieKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvPie>("OrvPie"));
 }
 
 } // namespace orvane::visualization

@@ -27,13 +27,11 @@ void OrvScatter::plot()
     artist()->marker = "o";
 }
 
-std::shared_ptr<FigArtist> OrvScatter::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvScatter::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto sc =
         std::make_shared<OrvScatter>(newName.value_or(name), data(), ax, NamePair{xname(), yname()},
                                      NamePair{xunits(), yunits()});
-    sc->plot();
-    sc->parmsetter(m_plotparm);
     return sc;
 }
 
@@ -85,6 +83,11 @@ void OrvScatter::parmsetter(const Value &newparm)
         printMessage(e.what());
         qCCritical(lcOrvscatter, "newparm has error, return old parm");
     }
+}
+
+void registerScatterKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvScatter>("OrvScatter"));
 }
 
 } // namespace orvane::visualization

@@ -19,7 +19,7 @@ public:
     bool fitenabled() const override { return false; }
 
     void plot() override;
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     Value parmgetter() override;
     // Applies the seven keys in order, then keeps `newparm`; a failure keeps what was applied
     // before it and the previous dict (nothing rolled back), and never reaches the caller.

@@ -260,13 +260,16 @@ bool OrvScatterKDE::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &arti
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvScatterKDE::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvScatterKDE::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w =
         std::make_shared<OrvScatterKDE>(newName.value_or(name), m_data, ax, m_longnames, m_units);
-    w->plot();
-    w->parmsetter(m_plotparm);
     return w;
+}
+
+void registerScatterKdeKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvScatterKDE>("OrvScatterKDE"));
 }
 
 } // namespace orvane::visualization

@@ -42,7 +42,7 @@ public:
     void plot() override;
     bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
     bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     Value parmgetter() override;
     // Every dialog signal is applied, an unchanged dictionary too: the colour bar is made anew.
     void applyset(const Value &parms, bool) override { parmsetter(parms); }

@@ -227,4 +227,9 @@ void OrvStackPg::parmsetter(const Value &newparm)
     }
 }
 
+void registerStackPolygonKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvStackPg>("OrvStackPg"));
+}
+
 } // namespace orvane::visualization

@@ -45,11 +45,6 @@ plot::Rgba colorOf(const Value &v, const std::string &what)
     }
 }
 
-std::string hex8(const plot::Rgba &c)
-{
-    return plot::toHex(c, true);
-}
-
 struct LineLook {
     double width;
     std::string style;
@@ -226,6 +221,11 @@ std::optional<Value> OrvStem::fitobjdata() const
         return Value();
     return Value::list(
         {fitEntry(m_longnames.first, m_data->x), fitEntry(m_longnames.second, m_data->y)});
+}
+
+void registerStemKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvStem>("OrvStem"));
 }
 
 } // namespace orvane::visualization

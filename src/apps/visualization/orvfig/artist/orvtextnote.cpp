@@ -97,11 +97,10 @@ bool OrvTextNote::load(plot::Axes *ax, h5::HDFStore &, const h5::Group &artistgr
     return true;
 }
 
-std::shared_ptr<FigArtist> OrvTextNote::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvTextNote::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     // Its own settings: a drag or an edit of one note writes into them in place.
     auto n = std::make_shared<OrvTextNote>(newName.value_or(name), ax, m_plotparm.deepCopy());
-    n->plot();
     return n;
 }
 
@@ -111,6 +110,11 @@ void OrvTextNote::remove()
         throw std::logic_error(name + ": the note was never drawn");
     m_host->remove_artist(m_artist);
     m_artist = nullptr;
+}
+
+void registerTextNoteKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvTextNote>("OrvTextNote"));
 }
 
 } // namespace orvane::visualization

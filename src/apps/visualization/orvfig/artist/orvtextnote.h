@@ -27,7 +27,8 @@ public:
     void setName(std::string newName) override;
     bool save(h5::HDFStore &hf, h5::Group &itemgroup) override;
     bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    Regime regime() const override { return Regime::KeywordDriven; }
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
     // The note keeps the look the dialog gave it: settings are not applied afterwards.
     void parmsetter(const Value &) override {}

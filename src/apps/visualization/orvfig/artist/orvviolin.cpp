@@ -21,28 +21,6 @@ constexpr const char *kKeys[] = {"pygonfc",    "edgewidth",   "edgecolor",
                                  "qlinewidth", "qlinecolor",  "clinewidth",
                                  "clinecolor", "centercolor", "centersize"};
 
-std::vector<std::string> texts(const Value &v)
-{
-    std::vector<std::string> out;
-    if (v.isSequence())
-        for (const Value &e : v.items())
-            out.push_back(e.isText() ? e.text() : e.str());
-    return out;
-}
-
-Value textList(const std::vector<std::string> &v)
-{
-    ValueList l;
-    for (const std::string &s : v)
-        l.push_back(s);
-    return Value(std::move(l));
-}
-
-std::string hex8(const plot::Rgba &c)
-{
-    return plot::toHex(c, true);
-}
-
 plot::Rgba rgba(const stats::Rgb &c)
 {
     return plot::Rgba{c[0], c[1], c[2], 1.0};
@@ -233,6 +211,16 @@ void OrvViolin::checkvolinparm(const Value &newparm) const
 
 void OrvViolin::setvolinparm(const ValueDict &p)
 {
+    // Each element's keys; the face colours are one per violin.
+    static const std::vector<SettingsKey> bodyKeys{{"edgewidth", "linewidth"},
+                                                   {"edgecolor", "edgecolor"}};
+    static const std::vector<SettingsKey> quartileKeys{{"qlinewidth", "linewidth"},
+                                                       {"qlinecolor", "color"}};
+    static const std::vector<SettingsKey> boxKeys{{"clinewidth", "linewidth"},
+                                                  {"clinecolor", "color"}};
+    static const std::vector<SettingsKey> centreKeys{{"centercolor", "color"},
+                                                     {"centersize", "markersize"}};
+    const Value parm(p);
     const ValueList &fc = p.at("pygonfc").items();
     for (size_t j = 0; j < m_artist.size(); ++j) {
         ViolinElements &v = m_artist[j];
@@ -240,25 +228,15 @@ void OrvViolin::setvolinparm(const ValueDict &p)
             const plot::Rgba face = plot::toRgba(fc[j]);
             v.pygon->facecolor = face;
             v.pygon->set_alpha(face.a);
-            v.pygon->linewidth = p.at("edgewidth").toDouble();
-            v.pygon->edgecolor = plot::toRgba(p.at("edgecolor"));
-            v.pygon->touch();
+            applySettings(*v.pygon, parm, bodyKeys, "violin settings");
         }
-        if (v.qline) {
-            v.qline->linewidth = p.at("qlinewidth").toDouble();
-            v.qline->color = plot::toRgba(p.at("qlinecolor"));
-            v.qline->touch();
-        }
-        if (v.cline) {
-            v.cline->linewidth = p.at("clinewidth").toDouble();
-            v.cline->color = plot::toRgba(p.at("clinecolor"));
-            v.cline->touch();
-        }
+        if (v.qline)
+            applySettings(*v.qline, parm, quartileKeys, "violin settings");
+        if (v.cline)
+            applySettings(*v.cline, parm, boxKeys, "violin settings");
         if (v.cpoint) {
-            v.cpoint->color = plot::toRgba(p.at("centercolor"));
             v.cpoint->markerfacecolor.reset();
-            v.cpoint->markersize = p.at("centersize").toDouble();
-            v.cpoint->touch();
+            applySettings(*v.cpoint, parm, centreKeys, "violin settings");
         }
     }
 }
@@ -305,7 +283,7 @@ bool OrvViolin::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgr
             throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
                                         std::string(k) + "\"");
     name = info.at("name").text();
-    m_longnames = texts(info.at("longname"));
+    m_longnames = textItems(info.at("longname"));
     m_z = std::make_shared<const frame::Frame>(hf.get(artistgroup.path() + "/zdata"));
     plot();
     const Value stored = info.at("plotparm");
@@ -341,6 +319,11 @@ void OrvViolin::remove()
                 m_ax->remove_artist(a);
     m_artist.clear();
     drawIdle();
+}
+
+void registerViolinKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvViolin>("OrvViolin"));
 }
 
 } // namespace orvane::visualization

@@ -23,13 +23,11 @@ void OrvLine3d::plot()
     drawLine();
 }
 
-std::shared_ptr<FigArtist> OrvLine3d::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvLine3d::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     // A pasted line starts as "line0" until the figure registers it under a unique name.
     auto line =
         std::make_shared<OrvLine3d>(newName.value_or("line0"), m_data, ax, m_longnames, m_units);
-    line->plot();
-    line->parmsetter(m_plotparm);
     return line;
 }
 
@@ -51,6 +49,11 @@ void OrvLine3d::parmsetter(const Value &newparm)
 {
     applyWithFallback(
         newparm, [this](const Value &p) { setline3dparm(p); }, lcOrvline3d);
+}
+
+void registerLine3dKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvLine3d>("OrvLine3d"));
 }
 
 } // namespace orvane::visualization

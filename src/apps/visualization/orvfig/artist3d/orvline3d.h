@@ -21,7 +21,7 @@ public:
     void plot() override;
     // The copy is named "line0" unless given a name (the figure model makes it unique), and
     // keeps this wrapper's data, long names and units.
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     Value parmgetter() override;
     // Applies the eleven keys in order; throws at the first missing key or refused value.
     void setline3dparm(const Value &newparm);

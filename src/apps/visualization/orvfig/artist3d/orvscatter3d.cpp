@@ -28,12 +28,10 @@ void OrvScatter3d::plot()
     l.touch();
 }
 
-std::shared_ptr<FigArtist> OrvScatter3d::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvScatter3d::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto sc =
         std::make_shared<OrvScatter3d>(newName.value_or("line0"), m_data, ax, m_longnames, m_units);
-    sc->plot();
-    sc->parmsetter(m_plotparm);
     return sc;
 }
 
@@ -77,6 +75,11 @@ void OrvScatter3d::parmsetter(const Value &newparm)
 {
     applyWithFallback(
         newparm, [this](const Value &p) { setsc3dparm(p); }, lcOrvscatter3d);
+}
+
+void registerScatter3dKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvScatter3d>("OrvScatter3d"));
 }
 
 } // namespace orvane::visualization

@@ -175,4 +175,9 @@ std::shared_ptr<FigArtist> OrvSurface::copy(std::optional<std::string> newName, 
     return w;
 }
 
+void registerSurfaceKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<OrvSurface>("OrvSurface"));
+}
+
 } // namespace orvane::visualization

@@ -125,14 +125,13 @@ bool Orvwireframe::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artis
     return true;
 }
 
-std::shared_ptr<FigArtist> Orvwireframe::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> Orvwireframe::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w = std::make_shared<Orvwireframe>(newName.value_or(name), m_sheet, ax);
     w->m_initparm = m_initparm;
     w->m_x = m_x;
     w->m_y = m_y;
     w->m_z = m_z;
-    w->plot();
     return w;
 }
 
@@ -142,6 +141,11 @@ void Orvwireframe::remove()
         throw std::logic_error(name + ": the wireframe was never drawn");
     m_ax->remove_artist(m_artist);
     m_artist = nullptr;
+}
+
+void registerWireframeKinds(ArtistKindAdder add)
+{
+    add(wrapperKind<Orvwireframe>("Orvwireframe"));
 }
 
 } // namespace orvane::visualization

@@ -95,6 +95,18 @@ void FigureCanvas::redraw()
     rebuild();
 }
 
+void FigureCanvas::paintEvent(QPaintEvent *event)
+{
+    // A deferred redraw still waiting is made now, so that the paint of a window being shown
+    // draws the figure once rather than once before the redraw and once after it.
+    if (m_idle.isActive() && size() == QSize(m_fig->widthPixels(), m_fig->heightPixels()))
+        gui::guarded(this, QStringLiteral("Figure redraw"), [&] {
+            m_idle.stop();
+            rebuild();
+        });
+    FigureView::paintEvent(event);
+}
+
 void FigureCanvas::fitToFigure()
 {
     resize(m_fig->widthPixels(), m_fig->heightPixels());

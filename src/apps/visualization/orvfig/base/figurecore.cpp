@@ -14,6 +14,7 @@
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
+#include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "config/globalsettings.h"
@@ -358,16 +359,12 @@ void moveSpan(FigArtist &w, std::pair<double, double> data)
     dynamic_cast<OrvInfSpan &>(w).updatepos(pair(data));
 }
 
-// The kind whose panel edits an artist: the reference marks borrow the line and polygon
-// panels; null for a kind without one.
+// The panel that edits an artist, as its kind's record names it; null for a kind without one.
 const PanelKind *settingsKind(const FigArtist &w)
 {
-    const std::string &kind = w.artisttype();
-    if (kind == "InfLine")
-        return findPanelKind("Line2d");
-    if (kind == "InfSpan")
-        return findPanelKind("polygon");
-    return findPanelKind(kind);
+    const std::string kind = w.artisttype();
+    const ArtistKind *record = Artistobj::find(kind);
+    return findPanelKind(record ? record->panelKind() : kind);
 }
 
 // Loads a host before it is shown; one that does not load is never shown half-filled.
@@ -879,10 +876,7 @@ void Fig2DCore::addartist(plot::Axes *ax, const std::string &objname,
 
 std::string Fig2DCore::axobnameOf(const plot::Axes *ax) const
 {
-    for (const auto &[name, a] : setupio->axs)
-        if (a.ax == ax)
-            return name;
-    throw std::out_of_range("the axes is not registered in this figure");
+    return setupio->axobnameOf(ax);
 }
 
 void Fig2DCore::clear()
@@ -1123,40 +1117,7 @@ void Fig2DCore::buildsetup()
 
 void Fig2DCore::applyFigureOptions(const ValueDict &parm)
 {
-    // Every part is looked up before anything changes, so settings that name an axes or an
-    // artist the figure no longer has change nothing.
-    const ValueDict &figprops = parm.at("figprops").dict();
-    std::vector<std::pair<std::string, const ValueDict *>> axes;
-    for (const auto &[axname, entry] : parm.at("axesparm").dict()) {
-        const Value *stored = setupio->parm.at("axesparm").dict().find(axname);
-        if (!stored)
-            throw std::invalid_argument("Figure Options: the figure has no axes \"" + axname +
-                                        "\"");
-        if (!(*stored == entry))
-            axes.emplace_back(axname, &entry.dict());
-    }
-    std::vector<std::pair<std::shared_ptr<FigArtist>, const Value *>> artists;
-    if (const Value *records = parm.find("artristparm"))
-        for (const auto &[key, rec] : records->dict()) {
-            const std::string axname = rec.dict().at("axname").text();
-            const std::string name = key.substr(axname.size() + 1);
-            // Deleted while the dialog was open.
-            const ArtistGroup *group = setupio->figureArtists().find(axname);
-            if (!group || !group->contains(name))
-                throw std::invalid_argument("Figure Options: the axes \"" + axname +
-                                            "\" has no artist \"" + name + "\"");
-            auto w = setupio->getartist(axname, name);
-            const Value &pp = rec.dict().at("parm");
-            if (!(pp == w->plotparm()))
-                artists.emplace_back(std::move(w), &pp);
-        }
-    if (!(Value(figprops) == setupio->parm.at("figprops")))
-        setupio->setFigprops(figprops);
-    for (const auto &[axname, entry] : axes)
-        setupio->axsetter(*entry, axname);
-    for (const auto &[w, pp] : artists)
-        w->applyset(*pp, true);
-    setupio->requestDraw();
+    setupio->applyFigureOptions(parm);
 }
 
 // ---- whole-figure clipboard and export ----
@@ -1218,39 +1179,6 @@ void Fig2DCore::copyasbitmap()
 
 // ---- canvas editing ----
 
-bool Fig2DCore::isFigureText(const plot::Artist *a) const
-{
-    return a && a->kind() == plot::Artist::Kind::Text && !static_cast<const plot::Text *>(a)->xy &&
-           setupio->text.contains(a->get_label());
-}
-
-bool Fig2DCore::isNote(const plot::Artist *a) const
-{
-    return a && a->kind() == plot::Artist::Kind::Text && static_cast<const plot::Text *>(a)->xy;
-}
-
-bool Fig2DCore::isRefLine(const plot::Artist *a) const
-{
-    return a && !a->get_gid().empty() &&
-           (a->kind() == plot::Artist::Kind::AxLine || a->kind() == plot::Artist::Kind::Line);
-}
-
-bool Fig2DCore::isRefSpan(const plot::Artist *a) const
-{
-    return a && !a->get_gid().empty() &&
-           (a->kind() == plot::Artist::Kind::AxSpan || a->kind() == plot::Artist::Kind::Polygon);
-}
-
-std::shared_ptr<FigArtist> Fig2DCore::wrapperOf(const plot::Artist *a, const plot::Axes *ax) const
-{
-    if (isFigureText(a))
-        return setupio->text.at(a->get_label());
-    const std::string axname = axobnameOf(ax);
-    const std::string name = isNote(a) ? a->get_label() : a->get_gid();
-    const ArtistGroup &group = setupio->figureArtists().at(axname);
-    return group.contains(name) ? group.at(name) : nullptr;
-}
-
 void Fig2DCore::onclick(const CanvasEvent &event)
 {
     if (event.dblclick && event.button == 1 && !dragged) {
@@ -1272,7 +1200,7 @@ void Fig2DCore::onclick(const CanvasEvent &event)
         textbox = box;
         box->move(int(p.x() - (event.x - x0)), int(p.y() - (event.y - y0)));
         box->show();
-        const bool note = isNote(a);
+        const bool note = setupio->isNote(a);
         const std::string label = a->get_label();
         const std::string axname = dragged->axes && note ? axobnameOf(dragged->axes) : "";
         connect(box, &gui::ORVTextBox::finished, this,
@@ -1302,8 +1230,8 @@ void Fig2DCore::on_pick_event(const PickEvent &event)
     if (event.mouseevent.button != 1)
         return;
     plot::Artist *a = event.artist;
-    if (event.legend ||
-        (a && (a->kind() == plot::Artist::Kind::Text || isRefLine(a) || isRefSpan(a))))
+    if (event.legend || (a && (a->kind() == plot::Artist::Kind::Text || setupio->isRefLine(a) ||
+                               setupio->isRefSpan(a))))
         dragged = Held{event.legend ? nullptr : a, event.axes, event.legend};
 }
 
@@ -1324,15 +1252,15 @@ void Fig2DCore::on_move_event(const CanvasEvent &event)
     plot::Artist *a = dragged->artist;
     if (dragged->legend) {
         // The canvas moves a held legend itself.
-    } else if (isFigureText(a)) {
+    } else if (setupio->isFigureText(a)) {
         moveText(*setupio->text.at(a->get_label()), canvas->toFigureFraction(event.x, event.y));
-    } else if (isNote(a)) {
+    } else if (setupio->isNote(a)) {
         if (event.xdata && event.inaxes == dragged->axes)
-            if (auto w = wrapperOf(a, dragged->axes))
+            if (auto w = setupio->wrapperOf(a, dragged->axes))
                 moveText(*w, canvas->toFigureFraction(event.x, event.y));
-    } else if (isRefLine(a)) {
+    } else if (setupio->isRefLine(a)) {
         updateinfline(event);
-    } else if (isRefSpan(a)) {
+    } else if (setupio->isRefSpan(a)) {
         updateinfspan(event);
     }
     canvas->draw_idle();
@@ -1354,11 +1282,11 @@ void Fig2DCore::on_key_event(const CanvasEvent &event)
         plot::Artist *a = dragged->artist;
         // Copies: deleting frees the plot artist that holds the label and the name.
         const std::string label = a ? a->get_label() : "", gid = a ? a->get_gid() : "";
-        if (isFigureText(a)) {
+        if (setupio->isFigureText(a)) {
             deletetext(label);
-        } else if (isNote(a)) {
+        } else if (setupio->isNote(a)) {
             deleteartist(axobnameOf(dragged->axes), label);
-        } else if ((isRefLine(a) || isRefSpan(a)) && event.inaxes) {
+        } else if ((setupio->isRefLine(a) || setupio->isRefSpan(a)) && event.inaxes) {
             // Without an axes under the pointer nothing names the mark; it stays.
             deleteartist(axobnameOf(event.inaxes), gid);
         }
@@ -1403,10 +1331,10 @@ void Fig2DCore::addtextandnote(const CanvasEvent &event)
 
 void Fig2DCore::updatetext(plot::Artist *artist, const std::string &newtext)
 {
-    if (artist && isFigureText(artist))
+    if (artist && setupio->isFigureText(artist))
         retext(*setupio->text.at(artist->get_label()), newtext);
-    else if (artist && isNote(artist) && dragged && dragged->axes)
-        if (auto w = wrapperOf(artist, dragged->axes))
+    else if (artist && setupio->isNote(artist) && dragged && dragged->axes)
+        if (auto w = setupio->wrapperOf(artist, dragged->axes))
             retext(*w, newtext);
     dragged.reset();
     canvas->draw_idle();

@@ -285,12 +285,6 @@ private:
     std::string selectedAxes() const;
     void addTwin(const char *letter);
     void addMark(bool line);
-    // The wrapper behind a held plot artist (a figure text, note, line or span), or null.
-    std::shared_ptr<FigArtist> wrapperOf(const plot::Artist *artist, const plot::Axes *ax) const;
-    bool isFigureText(const plot::Artist *a) const;
-    bool isNote(const plot::Artist *a) const;
-    bool isRefLine(const plot::Artist *a) const;
-    bool isRefSpan(const plot::Artist *a) const;
     void guardedSlot(const char *what, const std::function<void()> &body);
     Dialogs m_dialogs;
     std::vector<std::string> m_dropped;

@@ -561,4 +561,85 @@ void Figurestore::pastecanvasparm(const Figurestore &source)
     }
 }
 
+// ---- lookups and the figure options ----
+
+std::string Figurestore::axobnameOf(const plot::Axes *ax) const
+{
+    for (const auto &[name, a] : axs)
+        if (a.ax == ax)
+            return name;
+    throw std::out_of_range("the axes is not registered in this figure");
+}
+
+bool Figurestore::isFigureText(const plot::Artist *a) const
+{
+    return a && a->kind() == plot::Artist::Kind::Text && !static_cast<const plot::Text *>(a)->xy &&
+           text.contains(a->get_label());
+}
+
+bool Figurestore::isNote(const plot::Artist *a) const
+{
+    return a && a->kind() == plot::Artist::Kind::Text && static_cast<const plot::Text *>(a)->xy;
+}
+
+bool Figurestore::isRefLine(const plot::Artist *a) const
+{
+    return a && !a->get_gid().empty() &&
+           (a->kind() == plot::Artist::Kind::AxLine || a->kind() == plot::Artist::Kind::Line);
+}
+
+bool Figurestore::isRefSpan(const plot::Artist *a) const
+{
+    return a && !a->get_gid().empty() &&
+           (a->kind() == plot::Artist::Kind::AxSpan || a->kind() == plot::Artist::Kind::Polygon);
+}
+
+std::shared_ptr<FigArtist> Figurestore::wrapperOf(const plot::Artist *a, const plot::Axes *ax) const
+{
+    if (isFigureText(a))
+        return text.at(a->get_label());
+    const std::string axname = axobnameOf(ax);
+    const std::string name = isNote(a) ? a->get_label() : a->get_gid();
+    const ArtistGroup &group = figureArtists().at(axname);
+    return group.contains(name) ? group.at(name) : nullptr;
+}
+
+void Figurestore::applyFigureOptions(const ValueDict &options)
+{
+    // Every part is looked up before anything changes, so settings that name an axes or an
+    // artist the figure no longer has change nothing.
+    const ValueDict &figprops = options.at("figprops").dict();
+    std::vector<std::pair<std::string, const ValueDict *>> axes;
+    for (const auto &[axname, entry] : options.at("axesparm").dict()) {
+        const Value *stored = parm.at("axesparm").dict().find(axname);
+        if (!stored)
+            throw std::invalid_argument("Figure Options: the figure has no axes \"" + axname +
+                                        "\"");
+        if (!(*stored == entry))
+            axes.emplace_back(axname, &entry.dict());
+    }
+    std::vector<std::pair<std::shared_ptr<FigArtist>, const Value *>> artists;
+    if (const Value *records = options.find("artristparm"))
+        for (const auto &[key, rec] : records->dict()) {
+            const std::string axname = rec.dict().at("axname").text();
+            const std::string name = key.substr(axname.size() + 1);
+            // Deleted while the dialog was open.
+            const ArtistGroup *group = figureArtists().find(axname);
+            if (!group || !group->contains(name))
+                throw std::invalid_argument("Figure Options: the axes \"" + axname +
+                                            "\" has no artist \"" + name + "\"");
+            auto w = getartist(axname, name);
+            const Value &pp = rec.dict().at("parm");
+            if (!(pp == w->plotparm()))
+                artists.emplace_back(std::move(w), &pp);
+        }
+    if (!(Value(figprops) == parm.at("figprops")))
+        setFigprops(figprops);
+    for (const auto &[axname, entry] : axes)
+        axsetter(*entry, axname);
+    for (const auto &[w, pp] : artists)
+        w->applyset(*pp, true);
+    requestDraw();
+}
+
 } // namespace orvane::visualization

@@ -60,6 +60,7 @@ public:
     std::shared_ptr<plot::GridSpec> gs;
 
     AxesArtists &figureArtists() { return figobj.at("Figure"); }
+    const AxesArtists &figureArtists() const { return figobj.at("Figure"); }
 
     // Registers `ax` under `obname` (or its next free name); returns the final name.
     std::string addaxs(plot::Axes *ax, std::string obname, std::optional<std::string> axtype = {},
@@ -97,6 +98,23 @@ public:
     std::vector<std::string> ax_artistlist(const std::string &axobname);
 
     void clear();
+
+    // The name of a registered axes; std::out_of_range for one the figure does not hold.
+    std::string axobnameOf(const plot::Axes *ax) const;
+    // What a plot artist held on the canvas is: a figure text, a note, or (by its gid) a
+    // reference line or span.
+    bool isFigureText(const plot::Artist *a) const;
+    bool isNote(const plot::Artist *a) const;
+    bool isRefLine(const plot::Artist *a) const;
+    bool isRefSpan(const plot::Artist *a) const;
+    // The wrapper behind a held plot artist (a figure text, note, line or span), or null.
+    std::shared_ptr<FigArtist> wrapperOf(const plot::Artist *a, const plot::Axes *ax) const;
+
+    // Applies a "Figure Options" dictionary ("figprops", "axesparm", "artristparm"): only the
+    // parts that differ from the stored ones, each through its own setter, then one redraw
+    // request. Every part is looked up first: one naming an axes or artist the figure no
+    // longer has throws std::invalid_argument and changes nothing.
+    void applyFigureOptions(const ValueDict &options);
 
     const std::shared_ptr<plot::GridSpec> &gridspecs() const { return gs; }
     size_t axcount() const { return axs.size(); }

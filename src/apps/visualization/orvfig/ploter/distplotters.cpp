@@ -11,31 +11,25 @@
 
 namespace orvane::visualization {
 
-namespace {
-
-template <class T> void provide(const char *figtype)
-{
-    provideFigureClass(figtype, [] { return static_cast<OrvPlotter *>(new T); });
-}
-
-} // namespace
-
 // The distribution family's window classes, provided as they are built.
 void provideDistFigures()
 {
-    provide<Histchart>("1DHist");
-    provide<Histchartweighted>("1DHistweighted");
-    provide<Hist2dchart>("Hist2d");
-    provide<Kdechart>("Kdechart");
-    provide<Violinchart>("Violin");
-    provide<Boxchart>("Box");
-    provide<Framedhist>("Framedhist");
-    for (const char *t : {"BarPlot1ax", "Barhchart1ax", "Barstackchart1ax", "Barhstackchart1ax"})
-        provide<Barplot>(t);
-    provide<Histfitlinechart>("Histfitline1ax");
-    provide<Piechart>("Pie");
-    provide<Scattermargins>("Scattermargins");
-    provide<Scatterkdehistchart>("Scatterkdehist");
+    const auto add = registerFigureClass;
+    add(windowKind<Histchart>("1DHist", "Histchart", "histchart"));
+    add(windowKind<Histchartweighted>("1DHistweighted", "Histchartweighted", "histchartweighted"));
+    add(windowKind<Hist2dchart>("Hist2d", "Hist2dchart", "hist2dchart"));
+    add(windowKind<Kdechart>("Kdechart", "Kdechart", "kdechart"));
+    add(windowKind<Violinchart>("Violin", "Violinchart", "violinchart"));
+    add(windowKind<Boxchart>("Box", "Boxchart", "boxchart"));
+    add(windowKind<Framedhist>("Framedhist", "Framedhist", "framedhist"));
+    add(windowKind<Barplot>("BarPlot1ax", "Barplot", "barhchart"));
+    add(windowKind<Barplot>("Barhchart1ax", "Barplot", "barhchart"));
+    add(windowKind<Barplot>("Barstackchart1ax", "Barplot", "barhchart"));
+    add(windowKind<Barplot>("Barhstackchart1ax", "Barplot", "barhchart"));
+    add(windowKind<Histfitlinechart>("Histfitline1ax", "Histfitlinechart", "histfitlinechart"));
+    add(windowKind<Piechart>("Pie", "Piechart", "piechart"));
+    add(windowKind<Scattermargins>("Scattermargins", "Scattermargins", "scattermargins"));
+    add(windowKind<Scatterkdehistchart>("Scatterkdehist", "Scatterkdehistchart", "scatterdensity"));
 }
 
 } // namespace orvane::visualization

@@ -11,26 +11,19 @@
 
 namespace orvane::visualization {
 
-namespace {
-
-template <class T> void provide(const char *figtype)
-{
-    provideFigureClass(figtype, [] { return static_cast<OrvPlotter *>(new T); });
-}
-
-} // namespace
-
 // The scatter and field family's window classes, provided as they are built.
 void provideFieldFigures()
 {
-    provide<Scattering>("2DScattering1ax");
-    provide<Scatteringkde>("Scatteringkde");
-    provide<Contourchart>("Contourchart");
-    provide<Contourfillchart>("Contourfillchart");
-    provide<Imshowchart>("Imshow");
-    provide<Pcolormeshchart>("Pcolormeshchart");
-    provide<Heatmapchart>("Heatmap");
-    provide<Confidenceellipsechart>("ConfidenceEllipse");
+    const auto add = registerFigureClass;
+    add(windowKind<Scattering>("2DScattering1ax", "Scattering", "scatterchart"));
+    add(windowKind<Scatteringkde>("Scatteringkde", "Scatteringkde", "scatterchartkde"));
+    add(windowKind<Contourchart>("Contourchart", "Contourchart", "contourchart"));
+    add(windowKind<Contourfillchart>("Contourfillchart", "Contourfillchart", "contourfillchart"));
+    add(windowKind<Imshowchart>("Imshow", "Imshowchart", "imshowchart"));
+    add(windowKind<Pcolormeshchart>("Pcolormeshchart", "Pcolormeshchart", "pcolormeshchart"));
+    add(windowKind<Heatmapchart>("Heatmap", "Heatmapchart", "heatmapchart"));
+    add(windowKind<Confidenceellipsechart>("ConfidenceEllipse", "Confidenceellipsechart",
+                                           "ellipsechart"));
 }
 
 } // namespace orvane::visualization

@@ -1,6 +1,9 @@
 #include "apps/visualization/orvfig/ploter/linechart.h"
 
+#include "apps/visualization/countguard.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "lib/plot/figure.h"
+#include "lib/plot/ticker.h"
 #include "utils/qtext.h"
 
 namespace orvane::visualization {
@@ -13,6 +16,12 @@ NamePair pairNames(const OrvSeriers &x, const OrvSeriers &y)
 NamePair pairUnits(const OrvSeriers &x, const OrvSeriers &y)
 {
     return {textOf(x.unit()), textOf(y.unit())};
+}
+
+void hideSharedTickLabels(plot::Axis &axis)
+{
+    axis.majorFormatter = std::make_unique<plot::NullFormatter>();
+    axis.minorFormatter = std::make_unique<plot::NullFormatter>();
 }
 
 Value cellIndex(int row, int col)
@@ -37,6 +46,7 @@ void Linechart::_plot(const PlotInput &data)
 {
     // The pairs are made from a copy of the X list: the caller's input stays as given.
     const auto pairs = pairXY(data);
+    checkYColumns("Linechart1ax", pairs.size());
     plot::Axes *ax = creatax();
     for (size_t i = 0; i < pairs.size(); ++i) {
         const auto &[x, y] = pairs[i];

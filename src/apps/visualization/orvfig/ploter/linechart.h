@@ -30,5 +30,8 @@ NamePair pairNames(const OrvSeriers &x, const OrvSeriers &y);
 NamePair pairUnits(const OrvSeriers &x, const OrvSeriers &y);
 // The one-cell grid-spec index {"row": (r, r), "col": (c, c)}.
 Value cellIndex(int row, int col);
+// Hides the tick labels of a strip's axis that follows the main axes (their labels say it).
+// The figure file keeps no part for such an axis, so a reopened window hides them again.
+void hideSharedTickLabels(plot::Axis &axis);
 
 } // namespace orvane::visualization

@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/ploter/lineerrorband.h"
 
+#include "apps/visualization/countguard.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
@@ -60,6 +61,7 @@ Lineerrorband::Lineerrorband(QWidget *parent) : OrvPlotter(parent)
 void Lineerrorband::_plot(const PlotInput &data)
 {
     const auto pairs = pairXY(data);
+    checkYColumns("Lineerrorband1ax", pairs.size());
     buildgridspec(1, 1, false);
     plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
     addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
@@ -86,6 +88,7 @@ Linesharedx::Linesharedx(QWidget *parent) : OrvPlotter(parent)
 void Linesharedx::_plot(const PlotInput &data)
 {
     const auto pairs = pairXY(data);
+    checkYColumns("Linesharedx", pairs.size(), "axes");
     const int rows = int(pairs.size());
     setupio->gs = setupio->fig->add_gridspec(rows, 1);
     // The bottom axes first; the others follow its x and are registered upwards.
@@ -125,6 +128,7 @@ Linetwinxy::Linetwinxy(QWidget *parent) : OrvPlotter(parent)
 void Linetwinxy::_plot(const PlotInput &data)
 {
     const auto pairs = pairXY(data);
+    checkYColumns("Linetwinxy", pairs.size());
     setupio->gs = setupio->fig->add_gridspec(1, 1);
     plot::Axes *ax0 = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
     const std::string twin = askTwinAxis(this);
@@ -151,6 +155,7 @@ Linehistcombo::Linehistcombo(QWidget *parent) : OrvPlotter(parent)
 void Linehistcombo::_plot(const PlotInput &data)
 {
     const auto pairs = pairXY(data);
+    checkYColumns("Linehistcombo", pairs.size(), "axes");
     const int rows = int(pairs.size());
     plot::GridSpec::Params grid;
     grid.widthRatios = {5, 2};

@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/ploter/lineoffsetstack.h"
 
 #include "apps/preprocessing/normalization.h"
+#include "apps/visualization/countguard.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "lib/plot/figure.h"
 
@@ -54,6 +55,7 @@ LineYoffsetplot::LineYoffsetplot(QWidget *parent) : Linechart(parent)
 void LineYoffsetplot::_plot(const PlotInput &data)
 {
     const auto pairs = pairXY(data);
+    checkYColumns("LineYoffset", pairs.size());
     std::vector<std::vector<double>> scaled;
     for (const auto &[x, y] : pairs) {
         scaled.push_back(preprocessing::normlization(numbers(y)));

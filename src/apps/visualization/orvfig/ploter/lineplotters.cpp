@@ -10,27 +10,19 @@
 
 namespace orvane::visualization {
 
-namespace {
-
-template <class T> void provide(const char *figtype)
-{
-    provideFigureClass(figtype, [] { return static_cast<OrvPlotter *>(new T); });
-}
-
-} // namespace
-
 void provideLineFigures()
 {
-    provide<Linechart>("Linechart1ax");
-    provide<Stemchart>("Stemchart1ax");
-    provide<Stackchart>("Stackchart");
-    provide<LineYoffsetplot>("LineYoffset");
-    provide<Eventchart>("Event");
-    provide<Lineerrorband>("Lineerrorband1ax");
-    provide<Linesharedx>("Linesharedx");
-    provide<Linetwinxy>("Linetwinxy");
-    provide<Linehistcombo>("Linehistcombo");
-    provide<Timefreqchart>("TimeFreq");
+    const auto add = registerFigureClass;
+    add(windowKind<Linechart>("Linechart1ax", "Linechart", "linechart"));
+    add(windowKind<Stemchart>("Stemchart1ax", "Stemchart", "stemchart"));
+    add(windowKind<Stackchart>("Stackchart", "Stackchart", "stackchart"));
+    add(windowKind<LineYoffsetplot>("LineYoffset", "LineYoffsetplot", "lineoffsetstack"));
+    add(windowKind<Eventchart>("Event", "Eventchart", "eventchart"));
+    add(windowKind<Lineerrorband>("Lineerrorband1ax", "Lineerrorband", "lineerrorband"));
+    add(windowKind<Linesharedx>("Linesharedx", "Linesharedx", "linesharedx"));
+    add(windowKind<Linetwinxy>("Linetwinxy", "Linetwinxy", "linetwinaxes"));
+    add(windowKind<Linehistcombo>("Linehistcombo", "Linehistcombo", "linehistcombo"));
+    add(windowKind<Timefreqchart>("TimeFreq", "Timefreqchart", "timefreqchart"));
 }
 
 } // namespace orvane::visualization

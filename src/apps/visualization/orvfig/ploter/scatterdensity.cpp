@@ -45,10 +45,8 @@ void Scatterkdehistchart::_plot(const PlotInput &data)
     plot::Axes *right = setupio->fig->add_subplot(setupio->gs->cell(1, 1));
     right->sharey(main);
     // The shared edges carry their tick labels on the main axes only.
-    top->xaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
-    top->xaxis.minorFormatter = std::make_unique<plot::NullFormatter>();
-    right->yaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
-    right->yaxis.minorFormatter = std::make_unique<plot::NullFormatter>();
+    hideSharedTickLabels(top->xaxis);
+    hideSharedTickLabels(right->yaxis);
     const std::string mainName = addaxs(main, "ax0", std::nullopt, cellIndex(1, 0));
     const std::string topName = addaxs(top, "ax_twinx", std::nullopt, cellIndex(0, 0));
     const std::string rightName = addaxs(right, "ax_twiny", std::nullopt, cellIndex(1, 1));
@@ -70,6 +68,21 @@ void Scatterkdehistchart::_plot(const PlotInput &data)
     setupio->get_axparm(topName, false, true, false, true);
     setupio->get_axparm(rightName, false, true, true, false);
     getfigprops();
+}
+
+void Scatterkdehistchart::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
+{
+    OrvPlotter::loadfig(hf, figgroup);
+    // The strips' shared axis parts are not in the file: their look is the one the
+    // histograms gave them, the main axes' label along the values and "Density" across.
+    if (const FigAxes *top = setupio->axs.find("ax_twinx"); top && top->ax->sharedX()) {
+        hideSharedTickLabels(top->ax->xaxis);
+        top->ax->set_xlabel(top->ax->sharedX()->xaxis.label);
+    }
+    if (const FigAxes *right = setupio->axs.find("ax_twiny"); right && right->ax->sharedY()) {
+        hideSharedTickLabels(right->ax->yaxis);
+        right->ax->set_ylabel("Density");
+    }
 }
 
 } // namespace orvane::visualization

@@ -14,6 +14,7 @@ class Scatterkdehistchart : public OrvPlotter {
 public:
     explicit Scatterkdehistchart(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+    void loadfig(h5::HDFStore &hf, const h5::Group &figgroup) override;
 };
 
 } // namespace orvane::visualization

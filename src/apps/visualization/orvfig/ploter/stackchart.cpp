@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/ploter/stackchart.h"
 
+#include "apps/visualization/countguard.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 #include "lib/plot/figure.h"
 
@@ -18,6 +19,7 @@ void Stackchart::_plot(const PlotInput &data)
         throw std::invalid_argument("one X and more than two Y column must be selected at least!");
     if (xs.size() > 1)
         throw std::invalid_argument("Only one X column is supported for this plot!");
+    checkYColumns("Stackchart", ys.size(), "stacked bands");
     auto plotdata = std::make_shared<StackData>();
     plotdata->x = numbers(xs[0]);
     std::vector<std::string> ynames;

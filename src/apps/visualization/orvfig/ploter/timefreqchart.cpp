@@ -35,6 +35,10 @@ double numberOf(const Value &v, const std::string &what)
     return v.toDouble();
 }
 
+// The trace strip's line: its names label the strip's axes.
+const NamePair kStripNames{"time", "signal (a.u.)"};
+const NamePair kStripUnits{"s", ""};
+
 } // namespace
 
 ItemArray itemArray(const Value &item, const std::string &what)
@@ -135,8 +139,7 @@ void Timefreqchart::_plot(const PlotInput &data)
     line->x.resize(line->y.size());
     for (size_t i = 0; i < line->x.size(); ++i)
         line->x[i] = double(i) / fs;
-    auto l = Artistobj::createline2d(std::move(line), ax0, {"time", "signal (a.u.)"}, {"s", ""},
-                                     "line0");
+    auto l = Artistobj::createline2d(std::move(line), ax0, kStripNames, kStripUnits, "line0");
     addartist(ax0, l->name, l);
 
     auto z = std::make_shared<ZData>(ZData{ampls.rows, ampls.cols, ampls.values});
@@ -151,11 +154,20 @@ void Timefreqchart::_plot(const PlotInput &data)
     ax1->margins(0.0, 0.0);
 
     // The strip shares the map's time axis: its own tick labels would repeat it.
-    ax0->xaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
-    ax0->xaxis.minorFormatter = std::make_unique<plot::NullFormatter>();
+    hideSharedTickLabels(ax0->xaxis);
     setupio->get_axparm(top, false, true, false, true);
     setupio->get_axparm(bottom);
     getfigprops();
+}
+
+void Timefreqchart::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
+{
+    OrvPlotter::loadfig(hf, figgroup);
+    // The strip's x axis part is not in the file: its look is the one the line gave it.
+    if (const FigAxes *strip = setupio->axs.find("ax0"); strip && strip->ax->sharedX()) {
+        hideSharedTickLabels(strip->ax->xaxis);
+        strip->ax->set_xlabel(axisLabel(kStripNames.first, kStripUnits.first));
+    }
 }
 
 } // namespace orvane::visualization

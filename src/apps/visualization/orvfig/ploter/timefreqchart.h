@@ -17,6 +17,7 @@ class Timefreqchart : public OrvPlotter {
 public:
     explicit Timefreqchart(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+    void loadfig(h5::HDFStore &hf, const h5::Group &figgroup) override;
 };
 
 // A numeric array item of a plot input (numpy array, or nested lists of numbers), row-major;

@@ -7,21 +7,13 @@
 
 namespace orvane::visualization {
 
-namespace {
-
-template <class T> void provide(const char *figtype)
-{
-    provideFigureClass(figtype, [] { return static_cast<OrvPlotter *>(new T); });
-}
-
-} // namespace
-
 void provide3dFigures()
 {
-    provide<Scattering3D>("3DScattering");
-    provide<Line3D>("3DLine");
-    provide<Surface3dchart>("Surface3D");
-    provide<Wireframe3dchart>("Wireframe3D");
+    const auto add = registerFigureClass;
+    add(windowKind<Scattering3D>("3DScattering", "Scattering3D", "scatter3dchart"));
+    add(windowKind<Line3D>("3DLine", "Line3D", "line3dchart"));
+    add(windowKind<Surface3dchart>("Surface3D", "Surface3dchart", "surface3dchart"));
+    add(windowKind<Wireframe3dchart>("Wireframe3D", "Wireframe3dchart", "wireframe3dchart"));
 }
 
 } // namespace orvane::visualization

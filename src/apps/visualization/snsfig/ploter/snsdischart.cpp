@@ -322,8 +322,7 @@ void Displot::draw()
     stats::DisplotData d;
     d.x = numbers(valuecol);
     if (logScale)
-        for (double &v : d.x)
-            v = v > 0 ? std::log10(v) : std::nan("");
+        stats::toLog10(d.x);
     StatLevels hue, rows, cols;
     if (huecol) {
         hue = statLevels(*huecol, "hue", columnKeyword(kw, "hue"));
@@ -338,10 +337,8 @@ void Displot::draw()
     const int ncols = colcol ? std::max<int>(1, int(cols.levels.size())) : 1;
     if (rowcol || colcol) {
         d.facets = nrows * ncols;
-        for (size_t i = 0; i < d.x.size(); ++i) {
-            const int r = rowcol ? rows.index[i] : 0, c = colcol ? cols.index[i] : 0;
-            d.facet.push_back(r < 0 || c < 0 ? -1 : r * ncols + c);
-        }
+        d.facet = stats::facetIndex(d.x.size(), rowcol ? rows.index : std::vector<int>{},
+                                    colcol ? cols.index : std::vector<int>{}, ncols);
     }
     if (bivariate) {
         drawBivariate(kw, *xcol, *ycol, huecol ? &hue : nullptr, rowcol ? &rows : nullptr,
@@ -581,6 +578,12 @@ void Displot::drawBivariate(const ValueDict &kw, const OrvSeriers &xcol, const O
     const std::vector<double> x = numbers(xcol), y = numbers(ycol);
     const int nrows = rows ? std::max<int>(1, int(rows->levels.size())) : 1;
     const int ncols = cols ? std::max<int>(1, int(cols->levels.size())) : 1;
+    // Each hue level of each facet is a mesh of its own: counted before any is made.
+    if (hue)
+        checkCount("hue", hue->levels.size() * size_t(nrows * ncols),
+                   "groups, " + countText(hue->levels.size()) + " hue levels in each of " +
+                       countText(size_t(nrows * ncols)) + " facets",
+                   kMostGroups, "groups");
     std::vector<plot::Rgba> colors;
     if (hue)
         colors = statPalette(palette, hue->levels.size());

@@ -481,6 +481,11 @@ void drawBivariateHist(const std::vector<BivariateGroup> &groups, const std::str
     if (ax_.empty())
         return;
     const stats::Histogram2d edges = stats::histogram2dEdges(ax_, ay_, bins);
+    const size_t nx = edges.xedges.size() - 1, ny = edges.yedges.size() - 1;
+    checkCount("bins", nx * ny * groups.size(),
+               "cells, " + countText(nx) + " x " + countText(ny) + " bins in each of " +
+                   countText(groups.size()) + " groups",
+               kMostCells, "cells");
     std::vector<stats::Histogram2d> hs;
     double vmax = 0;
     for (const BivariateGroup &g : groups) {
@@ -490,7 +495,6 @@ void drawBivariateHist(const std::vector<BivariateGroup> &groups, const std::str
     }
     // numpy's bins are equally wide, so each group's cells are one image (as pcolormesh on
     // this grid looks, without seams between cells); empty cells stay clear.
-    const size_t nx = edges.xedges.size() - 1, ny = edges.yedges.size() - 1;
     for (size_t k = 0; k < groups.size(); ++k) {
         const auto ramp = stats::cmapFromColor(rgbOf(groups[k].color));
         const stats::Histogram2d &h = hs[k];

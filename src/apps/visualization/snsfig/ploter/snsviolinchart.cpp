@@ -122,8 +122,7 @@ void Snsviolinchart::_plot(const PlotInput &input)
 
     // Groups and the value column, as seaborn infers them.
     std::vector<std::string> groupNames;
-    std::vector<std::vector<double>> groupValues;
-    std::vector<std::vector<int>> groupHue;
+    std::vector<std::vector<std::vector<double>>> cells;
     bool vertical = true;
     std::string groupLabel, valueLabel;
     StatLevels hue;
@@ -138,7 +137,7 @@ void Snsviolinchart::_plot(const PlotInput &input)
             if (!isNumeric(s))
                 continue;
             groupNames.push_back(c);
-            groupValues.push_back(numbers(s));
+            cells.push_back({numbers(s)});
         }
         if (groupNames.empty())
             throw std::invalid_argument("violinplot: the sheet has no numeric column");
@@ -159,41 +158,23 @@ void Snsviolinchart::_plot(const PlotInput &input)
                                         "\" holds no numbers");
         valueLabel = textKeyword(kw, vertical ? "y" : "x", "");
         const std::vector<double> values = numbers(*valueCol);
+        std::vector<int> group(values.size(), 0);
         if (groupCol) {
             groupLabel = textKeyword(kw, vertical ? "x" : "y", "");
             const StatLevels g = statLevels(*groupCol, vertical ? "x" : "y", groupLabel);
-            groupValues.resize(g.levels.size());
-            groupHue.resize(g.levels.size());
             for (const Value &l : g.levels)
                 groupNames.push_back(levelName(l));
-            for (size_t i = 0; i < values.size(); ++i)
-                if (g.index[i] >= 0) {
-                    groupValues[size_t(g.index[i])].push_back(values[i]);
-                    groupHue[size_t(g.index[i])].push_back(huecol ? hue.index[i] : 0);
-                }
+            group = g.index;
         } else {
             groupNames.push_back("");
-            groupValues.push_back(values);
-            groupHue.emplace_back();
-            for (size_t i = 0; i < values.size(); ++i)
-                groupHue.back().push_back(huecol ? hue.index[i] : 0);
         }
+        cells = stats::violinNesting(values, group, groupNames.size(), bool(huecol), hue.index,
+                                     hue.levels.size());
     }
     const bool nested = bool(huecol);
     const size_t levels = nested ? hue.levels.size() : 0;
     if (split && nested && levels != 2)
         throw std::invalid_argument("violinplot: \"split\" needs exactly two hue levels");
-    std::vector<std::vector<std::vector<double>>> cells(groupValues.size());
-    for (size_t i = 0; i < groupValues.size(); ++i) {
-        if (!nested) {
-            cells[i].push_back(groupValues[i]);
-            continue;
-        }
-        cells[i].resize(levels);
-        for (size_t k = 0; k < groupValues[i].size(); ++k)
-            if (groupHue[i][k] >= 0)
-                cells[i][size_t(groupHue[i][k])].push_back(groupValues[i][k]);
-    }
     // Each violin holds its grid of densities, and sticks are one line per value.
     size_t violinCount = 0, valueCount = 0;
     for (const auto &group : cells)
@@ -270,10 +251,7 @@ void Snsviolinchart::_plot(const PlotInput &input)
             if (c.shape != stats::ViolinShape::Kde || inner.empty())
                 continue;
             const auto toDensity = [&](double v, double lineWidth, const std::string &style) {
-                size_t idx = 0;
-                for (size_t k = 1; k < c.support.size(); ++k)
-                    if (std::abs(c.support[k] - v) < std::abs(c.support[idx] - v))
-                        idx = k;
+                const size_t idx = stats::nearestSupport(c.support, v);
                 const double w = dwidth * c.density[idx] * 0.99;
                 line(left ? center - w : center, right ? center + w : center, v, v, lineWidth,
                      style);

@@ -10,10 +10,11 @@ namespace orvane::visualization {
 
 void provideStatFigures()
 {
-    provideFigureClass("SNS_DIS", [] { return static_cast<OrvPlotter *>(new Displot); });
-    provideFigureClass("SNS_PAIR", [] { return static_cast<OrvPlotter *>(new Pairplot); });
-    provideFigureClass("SNS_Violin", [] { return static_cast<OrvPlotter *>(new Snsviolinchart); });
-    provideFigureClass("SNS_regplot", [] { return static_cast<OrvPlotter *>(new Snsregchart); });
+    registerFigureClass(windowKind<Displot>("SNS_DIS", "Displot", "snsdischart"));
+    registerFigureClass(windowKind<Pairplot>("SNS_PAIR", "Pairplot", "snspairchart"));
+    registerFigureClass(
+        windowKind<Snsviolinchart>("SNS_Violin", "Snsviolinchart", "snsviolinchart"));
+    registerFigureClass(windowKind<Snsregchart>("SNS_regplot", "Snsregchart", "snsregchart"));
 }
 
 } // namespace orvane::visualization

@@ -7,6 +7,7 @@
 
 #include "ui_axmarginstyler.h"
 
+#include "support/qtestmain.h"
 #include <QSignalSpy>
 #include <QTest>
 
@@ -581,5 +582,5 @@ private:
     QuietAsker asker;
 };
 
-QTEST_MAIN(AxesMarginalPrefsTest)
+ORVANE_QTEST_MAIN(AxesMarginalPrefsTest)
 #include "axesmarginalprefs_test.moc"

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/qtestmain.h"
 #include <map>
 
 Q_DECLARE_METATYPE(orvane::ValueDict)
@@ -689,5 +690,5 @@ private:
     QuietAsker asker;
 };
 
-QTEST_MAIN(AxesPrefsTest)
+ORVANE_QTEST_MAIN(AxesPrefsTest)
 #include "axesprefs_test.moc"

@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "support/qtestmain.h"
 #include <memory>
 
 Q_DECLARE_METATYPE(orvane::ValueDict)
@@ -348,5 +349,5 @@ void DistRoundTripTest::screenshots()
     }
 }
 
-QTEST_MAIN(DistRoundTripTest)
+ORVANE_QTEST_MAIN(DistRoundTripTest)
 #include "distroundtrip_test.moc"

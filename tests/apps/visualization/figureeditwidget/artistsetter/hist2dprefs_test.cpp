@@ -8,6 +8,7 @@
 
 #include "ui_hist2dstyler.h"
 
+#include "support/qtestmain.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -263,5 +264,5 @@ void Hist2dprefsTest::framedRoundTrip()
     QCOMPARE(second->readsetting().keys(), once.keys());
 }
 
-QTEST_MAIN(Hist2dprefsTest)
+ORVANE_QTEST_MAIN(Hist2dprefsTest)
 #include "hist2dprefs_test.moc"

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/qtestmain.h"
 #include <cmath>
 #include <set>
 
@@ -620,5 +621,5 @@ void PcmprefsTest::screenshot()
     p.grab().save(QDir(dir).filePath("pcmstyler.png"));
 }
 
-QTEST_MAIN(PcmprefsTest)
+ORVANE_QTEST_MAIN(PcmprefsTest)
 #include "pcmprefs_test.moc"

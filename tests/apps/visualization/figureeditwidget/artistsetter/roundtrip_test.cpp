@@ -26,6 +26,7 @@
 #include <QDoubleSpinBox>
 #include <QTest>
 
+#include "support/qtestmain.h"
 #include <functional>
 #include <memory>
 
@@ -424,5 +425,5 @@ void RoundTripTest::screenshots()
     }
 }
 
-QTEST_MAIN(RoundTripTest)
+ORVANE_QTEST_MAIN(RoundTripTest)
 #include "roundtrip_test.moc"

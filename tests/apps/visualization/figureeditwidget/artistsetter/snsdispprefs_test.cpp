@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/qtestmain.h"
 #include <stdexcept>
 
 using namespace orvane;
@@ -473,5 +474,5 @@ void SnsdispprefsTest::screenshot()
     QVERIFY(d.grab().save(QDir(dir).filePath("snsdispprefs.png")));
 }
 
-QTEST_MAIN(SnsdispprefsTest)
+ORVANE_QTEST_MAIN(SnsdispprefsTest)
 #include "snsdispprefs_test.moc"

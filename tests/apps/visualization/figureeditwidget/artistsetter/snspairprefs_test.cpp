@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/qtestmain.h"
 #include <stdexcept>
 
 Q_DECLARE_METATYPE(orvane::Value)
@@ -282,5 +283,5 @@ void SnspairprefsTest::screenshot()
     QVERIFY(d.grab().save(QDir(dir).filePath("snspairprefs.png")));
 }
 
-QTEST_MAIN(SnspairprefsTest)
+ORVANE_QTEST_MAIN(SnspairprefsTest)
 #include "snspairprefs_test.moc"

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/qtestmain.h"
 #include <stdexcept>
 
 using namespace orvane;
@@ -300,5 +301,5 @@ void SnsviolinprefsTest::screenshot()
     QVERIFY(d.grab().save(QDir(dir).filePath("snsviolinprefs.png")));
 }
 
-QTEST_MAIN(SnsviolinprefsTest)
+ORVANE_QTEST_MAIN(SnsviolinprefsTest)
 #include "snsviolinprefs_test.moc"

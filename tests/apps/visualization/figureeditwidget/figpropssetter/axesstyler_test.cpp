@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QTest>
 
+#include "support/qtestmain.h"
 #include <functional>
 
 using namespace orvane;
@@ -1024,5 +1025,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AxesstylerTest)
+ORVANE_QTEST_MAIN(AxesstylerTest)
 #include "axesstyler_test.moc"

@@ -7,6 +7,7 @@
 
 #include "ui_figprops.h"
 
+#include "support/qtestmain.h"
 #include <QDoubleSpinBox>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -493,5 +494,5 @@ void CanvasstylerTest::shots()
     QVERIFY(!grid.ui->widget->isHidden() && one.ui->widget->isHidden());
 }
 
-QTEST_MAIN(CanvasstylerTest)
+ORVANE_QTEST_MAIN(CanvasstylerTest)
 #include "canvasstyler_test.moc"

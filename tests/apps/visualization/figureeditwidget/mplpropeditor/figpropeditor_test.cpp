@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "support/qtestmain.h"
 #include <cmath>
 
 using namespace orvane;
@@ -616,5 +617,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FigpropseditorTest)
+ORVANE_QTEST_MAIN(FigpropseditorTest)
 #include "figpropeditor_test.moc"

@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QTableWidget>
 
+#include "support/qtestmain.h"
 #include <functional>
 
 using namespace orvane;
@@ -417,5 +418,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PieInitTest)
+ORVANE_QTEST_MAIN(PieInitTest)
 #include "pieinit_test.moc"

@@ -2,10 +2,14 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <cstring>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -177,4 +181,43 @@ TEST_F(LineFixture, saveAndLoadThroughTheRegistry)
     } catch (const std::exception &e) {
         EXPECT_NE(std::string(e.what()).find("bad"), std::string::npos) << e.what();
     }
+}
+
+// The line's table is streamed from its vectors: the file is the one a frame of their copies
+// gives, over several chunks and a short last one, and the cells read back bit for bit.
+TEST(LineTable, streamedFromTheLineAsTheFrameOfItsCopiesIsStored)
+{
+    QTemporaryDir dir;
+    XYData data;
+    const size_t n = 70'001;
+    for (size_t i = 0; i < n; ++i) {
+        data.x.push_back(double(i) * 1e-5);
+        data.y.push_back(i % 997 == 0 ? std::nan("") : i % 991 == 0 ? -0.0 : std::sin(0.01 * i));
+    }
+    const uint32_t from = test::unixSeconds() - 2;
+    auto save = [&](const std::string &name, auto &&put) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Write);
+        put(hf, hf.ensureGroup("/fig/ax0/line0"));
+        hf.close();
+        return path;
+    };
+    const std::string streamed = save("streamed.h5", [&](h5::HDFStore &hf, const h5::Group &g) {
+        writeXYTable(hf, g, "xydata", data);
+    });
+    const std::string framed = save("framed.h5", [&](h5::HDFStore &hf, const h5::Group &) {
+        std::vector<frame::Column> cols;
+        cols.push_back(frame::Column::float64(data.x));
+        cols.push_back(frame::Column::float64(data.y));
+        hf.put("/fig/ax0/line0/xydata",
+               frame::Frame(std::move(cols), frame::Index::range(2), frame::Index::range(n)));
+    });
+    const uint32_t to = test::unixSeconds() + 2;
+    EXPECT_TRUE(test::sameButTimes(test::readFile(streamed), test::readFile(framed), from, to));
+
+    h5::HDFStore back(streamed, h5::HDFStore::Mode::Read);
+    const std::shared_ptr<XYData> read = readXYTable(back, back.group("/fig/ax0/line0"), "xydata");
+    ASSERT_EQ(read->y.size(), n);
+    EXPECT_EQ(std::memcmp(read->x.data(), data.x.data(), n * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(read->y.data(), data.y.data(), n * sizeof(double)), 0);
 }

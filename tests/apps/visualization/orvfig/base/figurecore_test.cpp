@@ -1,14 +1,17 @@
 // The editable figure window end to end: construction, registration and the tree, dialogs
 // reached from the tree, canvas editing (texts, legends), artist copy between windows,
 // whole-figure settings paste, clipboard export, and save, close and reopen.
+#include "apps/visualization/figureeditwidget/artistsetter/lineprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
@@ -107,6 +110,59 @@ QTreeWidgetItem *item(Fig2DCore &w, const char *ax, const char *artist = nullptr
     return w.mapobjtoitem(std::string(ax),
                           artist ? std::optional<std::string>(artist) : std::nullopt);
 }
+
+// A wrapper kind the figure code does not know: a level line, edited in the line's panel.
+class ToyLevel : public FigArtist {
+public:
+    static constexpr const char *kArtisttype = "toylevel";
+    ToyLevel() = default;
+    ToyLevel(std::string name_, plot::Axes *ax, double level) : m_level(level)
+    {
+        name = std::move(name_);
+        m_ax = ax;
+    }
+    std::string artisttype() const override { return kArtisttype; }
+    void plot() override
+    {
+        auto l = std::make_unique<plot::Line2D>();
+        l->xdata = {0, 5};
+        l->ydata = {m_level, m_level};
+        l->set_gid(name);
+        m_line = static_cast<plot::Line2D *>(m_ax->add_artist(std::move(l)));
+    }
+    Value parmgetter() override { return readLineStyle(*m_line); }
+    void parmsetter(const Value &p) override
+    {
+        applyLineStyle(*m_line, p);
+        m_plotparm = p;
+    }
+    bool save(h5::HDFStore &, h5::Group &g) override
+    {
+        saveInfo(g);
+        g.setAttribute("level", m_level);
+        return true;
+    }
+    bool load(plot::Axes *ax, h5::HDFStore &, const h5::Group &g) override
+    {
+        m_ax = ax;
+        const ValueDict info = loadInfo(g);
+        name = info.at("name").text();
+        m_level = g.attribute("level").toDouble();
+        plot();
+        parmsetter(info.at("plotparm"));
+        return true;
+    }
+    void remove() override
+    {
+        m_ax->remove_artist(m_line);
+        m_line = nullptr;
+    }
+    plot::Line2D *line() const { return m_line; }
+
+private:
+    double m_level = 0;
+    plot::Line2D *m_line = nullptr;
+};
 
 } // namespace
 
@@ -564,6 +620,42 @@ private slots:
         w->copyasbitmap();
         const QImage img = QGuiApplication::clipboard()->image();
         QCOMPARE(img.width(), int(std::lround(12 / 2.54 * 600)));
+    }
+
+    // A kind registered from outside draws, is saved and read back through its record, and
+    // opens the panel its record names.
+    void aRegisteredWrapperKindDrawsSavesLoadsAndOpensItsPanel()
+    {
+        Artistobj::registerKind(wrapperKind<ToyLevel>("ToyLevel", "Line2d"));
+        auto w = lineFigure();
+        w->tag = ValueDict{{"widgettype", "figure"}, {"figtype", "line"}};
+        auto toy = std::make_shared<ToyLevel>("level0", w->getaxobject("ax1"), 0.5);
+        toy->create();
+        w->addartist("ax1", toy->name, toy);
+        QCOMPARE(toy->line()->ydata, (std::vector<double>{0.5, 0.5}));
+        ValueDict style = toy->plotparm().dict();
+        style.set("color", "#ff0000ff");
+        toy->setPlotparm(Value(style));
+
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("Toy.orvfig").toStdString();
+        w->exportorvfig(path);
+        Fig2DCore again;
+        {
+            h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+            again.loadfig(hf, figureGroups(hf).front().second);
+        }
+        auto back = std::dynamic_pointer_cast<ToyLevel>(again.setupio->getartist("ax1", "level0"));
+        QVERIFY(back);
+        QCOMPARE(back->line()->ydata, (std::vector<double>{0.5, 0.5}));
+        QCOMPARE(back->plotparm().dict().at("color"), Value("#ff0000ff"));
+
+        back->setterwidget(&again);
+        ArtistParmSetter *dlg = again.findChild<ArtistParmSetter *>();
+        QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QString("level0 Parameter Setting"));
+        QVERIFY(qobject_cast<Linestyler *>(dlg->setwidget));
+        delete dlg;
     }
 
     void closeAsksAndSaveReopensTheSameSettings()

@@ -473,3 +473,31 @@ TEST_F(StoreFixture, pastingPairsArtistsAxesAndCanvas)
     EXPECT_EQ(after.at("width_ratios"), before.at("width_ratios"));
     EXPECT_EQ(column.getfigureparm().at("facecolor"), Value("#00ff00ff"));
 }
+
+// Figure Options reach only what changed; a dictionary naming an artist the figure no longer
+// has is refused whole, before anything changes.
+TEST_F(StoreFixture, figureOptionsApplyChangesOnlyAndRefuseGoneArtistsWhole)
+{
+    store.addaxs(figure.add_subplot(), "ax0");
+    auto fake = std::make_shared<FakeArtist>("Line2d");
+    store.addartist("ax0", "l0", fake);
+    fake->setPlotparm(Value(ValueDict{{"c", 1}}));
+    store.getfigureparm();
+    const auto options = [&](ValueDict artists) {
+        return ValueDict{{"figprops", store.parm.at("figprops").deepCopy()},
+                         {"axesparm", store.parm.at("axesparm").deepCopy()},
+                         {"artristparm", Value(std::move(artists))}};
+    };
+    const auto record = [](int c) {
+        return Value(ValueDict{{"axname", "ax0"}, {"parm", Value(ValueDict{{"c", c}})}});
+    };
+    const int before = draws;
+    EXPECT_THROW(store.applyFigureOptions(options({{"ax0_l0", record(2)}, {"ax0_l9", record(3)}})),
+                 std::invalid_argument);
+    EXPECT_EQ(fake->plotparm().dict().at("c"), Value(1));
+    EXPECT_EQ(draws, before);
+
+    store.applyFigureOptions(options({{"ax0_l0", record(2)}}));
+    EXPECT_EQ(fake->plotparm().dict().at("c"), Value(2));
+    EXPECT_EQ(draws, before + 1);
+}

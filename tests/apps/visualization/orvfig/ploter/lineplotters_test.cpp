@@ -18,6 +18,7 @@
 
 #include <fstream>
 
+#include "support/qtestmain.h"
 #include <QtTest>
 
 using namespace orvane;
@@ -553,5 +554,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LinePlottersTest)
+ORVANE_QTEST_MAIN(LinePlottersTest)
 #include "lineplotters_test.moc"

@@ -23,6 +23,7 @@
 
 #include <QTemporaryDir>
 
+#include "support/qtestmain.h"
 #include <limits>
 
 using namespace orvane;
@@ -599,5 +600,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DistPlottersTest)
+ORVANE_QTEST_MAIN(DistPlottersTest)
 #include "distplotters_test.moc"

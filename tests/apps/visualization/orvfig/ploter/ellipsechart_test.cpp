@@ -13,6 +13,7 @@
 
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include <cmath>
 
 using namespace orvane;
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EllipseChartTest)
+ORVANE_QTEST_MAIN(EllipseChartTest)
 #include "ellipsechart_test.moc"

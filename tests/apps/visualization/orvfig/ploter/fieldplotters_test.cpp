@@ -17,6 +17,7 @@
 
 #include <QtTest>
 
+#include "support/qtestmain.h"
 #include <cmath>
 
 using namespace orvane;
@@ -394,5 +395,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FieldPlottersTest)
+ORVANE_QTEST_MAIN(FieldPlottersTest)
 #include "fieldplotters_test.moc"

@@ -23,6 +23,7 @@
 
 #include <QTemporaryDir>
 
+#include "support/qtestmain.h"
 #include <cmath>
 #include <cstring>
 
@@ -473,11 +474,8 @@ private slots:
                 after.save(qEnvironmentVariable("ORVANE_SHOTS") + "/" + figtype + "_reopened.png");
             }
             // The file keeps no x-axis part for a strip that follows the main axes' x (nor a
-            // y-axis part for the right histogram), so their hidden tick labels and their
-            // axis label come back as the defaults, as for the marginal scatter figure.
-            if (type == "TimeFreq" || type == "Scatterkdehist")
-                QEXPECT_FAIL("", "shared-axis strips reopen with their tick labels shown",
-                             Continue);
+            // y-axis part for the right histogram): the window gives them back their hidden
+            // tick labels and their axis label.
             QVERIFY2(after == before, file);
         }
     }
@@ -533,5 +531,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MapDensityPlottersTest)
+ORVANE_QTEST_MAIN(MapDensityPlottersTest)
 #include "mapdensityplotters_test.moc"

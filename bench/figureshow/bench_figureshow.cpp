@@ -1,0 +1,317 @@
+// bench_figureshow: the GUI thread's own processor time to show a figure window the way the
+// workbench does (inside the item area, at the sizes the GUI monkey gives) and to resize it:
+// a Linechart of four X/Y pairs, an Error Band figure, a pair grid, the recurrence plot a
+// toolbox shows as a plain figure view, and the event view's overall preview. What is counted is
+// the thread's CPU time, not the wall time, so a loaded machine shows the same figures. Ours only.
+// With --repeat N each job runs N times (for a profiler).
+
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/plotterprotocol.h"
+#include "lib/plot/figure.h"
+#include "lib/plot/figureview.h"
+
+#include "widget/orvdatawidget/signalview.h"
+
+#include "support/benchsupport.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStandardPaths>
+
+#include <time.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+namespace {
+
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+// The longest and the total CPU time of the event-loop turns that follow `step`, and the
+// drawings of the figure's view they made.
+struct Cost {
+    double longest = 0, total = 0;
+    int draws = 0;
+    void add(double s)
+    {
+        longest = std::max(longest, s);
+        total += s;
+    }
+};
+
+void settle(Cost &cost)
+{
+    // Posted events (deferred draws, layouts, paints) run in several turns of the loop.
+    for (int i = 0; i < 5; ++i) {
+        const double t0 = threadSeconds();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+        cost.add(threadSeconds() - t0);
+    }
+}
+
+void step(Cost &cost, const std::function<void()> &job)
+{
+    const double t0 = threadSeconds();
+    job();
+    cost.add(threadSeconds() - t0);
+    settle(cost);
+}
+
+void report(const std::string &job, const Cost &c, int repeat)
+{
+    char extra[160];
+    std::snprintf(extra, sizeof extra,
+                  "longest turn of GUI-thread CPU; %.4f s in all, %.1f drawings a run",
+                  c.total / repeat, double(c.draws) / repeat);
+    bench::report(job, c.longest, std::nullopt, extra);
+}
+
+OrvSeriers column(const std::string &name, const char *role, std::vector<double> v)
+{
+    return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
+                      ValueList{Value(name), Value(role), Value("pA"), Value("float64")});
+}
+
+// The monkey's sheet: 30 rows of A = 0.1 i and B = sin A.
+std::vector<double> colA()
+{
+    std::vector<double> a;
+    for (int i = 0; i < 30; ++i)
+        a.push_back(i * 0.1);
+    return a;
+}
+std::vector<double> colB(double shift)
+{
+    std::vector<double> b;
+    for (int i = 0; i < 30; ++i)
+        b.push_back(std::sin(i * 0.1 + shift));
+    return b;
+}
+
+PlotInput fourPairs()
+{
+    std::vector<OrvSeriers> xs, ys;
+    for (int k = 0; k < 4; ++k) {
+        xs.push_back(column("A" + std::to_string(k), "X", colA()));
+        ys.push_back(column("B" + std::to_string(k), "Y", colB(k)));
+    }
+    return PlotInput::fromRoles({{"X", xs}, {"Y", ys}});
+}
+
+PlotInput band()
+{
+    std::vector<double> e(30, 0.1);
+    return PlotInput::fromRoles({{"X", {column("A", "X", colA())}},
+                                 {"Y", {column("B", "Y", colB(0))}},
+                                 {"yerr", {column("E", "yerr", e)}}});
+}
+
+PlotInput sheet()
+{
+    return PlotInput::fromBlock(std::make_shared<OrvArray>(frame::Frame::fromColumns(
+                                    {{Value("A"), frame::Column::float64(colA())},
+                                     {Value("B"), frame::Column::float64(colB(0))}})),
+                                PlotInput::Kind::Sheet);
+}
+
+const QSize kResizes[] = {{1027, 612}, {640, 905}, {1480, 420}};
+
+// Opens the window of `figtype` in an item area, as the workbench does, then resizes it.
+void figureWindow(const char *job, const char *figtype, PlotInput input,
+                  const std::function<void(ScriptedDrawAsker &)> &answers, int repeat)
+{
+    Cost open, resize;
+    for (int r = 0; r < repeat; ++r) {
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        if (answers)
+            answers(asker);
+        QMdiArea area;
+        area.resize(1400, 900);
+        area.show();
+        settle(open);
+        OrvPlotter *w = nullptr;
+        QMdiSubWindow *sub = nullptr;
+        step(open, [&] {
+            Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
+            entry.loaddata(input);
+            std::string message;
+            bool ok = false;
+            std::tie(ok, w) = entry.draw(&message);
+            if (!ok || !w) {
+                std::fprintf(stderr, "%s: %s\n", figtype, message.c_str());
+                std::exit(1);
+            }
+            sub = area.addSubWindow(w);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->setGeometry(0, 0, 900, 650);
+            QObject::connect(w->canvas, &QCustomPlot::afterReplot, [&] { ++open.draws; });
+            sub->show();
+        });
+        const int opened = open.draws;
+        for (const QSize &s : kResizes)
+            step(resize, [&] { sub->resize(s); });
+        resize.draws += open.draws - opened;
+        open.draws = opened;
+        w->closewithoutconfirm = true;
+        sub->close();
+        settle(open);
+    }
+    report(std::string(job) + "_open", open, repeat);
+    report(std::string(job) + "_resize", resize, repeat);
+}
+
+// The toolbox's recurrence plot: a line of 2,000 dots over a 1,000 x 1,000 binary image, in a
+// plain figure view of 640 x 480.
+void recurrenceView(int repeat)
+{
+    Cost open, resize;
+    for (int r = 0; r < repeat; ++r) {
+        auto fig = std::make_shared<plot::Figure>();
+        plot::GridSpec::Params grid;
+        grid.heightRatios = {1, 3};
+        const auto gs = fig->add_gridspec(2, 1, grid);
+        plot::Axes *top = fig->add_subplot(gs->cell(0, 0));
+        std::vector<double> t(2000), y(2000);
+        for (size_t i = 0; i < t.size(); ++i) {
+            t[i] = double(i) * 1e-4;
+            y[i] = std::sin(double(i) * 0.01);
+        }
+        plot::Line2D *line = top->plot(t, y);
+        line->linestyle = "None";
+        line->marker = ".";
+        line->markersize = 1;
+        top->set_xlabel("time (s)");
+        top->set_ylabel("Current (pA)");
+        top->set_title("Origin Data");
+        plot::Axes *low = fig->add_subplot(gs->cell(1, 0));
+        const int side = 1000;
+        std::vector<double> res(size_t(side) * side);
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j)
+                res[size_t(i) * side + size_t(j)] = std::abs(y[size_t(i)] - y[size_t(j)]) < 0.1;
+        plot::AxesImage *image = low->imshow(side, side, res, "binary", {}, "lower");
+        image->interpolation = "nearest";
+        low->set_xlabel("time index");
+        low->set_ylabel("time index");
+        fig->tight_layout();
+        std::unique_ptr<plot::FigureView> view;
+        step(open, [&] {
+            view = std::make_unique<plot::FigureView>();
+            QObject::connect(view.get(), &QCustomPlot::afterReplot, [&] { ++open.draws; });
+            view->setFigure(fig);
+            view->resize(640, 480);
+            view->show();
+        });
+        const int opened = open.draws;
+        for (const QSize &s : kResizes)
+            step(resize, [&] { view->resize(s); });
+        resize.draws += open.draws - opened;
+        open.draws = opened;
+        view.reset();
+    }
+    report("recurrence_view_open", open, repeat);
+    report("recurrence_view_resize", resize, repeat);
+}
+
+// The event view ("View fitted Signal") of 5e6 samples: its overall preview is three min/max
+// envelopes of 32,768 points, read on a worker and drawn on the GUI thread.
+void eventView(int repeat)
+{
+    const size_t n = 5000000;
+    std::vector<double> cells(n * 3);
+    uint64_t state = 88172645463325252ULL;
+    for (size_t i = 0; i < n; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const bool blocked = i % 250000 > 200000;
+        const double level = blocked ? -60.0 : -100.0;
+        cells[i * 3] = double(i) / 250.0;
+        cells[i * 3 + 1] = level + double(state % 1000) / 100.0 - 5.0;
+        cells[i * 3 + 2] = level;
+    }
+    auto fit = std::make_shared<FitArray>(frame::Frame::fromMatrix(cells, n, 3));
+    cells.clear();
+    std::vector<double> rows;
+    for (int e = 0; e < 20; ++e)
+        rows.insert(rows.end(), {800.0 + 1000.0 * e, 200.0, 200.0, -60.0, -1.0});
+    auto sheet = OrvArray::fromMatrix(rows, 20, 5);
+    sheet->setNames({"InitialTime", "Time", "Timesum", "Current", "stageindex"});
+    sheet->setAttrinfo(ValueDict{{"model", Value("singleStepOriginal")},
+                                 {"Range", Value::list({Value(0.0), Value(20.0)})},
+                                 {"fs", Value(250000.0)}});
+    Cost open, resize;
+    for (int r = 0; r < repeat; ++r) {
+        std::unique_ptr<gui::Cavas2DSignalview> view;
+        step(open, [&] {
+            view = std::make_unique<gui::Cavas2DSignalview>(fit, *sheet);
+            QObject::connect(view->pw, &QCustomPlot::afterReplot, [&] { ++open.draws; });
+            view->resize(900, 600);
+            view->show();
+            view->_initplot();
+        });
+        while (view->busy())
+            settle(open);
+        settle(open);
+        const int opened = open.draws;
+        for (const QSize &s : kResizes)
+            step(resize, [&] { view->resize(s); });
+        resize.draws += open.draws - opened;
+        open.draws = opened;
+    }
+    report("eventview_open", open, repeat);
+    report("eventview_resize", resize, repeat);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    int repeat = 1;
+    const char *only = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc)
+            repeat = std::max(1, std::atoi(argv[++i]));
+        else
+            only = argv[i];
+    }
+    const auto wanted = [&](const char *job) { return !only || std::strstr(job, only); };
+    provideBuiltFigures();
+    if (wanted("linechart"))
+        figureWindow("linechart_4pairs", "Linechart1ax", fourPairs(), {}, repeat);
+    if (wanted("errorband"))
+        figureWindow("errorband", "Lineerrorband1ax", band(), {}, repeat);
+    if (wanted("pairgrid"))
+        figureWindow(
+            "pairgrid", "SNS_PAIR", sheet(),
+            [](ScriptedDrawAsker &a) {
+                a.drawparms.push_back(ValueDict{{"vars", Value::list({"A", "B"})}});
+            },
+            repeat);
+    if (wanted("recurrence"))
+        recurrenceView(repeat);
+    if (wanted("eventview"))
+        eventView(repeat);
+    return 0;
+}

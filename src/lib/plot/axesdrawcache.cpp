@@ -1,0 +1,544 @@
+#include "lib/plot/axesdrawcache_p.h"
+
+#include "lib/plot/artistview.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPixmap>
+
+#include <type_traits>
+#include <unordered_map>
+
+namespace orvane::plot {
+
+namespace {
+
+// The device's pixels in `r` (a raster device at one pixel a pixel, checked by the caller).
+QImage readRegion(QPaintDevice *dev, const QRect &r)
+{
+    if (dev->devType() == QInternal::Image)
+        return static_cast<QImage *>(dev)->copy(r);
+    return static_cast<QPixmap *>(dev)->copy(r).toImage();
+}
+
+// Reads every call and state change a painter sends into one 64-bit digest and draws nothing.
+// Equal digests on equal pixels beneath give equal pixels: the plottables' drawing depends on
+// the model only through these calls. It is no raster engine, so the views take their portable
+// roads here, which are calls as complete as their raster ones.
+class DigestEngine final : public QPaintEngine {
+public:
+    DigestEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    size_t digest = 0;
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+
+    void updateState(const QPaintEngineState &st) override
+    {
+        const QPaintEngine::DirtyFlags f = st.state();
+        add(int(f));
+        if (f & DirtyPen)
+            add(st.pen());
+        if (f & DirtyBrush)
+            add(st.brush());
+        if (f & DirtyBrushOrigin)
+            add(st.brushOrigin());
+        if (f & DirtyBackground)
+            add(st.backgroundBrush());
+        if (f & DirtyBackgroundMode)
+            add(int(st.backgroundMode()));
+        if (f & DirtyFont)
+            add(st.font().key());
+        if (f & DirtyTransform)
+            add(st.transform());
+        if (f & DirtyClipEnabled)
+            add(int(st.isClipEnabled()));
+        if (f & DirtyClipRegion) {
+            add(int(st.clipOperation()));
+            for (const QRect &r : st.clipRegion())
+                add(QRectF(r));
+        }
+        if (f & DirtyClipPath) {
+            add(int(st.clipOperation()));
+            add(st.clipPath());
+        }
+        if (f & DirtyHints)
+            add(int(st.renderHints()));
+        if (f & DirtyCompositionMode)
+            add(int(st.compositionMode()));
+        if (f & DirtyOpacity)
+            add(st.opacity());
+    }
+    void drawPath(const QPainterPath &path) override
+    {
+        add(1);
+        add(path);
+    }
+    void drawPolygon(const QPointF *pts, int n, PolygonDrawMode mode) override
+    {
+        add(2 + int(mode));
+        addBits(pts, size_t(n) * sizeof(QPointF));
+    }
+    void drawPolygon(const QPoint *pts, int n, PolygonDrawMode mode) override
+    {
+        add(8 + int(mode));
+        addBits(pts, size_t(n) * sizeof(QPoint));
+    }
+    void drawLines(const QLineF *lines, int n) override
+    {
+        add(13);
+        addBits(lines, size_t(n) * sizeof(QLineF));
+    }
+    void drawLines(const QLine *lines, int n) override
+    {
+        add(14);
+        addBits(lines, size_t(n) * sizeof(QLine));
+    }
+    void drawRects(const QRectF *rects, int n) override
+    {
+        add(15);
+        addBits(rects, size_t(n) * sizeof(QRectF));
+    }
+    void drawRects(const QRect *rects, int n) override
+    {
+        add(16);
+        addBits(rects, size_t(n) * sizeof(QRect));
+    }
+    void drawEllipse(const QRectF &r) override
+    {
+        add(17);
+        add(r);
+    }
+    void drawEllipse(const QRect &r) override { drawEllipse(QRectF(r)); }
+    void drawPoints(const QPointF *pts, int n) override
+    {
+        add(18);
+        addBits(pts, size_t(n) * sizeof(QPointF));
+    }
+    void drawPoints(const QPoint *pts, int n) override
+    {
+        add(19);
+        addBits(pts, size_t(n) * sizeof(QPoint));
+    }
+    void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
+    {
+        add(20);
+        add(r);
+        add(sr);
+        add(pm.toImage());
+    }
+    void drawTiledPixmap(const QRectF &r, const QPixmap &pm, const QPointF &s) override
+    {
+        add(21);
+        add(r);
+        add(s);
+        add(pm.toImage());
+    }
+    void drawImage(const QRectF &r, const QImage &img, const QRectF &sr,
+                   Qt::ImageConversionFlags flags) override
+    {
+        add(22);
+        add(r);
+        add(sr);
+        add(int(flags));
+        add(img);
+    }
+    void drawTextItem(const QPointF &pos, const QTextItem &item) override
+    {
+        add(23);
+        add(pos);
+        add(item.font().key());
+        add(item.text());
+        add(int(item.renderFlags()));
+        add(item.descent());
+        add(item.ascent());
+        add(item.width());
+    }
+
+private:
+    std::unordered_map<qint64, size_t> m_images;
+
+    void addBits(const void *data, size_t bytes)
+    {
+        digest = qHashBits(data, bytes, digest);
+        digest = qHashMulti(digest, bytes);
+    }
+    template <typename T> void add(const T &v)
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+            addBits(&v, sizeof v);
+        else
+            digest = qHashMulti(digest, v);
+    }
+    void add(const QPointF &p) { addBits(&p, sizeof p); }
+    void add(const QRectF &r) { addBits(&r, sizeof r); }
+    void add(const QTransform &t)
+    {
+        const qreal m[9] = {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(),
+                            t.m23(), t.m31(), t.m32(), t.m33()};
+        addBits(m, sizeof m);
+    }
+    void add(const QColor &c)
+    {
+        const QRgba64 v = c.rgba64();
+        addBits(&v, sizeof v);
+        add(int(c.spec()));
+    }
+    void add(const QImage &img)
+    {
+        // Marker stamps come as the same few images many times: their pixels are read once.
+        const qint64 key = img.cacheKey();
+        if (const auto it = m_images.find(key); it != m_images.end()) {
+            add(it->second);
+            return;
+        }
+        const size_t outer = digest;
+        digest = 0;
+        addPixels(img);
+        m_images.emplace(key, digest);
+        const size_t inner = digest;
+        digest = outer;
+        add(inner);
+    }
+    void addPixels(const QImage &img)
+    {
+        add(img.width());
+        add(img.height());
+        add(int(img.format()));
+        for (int y = 0; y < img.height(); ++y)
+            addBits(img.constScanLine(y), size_t(img.width()) * size_t(img.depth()) / 8);
+        for (QRgb c : img.colorTable())
+            add(c);
+    }
+    void add(const QBrush &b)
+    {
+        add(int(b.style()));
+        add(b.color());
+        add(b.transform());
+        if (const QGradient *g = b.gradient()) {
+            add(int(g->type()));
+            add(int(g->spread()));
+            add(int(g->coordinateMode()));
+            for (const auto &[at, c] : g->stops()) {
+                add(at);
+                add(c);
+            }
+            if (g->type() == QGradient::LinearGradient) {
+                const auto *l = static_cast<const QLinearGradient *>(g);
+                add(l->start());
+                add(l->finalStop());
+            } else if (g->type() == QGradient::RadialGradient) {
+                const auto *r = static_cast<const QRadialGradient *>(g);
+                add(r->center());
+                add(r->focalPoint());
+                add(r->radius());
+                add(r->focalRadius());
+            } else if (g->type() == QGradient::ConicalGradient) {
+                const auto *c = static_cast<const QConicalGradient *>(g);
+                add(c->center());
+                add(c->angle());
+            }
+        }
+        if (b.style() == Qt::TexturePattern)
+            add(b.textureImage());
+    }
+    void add(const QPen &p)
+    {
+        add(int(p.style()));
+        add(p.widthF());
+        add(int(p.capStyle()));
+        add(int(p.joinStyle()));
+        add(p.miterLimit());
+        add(p.dashOffset());
+        add(int(p.isCosmetic()));
+        for (qreal d : p.dashPattern())
+            add(d);
+        add(p.brush());
+    }
+    void add(const QPainterPath &path)
+    {
+        add(int(path.fillRule()));
+        const int n = path.elementCount();
+        add(n);
+        for (int i = 0; i < n; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            const double v[3] = {e.x, e.y, double(e.type)};
+            addBits(v, sizeof v);
+        }
+    }
+};
+
+// A device that paints nowhere, with the metrics of the device it stands in for (fonts and
+// sizes come out as they would there).
+class DigestDevice final : public QPaintDevice {
+public:
+    explicit DigestDevice(const QPaintDevice *like) : m_like(like) {}
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    size_t digest() const { return m_engine.digest; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return m_like->width();
+        case PdmHeight:
+            return m_like->height();
+        case PdmWidthMM:
+            return m_like->widthMM();
+        case PdmHeightMM:
+            return m_like->heightMM();
+        case PdmNumColors:
+            return m_like->colorCount();
+        case PdmDepth:
+            return m_like->depth();
+        case PdmDpiX:
+            return m_like->logicalDpiX();
+        case PdmDpiY:
+            return m_like->logicalDpiY();
+        case PdmPhysicalDpiX:
+            return m_like->physicalDpiX();
+        case PdmPhysicalDpiY:
+            return m_like->physicalDpiY();
+        case PdmDevicePixelRatio:
+            return int(m_like->devicePixelRatio());
+        case PdmDevicePixelRatioScaled:
+            return int(m_like->devicePixelRatioF() * devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    const QPaintDevice *m_like;
+    mutable DigestEngine m_engine;
+};
+
+} // namespace
+
+size_t AxesDrawCache::s_replays = 0;
+
+size_t AxesDrawCache::replays()
+{
+    return s_replays;
+}
+
+std::vector<size_t> AxesDrawCache::digestsOf(QCPPainter *p) const
+{
+    DigestDevice device(p->device());
+    std::vector<size_t> out;
+    out.reserve(m_members.size());
+    QCPPainter q(&device);
+    q.setModes(p->modes());
+    q.setAntialiasing(p->antialiasing());
+    q.setRenderHints(p->renderHints());
+    q.setWorldTransform(p->worldTransform());
+    q.setClipRect(p->clipBoundingRect());
+    q.setPen(p->pen());
+    q.setBrush(p->brush());
+    q.setFont(p->font());
+    q.setOpacity(p->opacity());
+    q.setCompositionMode(p->compositionMode());
+    q.setBrushOrigin(p->brushOrigin());
+    // The entry state counts even where no call follows it.
+    q.drawPoint(QPointF(-1e9, -1e9));
+    for (const ArtistPlottable *pl : m_members) {
+        q.save();
+        pl->paintArtist(&q, true);
+        q.restore();
+        // A state change is sent with the next call: one more marks the end of this member.
+        q.drawPoint(QPointF(-1e9, -1e9));
+        out.push_back(device.digest());
+    }
+    q.end();
+    return out;
+}
+
+void AxesDrawCache::setMembers(std::vector<const ArtistPlottable *> members)
+{
+    // What is kept stays: the digests decide what of it still holds.
+    m_members = std::move(members);
+    m_active = false;
+}
+
+void AxesDrawCache::forget()
+{
+    m_active = false;
+    m_digests.clear();
+    m_before = QImage();
+    m_run = Kept();
+    m_all = Kept();
+}
+
+bool AxesDrawCache::eligible(const ArtistPlottable &first, QCPPainter *p, QRect &region) const
+{
+    if (p->modes() & (QCPPainter::pmVectorized | QCPPainter::pmNoCaching))
+        return false;
+    QPaintDevice *dev = p->device();
+    if (!dev || (dev->devType() != QInternal::Image && dev->devType() != QInternal::Pixmap) ||
+        dev->devicePixelRatioF() != 1.0 || p->deviceTransform().type() > QTransform::TxTranslate ||
+        !p->hasClipping())
+        return false;
+    // Every device pixel the clip lets through (antialiased painters are shifted half a pixel).
+    region = p->deviceTransform()
+                 .mapRect(p->clipBoundingRect())
+                 .toAlignedRect()
+                 .intersected(QRect(0, 0, dev->width(), dev->height()));
+    if (region.isEmpty())
+        return false;
+    // The kept pixels stand for the members only when nothing else draws between them and all
+    // of them draw through the one clip.
+    QCPLayer *layer = first.layer();
+    if (!layer)
+        return false;
+    const QList<QCPLayerable *> &children = layer->children();
+    const qsizetype at = children.indexOf(const_cast<ArtistPlottable *>(&first));
+    if (at < 0 || at + qsizetype(m_members.size()) > children.size())
+        return false;
+    for (size_t i = 0; i < m_members.size(); ++i) {
+        const ArtistPlottable *pl = m_members[i];
+        if (children[at + qsizetype(i)] != pl || !pl->realVisibility() ||
+            pl->keyAxis() != first.keyAxis() || pl->valueAxis() != first.valueAxis() ||
+            pl->visibleRect() != first.visibleRect() ||
+            pl->artist()->kind() >= Artist::Kind::FirstRegistered)
+            return false;
+    }
+    return first.keyAxis() && first.valueAxis();
+}
+
+AxesDrawCache::Key AxesDrawCache::keyFor(const QRect &region, QCPPainter *p) const
+{
+    const ArtistPlottable &first = *m_members.front();
+    Key k;
+    k.region = region;
+    k.axisRect = first.keyAxis()->axisRect()->rect();
+    const QCPAxis *x = first.keyAxis(), *y = first.valueAxis();
+    k.ranges[0] = x->range().lower;
+    k.ranges[1] = x->range().upper;
+    k.ranges[2] = y->range().lower;
+    k.ranges[3] = y->range().upper;
+    k.flags = int(x->rangeReversed()) | int(y->rangeReversed()) << 1 | int(x->scaleType()) << 2 |
+              int(y->scaleType()) << 4 | int(p->renderHints()) << 8 | int(p->modes()) << 20;
+    k.ppp = first.pixelsPerPoint();
+    k.device = QSize(p->device()->width(), p->device()->height());
+    k.shift = QPointF(p->deviceTransform().dx(), p->deviceTransform().dy());
+    return k;
+}
+
+bool AxesDrawCache::skip(const ArtistPlottable &pl, QCPPainter *p)
+{
+    if (m_members.empty())
+        return false;
+    if (&pl == m_members.front()) {
+        m_active = false;
+        QRect region;
+        if (!eligible(pl, p, region)) {
+            forget();
+            return false;
+        }
+        // Keeping costs two copies of the region and a digest of the calls; plottables that
+        // draw faster than that are drawn each time.
+        const double copyNs = 2.0 * double(region.width()) * double(region.height());
+        const bool worth = m_drawNs < 0 || double(m_drawNs) > copyNs;
+        Key key = keyFor(region, p);
+        // A first drawing after a change of view (new limits, a new layout) is often the only
+        // one: keeping starts when the axes draws twice alike.
+        const bool stable = key == m_seenKey;
+        m_seenKey = key;
+        if (!(key == m_key))
+            forget();
+        const bool held = bool(m_all) || bool(m_run);
+        m_drawFrom = 0;
+        m_keepRunAt = size_t(-1);
+        m_keeping = false;
+        if ((worth && stable) || held) {
+            std::vector<size_t> digests = digestsOf(p);
+            QImage now = readRegion(p->device(), region);
+            const bool same = key == m_key && now == m_before;
+            const size_t n = digests.size();
+            auto holds = [&](const Kept &k) {
+                return same && k && k.last < n && k.last < m_digests.size() &&
+                       digests[k.last] == m_digests[k.last];
+            };
+            // The longest leading run drawn as last time.
+            size_t common = 0;
+            while (same && common < n && common < m_digests.size() &&
+                   digests[common] == m_digests[common])
+                ++common;
+            Kept use;
+            if (holds(m_all) && m_all.last == n - 1)
+                use = m_all;
+            else if (holds(m_run))
+                use = m_run;
+            else if (holds(m_all))
+                use = m_all;
+            const Kept run = holds(m_run) ? m_run : Kept();
+            if (use) {
+                p->save();
+                // The whole region, unclipped: outside the clip the kept pixels are the ones
+                // beneath, which were just found unchanged.
+                p->resetTransform();
+                p->setClipping(false);
+                p->setCompositionMode(QPainter::CompositionMode_Source);
+                p->drawImage(region.topLeft(), use.pixels);
+                p->restore();
+                m_drawFrom = use.last + 1;
+                ++s_replays;
+            }
+            // What stays kept: the leading run that still holds, and the full pixels when they
+            // were laid over whole (a pass that draws keeps them anew at its end).
+            m_run = use && use.last + 1 < n ? use : run;
+            m_all = use && use.last == n - 1 ? use : Kept();
+            m_keeping = worth;
+            // A run drawn as last time but not kept yet is kept on the way.
+            if (worth && common > 0 && common < n && common - 1 >= m_drawFrom)
+                m_keepRunAt = common - 1;
+            m_key = std::move(key);
+            m_digests = std::move(digests);
+            m_before = std::move(now);
+        }
+        m_active = true;
+        if (m_drawFrom > 0) {
+            m_next = 1;
+            m_active = m_next < m_members.size();
+            return true;
+        }
+        m_next = 0;
+        m_timer.start();
+        return false;
+    }
+    if (!m_active || m_next >= m_members.size() || m_members[m_next] != &pl) {
+        // Out of the order the members were given in: draw, and keep nothing of this pass.
+        if (m_active)
+            forget();
+        return false;
+    }
+    if (m_next < m_drawFrom) {
+        ++m_next;
+        m_active = m_next < m_members.size();
+        return true;
+    }
+    return false;
+}
+
+void AxesDrawCache::drawn(const ArtistPlottable &pl, QCPPainter *p)
+{
+    if (!m_active || m_next >= m_members.size() || m_members[m_next] != &pl) {
+        if (m_active)
+            forget();
+        return;
+    }
+    const size_t i = m_next++;
+    if (m_keeping && i == m_keepRunAt)
+        m_run = Kept{i, readRegion(p->device(), m_key.region)};
+    if (m_next < m_members.size())
+        return;
+    m_active = false;
+    if (m_drawFrom == 0)
+        m_drawNs = m_timer.nsecsElapsed();
+    if (m_keeping)
+        m_all = Kept{i, readRegion(p->device(), m_key.region)};
+}
+
+} // namespace orvane::plot

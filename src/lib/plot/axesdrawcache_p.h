@@ -1,0 +1,73 @@
+#pragma once
+
+#include <qcustomplot.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <cstdint>
+#include <vector>
+
+namespace orvane::plot {
+
+class ArtistPlottable;
+
+// The finished pixels of one axes' plottables, kept between replots so that a figure of many
+// axes redraws only the axes that changed. A replot lays kept pixels over again when the axes'
+// mapping and the pixels beneath the plottables (face, grid, spines, anything drawn earlier)
+// are as they were, and so is what the plottables send a painter (a digest of their calls, so
+// fields written in place count too): all of them, or a leading run of them (the data under a
+// fitted curve that changes), the rest drawn on top. Raster devices at one device pixel a pixel
+// only; vector exports and scaled painters always draw. GUI thread only, like the view.
+class AxesDrawCache {
+public:
+    // The plottables of the axes in drawing order.
+    void setMembers(std::vector<const ArtistPlottable *> members);
+    // Called before `pl` draws: true when its pixels are already on the device.
+    bool skip(const ArtistPlottable &pl, QCPPainter *p);
+    // Called after `pl` drew.
+    void drawn(const ArtistPlottable &pl, QCPPainter *p);
+    // How many plottables any cache laid over from kept pixels (for tests and benchmarks).
+    static size_t replays();
+
+private:
+    struct Key {
+        QRect region, axisRect;
+        double ranges[4] = {};
+        int flags = 0;
+        double ppp = 0;
+        QSize device;
+        QPointF shift;
+        bool operator==(const Key &) const = default;
+    };
+    // The region after the members up to `last` drew.
+    struct Kept {
+        size_t last = 0;
+        QImage pixels;
+        explicit operator bool() const { return !pixels.isNull(); }
+    };
+    bool eligible(const ArtistPlottable &first, QCPPainter *p, QRect &region) const;
+    Key keyFor(const QRect &region, QCPPainter *p) const;
+    // The digest of the calls the members up to each one would send a painter in p's state.
+    std::vector<size_t> digestsOf(QCPPainter *p) const;
+    void forget();
+
+    std::vector<const ArtistPlottable *> m_members;
+    // This pass: members before m_drawFrom were laid over; m_next is the member expected next.
+    bool m_active = false;
+    bool m_keeping = false;
+    size_t m_next = 0, m_drawFrom = 0;
+    // Where this pass keeps a leading run (none: npos).
+    size_t m_keepRunAt = size_t(-1);
+    // What the last kept pass saw, and its pixels: after a leading run, and after all.
+    Key m_key, m_seenKey;
+    std::vector<size_t> m_digests;
+    QImage m_before;
+    Kept m_run, m_all;
+    // How long the members took to draw the last time they did; -1 before the first.
+    qint64 m_drawNs = -1;
+    QElapsedTimer m_timer;
+    static size_t s_replays;
+};
+
+} // namespace orvane::plot

@@ -1,0 +1,338 @@
+#include "utils/orvbase/projectoperations.h"
+
+#include "apps/visualization/orvfig/base/figfileformat.h"
+#include "fileio/fileformats.h"
+#include "lib/h5/hdfstore.h"
+#include "utils/orvbase/orvmodel.h"
+#include "utils/qtext.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+namespace orvane::gui {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcOps, "orvane.utils.orvbase.projectoperations")
+
+// The window's own catalogue context: these texts were its messages and keep its translation.
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Orvane", text);
+}
+
+
+// A refusal that names `file`, as every message about a file the user chose must.
+QString namingFile(const QString &file, const QString &text)
+{
+    return text.contains(file) ? text : QStringLiteral("'%1': %2").arg(file, text);
+}
+
+} // namespace
+
+ProjectOperations::ProjectOperations(ORVModel &model, ProjectHost &host)
+    : m_model(model), m_host(host)
+{
+}
+
+// ---- Project files ----------------------------------------------------------------------
+
+std::optional<std::string> ProjectOperations::readProject(
+    const QString &path, const std::function<void(const std::string &, h5::HDFStore &)> &figures)
+{
+    std::string fileVersion;
+    try {
+        m_host.runWork(tr("Opening the project %1 ...").arg(QFileInfo(path).fileName()),
+                       [&](const std::function<void(int)> &progress) {
+                           fileVersion = m_model.loadproject(s(path), figures, progress);
+                       });
+    } catch (const std::exception &e) {
+        m_host.status(QString());
+        m_host.notify(ProjectHost::Level::Warning, tr("Alert"), q(e.what()));
+        return std::nullopt;
+    }
+    return fileVersion;
+}
+
+bool ProjectOperations::maySave()
+{
+    if (!m_saving)
+        return true;
+    m_host.notify(ProjectHost::Level::Information, tr("Save"),
+                  tr("The project is being saved; save again once that save has ended."));
+    return false;
+}
+
+std::optional<QString> ProjectOperations::saveProject(const QString &path)
+{
+    if (!maySave())
+        return std::nullopt;
+    m_host.status(tr("Project saving ......"));
+    // The model replaces the file only with a complete project.
+    SaveReport report;
+    try {
+        // The containers are written on a worker while the window paints; the figure
+        // windows write theirs on the GUI thread when the worker asks (see onGuiThread).
+        m_saving = true;
+        struct Done {
+            bool &saving;
+            ~Done() { saving = false; }
+        } done{m_saving};
+        m_host.runWork(tr("Saving the project %1 ...").arg(QFileInfo(path).fileName()),
+                       [&](const std::function<void(int)> &progress) {
+                           report = m_model.saveproject(s(path), progress);
+                       });
+    } catch (const std::exception &e) {
+        m_host.status(QString());
+        m_host.notify(ProjectHost::Level::Warning, tr("Save failed"), q(e.what()));
+        return std::nullopt;
+    }
+    if (!report.ok) {
+        m_host.status(QString());
+        m_host.notify(ProjectHost::Level::Warning, tr("Save failed"), q(report.report));
+        return std::nullopt;
+    }
+    m_host.status(tr("Project saving finished"));
+    qCInfo(lcOps, "Save project %s", qPrintable(path));
+    return q(report.report);
+}
+
+// ---- Files ------------------------------------------------------------------------------
+
+void ProjectOperations::openFiles(const QStringList &paths)
+{
+    ValueDict selection = m_host.selection();
+    // Each file is read on its own: one that fails is named at the end, after the others.
+    QStringList failures;
+    for (const QString &path : paths) {
+        try {
+            if (!openFile(path, selection, failures))
+                break;
+        } catch (const std::exception &e) {
+            qCWarning(lcOps, "%s", qPrintable(namingFile(path, q(e.what()))));
+            failures << namingFile(path, q(e.what()));
+        }
+    }
+    if (!failures.isEmpty())
+        m_host.notify(ProjectHost::Level::Warning, tr("Alert"),
+                      tr("Some files could not be opened, or opened with parts missing:") +
+                          QLatin1Char('\n') + failures.join(QLatin1Char('\n')));
+}
+
+bool ProjectOperations::openFile(const QString &path, ValueDict &selection, QStringList &failures)
+{
+    switch (routeFor(path)) {
+    case Route::Recording: {
+        const fileio::LoadAnswer result = fileio::DataLoad(s(path)).read();
+        ValueDict target = selection;
+        target.set("childitem", std::string("Data"));
+        m_host.placeRecording(result, target);
+        break;
+    }
+    case Route::DataFolder: {
+        const QString folder = m_host.folderOfSelection();
+        m_model.updateviewfolder(s(folder), std::string("Data"));
+        m_model.loaddatafolder(s(path));
+        m_host.selectNode(folder, QStringLiteral("Data"));
+        break;
+    }
+    case Route::Project:
+        if (!m_host.ask(tr("Load Project"), tr("Load Project will delete current data!)")))
+            return false;
+        m_host.openProject(path);
+        selection = m_host.selection();
+        break;
+    case Route::Table: {
+        // importTable shows the folder's tables once one is added.
+        const QString folder = m_host.folderOfSelection();
+        m_model.updateviewfolder(s(folder), optText(m_host.selection(), "childitem"));
+        importTable(path);
+        break;
+    }
+    case Route::FigureFile:
+    case Route::FigureFolder: {
+        const QString folder = m_host.folderOfSelection();
+        m_model.updateviewfolder(s(folder), std::string("Figure"));
+        if (routeFor(path) == Route::FigureFile)
+            importFigureFiles({path}, &failures);
+        else
+            importFigureFolder(path, &failures);
+        m_host.selectNode(folder, QStringLiteral("Figure"));
+        break;
+    }
+    case Route::ToolboxModel:
+        m_host.openToolboxModel(path);
+        break;
+    case Route::Refused:
+        m_host.notify(ProjectHost::Level::Information, tr("Notice"),
+                      tr("Unsupported file type: {}").replace(QStringLiteral("{}"), path));
+        break;
+    }
+    return true;
+}
+
+void ProjectOperations::loadfile(const QString &path)
+{
+    if (routeFor(path) == Route::DataFolder) {
+        m_model.loaddatafolder(s(path));
+        return;
+    }
+    if (routeFor(path) == Route::Table) { // a text table named .dat
+        importTable(path);
+        return;
+    }
+    if (routeFor(path) == Route::ToolboxModel) {
+        m_host.openToolboxModel(path);
+        return;
+    }
+    m_host.placeRecording(fileio::DataLoad(s(path)).read(), m_host.selection());
+}
+
+void ProjectOperations::importTable(const QString &path)
+{
+    const QString folder = textOf(m_host.selection(), "rootitem").isEmpty()
+                               ? q(m_model.rootitem().value_or(std::string()))
+                               : textOf(m_host.selection(), "rootitem");
+    if (folder.isEmpty())
+        return;
+    // The table is added to the viewed part; unless one is added, the item table goes back to
+    // the part the tree shows.
+    struct RestoreView {
+        ORVModel &model;
+        std::optional<std::string> root, child;
+        bool keep = false;
+        ~RestoreView()
+        {
+            if (!keep)
+                try {
+                    model.updateviewfolder(root, child);
+                } catch (...) {
+                }
+        }
+    } restore{m_model, m_model.rootitem(), m_model.childitem()};
+    m_model.updateviewfolder(s(folder), std::string("Table"));
+    const fileio::FileFormat *format = fileio::formatOf(s(path));
+    const auto reader = format ? format->table : fileio::TableReader::None;
+    if (reader == fileio::TableReader::WorkbookFolder) {
+        m_model.loadtablefolder(s(path));
+    } else if (reader == fileio::TableReader::Workbook) {
+        auto book = std::make_shared<OrvTbModel>(OrvTbModel::readorvtable(s(path)));
+        m_model.addTableItem(book, s(QFileInfo(path).completeBaseName()));
+    } else {
+        // Text tables open the import wizard over the window.
+        fileio::DataImport importer(s(path), m_host.dialogParent(), m_host.importWizard());
+        const fileio::ImportAnswer answer = importer.load();
+        if (!answer.workbook) {
+            qCWarning(lcOps, "None data is tried to imported!");
+            // A reader's failure is shown, not only logged; a cancelled wizard says nothing.
+            if (answer.flag.isText())
+                m_host.notify(ProjectHost::Level::Warning, tr("Alert"), q(answer.flag.text()));
+            return;
+        }
+        m_model.addTableItem(answer.workbook);
+        qCInfo(lcOps, "Table imported from %s", qPrintable(path));
+        if (!answer.notes.empty()) {
+            QStringList notes;
+            for (const std::string &n : answer.notes)
+                notes << q(n);
+            m_host.notify(ProjectHost::Level::Information, tr("Notice"), notes.join('\n'));
+        }
+    }
+    restore.keep = true;
+    m_host.selectNode(folder, QStringLiteral("Table"));
+    m_host.changed();
+}
+
+// ---- Figures from files -----------------------------------------------------------------
+
+std::string ProjectOperations::figureFolder()
+{
+    if (const auto folder = m_model.rootitem(); folder && m_model.project().contains(*folder))
+        return *folder;
+    std::string folder = s(m_host.folderOfSelection());
+    m_model.updateviewfolder(folder, m_model.childitem());
+    return folder;
+}
+
+void ProjectOperations::deliver(const QStringList &problems, QStringList *report,
+                                const QString &heading)
+{
+    if (report)
+        *report << problems;
+    else if (!problems.isEmpty())
+        m_host.notify(ProjectHost::Level::Warning, tr("Alert"),
+                      heading + QLatin1Char('\n') + problems.join(QLatin1Char('\n')));
+}
+
+void ProjectOperations::importFigureFiles(const QStringList &paths, QStringList *report)
+{
+    figureFolder();
+    QStringList problems;
+    for (const QString &path : paths) {
+        // Each file on its own: a damaged one is named and the next files are still read.
+        try {
+            h5::HDFStore store(s(path), h5::HDFStore::Mode::Read);
+            const h5::Group root = store.root();
+            bool found = false;
+            for (const std::string &child : root.children())
+                if (root.isGroup(child)) {
+                    found = true;
+                    if (const QString e =
+                            m_host.openStoredFigure(store, root.group(child), &problems);
+                        !e.isEmpty())
+                        problems << e;
+                }
+            if (!found)
+                problems << namingFile(path, tr("the file holds no figure"));
+            store.close();
+        } catch (const std::exception &e) {
+            problems << namingFile(path, q(e.what()));
+        }
+    }
+    deliver(problems, report,
+            tr("Some figures could not be opened, or opened with parts missing:"));
+}
+
+void ProjectOperations::importFigureFolder(const QString &path, QStringList *report)
+{
+    figureFolder();
+    QStringList problems;
+    try {
+        h5::HDFStore store(s(path), h5::HDFStore::Mode::Read);
+        const h5::Group root = store.root();
+        for (const std::string &name : visualization::figfile::figureNames(root)) {
+            const h5::Group group = visualization::figfile::childGroup(root, name);
+            if (const QString e = m_host.openStoredFigure(store, group, &problems); !e.isEmpty())
+                problems << e;
+        }
+        store.close();
+    } catch (const std::exception &e) {
+        problems << namingFile(path, q(e.what()));
+    }
+    deliver(problems, report,
+            tr("Some figures of {} could not be opened, or opened with parts missing:")
+                .replace("{}", path));
+}
+
+// ---- Exports ----------------------------------------------------------------------------
+
+void ProjectOperations::exportChecked(const QString &suffix, const QString &dir)
+{
+    m_model.exportcheckedTable(s(suffix), s(dir));
+    m_host.notify(ProjectHost::Level::Information, tr("Notice"), tr("Export finished!"));
+}
+
+void ProjectOperations::exportFolder(const QString &part, const QString &folder,
+                                     const QString &name)
+{
+    if (part == QLatin1String("Data"))
+        m_model.savedatafolder(s(name), s(folder));
+    else if (part == QLatin1String("Table"))
+        m_model.saveonetablefolder(s(name), s(folder));
+    else
+        m_model.saveonefigfolderv2(s(name), s(folder));
+    m_host.notify(ProjectHost::Level::Information, tr("Notice"), tr("Export finished!"));
+}
+
+} // namespace orvane::gui

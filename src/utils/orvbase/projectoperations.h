@@ -1,0 +1,119 @@
+#pragma once
+
+#include "fileio/dataloader.h"
+#include "fileio/fileformats.h"
+#include "lib/value/value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace orvane {
+class ORVModel;
+namespace h5 {
+class HDFStore;
+class Group;
+} // namespace h5
+} // namespace orvane
+
+namespace orvane::gui {
+
+// Where a file goes by its extension (compared without regard to letter case).
+using Route = fileio::Route;
+Route routeFor(const QString &path);
+
+// What the project operations need of the window that runs them: it shows their messages,
+// answers their questions, runs their long work and owns what needs a widget (the tree, the
+// import wizard, figure windows, toolboxes). Tests implement it without widgets.
+class ProjectHost {
+public:
+    enum class Level { Information, Warning };
+    virtual ~ProjectHost() = default;
+
+    virtual void status(const QString &text) = 0;
+    virtual void notify(Level level, const QString &title, const QString &text) = 0;
+    // A Yes/No question; true on Yes.
+    virtual bool ask(const QString &title, const QString &text) = 0;
+    // Runs `work` off the GUI thread with the window frozen; `work` reports 0..100. What it
+    // throws reaches the caller.
+    using Work = std::function<void(const std::function<void(int)> &progress)>;
+    virtual void runWork(const QString &notice, const Work &work) = 0;
+
+    // The tree's selection ("rootitem", "childitem"); the selected folder, or a new one when
+    // none is; shows a folder's part; the project changed.
+    virtual ValueDict selection() = 0;
+    virtual QString folderOfSelection() = 0;
+    virtual void selectNode(const QString &folder, const QString &part) = 0;
+    virtual void changed() = 0;
+
+    // A read recording or spectrum (or why it could not be read) for `target`.
+    virtual void placeRecording(const fileio::LoadAnswer &answer, const ValueDict &target) = 0;
+    virtual void openProject(const QString &path) = 0;
+    // The import wizard for text tables and the window it opens over.
+    virtual fileio::DataImport::Wizard importWizard() = 0;
+    virtual QObject *dialogParent() = 0;
+    virtual void openToolboxModel(const QString &path) = 0;
+    // Rebuilds one stored figure into a window and an item of the viewed folder; the reason
+    // when it cannot, empty on success. What it opened without goes to `dropped`.
+    virtual QString openStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup,
+                                     QStringList *dropped) = 0;
+};
+
+// The project and file operations of the main window over the project model: opening,
+// saving, batches of dropped files with their failure list, table and figure-file imports,
+// and the folder and result exports.
+class ProjectOperations {
+public:
+    ProjectOperations(ORVModel &model, ProjectHost &host);
+
+    // Reads a project file into the model (on a worker); the file's version, or nothing
+    // after the failure was shown, the open project left as it was.
+    std::optional<std::string>
+    readProject(const QString &path,
+                const std::function<void(const std::string &, h5::HDFStore &)> &figures);
+
+    // True while a save runs: the project must not change, and no second save starts.
+    bool isSaving() const { return m_saving; }
+    // False, after saying so, while a save runs.
+    bool maySave();
+    // Writes the project to `path`; the report to show on success, or nothing after the
+    // failure was shown (the file at `path` then keeps its previous content).
+    std::optional<QString> saveProject(const QString &path);
+
+    // Opens each file by its kind; the ones that fail are listed together at the end.
+    void openFiles(const QStringList &paths);
+    // One file of a batch; false when the user stopped the batch. What a figure file could
+    // not give is added to `failures`.
+    bool openFile(const QString &path, ValueDict &selection, QStringList &failures);
+    void loadfile(const QString &path);
+
+    // Adds a table file to the viewed folder: workbooks and table folders directly, text
+    // tables through the import wizard.
+    void importTable(const QString &path);
+
+    // The viewed folder that receives figures (the selected one, or a new one).
+    std::string figureFolder();
+    // Each figure of the single-figure files and of the figure folder file becomes a figure
+    // window; what could not be read is added to `report` when given, else shown in one
+    // message.
+    void importFigureFiles(const QStringList &paths, QStringList *report);
+    void importFigureFolder(const QString &path, QStringList *report);
+
+    // Exports: the checked workbooks as `suffix` files into `dir`; one part of the viewed
+    // folder ("Data", "Table", "Figure") into `name`.
+    void exportChecked(const QString &suffix, const QString &dir);
+    void exportFolder(const QString &part, const QString &folder, const QString &name);
+
+private:
+    // Adds `problems` to `report` when given, else shows them under `heading`.
+    void deliver(const QStringList &problems, QStringList *report, const QString &heading);
+
+    ORVModel &m_model;
+    ProjectHost &m_host;
+    bool m_saving = false;
+};
+
+} // namespace orvane::gui

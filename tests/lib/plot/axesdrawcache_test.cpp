@@ -1,0 +1,133 @@
+// A view keeps each axes' finished pixels between replots: whatever changes, the picture must be
+// the one a fresh view draws, and unchanged axes must not be drawn again.
+
+#include "lib/plot/artistkind.h"
+#include "lib/plot/axesdrawcache_p.h"
+#include "lib/plot/figureview.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace orvane::plot;
+
+namespace {
+
+QImage shot(FigureView &view)
+{
+    view.replot();
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+std::unique_ptr<FigureView> viewOf(std::shared_ptr<const Figure> fig)
+{
+    auto view = std::make_unique<FigureView>();
+    view->resize(fig->widthPixels(), fig->heightPixels());
+    view->setFigure(std::move(fig));
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        qWarning("view not exposed");
+    return view;
+}
+
+// Six axes, each with lines of 1,000 points (slow enough to stroke that keeping pays), and a
+// scatter, bars, an image, a text and a twin drawn over the first.
+struct Scene {
+    std::shared_ptr<Figure> fig = std::make_shared<Figure>(6, 4, 80);
+    std::vector<Axes *> axs = fig->subplots(2, 3);
+    std::vector<Line2D *> lines;
+    Axes *twin = nullptr;
+    Scene()
+    {
+        std::vector<double> x(1000);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = double(i) * 0.01;
+        for (size_t a = 0; a < axs.size(); ++a)
+            for (int k = 0; k < 3; ++k) {
+                std::vector<double> y(x.size());
+                for (size_t i = 0; i < x.size(); ++i)
+                    y[i] = std::sin(x[i] * (1 + double(a)) + k);
+                lines.push_back(axs[a]->plot(x, y));
+                lines.back()->linewidth = 2.5;
+                lines.back()->touch();
+            }
+        axs[1]->scatter({1, 3, 5, 7}, {0.5, -0.5, 0.2, 0.9}, {40});
+        axs[2]->bar({2, 5, 8}, {0.5, 0.9, -0.4});
+        axs[3]->imshow(2, 2, {0, 1, 2, 3}, "viridis", {}, "upper", std::array{0.0, 4.0, -1.0, 1.0},
+                       "auto");
+        axs[4]->text(2, 0, "kept");
+        twin = axs[0]->twinx();
+        twin->plot(x, std::vector<double>(x.size(), 0.25), "r-");
+    }
+};
+
+} // namespace
+
+class AxesDrawCacheTest : public QObject {
+    Q_OBJECT
+private slots:
+    void replotsMatchAFreshViewAfterEveryChange();
+};
+
+void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
+{
+    Scene s;
+    auto view = viewOf(s.fig);
+    // Keeping starts at the second drawing alike.
+    shot(*view);
+    shot(*view);
+    // The axes with the text is drawn each time: an unclipped artist may draw anywhere.
+    const int kept = int(s.fig->get_axes().size()) - 1;
+
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        // Axes laid over wholly or in part from their kept pixels; -1: not counted.
+        int replayed;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, kept},
+        {"one line restyled", [&] { setArtistProperty(*s.lines[7], "color", "red"); }, kept - 1},
+        // The lines drawn before the restyled one were kept on the way: they are laid over and
+        // the rest drawn on top.
+        {"the same line again", [&] { setArtistProperty(*s.lines[7], "color", "blue"); }, kept},
+        // The digest of the drawing calls sees fields written without touch().
+        {"data written in place", [&] { s.lines[4]->ydata[500] = 3; }, kept - 1},
+        {"limits", [&] { s.axs[2]->set_xlim(-1, 20); }, kept - 1},
+        {"face colour",
+         [&] {
+             s.axs[5]->set_facecolor(Rgba{0.9, 0.9, 1, 1});
+         },
+         -1},
+        {"grid", [&] { s.axs[4]->grid(true); }, -1},
+        // The twin lies over the first axes: a change beneath it redraws it too.
+        {"line under the twin", [&] { setArtistProperty(*s.lines[0], "linewidth", 5); }, kept - 2},
+        {"hidden", [&] { s.lines[10]->set_visible(false); }, -1},
+        {"artist added",
+         [&] {
+             s.axs[1]->plot({0, 9}, {-1, 1}, "k--");
+         },
+         -1},
+        {"artist removed", [&] { s.axs[2]->remove_artist(s.lines[6]); }, -1},
+        {"resized", [&] { view->resize(view->width() - 37, view->height() + 11); }, -1},
+    };
+    for (const Case &c : cases) {
+        c.change();
+        // A shown view replots in its rebuild.
+        const size_t before = AxesDrawCache::replays();
+        view->rebuild();
+        const size_t replayed = AxesDrawCache::replays() - before;
+        const QImage drawn = shot(*view);
+        auto fresh = viewOf(s.fig);
+        fresh->resize(view->size());
+        QVERIFY2(drawn == shot(*fresh), c.what);
+        if (c.replayed >= 0)
+            QVERIFY2(replayed == size_t(c.replayed),
+                     qPrintable(QString("%1: %2 replayed").arg(c.what).arg(replayed)));
+    }
+}
+
+QTEST_MAIN(AxesDrawCacheTest)
+#include "axesdrawcache_test.moc"

@@ -1,0 +1,212 @@
+#include "utils/orvbase/projectoperations.h"
+
+#include "lib/h5/hdfstore.h"
+#include "utils/orvbase/orvmodel.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <utility>
+
+using namespace orvane;
+using namespace orvane::gui;
+
+namespace {
+
+// The window's part played without widgets: messages and questions are recorded, long work
+// runs at once, the tree is one selected folder.
+class RecordingHost : public ProjectHost {
+public:
+    QStringList notices;              // "title|text"
+    QStringList recordings;           // what placeRecording was given: path-free "ok"/"failed"
+    QStringList figures;              // group paths handed to openStoredFigure
+    bool answer = true;               // to every question
+    std::function<void()> duringWork; // runs once inside the long work, as a click would
+    ValueDict tree{{"rootitem", Value("Folder1")}, {"childitem", Value("Table")}};
+
+    void status(const QString &) override {}
+    void notify(Level, const QString &title, const QString &text) override
+    {
+        notices << title + QLatin1Char('|') + text;
+    }
+    bool ask(const QString &title, const QString &text) override
+    {
+        notices << title + QLatin1Char('|') + text;
+        return answer;
+    }
+    void runWork(const QString &, const Work &work) override
+    {
+        if (auto once = std::exchange(duringWork, nullptr))
+            once();
+        work([](int) {});
+    }
+    ValueDict selection() override { return tree; }
+    QString folderOfSelection() override { return QStringLiteral("Folder1"); }
+    void selectNode(const QString &, const QString &) override {}
+    void changed() override {}
+    void placeRecording(const fileio::LoadAnswer &a, const ValueDict &) override
+    {
+        recordings << (a.flag ? "ok" : "failed");
+    }
+    void openProject(const QString &path) override { notices << "opened|" + path; }
+    fileio::DataImport::Wizard importWizard() override { return {}; }
+    QObject *dialogParent() override { return nullptr; }
+    void openToolboxModel(const QString &) override {}
+    QString openStoredFigure(h5::HDFStore &, const h5::Group &g, QStringList *) override
+    {
+        figures << QString::fromStdString(g.path());
+        return g.path() == "/refused" ? QStringLiteral("figure \"refused\": no axes") : QString();
+    }
+};
+
+// A figure whose window is gone when the project is written.
+class FailingFigure : public QObject, public OrvFigureWindow {
+public:
+    void setItemname(const std::string &) override {}
+    std::string figtype() const override { return "line"; }
+    void getsavefigIO(h5::HDFStore &, h5::Group &) override
+    {
+        throw std::runtime_error("the canvas is gone");
+    }
+    void exportorvfig(const std::string &) override {}
+    void saveImage(const std::string &, double, bool) override {}
+};
+
+class ProjectOperationsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        model.projectInit();
+        model.updateviewfolder(std::string("Folder1"), std::string("Table"));
+    }
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    void writeBytes(const QString &file, const QByteArray &bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void writeWorkbook(const QString &file)
+    {
+        ORVModel source("0.1.0");
+        source.projectInit();
+        source.updateviewfolder(std::string("Folder1"), std::string("Table"));
+        source.addnewTable();
+        source.saveorvtable(file.toStdString(), "Folder1", "Table",
+                            source.project().at("Folder1").Table.keys().front());
+    }
+    size_t tables() { return model.project().at("Folder1").Table.size(); }
+
+    QTemporaryDir dir;
+    ORVModel model{"0.1.0"};
+    RecordingHost host;
+    ProjectOperations ops{model, host};
+};
+
+// A damaged file in the middle of a batch is named once at the end; the files around it are
+// still opened, and a recording that cannot be read is handed back with its reason.
+TEST_F(ProjectOperationsTest, batchOpensAroundADamagedFileAndListsIt)
+{
+    writeWorkbook(path("first.orvtb"));
+    writeBytes(path("damaged.orvtb"), "not a workbook");
+    writeBytes(path("r.abf"), "not a recording");
+    writeWorkbook(path("last.orvtb"));
+    ops.openFiles({path("first.orvtb"), path("damaged.orvtb"), path("r.abf"), path("x.hdf5"),
+                   path("last.orvtb")});
+
+    EXPECT_EQ(tables(), size_t(2));
+    EXPECT_EQ(host.recordings, QStringList{"failed"});
+    ASSERT_EQ(host.notices.size(), 2) << host.notices.join('\n').toStdString();
+    EXPECT_TRUE(host.notices[0].startsWith("Notice|Unsupported file type: " + path("x.hdf5")));
+    const QString alert = host.notices[1];
+    EXPECT_TRUE(alert.startsWith("Alert|Some files could not be opened")) << alert.toStdString();
+    EXPECT_EQ(alert.count(path("damaged.orvtb")), 1);
+    EXPECT_FALSE(alert.contains("first.orvtb") || alert.contains("last.orvtb"));
+}
+
+// Declining to replace the project stops the batch: nothing after it is opened.
+TEST_F(ProjectOperationsTest, declinedProjectStopsTheBatch)
+{
+    writeWorkbook(path("after.orvtb"));
+    host.answer = false;
+    ops.openFiles({path("p.orv"), path("after.orvtb")});
+    EXPECT_EQ(tables(), size_t(0));
+    ASSERT_EQ(host.notices.size(), 1);
+    EXPECT_TRUE(host.notices[0].startsWith("Load Project|"));
+}
+
+// Figure files are read one by one: an unreadable file and one without figures are named,
+// a figure the window refused is reported, and every other figure is still handed over.
+TEST_F(ProjectOperationsTest, figureFilesReportEachFailureAndKeepTheRest)
+{
+    for (const char *name : {"a.orvfig", "b.orvfig"}) {
+        h5::HDFStore store(path(name).toStdString(), h5::HDFStore::Mode::Write);
+        store.ensureGroup("/fig");
+        if (QLatin1String(name) == "b.orvfig")
+            store.ensureGroup("/refused");
+        store.close();
+    }
+    {
+        h5::HDFStore store(path("empty.orvfig").toStdString(), h5::HDFStore::Mode::Write);
+        store.close();
+    }
+    writeBytes(path("broken.orvfig"), "not HDF5");
+    QStringList report;
+    ops.importFigureFiles(
+        {path("a.orvfig"), path("broken.orvfig"), path("empty.orvfig"), path("b.orvfig")}, &report);
+
+    EXPECT_EQ(host.figures, (QStringList{"/fig", "/fig", "/refused"}));
+    ASSERT_EQ(report.size(), 3) << report.join('\n').toStdString();
+    EXPECT_TRUE(report[0].contains(path("broken.orvfig"))) << report[0].toStdString();
+    EXPECT_EQ(report[1], "'" + path("empty.orvfig") + "': the file holds no figure");
+    EXPECT_EQ(report[2], "figure \"refused\": no axes");
+    EXPECT_TRUE(host.notices.isEmpty()); // the caller shows the report
+
+    // Without a report to add to, the same failures are one message.
+    ops.importFigureFiles({path("broken.orvfig")}, nullptr);
+    ASSERT_EQ(host.notices.size(), 1);
+    EXPECT_TRUE(host.notices[0].startsWith("Alert|Some figures could not be opened"));
+}
+
+// A save that fails says why, keeps the previous file byte for byte, and ends the saving
+// state; a second save asked for while one runs is refused.
+TEST_F(ProjectOperationsTest, failedSaveKeepsTheOldFileAndSaysWhy)
+{
+    const QString file = path("kept.orv");
+    ASSERT_TRUE(ops.saveProject(file).has_value());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    FailingFigure figure;
+    FigureItem record;
+    record.formID = &figure;
+    record.widgetID = &figure;
+    record.figtype = "line";
+    model.updateviewfolder(std::string("Folder1"), std::string("Figure"));
+    model.addFigureItem(std::move(record), std::string("broken"));
+    std::optional<QString> second;
+    host.duringWork = [&] {
+        EXPECT_TRUE(ops.isSaving());
+        second = ops.saveProject(file);
+    };
+    host.notices.clear();
+    EXPECT_FALSE(ops.saveProject(file).has_value());
+    EXPECT_FALSE(second.has_value());
+    EXPECT_FALSE(ops.isSaving());
+    ASSERT_EQ(host.notices.size(), 2) << host.notices.join('\n').toStdString();
+    EXPECT_TRUE(host.notices[0].startsWith("Save|The project is being saved"));
+    EXPECT_TRUE(host.notices[1].startsWith("Save failed|save project failed! '" + file +
+                                           "' keeps its previous content."));
+    EXPECT_TRUE(host.notices[1].contains("the canvas is gone"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "widget/orvdatawidget/channelprocessing.h"
+
+#include "widget/orvdatawidget/traceviewer_p.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+using namespace orvane;
+using namespace orvane::gui;
+
+namespace {
+
+OrvChannel channelOf(SampleArray data)
+{
+    return OrvChannel(std::move(data), ValueDict{{"channelname", Value("I")},
+                                                 {"unit", Value("pA")},
+                                                 {"offset", Value(0.0)},
+                                                 {"fs", Value(1000.0)}});
+}
+
+std::vector<double> ramp(size_t n)
+{
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = std::sin(double(i) * 0.05) * 100 + double(i % 7);
+    return v;
+}
+
+// An applied filter runs chunk by chunk; it gives the preview's samples, over the cursor
+// range when asked.
+TEST(ChannelProcessing, appliedFilterMatchesThePreviewInTheRange)
+{
+    OrvChannel ch = channelOf(SampleArray::fromVector(ramp(3000)));
+    ChannelProcessing ops(ch, {});
+    ValueDict parm{{"filtertype", Value("butter")},
+                   {"padmethod", Value("odd")},
+                   {"btype", Value("lowpass")},
+                   {"low", Value(50.0)},
+                   {"high", Value(0.0)},
+                   {"order", Value(2)},
+                   {"index", Value(true)}};
+    const RangePair mask{200, 1700};
+    const std::vector<double> preview = ops.run(true, false, parm, mask, true).toDoubles();
+    const std::vector<double> applied = ops.run(true, true, parm, mask, true).toDoubles();
+    ASSERT_EQ(preview.size(), size_t(1500));
+    ASSERT_EQ(applied.size(), preview.size());
+    for (size_t i = 0; i < preview.size(); ++i)
+        ASSERT_NEAR(applied[i], preview[i], 1e-9 * (1 + std::abs(preview[i]))) << i;
+
+    // A denoiser that keeps the samples shows the range's own samples.
+    ValueDict med{{"method", Value("medfilt")},
+                  {"index", Value(true)},
+                  {"parm", Value(ValueDict{{"kernel_size", Value(1)}})}};
+    const std::vector<double> x = ramp(3000);
+    EXPECT_EQ(ops.run(false, false, med, mask, true).toDoubles(),
+              std::vector<double>(x.begin() + 200, x.begin() + 1700));
+}
+
+// A result written into the cursor range replaces exactly that range in the channel's own
+// type; a snapshot taken before keeps the old samples. Over the whole trace the result
+// becomes the channel.
+TEST(ChannelProcessing, writesKeepTheTypeAndTheSnapshots)
+{
+    std::vector<float> f(100);
+    std::iota(f.begin(), f.end(), 0.0f);
+    OrvChannel ch = channelOf(SampleArray::fromVector(f));
+    const SampleArray before = snapshotOf(ch.data());
+    ChannelProcessing ops(ch, {});
+
+    ops.write(SampleArray::fromVector(std::vector<double>{-1.5, -2.5, -3.5}), true, 10);
+    EXPECT_EQ(ch.data().dtype(), SampleType::Float32);
+    ASSERT_EQ(ch.size(), size_t(100));
+    for (size_t i = 0; i < 100; ++i) {
+        const double expected = i >= 10 && i < 13 ? -1.5 - double(i - 10) : double(i);
+        EXPECT_EQ(ch.data().at(i), expected) << i;
+        EXPECT_EQ(before.at(i), double(i)) << i;
+    }
+
+    ops.write(SampleArray::fromVector(std::vector<double>(100, 4.0)), false, 0);
+    EXPECT_EQ(ch.data().toDoubles(), std::vector<double>(100, 4.0));
+    EXPECT_EQ(before.at(11), 11.0);
+}
+
+} // namespace
