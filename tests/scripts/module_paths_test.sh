@@ -132,6 +132,7 @@ apps/visualization/orvfig/artist/orvbarpatch
 apps/visualization/orvfig/artist/orvbox
 apps/visualization/orvfig/artist/orvcolormesh
 apps/visualization/orvfig/artist/orvcontour
+apps/visualization/orvfig/artist/orvcontourfill
 apps/visualization/orvfig/artist/orvellipse
 apps/visualization/orvfig/artist/orvevplot
 apps/visualization/orvfig/artist/orvfigtext
@@ -166,14 +167,20 @@ apps/visualization/orvfig/ploter/contourchart
 apps/visualization/orvfig/ploter/contourfillchart
 apps/visualization/orvfig/ploter/ellipsechart
 apps/visualization/orvfig/ploter/eventchart
+apps/visualization/orvfig/ploter/framedhist
 apps/visualization/orvfig/ploter/heatmapchart
 apps/visualization/orvfig/ploter/hist2dchart
 apps/visualization/orvfig/ploter/histchart
+apps/visualization/orvfig/ploter/histchartweighted
+apps/visualization/orvfig/ploter/histfitlinechart
 apps/visualization/orvfig/ploter/imshowchart
 apps/visualization/orvfig/ploter/kdechart
 apps/visualization/orvfig/ploter/linechart
 apps/visualization/orvfig/ploter/lineerrorband
+apps/visualization/orvfig/ploter/linehistcombo
 apps/visualization/orvfig/ploter/lineoffsetstack
+apps/visualization/orvfig/ploter/linesharedx
+apps/visualization/orvfig/ploter/linetwinaxes
 apps/visualization/orvfig/ploter/pcolormeshchart
 apps/visualization/orvfig/ploter/piechart
 apps/visualization/orvfig/ploter/scatterchart
@@ -184,6 +191,7 @@ apps/visualization/orvfig/ploter/scattermargins
 apps/visualization/orvfig/ploter/stackchart
 apps/visualization/orvfig/ploter/stemchart
 apps/visualization/orvfig/ploter/timefreqchart
+apps/visualization/orvfig/ploter/violinchart
 apps/visualization/orvfig/ploter3d/line3dchart
 apps/visualization/orvfig/ploter3d/scatter3dchart
 apps/visualization/orvfig/ploter3d/surface3dchart
