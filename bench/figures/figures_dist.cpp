@@ -1,8 +1,10 @@
 #include "figures_support.h"
 
 #include "apps/visualization/orvfig/ploter/boxchart.h"
+#include "apps/visualization/orvfig/ploter/framedhist.h"
 #include "apps/visualization/orvfig/ploter/histchart.h"
 #include "apps/visualization/orvfig/ploter/kdechart.h"
+#include "apps/visualization/orvfig/ploter/violinchart.h"
 #include "utils/orvbase/orvarray.h"
 
 namespace orvane::bench {

@@ -7,6 +7,7 @@
 // columns and joint plots (scatter, hex, hist) on 1e5 rows, and a KDE joint plot on 1e4.
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "apps/visualization/snsfig/ploter/snsjointchart.h"
 #include "apps/visualization/snsfig/ploter/snspairchart.h"
 #include "apps/visualization/snsfig/ploter/snsregchart.h"
 #include "apps/visualization/snsfig/ploter/snsviolinchart.h"

@@ -4533,22 +4533,22 @@ p, li { white-space: pre-wrap; }
 <context>
     <name>QueryDialog</name>
     <message>
-        <location filename="../../src/widget/tablewidget/tableui/rowquery.ui" line="16"/>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rowquery.ui" line="16"/>
         <source>expression:</source>
         <translation>表达式：</translation>
     </message>
     <message>
-        <location filename="../../src/widget/tablewidget/tableui/rowquery.ui" line="33"/>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rowquery.ui" line="33"/>
         <source>local var</source>
         <translation>局部变量</translation>
     </message>
     <message>
-        <location filename="../../src/widget/tablewidget/tableui/rowquery.ui" line="40"/>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rowquery.ui" line="40"/>
         <source>Operator</source>
         <translation>运算符</translation>
     </message>
     <message>
-        <location filename="../../src/widget/tablewidget/tableui/rowquery.ui" line="47"/>
+        <location filename="../../src/widget/divizadeduvovur/nptbdialog/rowquery.ui" line="47"/>
         <source>Functions</source>
         <translation>函数</translation>
     </message>

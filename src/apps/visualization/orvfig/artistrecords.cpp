@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
 #include "apps/visualization/orvfig/artist/orvcontour.h"
+#include "apps/visualization/orvfig/artist/orvcontourfill.h"
 #include "apps/visualization/orvfig/artist/orvellipse.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
@@ -27,6 +28,7 @@ std::shared_ptr<FigArtist> ArtistKind::create() const
 // than from static objects so that the linker keeps every one and the order stays fixed.
 void registerBarpatchKinds(ArtistKindAdder add);
 void registerBoxKinds(ArtistKindAdder add);
+void registerContourfillKinds(ArtistKindAdder add);
 void registerContourKinds(ArtistKindAdder add);
 void registerEllipseKinds(ArtistKindAdder add);
 void registerEventKinds(ArtistKindAdder add);
@@ -81,6 +83,7 @@ std::deque<ArtistKind> &Artistobj::table()
         const ArtistKindAdder add = install;
         registerBarpatchKinds(add);
         registerBoxKinds(add);
+        registerContourfillKinds(add);
         registerContourKinds(add);
         registerEllipseKinds(add);
         registerEventKinds(add);

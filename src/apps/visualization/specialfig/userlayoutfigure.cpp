@@ -1,6 +1,6 @@
 #include "apps/visualization/specialfig/userlayoutfigure.h"
 
-#include "apps/visualization/orvfig/base/unitconverter.h"
+#include "apps/tools/unitconverter.h"
 #include "apps/visualization/specialfig/customwidget/gridlayoutbuilder.h"
 
 #include <cmath>

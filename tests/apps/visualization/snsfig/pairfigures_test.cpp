@@ -13,6 +13,7 @@
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
+#include "apps/visualization/snsfig/ploter/snsjointchart.h"
 #include "apps/visualization/snsfig/ploter/snspairchart.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/colormap.h"

@@ -15,7 +15,6 @@
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcOrvcontour, "orvane.apps.visualization.orvfig.artist.orvcontour")
-Q_LOGGING_CATEGORY(lcOrvcontourfill, "orvane.apps.visualization.orvfig.artist.orvcontourfill")
 
 namespace orvane::visualization {
 
@@ -369,79 +368,8 @@ std::shared_ptr<FigArtist> OrvContour::twin(std::optional<std::string> newName, 
     return w;
 }
 
-// Filled contours.
-
-const QLoggingCategory &OrvContourfill::category() const
-{
-    return lcOrvcontourfill();
-}
-
-OrvContourfill::OrvContourfill(std::string name_, std::shared_ptr<const ZData> data, plot::Axes *ax,
-                               Value plotparm)
-    : OrvContour(std::move(name_), std::move(data), ax, std::move(plotparm))
-{
-}
-
-std::vector<double> OrvContourfill::drawSet()
-{
-    std::vector<double> x(m_data->cols), y(m_data->rows);
-    for (size_t i = 0; i < x.size(); ++i)
-        x[i] = double(i);
-    for (size_t i = 0; i < y.size(); ++i)
-        y[i] = double(i);
-    m_bands = m_ax->contourf(x, y, m_data->values, 7, "jet");
-    // The band boundaries as hidden lines: the labels sit on them.
-    const size_t before = m_ax->artists().size();
-    m_ax->contour(x, y, m_data->values, 7, "jet", m_bands->levels);
-    m_lines.clear();
-    for (size_t i = before; i < m_ax->artists().size(); ++i)
-        if (m_ax->artists()[i]->kind() == plot::Artist::Kind::LineCollection) {
-            auto *lc = static_cast<plot::LineCollection *>(m_ax->artists()[i].get());
-            lc->set_visible(false);
-            m_lines.push_back(lc);
-        }
-    return m_bands->levels;
-}
-
-const plot::Artist *OrvContourfill::mappable() const
-{
-    return m_bands;
-}
-
-void OrvContourfill::recolor(const MappedLook &look)
-{
-    OrvContour::recolor(look);
-    std::vector<double> layers;
-    for (size_t i = 0; i + 1 < m_levels.size(); ++i)
-        layers.push_back(0.5 * (m_levels[i] + m_levels[i + 1]));
-    std::shared_ptr<plot::Norm> norm(look.norm->clone());
-    norm->autoscaleNone(layers);
-    const plot::Colormap &cm = plot::colormap(look.cmap, look.lut);
-    m_bands->colors.clear();
-    for (double v : layers)
-        m_bands->colors.push_back(cm((*norm)(v)));
-    m_bands->set_alpha(look.alpha);
-    if (look.legend)
-        m_bands->set_label(*look.legend);
-    m_bands->touch();
-}
-
-void OrvContourfill::removeDrawn()
-{
-    if (m_bands && m_ax)
-        m_ax->remove_artist(m_bands);
-    m_bands = nullptr;
-    OrvContour::removeDrawn();
-}
-
-std::shared_ptr<OrvContour> OrvContourfill::blank(std::string n, plot::Axes *ax) const
-{
-    return std::make_shared<OrvContourfill>(std::move(n), m_data, ax, m_plotparm);
-}
-
 void registerContourKinds(ArtistKindAdder add)
 {
-    add(wrapperKind<OrvContourfill>("OrvContourfill"));
     add(wrapperKind<OrvContour>("OrvContour"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/countguard.h"
 
+#include "apps/tools/unitconverter.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
@@ -16,7 +17,6 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
-#include "apps/visualization/orvfig/base/unitconverter.h"
 #include "config/globalsettings.h"
 #include "config/settingsstore.h"
 #include "lib/h5/hdfstore.h"

@@ -1,6 +1,6 @@
 #include "apps/visualization/orvfig/base/figurestore.h"
 
-#include "apps/visualization/orvfig/base/unitconverter.h"
+#include "apps/tools/unitconverter.h"
 #include "lib/plot/color.h"
 #include "utils/func.h"
 

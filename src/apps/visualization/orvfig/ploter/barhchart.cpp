@@ -1,4 +1,5 @@
 #include "apps/visualization/orvfig/ploter/barhchart.h"
+#include "apps/visualization/orvfig/ploter/barhchart_p.h"
 
 #include "apps/visualization/countguard.h"
 
@@ -11,8 +12,6 @@
 #include <stdexcept>
 
 namespace orvane::visualization {
-
-namespace {
 
 plot::Axes *singleAxes(Fig2DCore &w)
 {
@@ -31,8 +30,6 @@ void checkBars(const OrvSeriers &x, size_t bars, size_t series)
                    countText(series) + (series == 1 ? " series" : " series"),
                kMostBars, "bars");
 }
-
-} // namespace
 
 void barX(BarData &d, const OrvSeriers &x)
 {
@@ -92,39 +89,6 @@ void Barplot::creatartist(std::shared_ptr<const BarData> plotdata, plot::Axes *a
         std::move(xnames));
     bars->create();
     addartist(ax, bars->name, bars);
-}
-
-Histfitlinechart::Histfitlinechart(QWidget *parent) : OrvPlotter(parent)
-{
-    setProtocol(":/blue/bar_blue.svg", "Histfitline1ax", true, "Histfit");
-}
-
-void Histfitlinechart::_plot(const PlotInput &data)
-{
-    const std::vector<OrvSeriers> &xs = data.role("X");
-    const std::vector<OrvSeriers> &ys = data.role("Y");
-    // Both entries are checked before any axes exists.
-    if (xs.size() < 2 || ys.size() < 2)
-        throw std::invalid_argument("the fitted histogram needs two X and two Y columns (the "
-                                    "histogram, then the line), not " +
-                                    std::to_string(xs.size()) + " and " +
-                                    std::to_string(ys.size()));
-    checkBars(xs[0], xs[0].shape(), 1);
-    auto d = std::make_shared<BarData>();
-    barX(*d, xs[0]);
-    d->y.push_back(numbers(ys[0]));
-    plot::Axes *ax = singleAxes(*this);
-    auto bars = std::make_shared<OrvBarpatch>("barpatch1", d, ax, false, "vertical",
-                                              std::vector<std::string>{textOf(ys[0].longname())},
-                                              std::vector<std::string>{textOf(xs[0].longname())});
-    bars->create();
-    addartist(ax, bars->name, bars);
-    auto line =
-        Artistobj::createline2d(std::make_shared<XYData>(XYData{numbers(xs[1]), numbers(ys[1])}),
-                                ax, pairNames(xs[1], ys[1]), pairUnits(xs[1], ys[1]), "line1");
-    addartist(ax, line->name, line);
-    setupio->get_axparm(axobnameOf(ax));
-    getfigprops();
 }
 
 } // namespace orvane::visualization

@@ -22,15 +22,6 @@ public:
                      std::vector<std::string> xnames, std::vector<std::string> ynames);
 };
 
-// The histogram with a fitted line ("Histfitline1ax"): the bars of X/Y entry 0 and the line of
-// X/Y entry 1 on "ax0" ("barpatch1", "line1"); opened from code after a fit.
-class Histfitlinechart : public OrvPlotter {
-    Q_OBJECT
-public:
-    explicit Histfitlinechart(QWidget *parent = nullptr);
-    void _plot(const PlotInput &data) override;
-};
-
 // The x of a bar set from a sheet column: numeric positions for integer and floating columns
 // ("Int64" included), categories labelled with their text otherwise.
 void barX(BarData &d, const OrvSeriers &x);

@@ -14,22 +14,4 @@ public:
     void _plot(const PlotInput &data) override;
 };
 
-// The violin figure ("Violin"): one violin per column of the selected block on "ax0", in the
-// artist "violin0".
-class Violinchart : public OrvPlotter {
-    Q_OBJECT
-public:
-    explicit Violinchart(QWidget *parent = nullptr);
-    void _plot(const PlotInput &data) override;
-};
-
-// The framed histogram figure ("Framedhist"): the per-column histograms of the selected block
-// as one colour mesh with its colour bar on "ax0", in the artist "qm1".
-class Framedhist : public OrvPlotter {
-    Q_OBJECT
-public:
-    explicit Framedhist(QWidget *parent = nullptr);
-    void _plot(const PlotInput &data) override;
-};
-
 } // namespace orvane::visualization

@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/ploter/contourfillchart.h"
 
 #include "apps/visualization/orvfig/artist/orvcontour.h"
+#include "apps/visualization/orvfig/artist/orvcontourfill.h"
 #include "apps/visualization/orvfig/ploter/imshowchart.h"
 
 namespace orvane::visualization {

@@ -1,13 +1,17 @@
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/ploter/barhchart.h"
 #include "apps/visualization/orvfig/ploter/boxchart.h"
+#include "apps/visualization/orvfig/ploter/framedhist.h"
 #include "apps/visualization/orvfig/ploter/hist2dchart.h"
 #include "apps/visualization/orvfig/ploter/histchart.h"
+#include "apps/visualization/orvfig/ploter/histchartweighted.h"
+#include "apps/visualization/orvfig/ploter/histfitlinechart.h"
 #include "apps/visualization/orvfig/ploter/kdechart.h"
 #include "apps/visualization/orvfig/ploter/piechart.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
 #include "apps/visualization/orvfig/ploter/scatterdensity.h"
 #include "apps/visualization/orvfig/ploter/scattermargins.h"
+#include "apps/visualization/orvfig/ploter/violinchart.h"
 
 namespace orvane::visualization {
 

@@ -26,19 +26,6 @@ public:
                      std::optional<std::string> initcolor = {});
 };
 
-// The weighted histogram figure ("1DHistweighted"): Y column i weighted by weights column i
-// (unweighted past the last one), laid out as the histogram figure, every histogram in the
-// wrapper's own colour. Refuses input without the "weights" role before any axes is made.
-class Histchartweighted : public OrvPlotter {
-    Q_OBJECT
-public:
-    explicit Histchartweighted(QWidget *parent = nullptr);
-    std::pair<int, int> setaxesgrid(int nums);
-    void _plot(const PlotInput &data) override;
-    void creatartist(const std::string &name, std::shared_ptr<HistData> plotdata, plot::Axes *ax,
-                     const std::string &longname, const std::string &unit);
-};
-
 // The i-th colour of matplotlib's tableau table ("#1f77b4" ...), cycling past the tenth.
 std::string tableauColor(size_t i);
 

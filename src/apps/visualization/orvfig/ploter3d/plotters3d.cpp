@@ -1,7 +1,9 @@
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/orvfig/ploter/plotters.h"
+#include "apps/visualization/orvfig/ploter3d/line3dchart.h"
 #include "apps/visualization/orvfig/ploter3d/scatter3dchart.h"
 #include "apps/visualization/orvfig/ploter3d/surface3dchart.h"
+#include "apps/visualization/orvfig/ploter3d/wireframe3dchart.h"
 
 namespace orvane::visualization {
 

@@ -1,11 +1,7 @@
 #include "apps/visualization/orvfig/ploter3d/scatter3dchart.h"
 
-#include "apps/visualization/orvfig/artist3d/orvline3d.h"
 #include "apps/visualization/orvfig/artist3d/orvscatter3d.h"
-#include "apps/visualization/orvfig/artist3d/orvwireframe.h"
-#include "apps/visualization/orvfig/ploter/imshowchart.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
-#include "lib/plot/axes3d.h"
 #include "utils/qtext.h"
 
 #include <cmath>
@@ -84,48 +80,6 @@ void Scattering3D::_plot(const PlotInput &data)
     setupio->get_axparm(axobnameOf(ax), false, true, true, true, true);
     getfigprops();
     setupio->fig->tight_layout();
-}
-
-// The line figure has no label or icon of its own: it shows as a 3-D scatter.
-Line3D::Line3D(QWidget *parent) : Plot3dBase(parent)
-{
-    setProtocol(":/blue/scatter3d_blue.svg", "3DLine", false, "Scatter3D");
-}
-
-void Line3D::_plot(const PlotInput &data)
-{
-    const auto ts = triples(data);
-    plot::Axes *ax = creatax();
-    for (size_t i = 0; i < ts.size(); ++i) {
-        auto line = Artistobj::createline3d(ts[i].data, ax, ts[i].longnames, ts[i].units,
-                                            "line3d" + std::to_string(i));
-        addartist(ax, line->name, line);
-    }
-    setupio->get_axparm(axobnameOf(ax), false, true, true, true, true);
-    getfigprops();
-    // Constrained layout stays the plotting library's default; no tight layout.
-}
-
-// The wireframe shows under the surface's label.
-Wireframe3dchart::Wireframe3dchart(QWidget *parent) : Plot3dBase(parent)
-{
-    setProtocol(":/blue/wireframe_blue.svg", "Wireframe3D", false, "Surface3D");
-}
-
-void Wireframe3dchart::_plot(const PlotInput &data)
-{
-    blockField(data, "Wireframe3D");
-    plot::Axes *ax = creatax();
-    auto w = Artistobj::createwireframe(data.block, ax);
-    addartist(ax, w->name, w);
-    auto *ax3 = static_cast<plot::Axes3D *>(ax);
-    ax3->set_xlabel("X");
-    ax3->set_ylabel("Y");
-    ax3->set_zlabel("Z");
-    ax3->margins(0, 0);
-    ax3->set_zmargin(0);
-    setupio->get_axparm(axobnameOf(ax), false, true, true, true, true);
-    getfigprops();
 }
 
 } // namespace orvane::visualization

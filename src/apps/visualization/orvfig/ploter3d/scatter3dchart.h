@@ -35,21 +35,4 @@ public:
     void _plot(const PlotInput &data) override;
 };
 
-// The 3-D line ("3DLine"): one 3-D line per triple, "line3d0", "line3d1", ...
-class Line3D : public Plot3dBase {
-    Q_OBJECT
-public:
-    explicit Line3D(QWidget *parent = nullptr);
-    void _plot(const PlotInput &data) override;
-};
-
-// The 3-D wireframe ("Wireframe3D") of a sheet block: one wireframe "wf0", axes labelled X,
-// Y and Z without margins.
-class Wireframe3dchart : public Plot3dBase {
-    Q_OBJECT
-public:
-    explicit Wireframe3dchart(QWidget *parent = nullptr);
-    void _plot(const PlotInput &data) override;
-};
-
 } // namespace orvane::visualization

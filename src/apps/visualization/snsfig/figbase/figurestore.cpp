@@ -1,6 +1,6 @@
 #include "apps/visualization/snsfig/figbase/figurestore.h"
 
-#include "apps/visualization/orvfig/base/unitconverter.h"
+#include "apps/tools/unitconverter.h"
 #include "lib/plot/color.h"
 #include "lib/plot/figure.h"
 

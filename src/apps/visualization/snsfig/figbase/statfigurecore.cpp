@@ -1,10 +1,10 @@
 #include "apps/visualization/snsfig/figbase/statfigurecore.h"
 
+#include "apps/tools/unitconverter.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figfileformat.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
-#include "apps/visualization/orvfig/base/unitconverter.h"
 #include "config/globalsettings.h"
 #include "config/settingsstore.h"
 #include "lib/h5/hdfstore.h"

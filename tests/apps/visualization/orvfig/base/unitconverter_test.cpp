@@ -1,4 +1,4 @@
-#include "apps/visualization/orvfig/base/unitconverter.h"
+#include "apps/tools/unitconverter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // reopen 3-D.
 #include "apps/visualization/orvfig/artist3d/orvline3d.h"
 #include "apps/visualization/orvfig/artist3d/orvscatter3d.h"
+#include "apps/visualization/orvfig/ploter3d/line3dchart.h"
 #include "apps/visualization/orvfig/ploter3d/scatter3dchart.h"
 
 #include "apps/visualization/figureentry.h"

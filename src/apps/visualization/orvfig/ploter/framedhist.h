@@ -1,0 +1,16 @@
+#pragma once
+
+#include "apps/visualization/plotterprotocol.h"
+
+namespace orvane::visualization {
+
+// The framed histogram figure ("Framedhist"): the per-column histograms of the selected block
+// as one colour mesh with its colour bar on "ax0", in the artist "qm1".
+class Framedhist : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Framedhist(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data) override;
+};
+
+} // namespace orvane::visualization

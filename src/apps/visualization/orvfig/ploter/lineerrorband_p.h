@@ -1,0 +1,13 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
+#include "apps/visualization/orvfig/base/figurecore.h"
+
+namespace orvane::visualization {
+
+// Makes, draws and registers one line-with-band wrapper on `ax` of window `w`.
+std::shared_ptr<OrvLine2dfill> drawBand(Fig2DCore &w, const std::string &name,
+                                        std::shared_ptr<XYErrData> plotdata, plot::Axes *ax,
+                                        NamePair longnames, NamePair units);
+
+} // namespace orvane::visualization

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "apps/visualization/plotterprotocol.h"
+
+namespace orvane::visualization {
+
+// The line with side histograms ("Linehistcombo"): per Y column one row of a line (with its
+// band) and, sharing its y axis, a horizontal histogram of the same values; the first Y column
+// in the bottom row ("ax{r}0" and "ax{r}1" in row r).
+class Linehistcombo : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Linehistcombo(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data) override;
+};
+
+} // namespace orvane::visualization

@@ -1,0 +1,52 @@
+#include "apps/visualization/orvfig/ploter/linesharedx.h"
+
+#include "apps/visualization/countguard.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
+#include "apps/visualization/orvfig/ploter/lineerrorband.h"
+#include "apps/visualization/orvfig/ploter/lineerrorband_p.h"
+#include "lib/plot/figure.h"
+#include "lib/plot/ticker.h"
+
+namespace orvane::visualization {
+
+Linesharedx::Linesharedx(QWidget *parent) : OrvPlotter(parent)
+{
+    setProtocol(":/blue/lineerror_blue.svg", "Linesharedx", true, "Linesharedx");
+}
+
+void Linesharedx::_plot(const PlotInput &data)
+{
+    const auto pairs = pairXY(data);
+    checkYColumns("Linesharedx", pairs.size(), "axes");
+    const int rows = int(pairs.size());
+    setupio->gs = setupio->fig->add_gridspec(rows, 1);
+    // The bottom axes first; the others follow its x and are registered upwards.
+    std::vector<plot::Axes *> axes;
+    plot::Axes *bottom = setupio->fig->add_subplot(setupio->gs->cell(rows - 1, 0));
+    addaxs(bottom, "ax" + std::to_string(rows - 1), std::nullopt, cellIndex(rows - 1, 0));
+    axes.push_back(bottom);
+    for (int r = rows - 2; r >= 0; --r) {
+        plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(r, 0));
+        ax->sharex(bottom);
+        addaxs(ax, "ax" + std::to_string(r), std::nullopt, cellIndex(r, 0));
+        axes.push_back(ax);
+    }
+    setupio->fig->subplots_adjust({}, {}, {}, {}, {}, 0.0);
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        const auto &[x, y] = pairs[k];
+        plot::Axes *ax = axes[k];
+        drawBand(*this, "errfill" + std::to_string(k), bandData(data, k, x, y), ax, pairNames(x, y),
+                 pairUnits(x, y));
+        ax->margins(0.0, 0.0);
+        if (k == 0) {
+            setupio->get_axparm(axobnameOf(ax));
+        } else {
+            ax->xaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
+            ax->xaxis.minorFormatter = std::make_unique<plot::NullFormatter>();
+            setupio->get_axparm(axobnameOf(ax), false, true, false, true);
+        }
+    }
+    getfigprops();
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "apps/visualization/plotterprotocol.h"
+
+namespace orvane::visualization {
+
+// The twin-axes chart ("Linetwinxy"): the first Y on "ax0", every further Y on its twin "ax1",
+// which shares x (a second y scale) or y (a second x scale) as the user answers.
+class Linetwinxy : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Linetwinxy(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data) override;
+};
+
+} // namespace orvane::visualization

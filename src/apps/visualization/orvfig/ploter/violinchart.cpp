@@ -1,0 +1,29 @@
+#include "apps/visualization/orvfig/ploter/violinchart.h"
+
+#include "apps/visualization/orvfig/artist/orvviolin.h"
+#include "apps/visualization/orvfig/ploter/boxchart_p.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
+#include "lib/plot/figure.h"
+
+namespace orvane::visualization {
+
+Violinchart::Violinchart(QWidget *parent) : OrvPlotter(parent)
+{
+    setProtocol(":/blue/histogram_blue.svg", "Violin", false, "Violin");
+}
+
+void Violinchart::_plot(const PlotInput &data)
+{
+    requireBlock(data, "Violinchart", "violins");
+    auto block = std::make_shared<const frame::Frame>(data.block->data());
+    buildgridspec(1, 1, false);
+    plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
+    addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
+    auto violin = std::make_shared<OrvViolin>("violin0", block, ax, Value(), data.block->names());
+    violin->create();
+    addartist(ax, violin->name, violin);
+    setupio->get_axparm(axobnameOf(ax));
+    getfigprops();
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "apps/visualization/plotterprotocol.h"
+
+namespace orvane::visualization {
+
+// The violin figure ("Violin"): one violin per column of the selected block on "ax0", in the
+// artist "violin0".
+class Violinchart : public OrvPlotter {
+    Q_OBJECT
+public:
+    explicit Violinchart(QWidget *parent = nullptr);
+    void _plot(const PlotInput &data) override;
+};
+
+} // namespace orvane::visualization
