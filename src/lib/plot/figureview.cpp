@@ -8,6 +8,7 @@
 #include "lib/plot/svgmarks_p.h"
 #include "lib/plot/textmetrics.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -716,6 +717,11 @@ FigureView::FigureView(QWidget *parent) : QCustomPlot(parent), d(std::make_uniqu
     setAutoAddPlottableToLegend(false);
     // Whatever draws the buffers first serves a draw still waiting for the next paint.
     connect(this, &QCustomPlot::beforeReplot, this, [this] { m_drawPending = false; });
+    // The base queues a drawing when it is made, which runs before a window being shown has
+    // its final size and is drawn again at its first paint: the first paint draws alone.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    mReplotQueued = false;
+    m_drawPending = true;
 }
 
 FigureView::~FigureView() = default;

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <qcustomplot.h>
 
 #include <nlohmann/json.hpp>
 
@@ -124,6 +125,21 @@ class FittingEntryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The canvas's base queued a drawing when made, which ran before the window's layout gave
+    // the canvas its size; the first paint then drew the preview again.
+    void previewDrawnOnceWhenShown()
+    {
+        auto w = gaussianWindow();
+        QCustomPlot *canvas = w->findChild<QCustomPlot *>();
+        QVERIFY(canvas);
+        QSignalSpy drawn(canvas, &QCustomPlot::afterReplot);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_COMPARE(drawn.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(drawn.count(), 1);
+    }
+
     // The form's objects: kind, parent, sizes, ranges, captions, first state.
     void formAsLaidOut()
     {

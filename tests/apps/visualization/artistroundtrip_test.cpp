@@ -241,13 +241,6 @@ private slots:
                 shown.save(out + "/" + QString::fromStdString(figtype) + "_drawn.png");
                 reopened.save(out + "/" + QString::fromStdString(figtype + ext) + "_reopened.png");
             }
-            // Its colour bar places the axes when it is made, so the margins the file applies
-            // after the artists do not move them as the drawn figure's layout did.
-            if (figtype == "Framedhist")
-                QEXPECT_FAIL("",
-                             "the framed histogram's axes keep the place its colour bar gave "
-                             "them on reopening",
-                             Continue);
             QVERIFY2(reopened == shown,
                      (figtype + ext + ": the reopened figure renders differently: " +
                       pixelDifference(shown, reopened))

@@ -131,10 +131,11 @@ void OrvFrmeHist::dropColorbar()
         return;
     m_ax->get_figure()->delaxes(m_colorbar->ax);
     m_colorbar = nullptr;
-    // The axes takes back the cell the bar had split off.
+    // The axes takes back the cell the bar had split off, and stays in the grid (a box set
+    // after the cell would take it out of every later layout and margin change).
     if (m_parentSpec) {
-        m_ax->set_subplotspec(*m_parentSpec);
         m_ax->set_position(m_parentSpec->position(m_ax->get_figure()->subplotpars()));
+        m_ax->set_subplotspec(*m_parentSpec);
     }
 }
 

@@ -451,6 +451,13 @@ TEST_F(Framed, perColumnHistogramsAsNumpyAndRestyleWithoutRecomputing)
     h->parmsetter(hidden);
     ASSERT_TRUE(h->colorbar());
     EXPECT_EQ(ax->get_position(true).width(), withBar.width());
+    // Axes and bar made again still follow the margins, as a reopened figure's do.
+    const plot::SubplotParams margins = figure.subplotpars();
+    figure.subplots_adjust(0.2, 0.2, 0.8, 0.7);
+    EXPECT_DOUBLE_EQ(ax->get_position(true).x0, 0.2);
+    EXPECT_DOUBLE_EQ(ax->get_position(true).y1, 0.7);
+    EXPECT_DOUBLE_EQ(h->colorbar()->ax->get_position(true).x1, 0.8);
+    figure.subplots_adjust(margins.left, margins.bottom, margins.right, margins.top);
 
     roundTrip("Framedhist", [&](Figurestore &back) {
         auto h2 = std::dynamic_pointer_cast<OrvFrmeHist>(back.getartist("ax0", "qm1"));
