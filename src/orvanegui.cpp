@@ -58,7 +58,6 @@ Q_LOGGING_CATEGORY(lcOrvane, "orvane.orvanegui")
 
 namespace {
 
-
 // A figure that did not draw. The user's own Cancel is no failure, and a plotter that said
 // why (a missing label, no finite values) refused the data, which the user was shown.
 void logDrawFailure(const std::string &message)

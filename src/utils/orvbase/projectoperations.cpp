@@ -22,7 +22,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("Orvane", text);
 }
 
-
 // A refusal that names `file`, as every message about a file the user chose must.
 QString namingFile(const QString &file, const QString &text)
 {

@@ -19,7 +19,6 @@
 #include <QCloseEvent>
 #include <QThread>
 
-
 namespace orvane::gui {
 
 using orvdatawidget::DataFilter;
