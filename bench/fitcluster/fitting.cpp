@@ -70,8 +70,9 @@ void fitGaussian()
     auto fitOnce = [&] {
         w->form()->pbt_fit->click();
         w->waitForFit();
-        // The report pane and the preview painted.
-        w->repaint();
+        // The paints the fit asked for (report pane, preview and the canvas's refresh), as a
+        // user's event loop serves them; no extra paint of the whole window.
+        QApplication::processEvents();
     };
     // The first fit builds what every later one reuses; the window's opening is measured
     // elsewhere.
