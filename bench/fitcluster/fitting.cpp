@@ -1,6 +1,8 @@
 // Curve-fitting window jobs of bench_fitcluster:
-// - fit_gaussian_1e4: a 1e4-point Gaussian from Fit to the report shown (guess, fit on the
-//   worker, uncertainty, report, preview), against lmfit doing the same in reference_fitting.py;
+// - fit_gaussian_1e4: a 1e4-point Gaussian from the click on Fit to the redrawn preview (guess,
+//   fit on the worker, uncertainty, report, preview), against lmfit doing the same and
+//   matplotlib redrawing the same preview in reference_fitting.py; the median of repeats on
+//   both sides, with the window already open and its first fit done;
 // - fit_long_responsive: during a 50,000-evaluation fit (basin hopping on 1e4 points), the
 //   longest repaint of the window, the longest pass of its event loop, and the time Stop
 //   takes to end the fit (ours only).
@@ -8,6 +10,7 @@
 #include "jobs.h"
 
 #include "apps/curveFitting/fittingentry.h"
+#include "apps/curveFitting/fittingwidget_p.h"
 #include "support/benchsupport.h"
 
 #include "ui_fittingform.h"
@@ -24,6 +27,8 @@ namespace {
 
 using namespace orvane;
 using namespace orvane::curveFitting;
+
+constexpr int kRepeats = 21;
 
 const std::string kScript =
     std::string(ORVANE_SOURCE_DIR) + "/bench/fitcluster/reference_fitting.py";
@@ -62,19 +67,27 @@ std::unique_ptr<NonlinearFitting> window(int n)
 void fitGaussian()
 {
     auto w = window(10000);
-    const double ours = bench::timeBest(
-        [&] {
-            w->runfit();
-            w->waitForFit();
-            // The report pane and the preview painted.
-            w->repaint();
-        },
-        5);
+    auto fitOnce = [&] {
+        w->form()->pbt_fit->click();
+        w->waitForFit();
+        // The paints the fit asked for (report pane, preview and the canvas's refresh), as a
+        // user's event loop serves them; no extra paint of the whole window.
+        QApplication::processEvents();
+    };
+    // The first fit builds what every later one reuses; the window's opening is measured
+    // elsewhere.
+    fitOnce();
+    const double ours = bench::timeMedian(fitOnce, kRepeats);
     if (w->form()->labelmsg->text() != QStringLiteral("fitting success!"))
         std::fprintf(stderr, "fit_gaussian_1e4: %s\n",
                      w->form()->labelmsg->text().toUtf8().constData());
-    bench::report("fit_gaussian_1e4", ours, bench::referenceSeconds(kScript, "fit_gaussian_1e4"),
-                  "10000 points");
+    // The reference draws a canvas of the preview's size.
+    const QSize size = w->canvas->size() * w->canvas->devicePixelRatioF();
+    const std::string args = "10000 " + std::to_string(size.width()) + " " +
+                             std::to_string(size.height()) + " " + std::to_string(kRepeats);
+    bench::report("fit_gaussian_1e4", ours,
+                  bench::referenceSeconds(kScript, "fit_gaussian_1e4", args),
+                  "10000 points, median of " + std::to_string(kRepeats));
 }
 
 void fitLongResponsive()

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Reference for bench_fitcluster's fitting jobs: lmfit's GaussianModel on the same 1e4-point
 Gaussian, fitted as the window fits it (guess, least_squares, max_nfev 50000), then R-squared,
-the text report and the Markdown parameter table.
+the text report, the Markdown parameter table, and matplotlib redrawing the preview (the data
+line stays, the fitted curve is replaced) on an Agg canvas of the window's preview size.
 
-Usage: reference_fitting.py [POINTS] -- prints "fit_gaussian_1e4 SECONDS" (best of three).
+Usage: reference_fitting.py [POINTS [WIDTH HEIGHT [REPEATS]]] -- prints
+"fit_gaussian_1e4 SECONDS", the median of REPEATS runs after one that warms up.
 """
 import sys
 import time
@@ -12,6 +14,11 @@ import warnings
 import numpy as np
 import pandas as pd
 import lmfit
+import matplotlib
+
+matplotlib.use("Agg")
+from matplotlib.figure import Figure  # noqa: E402
+from matplotlib.backends.backend_agg import FigureCanvasAgg  # noqa: E402
 
 
 def data(n):
@@ -24,23 +31,47 @@ def data(n):
 
 
 def main():
-    n = int(sys.argv[1]) if len(sys.argv) > 1 else 10000
+    args = sys.argv[1:]
+    n = int(args[0]) if len(args) > 0 else 10000
+    width = int(args[1]) if len(args) > 2 else 640
+    height = int(args[2]) if len(args) > 2 else 480
+    repeats = int(args[3]) if len(args) > 3 else 21
     warnings.simplefilter("ignore")
     x, y = data(n)
-    best = 1e300
-    for _ in range(3):
+    # The preview as the window shows it before Fit: the data line on one axes.
+    dpi = 100.0
+    fig = Figure(figsize=(width / dpi, height / dpi), dpi=dpi)
+    canvas = FigureCanvasAgg(fig)
+    ax = fig.add_subplot(1, 1, 1)
+    ax.set_xlabel("x")
+    ax.set_ylabel("y")
+    ax.plot(x, y)
+    fig.tight_layout()
+    canvas.draw()
+    state = {"line": None}
+
+    def once():
         t0 = time.perf_counter()
         model = lmfit.models.GaussianModel(nan_policy='propagate')
         params = model.guess(y, x=x)
         res = model.fit(y, params, x=x, max_nfev=50000, method='least_squares')
+        res.eval_uncertainty()
         r2 = 1 - res.residual.var() / np.var(y)
         report = res.fit_report()
         rows = [[k, p.value, p.stderr] for k, p in res.params.items()] + [['rsquared', r2, 0]]
         table = pd.DataFrame(rows, columns=['name', 'value', 'stderr'])
         text = report + 'rsquared: {}\n'.format(r2) + table.to_markdown() + res._repr_html_()
-        res.eval_uncertainty()
-        best = min(best, time.perf_counter() - t0)
-    print("fit_gaussian_1e4", best)
+        assert text
+        if state["line"] is not None:
+            state["line"].remove()
+        state["line"], = ax.plot(x, res.best_fit, "C1")
+        fig.tight_layout()
+        canvas.draw()
+        return time.perf_counter() - t0
+
+    once()
+    times = sorted(once() for _ in range(repeats))
+    print("fit_gaussian_1e4", float(np.median(times)))
 
 
 if __name__ == "__main__":

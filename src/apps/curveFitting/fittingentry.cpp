@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <cmath>
@@ -930,16 +931,23 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     s.report = buildlogText(s);
     parms = s.result.params;
     rsquared = s.rsquared;
-    ui->textBrowser->clear();
-    ui->textBrowser->append(QString::fromStdString(fit::fitReport(s.result)));
-    ui->textBrowser->append(QString::fromStdString(rsquaredLine(s.rsquared, s.constantY)));
-    // The pane shows two coefficients of determination; they differ when the residual has a
-    // mean of its own, so each is named.
-    ui->textBrowser->append(
+    // The parts are made first, then shown in one edit block: the pane lays its text out
+    // once, not once per part.
+    const QStringList parts{
+        QString::fromStdString(fit::fitReport(s.result)),
+        QString::fromStdString(rsquaredLine(s.rsquared, s.constantY)),
+        // The pane shows two coefficients of determination; they differ when the residual
+        // has a mean of its own, so each is named.
         tr("rsquared: 1 - var(residual) / var(y), each variance about its own mean. "
            "R-squared under [[Fit Statistics]]: lmfit's 1 - sum(residual^2) / "
-           "sum((y - mean(y))^2), which also counts a constant offset of the fit."));
-    ui->textBrowser->append(QString::fromStdString(htmlTable(s.table)));
+           "sum((y - mean(y))^2), which also counts a constant offset of the fit."),
+        QString::fromStdString(htmlTable(s.table))};
+    ui->textBrowser->clear();
+    QTextCursor batch(ui->textBrowser->document());
+    batch.beginEditBlock();
+    for (const QString &part : parts)
+        ui->textBrowser->append(part);
+    batch.endEditBlock();
     snapshot = std::move(s);
     ui->pbt_apply->setEnabled(!job->stale);
     resultplot();

@@ -49,9 +49,13 @@ void MathTextLabel::settext(const QString &mathText)
     // The application's default font size, not the widget's own.
     QFont font;
     font.setPointSizeF(QFont().pointSizeF());
+    // Every fit rebuilds its model; the same formula is not typeset again.
+    if (m_text && mathText == m_source && font == m_font)
+        return;
     plot::MathText typeset(mathText.toStdString(), font, this);
     m_text.emplace(std::move(typeset));
     m_source = mathText;
+    m_font = font;
     const QSizeF extent = m_text->size();
     setFixedSize(int(std::ceil(extent.width())), int(std::ceil(extent.height())));
     update();

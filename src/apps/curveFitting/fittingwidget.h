@@ -3,6 +3,7 @@
 #include "lib/plot/mathtext.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -56,6 +57,7 @@ protected:
 private:
     std::optional<plot::MathText> m_text;
     QString m_source;
+    QFont m_font;
 };
 
 // The base of the curve-fitting window: the form, the preview figure with its tool bar, the
