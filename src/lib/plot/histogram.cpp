@@ -170,13 +170,19 @@ std::vector<double> histogramCounts(const std::vector<double> &x, const std::vec
         throw std::invalid_argument("`bins` must have at least two edges");
     const size_t nb = edges.size() - 1;
     std::vector<double> counts(nb, 0.0);
+    const double first = edges.front(), last = edges.back();
+    // A guess from even spacing, then walked to the bin whose edges hold the value: the bin a
+    // search over the edges finds, in about one step where edges are even (numpy's way too).
+    const double perBin = double(nb) / (last - first);
+    const bool guess = std::isfinite(perBin) && perBin > 0;
     for (double v : x) {
-        if (!(v >= edges.front() && v <= edges.back()))
+        if (!(v >= first && v <= last))
             continue;
-        size_t i = size_t(std::upper_bound(edges.begin(), edges.end(), v) - edges.begin());
-        i = i == 0 ? 0 : i - 1;
-        if (i >= nb)
-            i = nb - 1; // the last bin includes its right edge
+        size_t i = guess ? size_t(std::min((v - first) * perBin, double(nb - 1))) : 0;
+        while (i > 0 && v < edges[i])
+            --i;
+        while (i + 1 < nb && v >= edges[i + 1])
+            ++i; // the last bin includes its right edge
         counts[i] += 1;
     }
     if (density) {

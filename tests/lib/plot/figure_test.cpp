@@ -172,6 +172,16 @@ TEST(PlotFigure, histogramBinRulesEqualNumpys)
     }
 }
 
+// Uneven and repeated edges, values on edges and outside: each value lands in the bin numpy's
+// searchsorted gives, the last bin keeping its right edge.
+TEST(PlotFigure, histogramCountsFollowUnevenEdges)
+{
+    const std::vector<double> x{-1, 0, 0.5, 1, 2, 4, 9.99, 10, 11, std::nan("")};
+    EXPECT_EQ(histogramCounts(x, {0, 1, 1, 4, 10}), (std::vector<double>{2, 0, 2, 3}));
+    EXPECT_EQ(histogramCounts(x, {0, 9.9, 10}), (std::vector<double>{5, 2}));
+    EXPECT_EQ(histogramCounts(x, {1, 1}), (std::vector<double>{1}));
+}
+
 // Data limits are folded several values at a time; they must be bit for bit those of one
 // ordered pass, zero signs included (the first of 0.0 and -0.0 met wins, as in matplotlib).
 TEST(PlotFigure, dataLimitsEqualOneOrderedPass)

@@ -72,6 +72,21 @@ int cmapLut(const Value &cmap)
     return lut && lut->isInt() && lut->toInt() > 0 ? int(lut->toInt()) : 0;
 }
 
+// Calls f on each finite value of column c, reading a float64 column in place: a block of a
+// million rows is read twice per drawing, and a copy of each column is most of that.
+template <class F> void forEachFinite(const frame::Column &c, F &&f)
+{
+    const auto each = [&](auto &&values) {
+        for (double x : values)
+            if (std::isfinite(x))
+                f(x);
+    };
+    if (c.dtype() == frame::DType::Float64)
+        each(c.f64());
+    else
+        each(c.toDoubles());
+}
+
 ValueDict placement()
 {
     return ValueDict{{"location", "right"}, {"pad", 0.05}, {"fraction", 0.1}, {"aspect", 20}};
@@ -99,9 +114,8 @@ OrvFrmeHist::preparedata(const frame::Frame &z, std::pair<double, double> range,
     std::vector<double> matrix(rows * cols, 0.0);
     for (size_t j = 0; j < cols; ++j) {
         std::vector<double> v;
-        for (double x : z.columnAt(j).toDoubles())
-            if (std::isfinite(x))
-                v.push_back(x);
+        v.reserve(z.columnAt(j).size());
+        forEachFinite(z.columnAt(j), [&](double x) { v.push_back(x); });
         const std::vector<double> c = plot::histogramCounts(v, edges, density);
         for (size_t i = 0; i < rows; ++i)
             matrix[i * cols + j] = std::isfinite(c[i]) ? c[i] : 0.0;
@@ -109,10 +123,11 @@ OrvFrmeHist::preparedata(const frame::Frame &z, std::pair<double, double> range,
     return {std::move(matrix), edges};
 }
 
-void OrvFrmeHist::drawMesh(const ValueDict &p)
+void OrvFrmeHist::drawMesh(const ValueDict &p, Histograms *computed)
 {
-    auto [matrix, edges] =
-        preparedata(*m_z, rangeOf(p.at("range")), binsOf(p.at("bins")), p.at("density").toBool());
+    auto [matrix, edges] = computed ? std::move(*computed)
+                                    : preparedata(*m_z, rangeOf(p.at("range")),
+                                                  binsOf(p.at("bins")), p.at("density").toBool());
     ++m_computations;
     m_matrix = std::move(matrix);
     m_edges = std::move(edges);
@@ -158,14 +173,15 @@ void OrvFrmeHist::plot()
         throw std::logic_error(name + ": the framed histogram has no axes to draw on");
     if (!m_z)
         throw std::logic_error(name + ": the framed histogram has no data block \"z\"");
+    // The defaults' histograms, drawn as they are rather than computed again.
+    std::optional<Histograms> computed;
     if (!m_plotparm.isDict()) {
         double lo = HUGE_VAL, hi = -HUGE_VAL;
         for (size_t j = 0; j < m_z->columnCount(); ++j)
-            for (double x : m_z->columnAt(j).toDoubles())
-                if (std::isfinite(x)) {
-                    lo = std::min(lo, x);
-                    hi = std::max(hi, x);
-                }
+            forEachFinite(m_z->columnAt(j), [&](double x) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            });
         if (!(lo < hi))
             throw std::invalid_argument(name + ": the block needs two distinct finite values");
         ValueDict p{{"range", Value::list({lo, hi})},
@@ -174,14 +190,14 @@ void OrvFrmeHist::plot()
                     {"cmap", ValueDict{{"name", "jet"}, {"lut", 256}}},
                     {"alpha", 1}};
         p.update(placement());
-        auto [matrix, edges] = preparedata(*m_z, {lo, hi}, 100, true);
-        const auto [mn, mx] = std::minmax_element(matrix.begin(), matrix.end());
+        computed = preparedata(*m_z, {lo, hi}, 100, true);
+        const auto [mn, mx] = std::minmax_element(computed->first.begin(), computed->first.end());
         p.set("norm", ValueDict{{"normtype", "Normalize"},
                                 {"value", ValueDict{{"vmax", *mx}, {"vmin", *mn}}}});
         m_plotparm = Value(std::move(p));
     }
     const ValueDict &p = m_plotparm.dict();
-    drawMesh(p);
+    drawMesh(p, computed ? &*computed : nullptr);
     makeColorbar(p, "Density");
 }
 
@@ -252,11 +268,13 @@ void OrvFrmeHist::parmsetter(const Value &newparm)
     const ValueDict old = m_plotparm.isDict() ? m_plotparm.dict() : ValueDict();
     auto changed = [&](const char *k) { return !old.contains(k) || old.at(k) != p.at(k); };
     if (changed("range") || changed("bins") || changed("density")) {
+        std::optional<Histograms> computed;
         if (changed("density") && old.contains("density")) {
             // Counts and densities differ by orders of magnitude: the limits follow the matrix.
-            const auto [matrix, edges] = preparedata(
-                *m_z, rangeOf(p.at("range")), binsOf(p.at("bins")), p.at("density").toBool());
-            const auto [mn, mx] = std::minmax_element(matrix.begin(), matrix.end());
+            computed = preparedata(*m_z, rangeOf(p.at("range")), binsOf(p.at("bins")),
+                                   p.at("density").toBool());
+            const auto [mn, mx] =
+                std::minmax_element(computed->first.begin(), computed->first.end());
             ValueDict &value = p.at("norm").dict().at("value").dict();
             value.set("vmin", *mn);
             value.set("vmax", *mx);
@@ -264,7 +282,7 @@ void OrvFrmeHist::parmsetter(const Value &newparm)
         }
         dropColorbar();
         m_ax->remove_artist(m_mesh);
-        drawMesh(p);
+        drawMesh(p, computed ? &*computed : nullptr);
     } else {
         m_mesh->cmap = cmapName(p.at("cmap"));
         m_mesh->lut = cmapLut(p.at("cmap"));

@@ -41,9 +41,9 @@ public:
     void parmsetter(const Value &newparm) override;
 
     // The matrix (bins rows, one column per block column, row-major) and the bin edges.
-    static std::pair<std::vector<double>, std::vector<double>>
-    preparedata(const frame::Frame &z, std::pair<double, double> range, int bins = 100,
-                bool density = true);
+    using Histograms = std::pair<std::vector<double>, std::vector<double>>;
+    static Histograms preparedata(const frame::Frame &z, std::pair<double, double> range,
+                                  int bins = 100, bool density = true);
 
     const std::shared_ptr<const frame::Frame> &zdata() const { return m_z; }
     plot::QuadMesh *mesh() const { return m_mesh; }
@@ -53,7 +53,8 @@ public:
 
 private:
     void checkparm(const Value &newparm) const;
-    void drawMesh(const ValueDict &p);
+    // Draws the histograms of p, or `computed` where the caller has them already.
+    void drawMesh(const ValueDict &p, Histograms *computed = nullptr);
     void dropColorbar();
     void makeColorbar(const ValueDict &p, const std::string &label);
     std::shared_ptr<const frame::Frame> m_z;
