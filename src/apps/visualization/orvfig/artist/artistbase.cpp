@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artist/artistbase.h"
 
+#include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 
@@ -18,6 +19,14 @@ void printMessage(const std::string &s)
     std::fflush(stdout);
 }
 
+void putNumberedColumns(h5::HDFStore &hf, const std::string &key, const frame::Frame &block)
+{
+    std::vector<std::pair<Value, frame::Column>> cols;
+    for (size_t j = 0; j < block.columnCount(); ++j)
+        cols.emplace_back(Value(int64_t(j)), block.columnAt(j));
+    hf.put(key, frame::Frame::fromColumns(std::move(cols)));
+}
+
 void FigArtist::create()
 {
     plot();
@@ -29,16 +38,91 @@ void FigArtist::plot()
     throw std::logic_error("the artist kind \"" + artisttype() + "\" cannot draw itself");
 }
 
-bool FigArtist::save(h5::HDFStore &, h5::Group &artistgroup)
+bool FigArtist::save(h5::HDFStore &hf, h5::Group &artistgroup)
 {
-    saveInfo(artistgroup);
+    saveData(hf, artistgroup);
+    writeInfo(artistgroup);
     return true;
 }
 
-bool FigArtist::load(plot::Axes *, h5::HDFStore &, const h5::Group &artistgroup)
+std::vector<std::string> FigArtist::savedKeys() const
 {
-    throw std::logic_error("the artist kind \"" + artisttype() + "\" cannot be read from " +
-                           artistgroup.path());
+    return {"objtype", "name", "plotparm", "axobname"};
+}
+
+void FigArtist::writeInfo(h5::Group &artistgroup) const
+{
+    ValueDict own;
+    saveOwn(own);
+    ValueDict info;
+    for (const std::string &k : savedKeys()) {
+        if (const Value *v = own.find(k))
+            info.set(k, *v);
+        else if (k == "objtype")
+            info.set(k, artisttype());
+        else if (k == "name")
+            info.set(k, name);
+        else if (k == "plotparm")
+            info.set(k, m_plotparm);
+        else if (k == "axobname")
+            info.set(k, axobname());
+        else
+            throw std::logic_error("the artist kind \"" + artisttype() + "\" gives no \"" + k +
+                                   "\" to save");
+    }
+    for (const auto &[k, v] : own)
+        if (!info.contains(k))
+            info.set(k, v);
+    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
+    artistgroup.setAttribute("artisttype", artisttype());
+}
+
+void FigArtist::writeInfoInTwoSteps(h5::Group &artistgroup) const
+{
+    saveInfo(artistgroup);
+    ValueDict info = artistgroup.attribute("artistinfo").dict();
+    ValueDict own;
+    saveOwn(own);
+    info.update(own);
+    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
+}
+
+bool FigArtist::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+{
+    m_ax = ax;
+    const ValueDict info = loadInfo(artistgroup);
+    for (const std::string &k : requiredKeys())
+        if (!info.contains(k))
+            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" + k +
+                                        "\"");
+    name = info.at("name").text();
+    loadOwn(hf, artistgroup, info);
+    plot();
+    restore(info);
+    return true;
+}
+
+void FigArtist::restore(const ValueDict &info)
+{
+    parmsetter(info.at("plotparm"));
+}
+
+void FigArtist::restoreOrKeepDefaults(const std::function<void()> &apply,
+                                      const QLoggingCategory &(*category)())
+{
+    try {
+        apply();
+    } catch (const std::exception &e) {
+        printMessage(std::string(e.what()));
+        qCWarning(category, "%s: stored settings refused, defaults kept: %s", name.c_str(),
+                  e.what());
+    }
+}
+
+void FigArtist::restoreOverDefaults(const Value &stored)
+{
+    m_plotparm = parmgetter();
+    parmsetter(stored);
 }
 
 std::shared_ptr<FigArtist> FigArtist::copy(std::optional<std::string> newName, plot::Axes *ax)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QLoggingCategory;
 class QWidget;
@@ -14,6 +15,10 @@ namespace orvane::h5 {
 class HDFStore;
 class Group;
 } // namespace orvane::h5
+
+namespace orvane::frame {
+class Frame;
+} // namespace orvane::frame
 
 namespace orvane::plot {
 class Axes;
@@ -58,9 +63,12 @@ public:
     // Draws the artist (no settings captured).
     virtual void plot();
     // Writes the wrapper below `artistgroup` (made by the caller) and its attributes
-    // "artisttype" and "artistinfo"; store errors propagate.
+    // "artisttype" and "artistinfo"; store errors propagate. The kind's tables (saveData())
+    // go first, then the info dict in the kind's key order (savedKeys(), saveOwn()).
     virtual bool save(h5::HDFStore &hf, h5::Group &artistgroup);
-    // Restores a wrapper built without arguments from its group and draws it on `ax`.
+    // Restores a wrapper built without arguments from its group and draws it on `ax`: the
+    // info's required keys are checked, the name taken, the kind reads its data and keys
+    // (loadOwn()), draws, and takes back its stored settings (restore()).
     virtual bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup);
     // How a kind keeps its settings. Property-driven: the drawn artists are the truth, and the
     // settings dictionary is read from them and written to them key by key. Keyword-driven:
@@ -119,6 +127,33 @@ public:
     void setHost(std::weak_ptr<const ArtistHost> host) { m_host = std::move(host); }
 
 protected:
+    // Save hooks. The kind's tables below the group, written before the info attributes.
+    virtual void saveData(h5::HDFStore &, const h5::Group &) {}
+    // The kind's own "artistinfo" entries; one named like a common key replaces its value.
+    virtual void saveOwn(ValueDict &) const {}
+    // The "artistinfo" keys in their stored order; the kind's own keys missing from the list
+    // follow in their order. Default: "objtype", "name", "plotparm", "axobname".
+    virtual std::vector<std::string> savedKeys() const;
+    // "artistinfo" from savedKeys() and saveOwn(), then "artisttype", on the group.
+    void writeInfo(h5::Group &artistgroup) const;
+    // The older layout of some kinds: the common info and "artisttype" first, then the info
+    // rewritten with the kind's own keys appended (their files keep their bytes).
+    void writeInfoInTwoSteps(h5::Group &artistgroup) const;
+
+    // Load hooks. Keys a file must hold besides "name" (refused naming the group otherwise).
+    virtual std::vector<std::string> requiredKeys() const { return {}; }
+    // Reads the kind's data and own keys; nothing is drawn yet.
+    virtual void loadOwn(h5::HDFStore &, const h5::Group &, const ValueDict &) {}
+    // Takes back the stored settings after the drawing; default: parmsetter("plotparm").
+    virtual void restore(const ValueDict &info);
+    // restore() for kinds whose bad stored settings leave the drawn look: the defaults are
+    // read first, so that parmsetter()'s fallback returns to them.
+    void restoreOverDefaults(const Value &stored);
+    // Runs `apply` (a check and parmsetter() of stored settings); a failure is written to
+    // stdout and logged on `category`, and the drawing keeps its defaults.
+    void restoreOrKeepDefaults(const std::function<void()> &apply,
+                               const QLoggingCategory &(*category)());
+
     // The common storage step: "artistinfo" {"objtype", "name", "plotparm", "axobname"} and
     // "artisttype" on the group.
     void saveInfo(h5::Group &artistgroup) const;
@@ -138,6 +173,9 @@ protected:
     std::string m_axobname;
     std::weak_ptr<const ArtistHost> m_host;
 };
+
+// A data block stored under `key` with its columns labelled 0, 1, ... as the plotters read it.
+void putNumberedColumns(h5::HDFStore &hf, const std::string &key, const frame::Frame &block);
 
 // The whole of `s` written to stdout on one line, as the wrappers report failures.
 void printMessage(const std::string &s);

@@ -489,18 +489,7 @@ bool OrvBarpatch::save(h5::HDFStore &hf, h5::Group &artistgroup)
     if (!m_data)
         throw std::logic_error(name + ": the bar set has no data to save");
     const BarData &d = *m_data;
-    ValueDict info{
-        {"objtype", artisttype()},
-        {"name", name},
-        {"plotparm", m_plotparm},
-        {"axobname", axobname()},
-        {"xnames", textTuple(m_xnames)},
-        {"ynames", textTuple(m_ynames)},
-        {"orientation", m_orientation},
-        {"stacked", m_stacked},
-        {"datalabel", d.yerr ? Value::tuple({"x", "y", "yerr"}) : Value::tuple({"x", "y"})}};
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
-    artistgroup.setAttribute("artisttype", artisttype());
+    writeInfo(artistgroup);
     std::vector<frame::Column> xcol;
     if (d.numeric) {
         xcol.push_back(frame::Column::float64(d.xnum));
@@ -518,15 +507,23 @@ bool OrvBarpatch::save(h5::HDFStore &hf, h5::Group &artistgroup)
     return true;
 }
 
-bool OrvBarpatch::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvBarpatch::saveOwn(ValueDict &info) const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    for (const char *k : {"xnames", "ynames", "orientation", "stacked", "datalabel", "plotparm"})
-        if (!info.contains(k))
-            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
-                                        std::string(k) + "\"");
-    name = info.at("name").text();
+    info.set("xnames", textTuple(m_xnames));
+    info.set("ynames", textTuple(m_ynames));
+    info.set("orientation", m_orientation);
+    info.set("stacked", m_stacked);
+    info.set("datalabel",
+             m_data->yerr ? Value::tuple({"x", "y", "yerr"}) : Value::tuple({"x", "y"}));
+}
+
+std::vector<std::string> OrvBarpatch::requiredKeys() const
+{
+    return {"xnames", "ynames", "orientation", "stacked", "datalabel", "plotparm"};
+}
+
+void OrvBarpatch::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
     m_xnames = textItems(info.at("xnames"));
     m_ynames = textItems(info.at("ynames"));
     m_orientation = info.at("orientation").str();
@@ -550,10 +547,11 @@ bool OrvBarpatch::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artist
             d->yerr = tableSeries(hf.get(artistgroup.path() + "/yerrdata"));
     m_data = std::move(d);
     preparedata();
-    plot();
-    m_plotparm = parmgetter();
-    parmsetter(info.at("plotparm"));
-    return true;
+}
+
+void OrvBarpatch::restore(const ValueDict &info)
+{
+    restoreOverDefaults(info.at("plotparm"));
 }
 
 std::shared_ptr<FigArtist> OrvBarpatch::copy(std::optional<std::string> newName, plot::Axes *ax)

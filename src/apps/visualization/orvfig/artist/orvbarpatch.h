@@ -57,8 +57,16 @@ public:
     void create() override;
     void preparedata();
     void plot() override;
+    // The info goes before the tables, as bar files always had it.
     bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
-    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+
+protected:
+    void saveOwn(ValueDict &info) const override;
+    std::vector<std::string> requiredKeys() const override;
+    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
+    void restore(const ValueDict &info) override;
+
+public:
     std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
     Value parmgetter() override;

@@ -336,49 +336,48 @@ void OrvBoxPatch::parmsetter(const Value &newparm)
     drawIdle();
 }
 
-bool OrvBoxPatch::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvBoxPatch::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     if (!m_z)
         throw std::logic_error(name + ": the box plot has no data block to save");
-    ValueDict info{
-        {"objtype", artisttype()}, {"name", name},           {"longnames", textList(m_longnames)},
-        {"plotparm", m_plotparm},  {"axobname", axobname()}, {"initparm", m_initparm}};
-    std::vector<std::pair<Value, frame::Column>> zcols;
-    for (size_t j = 0; j < m_z->columnCount(); ++j)
-        zcols.emplace_back(Value(int64_t(j)), m_z->columnAt(j));
-    hf.put(artistgroup.path() + "/zdata", frame::Frame::fromColumns(std::move(zcols)));
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
-    artistgroup.setAttribute("artisttype", artisttype());
-    return true;
+    putNumberedColumns(hf, artistgroup.path() + "/zdata", *m_z);
 }
 
-bool OrvBoxPatch::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+std::vector<std::string> OrvBoxPatch::savedKeys() const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    for (const char *k : {"longnames", "initparm", "plotparm"})
-        if (!info.contains(k))
-            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
-                                        std::string(k) + "\"");
+    return {"objtype", "name", "longnames", "plotparm", "axobname", "initparm"};
+}
+
+void OrvBoxPatch::saveOwn(ValueDict &info) const
+{
+    info.set("longnames", textList(m_longnames));
+    info.set("initparm", m_initparm);
+}
+
+std::vector<std::string> OrvBoxPatch::requiredKeys() const
+{
+    return {"longnames", "initparm", "plotparm"};
+}
+
+void OrvBoxPatch::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
     // The stored options are checked before anything is drawn: a file never asks them again.
     checkedInit(info.at("initparm"));
-    name = info.at("name").text();
     m_longnames = textItems(info.at("longnames"));
     m_initparm = info.at("initparm").deepCopy();
     m_z = std::make_shared<const frame::Frame>(hf.get(artistgroup.path() + "/zdata"));
-    plot();
+}
+
+void OrvBoxPatch::restore(const ValueDict &info)
+{
     const Value stored = info.at("plotparm");
     m_plotparm = parmgetter();
-    try {
-        checkboxparm(m_artist, stored);
-        parmsetter(stored);
-    } catch (const std::exception &e) {
-        // The boxes keep their drawing defaults; the file's settings are reported.
-        printMessage(std::string(e.what()));
-        qCWarning(lcOrvbox, "%s: stored settings refused, defaults kept: %s", name.c_str(),
-                  e.what());
-    }
-    return true;
+    restoreOrKeepDefaults(
+        [&] {
+            checkboxparm(m_artist, stored);
+            parmsetter(stored);
+        },
+        lcOrvbox);
 }
 
 std::shared_ptr<FigArtist> OrvBoxPatch::copy(std::optional<std::string> newName, plot::Axes *ax)

@@ -230,24 +230,28 @@ void OrvColormesh::removeDrawn()
 
 bool OrvColormesh::save(h5::HDFStore &hf, h5::Group &artistgroup)
 {
+    saveData(hf, artistgroup);
+    writeInfoInTwoSteps(artistgroup);
+    return true;
+}
+
+void OrvColormesh::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+{
     putZData(hf, artistgroup.path() + "/zdata", *m_mesh->z);
     auto series = [](const ValueList &v) {
         return frame::Frame({frame::Column::fromValues(v)}, frame::Index::range(1));
     };
     hf.put(artistgroup.path() + "/xdata", series(m_mesh->x));
     hf.put(artistgroup.path() + "/ydata", series(m_mesh->y));
-    saveInfo(artistgroup);
-    ValueDict info = artistgroup.attribute("artistinfo").dict();
-    info.set("initparm", m_initparm ? Value(*m_initparm) : Value());
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
-    return true;
 }
 
-bool OrvColormesh::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvColormesh::saveOwn(ValueDict &info) const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
+    info.set("initparm", m_initparm ? Value(*m_initparm) : Value());
+}
+
+void OrvColormesh::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
     const Value *init = info.find("initparm");
     m_initparm = init && init->isDict() ? std::optional<ValueDict>(init->dict()) : std::nullopt;
     auto mesh = std::make_shared<MeshData>();
@@ -260,10 +264,12 @@ bool OrvColormesh::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artis
                                  " y values for a block of " + std::to_string(mesh->z->rows) +
                                  " x " + std::to_string(mesh->z->cols));
     m_mesh = std::move(mesh);
-    plot();
+}
+
+void OrvColormesh::restore(const ValueDict &info)
+{
     if (const Value *p = info.find("plotparm"); p && p->isDict())
         parmsetter(*p);
-    return true;
 }
 
 std::shared_ptr<FigArtist> OrvColormesh::twin(std::optional<std::string> newName, plot::Axes *ax)

@@ -334,27 +334,18 @@ void OrvContour::removeDrawn()
     m_proxy.reset();
 }
 
-bool OrvContour::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvContour::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     putZData(hf, artistgroup.path() + "/zdata", *m_data);
-    saveInfo(artistgroup);
-    return true;
 }
 
-bool OrvContour::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvContour::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
     m_data = getZData(hf, artistgroup.path() + "/zdata");
     // Stored settings that are missing make the file damaged, not the defaults right.
-    const Value *stored = info.find("plotparm");
-    if (!stored)
+    if (!info.contains("plotparm"))
         throw std::runtime_error("KeyError: 'plotparm': the artist '" + name +
                                  "' has no stored settings");
-    plot();
-    parmsetter(*stored);
-    return true;
 }
 
 std::shared_ptr<OrvContour> OrvContour::blank(std::string n, plot::Axes *ax) const

@@ -32,8 +32,12 @@ public:
 
     void create() override { plot(); }
     void plot() override;
-    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
-    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+
+protected:
+    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
+
+public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     Value parmgetter() override { return {}; }
     // Every dialog signal is applied, an unchanged dictionary too.

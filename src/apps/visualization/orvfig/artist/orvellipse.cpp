@@ -315,40 +315,41 @@ void OrvEllipse::remove()
     m_outline = nullptr;
 }
 
-bool OrvEllipse::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvEllipse::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     if (!m_data)
         throw std::logic_error(name + ": the ellipse has no data to save");
-    ValueDict info{{"objtype", artisttype()},
-                   {"name", name},
-                   {"plotparm", m_plotparm},
-                   {"nstd", m_nstd},
-                   {"axobname", axobname()}};
     writeXYTable(hf, artistgroup, "xydata", *m_data);
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
-    artistgroup.setAttribute("artisttype", artisttype());
-    return true;
 }
 
-bool OrvEllipse::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+std::vector<std::string> OrvEllipse::savedKeys() const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    for (const char *k : {"nstd", "plotparm"})
-        if (!info.contains(k))
-            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
-                                        std::string(k) + "\"");
+    return {"objtype", "name", "plotparm", "nstd", "axobname"};
+}
+
+void OrvEllipse::saveOwn(ValueDict &info) const
+{
+    info.set("nstd", m_nstd);
+}
+
+std::vector<std::string> OrvEllipse::requiredKeys() const
+{
+    return {"nstd", "plotparm"};
+}
+
+void OrvEllipse::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
     const double nstd = number(info.at("nstd"), "nstd");
     if (!std::isfinite(nstd) || nstd <= 0)
         throw std::invalid_argument(artistgroup.path() + ": \"nstd\" must be a positive number");
-    name = info.at("name").text();
     m_data = readXYTable(hf, artistgroup, "xydata");
     m_nstd = nstd;
-    plot();
+}
+
+void OrvEllipse::restore(const ValueDict &info)
+{
     // Stored settings that cannot be applied leave the drawn defaults, logged.
-    m_plotparm = parmgetter();
-    parmsetter(info.at("plotparm"));
-    return true;
+    restoreOverDefaults(info.at("plotparm"));
 }
 
 std::shared_ptr<FigArtist> OrvEllipse::copy(std::optional<std::string> newName, plot::Axes *ax)

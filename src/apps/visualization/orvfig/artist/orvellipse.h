@@ -53,8 +53,16 @@ public:
 
     void create() override;
     void plot() override;
-    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
-    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+
+protected:
+    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::vector<std::string> savedKeys() const override;
+    void saveOwn(ValueDict &info) const override;
+    std::vector<std::string> requiredKeys() const override;
+    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
+    void restore(const ValueDict &info) override;
+
+public:
     std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
 

@@ -100,17 +100,8 @@ void OrvEvent::plot()
     m_plotparm = Value(std::move(d));
 }
 
-bool OrvEvent::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvEvent::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
-    ValueList names;
-    for (const std::string &s : m_longnames)
-        names.emplace_back(s);
-    const ValueDict info{{"objtype", kArtisttype},
-                         {"name", name},
-                         {"longnames", Value::list(names)},
-                         {"plotparm", m_plotparm},
-                         {"axobname", axobname()},
-                         {"orientation", m_orientation ? Value(*m_orientation) : Value()}};
     std::vector<frame::Column> cols;
     size_t rows = 0;
     for (const auto &c : m_data->columns) {
@@ -120,30 +111,35 @@ bool OrvEvent::save(h5::HDFStore &hf, h5::Group &artistgroup)
     hf.put(artistgroup.path() + "/zdata",
            frame::Frame(std::move(cols), frame::Index::range(m_data->columns.size()),
                         frame::Index::range(rows)));
-    artistgroup.setAttribute("artistinfo", Value(info));
-    artistgroup.setAttribute("artisttype", kArtisttype);
-    return true;
 }
 
-bool OrvEvent::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+std::vector<std::string> OrvEvent::savedKeys() const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
+    return {"objtype", "name", "longnames", "plotparm", "axobname", "orientation"};
+}
+
+void OrvEvent::saveOwn(ValueDict &info) const
+{
+    ValueList names;
+    for (const std::string &s : m_longnames)
+        names.emplace_back(s);
+    info.set("longnames", Value::list(names));
+    info.set("orientation", m_orientation ? Value(*m_orientation) : Value());
+}
+
+void OrvEvent::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
     m_longnames.clear();
     for (const Value &v : info.at("longnames").items())
         m_longnames.push_back(labelText(v));
     const Value &o = info.at("orientation");
     m_orientation = o.isText() ? o.text() : std::string("horizontal");
-    const Value stored = info.at("plotparm");
+    (void)info.at("plotparm"); // a file without settings is refused before its data are read
     auto data = std::make_shared<EventData>();
     const frame::Frame z = hf.get(artistgroup.path() + "/zdata");
     for (size_t c = 0; c < z.columnCount(); ++c)
         data->columns.push_back(z.columnAt(c).toDoubles());
     m_data = std::move(data);
-    plot();
-    parmsetter(stored);
-    return true;
 }
 
 std::shared_ptr<FigArtist> OrvEvent::copy(std::optional<std::string> newName, plot::Axes *ax)

@@ -131,13 +131,9 @@ void OrvFigText::plot()
     m_artist = static_cast<plot::Text *>(m_ax->add_artist(std::move(t)));
 }
 
-bool OrvFigText::save(h5::HDFStore &, h5::Group &itemgroup)
+std::vector<std::string> OrvFigText::savedKeys() const
 {
-    itemgroup.setAttribute(
-        "artistinfo",
-        Value(ValueDict{{"objtype", artisttype()}, {"name", name}, {"plotparm", m_plotparm}}));
-    itemgroup.setAttribute("artisttype", artisttype());
-    return true;
+    return {"objtype", "name", "plotparm"};
 }
 
 bool OrvFigText::load(plot::Axes *, h5::HDFStore &, const h5::Group &itemgroup)

@@ -37,7 +37,11 @@ public:
 
     void create() override { plot(); }
     void plot() override;
-    bool save(h5::HDFStore &hf, h5::Group &itemgroup) override;
+
+protected:
+    std::vector<std::string> savedKeys() const override;
+
+public:
     // `ax` is ignored: the text goes on the figure given at construction or by loadOn().
     bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &itemgroup) override;
     bool loadOn(plot::Figure *fig, const h5::Group &itemgroup);

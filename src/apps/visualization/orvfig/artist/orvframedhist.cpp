@@ -309,16 +309,11 @@ void OrvFrmeHist::parmsetter(const Value &newparm)
     drawIdle();
 }
 
-bool OrvFrmeHist::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvFrmeHist::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     if (!m_z)
         throw std::logic_error(name + ": the framed histogram has no data block to save");
-    std::vector<std::pair<Value, frame::Column>> cols;
-    for (size_t j = 0; j < m_z->columnCount(); ++j)
-        cols.emplace_back(int64_t(j), m_z->columnAt(j));
-    hf.put(artistgroup.path() + "/zdata", frame::Frame::fromColumns(std::move(cols)));
-    saveInfo(artistgroup);
-    return true;
+    putNumberedColumns(hf, artistgroup.path() + "/zdata", *m_z);
 }
 
 bool OrvFrmeHist::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)

@@ -33,7 +33,11 @@ public:
 
     void create() override;
     void plot() override;
-    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
+
+protected:
+    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+
+public:
     bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;

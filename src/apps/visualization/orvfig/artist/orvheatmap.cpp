@@ -285,25 +285,22 @@ void OrvHeatmap::parmsetter(const Value &newparm)
     drawIdle();
 }
 
-bool OrvHeatmap::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvHeatmap::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     hf.put(artistgroup.path() + "/z", *m_block);
-    saveInfo(artistgroup);
-    return true;
 }
 
-bool OrvHeatmap::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvHeatmap::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
     m_block = std::make_shared<frame::Frame>(hf.get(artistgroup.path() + "/z"));
     const Value parm = info.contains("plotparm") ? info.at("plotparm") : Value();
     m_plotparm = parm.isDict() ? parm : Value();
-    plot();
+}
+
+void OrvHeatmap::restore(const ValueDict &)
+{
     if (m_plotparm.isNone())
         m_plotparm = parmgetter();
-    return true;
 }
 
 std::shared_ptr<FigArtist> OrvHeatmap::twin(std::optional<std::string> newName, plot::Axes *ax)

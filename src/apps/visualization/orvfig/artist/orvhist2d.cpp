@@ -193,28 +193,27 @@ void OrvHist2d::removeDrawn()
     m_mesh = nullptr;
 }
 
-bool OrvHist2d::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvHist2d::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     auto one = [](const std::vector<double> &v) {
         return frame::Frame({frame::Column::float64(v)}, frame::Index::range(1));
     };
     hf.put(artistgroup.path() + "/xdata", one(m_data->x));
     hf.put(artistgroup.path() + "/ydata", one(m_data->y));
-    ValueDict info{{"objtype", artisttype()},
-                   {"name", name},
-                   {"longnames", Value::tuple({m_longnames.first, m_longnames.second})},
-                   {"plotparm", m_plotparm},
-                   {"axobname", axobname()}};
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
-    artistgroup.setAttribute("artisttype", artisttype());
-    return true;
 }
 
-bool OrvHist2d::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+std::vector<std::string> OrvHist2d::savedKeys() const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
+    return {"objtype", "name", "longnames", "plotparm", "axobname"};
+}
+
+void OrvHist2d::saveOwn(ValueDict &info) const
+{
+    info.set("longnames", Value::tuple({m_longnames.first, m_longnames.second}));
+}
+
+void OrvHist2d::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
     if (const Value *ln = info.find("longnames"); ln && ln->isSequence() && ln->items().size() == 2)
         m_longnames = {ln->items()[0].str(), ln->items()[1].str()};
     auto d = std::make_shared<XYData>();
@@ -225,9 +224,6 @@ bool OrvHist2d::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgr
     if (!p || !p->isDict())
         throw std::runtime_error(artistgroup.path() + ": \"artistinfo\" has no settings dict");
     m_plotparm = *p;
-    plot();
-    parmsetter(*p);
-    return true;
 }
 
 std::shared_ptr<FigArtist> OrvHist2d::twin(std::optional<std::string> newName, plot::Axes *ax)

@@ -251,19 +251,23 @@ void OrvHistPatch::plot()
     drawIdle();
 }
 
-bool OrvHistPatch::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvHistPatch::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     const std::string path = artistgroup.path();
     const std::vector<double> &y = ydata();
     hf.put(path + "/ydata", frame::Frame::fromMatrix(y, y.size(), 1));
     if (const auto w = weightdata())
         hf.put(path + "/weightdata", frame::Frame::fromMatrix(*w, w->size(), 1));
-    artistgroup.setAttribute("artistinfo", Value(ValueDict{{"objtype", artisttype()},
-                                                           {"name", name},
-                                                           {"plotparm", m_plotparm},
-                                                           {"initcolor", m_initcolor}}));
-    artistgroup.setAttribute("artisttype", artisttype());
-    return true;
+}
+
+std::vector<std::string> OrvHistPatch::savedKeys() const
+{
+    return {"objtype", "name", "plotparm", "initcolor"};
+}
+
+void OrvHistPatch::saveOwn(ValueDict &info) const
+{
+    info.set("initcolor", m_initcolor);
 }
 
 namespace {
@@ -283,24 +287,21 @@ std::vector<double> oneColumn(h5::HDFStore &hf, const std::string &key)
 
 } // namespace
 
-bool OrvHistPatch::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvHistPatch::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
 {
-    m_ax = ax;
     auto data = std::make_shared<HistData>();
     data->y = oneColumn(hf, artistgroup.path() + "/ydata");
     if (artistgroup.hasChild("weightdata"))
         data->weight = oneColumn(hf, artistgroup.path() + "/weightdata");
     m_data = data;
-    const ValueDict info = loadInfo(artistgroup);
     const Value &color = info.at("initcolor");
     if (!color.isText())
         throw std::runtime_error(artistgroup.path() + ": \"initcolor\" is not a str");
     m_initcolor = color.text();
-    name = info.at("name").text();
     m_plotparm = checkedParm(info.at("plotparm"));
-    plot();
-    return true;
 }
+
+void OrvHistPatch::restore(const ValueDict &) {}
 
 std::shared_ptr<FigArtist> OrvHistPatch::twin(std::optional<std::string> newName, plot::Axes *ax)
 {

@@ -39,8 +39,15 @@ public:
     void create() override;
     // Builds the default settings when there are none, draws the bars, records "range".
     void plot() override;
-    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
-    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+
+protected:
+    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::vector<std::string> savedKeys() const override;
+    void saveOwn(ValueDict &info) const override;
+    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
+    void restore(const ValueDict &info) override;
+
+public:
     Regime regime() const override { return Regime::KeywordDriven; }
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;

@@ -118,21 +118,25 @@ void OrvImshow::removeDrawn()
 
 bool OrvImshow::save(h5::HDFStore &hf, h5::Group &artistgroup)
 {
-    putZData(hf, artistgroup.path() + "/zdata", *m_data);
-    saveInfo(artistgroup);
-    ValueDict info = artistgroup.attribute("artistinfo").dict();
-    info.set("extent", m_extent ? Value::tuple({(*m_extent)[0], (*m_extent)[1], (*m_extent)[2],
-                                                (*m_extent)[3]})
-                                : Value());
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
+    saveData(hf, artistgroup);
+    writeInfoInTwoSteps(artistgroup);
     return true;
 }
 
-bool OrvImshow::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvImshow::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
+    putZData(hf, artistgroup.path() + "/zdata", *m_data);
+}
+
+void OrvImshow::saveOwn(ValueDict &info) const
+{
+    info.set("extent", m_extent ? Value::tuple({(*m_extent)[0], (*m_extent)[1], (*m_extent)[2],
+                                                (*m_extent)[3]})
+                                : Value());
+}
+
+void OrvImshow::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
     m_data = getZData(hf, artistgroup.path() + "/zdata");
     m_extent.reset();
     if (const Value *e = info.find("extent"); e && !e->isNone()) {
@@ -144,10 +148,12 @@ bool OrvImshow::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgr
             ext[i] = e->items()[i].toDouble();
         m_extent = ext;
     }
-    plot();
+}
+
+void OrvImshow::restore(const ValueDict &info)
+{
     if (const Value *p = info.find("plotparm"); p && p->isDict())
         parmsetter(*p);
-    return true;
 }
 
 std::shared_ptr<FigArtist> OrvImshow::twin(std::optional<std::string> newName, plot::Axes *ax)

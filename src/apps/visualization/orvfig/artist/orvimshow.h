@@ -28,8 +28,16 @@ public:
     // plot(), then the axes labelled "xpixel" and "ypixel" with zero margins.
     void create() override;
     void plot() override;
+
     bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
-    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+
+protected:
+    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void saveOwn(ValueDict &info) const override;
+    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
+    void restore(const ValueDict &info) override;
+
+public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
 
     const std::shared_ptr<const ZData> &zdata() const { return m_data; }

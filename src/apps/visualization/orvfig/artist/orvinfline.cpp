@@ -176,26 +176,25 @@ void OrvInfLine::updatepos(const Value &newPos)
     }
 }
 
-bool OrvInfLine::save(h5::HDFStore &, h5::Group &itemgroup)
+std::vector<std::string> OrvInfLine::savedKeys() const
 {
-    itemgroup.setAttribute("artistinfo", Value(ValueDict{{"objtype", artisttype()},
-                                                         {"name", name},
-                                                         {"plotparm", m_geometry},
-                                                         {"lineparm", m_plotparm},
-                                                         {"axobname", axobname()}}));
-    itemgroup.setAttribute("artisttype", artisttype());
-    return true;
+    return {"objtype", "name", "plotparm", "lineparm", "axobname"};
 }
 
-bool OrvInfLine::load(plot::Axes *ax, h5::HDFStore &, const h5::Group &itemgroup)
+void OrvInfLine::saveOwn(ValueDict &info) const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(itemgroup);
-    name = info.at("name").text();
+    info.set("plotparm", m_geometry);
+    info.set("lineparm", m_plotparm);
+}
+
+void OrvInfLine::loadOwn(h5::HDFStore &, const h5::Group &, const ValueDict &info)
+{
     m_geometry = checkedParm(info.at("plotparm"));
-    plot();
+}
+
+void OrvInfLine::restore(const ValueDict &info)
+{
     parmsetter(info.at("lineparm"));
-    return true;
 }
 
 std::shared_ptr<FigArtist> OrvInfLine::twin(std::optional<std::string> newName, plot::Axes *ax)

@@ -112,27 +112,26 @@ void OrvInfSpan::updatepos(const Value &newPos)
     drawIdle();
 }
 
-bool OrvInfSpan::save(h5::HDFStore &, h5::Group &itemgroup)
+std::vector<std::string> OrvInfSpan::savedKeys() const
 {
-    itemgroup.setAttribute("artistinfo", Value(ValueDict{{"objtype", artisttype()},
-                                                         {"name", name},
-                                                         {"plotparm", m_geometry},
-                                                         {"spanparm", m_plotparm},
-                                                         {"axobname", axobname()}}));
-    itemgroup.setAttribute("artisttype", artisttype());
-    return true;
+    return {"objtype", "name", "plotparm", "spanparm", "axobname"};
 }
 
-bool OrvInfSpan::load(plot::Axes *ax, h5::HDFStore &, const h5::Group &itemgroup)
+void OrvInfSpan::saveOwn(ValueDict &info) const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(itemgroup);
-    name = info.at("name").text();
+    info.set("plotparm", m_geometry);
+    info.set("spanparm", m_plotparm);
+}
+
+void OrvInfSpan::loadOwn(h5::HDFStore &, const h5::Group &, const ValueDict &info)
+{
     m_geometry = checkedParm(info.at("plotparm"));
-    const Value spanparm = info.at("spanparm");
-    plot();
-    parmsetter(spanparm);
-    return true;
+    (void)info.at("spanparm"); // refused before anything is drawn
+}
+
+void OrvInfSpan::restore(const ValueDict &info)
+{
+    parmsetter(info.at("spanparm"));
 }
 
 std::shared_ptr<FigArtist> OrvInfSpan::twin(std::optional<std::string> newName, plot::Axes *ax)

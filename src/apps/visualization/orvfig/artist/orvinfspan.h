@@ -23,8 +23,14 @@ public:
 
     void plot() override;
     void setName(std::string newName) override;
-    bool save(h5::HDFStore &hf, h5::Group &itemgroup) override;
-    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &itemgroup) override;
+
+protected:
+    std::vector<std::string> savedKeys() const override;
+    void saveOwn(ValueDict &info) const override;
+    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
+    void restore(const ValueDict &info) override;
+
+public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
     Value parmgetter() override;

@@ -262,38 +262,30 @@ void OrvKDEPolygons::parmsetter(const Value &newparm)
     drawIdle();
 }
 
-bool OrvKDEPolygons::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvKDEPolygons::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     if (!m_z)
         throw std::logic_error(name + ": the density curves have no data block to save");
-    ValueDict info{{"objtype", artisttype()},
-                   {"name", name},
-                   {"plotparm", m_plotparm},
-                   {"axobname", axobname()},
-                   {"longnames", textList(m_longnames)},
-                   {"units", textList(m_units)}};
-    std::vector<std::pair<Value, frame::Column>> zcols;
-    for (size_t j = 0; j < m_z->columnCount(); ++j)
-        zcols.emplace_back(Value(int64_t(j)), m_z->columnAt(j));
-    hf.put(artistgroup.path() + "/zdata", frame::Frame::fromColumns(std::move(zcols)));
+    putNumberedColumns(hf, artistgroup.path() + "/zdata", *m_z);
     std::vector<std::pair<Value, frame::Column>> kcols;
     for (size_t j = 0; j < m_kde.size(); ++j)
         kcols.emplace_back(Value(int64_t(j)), frame::Column::float64(m_kde[j]));
     hf.put(artistgroup.path() + "/kdedata", frame::Frame::fromColumns(std::move(kcols)));
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
-    artistgroup.setAttribute("artisttype", artisttype());
-    return true;
 }
 
-bool OrvKDEPolygons::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvKDEPolygons::saveOwn(ValueDict &info) const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    for (const char *key : {"longnames", "units", "plotparm"})
-        if (!info.contains(key))
-            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
-                                        std::string(key) + "\"");
-    name = info.at("name").text();
+    info.set("longnames", textList(m_longnames));
+    info.set("units", textList(m_units));
+}
+
+std::vector<std::string> OrvKDEPolygons::requiredKeys() const
+{
+    return {"longnames", "units", "plotparm"};
+}
+
+void OrvKDEPolygons::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
     m_longnames = textItems(info.at("longnames"));
     m_units = textItems(info.at("units"));
     m_z = std::make_shared<const frame::Frame>(hf.get(artistgroup.path() + "/zdata"));
@@ -307,7 +299,10 @@ bool OrvKDEPolygons::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &art
                                     std::to_string(m_z->columnCount()) + " data columns");
     const Value stored = info.at("plotparm");
     m_plotparm = stored.isDict() ? stored.deepCopy() : Value(defaults());
-    plot();
+}
+
+void OrvKDEPolygons::restore(const ValueDict &)
+{
     try {
         parmsetter(m_plotparm);
     } catch (const std::exception &e) {
@@ -318,7 +313,6 @@ bool OrvKDEPolygons::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &art
         qCWarning(lcOrvkde, "%s: stored settings refused, defaults kept: %s", name.c_str(),
                   e.what());
     }
-    return true;
 }
 
 std::shared_ptr<FigArtist> OrvKDEPolygons::copy(std::optional<std::string> newName, plot::Axes *ax)

@@ -157,22 +157,14 @@ void OrvLine2d::plot()
     m_artist->set_label(legendLabel(yname(), name));
 }
 
-bool OrvLine2d::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvLine2d::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     writeXYTable(hf, artistgroup, "xydata", *m_data);
-    saveInfo(artistgroup);
-    return true;
 }
 
-bool OrvLine2d::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvLine2d::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &)
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
     m_data = readXYTable(hf, artistgroup, "xydata");
-    plot();
-    parmsetter(info.at("plotparm"));
-    return true;
 }
 
 std::shared_ptr<FigArtist> OrvLine2d::twin(std::optional<std::string> newName, plot::Axes *ax)

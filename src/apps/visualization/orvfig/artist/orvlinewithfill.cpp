@@ -173,40 +173,39 @@ void OrvLine2dfill::parmsetter(const Value &newparm)
     drawIdle();
 }
 
-bool OrvLine2dfill::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvLine2dfill::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     if (!m_data)
         throw std::logic_error(name + ": the line has no data to save");
     std::vector<frame::Column> cols{frame::Column::float64(m_data->x),
                                     frame::Column::float64(m_data->y)};
-    Value datalabel = Value::tuple({"x", "y"});
-    if (m_data->yerr) {
+    if (m_data->yerr)
         cols.push_back(frame::Column::float64(*m_data->yerr));
-        datalabel = Value::tuple({"x", "y", "yerr"});
-    }
     const size_t n = cols.size();
     hf.put(artistgroup.path() + "/savedata", frame::Frame(std::move(cols), frame::Index::range(n),
                                                           frame::Index::range(m_data->x.size())));
-    ValueDict info{{"objtype", artisttype()},
-                   {"name", name},
-                   {"longnames", Value::tuple({m_longnames.first, m_longnames.second})},
-                   {"units", Value::tuple({m_units.first, m_units.second})},
-                   {"plotparm", m_plotparm},
-                   {"axobname", axobname()},
-                   {"datalabel", datalabel}};
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
-    artistgroup.setAttribute("artisttype", artisttype());
-    return true;
 }
 
-bool OrvLine2dfill::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+std::vector<std::string> OrvLine2dfill::savedKeys() const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    for (const char *k : {"longnames", "units", "plotparm", "datalabel"})
-        if (!info.contains(k))
-            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
-                                        std::string(k) + "\"");
+    return {"objtype", "name", "longnames", "units", "plotparm", "axobname", "datalabel"};
+}
+
+void OrvLine2dfill::saveOwn(ValueDict &info) const
+{
+    info.set("longnames", Value::tuple({m_longnames.first, m_longnames.second}));
+    info.set("units", Value::tuple({m_units.first, m_units.second}));
+    info.set("datalabel",
+             m_data->yerr ? Value::tuple({"x", "y", "yerr"}) : Value::tuple({"x", "y"}));
+}
+
+std::vector<std::string> OrvLine2dfill::requiredKeys() const
+{
+    return {"longnames", "units", "plotparm", "datalabel"};
+}
+
+void OrvLine2dfill::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
     auto pair = [&](const char *k) {
         const Value &v = info.at(k);
         if (!v.isSequence() || v.items().size() != 2)
@@ -214,7 +213,6 @@ bool OrvLine2dfill::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &arti
                                         "\" is no pair");
         return NamePair{v.items()[0].str(), v.items()[1].str()};
     };
-    name = info.at("name").text();
     m_longnames = pair("longnames");
     m_units = pair("units");
     const frame::Frame table = hf.get(artistgroup.path() + "/savedata");
@@ -238,11 +236,12 @@ bool OrvLine2dfill::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &arti
                                         "\"");
     }
     m_data = std::move(data);
-    plot();
+}
+
+void OrvLine2dfill::restore(const ValueDict &info)
+{
     // Bad stored settings keep the drawn look (parmsetter reports why), not the artist.
-    m_plotparm = parmgetter();
-    parmsetter(info.at("plotparm"));
-    return true;
+    restoreOverDefaults(info.at("plotparm"));
 }
 
 std::shared_ptr<FigArtist> OrvLine2dfill::copy(std::optional<std::string> newName, plot::Axes *ax)

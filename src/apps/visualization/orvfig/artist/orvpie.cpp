@@ -230,15 +230,10 @@ void OrvPie::parmsetter(const Value &newparm)
     drawIdle();
 }
 
-bool OrvPie::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvPie::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     if (!m_data)
         throw std::logic_error(name + ": the pie has no data to save");
-    ValueDict info{{"objtype", artisttype()},
-                   {"name", name},
-                   {"plotparm", m_plotparm},
-                   {"initparm", m_initparm},
-                   {"axobname", axobname()}};
     ValueList labels;
     for (const std::string &s : m_data->x)
         labels.push_back(s);
@@ -251,20 +246,25 @@ bool OrvPie::save(h5::HDFStore &hf, h5::Group &artistgroup)
            frame::Frame(std::move(x), frame::Index::range(1), frame::Index::range(n)));
     hf.put(artistgroup.path() + "/ydata",
            frame::Frame(std::move(y), frame::Index::range(1), frame::Index::range(n)));
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
-    artistgroup.setAttribute("artisttype", artisttype());
-    return true;
 }
 
-bool OrvPie::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+std::vector<std::string> OrvPie::savedKeys() const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    for (const char *k : {"initparm", "plotparm"})
-        if (!info.contains(k))
-            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
-                                        std::string(k) + "\"");
-    name = info.at("name").text();
+    return {"objtype", "name", "plotparm", "initparm", "axobname"};
+}
+
+void OrvPie::saveOwn(ValueDict &info) const
+{
+    info.set("initparm", m_initparm);
+}
+
+std::vector<std::string> OrvPie::requiredKeys() const
+{
+    return {"initparm", "plotparm"};
+}
+
+void OrvPie::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
     m_initparm = info.at("initparm").deepCopy();
     auto d = std::make_shared<PieData>();
     const frame::Frame x = hf.get(artistgroup.path() + "/xdata");
@@ -275,10 +275,11 @@ bool OrvPie::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup
         d->x.push_back(v.isText() ? v.text() : v.str());
     d->y = y.columnAt(0).toDoubles();
     m_data = std::move(d);
-    plot();
-    m_plotparm = parmgetter();
-    parmsetter(info.at("plotparm"));
-    return true;
+}
+
+void OrvPie::restore(const ValueDict &info)
+{
+    restoreOverDefaults(info.at("plotparm"));
 }
 
 std::shared_ptr<FigArtist> OrvPie::copy(std::optional<std::string> newName, plot::Axes *ax)

@@ -191,39 +191,39 @@ void OrvScatterKDE::removeDrawn()
     m_scatter = nullptr;
 }
 
-bool OrvScatterKDE::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvScatterKDE::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     const KdeScatterData &d = *m_data;
     std::vector<frame::Column> cols{frame::Column::float64(d.x), frame::Column::float64(d.y),
                                     frame::Column::float64(d.color)};
-    ValueList label{Value("x"), Value("y"), Value("color")};
     if (!d.size.empty()) {
         std::vector<double> a(d.size.size());
         for (size_t i = 0; i < a.size(); ++i)
             a[i] = std::abs(d.size[i]);
         cols.push_back(frame::Column::float64(std::move(a)));
-        label.push_back(Value("size"));
     }
     const size_t n = cols.size();
     hf.put(artistgroup.path() + "/savedata", frame::Frame(std::move(cols), frame::Index::range(n)));
-    ValueDict info{{"objtype", artisttype()},
-                   {"name", name},
-                   {"plotparm", m_plotparm},
-                   {"datalabel", Value::tuple(label)},
-                   {"axobname", axobname()},
-                   // Kept so that a reopened figure labels its axes as the drawn one did.
-                   {"longnames", Value::tuple({m_longnames.first, m_longnames.second})},
-                   {"units", Value::tuple({m_units.first, m_units.second})}};
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
-    artistgroup.setAttribute("artisttype", artisttype());
-    return true;
 }
 
-bool OrvScatterKDE::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+std::vector<std::string> OrvScatterKDE::savedKeys() const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
+    return {"objtype", "name", "plotparm", "datalabel", "axobname", "longnames", "units"};
+}
+
+void OrvScatterKDE::saveOwn(ValueDict &info) const
+{
+    ValueList label{Value("x"), Value("y"), Value("color")};
+    if (!m_data->size.empty())
+        label.push_back(Value("size"));
+    info.set("datalabel", Value::tuple(label));
+    // Kept so that a reopened figure labels its axes as the drawn one did.
+    info.set("longnames", Value::tuple({m_longnames.first, m_longnames.second}));
+    info.set("units", Value::tuple({m_units.first, m_units.second}));
+}
+
+void OrvScatterKDE::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
     const Value *labels = info.find("datalabel");
     if (!labels || !labels->isSequence())
         throw std::runtime_error(artistgroup.path() + ": \"artistinfo\" has no \"datalabel\"");
@@ -254,10 +254,12 @@ bool OrvScatterKDE::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &arti
     };
     m_longnames = pairOf("longnames", {"X", "Y"});
     m_units = pairOf("units", {"", ""});
-    plot();
+}
+
+void OrvScatterKDE::restore(const ValueDict &info)
+{
     if (const Value *p = info.find("plotparm"); p && p->isDict())
         parmsetter(*p);
-    return true;
 }
 
 std::shared_ptr<FigArtist> OrvScatterKDE::twin(std::optional<std::string> newName, plot::Axes *ax)

@@ -40,8 +40,15 @@ public:
     // Colours by density (and sorts the points) when there is no colour column.
     void preparedata();
     void plot() override;
-    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
-    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
+
+protected:
+    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    std::vector<std::string> savedKeys() const override;
+    void saveOwn(ValueDict &info) const override;
+    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
+    void restore(const ValueDict &info) override;
+
+public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     Value parmgetter() override;
     // Every dialog signal is applied, an unchanged dictionary too: the colour bar is made anew.

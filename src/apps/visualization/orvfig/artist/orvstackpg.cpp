@@ -97,7 +97,7 @@ void OrvStackPg::plot()
     }
 }
 
-bool OrvStackPg::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvStackPg::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     std::vector<frame::Column> x;
     x.push_back(frame::Column::float64(m_data->x));
@@ -109,22 +109,18 @@ bool OrvStackPg::save(h5::HDFStore &hf, h5::Group &artistgroup)
     hf.put(artistgroup.path() + "/ydata",
            frame::Frame(std::move(ys), frame::Index::range(m_data->y.size()),
                         frame::Index::range(m_data->x.size())));
-    saveInfo(artistgroup);
-    ValueDict info = artistgroup.attribute("artistinfo").dict();
+}
+
+void OrvStackPg::saveOwn(ValueDict &info) const
+{
     ValueList names;
     for (const std::string &n : m_longnames)
         names.emplace_back(n);
     info.set("longnames", Value::list(names));
-    artistgroup.setAttribute("artistinfo", Value(info));
-    artistgroup.setAttribute("artisttype", kArtisttype);
-    return true;
 }
 
-bool OrvStackPg::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvStackPg::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
     auto data = std::make_shared<StackData>();
     const frame::Frame x = hf.get(artistgroup.path() + "/xdata");
     if (x.columnCount() != 1)
@@ -138,11 +134,12 @@ bool OrvStackPg::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistg
     if (const Value *n = info.find("longnames"); n && n->isSequence())
         for (const Value &v : n->items())
             m_longnames.push_back(labelText(v));
-    plot();
+}
+
+void OrvStackPg::restore(const ValueDict &info)
+{
     // Bad stored settings keep the drawn look (parmsetter logs why), not the artist.
-    m_plotparm = parmgetter();
-    parmsetter(info.at("plotparm"));
-    return true;
+    restoreOverDefaults(info.at("plotparm"));
 }
 
 std::shared_ptr<FigArtist> OrvStackPg::copy(std::optional<std::string> newName, plot::Axes *ax)

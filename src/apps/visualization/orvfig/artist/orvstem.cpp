@@ -102,25 +102,20 @@ void OrvStem::plot()
     m_marker->set_label(m_label);
 }
 
-bool OrvStem::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvStem::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     writeXYTable(hf, artistgroup, "xydata", *m_data);
-    saveInfo(artistgroup);
-    return true;
 }
 
-bool OrvStem::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvStem::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &)
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
     m_data = readXYTable(hf, artistgroup, "xydata");
-    plot();
+}
+
+void OrvStem::restore(const ValueDict &info)
+{
     // Bad stored settings keep the drawn defaults (parmsetter logs why), not the artist.
-    const Value defaults = parmgetter();
-    m_plotparm = defaults;
-    parmsetter(info.at("plotparm"));
-    return true;
+    restoreOverDefaults(info.at("plotparm"));
 }
 
 std::shared_ptr<FigArtist> OrvStem::copy(std::optional<std::string> newName, plot::Axes *ax)

@@ -81,21 +81,12 @@ bool OrvTextNote::updatetext(const Value &newtext)
     return true;
 }
 
-bool OrvTextNote::save(h5::HDFStore &, h5::Group &itemgroup)
+void OrvTextNote::loadOwn(h5::HDFStore &, const h5::Group &, const ValueDict &info)
 {
-    saveInfo(itemgroup);
-    return true;
+    m_plotparm = checkedParm(info.at("plotparm"));
 }
 
-bool OrvTextNote::load(plot::Axes *ax, h5::HDFStore &, const h5::Group &artistgroup)
-{
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
-    m_plotparm = checkedParm(info.at("plotparm"));
-    plot();
-    return true;
-}
+void OrvTextNote::restore(const ValueDict &) {}
 
 std::shared_ptr<FigArtist> OrvTextNote::twin(std::optional<std::string> newName, plot::Axes *ax)
 {

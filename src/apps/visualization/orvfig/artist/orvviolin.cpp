@@ -256,46 +256,38 @@ void OrvViolin::parmsetter(const Value &newparm)
     drawIdle();
 }
 
-bool OrvViolin::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvViolin::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     if (!m_z)
         throw std::logic_error(name + ": the violins have no data block to save");
-    ValueDict info{{"objtype", artisttype()},
-                   {"name", name},
-                   {"plotparm", m_plotparm},
-                   {"axobname", axobname()},
-                   {"longname", textList(m_longnames)}};
-    std::vector<std::pair<Value, frame::Column>> zcols;
-    for (size_t j = 0; j < m_z->columnCount(); ++j)
-        zcols.emplace_back(int64_t(j), m_z->columnAt(j));
-    hf.put(artistgroup.path() + "/zdata", frame::Frame::fromColumns(std::move(zcols)));
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
-    artistgroup.setAttribute("artisttype", artisttype());
-    return true;
+    putNumberedColumns(hf, artistgroup.path() + "/zdata", *m_z);
 }
 
-bool OrvViolin::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvViolin::saveOwn(ValueDict &info) const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    for (const char *k : {"longname", "plotparm"})
-        if (!info.contains(k))
-            throw std::invalid_argument(artistgroup.path() + ": \"artistinfo\" lacks \"" +
-                                        std::string(k) + "\"");
-    name = info.at("name").text();
+    info.set("longname", textList(m_longnames));
+}
+
+std::vector<std::string> OrvViolin::requiredKeys() const
+{
+    return {"longname", "plotparm"};
+}
+
+void OrvViolin::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
     m_longnames = textItems(info.at("longname"));
     m_z = std::make_shared<const frame::Frame>(hf.get(artistgroup.path() + "/zdata"));
-    plot();
+}
+
+void OrvViolin::restore(const ValueDict &info)
+{
     const Value stored = info.at("plotparm");
-    try {
-        checkvolinparm(stored);
-        parmsetter(stored);
-    } catch (const std::exception &e) {
-        printMessage(std::string(e.what()));
-        qCWarning(lcOrvviolin, "%s: stored settings refused, defaults kept: %s", name.c_str(),
-                  e.what());
-    }
-    return true;
+    restoreOrKeepDefaults(
+        [&] {
+            checkvolinparm(stored);
+            parmsetter(stored);
+        },
+        lcOrvviolin);
 }
 
 std::shared_ptr<FigArtist> OrvViolin::copy(std::optional<std::string> newName, plot::Axes *ax)
