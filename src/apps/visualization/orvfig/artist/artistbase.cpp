@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcArtistbase, "orvane.apps.visualization.orvfig.artist.artistbase")
 
@@ -22,8 +24,11 @@ void printMessage(const std::string &s)
 void putNumberedColumns(h5::HDFStore &hf, const std::string &key, const frame::Frame &block)
 {
     std::vector<std::pair<Value, frame::Column>> cols;
+    cols.reserve(block.columnCount());
+    // Built in place: g++ 12 warns falsely on moving a temporary Value into the pair.
     for (size_t j = 0; j < block.columnCount(); ++j)
-        cols.emplace_back(Value(int64_t(j)), block.columnAt(j));
+        cols.emplace_back(std::piecewise_construct, std::forward_as_tuple(int64_t(j)),
+                          std::forward_as_tuple(block.columnAt(j)));
     hf.put(key, frame::Frame::fromColumns(std::move(cols)));
 }
 

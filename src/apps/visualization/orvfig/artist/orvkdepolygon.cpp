@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcOrvkde, "orvane.apps.visualization.orvfig.artist.orvkdepolygon")
 
@@ -268,8 +270,10 @@ void OrvKDEPolygons::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
         throw std::logic_error(name + ": the density curves have no data block to save");
     putNumberedColumns(hf, artistgroup.path() + "/zdata", *m_z);
     std::vector<std::pair<Value, frame::Column>> kcols;
+    kcols.reserve(m_kde.size());
     for (size_t j = 0; j < m_kde.size(); ++j)
-        kcols.emplace_back(Value(int64_t(j)), frame::Column::float64(m_kde[j]));
+        kcols.emplace_back(std::piecewise_construct, std::forward_as_tuple(int64_t(j)),
+                           std::forward_as_tuple(frame::Column::float64(m_kde[j])));
     hf.put(artistgroup.path() + "/kdedata", frame::Frame::fromColumns(std::move(kcols)));
 }
 
