@@ -68,6 +68,20 @@ QWidget *Page::widget(std::string_view name) const
     return w;
 }
 
+namespace {
+
+// A font field is stored as four keys around the field's own suffix.
+void readFont(const Page &page, std::string_view widget, const std::string &key, ValueDict &out)
+{
+    const ValueDict font = page.get<Fontlayout>(widget)->font();
+    out.set("fontname_" + key, font.at("family"));
+    out.set("fontstyle_" + key, font.at("style"));
+    out.set("fontweight_" + key, font.at("weight"));
+    out.set("fontsize_" + key, font.at("size"));
+}
+
+} // namespace
+
 // ---- rows ----
 
 void load(std::span<const Field> rows, int first, int last, const Page &page, const ValueDict &d,
@@ -388,14 +402,9 @@ void PanelCodec::read(Shown shown, const Page &page, std::string_view widget,
     case Shown::Color:
         out.set(key, page.get<ColorLayout>(widget)->lineedit->text().toStdString());
         break;
-    case Shown::Font: {
-        const ValueDict font = page.get<Fontlayout>(widget)->font();
-        out.set("fontname_" + key, font.at("family"));
-        out.set("fontstyle_" + key, font.at("style"));
-        out.set("fontweight_" + key, font.at("weight"));
-        out.set("fontsize_" + key, font.at("size"));
+    case Shown::Font:
+        readFont(page, widget, key, out);
         break;
-    }
     default:
         break;
     }
@@ -692,14 +701,9 @@ void KeepingCodec::read(Shown shown, const Page &page, std::string_view widget,
     case Shown::Color:
         out.set(key, page.get<ColorLayout>(widget)->color());
         break;
-    case Shown::Font: {
-        const ValueDict font = page.get<Fontlayout>(widget)->font();
-        out.set("fontname_" + key, font.at("family"));
-        out.set("fontstyle_" + key, font.at("style"));
-        out.set("fontweight_" + key, font.at("weight"));
-        out.set("fontsize_" + key, font.at("size"));
+    case Shown::Font:
+        readFont(page, widget, key, out);
         break;
-    }
     default:
         break;
     }
