@@ -828,7 +828,11 @@ void Orvane::fileloadCallback(const fileio::LoadAnswer &result, const ValueDict 
     }
     statusbar->showMessage(tr("File load success!"));
     qCInfo(lcOrvane, "File load success! (folder %s)", qPrintable(target));
-    const QString part = textOf(selection, "childitem");
+    // The item table shows the part the tree now selects: the selection taken when the load
+    // began may name another part (a result can move the tree while a menu is open).
+    const ValueDict shown = getcurrentTreeSelected();
+    const QString part = textOf(shown, "rootitem") == target ? textOf(shown, "childitem")
+                                                             : textOf(selection, "childitem");
     orvmodel->updateviewfolder(s(target), part.isEmpty() ? std::string("Data") : s(part));
     updatesavestatus(true);
 }

@@ -468,6 +468,14 @@ void OrvaneTest::droppedFilesReachTheirPart()
     QCOMPARE(w.model().project().at("Folder1").Data.size(), size_t(1));
     QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Data"));
     QCOMPARE(w.statusbar->currentMessage(), QString("File load success!"));
+
+    // Opened with the tree on another part (a result can move it while the item menu is
+    // open), the new record's Data part is what both the tree and the item table show.
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+    w.loadfile(abf);
+    QCOMPARE(w.model().project().at("Folder1").Data.size(), size_t(2));
+    QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Data"));
+    QCOMPARE(w.model().childitem(), std::optional<std::string>("Data"));
 }
 
 // Each file of a drop is read on its own: damaged ones in the middle are listed together at
