@@ -99,7 +99,8 @@ uint32_t fileCrc32(int fd, uint64_t offset, uint64_t size, const std::string &wh
     parallel::run(blocks, [&](size_t i) {
         const uint64_t b = offset + i * block;
         const uint64_t n = std::min(block, offset + size - b);
-        std::vector<char> buf(size_t(1) << 20);
+        // Sized to the block: a project holds many small members, each read here.
+        std::vector<char> buf(size_t(std::min<uint64_t>(n, uint64_t(1) << 20)));
         uLong crc = crc32(0, nullptr, 0);
         for (uint64_t done = 0; done < n;) {
             const size_t k = size_t(std::min<uint64_t>(buf.size(), n - done));

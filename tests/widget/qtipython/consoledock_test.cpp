@@ -20,7 +20,9 @@ bool run(RichJupyterWidget &w, const QString &code)
     bool done = false;
     auto c = QObject::connect(&w, &RichJupyterWidget::executed, [&](bool) { done = true; });
     w.execute(code, false);
-    bool ok = waitUntil([&] { return done; });
+    // A round trip through the kernel and back into the project: bounded for a loaded
+    // sanitizer run, where the default wait was once too short.
+    bool ok = waitUntil([&] { return done; }, 60000);
     QObject::disconnect(c);
     return ok;
 }
