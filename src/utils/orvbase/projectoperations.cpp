@@ -196,20 +196,22 @@ void ProjectOperations::importTable(const QString &path)
     if (folder.isEmpty())
         return;
     // The table is added to the viewed part; unless one is added, the item table goes back to
-    // the part the tree shows.
+    // the part the tree shows then (a result may have moved it while the wizard was open).
     struct RestoreView {
         ORVModel &model;
-        std::optional<std::string> root, child;
+        ProjectHost &host;
         bool keep = false;
         ~RestoreView()
         {
             if (!keep)
                 try {
-                    model.updateviewfolder(root, child);
+                    const ValueDict shown = host.selection();
+                    model.updateviewfolder(optText(shown, "rootitem"),
+                                           optText(shown, "childitem"));
                 } catch (...) {
                 }
         }
-    } restore{m_model, m_model.rootitem(), m_model.childitem()};
+    } restore{m_model, m_host};
     m_model.updateviewfolder(s(folder), std::string("Table"));
     const fileio::FileFormat *format = fileio::formatOf(s(path));
     const auto reader = format ? format->table : fileio::TableReader::None;
@@ -229,6 +231,8 @@ void ProjectOperations::importTable(const QString &path)
                 m_host.notify(ProjectHost::Level::Warning, tr("Alert"), q(answer.flag.text()));
             return;
         }
+        // The wizard ran an event loop: the table still goes to the folder it was asked for.
+        m_model.updateviewfolder(s(folder), std::string("Table"));
         m_model.addTableItem(answer.workbook);
         qCInfo(lcOps, "Table imported from %s", qPrintable(path));
         if (!answer.notes.empty()) {

@@ -53,7 +53,8 @@ public:
         recordings << (a.flag ? "ok" : "failed");
     }
     void openProject(const QString &path) override { notices << "opened|" + path; }
-    fileio::DataImport::Wizard importWizard() override { return {}; }
+    fileio::DataImport::Wizard wizard; // the import wizard's answer, when a test sets one
+    fileio::DataImport::Wizard importWizard() override { return wizard; }
     QObject *dialogParent() override { return nullptr; }
     void openToolboxModel(const QString &) override {}
     QString openStoredFigure(h5::HDFStore &, const h5::Group &g, QStringList *) override
@@ -107,6 +108,36 @@ protected:
     RecordingHost host;
     ProjectOperations ops{model, host};
 };
+
+// The import wizard runs an event loop, in which a result can move the tree: a cancelled
+// import leaves the item table on the part the tree shows then, and an accepted one still puts
+// the table into the folder it was asked for.
+TEST_F(ProjectOperationsTest, anImportFollowsATreeMovedDuringItsWizard)
+{
+    writeBytes(path("t.csv"), "a,b\n1,2\n");
+    model.addfolderwithname("Folder2");
+    for (const bool accepted : {false, true}) {
+        host.tree = ValueDict{{"rootitem", Value("Folder1")}, {"childitem", Value("Table")}};
+        model.updateviewfolder(std::string("Folder1"), std::string("Table"));
+        host.wizard = [&](QObject *, const std::string &) -> std::optional<frame::Frame> {
+            host.tree = ValueDict{{"rootitem", Value("Folder2")}, {"childitem", Value("Figure")}};
+            model.updateviewfolder(std::string("Folder2"), std::string("Figure"));
+            if (!accepted)
+                return std::nullopt;
+            return frame::Frame::fromColumns({{Value("a"), frame::Column::float64({1.0})}});
+        };
+        const size_t before = tables();
+        ops.importTable(path("t.csv"));
+        if (accepted) {
+            EXPECT_EQ(tables(), before + 1);
+            EXPECT_EQ(model.project().at("Folder2").Table.size(), size_t(0));
+        } else {
+            EXPECT_EQ(tables(), before);
+            EXPECT_EQ(model.rootitem(), std::optional<std::string>("Folder2"));
+            EXPECT_EQ(model.childitem(), std::optional<std::string>("Figure"));
+        }
+    }
+}
 
 // A damaged file in the middle of a batch is named once at the end; the files around it are
 // still opened, and a recording that cannot be read is handed back with its reason.
