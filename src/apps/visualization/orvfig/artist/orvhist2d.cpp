@@ -145,6 +145,7 @@ void OrvHist2d::restyle(const ValueDict &p, const MappedLook &look)
         draw(b, look.cmap, norm);
         if (densityChanged && m_drawn->norm->scaled())
             m_rescaled = std::pair{*m_drawn->norm->vmin(), *m_drawn->norm->vmax()};
+        m_drawn->lut = look.lut;
         m_drawn->set_alpha(look.alpha);
         m_drawn->touch();
     } else {
