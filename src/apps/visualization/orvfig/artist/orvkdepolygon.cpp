@@ -233,9 +233,10 @@ void OrvKDEPolygons::parmsetter(const Value &newparm)
                                         std::to_string(columns) + "), not " + v.repr());
     }
     for (const ColumnKey &k : kColumnKeys)
-        for (const Value &c : k.color ? p.at(k.key).items() : ValueList{}) {
+        for (const Value &c : p.at(k.key).items()) {
             try {
-                plot::toRgba(c);
+                if (k.color)
+                    plot::toRgba(c);
             } catch (const std::exception &e) {
                 throw std::invalid_argument(std::string("kde settings: \"") + k.key +
                                             "\": " + e.what());

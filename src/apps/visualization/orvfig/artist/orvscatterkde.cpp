@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artist/orvscatterkde.h"
 
+#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/markerpaths.h"
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
@@ -38,12 +39,12 @@ OrvScatterKDE::OrvScatterKDE(std::string name_, std::shared_ptr<KdeScatterData> 
 
 std::string OrvScatterKDE::xlabel() const
 {
-    return m_units.first.empty() ? m_longnames.first : m_longnames.first + "/" + m_units.first;
+    return axisLabel(m_longnames.first, m_units.first);
 }
 
 std::string OrvScatterKDE::ylabel() const
 {
-    return m_units.second.empty() ? m_longnames.second : m_longnames.second + "/" + m_units.second;
+    return axisLabel(m_longnames.second, m_units.second);
 }
 
 void OrvScatterKDE::create()
