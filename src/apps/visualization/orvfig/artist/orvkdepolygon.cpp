@@ -140,12 +140,8 @@ void OrvKDEPolygons::create()
     plot();
     m_ax->set_xlabel("values");
     m_ax->set_ylabel("Density");
-    const Value bw = p.at("bw_method"), num = p.at("num"), alpha = p.at("alpha");
-    Value got = parmgetter();
-    got.dict().set("bw_method", bw);
-    got.dict().set("num", num);
-    got.dict().set("alpha", alpha);
-    m_plotparm = got;
+    // The read-back keeps the grid, bandwidth and opacity in use.
+    m_plotparm = parmgetter();
     // Drawn as the settings read back say, so that the figure reopened from them renders the
     // same.
     restyle(m_plotparm.dict());
