@@ -2,6 +2,8 @@
 
 #include "apps/visualization/figureeditwidget/mpltool/colornorm.h"
 #include "apps/visualization/orvfig/base/utils.h"
+#include "lib/frame/frame.h"
+#include "lib/h5/hdfstore.h"
 #include "lib/plot/colormap.h"
 #include "lib/plot/figure.h"
 
@@ -10,7 +12,55 @@
 #include <cmath>
 #include <stdexcept>
 
+Q_LOGGING_CATEGORY(lcColormapped, "orvane.apps.visualization.orvfig.artist.colormapped")
+
 namespace orvane::visualization {
+
+void putZData(h5::HDFStore &hf, const std::string &key, const ZData &z)
+{
+    hf.put(key, frame::Frame::fromMatrix(z.values, z.rows, z.cols));
+}
+
+std::shared_ptr<ZData> getZData(const h5::HDFStore &hf, const std::string &key)
+{
+    const frame::Frame f = hf.get(key);
+    auto z = std::make_shared<ZData>();
+    z->rows = f.rowCount();
+    z->cols = f.columnCount();
+    z->values.assign(z->rows * z->cols, 0.0);
+    for (size_t c = 0; c < z->cols; ++c) {
+        const std::vector<double> col = f.columnAt(c).toDoubles();
+        for (size_t r = 0; r < z->rows; ++r)
+            z->values[r * z->cols + c] = col[r];
+    }
+    return z;
+}
+
+void putColumn(h5::HDFStore &hf, const std::string &key, frame::Column column)
+{
+    hf.put(key, frame::Frame({std::move(column)}, frame::Index::range(1)));
+}
+
+std::vector<double> indexGrid(size_t n)
+{
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = double(i);
+    return v;
+}
+
+Value namePairValue(const NamePair &p)
+{
+    return Value::tuple({p.first, p.second});
+}
+
+NamePair namePairOf(const ValueDict &info, const char *key, NamePair fallback)
+{
+    const Value *v = info.find(key);
+    if (!v || !v->isSequence() || v->items().size() != 2)
+        return fallback;
+    return NamePair{v->items()[0].str(), v->items()[1].str()};
+}
 
 std::pair<double, double> finiteLimits(const std::vector<double> &v, const std::string &what)
 {
@@ -173,11 +223,47 @@ ValueDict defaultPlacement()
     return ValueDict{{"location", "right"}, {"pad", 0.05}, {"fraction", 0.1}, {"aspect", 20}};
 }
 
-void ColorMappedArtist::checkPlotparmArg(const Value &plotparm)
+void checkPlotparmArg(const Value &plotparm)
 {
     if (!plotparm.isNone() && !plotparm.isDict())
         throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
                                     plotparm.typeName());
+}
+
+ColorMappedArtist::ColorMappedArtist(std::string name_, plot::Axes *ax, Value plotparm,
+                                     const QLoggingCategory &(*category)())
+    : m_category(category)
+{
+    checkPlotparmArg(plotparm);
+    name = std::move(name_);
+    m_ax = ax;
+    m_plotparm = std::move(plotparm);
+}
+
+const QLoggingCategory &ColorMappedArtist::category() const
+{
+    return m_category ? m_category() : lcColormapped();
+}
+
+void ColorMappedArtist::restore(const ValueDict &info)
+{
+    if (const Value *p = info.find("plotparm"); p && p->isDict())
+        parmsetter(*p);
+}
+
+bool ColorMappedArtist::save(h5::HDFStore &hf, h5::Group &artistgroup)
+{
+    if (!infoInTwoSteps())
+        return FigArtist::save(hf, artistgroup);
+    saveData(hf, artistgroup);
+    writeInfoInTwoSteps(artistgroup);
+    return true;
+}
+
+void ColorMappedArtist::takeOff(const plot::Artist *a) const
+{
+    if (a && m_ax)
+        m_ax->remove_artist(a);
 }
 
 void ColorMappedArtist::checkExtra(const ValueDict &, const MappedLook &) const {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/visualization/orvfig/artist/artistbase.h"
+#include "lib/plot/artist.h"
 #include "lib/plot/gridspec.h"
 
 #include <memory>
@@ -11,10 +12,12 @@
 class QLoggingCategory;
 
 namespace orvane::plot {
-class Artist;
-class Norm;
 struct Colorbar;
 } // namespace orvane::plot
+
+namespace orvane::frame {
+class Column;
+} // namespace orvane::frame
 
 namespace orvane::visualization {
 
@@ -25,6 +28,25 @@ struct ZData {
     std::vector<double> values;
     double at(size_t r, size_t c) const { return values[r * cols + c]; }
 };
+
+// Writes a block as a frame under `key` and reads it back (columns 0..n-1, rows 0..m-1).
+void putZData(h5::HDFStore &hf, const std::string &key, const ZData &z);
+std::shared_ptr<ZData> getZData(const h5::HDFStore &hf, const std::string &key);
+
+// One column stored under `key` as a one-column frame labelled 0 (x and y of a field).
+void putColumn(h5::HDFStore &hf, const std::string &key, frame::Column column);
+
+// 0, 1, ..., n - 1: the cell positions of a block drawn by index.
+std::vector<double> indexGrid(size_t n);
+
+// A pair of names ("longnames", "units") as the figure file keeps it, and read back from an
+// info dict; a missing or malformed entry gives `fallback`.
+using NamePair = std::pair<std::string, std::string>;
+Value namePairValue(const NamePair &p);
+NamePair namePairOf(const ValueDict &info, const char *key, NamePair fallback);
+
+// Refuses a constructor's settings that are neither a dict nor none.
+void checkPlotparmArg(const Value &plotparm);
 
 // The smallest and largest finite values; throws std::invalid_argument naming `what` when
 // there is none (an empty or all-missing field has no colour limits).
@@ -85,17 +107,43 @@ ValueDict firstMappedSettings(const std::string &cmap, double vmin, double vmax)
 // "location" "right", "pad" 0.05, "fraction" 0.1, "aspect" 20.
 ValueDict defaultPlacement();
 
+// A checked look on a mapped artist: its map, a copy of its norm (unset limits taken from
+// `values`) and its opacity, and the label when the look gives one and `labelled`.
+template <class A>
+void applyMapping(A &a, const MappedLook &look, const std::vector<double> &values,
+                  bool labelled = true)
+{
+    a.cmap = look.cmap;
+    a.lut = look.lut;
+    a.norm = std::shared_ptr<plot::Norm>(look.norm->clone());
+    a.norm->autoscaleNone(values);
+    a.set_alpha(look.alpha);
+    if (labelled && look.legend)
+        a.set_label(*look.legend);
+    a.touch();
+}
+
 // The base of the field wrappers (image, colour mesh, 2-D histogram, contours): a mapped
 // artist with an optional colour bar, restyled from one settings dictionary. parmsetter()
 // checks the whole dictionary first and changes nothing when it is refused; a failure is
 // written to stdout and logged as "newparm has error, return old parm".
 class ColorMappedArtist : public FigArtist {
 public:
+    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
     void parmsetter(const Value &newparm) override;
     void remove() override;
     plot::Colorbar *colorbar() const { return m_colorbar.bar(); }
 
 protected:
+    ColorMappedArtist() = default;
+    // Refuses settings that are neither a dict nor none (checkPlotparmArg), then takes the
+    // name, axes and settings; the kind's failures are logged on `category`.
+    ColorMappedArtist(std::string name, plot::Axes *ax, Value plotparm,
+                      const QLoggingCategory &(*category)());
+    // Stored settings are applied when they are a dict; anything else leaves the first look.
+    void restore(const ValueDict &info) override;
+    // Whether the kind's files keep the older two-step info (writeInfoInTwoSteps()).
+    virtual bool infoInTwoSteps() const { return false; }
     // Checks `p` beyond the common keys (kind-specific keys); throws naming the key.
     virtual void checkExtra(const ValueDict &p, const MappedLook &look) const;
     // Applies a checked look to the drawing (norm, map, opacity, label and the kind's own
@@ -105,15 +153,37 @@ protected:
     virtual const plot::Artist *mappable() const = 0;
     // Takes the drawn artists off the axes (the colour bar is removed by the base).
     virtual void removeDrawn() = 0;
-    virtual const QLoggingCategory &category() const = 0;
+    // The category given at construction.
+    virtual const QLoggingCategory &category() const;
     // Shows or hides the bar as "barvis" says, styled from `p`.
     void placeColorbar(const ValueDict &p, const MappedLook &look);
     // The bar of the first drawing, labelled `label`, and the settings read back from it.
     ValueDict firstColorbar(const std::string &label, const plot::Artist &mapped);
-    // Refuses a name, data or settings of the wrong type (the constructor's checks).
-    static void checkPlotparmArg(const Value &plotparm);
+    // Takes `a` off the axes when both are there.
+    void takeOff(const plot::Artist *a) const;
 
     WrapperColorbar m_colorbar;
+
+private:
+    const QLoggingCategory &(*m_category)() = nullptr;
+};
+
+// A field kind that draws one mapped artist of class A: the colour bar maps it, and it is the
+// drawing taken off.
+template <class A> class SingleMappedArtist : public ColorMappedArtist {
+public:
+    A *artist() const { return m_drawn; }
+
+protected:
+    using ColorMappedArtist::ColorMappedArtist;
+    const plot::Artist *mappable() const override { return m_drawn; }
+    void removeDrawn() override
+    {
+        takeOff(m_drawn);
+        m_drawn = nullptr;
+    }
+
+    A *m_drawn = nullptr;
 };
 
 } // namespace orvane::visualization

@@ -1,6 +1,5 @@
 #include "apps/visualization/orvfig/artist/orvcolormesh.h"
 
-#include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
@@ -141,22 +140,9 @@ MeshData preparemesh(const OrvArray &sheet, const ValueDict &initparm)
 }
 
 OrvColormesh::OrvColormesh(std::string name_, OrvArrayPtr sheet, plot::Axes *ax, Value plotparm)
-    : m_sheet(std::move(sheet))
+    : SingleMappedArtist(std::move(name_), ax, std::move(plotparm), lcOrvcolormesh),
+      m_sheet(std::move(sheet))
 {
-    checkPlotparmArg(plotparm);
-    name = std::move(name_);
-    m_ax = ax;
-    m_plotparm = std::move(plotparm);
-}
-
-const QLoggingCategory &OrvColormesh::category() const
-{
-    return lcOrvcolormesh();
-}
-
-const plot::Artist *OrvColormesh::mappable() const
-{
-    return m_quad;
 }
 
 void OrvColormesh::create()
@@ -199,50 +185,26 @@ void OrvColormesh::plot()
     }
     const std::vector<double> xe = edgesOf(positions(*xs, m_ax->xaxis));
     const std::vector<double> ye = edgesOf(positions(*ys, m_ax->yaxis));
-    m_quad =
+    m_drawn =
         m_ax->pcolormesh(xe, ye, std::move(values), "jet", std::make_shared<plot::Normalize>());
-    (*m_quad->norm)(m_quad->values);
-    m_quad->set_label("qm1");
+    (*m_drawn->norm)(m_drawn->values);
+    m_drawn->set_label("qm1");
     ValueDict p = firstMappedSettings("jet", lo, hi);
-    p.update(firstColorbar("Value", *m_quad));
+    p.update(firstColorbar("Value", *m_drawn));
     m_plotparm = Value(std::move(p));
 }
 
 void OrvColormesh::restyle(const ValueDict &p, const MappedLook &look)
 {
-    m_quad->cmap = look.cmap;
-    m_quad->lut = look.lut;
-    m_quad->norm = std::shared_ptr<plot::Norm>(look.norm->clone());
-    m_quad->norm->autoscaleNone(m_quad->values);
-    m_quad->set_alpha(look.alpha);
-    if (look.legend)
-        m_quad->set_label(*look.legend);
-    m_quad->touch();
+    applyMapping(*m_drawn, look, m_drawn->values);
     placeColorbar(p, look);
-}
-
-void OrvColormesh::removeDrawn()
-{
-    if (m_quad && m_ax)
-        m_ax->remove_artist(m_quad);
-    m_quad = nullptr;
-}
-
-bool OrvColormesh::save(h5::HDFStore &hf, h5::Group &artistgroup)
-{
-    saveData(hf, artistgroup);
-    writeInfoInTwoSteps(artistgroup);
-    return true;
 }
 
 void OrvColormesh::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     putZData(hf, artistgroup.path() + "/zdata", *m_mesh->z);
-    auto series = [](const ValueList &v) {
-        return frame::Frame({frame::Column::fromValues(v)}, frame::Index::range(1));
-    };
-    hf.put(artistgroup.path() + "/xdata", series(m_mesh->x));
-    hf.put(artistgroup.path() + "/ydata", series(m_mesh->y));
+    putColumn(hf, artistgroup.path() + "/xdata", frame::Column::fromValues(m_mesh->x));
+    putColumn(hf, artistgroup.path() + "/ydata", frame::Column::fromValues(m_mesh->y));
 }
 
 void OrvColormesh::saveOwn(ValueDict &info) const
@@ -264,12 +226,6 @@ void OrvColormesh::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const
                                  " y values for a block of " + std::to_string(mesh->z->rows) +
                                  " x " + std::to_string(mesh->z->cols));
     m_mesh = std::move(mesh);
-}
-
-void OrvColormesh::restore(const ValueDict &info)
-{
-    if (const Value *p = info.find("plotparm"); p && p->isDict())
-        parmsetter(*p);
 }
 
 std::shared_ptr<FigArtist> OrvColormesh::twin(std::optional<std::string> newName, plot::Axes *ax)

@@ -3,10 +3,6 @@
 #include "apps/visualization/orvfig/artist/colormapped.h"
 #include "utils/orvbase/orvarray.h"
 
-namespace orvane::plot {
-class QuadMesh;
-}
-
 namespace orvane::visualization {
 
 // A sheet block turned into a field with one x value per column and one y value per row, as
@@ -24,7 +20,7 @@ MeshData preparemesh(const OrvArray &sheet, const ValueDict &initparm);
 // norm over the finite cells, with a colour bar "Value". The first drawing asks the
 // "Colormesh Init" questions through the drawing asker ("Cancel plot" when cancelled); the
 // figure file keeps the block, x, y and the answers, so reopening asks nothing.
-class OrvColormesh : public ColorMappedArtist {
+class OrvColormesh : public SingleMappedArtist<plot::QuadMesh> {
 public:
     static constexpr const char *kArtisttype = "colormesh";
 
@@ -38,13 +34,11 @@ public:
     void preparedata();
     void plot() override;
 
-    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
-
 protected:
+    bool infoInTwoSteps() const override { return true; }
     void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
     void saveOwn(ValueDict &info) const override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
-    void restore(const ValueDict &info) override;
 
 public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
@@ -53,19 +47,14 @@ public:
     const std::optional<ValueDict> &initparm() const { return m_initparm; }
     void setInitparm(std::optional<ValueDict> p) { m_initparm = std::move(p); }
     const std::shared_ptr<const MeshData> &meshdata() const { return m_mesh; }
-    plot::QuadMesh *artist() const { return m_quad; }
 
 protected:
     void restyle(const ValueDict &p, const MappedLook &look) override;
-    const plot::Artist *mappable() const override;
-    void removeDrawn() override;
-    const QLoggingCategory &category() const override;
 
 private:
     OrvArrayPtr m_sheet;
     std::optional<ValueDict> m_initparm;
     std::shared_ptr<const MeshData> m_mesh;
-    plot::QuadMesh *m_quad = nullptr;
 };
 
 } // namespace orvane::visualization

@@ -1,6 +1,6 @@
 #include "apps/visualization/orvfig/artist/orvcontour.h"
 
-#include "apps/visualization/orvfig/artist/orvimshow.h"
+#include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/color.h"
 #include "lib/plot/colormap.h"
@@ -26,28 +26,6 @@ ValueDict defaultFont()
 {
     return ValueDict{
         {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "normal"}, {"size", 10.0}};
-}
-
-bool isLineStyle(const std::string &s)
-{
-    static const std::vector<std::string> ok = {
-        "-", "--", "-.", ":", "None", "solid", "dashed", "dashdot", "dotted", "none", " ", ""};
-    return std::find(ok.begin(), ok.end(), s) != ok.end();
-}
-
-std::string canonicalStyle(const std::string &s)
-{
-    if (s == "solid")
-        return "-";
-    if (s == "dashed")
-        return "--";
-    if (s == "dashdot")
-        return "-.";
-    if (s == "dotted")
-        return ":";
-    if (s == "none" || s == " " || s.empty())
-        return "None";
-    return s;
 }
 
 // A label format is interpreted by the safe formatter, never handed to printf.
@@ -121,20 +99,12 @@ LabelFont readFont(const Value &font)
 
 OrvContour::OrvContour(std::string name_, std::shared_ptr<const ZData> data, plot::Axes *ax,
                        Value plotparm)
-    : m_data(std::move(data))
+    : ColorMappedArtist(std::move(name_), ax, std::move(plotparm), lcOrvcontour),
+      m_data(std::move(data))
 {
-    checkPlotparmArg(plotparm);
-    name = std::move(name_);
-    m_ax = ax;
-    m_plotparm = std::move(plotparm);
 }
 
 OrvContour::~OrvContour() = default;
-
-const QLoggingCategory &OrvContour::category() const
-{
-    return lcOrvcontour();
-}
 
 const plot::Artist *OrvContour::mappable() const
 {
@@ -143,11 +113,7 @@ const plot::Artist *OrvContour::mappable() const
 
 std::vector<double> OrvContour::drawSet()
 {
-    std::vector<double> x(m_data->cols), y(m_data->rows);
-    for (size_t i = 0; i < x.size(); ++i)
-        x[i] = double(i);
-    for (size_t i = 0; i < y.size(); ++i)
-        y[i] = double(i);
+    const std::vector<double> x = indexGrid(m_data->cols), y = indexGrid(m_data->rows);
     const size_t before = m_ax->artists().size();
     std::vector<double> levels = m_ax->contour(x, y, m_data->values, 7, "jet");
     m_lines.clear();
@@ -255,9 +221,12 @@ void OrvContour::checkExtra(const ValueDict &p, const MappedLook &) const
         if (!lw || !lw->isNumber() || lw->isBool() || !(lw->toDouble() >= 0))
             throw std::invalid_argument("\"clineparm\": \"linewidth\" must be a number >= 0");
         const Value *ls = cl->dict().find("linestyle");
-        if (!ls || !ls->isText() || !isLineStyle(ls->text()))
+        try {
+            lineStyle(ls ? *ls : Value());
+        } catch (const std::invalid_argument &) {
             throw std::invalid_argument("\"clineparm\": \"linestyle\" must be a line style, not " +
                                         (ls ? ls->repr() : std::string("missing")));
+        }
     }
     const Value *c = p.find("clabelparm");
     if (!c || c->isNone())
@@ -314,7 +283,7 @@ void OrvContour::restyle(const ValueDict &p, const MappedLook &look)
         const ValueDict &cl = p.at("clineparm").dict();
         for (plot::LineCollection *lc : m_lines) {
             lc->linewidth = cl.at("linewidth").toDouble();
-            lc->linestyle = canonicalStyle(cl.at("linestyle").text());
+            lc->linestyle = lineStyle(cl.at("linestyle"));
             lc->touch();
         }
     }
@@ -355,8 +324,7 @@ std::shared_ptr<OrvContour> OrvContour::blank(std::string n, plot::Axes *ax) con
 
 std::shared_ptr<FigArtist> OrvContour::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
-    auto w = blank(newName.value_or(name), ax);
-    return w;
+    return blank(newName.value_or(name), ax);
 }
 
 void registerContourKinds(ArtistKindAdder add)

@@ -36,6 +36,8 @@ public:
 protected:
     void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
+    // Stored settings that are not a dict are refused as a dialog's would be.
+    void restore(const ValueDict &info) override { FigArtist::restore(info); }
 
 public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
@@ -59,7 +61,6 @@ protected:
     void restyle(const ValueDict &p, const MappedLook &look) override;
     const plot::Artist *mappable() const override;
     void removeDrawn() override;
-    const QLoggingCategory &category() const override;
     // Recolours the set through the look's map and norm.
     virtual void recolor(const MappedLook &look);
 

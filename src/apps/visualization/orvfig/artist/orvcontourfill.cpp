@@ -22,11 +22,7 @@ OrvContourfill::OrvContourfill(std::string name_, std::shared_ptr<const ZData> d
 
 std::vector<double> OrvContourfill::drawSet()
 {
-    std::vector<double> x(m_data->cols), y(m_data->rows);
-    for (size_t i = 0; i < x.size(); ++i)
-        x[i] = double(i);
-    for (size_t i = 0; i < y.size(); ++i)
-        y[i] = double(i);
+    const std::vector<double> x = indexGrid(m_data->cols), y = indexGrid(m_data->rows);
     m_bands = m_ax->contourf(x, y, m_data->values, 7, "jet");
     // The band boundaries as hidden lines: the labels sit on them.
     const size_t before = m_ax->artists().size();

@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
 
 #include "apps/visualization/figureeditwidget/mpltool/colornorm.h"
+#include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/ticker.h"
@@ -80,19 +81,12 @@ ValueDict withBarDefaults(const ValueDict &p)
     return out;
 }
 
-std::string labelText(const Value &v)
-{
-    return v.isText() ? v.text() : v.str();
-}
-
 } // namespace
 
 OrvHeatmap::OrvHeatmap(std::string name_, std::shared_ptr<frame::Frame> block, plot::Axes *ax,
                        Value plotparm)
 {
-    if (!plotparm.isNone() && !plotparm.isDict())
-        throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
-                                    plotparm.typeName());
+    checkPlotparmArg(plotparm);
     name = std::move(name_);
     m_ax = ax;
     m_plotparm = std::move(plotparm);
@@ -123,12 +117,7 @@ void OrvHeatmap::plot()
         for (size_t r = 0; r < rows; ++r)
             values[r * cols + c] = d[r];
     }
-    std::vector<double> xe(cols + 1), ye(rows + 1);
-    for (size_t i = 0; i <= cols; ++i)
-        xe[i] = double(i);
-    for (size_t i = 0; i <= rows; ++i)
-        ye[i] = double(i);
-    m_mesh = m_ax->pcolormesh(xe, ye, values);
+    m_mesh = m_ax->pcolormesh(indexGrid(cols + 1), indexGrid(rows + 1), values);
     m_mesh->set_label(name);
     m_mesh->set_picker(5.0);
     // Cell centres carry the labels; the first row at the top, as a table reads.
@@ -305,8 +294,7 @@ void OrvHeatmap::restore(const ValueDict &)
 
 std::shared_ptr<FigArtist> OrvHeatmap::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
-    auto w = std::make_shared<OrvHeatmap>(newName.value_or("qm1"), m_block, ax, m_plotparm);
-    return w;
+    return std::make_shared<OrvHeatmap>(newName.value_or("qm1"), m_block, ax, m_plotparm);
 }
 
 void OrvHeatmap::remove()

@@ -17,22 +17,9 @@ namespace orvane::visualization {
 
 OrvHist2d::OrvHist2d(std::string name_, std::shared_ptr<const XYData> data, plot::Axes *ax,
                      Value plotparm, NamePair longnames)
-    : m_data(std::move(data)), m_longnames(std::move(longnames))
+    : SingleMappedArtist(std::move(name_), ax, std::move(plotparm), lcOrvhist2d),
+      m_data(std::move(data)), m_longnames(std::move(longnames))
 {
-    checkPlotparmArg(plotparm);
-    name = std::move(name_);
-    m_ax = ax;
-    m_plotparm = std::move(plotparm);
-}
-
-const QLoggingCategory &OrvHist2d::category() const
-{
-    return lcOrvhist2d();
-}
-
-const plot::Artist *OrvHist2d::mappable() const
-{
-    return m_mesh;
 }
 
 OrvHist2d::Binning OrvHist2d::binningOf(const ValueDict &p)
@@ -78,12 +65,12 @@ void OrvHist2d::draw(const Binning &b, const std::string &cmap, std::shared_ptr<
         range = b.range;
     plot::Axes::Hist2dResult r =
         m_ax->hist2d(m_data->x, m_data->y, b.bx, b.by, range, b.density, {}, {}, cmap);
-    m_mesh = r.mesh;
+    m_drawn = r.mesh;
     m_counts = std::move(r.counts);
-    m_mesh->norm = std::move(norm);
-    m_mesh->norm->autoscaleNone(m_mesh->values);
+    m_drawn->norm = std::move(norm);
+    m_drawn->norm->autoscaleNone(m_drawn->values);
     // The re-binned mesh is the same artist to the user: it keeps the label.
-    m_mesh->set_label(name);
+    m_drawn->set_label(name);
     if (!range) {
         const auto &xe = r.xedges, &ye = r.yedges;
         m_lastRange = {xe.front(), xe.back(), ye.front(), ye.back()};
@@ -103,11 +90,11 @@ void OrvHist2d::plot()
         const ValueDict &p = m_plotparm.dict();
         const MappedLook look = checkMappedLook(p);
         draw(binningOf(p), look.cmap, std::shared_ptr<plot::Norm>(look.norm->clone()));
-        m_colorbar.draw(*m_mesh, m_ax, p, "Density");
+        m_colorbar.draw(*m_drawn, m_ax, p, "Density");
         return;
     }
     draw(Binning{100, 100, {0, 0, 0, 0}, true}, "jet", std::make_shared<plot::Normalize>());
-    const auto [lo, hi] = finiteLimits(m_mesh->values, name + ": the histogram");
+    const auto [lo, hi] = finiteLimits(m_drawn->values, name + ": the histogram");
     ValueDict p{{"bins", Value::list({100, 100})},
                 {"density", true},
                 {"cmap", ValueDict{{"name", "jet"}, {"lut", 256}}},
@@ -117,7 +104,7 @@ void OrvHist2d::plot()
           ValueDict{{"normtype", "Normalize"}, {"value", ValueDict{{"vmax", hi}, {"vmin", lo}}}});
     p.set("range", Value::list({Value::list({m_lastRange[0], m_lastRange[1]}),
                                 Value::list({m_lastRange[2], m_lastRange[3]})}));
-    m_colorbar.draw(*m_mesh, m_ax, defaultPlacement(), "Density");
+    m_colorbar.draw(*m_drawn, m_ax, defaultPlacement(), "Density");
     m_plotparm = Value(std::move(p));
 }
 
@@ -125,7 +112,7 @@ void OrvHist2d::create()
 {
     plot();
     ValueDict p = m_plotparm.dict();
-    p.update(getframedhistparm(*m_mesh, *m_colorbar.bar()));
+    p.update(getframedhistparm(*m_drawn, *m_colorbar.bar()));
     m_plotparm = Value(std::move(p));
     m_ax->set_xlabel(m_longnames.first);
     m_ax->set_ylabel(m_longnames.second);
@@ -148,7 +135,7 @@ void OrvHist2d::restyle(const ValueDict &p, const MappedLook &look)
     };
     if (differs("range") || differs("bins") || differs("density")) {
         const bool densityChanged = differs("density");
-        m_ax->remove_artist(m_mesh);
+        m_ax->remove_artist(m_drawn);
         std::shared_ptr<plot::Norm> norm(look.norm->clone());
         if (densityChanged) {
             // Counts and densities differ by orders of magnitude: measure the new histogram.
@@ -156,16 +143,15 @@ void OrvHist2d::restyle(const ValueDict &p, const MappedLook &look)
             norm->setVmax(std::nullopt);
         }
         draw(b, look.cmap, norm);
-        if (densityChanged && m_mesh->norm->scaled())
-            m_rescaled = std::pair{*m_mesh->norm->vmin(), *m_mesh->norm->vmax()};
+        if (densityChanged && m_drawn->norm->scaled())
+            m_rescaled = std::pair{*m_drawn->norm->vmin(), *m_drawn->norm->vmax()};
+        m_drawn->lut = look.lut;
+        m_drawn->set_alpha(look.alpha);
+        m_drawn->touch();
     } else {
-        m_mesh->cmap = look.cmap;
-        m_mesh->lut = look.lut;
-        m_mesh->norm = std::shared_ptr<plot::Norm>(look.norm->clone());
-        m_mesh->norm->autoscaleNone(m_mesh->values);
+        // The histogram's own label stays: "legend" is not one of its settings.
+        applyMapping(*m_drawn, look, m_drawn->values, false);
     }
-    m_mesh->set_alpha(look.alpha);
-    m_mesh->touch();
     placeColorbar(p, look);
 }
 
@@ -186,20 +172,10 @@ void OrvHist2d::parmsetter(const Value &newparm)
     }
 }
 
-void OrvHist2d::removeDrawn()
-{
-    if (m_mesh && m_ax)
-        m_ax->remove_artist(m_mesh);
-    m_mesh = nullptr;
-}
-
 void OrvHist2d::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
-    auto one = [](const std::vector<double> &v) {
-        return frame::Frame({frame::Column::float64(v)}, frame::Index::range(1));
-    };
-    hf.put(artistgroup.path() + "/xdata", one(m_data->x));
-    hf.put(artistgroup.path() + "/ydata", one(m_data->y));
+    putColumn(hf, artistgroup.path() + "/xdata", frame::Column::float64(m_data->x));
+    putColumn(hf, artistgroup.path() + "/ydata", frame::Column::float64(m_data->y));
 }
 
 std::vector<std::string> OrvHist2d::savedKeys() const
@@ -209,13 +185,12 @@ std::vector<std::string> OrvHist2d::savedKeys() const
 
 void OrvHist2d::saveOwn(ValueDict &info) const
 {
-    info.set("longnames", Value::tuple({m_longnames.first, m_longnames.second}));
+    info.set("longnames", namePairValue(m_longnames));
 }
 
 void OrvHist2d::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
 {
-    if (const Value *ln = info.find("longnames"); ln && ln->isSequence() && ln->items().size() == 2)
-        m_longnames = {ln->items()[0].str(), ln->items()[1].str()};
+    m_longnames = namePairOf(info, "longnames", m_longnames);
     auto d = std::make_shared<XYData>();
     d->x = hf.get(artistgroup.path() + "/xdata").columnAt(0).toDoubles();
     d->y = hf.get(artistgroup.path() + "/ydata").columnAt(0).toDoubles();
@@ -228,9 +203,7 @@ void OrvHist2d::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const Va
 
 std::shared_ptr<FigArtist> OrvHist2d::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
-    auto w =
-        std::make_shared<OrvHist2d>(newName.value_or(name), m_data, ax, m_plotparm, m_longnames);
-    return w;
+    return std::make_shared<OrvHist2d>(newName.value_or(name), m_data, ax, m_plotparm, m_longnames);
 }
 
 void registerHist2dKinds(ArtistKindAdder add)

@@ -3,10 +3,6 @@
 #include "apps/visualization/orvfig/artist/colormapped.h"
 #include "apps/visualization/orvfig/artistrecords.h"
 
-namespace orvane::plot {
-class QuadMesh;
-}
-
 namespace orvane::visualization {
 
 // The 2-D histogram of two columns ("Hist2d"): numpy.histogram2d drawn as a mesh through
@@ -14,7 +10,7 @@ namespace orvane::visualization {
 // "bins" [x bins, y bins], "range" [[x low, x high], [y low, y high]] and "density". A change
 // of any of the three re-bins: the new mesh keeps the artist's label, and when "density"
 // changes the colour limits follow the new histogram (a count scale does not suit densities).
-class OrvHist2d : public ColorMappedArtist {
+class OrvHist2d : public SingleMappedArtist<plot::QuadMesh> {
 public:
     static constexpr const char *kArtisttype = "Hist2d";
 
@@ -37,16 +33,12 @@ protected:
 public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
 
-    plot::QuadMesh *artist() const { return m_mesh; }
     const std::shared_ptr<const XYData> &data() const { return m_data; }
     const std::vector<double> &counts() const { return m_counts; }
 
 protected:
     void checkExtra(const ValueDict &p, const MappedLook &look) const override;
     void restyle(const ValueDict &p, const MappedLook &look) override;
-    const plot::Artist *mappable() const override;
-    void removeDrawn() override;
-    const QLoggingCategory &category() const override;
 
 private:
     struct Binning {
@@ -59,7 +51,6 @@ private:
 
     std::shared_ptr<const XYData> m_data;
     NamePair m_longnames;
-    plot::QuadMesh *m_mesh = nullptr;
     std::vector<double> m_counts;
     std::array<double, 4> m_lastRange{};
     // The colour limits the last re-binning measured, when "density" changed.

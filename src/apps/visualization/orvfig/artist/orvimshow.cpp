@@ -1,6 +1,5 @@
 #include "apps/visualization/orvfig/artist/orvimshow.h"
 
-#include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 
@@ -13,44 +12,11 @@ Q_LOGGING_CATEGORY(lcOrvimshow, "orvane.apps.visualization.orvfig.artist.orvimsh
 
 namespace orvane::visualization {
 
-void putZData(h5::HDFStore &hf, const std::string &key, const ZData &z)
-{
-    hf.put(key, frame::Frame::fromMatrix(z.values, z.rows, z.cols));
-}
-
-std::shared_ptr<ZData> getZData(const h5::HDFStore &hf, const std::string &key)
-{
-    const frame::Frame f = hf.get(key);
-    auto z = std::make_shared<ZData>();
-    z->rows = f.rowCount();
-    z->cols = f.columnCount();
-    z->values.assign(z->rows * z->cols, 0.0);
-    for (size_t c = 0; c < z->cols; ++c) {
-        const std::vector<double> col = f.columnAt(c).toDoubles();
-        for (size_t r = 0; r < z->rows; ++r)
-            z->values[r * z->cols + c] = col[r];
-    }
-    return z;
-}
-
 OrvImshow::OrvImshow(std::string name_, std::shared_ptr<const ZData> data, plot::Axes *ax,
                      Value plotparm, std::optional<Extent> extent)
-    : m_data(std::move(data)), m_extent(extent)
+    : SingleMappedArtist(std::move(name_), ax, std::move(plotparm), lcOrvimshow),
+      m_data(std::move(data)), m_extent(extent)
 {
-    checkPlotparmArg(plotparm);
-    name = std::move(name_);
-    m_ax = ax;
-    m_plotparm = std::move(plotparm);
-}
-
-const QLoggingCategory &OrvImshow::category() const
-{
-    return lcOrvimshow();
-}
-
-const plot::Artist *OrvImshow::mappable() const
-{
-    return m_image;
 }
 
 void OrvImshow::create()
@@ -74,11 +40,11 @@ void OrvImshow::plot()
     for (double &v : shown)
         if (!std::isfinite(v))
             v = std::nan("");
-    m_image = m_ax->imshow(int(m_data->rows), int(m_data->cols), std::move(shown), "jet",
+    m_drawn = m_ax->imshow(int(m_data->rows), int(m_data->cols), std::move(shown), "jet",
                            std::make_shared<plot::Normalize>(lo, hi), "lower", m_extent, "auto");
-    m_image->set_label(name);
+    m_drawn->set_label(name);
     ValueDict p = firstMappedSettings("jet", lo, hi);
-    p.update(firstColorbar("Value", *m_image));
+    p.update(firstColorbar("Value", *m_drawn));
     m_plotparm = Value(std::move(p));
 }
 
@@ -98,29 +64,8 @@ std::vector<double> finiteCells(const std::vector<double> &v)
 
 void OrvImshow::restyle(const ValueDict &p, const MappedLook &look)
 {
-    m_image->cmap = look.cmap;
-    m_image->lut = look.lut;
-    m_image->norm = std::shared_ptr<plot::Norm>(look.norm->clone());
-    m_image->norm->autoscaleNone(finiteCells(m_image->values));
-    m_image->set_alpha(look.alpha);
-    if (look.legend)
-        m_image->set_label(*look.legend);
-    m_image->touch();
+    applyMapping(*m_drawn, look, finiteCells(m_drawn->values));
     placeColorbar(p, look);
-}
-
-void OrvImshow::removeDrawn()
-{
-    if (m_image && m_ax)
-        m_ax->remove_artist(m_image);
-    m_image = nullptr;
-}
-
-bool OrvImshow::save(h5::HDFStore &hf, h5::Group &artistgroup)
-{
-    saveData(hf, artistgroup);
-    writeInfoInTwoSteps(artistgroup);
-    return true;
 }
 
 void OrvImshow::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
@@ -150,16 +95,9 @@ void OrvImshow::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const Va
     }
 }
 
-void OrvImshow::restore(const ValueDict &info)
-{
-    if (const Value *p = info.find("plotparm"); p && p->isDict())
-        parmsetter(*p);
-}
-
 std::shared_ptr<FigArtist> OrvImshow::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
-    auto w = std::make_shared<OrvImshow>(newName.value_or(name), m_data, ax, m_plotparm, m_extent);
-    return w;
+    return std::make_shared<OrvImshow>(newName.value_or(name), m_data, ax, m_plotparm, m_extent);
 }
 
 void registerImshowKinds(ArtistKindAdder add)

@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/colormapped.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/stats/gaussiankde.h"
@@ -42,6 +43,35 @@ std::pair<std::string, std::optional<double>> bwRule(const Value &bw)
                                 bw.repr());
 }
 
+// The settings kept as one entry per data column, each read from and applied to the
+// column's curve. A column without a curve reads "none" for a colour, its long name else.
+struct ColumnKey {
+    const char *key;
+    Value (*read)(const plot::Polygon &);
+    void (*apply)(plot::Polygon &, const Value &);
+    bool color;
+};
+
+// Colours read back carry the curve's opacity.
+plot::Rgba shown(plot::Rgba c, const plot::Polygon &poly)
+{
+    if (poly.get_alpha())
+        c.a = *poly.get_alpha();
+    return c;
+}
+
+const ColumnKey kColumnKeys[] = {
+    {"fc", [](const plot::Polygon &q) { return Value(hex8(shown(q.facecolor, q))); },
+     [](plot::Polygon &q, const Value &v) { q.facecolor = plot::toRgba(v); }, true},
+    {"ec",
+     [](const plot::Polygon &q) {
+         return Value(hex8(shown(q.edgecolor.value_or(q.facecolor), q)));
+     },
+     [](plot::Polygon &q, const Value &v) { q.edgecolor = plot::toRgba(v); }, true},
+    {"label", [](const plot::Polygon &q) { return Value(q.get_label()); },
+     [](plot::Polygon &q, const Value &v) { q.set_label(labelText(v)); }, false},
+};
+
 size_t gridCount(const Value &num)
 {
     if (!num.isInt() || num.isBool() || num.toInt() < 2 || num.toInt() > 100000)
@@ -57,9 +87,7 @@ OrvKDEPolygons::OrvKDEPolygons(std::string name_, std::shared_ptr<const frame::F
                                std::vector<std::string> units, Value plotparm)
     : m_z(std::move(z)), m_longnames(std::move(longnames)), m_units(std::move(units))
 {
-    if (!plotparm.isNone() && !plotparm.isDict())
-        throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
-                                    plotparm.typeName());
+    checkPlotparmArg(plotparm);
     name = std::move(name_);
     m_ax = ax;
     m_plotparm = plotparm.isNone() ? Value(defaults()) : std::move(plotparm);
@@ -112,12 +140,8 @@ void OrvKDEPolygons::create()
     plot();
     m_ax->set_xlabel("values");
     m_ax->set_ylabel("Density");
-    const Value bw = p.at("bw_method"), num = p.at("num"), alpha = p.at("alpha");
-    Value got = parmgetter();
-    got.dict().set("bw_method", bw);
-    got.dict().set("num", num);
-    got.dict().set("alpha", alpha);
-    m_plotparm = got;
+    // The read-back keeps the grid, bandwidth and opacity in use.
+    m_plotparm = parmgetter();
     // Drawn as the settings read back say, so that the figure reopened from them renders the
     // same.
     restyle(m_plotparm.dict());
@@ -151,40 +175,22 @@ void OrvKDEPolygons::plot()
 Value OrvKDEPolygons::parmgetter()
 {
     // One entry per data column; a skipped column keeps its label and "none" colours.
-    ValueList fc, ec, label;
-    double edgewidth = 1.0;
     const size_t columns = m_kde.size() / 2;
-    for (size_t j = 0; j < columns; ++j) {
-        const auto it = m_artist.find("kde" + std::to_string(j));
-        if (it == m_artist.end()) {
-            label.push_back(j < m_longnames.size() ? m_longnames[j] : "");
-            fc.push_back("none");
-            ec.push_back("none");
-            continue;
+    ValueDict out;
+    for (const ColumnKey &k : kColumnKeys) {
+        ValueList entries;
+        for (size_t j = 0; j < columns; ++j) {
+            const auto it = m_artist.find("kde" + std::to_string(j));
+            if (it != m_artist.end())
+                entries.push_back(k.read(*it->second));
+            else
+                entries.push_back(k.color ? "none" : j < m_longnames.size() ? m_longnames[j] : "");
         }
-        const plot::Polygon *poly = it->second;
-        label.push_back(poly->get_label());
-        plot::Rgba face = poly->facecolor;
-        if (poly->get_alpha())
-            face.a = *poly->get_alpha();
-        const std::string faceHex = plot::toHex(face, true);
-        fc.push_back(faceHex);
-        if (poly->edgecolor) {
-            plot::Rgba edge = *poly->edgecolor;
-            if (poly->get_alpha())
-                edge.a = *poly->get_alpha();
-            ec.push_back(plot::toHex(edge, true));
-        } else {
-            ec.push_back(faceHex);
-        }
-        edgewidth = poly->linewidth;
+        out.set(k.key, Value(std::move(entries)));
     }
-    const ValueDict cur = m_plotparm.isDict() ? m_plotparm.dict() : ValueDict();
-    ValueDict out{{"fc", Value(std::move(fc))},
-                  {"ec", Value(std::move(ec))},
-                  {"label", Value(std::move(label))},
-                  {"edgewidth", edgewidth}};
+    out.set("edgewidth", m_order.empty() ? 1.0 : m_artist.at(m_order.back())->linewidth);
     // The values in use, so that handing the dict back changes nothing.
+    const ValueDict cur = m_plotparm.isDict() ? m_plotparm.dict() : ValueDict();
     for (const auto &[k, v] : defaults())
         out.set(k, cur.contains(k) ? cur.at(k) : v);
     return Value(std::move(out));
@@ -192,17 +198,14 @@ Value OrvKDEPolygons::parmgetter()
 
 void OrvKDEPolygons::restyle(const ValueDict &p)
 {
-    const ValueList &fc = p.at("fc").items(), &ec = p.at("ec").items(),
-                    &label = p.at("label").items();
     const double alpha = p.at("alpha").toDouble(), width = p.at("edgewidth").toDouble();
-    for (size_t i = 0; i < m_order.size(); ++i) {
-        plot::Polygon *poly = m_artist.at(m_order[i]);
-        const size_t j = std::stoul(m_order[i].substr(3));
-        poly->set_label(labelText(label.at(j)));
-        poly->facecolor = plot::toRgba(fc.at(j));
+    for (const std::string &key : m_order) {
+        plot::Polygon *poly = m_artist.at(key);
+        const size_t j = std::stoul(key.substr(3));
+        for (const ColumnKey &k : kColumnKeys)
+            k.apply(*poly, p.at(k.key).items().at(j));
         poly->set_alpha(alpha);
         poly->linewidth = width;
-        poly->edgecolor = plot::toRgba(ec.at(j));
         poly->touch();
     }
 }
@@ -218,19 +221,20 @@ void OrvKDEPolygons::parmsetter(const Value &newparm)
             throw std::invalid_argument("kde settings: the key \"" + std::string(key) +
                                         "\" is missing");
     const size_t columns = m_z ? m_z->columnCount() : 0;
-    for (const char *key : {"fc", "ec", "label"}) {
-        const Value &v = p.at(key);
+    for (const ColumnKey &k : kColumnKeys) {
+        const Value &v = p.at(k.key);
         if (!v.isSequence() || v.items().size() < columns)
-            throw std::invalid_argument("kde settings: \"" + std::string(key) +
+            throw std::invalid_argument(std::string("kde settings: \"") + k.key +
                                         "\" must be a list of one entry per column (" +
                                         std::to_string(columns) + "), not " + v.repr());
     }
-    for (const char *key : {"fc", "ec"})
-        for (const Value &c : p.at(key).items()) {
+    for (const ColumnKey &k : kColumnKeys)
+        for (const Value &c : p.at(k.key).items()) {
             try {
-                plot::toRgba(c);
+                if (k.color)
+                    plot::toRgba(c);
             } catch (const std::exception &e) {
-                throw std::invalid_argument("kde settings: \"" + std::string(key) +
+                throw std::invalid_argument(std::string("kde settings: \"") + k.key +
                                             "\": " + e.what());
             }
         }
@@ -307,27 +311,27 @@ void OrvKDEPolygons::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, con
 
 void OrvKDEPolygons::restore(const ValueDict &)
 {
-    try {
-        parmsetter(m_plotparm);
-    } catch (const std::exception &e) {
-        // The curves stay with their drawing defaults; the file's settings are reported.
+    bool kept = false;
+    restoreOrKeepDefaults(
+        [&] {
+            parmsetter(m_plotparm);
+            kept = true;
+        },
+        lcOrvkde);
+    // Refused: the curves stay with their drawing defaults, and so do the settings.
+    if (!kept) {
         m_plotparm = Value(defaults());
         m_plotparm = parmgetter();
-        printMessage(std::string(e.what()));
-        qCWarning(lcOrvkde, "%s: stored settings refused, defaults kept: %s", name.c_str(),
-                  e.what());
     }
 }
 
-std::shared_ptr<FigArtist> OrvKDEPolygons::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvKDEPolygons::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     // The block is never changed in place and is shared; the settings are the copy's own.
     auto w = std::make_shared<OrvKDEPolygons>(newName.value_or(name), m_z, ax, m_longnames, m_units,
                                               m_plotparm.deepCopy());
     w->m_kde = m_kde;
     w->m_skipped = m_skipped;
-    w->plot();
-    w->parmsetter(w->m_plotparm);
     return w;
 }
 

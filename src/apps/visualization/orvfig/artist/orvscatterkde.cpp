@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artist/orvscatterkde.h"
 
+#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/markerpaths.h"
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
@@ -31,32 +32,19 @@ bool isMarkerCode(const Value &code)
 
 OrvScatterKDE::OrvScatterKDE(std::string name_, std::shared_ptr<KdeScatterData> data,
                              plot::Axes *ax, NamePair longnames, NamePair units, Value plotparm)
-    : m_data(std::move(data)), m_longnames(std::move(longnames)), m_units(std::move(units))
+    : SingleMappedArtist(std::move(name_), ax, std::move(plotparm), lcOrvscatterkde),
+      m_data(std::move(data)), m_longnames(std::move(longnames)), m_units(std::move(units))
 {
-    checkPlotparmArg(plotparm);
-    name = std::move(name_);
-    m_ax = ax;
-    m_plotparm = std::move(plotparm);
-}
-
-const QLoggingCategory &OrvScatterKDE::category() const
-{
-    return lcOrvscatterkde();
-}
-
-const plot::Artist *OrvScatterKDE::mappable() const
-{
-    return m_scatter;
 }
 
 std::string OrvScatterKDE::xlabel() const
 {
-    return m_units.first.empty() ? m_longnames.first : m_longnames.first + "/" + m_units.first;
+    return axisLabel(m_longnames.first, m_units.first);
 }
 
 std::string OrvScatterKDE::ylabel() const
 {
-    return m_units.second.empty() ? m_longnames.second : m_longnames.second + "/" + m_units.second;
+    return axisLabel(m_longnames.second, m_units.second);
 }
 
 void OrvScatterKDE::create()
@@ -139,14 +127,14 @@ void OrvScatterKDE::plot()
         throw std::invalid_argument(name + ": the density scatter has no prepared points");
     const auto [lo, hi] = finiteLimits(m_data->color, name + ": \"color\"");
     const int s = m_data->size.empty() ? 3 : 1;
-    m_scatter = m_ax->scatter(m_data->x, m_data->y, areas(s), m_data->color, "jet_r",
-                              std::make_shared<plot::Normalize>(lo, hi));
-    m_scatter->marker = "o";
-    m_scatter->set_label(name);
+    m_drawn = m_ax->scatter(m_data->x, m_data->y, areas(s), m_data->color, "jet_r",
+                            std::make_shared<plot::Normalize>(lo, hi));
+    m_drawn->marker = "o";
+    m_drawn->set_label(name);
     ValueDict p{{"s", s}, {"cmap", ValueDict{{"name", "jet_r"}, {"lut", 256}}}, {"marker", "o"}};
     p.update(firstMappedSettings("jet_r", lo, hi));
     p.set("ishc", false);
-    p.update(firstColorbar("", *m_scatter));
+    p.update(firstColorbar("", *m_drawn));
     m_plotparm = Value(std::move(p));
 }
 
@@ -170,25 +158,11 @@ void OrvScatterKDE::checkExtra(const ValueDict &p, const MappedLook &) const
 
 void OrvScatterKDE::restyle(const ValueDict &p, const MappedLook &look)
 {
-    m_scatter->cmap = look.cmap;
-    m_scatter->lut = look.lut;
-    m_scatter->norm = std::shared_ptr<plot::Norm>(look.norm->clone());
-    m_scatter->norm->autoscaleNone(m_scatter->array);
-    if (look.legend)
-        m_scatter->set_label(*look.legend);
     const Value &marker = p.at("marker");
-    m_scatter->marker = marker.isText() ? marker.text() : marker.repr();
-    m_scatter->sizes = areas(p.at("s").toDouble());
-    m_scatter->set_alpha(look.alpha);
-    m_scatter->touch();
+    m_drawn->marker = marker.isText() ? marker.text() : marker.repr();
+    m_drawn->sizes = areas(p.at("s").toDouble());
+    applyMapping(*m_drawn, look, m_drawn->array);
     placeColorbar(p, look);
-}
-
-void OrvScatterKDE::removeDrawn()
-{
-    if (m_scatter && m_ax)
-        m_ax->remove_artist(m_scatter);
-    m_scatter = nullptr;
 }
 
 void OrvScatterKDE::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
@@ -218,8 +192,8 @@ void OrvScatterKDE::saveOwn(ValueDict &info) const
         label.push_back(Value("size"));
     info.set("datalabel", Value::tuple(label));
     // Kept so that a reopened figure labels its axes as the drawn one did.
-    info.set("longnames", Value::tuple({m_longnames.first, m_longnames.second}));
-    info.set("units", Value::tuple({m_units.first, m_units.second}));
+    info.set("longnames", namePairValue(m_longnames));
+    info.set("units", namePairValue(m_units));
 }
 
 void OrvScatterKDE::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
@@ -246,27 +220,14 @@ void OrvScatterKDE::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, cons
             d->size = std::move(v);
     }
     m_data = std::move(d);
-    auto pairOf = [&](const char *key, NamePair fallback) {
-        const Value *v = info.find(key);
-        if (!v || !v->isSequence() || v->items().size() != 2)
-            return fallback;
-        return NamePair{v->items()[0].str(), v->items()[1].str()};
-    };
-    m_longnames = pairOf("longnames", {"X", "Y"});
-    m_units = pairOf("units", {"", ""});
-}
-
-void OrvScatterKDE::restore(const ValueDict &info)
-{
-    if (const Value *p = info.find("plotparm"); p && p->isDict())
-        parmsetter(*p);
+    m_longnames = namePairOf(info, "longnames", {"X", "Y"});
+    m_units = namePairOf(info, "units", {"", ""});
 }
 
 std::shared_ptr<FigArtist> OrvScatterKDE::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
-    auto w =
-        std::make_shared<OrvScatterKDE>(newName.value_or(name), m_data, ax, m_longnames, m_units);
-    return w;
+    return std::make_shared<OrvScatterKDE>(newName.value_or(name), m_data, ax, m_longnames,
+                                           m_units);
 }
 
 void registerScatterKdeKinds(ArtistKindAdder add)

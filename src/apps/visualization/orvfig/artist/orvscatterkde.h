@@ -3,10 +3,6 @@
 #include "apps/visualization/orvfig/artist/colormapped.h"
 #include "apps/visualization/orvfig/artistrecords.h"
 
-namespace orvane::plot {
-class Scatter;
-}
-
 namespace orvane::visualization {
 
 // The points of a density-coloured scatter, one entry per point, in drawing order.
@@ -26,7 +22,7 @@ struct KdeScatterData {
 // with a size column the area of a point is "s" times its absolute size; drawing and applying
 // use the same rule, so loading and copying keep the areas), "marker" (a marker code of
 // mplpaths()) and "ishc" (carried along).
-class OrvScatterKDE : public ColorMappedArtist {
+class OrvScatterKDE : public SingleMappedArtist<plot::Scatter> {
 public:
     static constexpr const char *kArtisttype = "scatterkde2";
 
@@ -46,7 +42,6 @@ protected:
     std::vector<std::string> savedKeys() const override;
     void saveOwn(ValueDict &info) const override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
-    void restore(const ValueDict &info) override;
 
 public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
@@ -55,7 +50,6 @@ public:
     void applyset(const Value &parms, bool) override { parmsetter(parms); }
 
     const std::shared_ptr<KdeScatterData> &data() const { return m_data; }
-    plot::Scatter *artist() const { return m_scatter; }
     std::string xlabel() const;
     std::string ylabel() const;
     // Whether the colours are one, because the cloud had no two-dimensional density.
@@ -64,15 +58,11 @@ public:
 protected:
     void checkExtra(const ValueDict &p, const MappedLook &look) const override;
     void restyle(const ValueDict &p, const MappedLook &look) override;
-    const plot::Artist *mappable() const override;
-    void removeDrawn() override;
-    const QLoggingCategory &category() const override;
 
 private:
     std::vector<double> areas(double s) const;
     std::shared_ptr<KdeScatterData> m_data;
     NamePair m_longnames, m_units;
-    plot::Scatter *m_scatter = nullptr;
     bool m_flat = false;
 };
 

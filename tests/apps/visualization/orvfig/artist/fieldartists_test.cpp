@@ -254,6 +254,21 @@ TEST(FieldArtists, lutSetsTheNumberOfColours)
         EXPECT_EQ(w->colorbar()->boundaries.size(), size_t(9));
         EXPECT_EQ(w->plotparm().dict().at("cmap").dict().at("lut"), Value(8));
     }
+    {
+        // A histogram re-binned by the same apply keeps the number of colours asked for.
+        plot::Figure fig;
+        const auto c = cloud();
+        OrvHist2d w("histmesh0", std::make_shared<XYData>(XYData{c->x, c->y}), fig.add_subplot());
+        w.create();
+        ValueDict p = w.plotparm().dict();
+        p.set("bins", Value::list({20, 30}));
+        p.set("cmap", ValueDict{{"name", "jet"}, {"lut", 8}});
+        w.parmsetter(Value(p));
+        EXPECT_EQ(w.counts().size(), size_t(600));
+        EXPECT_EQ(w.artist()->lut, 8);
+        ASSERT_TRUE(w.colorbar());
+        EXPECT_EQ(w.colorbar()->boundaries.size(), size_t(9));
+    }
     const plot::Colormap &eight = plot::colormap("jet", 8);
     EXPECT_EQ(eight.N(), 8);
     EXPECT_EQ(&eight, &plot::colormap("jet", 8));
