@@ -296,10 +296,7 @@ public:
             m_res.residual = residuals();
         }
         const int n = int(m_res.residual.size());
-        std::vector<double> sq(m_res.residual.size());
-        for (size_t i = 0; i < sq.size(); ++i)
-            sq[i] = m_res.residual[i] * m_res.residual[i];
-        m_res.chisqr = numpy::pairwiseSum(sq);
+        m_res.chisqr = sumOfSquares(m_res.residual);
         m_res.ndata = n;
         m_res.nfree = m_res.ndata - m_res.nvarys;
         m_res.redchi = m_res.chisqr / std::max(1, m_res.nfree);

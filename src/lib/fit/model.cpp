@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace orvane::fit {
@@ -204,8 +205,9 @@ Parameters Model::makeParams(const std::vector<std::pair<std::string, double>> &
 // after the initial model, the best fit after the final residual.
 struct Model::TermCache {
     struct Slot {
-        std::vector<double> p, values;
-        uint64_t used = 0; // 0: holds nothing
+        std::vector<double> p;
+        std::unique_ptr<double[]> values; // n, written by the function before any read
+        uint64_t used = 0;                // 0: holds nothing
     };
     std::vector<std::vector<Slot>> terms; // no slots: the term is evaluated every time
     uint64_t clock = 0;
@@ -237,17 +239,19 @@ struct Model::TermCache {
                 std::equal(p.begin(), p.end(), s.p.begin(), s.p.end(),
                            [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; })) {
                 s.used = clock;
-                return {s.values.data(), n};
+                return {s.values.get(), n};
             }
             if (s.used < oldest->used)
                 oldest = &s;
         }
         oldest->used = 0; // until the function has filled it
         oldest->p.assign(p.begin(), p.end());
-        oldest->values.resize(n);
-        term.function(x, p, oldest->values);
+        if (!oldest->values)
+            oldest->values = std::make_unique_for_overwrite<double[]>(n);
+        const std::span<double> out(oldest->values.get(), n);
+        term.function(x, p, out);
         oldest->used = clock;
-        return {oldest->values.data(), n};
+        return out;
     }
 };
 
@@ -484,12 +488,10 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
 
     if (n > 1 && res.residual.size() > 1) {
         const double mean = numpy::pairwiseSum(res.data) / double(n);
-        std::vector<double> d2(static_cast<size_t>(n)), r2(res.residual.size());
+        std::vector<double> d2(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             d2[size_t(i)] = (res.data[size_t(i)] - mean) * (res.data[size_t(i)] - mean);
-        for (size_t i = 0; i < r2.size(); ++i)
-            r2[i] = res.residual[i] * res.residual[i];
-        res.rsquared = 1.0 - numpy::pairwiseSum(r2) / std::max(kTiny, numpy::pairwiseSum(d2));
+        res.rsquared = 1.0 - sumOfSquares(res.residual) / std::max(kTiny, numpy::pairwiseSum(d2));
     }
     res.bestFit.resize(res.x.size());
     evalInto(res.params, index, res.x, res.bestFit, scratch, &cache);

@@ -147,7 +147,8 @@ template <Term term, bool weighted, bool checked = false>
                                                 const double *d, const double *w, double *o,
                                                 size_t n, bool *outFinite = nullptr)
 {
-    int finite = 1, written = 1;
+    // 64-bit flags, as wide as the lanes: no packing of the comparisons
+    long long finite = 1, written = 1;
 #pragma omp simd reduction(& : finite, written)
     for (size_t i = 0; i < n; ++i) {
         double v = m[i];
@@ -307,7 +308,7 @@ ORVANE_CLONES bool allFinite(std::span<const double> v)
 {
     const double *p = v.data();
     const size_t n = v.size();
-    int finite = 1;
+    long long finite = 1; // as wide as the lanes
 #pragma omp simd reduction(& : finite)
     for (size_t i = 0; i < n; ++i)
         finite &= std::fabs(p[i]) <= kMax;
