@@ -206,6 +206,40 @@ TEST(HDFStoreAttributes, valuesComeBackOnRootGroupAndStorer)
     EXPECT_THROW(store.root().attribute("absent"), Error);
 }
 
+// Setting an attribute again replaces it, whatever the old and new kinds (an empty text is a
+// null dataspace), on a node just made and on one opened again.
+TEST(HDFStoreAttributes, settingAgainReplaces)
+{
+    TempDir dir;
+    const std::string path = dir.file("again.h5");
+    const std::vector<std::pair<Value, Value>> changes = {
+        {Value(-5), Value("text now")},
+        {Value(""), Value(7)},
+        {Value(ValueList{Value(1)}), Value("")},
+        {Value(true), Value(ValueList{Value("a"), Value(2)})},
+    };
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        Group fresh = store.ensureGroup("T");
+        for (size_t i = 0; i < changes.size(); ++i) {
+            const std::string name = "a" + std::to_string(i);
+            fresh.setAttribute(name, changes[i].first);
+            fresh.setAttribute(name, changes[i].second);
+            store.root().setAttribute(name, changes[i].first);
+            store.root().setAttribute(name, changes[i].second);
+        }
+        store.close();
+    }
+    HDFStore store(path, HDFStore::Mode::Read);
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const std::string name = "a" + std::to_string(i);
+        EXPECT_EQ(store.group("/T").attribute(name), changes[i].second) << name;
+        EXPECT_EQ(store.root().attribute(name), changes[i].second) << name;
+    }
+    EXPECT_EQ(store.group("/T").attributeNames(),
+              (std::vector<std::string>{"CLASS", "TITLE", "VERSION", "a0", "a1", "a2", "a3"}));
+}
+
 // pandas writes the fletcher32 checksum beside its compressor when asked
 // (tools/oracles/h5_checksum.py); such stores read, and a chunk whose bytes no longer match
 // its checksum is refused rather than read as data.
