@@ -156,14 +156,44 @@ Dataset writeNumbers(Group &g, const std::string &name, hid_t type, std::span<co
 // labels are never held whole.
 Dataset writeRange(Group &g, const std::string &name, const Index &index)
 {
+    std::lock_guard lock(libraryMutex());
     const int64_t start = index.start(), step = index.step();
-    Dataset d = createBloscArray(g, name, H5T_STD_I64LE, {hsize_t(index.size())});
-    writeBloscChunks(d, sizeof(int64_t), [&](const ChunkRegion &r, char *chunk) -> const char * {
-        auto *out = reinterpret_cast<int64_t *>(chunk);
-        for (hsize_t i = 0; i < r.count[0]; ++i)
-            out[i] = start + int64_t(r.offset[0] + i) * step;
-        return chunk;
+    const size_t n = index.size();
+    // Every frame of a figure or project labels its rows 0..n-1 and its few columns 0..k-1:
+    // the last ranges' coded chunks are kept and written again rather than coded again.
+    struct Coded {
+        int64_t start, step;
+        size_t n;
+        CodedChunks chunks;
+    };
+    static std::vector<Coded> recent;
+    constexpr size_t kRecent = 4, kMostBytes = size_t(1) << 20;
+    Dataset d = createBloscArray(g, name, H5T_STD_I64LE, {hsize_t(n)});
+    const auto same = std::find_if(recent.begin(), recent.end(), [&](const Coded &c) {
+        return c.start == start && c.step == step && c.n == n;
     });
+    if (same != recent.end()) {
+        writeCodedChunks(d, same->chunks);
+    } else {
+        Coded made{start, step, n, {}};
+        writeBloscChunks(
+            d, sizeof(int64_t),
+            [&](const ChunkRegion &r, char *chunk) -> const char * {
+                auto *out = reinterpret_cast<int64_t *>(chunk);
+                for (hsize_t i = 0; i < r.count[0]; ++i)
+                    out[i] = start + int64_t(r.offset[0] + i) * step;
+                return chunk;
+            },
+            &made.chunks);
+        size_t bytes = 0;
+        for (const std::string &c : made.chunks)
+            bytes += c.size();
+        if (bytes <= kMostBytes) {
+            if (recent.size() == kRecent)
+                recent.erase(recent.begin());
+            recent.push_back(std::move(made));
+        }
+    }
     markCArray(d);
     return d;
 }

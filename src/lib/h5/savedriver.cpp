@@ -108,7 +108,7 @@ private:
     static constexpr size_t kMostQueued = size_t(32) << 20;
     static constexpr size_t kBlockBytes = size_t(1) << 20;
     static constexpr size_t kJoinFrom = size_t(4) << 10;
-    static constexpr size_t kSpares = 4;
+    static constexpr size_t kSpares = kMostQueued / kBlockBytes;
     struct Block {
         haddr_t addr;
         std::vector<unsigned char> bytes;
