@@ -74,6 +74,13 @@ TEST(HDFStoreRoundTrip, framesComeBackExactly)
     }
     cases.push_back({"large", Frame({Column::float64(x), Column::int64(y), Column::float64(z)},
                                     Index::texts({"X", "Y", "Z"}))});
+    // Row ranges of one length that differ only in start or step, and one met before: each
+    // frame gets its own labels.
+    for (const auto &[key, start, step] :
+         {std::tuple{"ranges/a", 0, 1}, {"ranges/b", 5, 1}, {"ranges/c", 0, 2}, {"ranges/d", 0, 1}})
+        cases.push_back(
+            {key, Frame({Column::float64(std::vector<double>(x.begin(), x.begin() + 9000))},
+                        Index::range(0, 1), Index::range(start, start + 9000 * step, step))});
 
     const std::string path = dir.file("round.h5");
     {
@@ -91,8 +98,9 @@ TEST(HDFStoreRoundTrip, framesComeBackExactly)
         expectFramesIdentical(store.getColumns(c.key), renumbered);
     }
     // PyTables' walk order: a group's frames before those of its subgroups, deepest last.
-    EXPECT_EQ(store.keys(), (std::vector<std::string>{"/empty", "/large", "/nocolumns", "/mixed/df",
-                                                      "/fit/data"}));
+    EXPECT_EQ(store.keys(),
+              (std::vector<std::string>{"/empty", "/large", "/nocolumns", "/ranges/a", "/ranges/b",
+                                        "/ranges/c", "/ranges/d", "/mixed/df", "/fit/data"}));
 }
 
 // pandas' fixed format refuses categories; they are saved as their values so pandas reads them.
