@@ -173,6 +173,16 @@ struct ChunkGrid {
     }
 };
 
+// The chunk grid of a chunked array, from its creation list.
+ChunkGrid chunkGridOf(const Dataset &dataset, const std::string &what)
+{
+    Handle dcpl = plistHandle(H5Dget_create_plist(dataset.id()), "creation list of " + what);
+    std::vector<hsize_t> dims = dataset.shape();
+    std::vector<hsize_t> chunk(dims.size());
+    check(H5Pget_chunk(dcpl.id(), int(chunk.size()), chunk.data()), "chunks of " + what);
+    return ChunkGrid(std::move(dims), std::move(chunk));
+}
+
 } // namespace
 
 void registerBloscFilter()
@@ -256,11 +266,8 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill, 
 {
     std::lock_guard lock(libraryMutex());
     const std::string what = "'" + dataset.path() + "'";
-    Handle dcpl = plistHandle(H5Dget_create_plist(dataset.id()), "creation list of " + what);
-    std::vector<hsize_t> dims = dataset.shape();
-    std::vector<hsize_t> chunk(dims.size());
-    check(H5Pget_chunk(dcpl.id(), int(chunk.size()), chunk.data()), "chunks of " + what);
-    ChunkGrid grid(dims, chunk);
+    const ChunkGrid grid = chunkGridOf(dataset, what);
+    const std::vector<hsize_t> &chunk = grid.chunk;
     const size_t chunkBytes = size_t(product(chunk)) * itemSize;
     const size_t typeSize = bloscTypeSize(itemSize);
     const size_t cap = chunkBytes + BLOSC_MAX_OVERHEAD;
@@ -337,15 +344,11 @@ void writeCodedChunks(Dataset &dataset, const CodedChunks &coded)
 {
     std::lock_guard lock(libraryMutex());
     const std::string what = "'" + dataset.path() + "'";
-    Handle dcpl = plistHandle(H5Dget_create_plist(dataset.id()), "creation list of " + what);
-    std::vector<hsize_t> dims = dataset.shape();
-    std::vector<hsize_t> chunk(dims.size());
-    check(H5Pget_chunk(dcpl.id(), int(chunk.size()), chunk.data()), "chunks of " + what);
-    ChunkGrid grid(dims, chunk);
+    const ChunkGrid grid = chunkGridOf(dataset, what);
     if (grid.total != coded.size())
         throw Error(what + ": " + std::to_string(coded.size()) + " coded chunks for " +
                     std::to_string(grid.total));
-    std::vector<hsize_t> offset(dims.size()), count(dims.size());
+    std::vector<hsize_t> offset(grid.dims.size()), count(grid.dims.size());
     for (size_t i = 0; i < grid.total; ++i) {
         grid.region(i, offset.data(), count.data());
         check(H5Dwrite_chunk(dataset.id(), H5P_DEFAULT, 0, offset.data(), coded[i].size(),
