@@ -228,8 +228,13 @@ H5FD_t *openFile(const char *name, unsigned flags, hid_t fapl, haddr_t maxaddr)
     }
     auto *f = new SaveFile;
     f->fd = fd;
-    if (flags & H5F_ACC_RDWR)
-        f->queue = new WriteQueue(fd);
+    if (flags & H5F_ACC_RDWR) {
+        try {
+            f->queue = new WriteQueue(fd);
+        } catch (const std::exception &) {
+            f->queue = nullptr; // no thread to spare: every write in place, as before
+        }
+    }
     f->eof = haddr_t(st.st_size);
     f->device = st.st_dev;
     f->inode = st.st_ino;
@@ -375,10 +380,17 @@ herr_t writeFile(H5FD_t *file, H5FD_mem_t, hid_t, haddr_t addr, size_t size, con
     const auto *in = static_cast<const unsigned char *>(buffer);
     const haddr_t end = addr + haddr_t(size);
     const bool large = size >= (f->state ? f->state->mappedFrom : SaveState{}.mappedFrom);
+    int queued = -1; // 0: queued; an errno: an earlier queued write failed; -1: not queued
     if (f->queue && !large) {
-        if (const int err = f->queue->push(addr, in, size))
-            return failed(f, "write", err);
-    } else {
+        try {
+            queued = f->queue->push(addr, in, size);
+        } catch (const std::exception &) {
+            queued = -1; // no room for the copy: written in place below
+        }
+        if (queued > 0)
+            return failed(f, "write", queued);
+    }
+    if (queued != 0) {
         // the map and its fallback write in place, after everything queued before them
         if (drained(f) < 0)
             return -1;
