@@ -199,6 +199,14 @@ ORVANE_WIDE void addScaled(int len, const double *x, double factor, double *y)
         y[i] = y[i] + x[i] * factor;
 }
 
+// addScaled onto a copy of `from` made in the same pass.
+ORVANE_WIDE void addScaledFrom(int len, const double *x, double factor, const double *from,
+                               double *y)
+{
+    for (int i = 0; i < len; ++i)
+        y[i] = from[i] + x[i] * factor;
+}
+
 // Up to this many later columns share one pass over a Householder vector.
 constexpr int kBlock = 4;
 
@@ -575,7 +583,9 @@ struct Lmdif {
         return true;
     }
 
-    bool fdjac2(double *x, const double *fvec, double *fjac, int ldfjac, double epsfcn, double *wa)
+    // Each perturbed evaluation lands in its own column, which then becomes the difference
+    // quotient in place.
+    bool fdjac2(double *x, const double *fvec, double *fjac, int ldfjac, double epsfcn)
     {
         const double eps = std::sqrt(dmax1(epsfcn, kEpsmch));
         for (int j = 0; j < n; ++j) {
@@ -584,26 +594,31 @@ struct Lmdif {
             if (h == 0)
                 h = eps;
             x[j] = temp + h;
-            if (!call(x, wa))
+            double *column = fjac + j * ldfjac;
+            if (!call(x, column))
                 return false;
             x[j] = temp;
-            differenceColumn(m, wa, fvec, h, fjac + j * ldfjac);
+            differenceColumn(m, column, fvec, h, column);
         }
         return true;
     }
 
     // Returns info; the work arrays follow MINPACK's names.
-    int run(double *x, double *fvec, double ftol, double xtol, double gtol, int maxfev,
-            double epsfcn, double *diag, int mode, double factor, int &nfev, double *fjac,
-            int *ipvt, double *qtf)
+    // `fvecv` holds m residuals; an accepted step trades it with the trial's array rather than
+    // copying the trial's residuals into it.
+    int run(double *x, std::vector<double> &fvecv, double ftol, double xtol, double gtol,
+            int maxfev, double epsfcn, double *diag, int mode, double factor, int &nfev,
+            double *fjac, int *ipvt, double *qtf)
     {
         struct Wa4 {
             std::vector<double> v = std::exchange(kept().wa4, {});
             ~Wa4() { keep(kept().wa4, std::move(v)); }
         } wa4v;
-        wa4v.v.assign(size_t(m), 0.0);
+        // written before it is read, as the residuals and the Jacobian are
+        wa4v.v.resize(size_t(m));
         std::vector<double> wa1v(n), wa2v(n), wa3v(n);
         double *wa1 = wa1v.data(), *wa2 = wa2v.data(), *wa3 = wa3v.data(), *wa4 = wa4v.v.data();
+        double *fvec = fvecv.data();
         const int ldfjac = m;
         int info = 0;
         nfev = 0;
@@ -632,7 +647,7 @@ struct Lmdif {
                     return -1;
                 }
             } else {
-                if (!fdjac2(x, fvec, fjac, ldfjac, epsfcn, wa4))
+                if (!fdjac2(x, fvec, fjac, ldfjac, epsfcn))
                     return -1;
                 nfev += n;
             }
@@ -648,12 +663,18 @@ struct Lmdif {
                 if (delta == 0)
                     delta = factor;
             }
-            std::copy(fvec, fvec + m, wa4);
             for (int j = 0; j < n; ++j) {
+                // Q^T fvec in wa4: the first column reads fvec itself and copies it on the way
+                const double *from = j == 0 ? fvec : wa4;
                 if (fjac[j + j * ldfjac] != 0) {
-                    const double sum = sums.dot(m - j, fjac + j + j * ldfjac, wa4 + j);
+                    const double sum = sums.dot(m - j, fjac + j + j * ldfjac, from + j);
                     temp = -sum / fjac[j + j * ldfjac];
-                    addScaled(m - j, fjac + j + j * ldfjac, temp, wa4 + j);
+                    if (j == 0)
+                        addScaledFrom(m, fjac, temp, fvec, wa4);
+                    else
+                        addScaled(m - j, fjac + j + j * ldfjac, temp, wa4 + j);
+                } else if (j == 0) {
+                    std::copy(fvec, fvec + m, wa4);
                 }
                 fjac[j + j * ldfjac] = wa1[j];
                 qtf[j] = wa4[j];
@@ -731,7 +752,9 @@ struct Lmdif {
                         x[j] = wa2[j];
                         wa2[j] = diag[j] * x[j];
                     }
-                    std::copy(wa4, wa4 + m, fvec);
+                    fvecv.swap(wa4v.v);
+                    fvec = fvecv.data();
+                    wa4 = wa4v.v.data();
                     xnorm = enorm(n, wa2);
                     fnorm = fnorm1;
                     ++iter;
@@ -852,16 +875,19 @@ LeastsqResult leastsq(const ResidualFunction &fcn, std::vector<double> x0, int m
     r.fvec = std::exchange(kept().fvec, {});
     r.fvec.assign(size_t(m), 0.0);
     r.fjac = std::exchange(kept().fjac, {});
-    r.fjac.assign(size_t(m) * size_t(n), 0.0);
+    // The difference quotients fill every column; a Jacobian function may leave zeros.
+    if (o.jacobian)
+        r.fjac.assign(size_t(m) * size_t(n), 0.0);
+    else
+        r.fjac.resize(size_t(m) * size_t(n));
     r.qtf.assign(size_t(n), 0.0);
     std::vector<int> ipvt(size_t(n), 0);
     std::vector<double> diag = o.diag.empty() ? std::vector<double>(size_t(n), 0.0) : o.diag;
     const int mode = o.diag.empty() ? 1 : 2;
 
     Lmdif solver{fcn, m, n, Sums{o.fastSums}, o.jacobian};
-    int info =
-        solver.run(r.x.data(), r.fvec.data(), o.ftol, o.xtol, o.gtol, maxfev, epsfcn, diag.data(),
-                   mode, o.factor, r.nfev, r.fjac.data(), ipvt.data(), r.qtf.data());
+    int info = solver.run(r.x.data(), r.fvec, o.ftol, o.xtol, o.gtol, maxfev, epsfcn, diag.data(),
+                          mode, o.factor, r.nfev, r.fjac.data(), ipvt.data(), r.qtf.data());
     r.userStopped = solver.stopped;
     r.njev = solver.njev;
     r.ier = info;

@@ -164,10 +164,12 @@ namespace {
 // __residual with the nan_policy, and _calculate_statistics.
 class FitRun {
 public:
+    // `checked`: where the objective tells whether the residuals it last wrote are all
+    // finite, or null.
     FitRun(MinimizerResult &res, const Objective &objective, NanPolicy policy, int ndata,
-           const SumObjective *sum = nullptr)
-        : m_res(res), m_params(res.params), m_objective(objective), m_sum(sum), m_policy(policy),
-          m_ndata(ndata)
+           const SumObjective *sum = nullptr, const bool *checked = nullptr)
+        : m_res(res), m_params(res.params), m_objective(objective), m_sum(sum), m_checked(checked),
+          m_policy(policy), m_ndata(ndata)
     {
         m_params.updateConstraints();
         for (size_t i = 0; i < m_params.size(); ++i) {
@@ -229,7 +231,7 @@ public:
         if (m_policy == NanPolicy::Propagate)
             return;
         // Element by element: a sum of large finite residuals may overflow.
-        if (!allFinite(out))
+        if (m_checked ? !*m_checked : !allFinite(out))
             throw std::runtime_error(kNanMessage);
     }
 
@@ -294,10 +296,7 @@ public:
             m_res.residual = residuals();
         }
         const int n = int(m_res.residual.size());
-        std::vector<double> sq(m_res.residual.size());
-        for (size_t i = 0; i < sq.size(); ++i)
-            sq[i] = m_res.residual[i] * m_res.residual[i];
-        m_res.chisqr = numpy::pairwiseSum(sq);
+        m_res.chisqr = sumOfSquares(m_res.residual);
         m_res.ndata = n;
         m_res.nfree = m_res.ndata - m_res.nvarys;
         m_res.redchi = m_res.chisqr / std::max(1, m_res.nfree);
@@ -315,6 +314,7 @@ private:
     Parameters &m_params;
     const Objective &m_objective;
     const SumObjective *m_sum; // null or empty: the residuals summed
+    const bool *m_checked;
     NanPolicy m_policy;
     int m_ndata;
     std::vector<double> m_full;
@@ -475,7 +475,7 @@ MinimizerResult Minimizer::leastsq(const FitOptions &o) const
     res.method = "leastsq";
     res.params = m_params;
     Parameters &params = res.params;
-    FitRun run(res, m_objective, m_nanPolicy, m_ndata);
+    FitRun run(res, m_objective, m_nanPolicy, m_ndata, nullptr, m_residualsChecked);
     const std::vector<size_t> &varIndex = run.varIndex;
     const int nvarys = res.nvarys;
 
@@ -767,7 +767,7 @@ MinimizerResult Minimizer::leastSquares(const FitOptions &o) const
     MinimizerResult res;
     res.method = "least_squares";
     res.params = m_params;
-    FitRun run(res, m_objective, m_nanPolicy, m_ndata);
+    FitRun run(res, m_objective, m_nanPolicy, m_ndata, nullptr, m_residualsChecked);
     const size_t n = run.varIndex.size();
     // bounds go to the solver itself; the parameters move in their own units
     std::vector<double> x0(n), lb(n), ub(n);

@@ -199,6 +199,10 @@ public:
     // pass without the residual array (Model::fit does). It must give the sum of the squares
     // of what the objective writes, bit for bit. Not used under NanPolicy::Omit.
     void setSumOfSquares(SumObjective sum) { m_sum = std::move(sum); }
+    // Where the objective records, at each call, whether every residual it wrote is finite
+    // (it must outlive the fits): the check under NanPolicy::Raise then reads it instead of
+    // passing over the residuals again.
+    void setResidualsChecked(const bool *finite) { m_residualsChecked = finite; }
 
 private:
     // A scalar method: minimises `f` from `x0` within lmfit's evaluation limit `maxNfev`.
@@ -211,6 +215,7 @@ private:
 
     Objective m_objective;
     SumObjective m_sum;
+    const bool *m_residualsChecked = nullptr;
     Parameters m_params;
     int m_ndata;
     NanPolicy m_nanPolicy;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace orvane::fit {
@@ -17,6 +19,16 @@ constexpr double kTiny = 1.0e-15;
 // The most points of a pointwise model evaluated at once for a sum of squares: the part's x,
 // data, model and term values stay in the first-level cache.
 constexpr size_t kPart = 1024;
+
+// The most memory a fit keeps of its terms' values.
+constexpr size_t kTermCacheBytes = size_t(16) << 20;
+
+// out[i] = model[i] + values[i]; out may be model.
+void addTerm(std::span<const double> model, std::span<const double> values, std::span<double> out)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        out[i] = model[i] + values[i];
+}
 
 const char *kModelNanMessage =
     "The model function generated NaN values and the fit aborted! Please check your model "
@@ -187,6 +199,62 @@ Parameters Model::makeParams(const std::vector<std::pair<std::string, double>> &
     return params;
 }
 
+// Each term's values at its last few parameter sets over one x, for one fit. A model function's
+// values depend on x and its parameters alone, so a set seen again takes the kept values, bit
+// for bit: the Jacobian's columns of the other terms' parameters, the fit's first evaluation
+// after the initial model, the best fit after the final residual.
+struct Model::TermCache {
+    struct Slot {
+        std::vector<double> p;
+        std::unique_ptr<double[]> values; // n, written by the function before any read
+        uint64_t used = 0;                // 0: holds nothing
+    };
+    std::vector<std::vector<Slot>> terms; // no slots: the term is evaluated every time
+    uint64_t clock = 0;
+    size_t n = 0;
+
+    // A term of k parameters is kept at k + 1 sets, as many as a difference Jacobian moves
+    // its parameters away from a point and back; constant terms are not kept.
+    TermCache(const std::vector<Term> &all, size_t points) : terms(all.size()), n(points)
+    {
+        size_t kept = 0;
+        for (const Term &t : all)
+            kept += !t.constant;
+        const size_t slotBytes = std::max<size_t>(points, 1) * sizeof(double);
+        const size_t each = kept ? kTermCacheBytes / slotBytes / kept : 0;
+        for (size_t k = 0; k < all.size(); ++k)
+            if (!all[k].constant)
+                terms[k].resize(std::min(each, all[k].paramNames.size() + 1));
+    }
+
+    bool keeps(size_t k) const { return !terms[k].empty(); }
+
+    std::span<const double> values(size_t k, std::span<const double> p, const Term &term,
+                                   std::span<const double> x)
+    {
+        ++clock;
+        Slot *oldest = &terms[k].front();
+        for (Slot &s : terms[k]) {
+            if (s.used &&
+                std::equal(p.begin(), p.end(), s.p.begin(), s.p.end(),
+                           [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; })) {
+                s.used = clock;
+                return {s.values.get(), n};
+            }
+            if (s.used < oldest->used)
+                oldest = &s;
+        }
+        oldest->used = 0; // until the function has filled it
+        oldest->p.assign(p.begin(), p.end());
+        if (!oldest->values)
+            oldest->values = std::make_unique_for_overwrite<double[]>(n);
+        const std::span<double> out(oldest->values.get(), n);
+        term.function(x, p, out);
+        oldest->used = clock;
+        return out;
+    }
+};
+
 std::vector<std::vector<int>> Model::resolve(const Parameters &params) const
 {
     std::vector<std::vector<int>> index;
@@ -207,7 +275,7 @@ std::vector<std::vector<int>> Model::resolve(const Parameters &params) const
 Model::Pending Model::evalTerms(const Parameters &params,
                                 const std::vector<std::vector<int>> &index,
                                 std::span<const double> x, std::span<double> out,
-                                std::vector<double> &scratch) const
+                                std::vector<double> &scratch, TermCache *cache) const
 {
     // The term's values ride behind the term's points in the scratch, which only grows: an
     // evaluation in a fit neither allocates nor clears.
@@ -220,38 +288,54 @@ Model::Pending Model::evalTerms(const Parameters &params,
     if (scratch.size() < values + most)
         scratch.resize(values + most);
     Pending pending;
+    pending.model = out;
     for (size_t k = 0; k < m_terms.size(); ++k) {
         const std::vector<int> &idx = index[k];
         for (size_t j = 0; j < idx.size(); ++j)
             scratch[values + j] = params[size_t(idx[j])].value();
         const std::span<const double> p(scratch.data() + values, idx.size());
+        const bool kept = cache && cache->keeps(k);
         if (k == 0) {
-            m_terms[k].function(x, p, out);
+            if (kept)
+                pending.model = cache->values(k, p, m_terms[k], x);
+            else
+                m_terms[k].function(x, p, out);
             continue;
         }
-        for (size_t i = 0; i < pending.values.size(); ++i)
-            out[i] += pending.values[i];
+        if (!pending.values.empty()) {
+            addTerm(pending.model, pending.values, out);
+            pending.model = out;
+        }
         if (k + 1 == m_terms.size() && m_terms[k].constant) {
-            pending = {{}, true, p[0]};
+            pending.values = {};
+            pending.isConstant = true;
+            pending.constant = p[0];
             break;
         }
-        const std::span<double> t(scratch.data(), n);
-        m_terms[k].function(x, p, t);
-        pending.values = t;
+        if (kept) {
+            pending.values = cache->values(k, p, m_terms[k], x);
+        } else {
+            const std::span<double> t(scratch.data(), n);
+            m_terms[k].function(x, p, t);
+            pending.values = t;
+        }
     }
     return pending;
 }
 
 void Model::evalInto(const Parameters &params, const std::vector<std::vector<int>> &index,
-                     std::span<const double> x, std::span<double> out,
-                     std::vector<double> &scratch) const
+                     std::span<const double> x, std::span<double> out, std::vector<double> &scratch,
+                     TermCache *cache) const
 {
-    const Pending pending = evalTerms(params, index, x, out, scratch);
+    const Pending pending = evalTerms(params, index, x, out, scratch, cache);
+    const std::span<const double> model = pending.model;
     if (pending.isConstant)
-        for (double &v : out)
-            v += pending.constant;
-    for (size_t i = 0; i < pending.values.size(); ++i)
-        out[i] += pending.values[i];
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = model[i] + pending.constant;
+    else if (!pending.values.empty())
+        addTerm(model, pending.values, out);
+    else if (model.data() != out.data())
+        std::copy(model.begin(), model.end(), out.begin());
 }
 
 SumOfSquares Model::residualSquares(const Parameters &params,
@@ -273,8 +357,8 @@ SumOfSquares Model::residualSquares(const Parameters &params,
     double sum = 0;
     if (!pointwise || n <= kPart) {
         const auto [out, last] = whole();
-        sum = last.isConstant ? fit::residualSquares(out, last.constant, data, weights)
-                              : fit::residualSquares(out, last.values, data, weights);
+        sum = last.isConstant ? fit::residualSquares(last.model, last.constant, data, weights)
+                              : fit::residualSquares(last.model, last.values, data, weights);
     } else {
         // every term's values, once: then a part at a time, each a node of the pairwise tree
         // that the sum of squares follows
@@ -316,8 +400,9 @@ SumOfSquares Model::residualSquares(const Parameters &params,
     // Rare: which check fails, the model's or the residuals', as the objective makes them
     // (finite residuals may also overflow the sum).
     const auto [out, last] = whole();
-    const bool modelFinite = last.isConstant ? residualsInto(out, last.constant, data, weights, out)
-                                             : residualsInto(out, last.values, data, weights, out);
+    const bool modelFinite = last.isConstant
+                                 ? residualsInto(last.model, last.constant, data, weights, out)
+                                 : residualsInto(last.model, last.values, data, weights, out);
     if (!modelFinite && raise)
         throw std::runtime_error(kModelNanMessage);
     return {sum, modelFinite && allFinite(out)};
@@ -356,30 +441,41 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
 
     ModelResult res;
     std::vector<double> weights;
-    for (size_t i = 0; i < data.size(); ++i) {
-        if (policy == NanPolicy::Omit && std::isnan(data[i]))
-            continue;
-        res.data.push_back(data[i]);
-        res.x.push_back(x[i]);
-        if (!options.weights.empty())
-            weights.push_back(options.weights[i]);
+    if (policy != NanPolicy::Omit) {
+        res.data.assign(data.begin(), data.end());
+        res.x.assign(x.begin(), x.end());
+        weights = options.weights;
+    } else {
+        for (size_t i = 0; i < data.size(); ++i) {
+            if (std::isnan(data[i]))
+                continue;
+            res.data.push_back(data[i]);
+            res.x.push_back(x[i]);
+            if (!options.weights.empty())
+                weights.push_back(options.weights[i]);
+        }
     }
     const auto index = resolve(params);
-    res.initFit = eval(params, res.x);
+    TermCache cache(m_terms, res.x.size());
+    std::vector<double> scratch;
+    res.initFit.resize(res.x.size());
+    evalInto(params, index, res.x, res.initFit, scratch, &cache);
 
     const int n = int(res.data.size());
-    const Objective objective =
-        [&, scratch = std::vector<double>()](const Parameters &p, std::span<double> out) mutable {
-            const Pending last = evalTerms(p, index, res.x, out, scratch);
-            // one pass: a sum's last term, the check of the model values, the residual and
-            // its weight
-            const bool finite = last.isConstant
-                                    ? residualsInto(out, last.constant, res.data, weights, out)
-                                    : residualsInto(out, last.values, res.data, weights, out);
-            if (!finite && policy == NanPolicy::Raise)
-                throw std::runtime_error(kModelNanMessage);
-        };
+    bool residualsFinite = true;
+    const Objective objective = [&](const Parameters &p, std::span<double> out) {
+        const Pending last = evalTerms(p, index, res.x, out, scratch, &cache);
+        // one pass: a sum's last term, the check of the model values, the residual and its
+        // weight, and the check of the residual
+        const bool finite =
+            last.isConstant
+                ? residualsInto(last.model, last.constant, res.data, weights, out, &residualsFinite)
+                : residualsInto(last.model, last.values, res.data, weights, out, &residualsFinite);
+        if (!finite && policy == NanPolicy::Raise)
+            throw std::runtime_error(kModelNanMessage);
+    };
     Minimizer minimizer(objective, params, n, policy, options.scaleCovar);
+    minimizer.setResidualsChecked(&residualsFinite);
     // the scalar methods' penalty in one pass (under Omit the solver drops residuals, so the
     // sum follows them)
     if (policy != NanPolicy::Omit)
@@ -392,14 +488,13 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
 
     if (n > 1 && res.residual.size() > 1) {
         const double mean = numpy::pairwiseSum(res.data) / double(n);
-        std::vector<double> d2(static_cast<size_t>(n)), r2(res.residual.size());
+        std::vector<double> d2(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             d2[size_t(i)] = (res.data[size_t(i)] - mean) * (res.data[size_t(i)] - mean);
-        for (size_t i = 0; i < r2.size(); ++i)
-            r2[i] = res.residual[i] * res.residual[i];
-        res.rsquared = 1.0 - numpy::pairwiseSum(r2) / std::max(kTiny, numpy::pairwiseSum(d2));
+        res.rsquared = 1.0 - sumOfSquares(res.residual) / std::max(kTiny, numpy::pairwiseSum(d2));
     }
-    res.bestFit = eval(res.params, res.x);
+    res.bestFit.resize(res.x.size());
+    evalInto(res.params, index, res.x, res.bestFit, scratch, &cache);
     res.model = std::make_shared<const Model>(*this);
     return res;
 }

@@ -106,24 +106,27 @@ private:
         bool constant = false; // made by constant(): one parameter, its value everywhere
         bool pointwise = false;
     };
-    // What evalTerms leaves to its caller's pass: a sum's last term, as values or as the one
-    // value of a constant term; nothing for a single term.
+    // What evalTerms leaves to its caller's pass: the sum of the terms before the last (in
+    // the output or, for a single kept term, in the cache) and a sum's last term, as values or
+    // as the one value of a constant term; nothing for a single term.
     struct Pending {
+        std::span<const double> model;
         std::span<const double> values;
         bool isConstant = false;
         double constant = 0;
     };
+    struct TermCache;
     std::vector<Term> m_terms;
     NanPolicy m_nanPolicy = NanPolicy::Raise;
 
     void evalInto(const Parameters &params, const std::vector<std::vector<int>> &index,
-                  std::span<const double> x, std::span<double> out,
-                  std::vector<double> &scratch) const;
-    // evalInto less the last addition: a sum's last term is left in the scratch (or, when
-    // constant, as its value) and returned for the caller's own pass.
+                  std::span<const double> x, std::span<double> out, std::vector<double> &scratch,
+                  TermCache *cache = nullptr) const;
+    // evalInto less the last addition: a sum's last term is left in the scratch or the cache
+    // (or, when constant, as its value) and returned for the caller's own pass.
     Pending evalTerms(const Parameters &params, const std::vector<std::vector<int>> &index,
                       std::span<const double> x, std::span<double> out,
-                      std::vector<double> &scratch) const;
+                      std::vector<double> &scratch, TermCache *cache = nullptr) const;
     std::vector<std::vector<int>> resolve(const Parameters &params) const;
     // The sum of squares of the residuals the fit's objective writes, without their array.
     SumOfSquares residualSquares(const Parameters &params,

@@ -141,13 +141,15 @@ namespace {
 // One residual pass; the kind of term (none, an array, one value) and `weighted` are known
 // where it is inlined.
 enum Term { None, Array, Scalar };
-template <Term term, bool weighted>
+// With `checked`, `outFinite` also tells whether every residual is finite.
+template <Term term, bool weighted, bool checked = false>
 [[gnu::always_inline]] inline bool residualPass(const double *m, const double *t, double c,
                                                 const double *d, const double *w, double *o,
-                                                size_t n)
+                                                size_t n, bool *outFinite = nullptr)
 {
-    int finite = 1;
-#pragma omp simd reduction(& : finite)
+    // 64-bit flags, as wide as the lanes: no packing of the comparisons
+    long long finite = 1, written = 1;
+#pragma omp simd reduction(& : finite, written)
     for (size_t i = 0; i < n; ++i) {
         double v = m[i];
         if constexpr (term == Array)
@@ -158,9 +160,25 @@ template <Term term, bool weighted>
         v -= d[i];
         if constexpr (weighted)
             v *= w[i];
+        if constexpr (checked)
+            written &= std::fabs(v) <= kMax;
         o[i] = v;
     }
+    if constexpr (checked)
+        *outFinite = written != 0;
     return finite != 0;
+}
+
+template <Term term>
+[[gnu::always_inline]] inline bool residualsWith(const double *m, const double *t, double c,
+                                                 const double *d, const double *w, double *o,
+                                                 size_t n, bool *outFinite)
+{
+    if (outFinite)
+        return w ? residualPass<term, true, true>(m, t, c, d, w, o, n, outFinite)
+                 : residualPass<term, false, true>(m, t, c, d, w, o, n, outFinite);
+    return w ? residualPass<term, true>(m, t, c, d, w, o, n)
+             : residualPass<term, false>(m, t, c, d, w, o, n);
 }
 
 // residualPass's residual at i, without its check.
@@ -244,27 +262,26 @@ double residualSquares(std::span<const double> model, double term, std::span<con
 
 ORVANE_CLONES bool residualsInto(std::span<const double> model, std::span<const double> term,
                                  std::span<const double> data, std::span<const double> weights,
-                                 std::span<double> out)
+                                 std::span<double> out, bool *residualsFinite)
 {
-    const double *m = model.data(), *t = term.data(), *d = data.data(), *w = weights.data();
+    const double *m = model.data(), *t = term.data(), *d = data.data();
+    const double *w = weights.empty() ? nullptr : weights.data();
     double *o = out.data();
     const size_t n = model.size();
     if (term.empty())
-        return weights.empty() ? residualPass<None, false>(m, t, 0, d, w, o, n)
-                               : residualPass<None, true>(m, t, 0, d, w, o, n);
-    return weights.empty() ? residualPass<Array, false>(m, t, 0, d, w, o, n)
-                           : residualPass<Array, true>(m, t, 0, d, w, o, n);
+        return residualsWith<None>(m, t, 0, d, w, o, n, residualsFinite);
+    return residualsWith<Array>(m, t, 0, d, w, o, n, residualsFinite);
 }
 
 ORVANE_CLONES bool residualsInto(std::span<const double> model, double term,
                                  std::span<const double> data, std::span<const double> weights,
-                                 std::span<double> out)
+                                 std::span<double> out, bool *residualsFinite)
 {
-    const double *m = model.data(), *d = data.data(), *w = weights.data();
+    const double *m = model.data(), *d = data.data();
+    const double *w = weights.empty() ? nullptr : weights.data();
     double *o = out.data();
     const size_t n = model.size();
-    return weights.empty() ? residualPass<Scalar, false>(m, nullptr, term, d, w, o, n)
-                           : residualPass<Scalar, true>(m, nullptr, term, d, w, o, n);
+    return residualsWith<Scalar>(m, nullptr, term, d, w, o, n, residualsFinite);
 }
 
 namespace {
@@ -291,7 +308,7 @@ ORVANE_CLONES bool allFinite(std::span<const double> v)
 {
     const double *p = v.data();
     const size_t n = v.size();
-    int finite = 1;
+    long long finite = 1; // as wide as the lanes
 #pragma omp simd reduction(& : finite)
     for (size_t i = 0; i < n; ++i)
         finite &= std::fabs(p[i]) <= kMax;

@@ -24,14 +24,16 @@ double sumOfSquares(std::span<const double> v);
 
 // out[i] = (model[i] + term[i] - data[i]) * weights[i] (no term, no weights: empty), in place
 // of model (out may be model), with the bits of the steps in turn. Returns false when a model
-// value (model[i] + term[i]) is not finite; out then holds no result.
+// value (model[i] + term[i]) is not finite; out then holds no result. `residualsFinite`, when
+// given, is set to whether every out[i] is finite.
 bool residualsInto(std::span<const double> model, std::span<const double> term,
                    std::span<const double> data, std::span<const double> weights,
-                   std::span<double> out);
+                   std::span<double> out, bool *residualsFinite = nullptr);
 
 // The same with one value for every term[i], as a constant term gives.
 bool residualsInto(std::span<const double> model, double term, std::span<const double> data,
-                   std::span<const double> weights, std::span<double> out);
+                   std::span<const double> weights, std::span<double> out,
+                   bool *residualsFinite = nullptr);
 
 // The sum of the squares of the residuals residualsInto writes (numpy's pairwise order, as
 // sumOfSquares of them) in one pass, without their array. Not finite when a residual is not

@@ -173,6 +173,16 @@ struct ChunkGrid {
     }
 };
 
+// The chunk grid of a chunked array, from its creation list.
+ChunkGrid chunkGridOf(const Dataset &dataset, const std::string &what)
+{
+    Handle dcpl = plistHandle(H5Dget_create_plist(dataset.id()), "creation list of " + what);
+    std::vector<hsize_t> dims = dataset.shape();
+    std::vector<hsize_t> chunk(dims.size());
+    check(H5Pget_chunk(dcpl.id(), int(chunk.size()), chunk.data()), "chunks of " + what);
+    return ChunkGrid(std::move(dims), std::move(chunk));
+}
+
 } // namespace
 
 void registerBloscFilter()
@@ -252,15 +262,12 @@ Dataset createBloscArray(Group &parent, const std::string &name, hid_t fileType,
     return Dataset(std::move(ds), path);
 }
 
-void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill)
+void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill, CodedChunks *coded)
 {
     std::lock_guard lock(libraryMutex());
     const std::string what = "'" + dataset.path() + "'";
-    Handle dcpl = plistHandle(H5Dget_create_plist(dataset.id()), "creation list of " + what);
-    std::vector<hsize_t> dims = dataset.shape();
-    std::vector<hsize_t> chunk(dims.size());
-    check(H5Pget_chunk(dcpl.id(), int(chunk.size()), chunk.data()), "chunks of " + what);
-    ChunkGrid grid(dims, chunk);
+    const ChunkGrid grid = chunkGridOf(dataset, what);
+    const std::vector<hsize_t> &chunk = grid.chunk;
     const size_t chunkBytes = size_t(product(chunk)) * itemSize;
     const size_t typeSize = bloscTypeSize(itemSize);
     const size_t cap = chunkBytes + BLOSC_MAX_OVERHEAD;
@@ -280,11 +287,16 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill)
         return Coded{std::make_unique_for_overwrite<char[]>(batch * cap),
                      std::vector<size_t>(batch), std::vector<hsize_t>(batch * size_t(rank))};
     };
-    auto writeBatch = [&dataset, what, cap, rank](const Coded *coded, size_t n) {
-        for (size_t k = 0; k < n; ++k)
-            check(H5Dwrite_chunk(dataset.id(), H5P_DEFAULT, 0, &coded->offsets[k * size_t(rank)],
-                                 coded->sizes[k], coded->bytes.get() + k * cap),
+    // batches are written one after another, so `kept` grows in the grid's order
+    auto writeBatch = [&dataset, what, cap, rank, kept = coded](const Coded *batch, size_t n) {
+        for (size_t k = 0; k < n; ++k) {
+            const char *bytes = batch->bytes.get() + k * cap;
+            check(H5Dwrite_chunk(dataset.id(), H5P_DEFAULT, 0, &batch->offsets[k * size_t(rank)],
+                                 batch->sizes[k], bytes),
                   "write a chunk of " + what);
+            if (kept)
+                kept->emplace_back(bytes, batch->sizes[k]);
+        }
     };
     Coded current = makeCoded(), writing;
     std::future<void> writer;
@@ -326,6 +338,23 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill)
     }
     if (writer.valid())
         writer.get();
+}
+
+void writeCodedChunks(Dataset &dataset, const CodedChunks &coded)
+{
+    std::lock_guard lock(libraryMutex());
+    const std::string what = "'" + dataset.path() + "'";
+    const ChunkGrid grid = chunkGridOf(dataset, what);
+    if (grid.total != coded.size())
+        throw Error(what + ": " + std::to_string(coded.size()) + " coded chunks for " +
+                    std::to_string(grid.total));
+    std::vector<hsize_t> offset(grid.dims.size()), count(grid.dims.size());
+    for (size_t i = 0; i < grid.total; ++i) {
+        grid.region(i, offset.data(), count.data());
+        check(H5Dwrite_chunk(dataset.id(), H5P_DEFAULT, 0, offset.data(), coded[i].size(),
+                             coded[i].data()),
+              "write a chunk of " + what);
+    }
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <hdf5.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace orvane::h5 {
@@ -41,8 +42,15 @@ using ChunkFill = std::function<const char *(const ChunkRegion &region, char *ch
 // Consumes one decoded chunk; called from several threads at once, each chunk once.
 using ChunkUse = std::function<void(const ChunkRegion &region, const char *chunk)>;
 
-// Compresses the chunks of a blosc array in parallel and writes them directly.
-void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill);
+// The coded chunks of an array in the order of its chunk grid.
+using CodedChunks = std::vector<std::string>;
+
+// Compresses the chunks of a blosc array in parallel and writes them directly; with `coded`,
+// also hands back what was written.
+void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill,
+                      CodedChunks *coded = nullptr);
+// Writes the chunks writeBloscChunks coded for an array of the same type, shape and chunks.
+void writeCodedChunks(Dataset &dataset, const CodedChunks &coded);
 
 // Hands every chunk of `dataset` to `use` in the memory type `memType` (element size
 // `itemSize`). Blosc arrays of that exact type are decoded in parallel; any other layout is

@@ -63,11 +63,19 @@ Handle stringType(size_t size, H5T_cset_t cset)
 void writeScalar(hid_t loc, const std::string &name, hid_t type, const void *data, bool null,
                  const std::string &what)
 {
-    if (H5Aexists(loc, name.c_str()) > 0)
-        check(H5Adelete(loc, name.c_str()), "replace " + what);
     Handle space = spaceHandle(H5Screate(null ? H5S_NULL : H5S_SCALAR), "dataspace of " + what);
+    // Created at once: a look-up first cost every new attribute of a save a search of its
+    // node's header. A name already taken fails the creation before anything is changed, and
+    // is replaced.
     Handle attr(H5Acreate2(loc, name.c_str(), type, space.id(), H5P_DEFAULT, H5P_DEFAULT),
                 H5Aclose);
+    if (!attr.valid()) {
+        H5Eclear2(H5E_DEFAULT);
+        if (H5Aexists(loc, name.c_str()) > 0)
+            check(H5Adelete(loc, name.c_str()), "replace " + what);
+        attr = Handle(H5Acreate2(loc, name.c_str(), type, space.id(), H5P_DEFAULT, H5P_DEFAULT),
+                      H5Aclose);
+    }
     check(attr.id(), "create " + what);
     if (!null)
         check(H5Awrite(attr.id(), type, data), "write " + what);

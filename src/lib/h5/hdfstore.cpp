@@ -11,7 +11,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane::h5 {
 
@@ -60,8 +66,8 @@ void markCArray(Dataset &d)
 }
 
 // pandas' write_array_empty: a one-element float64 stand-in that records dtype and shape.
-void writeEmptyArray(Group &g, const std::string &name, const std::string &valueType,
-                     const std::vector<int64_t> &shape)
+Dataset writeEmptyArray(Group &g, const std::string &name, const std::string &valueType,
+                        const std::vector<int64_t> &shape)
 {
     Dataset d = createContiguous(g, name, "float64", std::vector<hsize_t>(shape.size(), 1));
     const double zero = 0;
@@ -74,6 +80,7 @@ void writeEmptyArray(Group &g, const std::string &name, const std::string &value
         dims[i] = Value(static_cast<long long>(shape[i]));
     d.setAttribute("shape", Value::tuple(std::move(dims)));
     d.setAttribute("transposed", Value(false));
+    return d;
 }
 
 Handle vlenBytesType()
@@ -82,8 +89,8 @@ Handle vlenBytesType()
 }
 
 // A VLArray of PyTables' ObjectAtom with one row: the pickled object array.
-void writeObjectArray(Group &g, const std::string &name, const NdArray &array,
-                      bool transposed = true)
+Dataset writeObjectArray(Group &g, const std::string &name, const NdArray &array,
+                         bool transposed = true)
 {
     std::lock_guard lock(libraryMutex());
     const std::string path = g.childPath(name);
@@ -106,9 +113,10 @@ void writeObjectArray(Group &g, const std::string &name, const NdArray &array,
     d.setAttribute("TITLE", Value(""));
     d.setAttribute("VERSION", Value("1.4"));
     d.setAttribute("transposed", Value(transposed));
+    return d;
 }
 
-void writeStrings(Group &g, const std::string &name, const std::vector<std::string> &texts)
+Dataset writeStrings(Group &g, const std::string &name, const std::vector<std::string> &texts)
 {
     size_t item = 1;
     for (const std::string &t : texts)
@@ -126,10 +134,11 @@ void writeStrings(Group &g, const std::string &name, const std::vector<std::stri
         return chunk;
     });
     markCArray(d);
+    return d;
 }
 
 template <class T>
-void writeNumbers(Group &g, const std::string &name, hid_t type, std::span<const T> values)
+Dataset writeNumbers(Group &g, const std::string &name, hid_t type, std::span<const T> values)
 {
     Dataset d = createBloscArray(g, name, type, {hsize_t(values.size())});
     writeBloscChunks(d, sizeof(T), [&](const ChunkRegion &r, char *chunk) -> const char * {
@@ -140,21 +149,53 @@ void writeNumbers(Group &g, const std::string &name, hid_t type, std::span<const
         return chunk;
     });
     markCArray(d);
+    return d;
 }
 
 // A RangeIndex's labels as writeNumbers writes them, made chunk by chunk: a long frame's row
 // labels are never held whole.
-void writeRange(Group &g, const std::string &name, const Index &index)
+Dataset writeRange(Group &g, const std::string &name, const Index &index)
 {
+    std::lock_guard lock(libraryMutex());
     const int64_t start = index.start(), step = index.step();
-    Dataset d = createBloscArray(g, name, H5T_STD_I64LE, {hsize_t(index.size())});
-    writeBloscChunks(d, sizeof(int64_t), [&](const ChunkRegion &r, char *chunk) -> const char * {
-        auto *out = reinterpret_cast<int64_t *>(chunk);
-        for (hsize_t i = 0; i < r.count[0]; ++i)
-            out[i] = start + int64_t(r.offset[0] + i) * step;
-        return chunk;
+    const size_t n = index.size();
+    // Every frame of a figure or project labels its rows 0..n-1 and its few columns 0..k-1:
+    // the last ranges' coded chunks are kept and written again rather than coded again.
+    struct Coded {
+        int64_t start, step;
+        size_t n;
+        CodedChunks chunks;
+    };
+    static std::vector<Coded> recent;
+    constexpr size_t kRecent = 4, kMostBytes = size_t(1) << 20;
+    Dataset d = createBloscArray(g, name, H5T_STD_I64LE, {hsize_t(n)});
+    const auto same = std::find_if(recent.begin(), recent.end(), [&](const Coded &c) {
+        return c.start == start && c.step == step && c.n == n;
     });
+    if (same != recent.end()) {
+        writeCodedChunks(d, same->chunks);
+    } else {
+        Coded made{start, step, n, {}};
+        writeBloscChunks(
+            d, sizeof(int64_t),
+            [&](const ChunkRegion &r, char *chunk) -> const char * {
+                auto *out = reinterpret_cast<int64_t *>(chunk);
+                for (hsize_t i = 0; i < r.count[0]; ++i)
+                    out[i] = start + int64_t(r.offset[0] + i) * step;
+                return chunk;
+            },
+            &made.chunks);
+        size_t bytes = 0;
+        for (const std::string &c : made.chunks)
+            bytes += c.size();
+        if (bytes <= kMostBytes) {
+            if (recent.size() == kRecent)
+                recent.erase(recent.begin());
+            recent.push_back(std::move(made));
+        }
+    }
     markCArray(d);
+    return d;
 }
 
 // pandas' _convert_index: int labels "integer", text "string", floats "float", others a
@@ -164,21 +205,23 @@ void writeIndex(Group &g, const std::string &key, const Index &index)
     g.setAttribute(key + "_variety", Value("regular"));
     const size_t n = index.size();
     std::string kind;
+    // the array as written, not looked up again
+    Dataset d;
     if (index.kind() == Index::Kind::Float64) {
         kind = "float";
         if (n == 0)
-            writeEmptyArray(g, key, "float64", {0});
+            d = writeEmptyArray(g, key, "float64", {0});
         else
-            writeNumbers<double>(g, key, H5T_IEEE_F64LE, index.float64Values());
+            d = writeNumbers<double>(g, key, H5T_IEEE_F64LE, index.float64Values());
     } else if (index.kind() != Index::Kind::Object) {
         kind = "integer";
         if (n == 0)
-            writeEmptyArray(g, key, "int64", {0});
+            d = writeEmptyArray(g, key, "int64", {0});
         else if (index.isRange())
-            writeRange(g, key, index);
+            d = writeRange(g, key, index);
         else {
             const std::vector<int64_t> labels = index.int64Values();
-            writeNumbers<int64_t>(g, key, H5T_STD_I64LE, labels);
+            d = writeNumbers<int64_t>(g, key, H5T_STD_I64LE, labels);
         }
     } else {
         const ValueList labels = index.values();
@@ -191,24 +234,24 @@ void writeIndex(Group &g, const std::string &key, const Index &index)
             std::vector<std::string> items;
             for (const Value &v : labels)
                 items.push_back(v.text());
-            writeStrings(g, key, items);
+            d = writeStrings(g, key, items);
         } else if (floats) {
             kind = "float";
             std::vector<double> items;
             for (const Value &v : labels)
                 items.push_back(v.toDouble());
-            writeNumbers<double>(g, key, H5T_IEEE_F64LE, items);
+            d = writeNumbers<double>(g, key, H5T_IEEE_F64LE, items);
         } else {
             kind = "object";
             NdArray array;
             array.dtype = "object";
             array.shape = {int64_t(n)};
             array.objects = labels;
-            writeObjectArray(g, key, array);
+            d = writeObjectArray(g, key, array);
         }
     }
-    Dataset d = g.dataset(key);
-    if (n > 0 && !d.hasAttribute("transposed"))
+    // object arrays and empty stand-ins carry it already
+    if (n > 0 && kind != "object")
         d.setAttribute("transposed", Value(true));
     d.setAttribute("kind", Value(kind));
     d.setAttribute("name", index.name());
@@ -894,6 +937,39 @@ struct Reader {
 
 } // namespace
 
+namespace {
+
+// The file a save replaces is freed, its cached pages dropped, when the last user lets go of
+// it: held open across the rename and let go of on a thread of its own, so that the save does
+// not wait for that. Only a plain file is held; -1 for anything else.
+int holdPrevious(const std::string &path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void letGo(int fd)
+{
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error &) {
+        ::close(fd); // no thread to spare: here, then
+    }
+}
+
+} // namespace
+
 std::string normaliseKey(const std::string &key)
 {
     std::string path = key;
@@ -1183,7 +1259,15 @@ void HDFStore::close()
     }
     try {
         m_file.close();
-        m_replace->commit();
+        const int previous = holdPrevious(m_path);
+        try {
+            m_replace->commit();
+        } catch (...) {
+            if (previous >= 0)
+                ::close(previous);
+            throw;
+        }
+        letGo(previous);
         m_replace.reset();
     } catch (const std::exception &e) {
         m_replace.reset();

@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <iterator>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +26,135 @@ struct Access {
     SaveState *state = nullptr;
 };
 
+// All of `size` bytes at `addr`: 0, or the errno of the failure (ENOSPC for a write that
+// wrote nothing).
+int writeAll(int fd, haddr_t addr, size_t size, const unsigned char *in)
+{
+    while (size > 0) {
+        const ssize_t put = ::pwrite(fd, in, size, off_t(addr));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : ENOSPC;
+        in += put;
+        addr += haddr_t(put);
+        size -= size_t(put);
+    }
+    return 0;
+}
+
+// Writes made by a thread of their own, in the order they came. A buffered write fills the
+// page cache under the inode's lock, which took most of the saving thread's time while it
+// could be coding the next arrays. Reads, truncation, the handle and closing wait for the
+// queue to empty; the first failure is kept and reported to the next call.
+class WriteQueue {
+public:
+    explicit WriteQueue(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    WriteQueue(const WriteQueue &) = delete;
+    WriteQueue &operator=(const WriteQueue &) = delete;
+    ~WriteQueue()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    // Copies the bytes for writing; waits while too many are queued. The errno of an earlier
+    // failure, or 0.
+    int push(haddr_t addr, const unsigned char *in, size_t size)
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [&] { return m_queued < kMostQueued || m_blocks.empty(); });
+        if (m_error != 0)
+            return m_error;
+        // A write that continues the last one queued joins it (array chunks come one after
+        // another): fewer, longer writes, and no wake-up for each.
+        if (!m_blocks.empty()) {
+            std::vector<unsigned char> &last = m_blocks.back().bytes;
+            if (m_blocks.back().addr + last.size() == addr &&
+                size <= last.capacity() - last.size()) {
+                last.insert(last.end(), in, in + size);
+                return 0;
+            }
+        }
+        std::vector<unsigned char> bytes;
+        if (size >= kJoinFrom && !m_spare.empty()) {
+            bytes = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        // room to join the next ones; small writes (the file's own records) come singly
+        if (size >= kJoinFrom)
+            bytes.reserve(std::max(size, kBlockBytes));
+        bytes.assign(in, in + size);
+        m_queued += bytes.capacity();
+        m_blocks.push_back(Block{addr, std::move(bytes)});
+        m_wake.notify_one();
+        return 0;
+    }
+
+    // Waits until every queued write is done; the errno of the first that failed, or 0.
+    int drain()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [&] { return m_blocks.empty() && !m_busy; });
+        return m_error;
+    }
+
+private:
+    // Memory held by queued writes, counted by what they reserve.
+    static constexpr size_t kMostQueued = size_t(32) << 20;
+    static constexpr size_t kBlockBytes = size_t(1) << 20;
+    static constexpr size_t kJoinFrom = size_t(4) << 10;
+    static constexpr size_t kSpares = kMostQueued / kBlockBytes;
+    struct Block {
+        haddr_t addr;
+        std::vector<unsigned char> bytes;
+    };
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stop || !m_blocks.empty(); });
+            if (m_blocks.empty())
+                return;
+            Block block = std::move(m_blocks.front());
+            m_blocks.pop_front();
+            m_busy = true;
+            const bool failedBefore = m_error != 0;
+            const size_t size = block.bytes.size(), held = block.bytes.capacity();
+            lock.unlock();
+            // after a failure the file is dropped: nothing more is written
+            const int err = failedBefore ? 0 : writeAll(m_fd, block.addr, size, block.bytes.data());
+            lock.lock();
+            if (err != 0 && m_error == 0)
+                m_error = err;
+            m_queued -= held;
+            // kept for the next blocks, whose pages are then touched already
+            if (held == kBlockBytes && m_spare.size() < kSpares) {
+                block.bytes.clear();
+                m_spare.push_back(std::move(block.bytes));
+            }
+            m_busy = false;
+            m_idle.notify_all();
+        }
+    }
+
+    int m_fd;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_idle;
+    std::deque<Block> m_blocks;
+    std::vector<std::vector<unsigned char>> m_spare;
+    size_t m_queued = 0;
+    bool m_busy = false;
+    bool m_stop = false;
+    int m_error = 0;
+    std::thread m_thread; // last: started once the rest is made
+};
+
 // HDF5 sees the leading H5FD_t; the rest is ours.
 struct SaveFile {
     H5FD_t pub;
@@ -30,6 +164,7 @@ struct SaveFile {
     dev_t device = 0;
     ino_t inode = 0;
     SaveState *state = nullptr;
+    WriteQueue *queue = nullptr;
 };
 
 // As sec2: addresses fit a signed off_t.
@@ -93,6 +228,13 @@ H5FD_t *openFile(const char *name, unsigned flags, hid_t fapl, haddr_t maxaddr)
     }
     auto *f = new SaveFile;
     f->fd = fd;
+    if (flags & H5F_ACC_RDWR) {
+        try {
+            f->queue = new WriteQueue(fd);
+        } catch (const std::exception &) {
+            f->queue = nullptr; // no thread to spare: every write in place, as before
+        }
+    }
     f->eof = haddr_t(st.st_size);
     f->device = st.st_dev;
     f->inode = st.st_ino;
@@ -101,13 +243,24 @@ H5FD_t *openFile(const char *name, unsigned flags, hid_t fapl, haddr_t maxaddr)
     return &f->pub;
 }
 
+// Waits for the queued writes; a failure among them is reported as the write's.
+herr_t drained(SaveFile *f)
+{
+    if (!f->queue)
+        return 0;
+    const int err = f->queue->drain();
+    return err != 0 ? failed(f, "write", err) : 0;
+}
+
 herr_t closeFile(H5FD_t *file)
 {
     SaveFile *f = self(file);
+    herr_t result = drained(f);
+    delete f->queue;
+    f->queue = nullptr;
     const int status = ::close(f->fd);
     const int err = errno;
-    herr_t result = 0;
-    if (status != 0)
+    if (status != 0 && result == 0)
         result = failed(f, "close", err);
     delete f;
     return result;
@@ -152,6 +305,9 @@ herr_t getHandle(H5FD_t *file, hid_t, void **handle)
 {
     if (!handle)
         return -1;
+    // whoever reads through it sees every write made so far
+    if (drained(self(file)) < 0)
+        return -1;
     *handle = &self(file)->fd;
     return 0;
 }
@@ -161,6 +317,8 @@ herr_t readFile(H5FD_t *file, H5FD_mem_t, hid_t, haddr_t addr, size_t size, void
     SaveFile *f = self(file);
     if (outside(addr, size) || addr + size > f->eoa)
         return pushError("read past the end", H5E_OVERFLOW, EINVAL);
+    if (drained(f) < 0)
+        return -1;
     auto *out = static_cast<unsigned char *>(buffer);
     while (size > 0) {
         const ssize_t got = ::pread(f->fd, out, size, off_t(addr));
@@ -220,22 +378,28 @@ herr_t writeFile(H5FD_t *file, H5FD_mem_t, hid_t, haddr_t addr, size_t size, con
     if (f->state && f->state->error != 0 && f->state->quiet)
         return 0;
     const auto *in = static_cast<const unsigned char *>(buffer);
-    if (writeMapped(f, addr, size, in)) {
-        addr += haddr_t(size);
-        size = 0;
+    const haddr_t end = addr + haddr_t(size);
+    const bool large = size >= (f->state ? f->state->mappedFrom : SaveState{}.mappedFrom);
+    int queued = -1; // 0: queued; an errno: an earlier queued write failed; -1: not queued
+    if (f->queue && !large) {
+        try {
+            queued = f->queue->push(addr, in, size);
+        } catch (const std::exception &) {
+            queued = -1; // no room for the copy: written in place below
+        }
+        if (queued > 0)
+            return failed(f, "write", queued);
     }
-    while (size > 0) {
-        const ssize_t put = ::pwrite(f->fd, in, size, off_t(addr));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return failed(f, "write", put < 0 ? errno : ENOSPC);
-        in += put;
-        addr += haddr_t(put);
-        size -= size_t(put);
+    if (queued != 0) {
+        // the map and its fallback write in place, after everything queued before them
+        if (drained(f) < 0)
+            return -1;
+        if (!writeMapped(f, addr, size, in))
+            if (const int err = writeAll(f->fd, addr, size, in))
+                return failed(f, "write", err);
     }
-    if (addr > f->eof)
-        f->eof = addr;
+    if (end > f->eof)
+        f->eof = end;
     return 0;
 }
 
@@ -246,6 +410,8 @@ herr_t truncateFile(H5FD_t *file, hid_t, hbool_t)
         return 0;
     if (f->state && f->state->error != 0 && f->state->quiet)
         return 0;
+    if (drained(f) < 0)
+        return -1;
     if (::ftruncate(f->fd, off_t(f->eoa)) != 0)
         return failed(f, "truncate", errno);
     f->eof = f->eoa;

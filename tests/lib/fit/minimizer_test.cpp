@@ -189,6 +189,88 @@ TEST(Model, prefixedSumMatchesLmfit)
     EXPECT_TRUE(arraysClose(w.bestFit, jnums(ew["best_fit"]), 1e-9));
 }
 
+// A sum of two peaks and a constant fitted through the model, against the same residuals
+// written out by hand and fitted by the minimiser: a term whose parameters an evaluation does
+// not move takes its kept values, and nothing of the fit may differ by a bit.
+TEST(Model, keptTermValuesLeaveEveryBitOfTheFit)
+{
+    const int n = 400;
+    std::vector<double> x(n), y(n), w(n);
+    for (int i = 0; i < n; ++i) {
+        x[size_t(i)] = -5 + 10.0 * i / (n - 1);
+        const double a = x[size_t(i)] - 0.7, b = x[size_t(i)] + 2.1;
+        y[size_t(i)] = 1.5 * std::exp(-a * a / 2.4) + 0.8 * std::exp(-b * b / 0.3) + 0.3 +
+                       0.02 * std::sin(37.0 * x[size_t(i)]);
+        w[size_t(i)] = 1 + 0.5 * std::cos(3.0 * x[size_t(i)]);
+    }
+    int calls[2] = {0, 0};
+    const auto peak = [&](int which) {
+        return Model(
+            "gaussian", {"amplitude", "center", "sigma"},
+            [&calls, which](std::span<const double> xs, std::span<const double> p,
+                            std::span<double> out) {
+                ++calls[which];
+                gaussian(xs, p, out);
+            },
+            which ? "b_" : "a_");
+    };
+    const Model model = peak(0) + peak(1) + Model::constant("constant", "c");
+    Parameters start;
+    start.add("a_amplitude", 3.0);
+    start.add("a_center", 0.5);
+    start.add("a_sigma", 1.0, true, 0.0); // through its internal variable
+    start.add("b_amplitude", 1.5);
+    start.add("b_center", -2.0);
+    start.add("b_sigma", 0.5);
+    start.add("c", 0.1);
+
+    for (const char *method : {"leastsq", "least_squares"})
+        for (const bool weighted : {false, true}) {
+            SCOPED_TRACE(std::string(method) + (weighted ? ", weighted" : ""));
+            std::vector<double> a(n), b(n);
+            int evaluations = 0;
+            const Objective byHand = [&](const Parameters &p, std::span<double> out) {
+                ++evaluations;
+                const double pa[3] = {p[0].value(), p[1].value(), p[2].value()};
+                const double pb[3] = {p[3].value(), p[4].value(), p[5].value()};
+                gaussian(x, pa, a);
+                gaussian(x, pb, b);
+                for (int i = 0; i < n; ++i) {
+                    // the model's order: the peaks' sum, the constant, the data, the weight
+                    double v = a[size_t(i)] + b[size_t(i)];
+                    v = v + p[6].value() - y[size_t(i)];
+                    out[size_t(i)] = weighted ? v * w[size_t(i)] : v;
+                }
+            };
+            const MinimizerResult ref = Minimizer(byHand, start, n).minimize(method);
+            ModelFitOptions o;
+            o.method = method;
+            if (weighted)
+                o.weights = w;
+            calls[0] = calls[1] = 0;
+            const ModelResult r = model.fit(y, start, x, o);
+            EXPECT_EQ(r.nfev, ref.nfev);
+            EXPECT_EQ(r.chisqr, ref.chisqr);
+            ASSERT_EQ(r.covar.size(), ref.covar.size());
+            for (size_t k = 0; k < r.covar.size(); ++k)
+                EXPECT_EQ(std::bit_cast<uint64_t>(r.covar[k]),
+                          std::bit_cast<uint64_t>(ref.covar[k]));
+            for (size_t k = 0; k < ref.params.size(); ++k) {
+                EXPECT_EQ(r.params[k].value(), ref.params[k].value()) << r.params[k].name();
+                EXPECT_EQ(r.params[k].stdErr, ref.params[k].stdErr) << r.params[k].name();
+            }
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(r.residual[size_t(i)], ref.residual[size_t(i)]) << i;
+            // every evaluation would call each peak once, and the initial and best fits twice
+            // more
+            EXPECT_LT(calls[0], evaluations);
+            EXPECT_LT(calls[1], evaluations);
+            const std::vector<double> best = model.eval(r.params, x);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(r.bestFit[size_t(i)], best[size_t(i)]) << i;
+        }
+}
+
 // The two-state step response of the event fits; NaN from exp overflow times a zero step
 // is replaced by 0, as the event fit does.
 void stepResponse(std::span<const double> t, std::span<const double> p, std::span<double> out)

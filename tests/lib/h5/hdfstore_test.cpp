@@ -74,6 +74,13 @@ TEST(HDFStoreRoundTrip, framesComeBackExactly)
     }
     cases.push_back({"large", Frame({Column::float64(x), Column::int64(y), Column::float64(z)},
                                     Index::texts({"X", "Y", "Z"}))});
+    // Row ranges of one length that differ only in start or step, and one met before: each
+    // frame gets its own labels.
+    for (const auto &[key, start, step] :
+         {std::tuple{"ranges/a", 0, 1}, {"ranges/b", 5, 1}, {"ranges/c", 0, 2}, {"ranges/d", 0, 1}})
+        cases.push_back(
+            {key, Frame({Column::float64(std::vector<double>(x.begin(), x.begin() + 9000))},
+                        Index::range(0, 1), Index::range(start, start + 9000 * step, step))});
 
     const std::string path = dir.file("round.h5");
     {
@@ -91,8 +98,9 @@ TEST(HDFStoreRoundTrip, framesComeBackExactly)
         expectFramesIdentical(store.getColumns(c.key), renumbered);
     }
     // PyTables' walk order: a group's frames before those of its subgroups, deepest last.
-    EXPECT_EQ(store.keys(), (std::vector<std::string>{"/empty", "/large", "/nocolumns", "/mixed/df",
-                                                      "/fit/data"}));
+    EXPECT_EQ(store.keys(),
+              (std::vector<std::string>{"/empty", "/large", "/nocolumns", "/ranges/a", "/ranges/b",
+                                        "/ranges/c", "/ranges/d", "/mixed/df", "/fit/data"}));
 }
 
 // pandas' fixed format refuses categories; they are saved as their values so pandas reads them.
@@ -204,6 +212,40 @@ TEST(HDFStoreAttributes, valuesComeBackOnRootGroupAndStorer)
     EXPECT_EQ(store.root().textAttribute("PYTABLES_FORMAT_VERSION"), "2.1");
     EXPECT_EQ(store.storer("S/df").textAttribute("pandas_type"), "frame");
     EXPECT_THROW(store.root().attribute("absent"), Error);
+}
+
+// Setting an attribute again replaces it, whatever the old and new kinds (an empty text is a
+// null dataspace), on a node just made and on one opened again.
+TEST(HDFStoreAttributes, settingAgainReplaces)
+{
+    TempDir dir;
+    const std::string path = dir.file("again.h5");
+    const std::vector<std::pair<Value, Value>> changes = {
+        {Value(-5), Value("text now")},
+        {Value(""), Value(7)},
+        {Value(ValueList{Value(1)}), Value("")},
+        {Value(true), Value(ValueList{Value("a"), Value(2)})},
+    };
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        Group fresh = store.ensureGroup("T");
+        for (size_t i = 0; i < changes.size(); ++i) {
+            const std::string name = "a" + std::to_string(i);
+            fresh.setAttribute(name, changes[i].first);
+            fresh.setAttribute(name, changes[i].second);
+            store.root().setAttribute(name, changes[i].first);
+            store.root().setAttribute(name, changes[i].second);
+        }
+        store.close();
+    }
+    HDFStore store(path, HDFStore::Mode::Read);
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const std::string name = "a" + std::to_string(i);
+        EXPECT_EQ(store.group("/T").attribute(name), changes[i].second) << name;
+        EXPECT_EQ(store.root().attribute(name), changes[i].second) << name;
+    }
+    EXPECT_EQ(store.group("/T").attributeNames(),
+              (std::vector<std::string>{"CLASS", "TITLE", "VERSION", "a0", "a1", "a2", "a3"}));
 }
 
 // pandas writes the fletcher32 checksum beside its compressor when asked
