@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace orvane::plot {
 
@@ -31,7 +32,54 @@ TracePlottable::TracePlottable(QCPAxis *keyAxis, QCPAxis *valueAxis)
     setAntialiased(false);
 }
 
-TracePlottable::~TracePlottable() = default;
+namespace {
+
+// Strip images of traces gone, for the next trace's frames: a preview's trace is a new one each
+// time, and a fresh set of images costs its page faults in the frame the preview arrives in.
+struct SpareStrips {
+    static constexpr size_t kMost = 16;
+    std::mutex mutex;
+    std::vector<QImage> images;
+};
+
+SpareStrips &spareStrips()
+{
+    static SpareStrips spares;
+    return spares;
+}
+
+QImage stripImage(QSize size)
+{
+    SpareStrips &s = spareStrips();
+    {
+        std::lock_guard lock(s.mutex);
+        const auto it = std::find_if(s.images.begin(), s.images.end(),
+                                     [&](const QImage &img) { return img.size() == size; });
+        if (it != s.images.end()) {
+            QImage img = std::move(*it);
+            s.images.erase(it);
+            return img;
+        }
+    }
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
+void keepStrips(std::vector<QImage> &images)
+{
+    SpareStrips &s = spareStrips();
+    std::lock_guard lock(s.mutex);
+    for (QImage &img : images)
+        if (!img.isNull() && s.images.size() < SpareStrips::kMost)
+            s.images.push_back(std::move(img));
+    images.clear();
+}
+
+} // namespace
+
+TracePlottable::~TracePlottable()
+{
+    keepStrips(m_strips.images);
+}
 
 void TracePlottable::stopReading()
 {
@@ -436,7 +484,7 @@ bool TracePlottable::drawInStrips(QCPPainter *painter, const QPolygonF &poly, co
             last = std::min(int(poly.size()), last + 1);
             QImage &img = images[k];
             if (img.size() != stripSize(int(k)))
-                img = QImage(stripSize(int(k)), QImage::Format_ARGB32_Premultiplied);
+                img = stripImage(stripSize(int(k)));
             if (img.isNull())
                 return;
             img.fill(Qt::transparent);

@@ -197,8 +197,9 @@ int stripsAgainstDirect(QCustomPlot &plot, TracePlottable *t, int width, int hei
 }
 } // namespace
 
-// The strip images live across frames: a pan, the same frame again, a new pen, new samples
-// and a resize each give the direct stroke's pixels, never a stale strip.
+// The strip images live across frames and pass to the next trace when one goes: a pan, the
+// same frame again, a new pen, new samples, a new trace and a resize each give the direct
+// stroke's pixels, never a stale strip.
 void TraceTest::stripsKeptAcrossFramesStrokeTheDirectPixels()
 {
     std::vector<float> x(1'000'000), other(1'000'000);
@@ -221,11 +222,17 @@ void TraceTest::stripsKeptAcrossFramesStrokeTheDirectPixels()
     };
     const Frame frames[] = {{"first", 0.0, 10.0, 1920, 1080},  {"pan", 1.5, 9.0, 1920, 1080},
                             {"again", 1.5, 9.0, 1920, 1080},   {"pen", 1.5, 9.0, 1920, 1080},
-                            {"samples", 1.5, 9.0, 1920, 1080}, {"smaller", 1.5, 9.0, 777, 333},
-                            {"taller", 0.0, 10.0, 800, 1200}};
+                            {"samples", 1.5, 9.0, 1920, 1080}, {"new trace", 0.5, 8.0, 1920, 1080},
+                            {"smaller", 1.5, 9.0, 777, 333},   {"taller", 0.0, 10.0, 800, 1200}};
     for (const Frame &f : frames) {
         if (std::string(f.what) == "pen")
             t->setPen(QPen(QColor(200, 30, 30)));
+        if (std::string(f.what) == "new trace") {
+            plot.removePlottable(t);
+            t = new TracePlottable(plot.xAxis, plot.yAxis);
+            t->setPen(QPen(QColor(20, 140, 40)));
+            t->setSamples(other, 0.0, 1e-5);
+        }
         if (std::string(f.what) == "samples")
             t->replaceSamples(std::span<const float>(other), 400'000, other.size());
         plot.xAxis->setRange(f.from, f.to);
