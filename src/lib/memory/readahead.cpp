@@ -110,6 +110,7 @@ void Readahead::loop()
 {
     // Frames and the user's own reads come first.
     lowerThreadPriority(10);
+    idleThreadReads();
     std::vector<unsigned char> pages;
     std::unique_lock lock(m_mutex);
     for (;;) {
