@@ -164,6 +164,8 @@ void filterPreviewJob(double fs)
     double best = 1e300;
     for (int run = 0; run < 3; ++run) {
         v.filter();
+        // The dialog opens and is drawn before its preview is asked for, as a user sees it.
+        QCoreApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
         v.applyfilter(-1, parm);

@@ -3,6 +3,7 @@
 #include "lib/memory/pages.h"
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -61,6 +62,13 @@ void lowerThreadPriority(int steps)
     const int nice = getpriority(PRIO_PROCESS, id_t(self));
     if (errno == 0)
         (void)setpriority(PRIO_PROCESS, id_t(self), std::min(nice + steps, 19));
+}
+
+void idleThreadReads()
+{
+    // The C library has no wrapper: class 3 (idle) in the top bits, the thread as "who" 1.
+    constexpr int kWhoThread = 1, kClassIdle = 3, kClassShift = 13;
+    (void)::syscall(SYS_ioprio_set, kWhoThread, gettid(), kClassIdle << kClassShift);
 }
 
 } // namespace orvane::memory

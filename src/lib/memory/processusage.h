@@ -13,5 +13,8 @@ double residentBytes();
 // Lowers the calling thread's priority by `steps` nice levels (to the lowest at most), so
 // that other threads' work comes first on a busy machine.
 void lowerThreadPriority(int steps);
+// Puts the calling thread's disk reads behind every other thread's (the idle class), where the
+// system's scheduler keeps such classes.
+void idleThreadReads();
 
 } // namespace orvane::memory

@@ -1,6 +1,8 @@
 #include "lib/plot/trace.h"
 
 #include "lib/memory/hugemap.h"
+#include "lib/memory/pages.h"
+#include "lib/memory/readahead.h"
 #include "lib/parallel/pool.h"
 #include "lib/value/format.h"
 
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace orvane::plot {
 
@@ -29,8 +32,108 @@ TracePlottable::TracePlottable(QCPAxis *keyAxis, QCPAxis *valueAxis)
     setAntialiased(false);
 }
 
+namespace {
+
+// Strip images of traces gone, for the next trace's frames: a preview's trace is a new one each
+// time, and a fresh set of images costs its page faults in the frame the preview arrives in.
+struct SpareStrips {
+    static constexpr size_t kMost = 16;
+    std::mutex mutex;
+    std::vector<QImage> images;
+};
+
+SpareStrips &spareStrips()
+{
+    static SpareStrips spares;
+    return spares;
+}
+
+QImage stripImage(QSize size)
+{
+    SpareStrips &s = spareStrips();
+    {
+        std::lock_guard lock(s.mutex);
+        const auto it = std::find_if(s.images.begin(), s.images.end(),
+                                     [&](const QImage &img) { return img.size() == size; });
+        if (it != s.images.end()) {
+            QImage img = std::move(*it);
+            s.images.erase(it);
+            return img;
+        }
+    }
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
+void keepStrips(std::vector<QImage> &images)
+{
+    SpareStrips &s = spareStrips();
+    std::lock_guard lock(s.mutex);
+    for (QImage &img : images)
+        if (!img.isNull() && s.images.size() < SpareStrips::kMost)
+            s.images.push_back(std::move(img));
+    images.clear();
+}
+
+} // namespace
+
+TracePlottable::~TracePlottable()
+{
+    keepStrips(m_strips.images);
+}
+
+void TracePlottable::stopReading()
+{
+    if (m_readahead)
+        m_readahead->cancel();
+    m_readFirst = SIZE_MAX;
+    m_readLast = 0;
+}
+
+void TracePlottable::readAround(size_t i0, size_t i1) const
+{
+    if (i0 == m_readFirst && i1 == m_readLast)
+        return;
+    // Traces this short are held in memory or read whole by their pyramid's pass.
+    constexpr size_t kWorthReading = size_t(64) << 20;
+    const bool leftward = m_readFirst != SIZE_MAX && i0 < m_readFirst;
+    m_readFirst = i0;
+    m_readLast = i1;
+    std::visit(
+        [&](const auto &p) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(p)>, std::monostate>) {
+                const size_t n = p.size(), span = i1 - i0;
+                const auto *d = p.samples().data();
+                if (3 * span * sizeof(*d) < kWorthReading)
+                    return;
+                // At most an eighth of memory is asked for: a view over most of a recording
+                // larger than memory would otherwise churn the whole page cache.
+                size_t budget = size_t(memory::physicalMemoryBytes() / 8 / sizeof(*d));
+                std::vector<memory::Stretch> stretches;
+                auto add = [&](size_t a, size_t b, bool fromEnd) {
+                    const size_t m = std::min(b - a, budget);
+                    budget -= m;
+                    if (m > 0)
+                        stretches.push_back(fromEnd ? memory::Stretch{{d + b - m, d + b}, true}
+                                                    : memory::Stretch{{d + a, d + a + m}, false});
+                };
+                auto left = [&] { add(i0 > span ? i0 - span : 0, i0, true); };
+                auto right = [&] { add(i1, std::min(n, i1 + span), false); };
+                // The view's own stretch first: a pan moves every column edge onto pages
+                // between the ones this frame read. Then the side it is moving to.
+                add(i0, i1, false);
+                leftward ? left() : right();
+                leftward ? right() : left();
+                if (!m_readahead)
+                    m_readahead = std::make_unique<memory::Readahead>();
+                m_readahead->request(std::move(stretches));
+            }
+        },
+        m_pyramid);
+}
+
 void TracePlottable::setSamples(std::span<const float> s, double x0, double dt, size_t threads)
 {
+    stopReading();
     m_pyramid.emplace<MinMaxPyramid<float>>(s, threads);
     m_x0 = x0;
     m_dt = dt > 0 ? dt : 1;
@@ -38,6 +141,7 @@ void TracePlottable::setSamples(std::span<const float> s, double x0, double dt, 
 
 void TracePlottable::setSamples(std::span<const double> s, double x0, double dt, size_t threads)
 {
+    stopReading();
     m_pyramid.emplace<MinMaxPyramid<double>>(s, threads);
     m_x0 = x0;
     m_dt = dt > 0 ? dt : 1;
@@ -45,6 +149,7 @@ void TracePlottable::setSamples(std::span<const double> s, double x0, double dt,
 
 void TracePlottable::setSamples(TracePyramid &&pyramid, double x0, double dt)
 {
+    stopReading();
     m_pyramid = std::move(pyramid.levels);
     m_x0 = x0;
     m_dt = dt > 0 ? dt : 1;
@@ -53,6 +158,7 @@ void TracePlottable::setSamples(TracePyramid &&pyramid, double x0, double dt)
 template <typename T>
 void TracePlottable::replaceTyped(std::span<const T> samples, size_t first, size_t last)
 {
+    stopReading();
     if (const auto *old = std::get_if<MinMaxPyramid<T>>(&m_pyramid)) {
         MinMaxPyramid<T> next(samples, *old, first, last);
         m_pyramid = std::move(next);
@@ -149,6 +255,7 @@ QPolygonF TracePlottable::visiblePolyline() const
             else
                 poly << QPointF(ka->coordToPixel(m_x0 + double(i) * m_dt), va->coordToPixel(v));
         }
+        readAround(i0, i1);
         return poly;
     }
     poly.reserve(2 * width + 2);
@@ -218,6 +325,8 @@ QPolygonF TracePlottable::visiblePolyline() const
         const double x = ka->coordToPixel(m_x0 + (double(a) + double(b - 1)) / 2 * m_dt);
         poly << QPointF(x, va->coordToPixel(mn)) << QPointF(x, va->coordToPixel(mx));
     }
+    // After this frame's own reads, which come first.
+    readAround(i0, i1);
     return poly;
 }
 
@@ -375,7 +484,7 @@ bool TracePlottable::drawInStrips(QCPPainter *painter, const QPolygonF &poly, co
             last = std::min(int(poly.size()), last + 1);
             QImage &img = images[k];
             if (img.size() != stripSize(int(k)))
-                img = QImage(stripSize(int(k)), QImage::Format_ARGB32_Premultiplied);
+                img = stripImage(stripSize(int(k)));
             if (img.isNull())
                 return;
             img.fill(Qt::transparent);

@@ -9,6 +9,10 @@
 #include <span>
 #include <variant>
 
+namespace orvane::memory {
+class Readahead;
+}
+
 namespace orvane::plot {
 
 // Cursors, regions and ROIs share one buffered layer above the data, so dragging them replots
@@ -29,6 +33,7 @@ class TracePlottable : public QCPAbstractPlottable {
     Q_OBJECT
 public:
     TracePlottable(QCPAxis *keyAxis, QCPAxis *valueAxis);
+    ~TracePlottable() override;
 
     // Builds the pyramid in one parallel pass (maxThreads 0: every pool thread).
     void setSamples(std::span<const float> samples, double x0, double dt, size_t maxThreads = 0);
@@ -49,6 +54,9 @@ public:
     size_t lastPointCount() const { return m_lastPoints; }
     // Dense polylines stroked in strips on the pool (on by default; off to compare).
     void setStripDraw(bool on) { m_stripDraw = on; }
+    // What reads the samples around the view ahead of the next frames (none before a frame of
+    // a long trace asked for it).
+    memory::Readahead *readahead() const { return m_readahead.get(); }
 
     double selectTest(const QPointF &pos, bool onlySelectable,
                       QVariant *details = nullptr) const override;
@@ -67,10 +75,15 @@ private:
     bool drawInStrips(QCPPainter *painter, const QPolygonF &poly, const QPen &pen);
     double sample(size_t i) const;
     template <typename T> void replaceTyped(std::span<const T> samples, size_t first, size_t last);
+    // Asks for the pages of the view's samples [i0, i1) and of a view's span either side.
+    void readAround(size_t i0, size_t i1) const;
+    void stopReading();
     decltype(TracePyramid::levels) m_pyramid;
     double m_x0 = 0, m_dt = 1;
     mutable size_t m_lastPoints = 0;
     bool m_stripDraw = true;
+    mutable std::unique_ptr<memory::Readahead> m_readahead;
+    mutable size_t m_readFirst = SIZE_MAX, m_readLast = 0;
     // The strips' images live across frames: a fresh 9 MB set per frame costs its page
     // faults, and a repaint that changes nothing here (a queued replot, another layer's
     // change) strokes nothing again. Reallocated only when a strip's size changes.

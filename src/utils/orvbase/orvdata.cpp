@@ -502,7 +502,9 @@ std::unique_ptr<::Orvbaseline> OrvChannel::runbaselineadjust(ValueDict &parm,
 SampleArray OrvChannel::runfilter(const ValueDict &parm,
                                   const std::optional<RangePair> &index) const
 {
-    const SampleArray samples = selected(parm, index);
+    // The filter only reads: the channel's own storage serves it, where a copy would cost a
+    // pass and the first touch of as many new pages.
+    const SampleArray samples = rangeFlag(parm) ? selected(parm, index) : m_data;
     OrvFilter filter(samples, parm, fs());
     return SampleArray::fromVector(filter.run());
 }

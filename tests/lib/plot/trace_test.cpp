@@ -2,13 +2,19 @@
 // on the right rows; infinite lines and regions follow a mouse drag by the dragged distance in
 // data units.
 
+#include "lib/memory/pages.h"
+#include "lib/memory/readahead.h"
 #include "lib/plot/trace.h"
 
 #include <QtTest>
 
 #include "mouse_p.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 using namespace orvane::plot;
@@ -40,6 +46,7 @@ private slots:
     void stripsStrokeTheDirectPixels();
     void stripsKeptAcrossFramesStrokeTheDirectPixels();
     void traceLandsOnItsRows();
+    void aFrameReadsItsViewAndTheScreensBesideItAhead();
     void widePenCoversWhatItsStrokeWould();
     void infiniteLineFollowsTheDrag();
     void regionMovesWholeOrByEdge();
@@ -190,8 +197,9 @@ int stripsAgainstDirect(QCustomPlot &plot, TracePlottable *t, int width, int hei
 }
 } // namespace
 
-// The strip images live across frames: a pan, the same frame again, a new pen, new samples
-// and a resize each give the direct stroke's pixels, never a stale strip.
+// The strip images live across frames and pass to the next trace when one goes: a pan, the
+// same frame again, a new pen, new samples, a new trace and a resize each give the direct
+// stroke's pixels, never a stale strip.
 void TraceTest::stripsKeptAcrossFramesStrokeTheDirectPixels()
 {
     std::vector<float> x(1'000'000), other(1'000'000);
@@ -214,11 +222,17 @@ void TraceTest::stripsKeptAcrossFramesStrokeTheDirectPixels()
     };
     const Frame frames[] = {{"first", 0.0, 10.0, 1920, 1080},  {"pan", 1.5, 9.0, 1920, 1080},
                             {"again", 1.5, 9.0, 1920, 1080},   {"pen", 1.5, 9.0, 1920, 1080},
-                            {"samples", 1.5, 9.0, 1920, 1080}, {"smaller", 1.5, 9.0, 777, 333},
-                            {"taller", 0.0, 10.0, 800, 1200}};
+                            {"samples", 1.5, 9.0, 1920, 1080}, {"new trace", 0.5, 8.0, 1920, 1080},
+                            {"smaller", 1.5, 9.0, 777, 333},   {"taller", 0.0, 10.0, 800, 1200}};
     for (const Frame &f : frames) {
         if (std::string(f.what) == "pen")
             t->setPen(QPen(QColor(200, 30, 30)));
+        if (std::string(f.what) == "new trace") {
+            plot.removePlottable(t);
+            t = new TracePlottable(plot.xAxis, plot.yAxis);
+            t->setPen(QPen(QColor(20, 140, 40)));
+            t->setSamples(other, 0.0, 1e-5);
+        }
         if (std::string(f.what) == "samples")
             t->replaceSamples(std::span<const float>(other), 400'000, other.size());
         plot.xAxis->setRange(f.from, f.to);
@@ -289,6 +303,59 @@ void TraceTest::regionMovesWholeOrByEdge()
     drag(&plot, QPoint(px(region->region().second), y), QPoint(px(9), y));
     QVERIFY(std::fabs(region->region().first - 3) <= tol);
     QVERIFY(std::fabs(region->region().second - 9) <= tol);
+}
+
+// A recording the page cache does not hold: after a frame of its middle third, the view's own
+// pages and a view's span either side are read in on the trace's reader; a short trace has
+// none.
+void TraceTest::aFrameReadsItsViewAndTheScreensBesideItAhead()
+{
+    using namespace orvane::memory;
+    constexpr size_t n = 24 << 20;
+    std::FILE *file = std::tmpfile();
+    QVERIFY(file);
+    const int fd = fileno(file);
+    std::vector<float> block(1 << 20);
+    for (size_t at = 0; at < n; at += block.size()) {
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = float(std::sin(double(at + i) * 1e-5));
+        QCOMPARE(
+            ::pwrite(fd, block.data(), block.size() * sizeof(float), off_t(at * sizeof(float))),
+            ssize_t(block.size() * sizeof(float)));
+    }
+    ::fdatasync(fd);
+    dropFileCache(fd);
+    const size_t bytes = n * sizeof(float);
+    auto *samples = static_cast<const float *>(mapFile(fd, 0, bytes, Access::Read, false));
+    QVERIFY(samples);
+    auto residentShare = [&] {
+        std::vector<unsigned char> pages(bytes / pageSize());
+        mincore(const_cast<float *>(samples), bytes, pages.data());
+        return double(std::count_if(pages.begin(), pages.end(), [](auto c) { return c & 1; })) /
+               double(pages.size());
+    };
+    {
+        QCustomPlot plot;
+        auto *t = new TracePlottable(plot.xAxis, plot.yAxis);
+        t->setSamples(std::span<const float>(samples, n), 0.0, 1.0);
+        const bool cold = residentShare() < 0.5;
+        plot.xAxis->setRange(double(n) / 3, double(2 * n) / 3);
+        plot.yAxis->setRange(-1.2, 1.2);
+        plot.toPixmap(800, 400);
+        QVERIFY(t->readahead());
+        QVERIFY(t->readahead()->waitIdle(60000));
+        QCOMPARE(residentShare(), 1.0);
+        if (!cold)
+            qInfo("the page cache kept the file: its pages were never read ahead");
+
+        auto *shortTrace = new TracePlottable(plot.xAxis, plot.yAxis);
+        shortTrace->setSamples(std::span<const float>(samples, n / 8), 0.0, 1.0);
+        plot.xAxis->setRange(0, double(n) / 8);
+        plot.toPixmap(800, 400);
+        QVERIFY(!shortTrace->readahead());
+    }
+    unmap(const_cast<float *>(samples), bytes);
+    std::fclose(file);
 }
 
 QTEST_MAIN(TraceTest)
