@@ -2,6 +2,7 @@
 
 #include "apps/curveFitting/fittingwidget_p.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "lib/fit/minimizer.h"
 #include "lib/plot/color.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -25,15 +26,14 @@ namespace orvane::curveFitting {
 
 const std::vector<std::string> &listmethods()
 {
-    static const std::vector<std::string> names{
-        "leastsq",       "least_squares", "differential_evolution",
-        "brute",         "basinhopping",  "ampgo",
-        "nelder",        "lbfgsb",        "cg",
-        "newton",        "cobyla",        "bfgs",
-        "tnc",           "trust-ncg",     "trust-exact",
-        "trust-krylov",  "trust-constr",  "dogleg",
-        "slsqp",         "emcee",         "shgo",
-        "dual_annealing"};
+    // lmfit's methods but powell, which the window has never offered.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const std::string &m : fit::methodNames())
+            if (m != "powell")
+                out.push_back(m);
+        return out;
+    }();
     return names;
 }
 

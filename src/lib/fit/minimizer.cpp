@@ -91,6 +91,20 @@ std::string resolveMethod(const std::string &method)
     return found;
 }
 
+const std::vector<std::string> &methodNames()
+{
+    static const std::vector<std::string> names{
+        "leastsq",     "least_squares", "differential_evolution",
+        "brute",       "basinhopping",  "ampgo",
+        "nelder",      "lbfgsb",        "powell",
+        "cg",          "newton",        "cobyla",
+        "bfgs",        "tnc",           "trust-ncg",
+        "trust-exact", "trust-krylov",  "trust-constr",
+        "dogleg",      "slsqp",         "emcee",
+        "shgo",        "dual_annealing"};
+    return names;
+}
+
 MinimizerResult Minimizer::minimize(const std::string &method, const FitOptions &options) const
 {
     if (options.keepGoing) {

@@ -97,6 +97,9 @@ struct MinimizerResult {
 // knows no method by that name.
 std::string resolveMethod(const std::string &method);
 
+// lmfit's method names, in the order its documentation lists them.
+const std::vector<std::string> &methodNames();
+
 // Fits parameters by a named method. Each fit works on its own copy of the parameters, so one
 // Minimizer may run fits from several threads only if the objective is thread-safe.
 class Minimizer {

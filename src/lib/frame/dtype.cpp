@@ -25,6 +25,11 @@ std::string dtypeName(DType type)
     return "object";
 }
 
+std::string shortDTypeName(DType type)
+{
+    return type == DType::DateTime64 ? "datetime64" : dtypeName(type);
+}
+
 DType parseDType(std::string_view name)
 {
     struct Alias {

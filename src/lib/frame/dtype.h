@@ -15,6 +15,9 @@ inline constexpr int64_t NaT = std::numeric_limits<int64_t>::min();
 
 // "float64", "float32", "int64", "bool", "object", "datetime64[ns]", "category".
 std::string dtypeName(DType type);
+// The same without the unit of dates ("datetime64"), as a type menu offers it; parseDType
+// reads it back as the same type.
+std::string shortDTypeName(DType type);
 
 // Parses a dtype as astype accepts it: the names above and numpy's aliases ("float", "f8",
 // "double", "float32", "f4", "single", "int", "int64", "i8", "long", "bool", "?", "str",

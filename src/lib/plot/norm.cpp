@@ -38,6 +38,14 @@ double interp3(double x, const double (&xp)[3], const double (&fp)[3])
 
 } // namespace
 
+const std::vector<std::string> &normNames()
+{
+    static const std::vector<std::string> names{"Normalize",   "LogNorm",      "SymLogNorm",
+                                                "PowerNorm",   "CenteredNorm", "TwoSlopeNorm",
+                                                "BoundaryNorm"};
+    return names;
+}
+
 std::vector<double> Norm::operator()(std::span<const double> values, std::optional<bool> clip)
 {
     std::vector<double> out(values.size());

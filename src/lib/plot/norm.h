@@ -10,6 +10,9 @@
 
 namespace orvane::plot {
 
+// The names of the norm classes below, in the order a settings editor offers them.
+const std::vector<std::string> &normNames();
+
 // matplotlib's norms: data values to 0..1 (or, for BoundaryNorm, to colour indices). As in
 // matplotlib, mapping unscaled data first sets the missing vmin/vmax from it (NaN ignored);
 // masked results (outside a log norm's domain) are NaN. Errors throw std::invalid_argument

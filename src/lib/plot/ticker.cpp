@@ -937,6 +937,25 @@ LogFormatter::LogFormatter(Style style, double base, bool labelOnlyBase,
 {
 }
 
+const std::vector<std::string> &locatorNames()
+{
+    static const std::vector<std::string> names{
+        "AutoLocator",           "LinearLocator", "MultipleLocator",    "MaxNLocator", "LogLocator",
+        "SymmetricalLogLocator", "NullLocator",   "StrCategoryLocator", "FixedLocator"};
+    return names;
+}
+
+const std::vector<std::string> &formatterNames()
+{
+    static const std::vector<std::string> names{"ScalarFormatter",         "NullFormatter",
+                                                "StrMethodFormatter",      "EngFormatter",
+                                                "PercentFormatter",        "StrCategoryFormatter",
+                                                "LogFormatterSciNotation", "LogFormatterMathtext",
+                                                "LogFormatterExponent",    "FuncFormatter",
+                                                "FixedFormatter"};
+    return names;
+}
+
 std::string LogFormatter::name() const
 {
     switch (m_style) {

@@ -39,6 +39,11 @@ struct AxisInfo {
 std::pair<double, double> nonsingular(double vmin, double vmax, double expander = 0.001,
                                       double tiny = 1e-15, bool increasing = true);
 
+// The locator and formatter classes a figure's settings may name, in the order the figure
+// store lists them; the settings panels show subsets of these.
+const std::vector<std::string> &locatorNames();
+const std::vector<std::string> &formatterNames();
+
 // Locators place ticks as matplotlib.ticker's do. At most kMaxTicks are made: matplotlib only
 // warns past 1000 and would go on allocating every tick of a huge range.
 class Locator {

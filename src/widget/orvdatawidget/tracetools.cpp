@@ -628,9 +628,9 @@ std::optional<ValueDict> Baselineadjust::getValue() const
 
     const std::string category = parm.at("method").text();
     const std::string method = parm.at("func").text();
-    static const char *const categories[] = {"poly",   "whittaker", "morphological",
-                                             "spline", "smooth",    "classification"};
-    if (std::find(std::begin(categories), std::end(categories), category) == std::end(categories))
+    const auto families = Orvbaseline::funcs();
+    if (std::none_of(families.begin(), families.end(),
+                     [&](const auto &family) { return family.first == category; }))
         return std::nullopt;
     ValueDict keys;
     for (const BaselineParam &p : paramtable()) {

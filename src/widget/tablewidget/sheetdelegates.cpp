@@ -1,5 +1,6 @@
 #include "widget/tablewidget/sheetdelegates.h"
 
+#include "lib/frame/dtype.h"
 #include "lib/value/format.h"
 #include "widget/tablewidget/frametablemodel.h"
 
@@ -42,6 +43,16 @@ void fillCell(QPainter *painter, const QRect &rect, const QBrush &brush)
 }
 
 } // namespace
+
+QStringList typeChoices()
+{
+    using frame::DType;
+    QStringList out;
+    for (DType t : {DType::Object, DType::Int64, DType::Float64, DType::DateTime64, DType::Bool,
+                    DType::Category})
+        out << QString::fromStdString(frame::shortDTypeName(t));
+    return out;
+}
 
 std::optional<double> parseFloatText(const QString &text)
 {

@@ -40,6 +40,10 @@ struct FuncEdit {
     std::string formula;
 };
 
+// The header's type menu: the column types a user converts to most, by their short names
+// (float32 is left out).
+QStringList typeChoices();
+
 // What the data-cell delegate needs of every typed editor.
 class TypedEditor {
 public:
@@ -66,7 +70,7 @@ public:
     // Text a data cell paints, by the column's type text ("" for missing and empty cells).
     static QString cellText(const Value &value, bool missing, const std::string &type);
 
-    const QStringList datatype{"object", "int64", "float64", "datetime64", "bool", "category"};
+    const QStringList datatype = typeChoices();
     const QStringList datalabel{"None", "X",     "Y",    "Z",     "yerr",
                                 "xerr", "color", "size", "label", "weights"};
     const std::string flag = "data";
@@ -93,7 +97,7 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
 
-    const QStringList datatype{"object", "int64", "float64", "datetime64", "bool", "category"};
+    const QStringList datatype = typeChoices();
     const QStringList datalabel{"None", "X",     "Y",    "Z",     "yerr",
                                 "xerr", "color", "size", "label", "weights"};
     const std::string flag = "info";

@@ -293,6 +293,17 @@ private slots:
         auto *f = w->form();
         QCOMPARE(w->windowTitle(), QStringLiteral("Curve Fitting Tools"));
         QCOMPARE(f->comboBox_methods->count(), 22);
+        QStringList methods;
+        for (int i = 0; i < f->comboBox_methods->count(); ++i)
+            methods << f->comboBox_methods->itemText(i);
+        QCOMPARE(methods, QStringList({"leastsq",       "least_squares", "differential_evolution",
+                                       "brute",         "basinhopping",  "ampgo",
+                                       "nelder",        "lbfgsb",        "cg",
+                                       "newton",        "cobyla",        "bfgs",
+                                       "tnc",           "trust-ncg",     "trust-exact",
+                                       "trust-krylov",  "trust-constr",  "dogleg",
+                                       "slsqp",         "emcee",         "shgo",
+                                       "dual_annealing"}));
         QCOMPARE(f->comboBox_methods->currentText(), QStringLiteral("least_squares"));
         QVERIFY(f->tabWidget->tabBar()->isHidden());
         QVERIFY(f->checkBox->isChecked());

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <thread>
 
 using namespace orvane::fit;
@@ -678,6 +679,13 @@ TEST(Minimizer, methodNamesDispatchAsLmfitResolvesThem)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(resolveMethod(c.name), c.resolved);
     }
+    // The names the fitting window offers are lmfit's own: each resolves, none twice.
+    std::set<std::string> listed;
+    for (const std::string &name : methodNames()) {
+        EXPECT_FALSE(resolveMethod(name).empty()) << name;
+        EXPECT_TRUE(listed.insert(name).second) << name;
+    }
+    EXPECT_EQ(listed.size(), 23u);
     Parameters p;
     p.add("a", 1.0);
     const Objective line = [](const Parameters &q, std::span<double> out) {

@@ -279,6 +279,14 @@ TEST(FrameConvert, astypeFollowsPandas)
     }
 }
 
+// A type menu's short names are read back as the types they name.
+TEST(FrameConvert, shortTypeNamesReadBackAsTheirTypes)
+{
+    for (DType t : {DType::Float64, DType::Float32, DType::Int64, DType::Bool, DType::Object,
+                    DType::DateTime64, DType::Category})
+        EXPECT_EQ(parseDType(shortDTypeName(t)), t) << shortDTypeName(t);
+}
+
 // Every source dtype to every target (tools/oracles/frame_astype.py). The pairs in `differs`
 // are where pandas 1.5.3 answers otherwise than this table core does today; they are listed so
 // that a change to them shows here.

@@ -452,6 +452,17 @@ void SheetModelsTest::headerEditsLeaveAsTheirSignals()
     QCOMPARE(edits[1].oldvalue, Value("pA"));
     QCOMPARE(std::make_pair(edits[1].row, edits[1].col), std::make_pair(int64_t(2), int64_t(0)));
     QCOMPARE(edits[1].flag, std::string("info"));
+    {
+        // The type menu holds the types a column converts to, by the names astype reads.
+        std::unique_ptr<QWidget> editor(d.createEditor(&parent, {}, m.index(2, 0)));
+        auto *box = qobject_cast<QComboBox *>(editor.get());
+        QVERIFY(box);
+        QStringList choices;
+        for (int i = 0; i < box->count(); ++i)
+            choices << box->itemText(i);
+        QCOMPARE(choices,
+                 QStringList({"object", "int64", "float64", "datetime64", "bool", "category"}));
+    }
     commit(2, 0, "float64");
     QVERIFY(types.empty());
     commit(2, 0, "int64");

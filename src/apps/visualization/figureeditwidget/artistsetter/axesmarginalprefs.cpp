@@ -291,8 +291,8 @@ void AxesmarginalEdit::writeFormatter(const ValueDict &p, const Page &a, bool en
         box->setEnabled(true);
     if (fmt == QLatin1String("StrCategoryFormatter"))
         box->setEnabled(false);
-    if (isOneOf(fmt, {"NullFormatter", "ScalarFormatter", "StrCategoryFormatter",
-                      "StrMethodFormatter", "EngFormatter", "PercentFormatter"})) {
+    // Only the listed kinds load their fields; a log formatter leaves them as they are.
+    if (formatter.contains(fmt)) {
         panelticks::showFormatterFields(a, fmt);
         loadParams(panelticks::formatters(), fmt, a,
                    [&]() -> const ValueDict & { return needDict(p, fv, where); }, m_codec,

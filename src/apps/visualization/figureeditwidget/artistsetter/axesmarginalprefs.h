@@ -61,13 +61,9 @@ public:
     Ui::AxesMarginalEditerForm *form() const { return ui.get(); }
 
     Value axesprefs;
-    const QStringList locator{"AutoLocator",       "MaxNLocator",           "LinearLocator",
-                              "LogLocator",        "SymmetricalLogLocator", "NullLocator",
-                              "StrCategoryLocator"};
-    const QStringList formatter{"NullFormatter", "StrMethodFormatter", "ScalarFormatter",
-                                "EngFormatter",  "PercentFormatter",   "StrCategoryFormatter"};
-    const QStringList logformatter{"LogFormatterSciNotation", "LogFormatterMathtext",
-                                   "LogFormatterExponent"};
+    const QStringList locator = axisfields::panelticks::locatorChoices(false);
+    const QStringList formatter = axisfields::panelticks::formatterChoices(false);
+    const QStringList logformatter = axisfields::panelticks::logFormatterChoices();
 
     Fontlayout *titlefont = nullptr;
     ColorLayout *titlecolor = nullptr;

@@ -317,8 +317,8 @@ void AxesEdit::writeFormatter(const ValueDict &p, const Page &a)
             enable(a, {{"%@tlfmt", false}});
         enable(a, {{"%@tlunit", false}, {"%@tlvmax", false}});
     }
-    if (isOneOf(fmt, {"NullFormatter", "ScalarFormatter", "StrCategoryFormatter",
-                      "StrMethodFormatter", "EngFormatter", "PercentFormatter"})) {
+    // Only the listed kinds but FuncFormatter load their fields; the rest leave them alone.
+    if (formatter.contains(fmt) && fmt != QLatin1String("FuncFormatter")) {
         panelticks::showFormatterFields(a, fmt);
         loadParams(panelticks::formatters(), fmt, a,
                    [&]() -> const ValueDict & { return needDict(p, fv, kWhere); }, m_codec,

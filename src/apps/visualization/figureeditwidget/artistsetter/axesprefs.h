@@ -59,14 +59,9 @@ public:
 
     Value axesprefs;
     const QStringList tickpos{"in", "out", "inout"};
-    const QStringList locator{"AutoLocator",        "MaxNLocator",           "LinearLocator",
-                              "LogLocator",         "SymmetricalLogLocator", "NullLocator",
-                              "StrCategoryLocator", "FixedLocator"};
-    const QStringList formatter{"NullFormatter", "StrMethodFormatter", "ScalarFormatter",
-                                "EngFormatter",  "PercentFormatter",   "StrCategoryFormatter",
-                                "FuncFormatter"};
-    const QStringList logformatter{"LogFormatterSciNotation", "LogFormatterMathtext",
-                                   "LogFormatterExponent"};
+    const QStringList locator = axisfields::panelticks::locatorChoices(true);
+    const QStringList formatter = axisfields::panelticks::formatterChoices(true);
+    const QStringList logformatter = axisfields::panelticks::logFormatterChoices();
 
     // The colour and font fields, owned by the form's pages.
     Fontlayout *titlefont = nullptr;

@@ -366,6 +366,13 @@ ValueDict readKinds(const AxisPage &p, const ValueDict &prefs, const KeepingCode
 
 // The tick kinds of the panels' axis pages.
 namespace panelticks {
+// The panels' choices, from the figure store's kinds in the panels' order: MaxNLocator before
+// LinearLocator and ScalarFormatter after StrMethodFormatter, without MultipleLocator and
+// FixedFormatter, which no panel page edits. Only the flat panel (`full`) offers FixedLocator
+// and FuncFormatter.
+QStringList locatorChoices(bool full);
+QStringList formatterChoices(bool full);
+QStringList logFormatterChoices();
 extern const Param kLocators[];
 extern const Param kMinors[];
 extern const Param kFormatters[];

@@ -1,6 +1,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/axisfields_p.h"
 
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "lib/plot/ticker.h"
 #include "lib/value/format.h"
 
 #include <QCheckBox>
@@ -70,14 +71,23 @@ void MinorTickMemo::read(const Page &page, const KeepingCodec &codec, ValueDict 
 
 namespace figureticks {
 
-const std::vector<std::string> kLocators{
-    "AutoLocator",           "LinearLocator", "MultipleLocator",    "MaxNLocator", "LogLocator",
-    "SymmetricalLogLocator", "NullLocator",   "StrCategoryLocator", "FixedLocator"};
-const std::vector<std::string> kFormatters{
-    "ScalarFormatter",  "NullFormatter",        "StrMethodFormatter", "EngFormatter",
-    "PercentFormatter", "StrCategoryFormatter", "FuncFormatter",      "FixedFormatter"};
-const std::vector<std::string> kLogFormatters{"LogFormatterSciNotation", "LogFormatterMathtext",
-                                              "LogFormatterExponent"};
+namespace {
+
+// The store's formatters: the log ones or the rest, each in the store's order.
+std::vector<std::string> formattersWhere(bool log)
+{
+    std::vector<std::string> out;
+    for (const std::string &name : plot::formatterNames())
+        if (name.starts_with("LogFormatter") == log)
+            out.push_back(name);
+    return out;
+}
+
+} // namespace
+
+const std::vector<std::string> kLocators = plot::locatorNames();
+const std::vector<std::string> kFormatters = formattersWhere(false);
+const std::vector<std::string> kLogFormatters = formattersWhere(true);
 
 namespace {
 
@@ -322,6 +332,7 @@ void updateFormatter(const AxisPage &p)
                 break;
             }
     }
+    // own list: the kinds whose page holds no field
     p.fmtStack->setVisible(!isOneOf(f, {"ScalarFormatter", "NullFormatter", "StrCategoryFormatter",
                                         "LogFormatterSciNotation", "LogFormatterMathtext",
                                         "LogFormatterExponent", "FixedFormatter"}));
@@ -332,6 +343,31 @@ void updateFormatter(const AxisPage &p)
 // ---- the panels' tick kinds ----
 
 namespace panelticks {
+
+QStringList locatorChoices(bool full)
+{
+    QStringList out;
+    for (const std::string &name : plot::locatorNames())
+        if (name != "MultipleLocator" && (full || name != "FixedLocator"))
+            out << QString::fromStdString(name);
+    out.move(out.indexOf("MaxNLocator"), out.indexOf("LinearLocator"));
+    return out;
+}
+
+QStringList formatterChoices(bool full)
+{
+    QStringList out;
+    for (const std::string &name : figureticks::kFormatters)
+        if (name != "FixedFormatter" && (full || name != "FuncFormatter"))
+            out << QString::fromStdString(name);
+    out.move(out.indexOf("ScalarFormatter"), out.indexOf("StrMethodFormatter"));
+    return out;
+}
+
+QStringList logFormatterChoices()
+{
+    return figureticks::qlist(figureticks::kLogFormatters);
+}
 
 const Param kLocators[] = {
     {"AutoLocator", "", "", Shown::Hook},
@@ -433,6 +469,7 @@ void showFormatterFields(const Page &page, const QString &f)
     auto set = [&](bool fmt, bool unit, bool vmax) {
         enable(page, {{"%@tlfmt", fmt}, {"%@tlunit", unit}, {"%@tlvmax", vmax}});
     };
+    // own list: the kinds without a field; others (FuncFormatter) leave the fields alone
     if (isOneOf(f, {"NullFormatter", "ScalarFormatter", "StrCategoryFormatter",
                     "LogFormatterSciNotation", "LogFormatterMathtext", "LogFormatterExponent"}))
         set(false, false, false);

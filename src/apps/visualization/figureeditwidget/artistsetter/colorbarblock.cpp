@@ -1,5 +1,6 @@
 #include "apps/visualization/figureeditwidget/artistsetter/colorbarblock.h"
 
+#include "apps/visualization/figureeditwidget/artistsetter/axisfields_p.h"
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "apps/visualization/figureeditwidget/mpltool/colornormdialog.h"
@@ -107,7 +108,9 @@ private:
 
 ColorbarBlock::ColorbarBlock(QWidget *panel, int labelFontRow, const char *tickGrid,
                              const char *tickLabelGrid)
-    : QObject(panel), m_panel(panel)
+    : QObject(panel), locator(axisfields::panelticks::locatorChoices(false)),
+      formatter(axisfields::panelticks::formatterChoices(false)),
+      logformatter(axisfields::panelticks::logFormatterChoices()), m_panel(panel)
 {
     comboBox_cmap = widget<QComboBox>(panel, "comboBox_cmap");
     lut = widget<QSpinBox>(panel, "lut");

@@ -67,13 +67,10 @@ public:
     // Opens the norm dialog on a copy of `normparm`; OK replaces it, Cancel changes nothing.
     void getnormparm();
 
-    const QStringList locator{"AutoLocator",       "MaxNLocator",           "LinearLocator",
-                              "LogLocator",        "SymmetricalLogLocator", "NullLocator",
-                              "StrCategoryLocator"};
-    const QStringList formatter{"NullFormatter", "StrMethodFormatter", "ScalarFormatter",
-                                "EngFormatter",  "PercentFormatter",   "StrCategoryFormatter"};
-    const QStringList logformatter{"LogFormatterSciNotation", "LogFormatterMathtext",
-                                   "LogFormatterExponent"};
+    // The choices a marginal axis page offers (axisfields::panelticks), set on construction.
+    const QStringList locator;
+    const QStringList formatter;
+    const QStringList logformatter;
 
     // The norm under edit: an empty dictionary until the first load, then the loaded "norm"
     // itself (shared, not copied), then each dictionary the norm dialog returns on OK.

@@ -8,10 +8,7 @@ namespace orvane::visualization {
 
 const std::vector<std::string> &basenormalize()
 {
-    static const std::vector<std::string> kinds{"Normalize",   "LogNorm",      "SymLogNorm",
-                                                "PowerNorm",   "CenteredNorm", "TwoSlopeNorm",
-                                                "BoundaryNorm"};
-    return kinds;
+    return plot::normNames();
 }
 
 namespace {

@@ -192,19 +192,12 @@ Axes3D &axes3d(Axes &ax, const std::string &axobname)
 
 std::vector<std::string> Figurestore::orvlocator()
 {
-    return {"AutoLocator", "LinearLocator",      "MultipleLocator",
-            "MaxNLocator", "LogLocator",         "SymmetricalLogLocator",
-            "NullLocator", "StrCategoryLocator", "FixedLocator"};
+    return locatorNames();
 }
 
 std::vector<std::string> Figurestore::orvformatter()
 {
-    return {"ScalarFormatter",         "NullFormatter",
-            "StrMethodFormatter",      "EngFormatter",
-            "PercentFormatter",        "StrCategoryFormatter",
-            "LogFormatterSciNotation", "LogFormatterMathtext",
-            "LogFormatterExponent",    "FuncFormatter",
-            "FixedFormatter"};
+    return formatterNames();
 }
 
 ValueDict Figurestore::getAxisParm(const std::string &axobname, char letter)
