@@ -167,8 +167,7 @@ Value OrvViolin::parmgetter()
 {
     // Values of the first violin that has each element; the palette's for a bodiless column.
     ValueList fc;
-    const plot::Polygon *body = nullptr;
-    const plot::Line2D *q = nullptr, *cl = nullptr, *cp = nullptr;
+    const plot::Artist *first[4] = {};
     for (size_t j = 0; j < m_artist.size(); ++j) {
         const ViolinElements &p = m_artist[j];
         if (p.pygon) {
@@ -179,27 +178,28 @@ Value OrvViolin::parmgetter()
         } else {
             fc.push_back(m_fills[j]);
         }
-        if (!body && p.pygon)
-            body = p.pygon;
-        if (!q && p.qline)
-            q = p.qline;
-        if (!cl && p.cline)
-            cl = p.cline;
-        if (!cp && p.cpoint)
-            cp = p.cpoint;
+        const plot::Artist *elements[4] = {p.pygon, p.qline, p.cline, p.cpoint};
+        for (int k = 0; k < 4; ++k)
+            if (!first[k])
+                first[k] = elements[k];
     }
-    const plot::Rgba gray{0.3, 0.3, 0.3, 1};
-    return Value(ValueDict{
-        {"pygonfc", Value(std::move(fc))},
-        {"edgewidth", body ? body->linewidth : 1.5},
-        {"edgecolor", hex8(body && body->edgecolor ? *body->edgecolor : gray)},
-        {"qlinewidth", q ? q->linewidth : 1.5},
-        {"qlinecolor", hex8(q ? q->color : gray)},
-        {"clinewidth", cl ? cl->linewidth : 4.5},
-        {"clinecolor", hex8(cl ? cl->color : gray)},
-        {"centercolor", hex8(cp ? cp->color : plot::Rgba{1, 1, 1, 1})},
-        {"centersize", cp ? cp->markersize : 3.0},
-    });
+    const std::string gray = hex8(plot::Rgba{0.3, 0.3, 0.3, 1});
+    const ValueDict drawnless{{"edgewidth", 1.5},
+                              {"edgecolor", gray},
+                              {"qlinewidth", 1.5},
+                              {"qlinecolor", gray},
+                              {"clinewidth", 4.5},
+                              {"clinecolor", gray},
+                              {"centercolor", hex8(plot::Rgba{1, 1, 1, 1})},
+                              {"centersize", 3.0}};
+    ValueDict out{{"pygonfc", Value(std::move(fc))}};
+    const std::vector<RuleKey> *parts[4] = {&kBody, &kQuartiles, &kBox, &kCentre};
+    for (int k = 0; k < 4; ++k) {
+        const ValueDict read = first[k] ? readKeys(*first[k], *parts[k]) : drawnless;
+        for (const RuleKey &r : *parts[k])
+            out.set(r.key, read.at(r.key));
+    }
+    return Value(std::move(out));
 }
 
 void OrvViolin::checkvolinparm(const Value &newparm) const

@@ -138,16 +138,12 @@ void OrvSurface::saveOwn(ValueDict &info) const
 
 void OrvSurface::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
 {
-    m_initparm = storedInitparm(info);
-    GridField f = getGridTables(hf, artistgroup);
-    if (f.x.size() != f.z->cols || f.y.size() != f.z->rows)
-        throw std::runtime_error(artistgroup.path() + ": " + std::to_string(f.x.size()) +
-                                 " x and " + std::to_string(f.y.size()) +
-                                 " y values for a block of " + std::to_string(f.z->rows) + " x " +
-                                 std::to_string(f.z->cols));
-    m_x = std::move(f.x);
-    m_y = std::move(f.y);
-    m_z = std::move(f.z);
+    getGridTables(hf, artistgroup, info, m_initparm, m_x, m_y, m_z);
+    if (m_x.size() != m_z->cols || m_y.size() != m_z->rows)
+        throw std::runtime_error(artistgroup.path() + ": " + std::to_string(m_x.size()) +
+                                 " x and " + std::to_string(m_y.size()) +
+                                 " y values for a block of " + std::to_string(m_z->rows) + " x " +
+                                 std::to_string(m_z->cols));
 }
 
 void OrvSurface::restore(const ValueDict &info)

@@ -108,19 +108,15 @@ void putGridTables(h5::HDFStore &hf, const h5::Group &artistgroup, const std::ve
            frame::Frame({frame::Column::float64(y)}, frame::Index::range(1)));
 }
 
-GridField getGridTables(h5::HDFStore &hf, const h5::Group &artistgroup)
-{
-    GridField f;
-    f.z = getZData(hf, artistgroup.path() + "/zdata");
-    f.x = hf.get(artistgroup.path() + "/xdata").columnAt(0).toDoubles();
-    f.y = hf.get(artistgroup.path() + "/ydata").columnAt(0).toDoubles();
-    return f;
-}
-
-std::optional<ValueDict> storedInitparm(const ValueDict &info)
+void getGridTables(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info,
+                   std::optional<ValueDict> &initparm, std::vector<double> &x,
+                   std::vector<double> &y, std::shared_ptr<const ZData> &z)
 {
     const Value *init = info.find("initparm");
-    return init && init->isDict() ? std::optional<ValueDict>(init->dict()) : std::nullopt;
+    initparm = init && init->isDict() ? std::optional<ValueDict>(init->dict()) : std::nullopt;
+    z = getZData(hf, artistgroup.path() + "/zdata");
+    x = hf.get(artistgroup.path() + "/xdata").columnAt(0).toDoubles();
+    y = hf.get(artistgroup.path() + "/ydata").columnAt(0).toDoubles();
 }
 
 void Orvwireframe::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
@@ -135,11 +131,7 @@ void Orvwireframe::saveOwn(ValueDict &info) const
 
 void Orvwireframe::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
 {
-    m_initparm = storedInitparm(info);
-    GridField f = getGridTables(hf, artistgroup);
-    m_x = std::move(f.x);
-    m_y = std::move(f.y);
-    m_z = std::move(f.z);
+    getGridTables(hf, artistgroup, info, m_initparm, m_x, m_y, m_z);
 }
 
 std::shared_ptr<FigArtist> Orvwireframe::twin(std::optional<std::string> newName, plot::Axes *ax)

@@ -75,8 +75,9 @@ GridField prepareGridField(const OrvArrayPtr &sheet, std::optional<ValueDict> &i
 void putGridTables(h5::HDFStore &hf, const h5::Group &artistgroup, const std::vector<double> &x,
                    const std::vector<double> &y, const std::shared_ptr<const ZData> &z,
                    const std::string &who);
-GridField getGridTables(h5::HDFStore &hf, const h5::Group &artistgroup);
-// The stored set-up answers: none unless a dict.
-std::optional<ValueDict> storedInitparm(const ValueDict &info);
+// Reads them back with the stored set-up answers (none unless a dict) into the wrapper's fields.
+void getGridTables(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info,
+                   std::optional<ValueDict> &initparm, std::vector<double> &x,
+                   std::vector<double> &y, std::shared_ptr<const ZData> &z);
 
 } // namespace orvane::visualization
