@@ -60,11 +60,11 @@ const SettingsWording kWording{
     .notList = "box settings: \"{p}\" must be a list of colours, not {t}"};
 
 // The element groups' keys in the settings' order; the box face colours are one per box.
-const std::vector<SettingsPart> &parts()
+const std::vector<RulePart> &parts()
 {
     using enum KeyCheck;
     static const std::vector<RuleKey> lineKeys{{"lw", Size, "linewidth"}, {"lc", Color, "color"}};
-    static const std::vector<SettingsPart> table{
+    static const std::vector<RulePart> table{
         {"box", {{"linewidth", Size, "linewidth"}, {"fc", ColorList}, {"ec", Color, "edgecolor"}}},
         {"caps", {{"linewidth", Size, "linewidth"}, {"lc", Color, "color"}}},
         {"means",

@@ -154,13 +154,13 @@ const ValueDict &partDict(const ValueDict &parent, const char *key, const Settin
     return v->dict();
 }
 
-void checkPart(const ValueDict &parent, const SettingsPart &part, const SettingsWording &w,
+void checkPart(const ValueDict &parent, const RulePart &part, const SettingsWording &w,
                const std::string &place)
 {
     const ValueDict &d = partDict(parent, part.key, w, place);
     const std::string inner = part.named ? placeOf(place, part.key) : place;
     checkKeys(d, part.rows, w, inner);
-    for (const SettingsPart &p : part.parts)
+    for (const RulePart &p : part.parts)
         checkPart(d, p, w, inner);
 }
 

@@ -68,10 +68,10 @@ Value fillStyleValue(const Value &v);
 // A dict of settings nested in another (a part of the drawing: "box", "errorparm", ...): its
 // key, its keys' rules and its own nested parts, checked after its keys. `named` false: its
 // keys are named in messages at the parent's place, as some kinds' files always had them.
-struct SettingsPart {
+struct RulePart {
     const char *key;
     std::vector<RuleKey> rows = {};
-    std::vector<SettingsPart> parts = {};
+    std::vector<RulePart> parts = {};
     bool named = true;
 };
 
@@ -90,7 +90,7 @@ void checkKeys(const ValueDict &d, const std::vector<RuleKey> &rows, const Setti
 const ValueDict &partDict(const ValueDict &parent, const char *key, const SettingsWording &w,
                           const std::string &place = {});
 // The part's dict in `parent` checked whole: its keys, then each nested part.
-void checkPart(const ValueDict &parent, const SettingsPart &part, const SettingsWording &w,
+void checkPart(const ValueDict &parent, const RulePart &part, const SettingsWording &w,
                const std::string &place = {});
 
 // The rows read from `a` in row order (by their reader, else their property); a row with neither
