@@ -130,6 +130,25 @@ void FigArtist::restoreOrKeepDefaults(const std::function<void()> &apply,
     }
 }
 
+void FigArtist::applyCheckedCopy(const Value &newparm,
+                                 const std::function<void(const Value &)> &check,
+                                 const std::function<void(const ValueDict &)> &apply,
+                                 const QLoggingCategory &(*category)())
+{
+    try {
+        check(newparm);
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+        qCCritical(category, "newparm has error, return old parm");
+        return;
+    }
+    // The wrapper's own dict: later edits of the caller's never reach the drawing.
+    Value own = newparm.deepCopy();
+    apply(own.dict());
+    m_plotparm = std::move(own);
+    drawIdle();
+}
+
 void FigArtist::restoreOverDefaults(const Value &stored)
 {
     m_plotparm = parmgetter();
@@ -237,25 +256,6 @@ void FigArtist::applyWithFallback(const Value &newparm,
         qCCritical(category, "newparm has error, return old parm");
         apply(m_plotparm);
     }
-}
-
-void FigArtist::applyCheckedCopy(const Value &newparm,
-                                 const std::function<void(const Value &)> &check,
-                                 const std::function<void(const ValueDict &)> &apply,
-                                 const QLoggingCategory &(*category)())
-{
-    try {
-        check(newparm);
-    } catch (const std::exception &e) {
-        printMessage(e.what());
-        qCCritical(category, "newparm has error, return old parm");
-        return;
-    }
-    // The wrapper's own dict: later edits of the caller's never reach the drawing.
-    Value own = newparm.deepCopy();
-    apply(own.dict());
-    m_plotparm = std::move(own);
-    drawIdle();
 }
 
 void FigArtist::drawIdle() const
