@@ -45,8 +45,14 @@ void FigArtist::plot()
 
 bool FigArtist::save(h5::HDFStore &hf, h5::Group &artistgroup)
 {
+    const InfoLayout layout = infoLayout();
+    if (layout == InfoLayout::BeforeData)
+        writeInfo(artistgroup);
     saveData(hf, artistgroup);
-    writeInfo(artistgroup);
+    if (layout == InfoLayout::AfterData)
+        writeInfo(artistgroup);
+    else if (layout == InfoLayout::AfterDataInTwoSteps)
+        writeInfoInTwoSteps(artistgroup);
     return true;
 }
 
@@ -109,7 +115,7 @@ bool FigArtist::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgr
 
 void FigArtist::restore(const ValueDict &info)
 {
-    parmsetter(info.at("plotparm"));
+    takeSettings(info.at("plotparm"));
 }
 
 void FigArtist::restoreOrKeepDefaults(const std::function<void()> &apply,
@@ -122,6 +128,25 @@ void FigArtist::restoreOrKeepDefaults(const std::function<void()> &apply,
         qCWarning(category, "%s: stored settings refused, defaults kept: %s", name.c_str(),
                   e.what());
     }
+}
+
+void FigArtist::applyCheckedCopy(const Value &newparm,
+                                 const std::function<void(const Value &)> &check,
+                                 const std::function<void(const ValueDict &)> &apply,
+                                 const QLoggingCategory &(*category)())
+{
+    try {
+        check(newparm);
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+        qCCritical(category, "newparm has error, return old parm");
+        return;
+    }
+    // The wrapper's own dict: later edits of the caller's never reach the drawing.
+    Value own = newparm.deepCopy();
+    apply(own.dict());
+    m_plotparm = std::move(own);
+    drawIdle();
 }
 
 void FigArtist::restoreOverDefaults(const Value &stored)
@@ -137,7 +162,7 @@ std::shared_ptr<FigArtist> FigArtist::copy(std::optional<std::string> newName, p
         throw std::logic_error("the artist kind \"" + artisttype() + "\" cannot be copied");
     w->plot();
     if (regime() == Regime::PropertyDriven)
-        w->parmsetter(m_plotparm);
+        w->takeSettings(m_plotparm);
     return w;
 }
 

@@ -78,7 +78,7 @@ public:
 
     // A new unregistered wrapper drawn on `ax` with this one's data and settings (the same
     // objects); an empty name gives the kind's default copy name. The twin() of the kind
-    // draws; a property-driven one then takes this one's settings.
+    // draws; a property-driven one then takes this one's settings (takeSettings()).
     virtual std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax);
     // The copy's data step: an undrawn wrapper of the kind on `ax` with this one's data (and,
     // for a keyword-driven kind, its settings); null for a kind that is not copied.
@@ -129,6 +129,10 @@ public:
 protected:
     // Save hooks. The kind's tables below the group, written before the info attributes.
     virtual void saveData(h5::HDFStore &, const h5::Group &) {}
+    // Where the info attributes go, as each kind's files always had them: after the tables
+    // (writeInfo()), before them, or after them in two steps (writeInfoInTwoSteps()).
+    enum class InfoLayout { AfterData, BeforeData, AfterDataInTwoSteps };
+    virtual InfoLayout infoLayout() const { return InfoLayout::AfterData; }
     // The kind's own "artistinfo" entries; one named like a common key replaces its value.
     virtual void saveOwn(ValueDict &) const {}
     // The "artistinfo" keys in their stored order; the kind's own keys missing from the list
@@ -144,8 +148,11 @@ protected:
     virtual std::vector<std::string> requiredKeys() const { return {}; }
     // Reads the kind's data and own keys; nothing is drawn yet.
     virtual void loadOwn(h5::HDFStore &, const h5::Group &, const ValueDict &) {}
-    // Takes back the stored settings after the drawing; default: parmsetter("plotparm").
+    // Takes back the stored settings after the drawing; default: takeSettings("plotparm").
     virtual void restore(const ValueDict &info);
+    // A drawn wrapper takes settings it did not read itself (a file's, a copy's source's);
+    // default: parmsetter().
+    virtual void takeSettings(const Value &stored) { parmsetter(stored); }
     // restore() for kinds whose bad stored settings leave the drawn look: the defaults are
     // read first, so that parmsetter()'s fallback returns to them.
     void restoreOverDefaults(const Value &stored);
@@ -167,6 +174,14 @@ protected:
     // previous dict (a failure of that reaches the caller).
     void applyWithFallback(const Value &newparm, const std::function<void(const Value &)> &apply,
                            const QLoggingCategory &(*category)());
+
+    // The parmsetter of kinds whose settings are checked whole first: a dict `check` refuses is
+    // written to stdout, logged as "newparm has error, return old parm" on `category`, and
+    // changes nothing; an accepted one is applied as the wrapper's own copy and kept, and a
+    // redraw requested.
+    void applyCheckedCopy(const Value &newparm, const std::function<void(const Value &)> &check,
+                          const std::function<void(const ValueDict &)> &apply,
+                          const QLoggingCategory &(*category)());
 
     plot::Axes *m_ax = nullptr;
     Value m_plotparm;

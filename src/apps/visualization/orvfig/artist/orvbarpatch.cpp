@@ -1,6 +1,8 @@
 #include "apps/visualization/orvfig/artist/orvbarpatch.h"
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/settingsrules.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/ticker.h"
@@ -44,41 +46,14 @@ std::vector<std::vector<double>> tableSeries(const frame::Frame &f)
     return out;
 }
 
-const ValueDict &sub(const ValueDict &p, const std::string &where, const char *key)
-{
-    if (!p.contains(key) || !p.at(key).isDict())
-        throw std::invalid_argument("bar settings: " + where + " lacks the dict \"" + key + "\"");
-    return p.at(key).dict();
-}
-
-const Value &entry(const ValueDict &p, const std::string &where, const char *key)
-{
-    if (!p.contains(key))
-        throw std::invalid_argument("bar settings: " + where + " lacks \"" + key + "\"");
-    return p.at(key);
-}
-
-plot::Rgba colour(const Value &v, const std::string &where)
-{
-    try {
-        return plot::toRgba(v);
-    } catch (const std::exception &e) {
-        throw std::invalid_argument("bar settings: " + where + ": " + e.what());
-    }
-}
-
-double size(const Value &v, const std::string &where)
-{
-    if (!(v.isInt() || v.isFloat()) || v.isBool())
-        throw std::invalid_argument("bar settings: " + where + " must be a number, not " +
-                                    v.typeName());
-    const double d = v.toDouble();
-    if (!(d >= 0) || !std::isfinite(d))
-        throw std::invalid_argument("bar settings: " + where +
-                                    " must be a finite number of at "
-                                    "least 0");
-    return d;
-}
+const SettingsWording kWording{.noPart = "bar settings: {g} lacks the dict \"{k}\"",
+                               .noKey = "bar settings: {g} lacks \"{k}\"",
+                               .notNumber = "bar settings: {p} must be a number, not {t}",
+                               .notSize = "bar settings: {p} must be a finite number of at least 0",
+                               .badColor = "bar settings: {p}: {e}",
+                               .badStyle = "{e}",
+                               .notFlag = "bar settings: {p} must be True or False",
+                               .notText = "bar settings: {p} must be a text or None"};
 
 // The bar-label format: one numeric field or none, through the safe "%" interpreter.
 void checkFormat(const Value &fmt, const std::string &where)
@@ -95,6 +70,72 @@ void checkFormat(const Value &fmt, const std::string &where)
         }
     }
 }
+
+void checkFont(const ValueDict &font, const std::string &l)
+{
+    for (const auto &[fk, fv] : font) {
+        if (fk == "size")
+            checkKeys(font, {{"size", KeyCheck::Size}}, kWording, l + " fontdict");
+        else if (fk != "family" && fk != "style" && fk != "weight")
+            throw std::invalid_argument("bar settings: " + l +
+                                        " fontdict: unknown text "
+                                        "property \"" +
+                                        fk + "\"");
+        else if (!fv.isText())
+            throw std::invalid_argument("bar settings: " + l + " fontdict " + fk +
+                                        " must be a text");
+    }
+}
+
+using enum KeyCheck;
+
+// The label name is the series' and is not checked.
+const std::vector<RuleKey> kBarKeys{
+    {"linewidth", Size},   {"linestyle", LineStyle}, {"fccolor", Color}, {"egcolor", Color},
+    {"hatch", TextOrNone}, {"fill", Flag},           {"width", Size}};
+
+// "fontdict" is checked between "exist" and these.
+const std::vector<RuleKey> kLabelKeys{
+    {.key = "label_type",
+     .own =
+         [](const Value &v, const std::string &place) {
+             if (!v.isText() || (v.text() != "edge" && v.text() != "center"))
+                 throw std::invalid_argument("bar settings: " + place +
+                                             " must be 'edge' or 'center'");
+         }},
+    {.key = "padding",
+     .own = [](const Value &v, const std::string &place) { number(v, place.c_str()); }},
+    {"color", Color},
+    {.key = "fmt", .own = checkFormat}};
+
+// The error lines and caps keep the line's settings keys; their keys are named at "errorparm".
+const RulePart kErrorPart{"errorparm",
+                          {},
+                          {{"errorline",
+                            {{"linewidth", Size, "linewidth", nullptr, "errorline linewidth"},
+                             {.key = "linestyle",
+                              .check = LineStyle,
+                              .property = "linestyle",
+                              .convert = lineStyleValue,
+                              .read = [](const plot::Artist &) { return Value("-"); }},
+                             {"linecolor", Color, "color", nullptr, "errorline linecolor"}},
+                            {},
+                            false},
+                           {"errormarker",
+                            {{"markerstyle", Marker, "marker", markerValue},
+                             {"markersize", Size, "markersize"},
+                             {"markeredgewidth", Size, "markeredgewidth"},
+                             {.key = "markeredgecolor",
+                              .check = Color,
+                              .property = "markeredgecolor",
+                              .read = markerEdgeHex8},
+                             {.key = "markerfacecolor",
+                              .check = Color,
+                              .property = "markerfacecolor",
+                              .read = markerFaceHex8},
+                             {"fillstyle", FillStyle, "fillstyle", fillStyleValue}},
+                            {},
+                            false}}};
 
 plot::Line2D *capLine(plot::Axes &ax, std::vector<double> x, std::vector<double> y,
                       const std::string &marker)
@@ -135,9 +176,7 @@ OrvBarpatch::OrvBarpatch(std::string name_, std::shared_ptr<const BarData> data,
     : m_data(std::move(data)), m_stacked(stacked), m_orientation(std::move(orientation)),
       m_ynames(std::move(ynames)), m_xnames(std::move(xnames))
 {
-    if (!plotparm.isNone() && !plotparm.isDict())
-        throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
-                                    plotparm.typeName());
+    checkedParm(plotparm);
     name = std::move(name_);
     m_ax = ax;
     m_plotparm = std::move(plotparm);
@@ -319,21 +358,10 @@ Value OrvBarpatch::parmgetter()
                                    {"hatch", r.hatch.empty() ? Value() : Value(r.hatch)},
                                    {"fill", g.fill},
                                    {"width", vertical ? r.width : r.height}});
-        if (g.errline) {
-            const plot::Line2D &c = *g.caps.front();
-            p.set(
-                "errorparm",
-                ValueDict{{"errorline", ValueDict{{"linewidth", g.errline->linewidth},
-                                                  {"linestyle", "-"},
-                                                  {"linecolor", hex8(g.errline->color)}}},
-                          {"errormarker",
-                           ValueDict{{"markerstyle", c.marker},
-                                     {"markersize", c.markersize},
-                                     {"markeredgewidth", c.markeredgewidth},
-                                     {"markeredgecolor", hex8(c.markeredgecolor.value_or(c.color))},
-                                     {"markerfacecolor", hex8(c.markerfacecolor.value_or(c.color))},
-                                     {"fillstyle", c.fillstyle}}}});
-        }
+        if (g.errline)
+            p.set("errorparm",
+                  ValueDict{{"errorline", readKeys(*g.errline, kErrorPart.parts[0].rows)},
+                            {"errormarker", readKeys(*g.caps.front(), kErrorPart.parts[1].rows)}});
         out.set("rect" + std::to_string(i), std::move(p));
     }
     return Value(std::move(out));
@@ -355,57 +383,14 @@ void OrvBarpatch::checkparm(const Value &newparm) const
         if (!group.isDict())
             throw std::invalid_argument("bar settings: \"" + key + "\" must be a dict");
         const ValueDict &g = group.dict();
-        const ValueDict &bar = sub(g, key, "barparm");
-        const std::string b = key + " barparm";
-        size(entry(bar, b, "linewidth"), b + " linewidth");
-        lineStyle(entry(bar, b, "linestyle"));
-        colour(entry(bar, b, "fccolor"), b + " fccolor");
-        colour(entry(bar, b, "egcolor"), b + " egcolor");
-        const Value &hatch = entry(bar, b, "hatch");
-        if (!hatch.isNone() && !hatch.isText())
-            throw std::invalid_argument("bar settings: " + b + " hatch must be a text or None");
-        if (!entry(bar, b, "fill").isBool())
-            throw std::invalid_argument("bar settings: " + b + " fill must be True or False");
-        size(entry(bar, b, "width"), b + " width");
-        const ValueDict &lab = sub(g, key, "barlabelparm");
+        checkPart(g, {"barparm", kBarKeys}, kWording, key);
+        const ValueDict &lab = partDict(g, "barlabelparm", kWording, key);
         const std::string l = key + " barlabelparm";
-        if (!entry(lab, l, "exist").isBool())
-            throw std::invalid_argument("bar settings: " + l + " exist must be True or False");
-        const ValueDict &font = sub(lab, l, "fontdict");
-        for (const auto &[fk, fv] : font) {
-            if (fk == "size")
-                size(fv, l + " fontdict size");
-            else if (fk != "family" && fk != "style" && fk != "weight")
-                throw std::invalid_argument("bar settings: " + l +
-                                            " fontdict: unknown text "
-                                            "property \"" +
-                                            fk + "\"");
-            else if (!fv.isText())
-                throw std::invalid_argument("bar settings: " + l + " fontdict " + fk +
-                                            " must be a text");
-        }
-        const Value &type = entry(lab, l, "label_type");
-        if (!type.isText() || (type.text() != "edge" && type.text() != "center"))
-            throw std::invalid_argument("bar settings: " + l +
-                                        " label_type must be 'edge' or 'center'");
-        number(entry(lab, l, "padding"), (l + " padding").c_str());
-        colour(entry(lab, l, "color"), l + " color");
-        checkFormat(entry(lab, l, "fmt"), l + " fmt");
-        if (m_groups[index].errline) {
-            const ValueDict &err = sub(g, key, "errorparm");
-            const std::string e = key + " errorparm";
-            const ValueDict &line = sub(err, e, "errorline");
-            size(entry(line, e, "linewidth"), e + " errorline linewidth");
-            lineStyle(entry(line, e, "linestyle"));
-            colour(entry(line, e, "linecolor"), e + " errorline linecolor");
-            const ValueDict &m = sub(err, e, "errormarker");
-            markerCode(entry(m, e, "markerstyle"));
-            size(entry(m, e, "markersize"), e + " markersize");
-            size(entry(m, e, "markeredgewidth"), e + " markeredgewidth");
-            colour(entry(m, e, "markeredgecolor"), e + " markeredgecolor");
-            colour(entry(m, e, "markerfacecolor"), e + " markerfacecolor");
-            fillStyle(entry(m, e, "fillstyle"));
-        }
+        checkKeys(lab, {{"exist", Flag}}, kWording, l);
+        checkFont(partDict(lab, "fontdict", kWording, l), l);
+        checkKeys(lab, kLabelKeys, kWording, l);
+        if (m_groups[index].errline)
+            checkPart(g, kErrorPart, kWording, key);
     }
 }
 
@@ -455,41 +440,27 @@ void OrvBarpatch::applyGroup(BarGroup &g, const ValueDict &p)
         }
     }
     if (g.errline) {
-        // The error lines and caps keep the line's settings keys.
-        static const std::vector<SettingsKey> lineKeys =
-            lineStyleKeys({"linewidth", "linestyle", "linecolor"});
-        static const std::vector<SettingsKey> capKeys =
-            lineStyleKeys({"markerstyle", "markersize", "markeredgewidth", "markeredgecolor",
-                           "markerfacecolor", "fillstyle"});
         const ValueDict &err = p.at("errorparm").dict();
-        applySettings(*g.errline, err.at("errorline"), lineKeys, "errorline");
+        applyKeys(*g.errline, err.at("errorline").dict(), kErrorPart.parts[0].rows);
         for (plot::Line2D *c : g.caps)
-            applySettings(*c, err.at("errormarker"), capKeys, "errormarker");
+            applyKeys(*c, err.at("errormarker").dict(), kErrorPart.parts[1].rows);
     }
 }
 
 void OrvBarpatch::parmsetter(const Value &newparm)
 {
-    try {
-        checkparm(newparm);
-    } catch (const std::exception &e) {
-        printMessage(e.what());
-        qCCritical(lcOrvbar, "newparm has error, return old parm");
-        return;
-    }
-    Value own = newparm.deepCopy();
-    for (const auto &[key, group] : own.dict())
-        applyGroup(m_groups.at(std::stoul(key.substr(4))), group.dict());
-    m_plotparm = std::move(own);
-    drawIdle();
+    applyCheckedCopy(
+        newparm, [this](const Value &p) { checkparm(p); },
+        [this](const ValueDict &p) {
+            for (const auto &[key, group] : p)
+                applyGroup(m_groups.at(std::stoul(key.substr(4))), group.dict());
+        },
+        lcOrvbar);
 }
 
-bool OrvBarpatch::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvBarpatch::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
-    if (!m_data)
-        throw std::logic_error(name + ": the bar set has no data to save");
     const BarData &d = *m_data;
-    writeInfo(artistgroup);
     std::vector<frame::Column> xcol;
     if (d.numeric) {
         xcol.push_back(frame::Column::float64(d.xnum));
@@ -504,11 +475,12 @@ bool OrvBarpatch::save(h5::HDFStore &hf, h5::Group &artistgroup)
     hf.put(artistgroup.path() + "/ydata", seriesTable(d.y, d.size()));
     if (d.yerr)
         hf.put(artistgroup.path() + "/yerrdata", seriesTable(*d.yerr, d.size()));
-    return true;
 }
 
 void OrvBarpatch::saveOwn(ValueDict &info) const
 {
+    if (!m_data)
+        throw std::logic_error(name + ": the bar set has no data to save");
     info.set("xnames", textTuple(m_xnames));
     info.set("ynames", textTuple(m_ynames));
     info.set("orientation", m_orientation);
@@ -549,19 +521,16 @@ void OrvBarpatch::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const 
     preparedata();
 }
 
-void OrvBarpatch::restore(const ValueDict &info)
+void OrvBarpatch::takeSettings(const Value &stored)
 {
-    restoreOverDefaults(info.at("plotparm"));
+    restoreOverDefaults(stored);
 }
 
-std::shared_ptr<FigArtist> OrvBarpatch::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvBarpatch::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w = std::make_shared<OrvBarpatch>(newName.value_or(name), m_data, ax, m_stacked,
                                            m_orientation, m_ynames, m_xnames);
     w->preparedata();
-    w->plot();
-    w->m_plotparm = w->parmgetter();
-    w->parmsetter(m_plotparm);
     return w;
 }
 

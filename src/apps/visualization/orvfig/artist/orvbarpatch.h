@@ -57,17 +57,18 @@ public:
     void create() override;
     void preparedata();
     void plot() override;
-    // The info goes before the tables, as bar files always had it.
-    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
 
 protected:
+    // The info goes before the tables, as bar files always had it.
+    InfoLayout infoLayout() const override { return InfoLayout::BeforeData; }
+    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
     void saveOwn(ValueDict &info) const override;
     std::vector<std::string> requiredKeys() const override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
-    void restore(const ValueDict &info) override;
+    void takeSettings(const Value &stored) override;
 
 public:
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
     Value parmgetter() override;
     // A refused dict is reported ("newparm has error, return old parm") and changes nothing.

@@ -1,6 +1,8 @@
 #include "apps/visualization/orvfig/artist/orvbox.h"
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/settingsrules.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/boxstats.h"
@@ -10,6 +12,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -47,42 +50,38 @@ plot::Line2D *segment(plot::Axes &ax, std::vector<double> x, std::vector<double>
     return raw;
 }
 
-const ValueDict &group(const ValueDict &p, const char *name)
+const SettingsWording kWording{
+    .noPart = "box settings: the group \"{k}\" is missing or is no dict",
+    .noKey = "box settings: \"{g}\" lacks \"{k}\"",
+    .notNumber = "{p} must be a number, not {t}",
+    .notSize = "box settings: \"{p}\" must be a finite number of at least 0",
+    .badColor = "box settings: \"{p}\": {e}",
+    .badStyle = "box settings: \"{p}\": {e}",
+    .notList = "box settings: \"{p}\" must be a list of colours, not {t}"};
+
+// The element groups' keys in the settings' order; the box face colours are one per box.
+const std::vector<RulePart> &parts()
 {
-    if (!p.contains(name) || !p.at(name).isDict())
-        throw std::invalid_argument("box settings: the group \"" + std::string(name) +
-                                    "\" is missing or is no dict");
-    return p.at(name).dict();
+    using enum KeyCheck;
+    static const std::vector<RuleKey> lineKeys{{"lw", Size, "linewidth"}, {"lc", Color, "color"}};
+    static const std::vector<RulePart> table{
+        {"box", {{"linewidth", Size, "linewidth"}, {"fc", ColorList}, {"ec", Color, "edgecolor"}}},
+        {"caps", {{"linewidth", Size, "linewidth"}, {"lc", Color, "color"}}},
+        {"means",
+         {{"marker", Marker, "marker", markerValue},
+          {"markersize", Size, "markersize"},
+          {.key = "ec", .check = Color, .property = "markeredgecolor", .read = markerEdgeHex8},
+          {.key = "fc", .check = Color, .property = "markerfacecolor", .read = markerFaceHex8},
+          {"ew", Size, "markeredgewidth"}}},
+        {"medians", lineKeys},
+        {"whiskers", lineKeys}};
+    return table;
 }
 
-const Value &key(const ValueDict &g, const char *groupName, const char *k)
+// The drawn lines of the groups after "box", in the table's order.
+template <class A> auto lineGroups(A &a)
 {
-    if (!g.contains(k))
-        throw std::invalid_argument("box settings: \"" + std::string(groupName) + "\" lacks \"" +
-                                    k + "\"");
-    return g.at(k);
-}
-
-void checkWidth(const ValueDict &g, const char *groupName, const char *k)
-{
-    const Value &v = key(g, groupName, k);
-    const std::string what = std::string(groupName) + " " + k;
-    const double w = number(v, what.c_str());
-    if (!(w >= 0) || !std::isfinite(w))
-        throw std::invalid_argument("box settings: \"" + what +
-                                    "\" must be a finite number of "
-                                    "at least 0");
-}
-
-void checkColour(const ValueDict &g, const char *groupName, const char *k)
-{
-    const Value &v = key(g, groupName, k);
-    try {
-        plot::toRgba(v);
-    } catch (const std::exception &e) {
-        throw std::invalid_argument("box settings: \"" + std::string(groupName) + " " + k +
-                                    "\": " + e.what());
-    }
+    return std::array{&a.caps, &a.means, &a.medians, &a.whiskers};
 }
 
 } // namespace
@@ -91,9 +90,7 @@ OrvBoxPatch::OrvBoxPatch(std::string name_, std::shared_ptr<const frame::Frame> 
                          std::vector<std::string> longnames, Value plotparm, Value initparm)
     : m_z(std::move(z)), m_longnames(std::move(longnames)), m_initparm(std::move(initparm))
 {
-    if (!plotparm.isNone() && !plotparm.isDict())
-        throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
-                                    plotparm.typeName());
+    checkedParm(plotparm);
     name = std::move(name_);
     m_ax = ax;
     m_plotparm = std::move(plotparm);
@@ -212,31 +209,17 @@ ValueDict OrvBoxPatch::getboxparm(const BoxArtist &a)
 {
     if (a.boxes.empty())
         throw std::invalid_argument("box settings: the box plot has no box to read");
-    ValueList fc;
-    for (const plot::Polygon *b : a.boxes)
-        fc.push_back(hex8(b->facecolor));
-    const plot::Polygon *b0 = a.boxes.front();
     ValueDict out;
-    out.set("box", ValueDict{{"linewidth", b0->linewidth},
-                             {"fc", Value(std::move(fc))},
-                             {"ec", hex8(b0->edgecolor.value_or(plot::Rgba{0, 0, 0, 0}))}});
-    if (!a.caps.empty())
-        out.set("caps", ValueDict{{"linewidth", a.caps.front()->linewidth},
-                                  {"lc", hex8(a.caps.front()->color)}});
-    if (!a.means.empty()) {
-        const plot::Line2D *m = a.means.front();
-        out.set("means", ValueDict{{"marker", m->marker},
-                                   {"markersize", m->markersize},
-                                   {"ec", hex8(m->markeredgecolor.value_or(m->color))},
-                                   {"fc", hex8(m->markerfacecolor.value_or(m->color))},
-                                   {"ew", m->markeredgewidth}});
-    }
-    if (!a.medians.empty())
-        out.set("medians", ValueDict{{"lw", a.medians.front()->linewidth},
-                                     {"lc", hex8(a.medians.front()->color)}});
-    if (!a.whiskers.empty())
-        out.set("whiskers", ValueDict{{"lw", a.whiskers.front()->linewidth},
-                                      {"lc", hex8(a.whiskers.front()->color)}});
+    out.set("box", readKeys(*a.boxes.front(), parts()[0].rows, [&](const char *) {
+                ValueList fc;
+                for (const plot::Polygon *b : a.boxes)
+                    fc.push_back(hex8(b->facecolor));
+                return Value(std::move(fc));
+            }));
+    const auto groups = lineGroups(a);
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (!groups[i]->empty())
+            out.set(parts()[i + 1].key, readKeys(*groups[i]->front(), parts()[i + 1].rows));
     return out;
 }
 
@@ -249,91 +232,32 @@ void OrvBoxPatch::checkboxparm(const BoxArtist &a, const Value &newparm)
 {
     if (!newparm.isDict())
         throw std::invalid_argument("TypeError: newparm must be a dict, not " + newparm.typeName());
-    const ValueDict &p = newparm.dict();
-    const ValueDict &box = group(p, "box");
-    checkWidth(box, "box", "linewidth");
-    checkColour(box, "box", "ec");
-    const Value &fc = key(box, "box", "fc");
-    if (!fc.isSequence())
-        throw std::invalid_argument("box settings: \"box fc\" must be a list of colours, not " +
-                                    fc.typeName());
-    for (const Value &c : fc.items())
-        try {
-            plot::toRgba(c);
-        } catch (const std::exception &e) {
-            throw std::invalid_argument(std::string("box settings: \"box fc\": ") + e.what());
-        }
-    if (!a.caps.empty()) {
-        const ValueDict &g = group(p, "caps");
-        checkWidth(g, "caps", "linewidth");
-        checkColour(g, "caps", "lc");
-    }
-    if (!a.means.empty()) {
-        const ValueDict &g = group(p, "means");
-        try {
-            markerCode(key(g, "means", "marker"));
-        } catch (const std::invalid_argument &e) {
-            throw std::invalid_argument(std::string("box settings: \"means marker\": ") + e.what());
-        }
-        checkWidth(g, "means", "markersize");
-        checkWidth(g, "means", "ew");
-        checkColour(g, "means", "ec");
-        checkColour(g, "means", "fc");
-    }
-    for (const char *name : {"medians", "whiskers"}) {
-        const bool drawn =
-            std::string(name) == "medians" ? !a.medians.empty() : !a.whiskers.empty();
-        if (!drawn)
-            continue;
-        const ValueDict &g = group(p, name);
-        checkWidth(g, name, "lw");
-        checkColour(g, name, "lc");
-    }
+    checkPart(newparm.dict(), parts()[0], kWording);
+    const auto groups = lineGroups(a);
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (!groups[i]->empty())
+            checkPart(newparm.dict(), parts()[i + 1], kWording);
 }
 
 void OrvBoxPatch::setboxparm(BoxArtist &a, const ValueDict &p)
 {
-    // Each element's keys; the box face colours are one per box.
-    static const std::vector<SettingsKey> boxKeys{{"linewidth", "linewidth"}, {"ec", "edgecolor"}};
-    static const std::vector<SettingsKey> capKeys{{"linewidth", "linewidth"}, {"lc", "color"}};
-    static const std::vector<SettingsKey> lineKeys{{"lw", "linewidth"}, {"lc", "color"}};
-    static const std::vector<SettingsKey> meanKeys{
-        {"marker", "marker", [](const Value &v) { return Value(markerCode(v)); }},
-        {"markersize", "markersize"},
-        {"ec", "markeredgecolor"},
-        {"fc", "markerfacecolor"},
-        {"ew", "markeredgewidth"}};
-    const Value &box = p.at("box");
-    const ValueList &fc = box.dict().at("fc").items();
+    const ValueDict &box = p.at("box").dict();
+    const ValueList &fc = box.at("fc").items();
     for (size_t i = 0; i < a.boxes.size() && i < fc.size(); ++i) {
         a.boxes[i]->facecolor = plot::toRgba(fc[i]);
-        applySettings(*a.boxes[i], box, boxKeys, "box");
+        applyKeys(*a.boxes[i], box, parts()[0].rows);
     }
-    auto apply = [&p](std::vector<plot::Line2D *> &ls, const char *part,
-                      const std::vector<SettingsKey> &keys) {
-        for (plot::Line2D *l : ls)
-            applySettings(*l, p.at(part), keys, part);
-    };
-    apply(a.caps, "caps", capKeys);
-    apply(a.means, "means", meanKeys);
-    apply(a.medians, "medians", lineKeys);
-    apply(a.whiskers, "whiskers", lineKeys);
+    const auto groups = lineGroups(a);
+    for (size_t i = 0; i < groups.size(); ++i)
+        for (plot::Line2D *l : *groups[i])
+            applyKeys(*l, p.at(parts()[i + 1].key).dict(), parts()[i + 1].rows);
 }
 
 void OrvBoxPatch::parmsetter(const Value &newparm)
 {
-    try {
-        checkboxparm(m_artist, newparm);
-    } catch (const std::exception &e) {
-        printMessage(e.what());
-        qCCritical(lcOrvbox, "newparm has error, return old parm");
-        return;
-    }
-    // The wrapper's own dict: later edits of the caller's never reach the drawing.
-    Value own = newparm.deepCopy();
-    setboxparm(m_artist, own.dict());
-    m_plotparm = std::move(own);
-    drawIdle();
+    applyCheckedCopy(
+        newparm, [this](const Value &p) { checkboxparm(m_artist, p); },
+        [this](const ValueDict &p) { setboxparm(m_artist, p); }, lcOrvbox);
 }
 
 void OrvBoxPatch::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
@@ -380,14 +304,11 @@ void OrvBoxPatch::restore(const ValueDict &info)
         lcOrvbox);
 }
 
-std::shared_ptr<FigArtist> OrvBoxPatch::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvBoxPatch::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     // The block is never changed in place and is shared; settings and options are the copy's.
-    auto w = std::make_shared<OrvBoxPatch>(newName.value_or(name), m_z, ax, m_longnames,
-                                           m_plotparm.deepCopy(), m_initparm.deepCopy());
-    w->plot();
-    w->parmsetter(w->m_plotparm);
-    return w;
+    return std::make_shared<OrvBoxPatch>(newName.value_or(name), m_z, ax, m_longnames,
+                                         m_plotparm.deepCopy(), m_initparm.deepCopy());
 }
 
 void OrvBoxPatch::remove()

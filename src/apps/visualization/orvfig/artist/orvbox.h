@@ -49,7 +49,7 @@ protected:
     void restore(const ValueDict &info) override;
 
 public:
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
     Value parmgetter() override;
     // The whole dict is checked against the drawn groups first; a refused one is reported

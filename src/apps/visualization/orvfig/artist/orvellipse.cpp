@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist/orvellipse.h"
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/settingsrules.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 
@@ -20,63 +21,46 @@ namespace {
 // 45 degrees of the unit ellipse) are vertices too.
 constexpr int kOutline = 192;
 
-// The look a settings dictionary asks for, every key checked before any is applied.
-struct EllipseLook {
-    std::string label, marker, fillstyle, linestyle;
-    double markersize = 0, markeredgewidth = 0, linewidth = 0, nstd = 0;
-    plot::Rgba mec, mfc, fc, ec;
-};
+const SettingsWording kWording{
+    .noKey = "ellipse settings: KeyError: '{k}'",
+    .notNumber = "ellipse settings: \"{p}\": {p} must be a number, not {t}",
+    .notSize = "ellipse settings: \"{p}\": {p} must be a finite number >= 0, not {r}",
+    .badColor = "ellipse settings: \"{p}\": {e}",
+    .badStyle = "ellipse settings: \"{p}\": {e}"};
 
-const Value &need(const ValueDict &p, const char *key)
-{
-    const Value *v = p.find(key);
-    if (!v)
-        throw std::invalid_argument(std::string("ellipse settings: KeyError: '") + key + "'");
-    return *v;
-}
+using enum KeyCheck;
 
-template <class F> auto checked(const char *key, F &&f)
-{
-    try {
-        return f();
-    } catch (const std::exception &e) {
-        throw std::invalid_argument(std::string("ellipse settings: \"") + key + "\": " + e.what());
-    }
-}
+// The points' keys; the ellipse's follow them in the settings.
+const std::vector<RuleKey> kPointKeys{{"linelabel", None, "label"},
+                                      {"markerstyle", Marker, "marker", markerValue},
+                                      {"markersize", Size, "markersize"},
+                                      {"markeredgewidth", Size, "markeredgewidth"},
+                                      {"markeredgecolor", Color, "markeredgecolor"},
+                                      {"markerfacecolor", Color, "markerfacecolor"},
+                                      {"fillstyle", FillStyle, "fillstyle", fillStyleValue}};
 
-plot::Rgba colorOf(const ValueDict &p, const char *key)
+void checkNstd(const Value &v, const std::string &)
 {
-    const Value &v = need(p, key);
-    return checked(key, [&] { return plot::toRgba(v); });
-}
-
-EllipseLook lookOf(const Value &parm)
-{
-    if (!parm.isDict())
-        throw std::invalid_argument("TypeError: ellipse settings must be a dict, not " +
-                                    parm.typeName());
-    const ValueDict &p = parm.dict();
-    EllipseLook l;
-    l.label = labelText(need(p, "linelabel"));
-    l.marker = checked("markerstyle", [&] { return markerCode(need(p, "markerstyle")); });
-    l.markersize =
-        checked("markersize", [&] { return pointSize(need(p, "markersize"), "markersize"); });
-    l.markeredgewidth = checked("markeredgewidth", [&] {
-        return pointSize(need(p, "markeredgewidth"), "markeredgewidth");
-    });
-    l.mec = colorOf(p, "markeredgecolor");
-    l.mfc = colorOf(p, "markerfacecolor");
-    l.fillstyle = checked("fillstyle", [&] { return fillStyle(need(p, "fillstyle")); });
-    l.linewidth =
-        checked("linewidth", [&] { return pointSize(need(p, "linewidth"), "linewidth"); });
-    l.linestyle = checked("linestyle", [&] { return lineStyle(need(p, "linestyle")); });
-    l.fc = colorOf(p, "fc");
-    l.ec = colorOf(p, "ec");
-    l.nstd = checked("nstd", [&] { return number(need(p, "nstd"), "nstd"); });
-    if (!std::isfinite(l.nstd) || l.nstd <= 0)
+    if (!v.isInt() && !v.isFloat())
+        throw std::invalid_argument("ellipse settings: \"nstd\": nstd must be a number, not " +
+                                    v.typeName());
+    if (!std::isfinite(v.toDouble()) || v.toDouble() <= 0)
         throw std::invalid_argument("ellipse settings: \"nstd\" must be a positive number, not " +
-                                    need(p, "nstd").repr());
-    return l;
+                                    v.repr());
+}
+
+const std::vector<RuleKey> &allKeys()
+{
+    static const std::vector<RuleKey> keys = [] {
+        std::vector<RuleKey> k = kPointKeys;
+        k.insert(k.end(), {{"linewidth", Size},
+                           {"linestyle", LineStyle},
+                           {"fc", Color},
+                           {"ec", Color},
+                           {.key = "nstd", .own = checkNstd}});
+        return k;
+    }();
+    return keys;
 }
 
 double mean(const std::vector<double> &v)
@@ -246,47 +230,38 @@ Value OrvEllipse::parmgetter()
 {
     if (!m_points || !m_face || !m_outline)
         throw std::logic_error(name + ": the ellipse was never drawn");
-    const plot::Line2D &l = *m_points;
-    return Value(ValueDict{{"linelabel", l.get_label()},
-                           {"markerstyle", l.marker},
-                           {"markersize", l.markersize},
-                           {"markeredgewidth", l.markeredgewidth},
-                           {"markeredgecolor", reportedColor(l.markeredgecolor, l.color)},
-                           {"markerfacecolor", reportedColor(l.markerfacecolor, l.color)},
-                           {"fillstyle", l.fillstyle},
-                           {"linewidth", m_outline->linewidth},
-                           // The outline's style is not read back, as the library's patches.
-                           {"linestyle", "-"},
-                           {"fc", plot::toHex(m_face->facecolor, true)},
-                           {"ec", plot::toHex(m_outline->color, true)},
-                           {"nstd", m_nstd}});
+    ValueDict p = readKeys(*m_points, kPointKeys);
+    p.set("linewidth", m_outline->linewidth);
+    // The outline's style is not read back, as the library's patches.
+    p.set("linestyle", "-");
+    p.set("fc", plot::toHex(m_face->facecolor, true));
+    p.set("ec", plot::toHex(m_outline->color, true));
+    p.set("nstd", m_nstd);
+    return Value(std::move(p));
 }
 
 void OrvEllipse::setellipseparm(const Value &newparm)
 {
     if (!m_points || !m_face || !m_outline)
         throw std::logic_error(name + ": the ellipse was never drawn");
-    const EllipseLook l = lookOf(newparm);
-    plot::Line2D &p = *m_points;
-    p.set_label(l.label);
-    p.linestyle = "None";
-    p.marker = l.marker;
-    p.markersize = l.markersize;
-    p.markeredgewidth = l.markeredgewidth;
-    p.markeredgecolor = l.mec;
-    p.markerfacecolor = l.mfc;
-    p.fillstyle = l.fillstyle;
-    p.touch();
-    if (l.nstd != m_nstd) {
+    if (!newparm.isDict())
+        throw std::invalid_argument("TypeError: ellipse settings must be a dict, not " +
+                                    newparm.typeName());
+    const ValueDict &p = newparm.dict();
+    checkKeys(p, allKeys(), kWording);
+    const plot::Rgba fc = plot::toRgba(p.at("fc")), ec = plot::toRgba(p.at("ec"));
+    m_points->linestyle = "None";
+    applyKeys(*m_points, p, kPointKeys);
+    if (const double nstd = p.at("nstd").toDouble(); nstd != m_nstd) {
         takeEllipse();
-        m_nstd = l.nstd;
-        buildEllipse(l.fc, l.ec, false);
+        m_nstd = nstd;
+        buildEllipse(fc, ec, false);
     }
-    m_outline->linestyle = l.linestyle;
-    m_outline->linewidth = l.linewidth;
-    m_outline->color = l.ec;
+    m_outline->linestyle = lineStyle(p.at("linestyle"));
+    m_outline->linewidth = p.at("linewidth").toDouble();
+    m_outline->color = ec;
     m_outline->touch();
-    m_face->facecolor = l.fc;
+    m_face->facecolor = fc;
     m_face->touch();
 }
 

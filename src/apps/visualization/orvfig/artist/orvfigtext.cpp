@@ -136,19 +136,10 @@ std::vector<std::string> OrvFigText::savedKeys() const
     return {"objtype", "name", "plotparm"};
 }
 
-bool OrvFigText::load(plot::Axes *, h5::HDFStore &, const h5::Group &itemgroup)
+void OrvFigText::loadOwn(h5::HDFStore &, const h5::Group &, const ValueDict &info)
 {
-    return loadOn(m_fig, itemgroup);
-}
-
-bool OrvFigText::loadOn(plot::Figure *fig, const h5::Group &itemgroup)
-{
-    m_fig = fig;
-    const ValueDict info = loadInfo(itemgroup);
-    name = info.at("name").text();
+    // The text goes on the figure given at construction, whatever axes load() is given.
     m_plotparm = checkedParm(info.at("plotparm"));
-    plot();
-    return true;
 }
 
 std::shared_ptr<FigArtist> OrvFigText::copy(std::optional<std::string>, plot::Axes *)

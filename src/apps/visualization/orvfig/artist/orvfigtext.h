@@ -40,11 +40,9 @@ public:
 
 protected:
     std::vector<std::string> savedKeys() const override;
+    void loadOwn(h5::HDFStore &hf, const h5::Group &itemgroup, const ValueDict &info) override;
 
 public:
-    // `ax` is ignored: the text goes on the figure given at construction or by loadOn().
-    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &itemgroup) override;
-    bool loadOn(plot::Figure *fig, const h5::Group &itemgroup);
     std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
     void parmsetter(const Value &) override {}

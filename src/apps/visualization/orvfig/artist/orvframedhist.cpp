@@ -316,29 +316,26 @@ void OrvFrmeHist::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
     putNumberedColumns(hf, artistgroup.path() + "/zdata", *m_z);
 }
 
-bool OrvFrmeHist::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvFrmeHist::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
     m_z = std::make_shared<const frame::Frame>(hf.get(artistgroup.path() + "/zdata"));
     const Value stored = info.contains("plotparm") ? info.at("plotparm") : Value();
-    try {
-        checkparm(stored);
-        m_plotparm = stored.deepCopy();
-    } catch (const std::exception &e) {
-        // The histograms keep their drawing defaults; the file's settings are reported.
-        printMessage(std::string(e.what()));
-        qCWarning(lcOrvframed, "%s: stored settings refused, defaults kept: %s", name.c_str(),
-                  e.what());
-        m_plotparm = Value();
-        plot();
+    m_plotparm = Value();
+    restoreOrKeepDefaults(
+        [&] {
+            checkparm(stored);
+            m_plotparm = stored.deepCopy();
+        },
+        lcOrvframed);
+    m_keptDefaults = m_plotparm.isNone();
+}
+
+void OrvFrmeHist::restore(const ValueDict &)
+{
+    if (m_keptDefaults)
         m_plotparm.dict().update(getframedhistparm(*m_mesh, *m_colorbar));
-        return true;
-    }
-    plot();
-    parmsetter(m_plotparm);
-    return true;
+    else
+        parmsetter(m_plotparm);
 }
 
 std::shared_ptr<FigArtist> OrvFrmeHist::twin(std::optional<std::string> newName, plot::Axes *ax)

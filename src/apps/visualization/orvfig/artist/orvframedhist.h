@@ -36,9 +36,11 @@ public:
 
 protected:
     void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    // Stored settings that are refused are reported, and the histograms keep their defaults.
+    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
+    void restore(const ValueDict &info) override;
 
 public:
-    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
     Value parmgetter() override { return Value(); }
@@ -67,6 +69,7 @@ private:
     std::optional<plot::SubplotSpec> m_parentSpec; // the axes' cell before any colour bar
     std::vector<double> m_matrix, m_edges;
     int m_computations = 0;
+    bool m_keptDefaults = false; // a file's settings were refused
 };
 
 } // namespace orvane::visualization

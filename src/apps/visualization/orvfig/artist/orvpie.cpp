@@ -1,6 +1,8 @@
 #include "apps/visualization/orvfig/artist/orvpie.h"
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/settingsrules.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/value/format.h"
@@ -33,58 +35,40 @@ bool optFlag(const ValueDict &p, const char *key, bool fallback)
     return p.at(key).toBool();
 }
 
-ValueDict textParm(const plot::Text &t)
-{
-    return ValueDict{{"color", hex8(t.color)},
-                     {"fontname", t.family},
-                     {"fontstyle", t.fontstyle},
-                     {"fontweight", t.fontweight},
-                     {"fontsize", t.fontsize}};
-}
+const SettingsWording kWording{.noPart = "pie settings: the group \"{k}\" is missing",
+                               .noKey = "pie settings: \"{g}\" lacks \"{k}\"",
+                               .notNumber = "",
+                               .notSize = "",
+                               .badColor = "pie settings: \"{p}\": {e}",
+                               .badStyle = "",
+                               .notText = "pie settings: \"{p}\" must be a text",
+                               .keysFirst = true};
 
-void checkText(const ValueDict &p, const char *group)
+void checkWeight(const Value &w, const std::string &place)
 {
-    if (!p.contains(group) || !p.at(group).isDict())
-        throw std::invalid_argument(std::string("pie settings: the group \"") + group +
-                                    "\" is missing");
-    const ValueDict &g = p.at(group).dict();
-    for (const char *k : {"color", "fontname", "fontstyle", "fontweight", "fontsize"})
-        if (!g.contains(k))
-            throw std::invalid_argument(std::string("pie settings: \"") + group + "\" lacks \"" +
-                                        k + "\"");
-    try {
-        plot::toRgba(g.at("color"));
-    } catch (const std::exception &e) {
-        throw std::invalid_argument(std::string("pie settings: \"") + group +
-                                    " color\": " + e.what());
-    }
-    for (const char *k : {"fontname", "fontstyle"})
-        if (!g.at(k).isText())
-            throw std::invalid_argument(std::string("pie settings: \"") + group + " " + k +
-                                        "\" must be a text");
-    const Value &w = g.at("fontweight");
     if (!w.isText() && !(w.isInt() && !w.isBool()))
-        throw std::invalid_argument(std::string("pie settings: \"") + group +
-                                    " fontweight\" must be a weight name or number");
-    const double size = number(g.at("fontsize"), "fontsize");
-    if (!(size > 0) || !std::isfinite(size))
-        throw std::invalid_argument(std::string("pie settings: \"") + group +
-                                    " fontsize\" must be a positive number");
+        throw std::invalid_argument("pie settings: \"" + place +
+                                    "\" must be a weight name or number");
 }
 
-void applyText(std::vector<plot::Text *> &ts, const ValueDict &g)
+void checkFontsize(const Value &v, const std::string &place)
 {
-    // A weight may be a number; the text keeps its str().
-    static const std::vector<SettingsKey> keys{
-        {"color", "color"},
-        {"fontname", "family"},
-        {"fontstyle", "fontstyle"},
-        {"fontweight", "fontweight", [](const Value &v) { return Value(v.str()); }},
-        {"fontsize", "fontsize"}};
-    const Value parm(g);
-    for (plot::Text *t : ts)
-        applySettings(*t, parm, keys, "pie text settings");
+    const double size = number(v, "fontsize");
+    if (!(size > 0) || !std::isfinite(size))
+        throw std::invalid_argument("pie settings: \"" + place + "\" must be a positive number");
 }
+
+// The keys of the label and percentage texts; a weight may be a number, the text keeps its
+// str().
+const std::vector<RuleKey> kTextKeys{
+    {"color", KeyCheck::Color, "color"},
+    {"fontname", KeyCheck::Text, "family"},
+    {"fontstyle", KeyCheck::Text, "fontstyle"},
+    {.key = "fontweight",
+     .property = "fontweight",
+     .convert = [](const Value &v) { return Value(v.str()); },
+     .own = checkWeight},
+    {.key = "fontsize", .property = "fontsize", .own = checkFontsize}};
 
 } // namespace
 
@@ -92,9 +76,7 @@ OrvPie::OrvPie(std::string name_, std::shared_ptr<const PieData> data, plot::Axe
                Value plotparm, Value initparm)
     : m_data(std::move(data)), m_initparm(std::move(initparm))
 {
-    if (!plotparm.isNone() && !plotparm.isDict())
-        throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
-                                    plotparm.typeName());
+    checkedParm(plotparm);
     name = std::move(name_);
     m_ax = ax;
     m_plotparm = std::move(plotparm);
@@ -182,11 +164,11 @@ Value OrvPie::parmgetter()
         colors.push_back(hex8(w->facecolor));
     // Without percentages their settings stand for the white they would be drawn in.
     ValueDict autotexts =
-        m_autotexts.empty() ? textParm(*m_texts.front()) : textParm(*m_autotexts.front());
+        readKeys(m_autotexts.empty() ? *m_texts.front() : *m_autotexts.front(), kTextKeys);
     if (m_autotexts.empty())
         autotexts.set("color", "#ffffffff");
     return Value(ValueDict{{"wedges", ValueDict{{"color", Value(std::move(colors))}}},
-                           {"texts", textParm(*m_texts.front())},
+                           {"texts", readKeys(*m_texts.front(), kTextKeys)},
                            {"autotexts", std::move(autotexts)}});
 }
 
@@ -198,36 +180,27 @@ void OrvPie::checkpieparm(const Value &newparm) const
     if (!p.contains("wedges") || !p.at("wedges").isDict() ||
         !p.at("wedges").dict().contains("color") || !p.at("wedges").dict().at("color").isSequence())
         throw std::invalid_argument("pie settings: \"wedges\" must hold a \"color\" list");
-    for (const Value &c : p.at("wedges").dict().at("color").items())
-        try {
-            plot::toRgba(c);
-        } catch (const std::exception &e) {
-            throw std::invalid_argument(std::string("pie settings: \"wedges color\": ") + e.what());
-        }
-    checkText(p, "texts");
-    checkText(p, "autotexts");
+    checkKeys(p.at("wedges").dict(), {{"color", KeyCheck::ColorList}}, kWording, "wedges");
+    for (const char *group : {"texts", "autotexts"})
+        checkPart(p, {group, kTextKeys}, kWording);
 }
 
 void OrvPie::parmsetter(const Value &newparm)
 {
-    try {
-        checkpieparm(newparm);
-    } catch (const std::exception &e) {
-        printMessage(e.what());
-        qCCritical(lcOrvpie, "newparm has error, return old parm");
-        return;
-    }
-    Value own = newparm.deepCopy();
-    const ValueDict &p = own.dict();
-    const ValueList &colors = p.at("wedges").dict().at("color").items();
-    for (size_t i = 0; i < m_wedges.size() && i < colors.size(); ++i) {
-        m_wedges[i]->facecolor = plot::toRgba(colors[i]);
-        m_wedges[i]->touch();
-    }
-    applyText(m_texts, p.at("texts").dict());
-    applyText(m_autotexts, p.at("autotexts").dict());
-    m_plotparm = std::move(own);
-    drawIdle();
+    applyCheckedCopy(
+        newparm, [this](const Value &p) { checkpieparm(p); },
+        [this](const ValueDict &p) {
+            const ValueList &colors = p.at("wedges").dict().at("color").items();
+            for (size_t i = 0; i < m_wedges.size() && i < colors.size(); ++i) {
+                m_wedges[i]->facecolor = plot::toRgba(colors[i]);
+                m_wedges[i]->touch();
+            }
+            for (plot::Text *t : m_texts)
+                applyKeys(*t, p.at("texts").dict(), kTextKeys);
+            for (plot::Text *t : m_autotexts)
+                applyKeys(*t, p.at("autotexts").dict(), kTextKeys);
+        },
+        lcOrvpie);
 }
 
 void OrvPie::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
@@ -277,19 +250,15 @@ void OrvPie::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const Value
     m_data = std::move(d);
 }
 
-void OrvPie::restore(const ValueDict &info)
+void OrvPie::takeSettings(const Value &stored)
 {
-    restoreOverDefaults(info.at("plotparm"));
+    restoreOverDefaults(stored);
 }
 
-std::shared_ptr<FigArtist> OrvPie::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvPie::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
-    auto w = std::make_shared<OrvPie>(newName.value_or(name), m_data, ax, Value(),
-                                      m_initparm.deepCopy());
-    w->plot();
-    w->m_plotparm = w->parmgetter();
-    w->parmsetter(m_plotparm);
-    return w;
+    return std::make_shared<OrvPie>(newName.value_or(name), m_data, ax, Value(),
+                                    m_initparm.deepCopy());
 }
 
 void OrvPie::remove()

@@ -39,10 +39,10 @@ protected:
     void saveOwn(ValueDict &info) const override;
     std::vector<std::string> requiredKeys() const override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
-    void restore(const ValueDict &info) override;
+    void takeSettings(const Value &stored) override;
 
 public:
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
     Value parmgetter() override;
     void parmsetter(const Value &newparm) override;

@@ -1,6 +1,8 @@
 #include "apps/visualization/orvfig/artist/orvviolin.h"
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/settingsrules.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/ticker.h"
@@ -17,9 +19,35 @@ namespace orvane::visualization {
 
 namespace {
 
-constexpr const char *kKeys[] = {"pygonfc",    "edgewidth",   "edgecolor",
-                                 "qlinewidth", "qlinecolor",  "clinewidth",
-                                 "clinecolor", "centercolor", "centersize"};
+const SettingsWording kWording{.noPart = "",
+                               .noKey = "violin settings: the key \"{k}\" is missing",
+                               .notNumber = "{p} must be a number, not {t}",
+                               .notSize = "violin settings: \"{p}\" must be a finite number of "
+                                          "at least 0",
+                               .badColor = "violin settings: \"{p}\": {e}",
+                               .badStyle = "",
+                               .keysFirst = true};
+
+// Each element's keys, in the settings' order after "pygonfc" (one face colour per violin).
+using enum KeyCheck;
+const std::vector<RuleKey> kBody{{"edgewidth", Size, "linewidth"},
+                                 {"edgecolor", Color, "edgecolor"}};
+const std::vector<RuleKey> kQuartiles{{"qlinewidth", Size, "linewidth"},
+                                      {"qlinecolor", Color, "color"}};
+const std::vector<RuleKey> kBox{{"clinewidth", Size, "linewidth"}, {"clinecolor", Color, "color"}};
+const std::vector<RuleKey> kCentre{{"centercolor", Color, "color"},
+                                   {"centersize", Size, "markersize"}};
+
+const std::vector<RuleKey> &allKeys()
+{
+    static const std::vector<RuleKey> keys = [] {
+        std::vector<RuleKey> k{{"pygonfc"}};
+        for (const auto *part : {&kBody, &kQuartiles, &kBox, &kCentre})
+            k.insert(k.end(), part->begin(), part->end());
+        return k;
+    }();
+    return keys;
+}
 
 plot::Rgba rgba(const stats::Rgb &c)
 {
@@ -45,9 +73,7 @@ OrvViolin::OrvViolin(std::string name_, std::shared_ptr<const frame::Frame> z, p
                      Value plotparm, std::vector<std::string> longnames)
     : m_z(std::move(z)), m_longnames(std::move(longnames))
 {
-    if (!plotparm.isNone() && !plotparm.isDict())
-        throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
-                                    plotparm.typeName());
+    checkedParm(plotparm);
     name = std::move(name_);
     m_ax = ax;
     m_plotparm = std::move(plotparm);
@@ -141,8 +167,7 @@ Value OrvViolin::parmgetter()
 {
     // Values of the first violin that has each element; the palette's for a bodiless column.
     ValueList fc;
-    const plot::Polygon *body = nullptr;
-    const plot::Line2D *q = nullptr, *cl = nullptr, *cp = nullptr;
+    const plot::Artist *first[4] = {};
     for (size_t j = 0; j < m_artist.size(); ++j) {
         const ViolinElements &p = m_artist[j];
         if (p.pygon) {
@@ -153,27 +178,28 @@ Value OrvViolin::parmgetter()
         } else {
             fc.push_back(m_fills[j]);
         }
-        if (!body && p.pygon)
-            body = p.pygon;
-        if (!q && p.qline)
-            q = p.qline;
-        if (!cl && p.cline)
-            cl = p.cline;
-        if (!cp && p.cpoint)
-            cp = p.cpoint;
+        const plot::Artist *elements[4] = {p.pygon, p.qline, p.cline, p.cpoint};
+        for (int k = 0; k < 4; ++k)
+            if (!first[k])
+                first[k] = elements[k];
     }
-    const plot::Rgba gray{0.3, 0.3, 0.3, 1};
-    return Value(ValueDict{
-        {"pygonfc", Value(std::move(fc))},
-        {"edgewidth", body ? body->linewidth : 1.5},
-        {"edgecolor", hex8(body && body->edgecolor ? *body->edgecolor : gray)},
-        {"qlinewidth", q ? q->linewidth : 1.5},
-        {"qlinecolor", hex8(q ? q->color : gray)},
-        {"clinewidth", cl ? cl->linewidth : 4.5},
-        {"clinecolor", hex8(cl ? cl->color : gray)},
-        {"centercolor", hex8(cp ? cp->color : plot::Rgba{1, 1, 1, 1})},
-        {"centersize", cp ? cp->markersize : 3.0},
-    });
+    const std::string gray = hex8(plot::Rgba{0.3, 0.3, 0.3, 1});
+    const ValueDict drawnless{{"edgewidth", 1.5},
+                              {"edgecolor", gray},
+                              {"qlinewidth", 1.5},
+                              {"qlinecolor", gray},
+                              {"clinewidth", 4.5},
+                              {"clinecolor", gray},
+                              {"centercolor", hex8(plot::Rgba{1, 1, 1, 1})},
+                              {"centersize", 3.0}};
+    ValueDict out{{"pygonfc", Value(std::move(fc))}};
+    const std::vector<RuleKey> *parts[4] = {&kBody, &kQuartiles, &kBox, &kCentre};
+    for (int k = 0; k < 4; ++k) {
+        const ValueDict read = first[k] ? readKeys(*first[k], *parts[k]) : drawnless;
+        for (const RuleKey &r : *parts[k])
+            out.set(r.key, read.at(r.key));
+    }
+    return Value(std::move(out));
 }
 
 void OrvViolin::checkvolinparm(const Value &newparm) const
@@ -181,46 +207,18 @@ void OrvViolin::checkvolinparm(const Value &newparm) const
     if (!newparm.isDict())
         throw std::invalid_argument("TypeError: newparm must be a dict, not " + newparm.typeName());
     const ValueDict &p = newparm.dict();
-    for (const char *k : kKeys)
-        if (!p.contains(k))
-            throw std::invalid_argument("violin settings: the key \"" + std::string(k) +
-                                        "\" is missing");
+    checkKeys(p, allKeys(), kWording);
     const Value &fc = p.at("pygonfc");
     if (!fc.isSequence() || fc.items().size() < m_artist.size())
         throw std::invalid_argument("violin settings: \"pygonfc\" must be a list of one colour "
                                     "per violin (" +
                                     std::to_string(m_artist.size()) + "), not " + fc.repr());
-    auto colour = [](const Value &v, const std::string &k) {
-        try {
-            plot::toRgba(v);
-        } catch (const std::exception &e) {
-            throw std::invalid_argument("violin settings: \"" + k + "\": " + e.what());
-        }
-    };
     for (const Value &c : fc.items())
-        colour(c, "pygonfc");
-    for (const char *k : {"edgecolor", "qlinecolor", "clinecolor", "centercolor"})
-        colour(p.at(k), k);
-    for (const char *k : {"edgewidth", "qlinewidth", "clinewidth", "centersize"}) {
-        const double w = number(p.at(k), k);
-        if (!(w >= 0) || !std::isfinite(w))
-            throw std::invalid_argument("violin settings: \"" + std::string(k) +
-                                        "\" must be a finite number of at least 0");
-    }
+        checkKeys(ValueDict{{"pygonfc", c}}, {{"pygonfc", Color}}, kWording);
 }
 
 void OrvViolin::setvolinparm(const ValueDict &p)
 {
-    // Each element's keys; the face colours are one per violin.
-    static const std::vector<SettingsKey> bodyKeys{{"edgewidth", "linewidth"},
-                                                   {"edgecolor", "edgecolor"}};
-    static const std::vector<SettingsKey> quartileKeys{{"qlinewidth", "linewidth"},
-                                                       {"qlinecolor", "color"}};
-    static const std::vector<SettingsKey> boxKeys{{"clinewidth", "linewidth"},
-                                                  {"clinecolor", "color"}};
-    static const std::vector<SettingsKey> centreKeys{{"centercolor", "color"},
-                                                     {"centersize", "markersize"}};
-    const Value parm(p);
     const ValueList &fc = p.at("pygonfc").items();
     for (size_t j = 0; j < m_artist.size(); ++j) {
         ViolinElements &v = m_artist[j];
@@ -228,32 +226,24 @@ void OrvViolin::setvolinparm(const ValueDict &p)
             const plot::Rgba face = plot::toRgba(fc[j]);
             v.pygon->facecolor = face;
             v.pygon->set_alpha(face.a);
-            applySettings(*v.pygon, parm, bodyKeys, "violin settings");
+            applyKeys(*v.pygon, p, kBody);
         }
         if (v.qline)
-            applySettings(*v.qline, parm, quartileKeys, "violin settings");
+            applyKeys(*v.qline, p, kQuartiles);
         if (v.cline)
-            applySettings(*v.cline, parm, boxKeys, "violin settings");
+            applyKeys(*v.cline, p, kBox);
         if (v.cpoint) {
             v.cpoint->markerfacecolor.reset();
-            applySettings(*v.cpoint, parm, centreKeys, "violin settings");
+            applyKeys(*v.cpoint, p, kCentre);
         }
     }
 }
 
 void OrvViolin::parmsetter(const Value &newparm)
 {
-    try {
-        checkvolinparm(newparm);
-    } catch (const std::exception &e) {
-        printMessage(e.what());
-        qCCritical(lcOrvviolin, "newparm has error, return old parm");
-        return;
-    }
-    Value own = newparm.deepCopy();
-    setvolinparm(own.dict());
-    m_plotparm = std::move(own);
-    drawIdle();
+    applyCheckedCopy(
+        newparm, [this](const Value &p) { checkvolinparm(p); },
+        [this](const ValueDict &p) { setvolinparm(p); }, lcOrvviolin);
 }
 
 void OrvViolin::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
@@ -290,14 +280,10 @@ void OrvViolin::restore(const ValueDict &info)
         lcOrvviolin);
 }
 
-std::shared_ptr<FigArtist> OrvViolin::copy(std::optional<std::string> newName, plot::Axes *ax)
+std::shared_ptr<FigArtist> OrvViolin::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
-    auto w = std::make_shared<OrvViolin>(newName.value_or(name), m_z, ax, m_plotparm.deepCopy(),
-                                         m_longnames);
-    const Value look = m_plotparm.deepCopy();
-    w->plot();
-    w->parmsetter(look);
-    return w;
+    return std::make_shared<OrvViolin>(newName.value_or(name), m_z, ax, m_plotparm.deepCopy(),
+                                       m_longnames);
 }
 
 void OrvViolin::remove()

@@ -50,7 +50,7 @@ protected:
     void restore(const ValueDict &info) override;
 
 public:
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
     Value parmgetter() override;
     // Checks the whole dict first; a refused one is reported ("newparm has error, return old

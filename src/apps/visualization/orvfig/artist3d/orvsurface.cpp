@@ -126,52 +126,39 @@ void OrvSurface::removeDrawn()
     m_surface = nullptr;
 }
 
-bool OrvSurface::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void OrvSurface::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
-    if (!m_z)
-        throw std::logic_error(name + ": the surface has no data to save");
-    putZData(hf, artistgroup.path() + "/zdata", *m_z);
-    hf.put(artistgroup.path() + "/xdata",
-           frame::Frame({frame::Column::float64(m_x)}, frame::Index::range(1)));
-    hf.put(artistgroup.path() + "/ydata",
-           frame::Frame({frame::Column::float64(m_y)}, frame::Index::range(1)));
-    saveInfo(artistgroup);
-    ValueDict info = artistgroup.attribute("artistinfo").dict();
-    info.set("initparm", m_initparm ? Value(*m_initparm) : Value());
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
-    return true;
+    putGridTables(hf, artistgroup, m_x, m_y, m_z, name + ": the surface");
 }
 
-bool OrvSurface::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvSurface::saveOwn(ValueDict &info) const
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
-    const Value *init = info.find("initparm");
-    m_initparm = init && init->isDict() ? std::optional<ValueDict>(init->dict()) : std::nullopt;
-    m_z = getZData(hf, artistgroup.path() + "/zdata");
-    m_x = hf.get(artistgroup.path() + "/xdata").columnAt(0).toDoubles();
-    m_y = hf.get(artistgroup.path() + "/ydata").columnAt(0).toDoubles();
+    info.set("initparm", m_initparm ? Value(*m_initparm) : Value());
+}
+
+void OrvSurface::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
+    getGridTables(hf, artistgroup, info, m_initparm, m_x, m_y, m_z);
     if (m_x.size() != m_z->cols || m_y.size() != m_z->rows)
         throw std::runtime_error(artistgroup.path() + ": " + std::to_string(m_x.size()) +
                                  " x and " + std::to_string(m_y.size()) +
                                  " y values for a block of " + std::to_string(m_z->rows) + " x " +
                                  std::to_string(m_z->cols));
-    plot();
-    if (const Value *p = info.find("plotparm"); p && p->isDict())
-        parmsetter(*p);
-    return true;
 }
 
-std::shared_ptr<FigArtist> OrvSurface::copy(std::optional<std::string> newName, plot::Axes *ax)
+void OrvSurface::restore(const ValueDict &info)
+{
+    if (const Value *p = info.find("plotparm"); p && p->isDict())
+        parmsetter(*p);
+}
+
+std::shared_ptr<FigArtist> OrvSurface::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w = std::make_shared<OrvSurface>(newName.value_or(name), m_sheet, ax);
     w->m_initparm = m_initparm;
     w->m_x = m_x;
     w->m_y = m_y;
     w->m_z = m_z;
-    w->plot();
-    w->parmsetter(m_plotparm.deepCopy());
     return w;
 }
 

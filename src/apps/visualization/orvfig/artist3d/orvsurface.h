@@ -36,9 +36,7 @@ public:
     // x, y and z; text coordinates are refused naming the column.
     void preparedata();
     void plot() override;
-    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
-    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
-    std::shared_ptr<FigArtist> copy(std::optional<std::string> name, plot::Axes *ax) override;
+    std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     Value parmgetter() override { return {}; }
     std::optional<Value> fitobjdata() const override { return std::nullopt; }
 
@@ -50,6 +48,14 @@ public:
     plot::Poly3DCollection *artist() const { return m_surface; }
 
 protected:
+    InfoLayout infoLayout() const override { return InfoLayout::AfterDataInTwoSteps; }
+    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void saveOwn(ValueDict &info) const override;
+    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
+    // Stored settings other than a dict leave the drawn look.
+    void restore(const ValueDict &info) override;
+    // A copy's settings are its own.
+    void takeSettings(const Value &stored) override { parmsetter(stored.deepCopy()); }
     void restyle(const ValueDict &p, const MappedLook &look) override;
     const plot::Artist *mappable() const override;
     void removeDrawn() override;

@@ -95,34 +95,43 @@ void Orvwireframe::plot()
     m_plotparm = Value();
 }
 
-bool Orvwireframe::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void putGridTables(h5::HDFStore &hf, const h5::Group &artistgroup, const std::vector<double> &x,
+                   const std::vector<double> &y, const std::shared_ptr<const ZData> &z,
+                   const std::string &who)
 {
-    if (!m_z)
-        throw std::logic_error(name + ": the wireframe has no data to save");
-    putZData(hf, artistgroup.path() + "/zdata", *m_z);
+    if (!z)
+        throw std::logic_error(who + " has no data to save");
+    putZData(hf, artistgroup.path() + "/zdata", *z);
     hf.put(artistgroup.path() + "/xdata",
-           frame::Frame({frame::Column::float64(m_x)}, frame::Index::range(1)));
+           frame::Frame({frame::Column::float64(x)}, frame::Index::range(1)));
     hf.put(artistgroup.path() + "/ydata",
-           frame::Frame({frame::Column::float64(m_y)}, frame::Index::range(1)));
-    saveInfo(artistgroup);
-    ValueDict info = artistgroup.attribute("artistinfo").dict();
-    info.set("initparm", m_initparm ? Value(*m_initparm) : Value());
-    artistgroup.setAttribute("artistinfo", Value(std::move(info)));
-    return true;
+           frame::Frame({frame::Column::float64(y)}, frame::Index::range(1)));
 }
 
-bool Orvwireframe::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void getGridTables(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info,
+                   std::optional<ValueDict> &initparm, std::vector<double> &x,
+                   std::vector<double> &y, std::shared_ptr<const ZData> &z)
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
-    name = info.at("name").text();
     const Value *init = info.find("initparm");
-    m_initparm = init && init->isDict() ? std::optional<ValueDict>(init->dict()) : std::nullopt;
-    m_z = getZData(hf, artistgroup.path() + "/zdata");
-    m_x = hf.get(artistgroup.path() + "/xdata").columnAt(0).toDoubles();
-    m_y = hf.get(artistgroup.path() + "/ydata").columnAt(0).toDoubles();
-    plot();
-    return true;
+    initparm = init && init->isDict() ? std::optional<ValueDict>(init->dict()) : std::nullopt;
+    z = getZData(hf, artistgroup.path() + "/zdata");
+    x = hf.get(artistgroup.path() + "/xdata").columnAt(0).toDoubles();
+    y = hf.get(artistgroup.path() + "/ydata").columnAt(0).toDoubles();
+}
+
+void Orvwireframe::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+{
+    putGridTables(hf, artistgroup, m_x, m_y, m_z, name + ": the wireframe");
+}
+
+void Orvwireframe::saveOwn(ValueDict &info) const
+{
+    info.set("initparm", m_initparm ? Value(*m_initparm) : Value());
+}
+
+void Orvwireframe::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
+    getGridTables(hf, artistgroup, info, m_initparm, m_x, m_y, m_z);
 }
 
 std::shared_ptr<FigArtist> Orvwireframe::twin(std::optional<std::string> newName, plot::Axes *ax)

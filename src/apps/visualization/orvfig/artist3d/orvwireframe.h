@@ -27,8 +27,6 @@ public:
     // cancelled) and prepares x, y and z; text coordinates are refused naming the column.
     void preparedata();
     void plot() override;
-    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
-    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
     Regime regime() const override { return Regime::KeywordDriven; }
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
@@ -44,6 +42,12 @@ public:
     const std::vector<double> &ydata() const { return m_y; }
     const std::shared_ptr<const ZData> &zdata() const { return m_z; }
     plot::Line3DCollection *artist() const { return m_artist; }
+
+protected:
+    InfoLayout infoLayout() const override { return InfoLayout::AfterDataInTwoSteps; }
+    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void saveOwn(ValueDict &info) const override;
+    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
 
 private:
     OrvArrayPtr m_sheet;
@@ -65,5 +69,15 @@ struct GridField {
 };
 GridField prepareGridField(const OrvArrayPtr &sheet, std::optional<ValueDict> &initparm,
                            const std::string &who, const std::string &kind);
+
+// The grid kinds' tables: the block "zdata" and the coordinates "xdata" and "ydata", one row
+// each. `who` names the wrapper when it has no block.
+void putGridTables(h5::HDFStore &hf, const h5::Group &artistgroup, const std::vector<double> &x,
+                   const std::vector<double> &y, const std::shared_ptr<const ZData> &z,
+                   const std::string &who);
+// Reads them back with the stored set-up answers (none unless a dict) into the wrapper's fields.
+void getGridTables(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info,
+                   std::optional<ValueDict> &initparm, std::vector<double> &x,
+                   std::vector<double> &y, std::shared_ptr<const ZData> &z);
 
 } // namespace orvane::visualization

@@ -103,26 +103,18 @@ plot::Line3D &XYZArtist::drawLine()
     return *m_artist;
 }
 
-bool XYZArtist::save(h5::HDFStore &hf, h5::Group &artistgroup)
+void XYZArtist::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     if (!m_data)
         throw std::logic_error(name + ": no data to save");
     writeXYZTable(hf, artistgroup, "xyzdata", *m_data);
-    saveInfo(artistgroup);
-    return true;
 }
 
-bool XYZArtist::load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup)
+void XYZArtist::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
 {
-    m_ax = ax;
-    const ValueDict info = loadInfo(artistgroup);
     if (!info.contains("plotparm"))
         throw std::runtime_error(artistgroup.path() + ": artistinfo has no \"plotparm\"");
-    name = info.at("name").text();
     m_data = readXYZTable(hf, artistgroup, "xyzdata");
-    plot();
-    parmsetter(info.at("plotparm"));
-    return true;
 }
 
 void XYZArtist::remove()

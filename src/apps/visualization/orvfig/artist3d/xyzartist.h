@@ -31,8 +31,6 @@ public:
               NameTriple units, Value plotparm);
 
     void create() override;
-    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
-    bool load(plot::Axes *ax, h5::HDFStore &hf, const h5::Group &artistgroup) override;
     void remove() override;
     std::optional<Value> fitobjdata() const override { return std::nullopt; }
 
@@ -46,6 +44,8 @@ public:
     std::string zlabel() const;
 
 protected:
+    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
     // Draws the line through the data on the 3-D axes, labelled with the name.
     plot::Line3D &drawLine();
     std::shared_ptr<XYZData> m_data;
