@@ -375,6 +375,7 @@ int pipelineJob(const QString &path, size_t n, double fs)
     v.pw->replot(QCustomPlot::rpImmediateRefresh);
     const double open = double(clock.nsecsElapsed()) * 1e-9;
     const double viewRss = bench::peakRssMiB();
+    const double viewAnon = statusMiB("RssAnon"), viewFile = statusMiB("RssFile");
 
     orvdatawidget::DataFilter dialog;
     ValueDict parm = dialog.getValue();
@@ -402,6 +403,7 @@ int pipelineJob(const QString &path, size_t n, double fs)
     const bool filtered = waitIdle(v) && rangeDone;
     const double filter = double(clock.nsecsElapsed()) * 1e-9;
     const double filterRss = bench::peakRssMiB();
+    const double filterAnon = statusMiB("RssAnon"), filterFile = statusMiB("RssFile");
     if (v.filerparm)
         v.filerparm->close();
 
@@ -421,6 +423,7 @@ int pipelineJob(const QString &path, size_t n, double fs)
     const bool detected = waitIdle(v);
     const double extraction = double(clock.nsecsElapsed()) * 1e-9;
     const double peak = bench::peakRssMiB();
+    const double endAnon = statusMiB("RssAnon"), endFile = statusMiB("RssFile");
     gui::setAsker(nullptr);
     // ORVANE_BENCH_PROJECT=file.orv: the filtered recording and the extraction's workbook
     // saved as a project there, to see where its bytes go.
@@ -446,6 +449,9 @@ int pipelineJob(const QString &path, size_t n, double fs)
     std::printf("viewer_pipeline_peak_rss: %.0f MiB (file %.0f MiB, %.2f x file + %.0f MiB; "
                 "after view %.0f MiB, after filter %.0f MiB)\n",
                 peak, fileMiB, peak / fileMiB, peak - fileMiB, viewRss, filterRss);
+    std::printf("viewer_pipeline_rss: after the view %.0f MiB anonymous, %.0f MiB of files; "
+                "after the filter %.0f, %.0f; after the extraction %.0f, %.0f\n",
+                viewAnon, viewFile, filterAnon, filterFile, endAnon, endFile);
     for (const QString &m : quiet.said)
         std::printf("  said: %s\n", qPrintable(m.left(160)));
     return filtered && detected ? 0 : 1;
