@@ -117,6 +117,8 @@ ChannelProcessing::extractionWorkbook(const ValueDict &parm, const SampleArray &
         {"model", Value(modelName)}, {"fs", Value(fs)}, {"unit", Value(parm.at("unit").text())}});
     auto book = std::make_shared<OrvTbModel>();
     book->addsheet(std::string("result"), sheet);
+    // As after the filter: the blocks the search freed stay in the threads' heaps otherwise.
+    ::malloc_trim(0);
     return book;
 }
 
