@@ -39,6 +39,8 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +48,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -266,6 +269,55 @@ double statusMiB(const char *key)
     return 0;
 }
 
+// The largest resident size seen while it runs, sampled every 5 ms, with its anonymous and
+// file-backed parts at that moment: where a peak's bytes are.
+class RssSampler {
+public:
+    RssSampler()
+        : m_thread([this] {
+              QElapsedTimer clock;
+              clock.start();
+              while (!m_stop.load()) {
+                  double rss = 0, anon = 0, file = 0;
+                  if (std::FILE *f = std::fopen("/proc/self/status", "r")) {
+                      char line[256];
+                      while (std::fgets(line, sizeof line, f)) {
+                          double kb = 0;
+                          if (std::sscanf(line, "VmRSS: %lf", &kb) == 1)
+                              rss = kb / 1024;
+                          else if (std::sscanf(line, "RssAnon: %lf", &kb) == 1)
+                              anon = kb / 1024;
+                          else if (std::sscanf(line, "RssFile: %lf", &kb) == 1)
+                              file = kb / 1024;
+                      }
+                      std::fclose(f);
+                  }
+                  if (rss > peak) {
+                      peakAt = double(clock.nsecsElapsed()) * 1e-9;
+                      peak = rss;
+                      peakAnon = anon;
+                      peakFile = file;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          })
+    {
+    }
+    ~RssSampler() { stop(); }
+    void stop()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Read after stop().
+    double peak = 0, peakAnon = 0, peakFile = 0, peakAt = 0;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 // Serves events until the view has drawn what it reads on its worker.
 template <class View> void waitDrawn(View &view)
 {
@@ -377,6 +429,7 @@ int pipelineJob(const QString &path, size_t n, double fs)
     v.pw->replot(QCustomPlot::rpImmediateRefresh);
     const double open = double(clock.nsecsElapsed()) * 1e-9;
     const double viewRss = bench::peakRssMiB();
+    const double viewAnon = statusMiB("RssAnon"), viewFile = statusMiB("RssFile");
 
     orvdatawidget::DataFilter dialog;
     ValueDict parm = dialog.getValue();
@@ -398,12 +451,15 @@ int pipelineJob(const QString &path, size_t n, double fs)
     if (v.filerparm)
         v.filerparm->close();
     parm.set("index", Value(false));
+    RssSampler filterSample;
     clock.start();
     v.filter();
     v.applyfilter(1, parm);
     const bool filtered = waitIdle(v) && rangeDone;
     const double filter = double(clock.nsecsElapsed()) * 1e-9;
     const double filterRss = bench::peakRssMiB();
+    filterSample.stop();
+    const double filterAnon = statusMiB("RssAnon"), filterFile = statusMiB("RssFile");
     if (v.filerparm)
         v.filerparm->close();
 
@@ -418,11 +474,14 @@ int pipelineJob(const QString &path, size_t n, double fs)
     detect.set("dataspan", false);
     // The blockades rise from -100 to -60 pA: an upward search, or it is refused.
     detect.set("is_up", true);
+    RssSampler detectSample;
     clock.start();
     v.runsignalExtraction(true, detect);
     const bool detected = waitIdle(v);
     const double extraction = double(clock.nsecsElapsed()) * 1e-9;
     const double peak = bench::peakRssMiB();
+    detectSample.stop();
+    const double endAnon = statusMiB("RssAnon"), endFile = statusMiB("RssFile");
     gui::setAsker(nullptr);
     // ORVANE_BENCH_PROJECT=file.orv: the filtered recording and the extraction's workbook
     // saved as a project there, to see where its bytes go.
@@ -448,6 +507,14 @@ int pipelineJob(const QString &path, size_t n, double fs)
     std::printf("viewer_pipeline_peak_rss: %.0f MiB (file %.0f MiB, %.2f x file + %.0f MiB; "
                 "after view %.0f MiB, after filter %.0f MiB)\n",
                 peak, fileMiB, peak / fileMiB, peak - fileMiB, viewRss, filterRss);
+    std::printf("viewer_pipeline_rss: after the view %.0f MiB anonymous, %.0f MiB of files; "
+                "after the filter %.0f, %.0f; after the extraction %.0f, %.0f\n",
+                viewAnon, viewFile, filterAnon, filterFile, endAnon, endFile);
+    std::printf("viewer_pipeline_peaks: the filter's %.0f MiB at %.2f s (%.0f anonymous, %.0f of "
+                "files), the extraction's %.0f MiB at %.2f s (%.0f, %.0f)\n",
+                filterSample.peak, filterSample.peakAt, filterSample.peakAnon,
+                filterSample.peakFile, detectSample.peak, detectSample.peakAt,
+                detectSample.peakAnon, detectSample.peakFile);
     for (const QString &m : quiet.said)
         std::printf("  said: %s\n", qPrintable(m.left(160)));
     return filtered && detected ? 0 : 1;

@@ -734,20 +734,39 @@ size_t WaveletLowpass::minimumLength(const Wavelet &wavelet)
 
 WaveletLowpass::WaveletLowpass(std::span<const double> x, const Wavelet &wavelet,
                                const std::string &mode)
-    : m_x(x), m_w(wavelet)
+    : m_x(x), m_n(x.size()), m_w(wavelet)
 {
+    init(mode);
+}
+
+WaveletLowpass::WaveletLowpass(size_t n, Read read, const Wavelet &wavelet, const std::string &mode)
+    : m_n(n), m_read(std::move(read)), m_w(wavelet)
+{
+    init(mode);
+}
+
+void WaveletLowpass::init(const std::string &mode)
+{
+    const Wavelet &wavelet = m_w;
     const Mode m = parseMode(mode);
     if (m == Mode::Periodization)
         throw std::invalid_argument("WaveletLowpass: mode 'periodization' is not supported");
-    if (x.size() < minimumLength(wavelet))
+    if (m_n < minimumLength(wavelet))
         throw std::invalid_argument("WaveletLowpass: needs at least " +
                                     std::to_string(minimumLength(wavelet)) + " samples, got " +
-                                    std::to_string(x.size()));
-    const ptrdiff_t n = ptrdiff_t(x.size()), F = wavelet.dec_len;
+                                    std::to_string(m_n));
+    const ptrdiff_t n = ptrdiff_t(m_n), F = wavelet.dec_len;
     m_H = wavelet.rec_len / 2;
     m_count1 = (n + F - 1) / 2;
     m_count2 = (m_count1 + F - 1) / 2;
-    extensionsOf([&](size_t k) { return x[k]; }, size_t(n), m, size_t(F), m_left1, m_right1);
+    const auto sample = [&](size_t k) {
+        if (!m_read)
+            return m_x[k];
+        double v = 0;
+        m_read(k, std::span<double>(&v, 1));
+        return v;
+    };
+    extensionsOf(sample, size_t(n), m, size_t(F), m_left1, m_right1);
     // The first level's approximation near its edges gives the second level's extensions.
     const ptrdiff_t E = F + 1;
     std::vector<double> head(static_cast<size_t>(E)), tail(head.size()), unused(head.size());
@@ -782,7 +801,17 @@ WaveletLowpass::WaveletLowpass(std::span<const double> x, const Wavelet &wavelet
 
 void WaveletLowpass::level1(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const
 {
-    forwardPart(m_x, 0, ptrdiff_t(m_x.size()), m_left1, m_right1, m_w, o0, o1, a, d);
+    const auto n = ptrdiff_t(m_n);
+    if (!m_read) {
+        forwardPart(m_x, 0, n, m_left1, m_right1, m_w, o0, o1, a, d);
+        return;
+    }
+    // Only the samples under these outputs' windows.
+    const ptrdiff_t lo = std::clamp<ptrdiff_t>(2 * o0 + 2 - m_w.dec_len, 0, n);
+    const ptrdiff_t hi = std::clamp<ptrdiff_t>(2 * o1, lo, n);
+    std::vector<double> part(size_t(hi - lo));
+    m_read(size_t(lo), part);
+    forwardPart(part, lo, n, m_left1, m_right1, m_w, o0, o1, a, d);
 }
 
 void WaveletLowpass::level2(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const

@@ -7,6 +7,7 @@
 // forever ("reflect" or "antireflect" on a single sample) the transform refuses the input.
 // NaN spreads to every coefficient whose filter window covers it, as in pywt.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -69,10 +70,14 @@ std::vector<double> waverec(std::span<const std::vector<double>> coeffs, const W
 // and its reconstruction (a quarter of the samples each, one at a time) are held; the rest is
 // computed from x where read. Bit for bit the whole computation's, NaN and signed zeros
 // included. Signals shorter than minimumLength() and "periodization" are refused; x must
-// outlive the object.
+// outlive the object. The second form reads the n samples of x through `read` (safe from
+// several threads at once), so x need not be one float64 array.
 class WaveletLowpass {
 public:
+    using Read = std::function<void(size_t begin, std::span<double> out)>;
     WaveletLowpass(std::span<const double> x, const Wavelet &wavelet,
+                   const std::string &mode = "symmetric");
+    WaveletLowpass(size_t n, Read read, const Wavelet &wavelet,
                    const std::string &mode = "symmetric");
     static size_t minimumLength(const Wavelet &wavelet);
     // Samples of the reconstruction (the signal's length, or one more for odd lengths).
@@ -81,10 +86,13 @@ public:
     void read(size_t begin, std::span<double> out) const;
 
 private:
+    void init(const std::string &mode);
     void level1(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const;
     void level2(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const;
 
     std::span<const double> m_x;
+    size_t m_n = 0;
+    Read m_read; // empty when m_x is read in place
     Wavelet m_w;
     ptrdiff_t m_H = 0, m_count1 = 0, m_count2 = 0;
     std::vector<double> m_left1, m_right1, m_left2, m_right2;

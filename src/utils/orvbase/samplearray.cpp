@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -64,6 +65,20 @@ void readSource(const SampleSource &source, size_t first, size_t n, void *out)
 void dropFilePages(const void *p, size_t bytes)
 {
     memory::dropPages(const_cast<void *>(p), bytes);
+}
+
+// The pages a read of [p, p + bytes) may have brought in, within the mapping [lo, hi) it read
+// from: those it touched and the neighbours a fault maps with them (the kernel maps up to
+// 64 KiB about a faulting page of a file already cached), so short reads leave none behind.
+// Only for mappings nothing was written into.
+void dropReadPages(const char *p, size_t bytes, const char *lo, const char *hi)
+{
+    constexpr uintptr_t around = uintptr_t(64) << 10;
+    const uintptr_t a = std::max(uintptr_t(p) / around * around, uintptr_t(lo));
+    const uintptr_t e =
+        std::min((uintptr_t(p) + bytes + around - 1) / around * around, uintptr_t(hi));
+    if (e > a)
+        memory::dropPages(reinterpret_cast<void *>(a), e - a);
 }
 
 // A long pass drops the file pages it read behind it: a recording read once end to end then
@@ -193,6 +208,11 @@ public:
     }
     // Where a stretch visited from `p` lies in a file mapping nothing was written into.
     bool unwrittenMapping() const { return m_map && !m_writable; }
+    // The file mapping's bytes (page-aligned start).
+    std::pair<const char *, const char *> mappedRange() const
+    {
+        return {m_map, m_map + m_mapBytes};
+    }
     // The chunks while they hold the samples (no mutable access yet).
     const ChunkStore *pendingChunks() const
     {
@@ -473,6 +493,37 @@ void SampleArray::releaseResidentPages() const
 {
     if (m_buffer)
         m_buffer->releaseFilePages();
+}
+
+void SampleArray::releaseResidentPages(size_t first, size_t count) const
+{
+    first = std::min(first, m_size);
+    count = std::min(count, m_size - first);
+    if (count == 0 || !m_buffer)
+        return;
+    const size_t item = itemSize();
+    if (const ChunkStore *held = pendingChunks()) {
+        const size_t begin = m_offset + first, end = begin + count;
+        for (size_t i = held->stretchIndex(begin); i < held->stretchCount(); ++i) {
+            const auto [a, b] = held->stretchRange(i);
+            if (a >= end)
+                break;
+            const size_t from = std::max(begin, a), to = std::min(end, b);
+            const SampleChunk &c = *held->stretchChunk(i);
+            const size_t at = held->stretchOffset(i) + (from - a);
+            if (c.kind == SampleChunk::Kind::Source) {
+                c.source.releaseResidentPages(at, to - from);
+            } else if (c.kind == SampleChunk::Kind::Spilled) {
+                const char *base = static_cast<const char *>(c.data);
+                dropReadPages(base + at * item, (to - from) * item, base, base + c.nbytes());
+            }
+        }
+        return;
+    }
+    if (m_buffer->unwrittenMapping()) {
+        const auto [lo, hi] = m_buffer->mappedRange();
+        dropReadPages(m_buffer->data() + (m_offset + first) * item, count * item, lo, hi);
+    }
 }
 
 ChunkStore SampleArray::chunks() const

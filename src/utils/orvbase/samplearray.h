@@ -105,6 +105,10 @@ public:
     // them; they are read again from the page cache when touched. Written and anonymous memory
     // stay as they are.
     void releaseResidentPages() const;
+    // The same for the pages a read of samples [first, first + count) brought in (with the
+    // neighbours the kernel maps along): a pass that reads in short stretches drops what it
+    // read behind it.
+    void releaseResidentPages(size_t first, size_t count) const;
     // True when both arrays view the same storage.
     bool sharesStorage(const SampleArray &other) const { return m_buffer == other.m_buffer; }
 

@@ -6,23 +6,29 @@
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
 
+#include <malloc.h>
+
 #include <cstdint>
 
 namespace orvane::gui {
 
 namespace {
 
-// A fitted column of `n` samples as the fit array keeps it. A lazy column started over the
-// searched samples reads them from `data` instead (the same values, as double), so the
-// engine's copy can go; one over a denoised trace keeps that trace through its owner.
+// A fitted column of `n` samples as the fit array keeps it. A lazy column whose base comes as
+// samples too (the searched ones, or the denoised trace recomputed where read) keeps those
+// instead of the base; one started over the engine's float64 copy of the searched samples
+// reads them from `data` (the same values, as double), so the copy can go; one over a
+// denoised trace keeps that trace through its owner.
 FitArray::FittedColumn fittedColumn(stepfitting::FitColumn &c, size_t n,
-                                    const std::vector<double> &samples, const SampleArray &data)
+                                    std::span<const double> samples, const SampleArray &data)
 {
     if (c.size() != n)
         return {SampleArray::fromVector(c.take(n)), {}, {}, {}};
     std::optional<stepfitting::FitColumn::Parts> parts = c.release();
     if (!parts)
         return {SampleArray::fromVector(c.take(n)), {}, {}, {}};
+    if (parts->samples.size() == n)
+        return {std::move(parts->samples), {}, {}, std::move(parts->writes)};
     const auto ours = reinterpret_cast<std::uintptr_t>(samples.data());
     const auto base = reinterpret_cast<std::uintptr_t>(parts->base.data());
     if (base >= ours && base + n * sizeof(double) <= ours + samples.size() * sizeof(double)) {
@@ -52,7 +58,11 @@ SampleArray ChannelProcessing::run(bool filter, bool apply, const ValueDict &par
     if (filter && apply) {
         // Chunk by chunk into spilled chunks: no whole-range arrays.
         const SampleArray samples = inCursor ? m_channel[mask].data() : m_channel.data();
-        return OrvFilter(samples, parm, m_channel.fs()).runChunked(m_spillDir);
+        SampleArray out = OrvFilter(samples, parm, m_channel.fs()).runChunked(m_spillDir);
+        // The pass's chunks, freed once spilled, went back to the worker threads' heaps, which
+        // keep the pages: hand them back, or they stay resident beside the spilled result.
+        ::malloc_trim(0);
+        return out;
     }
     return filter ? m_channel.runfilter(parm, mask) : m_channel.rundenoise(parm, mask);
 }
@@ -82,8 +92,7 @@ std::shared_ptr<OrvTbModel>
 ChannelProcessing::extractionWorkbook(const ValueDict &parm, const SampleArray &data,
                                       const std::function<void(int)> &progress)
 {
-    const std::vector<double> samples = data.toDoubles();
-    stepfitting::SignalExtraction engine(parm, samples);
+    stepfitting::SignalExtraction engine(parm, data);
     if (progress)
         // no barrier: called on the worker, where the window's callback only posts the value
         QObject::connect(&engine, &stepfitting::SignalExtraction::_progresssignal,
@@ -94,7 +103,8 @@ ChannelProcessing::extractionWorkbook(const ValueDict &parm, const SampleArray &
     const double t0 = parm.at("initialTime").toDouble();
     if (r.fit && !r.fit->data1.empty()) {
         // The event view's fit array: time in ms, the searched current, the fitted levels.
-        const size_t n = std::min(samples.size(), r.fit->data1.size());
+        const size_t n = std::min(data.size(), r.fit->data1.size());
+        const std::span<const double> samples = engine.samplesCopy();
         std::vector<FitArray::FittedColumn> fits;
         fits.push_back(fittedColumn(r.fit->data1, n, samples, data));
         if (r.fit->data2.size() >= n)
@@ -107,6 +117,8 @@ ChannelProcessing::extractionWorkbook(const ValueDict &parm, const SampleArray &
         {"model", Value(modelName)}, {"fs", Value(fs)}, {"unit", Value(parm.at("unit").text())}});
     auto book = std::make_shared<OrvTbModel>();
     book->addsheet(std::string("result"), sheet);
+    // As after the filter: the blocks the search freed stay in the threads' heaps otherwise.
+    ::malloc_trim(0);
     return book;
 }
 

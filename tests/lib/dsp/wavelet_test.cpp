@@ -326,20 +326,30 @@ TEST(WaveletLowpass, rangesAreBitIdenticalToTheWholeReconstruction)
             for (double &v : coeffs[coeffs.size() - 1 - k])
                 v *= 0.0;
         const std::vector<double> want = waverec(coeffs, w, c.mode);
-        const WaveletLowpass lowpass(x, w, c.mode);
-        ASSERT_EQ(lowpass.size(), want.size()) << c.wavelet << " " << c.n;
-        std::vector<double> got(want.size());
-        // Ranges of several lengths, starting even and odd, from both edges inwards.
-        for (size_t begin = 0; begin < got.size();) {
-            const size_t len = std::min<size_t>(got.size() - begin, 1 + (begin * 7919) % 5003);
-            lowpass.read(begin, std::span<double>(got.data() + begin, len));
-            begin += len;
+        // In place, and through a reader that is only asked for samples in range.
+        const WaveletLowpass inPlace(x, w, c.mode);
+        const WaveletLowpass byReads(
+            x.size(),
+            [&](size_t begin, std::span<double> out) {
+                ASSERT_LE(begin + out.size(), x.size());
+                std::copy_n(x.begin() + ptrdiff_t(begin), out.size(), out.begin());
+            },
+            w, c.mode);
+        for (const WaveletLowpass *lowpass : {&inPlace, &byReads}) {
+            ASSERT_EQ(lowpass->size(), want.size()) << c.wavelet << " " << c.n;
+            std::vector<double> got(want.size());
+            // Ranges of several lengths, starting even and odd, from both edges inwards.
+            for (size_t begin = 0; begin < got.size();) {
+                const size_t len = std::min<size_t>(got.size() - begin, 1 + (begin * 7919) % 5003);
+                lowpass->read(begin, std::span<double>(got.data() + begin, len));
+                begin += len;
+            }
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0)
+                << c.wavelet << " " << c.mode << " " << c.n << (lowpass == &byReads ? " read" : "");
+            double last = 0;
+            lowpass->read(want.size() - 1, std::span<double>(&last, 1));
+            EXPECT_EQ(std::memcmp(&last, &want.back(), sizeof last), 0);
         }
-        EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0)
-            << c.wavelet << " " << c.mode << " " << c.n;
-        double last = 0;
-        lowpass.read(want.size() - 1, std::span<double>(&last, 1));
-        EXPECT_EQ(std::memcmp(&last, &want.back(), sizeof last), 0);
     }
     const std::vector<double> shortTrace(511, 1.0);
     EXPECT_THROW(WaveletLowpass(shortTrace, Wavelet("db4")), std::invalid_argument);

@@ -4,6 +4,7 @@
 
 #include "support/testsupport.h"
 
+#include <algorithm>
 #include <random>
 
 using namespace orvane::stepfitting;
@@ -80,7 +81,8 @@ void expectSameGroups(const std::vector<Group> &a, const std::vector<Group> &b)
 }
 
 // The fused, chunked search gives the chained stages' groups, also with chunk borders inside
-// events, plateaus, NaN gaps and a trace that starts inside an event.
+// events, plateaus, NaN gaps, a ramp without extremes longer than several chunks and a trace
+// that starts inside an event; so does the search that reads the trace a chunk at a time.
 TEST(SearchCandidates, equalsTheChainedStages)
 {
     std::mt19937 gen(4);
@@ -97,13 +99,22 @@ TEST(SearchCandidates, equalsTheChainedStages)
     x[(std::size_t(1) << 20)] = std::nan(""); // at a chunk border
     for (std::size_t i = 900000; i < 900050; ++i)
         x[i] = std::nan("");
+    for (std::size_t i = 1200000; i < 1500000; ++i)
+        x[i] = 100.0 + double(i - 1200000) * 1e-3;
+    bool inRange = true;
+    const TraceReader read = [&](std::size_t begin, std::span<double> out) {
+        inRange = inRange && begin + out.size() <= n;
+        std::copy_n(x.begin() + std::ptrdiff_t(begin), out.size(), out.begin());
+    };
     for (bool up : {false, true}) {
         const double th = up ? 102.0 : 80.0;
         const auto ext = find_extreme(iota(n), x);
         const auto sus = find_suspectSignallabel(ext.time, ext.current, 10.0);
         const auto chained = findsignalGroup(sus.time, sus.current, th, up);
         expectSameGroups(searchCandidates(x, 10.0, th, up), chained);
+        expectSameGroups(searchCandidates(n, read, 10.0, th, up), chained);
     }
+    EXPECT_TRUE(inRange);
     EXPECT_TRUE(searchCandidates(std::vector<double>{1, 2}, 1.0, 0.0, false).empty());
 }
 

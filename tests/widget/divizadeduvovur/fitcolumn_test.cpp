@@ -16,6 +16,33 @@ std::vector<double> values(const FitColumn &c)
     return {c.begin(), c.end()};
 }
 
+// The engine's settings for a search below 70 of a baseline at 100 (above 130 upwards).
+ValueDict extractionParm(const char *model, bool wavelet, bool savgol, bool up)
+{
+    return ValueDict{{"model", model},
+                     {"initialTime", 0.0},
+                     {"stepThrehold", up ? 130.0 : 70.0},
+                     {"baseLine", 100.0},
+                     {"fluctuation", 10.0},
+                     {"fluctuation2", 10.0},
+                     {"fs", 100000},
+                     {"end_th", 2.0},
+                     {"base_num", 500},
+                     {"end_num", 50},
+                     {"is_up", up},
+                     {"clusterNum", 2},
+                     {"kernelSize", 51},
+                     {"sigma", 3},
+                     {"prepareParm", ValueDict{{"waveletChecked", wavelet},
+                                               {"filterChecked", false},
+                                               {"filterNum", "1k Hz"},
+                                               {"savgolfilterchecked", savgol},
+                                               {"window_length", 11},
+                                               {"polyorder", 3}}},
+                     {"timethrehold", 10.0},
+                     {"unit", "pA"}};
+}
+
 // The writes a model makes, kept until read, give what writing them over a copy gives: in
 // order where they overlap, ends included, past the end refused before anything changes.
 TEST(FitColumn, keepsWritesUntilReadAndAppliesThemInOrder)
@@ -112,28 +139,7 @@ TEST(FitColumn, denoisedFitOutlivesTheEngine)
             x[i] = 100.0 + double(i % 5) * 0.25 - (i >= 150000 && i < 150300 ? 60.0 : 0.0);
         smooth = predenoise(x, prep);
         for (const char *m : {"singleStepOriginal", "singleStepAdept2"}) {
-            ValueDict parm{{"model", m},
-                           {"initialTime", 0.0},
-                           {"stepThrehold", 70.0},
-                           {"baseLine", 100.0},
-                           {"fluctuation", 10.0},
-                           {"fluctuation2", 10.0},
-                           {"fs", 100000},
-                           {"end_th", 2.0},
-                           {"base_num", 500},
-                           {"end_num", 50},
-                           {"is_up", false},
-                           {"clusterNum", 2},
-                           {"kernelSize", 51},
-                           {"sigma", 3},
-                           {"prepareParm", ValueDict{{"waveletChecked", false},
-                                                     {"filterChecked", false},
-                                                     {"filterNum", "1k Hz"},
-                                                     {"savgolfilterchecked", true},
-                                                     {"window_length", 11},
-                                                     {"polyorder", 3}}},
-                           {"timethrehold", 10.0},
-                           {"unit", "pA"}};
+            const ValueDict parm = extractionParm(m, false, true, false);
             SignalExtraction engine(parm, x);
             AnalysisResult r = engine.runanalysis();
             ASSERT_EQ(r.table.rowCount(), 1u) << m;
@@ -152,6 +158,45 @@ TEST(FitColumn, denoisedFitOutlivesTheEngine)
         EXPECT_EQ(differ, 0u);
     }
     EXPECT_TRUE(fits[0].data2.empty());
+}
+
+// Over a channel's samples the single-step models read the trace a block at a time and never
+// hold the denoised trace (nor, with a stage on, a copy of the samples): the table and the fitted
+// trace are bit for bit those of the engine over a float64 copy, with events across the blocks'
+// borders and the fit base read as samples.
+TEST(FitColumn, samplesReadInBlocksGiveTheCopysResults)
+{
+    const std::size_t n = 400000;
+    std::vector<float> raw(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool inEvent = i % 65536 > 65300 || i % 9001 < 200;
+        raw[i] = float(inEvent ? 40.0 + double(i % 5) * 0.2 : 100.0 + double(i % 7) * 0.3);
+    }
+    const SampleArray samples = SampleArray::fromVector(raw);
+    const std::vector<double> copy = samples.toDoubles();
+    for (const char *m : {"singleStepOriginal", "singleStepReduced"})
+        for (const auto &[wavelet, savgol] : {std::pair{true, true}, std::pair{false, true},
+                                              std::pair{true, false}, std::pair{false, false}}) {
+            const ValueDict parm = extractionParm(m, wavelet, savgol, false);
+            const std::string what =
+                std::string(m) + (wavelet ? " wavelet" : "") + (savgol ? " savgol" : "");
+            SignalExtraction byCopy(parm, copy);
+            AnalysisResult want = byCopy.runanalysis();
+            SignalExtraction inBlocks(parm, samples);
+            AnalysisResult got = inBlocks.runanalysis();
+            // Without a stage the search walks the samples themselves, from a copy.
+            EXPECT_EQ(inBlocks.samplesCopy().empty(), wavelet || savgol) << what;
+            ASSERT_GT(want.table.rowCount(), 40u) << what;
+            ASSERT_EQ(got.table.shape(), want.table.shape()) << what;
+            for (std::size_t r = 0; r < want.table.rowCount(); ++r)
+                for (std::size_t c = 0; c < want.table.columnCount(); ++c)
+                    ASSERT_EQ(got.table.iat(r, c).repr(), want.table.iat(r, c).repr())
+                        << what << " row " << r << " column " << c;
+            ASSERT_TRUE(got.fit && want.fit) << what;
+            const std::vector<double> a = got.fit->data1.take(n), b = want.fit->data1.take(n);
+            ASSERT_EQ(a.size(), n) << what;
+            EXPECT_EQ(std::memcmp(a.data(), b.data(), n * sizeof(double)), 0) << what;
+        }
 }
 
 } // namespace

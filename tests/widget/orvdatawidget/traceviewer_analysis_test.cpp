@@ -646,25 +646,36 @@ private slots:
     }
 
     // The fit array copies no sample (its current and fitted columns view the float32 trace,
-    // or the denoised one) and reads as the whole columns the engine's fit gives.
+    // or the denoised one, read in blocks from the samples) and reads as the whole columns
+    // the engine's fit over a float64 copy gives.
     void extractionFitArrayViewsTheSamples_data()
     {
         QTest::addColumn<QString>("modelName");
         QTest::addColumn<bool>("wavelet");
-        QTest::newRow("single step") << "singleStepOriginal" << false;
-        QTest::newRow("single step, denoised") << "singleStepOriginal" << true;
-        QTest::newRow("two fits") << "singleStepAdept2" << false;
+        QTest::addColumn<bool>("savgol");
+        QTest::addColumn<bool>("float64");
+        QTest::newRow("single step") << "singleStepOriginal" << false << false << false;
+        QTest::newRow("single step, denoised") << "singleStepOriginal" << true << false << false;
+        QTest::newRow("reduced, both stages, float64")
+            << "singleStepReduced" << true << true << true;
+        QTest::newRow("smoothed only") << "singleStepOriginal" << false << true << false;
+        QTest::newRow("two fits") << "singleStepAdept2" << false << false << false;
+        QTest::newRow("two fits, denoised") << "singleStepAdept2" << true << true << false;
     }
     void extractionFitArrayViewsTheSamples()
     {
         QFETCH(QString, modelName);
         QFETCH(bool, wavelet);
+        QFETCH(bool, savgol);
+        QFETCH(bool, float64);
         const auto values = (*blockades()->at("Sweep1"))["I"].data().toDoubles();
         const SampleArray data =
-            SampleArray::fromVector(std::vector<float>(values.begin(), values.end()));
+            float64 ? SampleArray::fromVector(values)
+                    : SampleArray::fromVector(std::vector<float>(values.begin(), values.end()));
         ValueDict parm = extractionParm(modelName.toUtf8().constData(), false);
         ValueDict prepare = parm.at("prepareParm").dict();
         prepare.set("waveletChecked", wavelet);
+        prepare.set("savgolfilterchecked", savgol);
         parm.set("prepareParm", Value(prepare));
         parm.set("initialTime", 12.5);
         parm.set("fs", Value(int64_t(100000)));

@@ -2,7 +2,9 @@
 
 #include "lib/parallel/pool.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -64,6 +66,7 @@ __attribute__((target_clones("avx2", "default"))) bool quiet(const float *q, std
 struct Jump {
     std::size_t from;
     std::size_t to;
+    double fromValue, toValue;
 };
 
 } // namespace
@@ -105,29 +108,89 @@ std::vector<Group> findsignalGroup(std::span<const double> re_peak_time,
     return groupRuns(re_peak_time, re_peak_current, stepThrehold, is_up);
 }
 
-template <class T> ExtremeList suspectsImpl(std::span<const T> x, double fluctuation)
+namespace {
+
+// Samples [at, at + n) of the searched trace, viewed where they lie or computed into `buf`.
+template <class T> struct Window {
+    const T *p = nullptr;
+    std::size_t at = 0;
+    T operator[](std::size_t i) const { return p[i - at]; }
+    const T *ptr(std::size_t i) const { return p + (i - at); }
+};
+
+// A trace held whole.
+template <class T> struct WholeTrace {
+    using Value = T;
+    static constexpr std::size_t kChunk = std::size_t(1) << 20;
+    std::span<const T> x;
+    std::size_t size() const { return x.size(); }
+    Window<T> window(std::size_t, std::size_t, std::vector<T> &) const { return {x.data(), 0}; }
+};
+
+// A trace computed block by block where read: chunks are small, since each task holds its own.
+struct BlockTrace {
+    using Value = double;
+    static constexpr std::size_t kChunk = std::size_t(1) << 16;
+    std::size_t n;
+    const std::function<void(std::size_t, std::span<double>)> &read;
+    std::size_t size() const { return n; }
+    Window<double> window(std::size_t from, std::size_t to, std::vector<double> &buf) const
+    {
+        buf.resize(to - from);
+        read(from, buf);
+        return {buf.data(), from};
+    }
+};
+
+struct Extreme {
+    std::size_t index = 0; // 0: none
+    double value = 0;
+};
+
+// The interior extreme nearest to `i` in [1, n - 1), at or after it (forward) or at or before
+// it, read in windows of a chunk.
+template <class Src> Extreme nearestExtreme(const Src &src, std::size_t i, bool forward)
 {
-    const std::size_t n = x.size();
+    using T = typename Src::Value;
+    const std::size_t n = src.size();
+    std::vector<T> buf;
+    if (n < 3)
+        return {};
+    i = std::clamp<std::size_t>(i, 1, n - 2);
+    for (;;) {
+        const std::size_t lo = forward ? i : i + 1 - std::min(i, Src::kChunk),
+                          hi = forward ? std::min(n - 1, i + Src::kChunk) : i + 1;
+        if (lo >= hi)
+            return {};
+        const Window<T> w = src.window(lo - 1, hi + 1, buf);
+        for (std::size_t k = 0; k < hi - lo; ++k) {
+            const std::size_t j = forward ? lo + k : hi - 1 - k;
+            if (j >= 1 && isExtreme(w[j - 1], w[j], w[j + 1]))
+                return {j, double(w[j])};
+        }
+        if (forward ? hi >= n - 1 : lo <= 1)
+            return {};
+        i = forward ? hi : lo - 1;
+    }
+}
+
+} // namespace
+
+template <class Src> ExtremeList suspectsImpl(const Src &src, double fluctuation)
+{
+    using T = typename Src::Value;
+    const std::size_t n = src.size();
     if (n < 3)
         return {};
     // First and last extremes are never suspects.
-    std::size_t first = 0, last = 0;
-    for (std::size_t i = 1; i + 1 < n; ++i)
-        if (extremeAt(x, i)) {
-            first = i;
-            break;
-        }
-    for (std::size_t i = n - 2; i >= 1; --i)
-        if (extremeAt(x, i)) {
-            last = i;
-            break;
-        }
+    const std::size_t first = nearestExtreme(src, 1, true).index;
+    const std::size_t last = nearestExtreme(src, n - 2, false).index;
     if (first == 0 || first == last)
         return {};
 
     // Every jump between consecutive extremes marks both ends; chunks find the jumps whose
     // later end they hold, starting from the extreme before the chunk.
-    constexpr std::size_t chunk = std::size_t(1) << 20;
+    constexpr std::size_t chunk = Src::kChunk;
     const std::size_t begin = 1, end = n - 1;
     const std::size_t tasks = (end - begin + chunk - 1) / chunk;
     std::vector<std::vector<Jump>> found(tasks);
@@ -135,14 +198,14 @@ template <class T> ExtremeList suspectsImpl(std::span<const T> x, double fluctua
         const std::size_t s = begin + t * chunk, e = std::min(end, s + chunk);
         T pv = std::numeric_limits<T>::quiet_NaN();
         std::size_t pi = 0;
-        for (std::size_t i = s; i-- > begin;)
-            if (extremeAt(x, i)) {
-                pv = x[i];
-                pi = i;
-                break;
+        if (s > begin)
+            if (const Extreme before = nearestExtreme(src, s - 1, false); before.index) {
+                pv = T(before.value);
+                pi = before.index;
             }
+        std::vector<T> buf;
+        const Window<T> x = src.window(s - 1, e + 1, buf);
         auto &jumps = found[t];
-        const T *p = x.data();
         const T fl = T(fluctuation);
         // A block whose samples all lie within half the limit of one reference value (the
         // extreme before the block, or its first sample) holds no jump: every two extremes in
@@ -156,26 +219,26 @@ template <class T> ExtremeList suspectsImpl(std::span<const T> x, double fluctua
         // the exact walk.
         const auto walk = [&](std::size_t bs, std::size_t be) {
             for (std::size_t i = bs; i < be; ++i) {
-                const T a = p[i - 1], b = p[i], c = p[i + 1];
+                const T a = x[i - 1], b = x[i], c = x[i + 1];
                 const bool ext = isExtreme(a, b, c);
                 // NaN pv (no extreme yet) never jumps.
                 if (ext & (std::fabs(b - pv) >= fl))
-                    jumps.push_back({pi, i});
+                    jumps.push_back({pi, i, double(pv), double(b)});
                 pv = ext ? b : pv;
                 pi = ext ? i : pi;
             }
         };
         const auto skip = [&](std::size_t bs, std::size_t be) {
             for (std::size_t i = be; i-- > bs;)
-                if (extremeAt(x, i)) {
-                    pv = p[i];
+                if (isExtreme(x[i - 1], x[i], x[i + 1])) {
+                    pv = x[i];
                     pi = i;
                     break;
                 }
         };
         const auto isQuiet = [&](std::size_t bs, std::size_t be) {
-            const T ref = pv == pv ? pv : p[bs];
-            return usable && ref == ref && quiet(p + (bs - 1), be - bs + 2, ref, half);
+            const T ref = pv == pv ? pv : x[bs];
+            return usable && ref == ref && quiet(x.ptr(bs - 1), be - bs + 2, ref, half);
         };
         constexpr std::size_t block = 512, fine = 32;
         for (std::size_t bs = s; bs < e; bs += block) {
@@ -196,26 +259,25 @@ template <class T> ExtremeList suspectsImpl(std::span<const T> x, double fluctua
 
     std::vector<double> st, sc;
     std::size_t lastAdded = 0;
-    const auto add = [&](std::size_t i) {
+    const auto add = [&](std::size_t i, double v) {
         if (i > lastAdded) {
             st.push_back(double(i));
-            sc.push_back(double(x[i]));
+            sc.push_back(v);
             lastAdded = i;
         }
     };
     for (const auto &jumps : found)
         for (const Jump &j : jumps) {
             if (j.from != first)
-                add(j.from);
+                add(j.from, j.fromValue);
             if (j.to != last)
-                add(j.to);
+                add(j.to, j.toValue);
         }
     return {std::move(st), std::move(sc)};
 }
 
-template <class T>
-std::vector<Group> searchImpl(std::span<const T> x, double fluctuation, double stepThrehold,
-                              bool is_up)
+template <class Src>
+std::vector<Group> searchImpl(const Src &x, double fluctuation, double stepThrehold, bool is_up)
 {
     const ExtremeList s = suspectsImpl(x, fluctuation);
     return groupRuns(s.time, s.current, stepThrehold, is_up);
@@ -223,19 +285,25 @@ std::vector<Group> searchImpl(std::span<const T> x, double fluctuation, double s
 
 ExtremeList suspectExtremes(std::span<const double> trace, double fluctuation)
 {
-    return suspectsImpl(trace, fluctuation);
+    return suspectsImpl(WholeTrace<double>{trace}, fluctuation);
 }
 
 std::vector<Group> searchCandidates(std::span<const double> trace, double fluctuation,
                                     double stepThrehold, bool is_up)
 {
-    return searchImpl(trace, fluctuation, stepThrehold, is_up);
+    return searchImpl(WholeTrace<double>{trace}, fluctuation, stepThrehold, is_up);
 }
 
 std::vector<Group> searchCandidates(std::span<const float> trace, double fluctuation,
                                     double stepThrehold, bool is_up)
 {
-    return searchImpl(trace, fluctuation, stepThrehold, is_up);
+    return searchImpl(WholeTrace<float>{trace}, fluctuation, stepThrehold, is_up);
+}
+
+std::vector<Group> searchCandidates(std::size_t size, const TraceReader &read, double fluctuation,
+                                    double stepThrehold, bool is_up)
+{
+    return searchImpl(BlockTrace{size, read}, fluctuation, stepThrehold, is_up);
 }
 
 std::vector<double> moving_average(std::span<const double> interval, double windowsize)

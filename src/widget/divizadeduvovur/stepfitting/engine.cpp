@@ -1,4 +1,5 @@
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+#include "widget/divizadeduvovur/stepfitting/working_p.h"
 
 #include "lib/frame/column.h"
 #include "lib/frame/index.h"
@@ -58,7 +59,30 @@ std::string cut20(const std::string &s)
 
 SignalExtraction::SignalExtraction(const ValueDict &parmZip, std::span<const double> data,
                                    QObject *parent)
-    : QObject(parent), m_parm(Value(parmZip).deepCopy().dict()), m_data(data)
+    : QObject(parent), m_parm(Value(parmZip).deepCopy().dict()),
+      m_trace(std::make_shared<const detail::Trace>(data))
+{
+    init(parmZip);
+}
+
+SignalExtraction::SignalExtraction(const ValueDict &parmZip, SampleArray data, QObject *parent)
+    : QObject(parent), m_parm(Value(parmZip).deepCopy().dict()),
+      m_trace(std::make_shared<const detail::Trace>(std::move(data)))
+{
+    init(parmZip);
+}
+
+std::span<const double> SignalExtraction::whole() const
+{
+    return m_trace->whole();
+}
+
+std::span<const double> SignalExtraction::samplesCopy() const
+{
+    return m_trace->copy();
+}
+
+void SignalExtraction::init(const ValueDict &parmZip)
 {
     const ValueDict &p = parmZip;
     const Value &model = need(p, "model");
@@ -130,33 +154,33 @@ AnalysisResult SignalExtraction::runanalysis()
     std::optional<std::pair<EventRows, FitTrace>> out;
     const PrepareParm &pp = m_prepareparm;
     if (m_model == "singleStepOriginal") {
-        out = singleStepOriginal(m_initialTime, m_data, m_stepThrehold, m_baseLine, m_fluctuation,
-                                 m_fs, m_is_up, pp);
+        out = singleLevel(false, m_initialTime, *m_trace, m_stepThrehold, m_baseLine, m_fluctuation,
+                          m_fs, m_is_up, pp);
     } else if (m_model == "singleStepReduced") {
-        out = singleStepReduced(m_initialTime, m_data, m_stepThrehold, m_baseLine, m_fluctuation,
-                                m_fs, m_is_up, pp);
+        out = singleLevel(true, m_initialTime, *m_trace, m_stepThrehold, m_baseLine, m_fluctuation,
+                          m_fs, m_is_up, pp);
     } else if (m_model == "singleStepAdept2") {
-        out = singleStepAdept2(m_initialTime, m_data, m_stepThrehold, m_baseLine, m_fluctuation,
+        out = singleStepAdept2(m_initialTime, whole(), m_stepThrehold, m_baseLine, m_fluctuation,
                                m_fs, m_is_up, pp);
     } else if (m_model == "extremejump") {
-        out = extremejump(m_initialTime, m_data, m_sigma, m_fs, m_is_up);
+        out = extremejump(m_initialTime, whole(), m_sigma, m_fs, m_is_up);
     } else if (m_model == "multistepsorv") {
-        out = multistepsorv(m_initialTime, m_data, m_stepThrehold, m_baseLine, m_fluctuation,
+        out = multistepsorv(m_initialTime, whole(), m_stepThrehold, m_baseLine, m_fluctuation,
                             m_fluctuation2, m_fs, m_is_up, pp, m_timethrehold);
     } else if (m_model == "multistepsadept") {
-        out = multistepAdept(m_initialTime, m_data, m_stepThrehold, m_baseLine, m_fluctuation,
+        out = multistepAdept(m_initialTime, whole(), m_stepThrehold, m_baseLine, m_fluctuation,
                              m_fluctuation2, m_fs, m_is_up, pp);
     } else if (m_model == "IDMS") {
-        out = individualMultistep(m_data, m_fluctuation, m_fs, pp);
+        out = individualMultistep(whole(), m_fluctuation, m_fs, pp);
         names = {"Baseline",  "Current", "I_I0",       "DeltaI",
                  "DeltaI_I0", "Time",    "stageCount", "stageindex"};
         units = {m_unit, m_unit, "", m_unit, "", "ms", "", ""};
         dtypes.assign(names.size(), "float64");
     } else if (m_model == "faradayStep") {
-        out = faradayStep(m_data, m_fluctuation, m_fs, m_stepThrehold, m_end_th, m_base_num,
+        out = faradayStep(whole(), m_fluctuation, m_fs, m_stepThrehold, m_end_th, m_base_num,
                           m_end_num, m_is_up, 0.0, pp);
     } else if (m_model == "multistepKmeans") {
-        out = multistepsKmeans(m_initialTime, m_data, m_stepThrehold, m_baseLine, m_fluctuation,
+        out = multistepsKmeans(m_initialTime, whole(), m_stepThrehold, m_baseLine, m_fluctuation,
                                m_fs, m_clusterNum, m_kernel_size, m_is_up, pp);
         names = {"baseline", "baseline_std"};
         units = {m_unit, m_unit};

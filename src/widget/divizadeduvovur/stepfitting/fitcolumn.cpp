@@ -6,13 +6,38 @@
 
 namespace orvane::stepfitting {
 
-void FitColumn::startOver(std::span<const double> base, std::shared_ptr<const void> owner)
+void FitColumn::startOver(std::span<const double> base, std::shared_ptr<const void> owner,
+                          SampleArray same)
 {
     m_data = TraceVector();
     m_base = base;
     m_owner = std::move(owner);
+    m_samples = same.size() == base.size() ? std::move(same) : SampleArray();
+    m_baseSize = base.size();
     m_writes.clear();
     m_lazy = true;
+}
+
+void FitColumn::startOver(SampleArray base)
+{
+    m_data = TraceVector();
+    m_base = {};
+    m_owner.reset();
+    m_baseSize = base.size();
+    m_samples = std::move(base);
+    m_writes.clear();
+    m_lazy = true;
+}
+
+void FitColumn::readBase(std::size_t first, std::span<double> out) const
+{
+    if (!m_base.empty()) {
+        std::copy_n(m_base.begin() + std::ptrdiff_t(first), out.size(), out.begin());
+        return;
+    }
+    m_samples.visitChunks(first, out.size(), [&](std::size_t at, auto in) {
+        std::copy(in.begin(), in.end(), out.begin() + std::ptrdiff_t(at - first));
+    });
 }
 
 void FitColumn::fill(std::size_t first, std::size_t last, double value)
@@ -51,7 +76,12 @@ void FitColumn::materialise() const
     if (!m_lazy)
         return;
     TraceVector out;
-    detail::parallelCopy(m_base, out);
+    if (!m_base.empty()) {
+        detail::parallelCopy(m_base, out);
+    } else {
+        out.resize(m_baseSize);
+        readBase(0, out);
+    }
     // In their order, so an overlap ends as the last write left it.
     for (const Write &w : m_writes) {
         const auto at = out.begin() + std::ptrdiff_t(w.first);
@@ -65,6 +95,8 @@ void FitColumn::materialise() const
     m_writes = {};
     m_base = {};
     m_owner.reset();
+    m_samples = SampleArray();
+    m_baseSize = 0;
 }
 
 std::vector<double> FitColumn::take(std::size_t n)
@@ -75,7 +107,8 @@ std::vector<double> FitColumn::take(std::size_t n)
     if (!m_lazy) {
         out.insert(out.end(), m_data.begin(), m_data.begin() + std::ptrdiff_t(n));
     } else {
-        out.insert(out.end(), m_base.begin(), m_base.begin() + std::ptrdiff_t(n));
+        out.resize(n);
+        readBase(0, out);
         for (const Write &w : m_writes) {
             if (w.first >= n)
                 continue;
@@ -95,7 +128,7 @@ std::optional<FitColumn::Parts> FitColumn::release()
 {
     if (!m_lazy)
         return std::nullopt;
-    Parts parts{m_base, std::move(m_owner), std::move(m_writes)};
+    Parts parts{m_base, std::move(m_owner), std::move(m_writes), std::move(m_samples)};
     *this = FitColumn();
     return parts;
 }

@@ -1,4 +1,5 @@
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+#include "widget/divizadeduvovur/stepfitting/working_p.h"
 
 #include "lib/dsp/filterdesign.h"
 #include "lib/dsp/filtering.h"
@@ -115,14 +116,12 @@ std::vector<double> butter_lowpass_filter(std::span<const double> data, int64_t 
     return dsp::lfilter(design.ba.b, design.ba.a, data);
 }
 
-namespace {
+namespace detail {
 
-// The wavelet and Savitzky-Golay stages without arrays of the trace's length between them:
-// each block of the result is computed from the samples under its windows, so a long trace
+// Each block of the result is computed from the samples under its windows, so a long trace
 // holds the result and a quarter of it beside the samples, where the stages one after another
-// held two or three whole copies. The low-pass filter runs sample after sample over the whole
-// trace, so a trace with it on goes the whole-array way.
-bool inBlocks(std::size_t size, const PrepareParm &parm)
+// held two or three whole copies.
+bool BlockDenoiser::supports(std::size_t size, const PrepareParm &parm)
 {
     if (parm.filterChecked || !(parm.waveletChecked || parm.savgolfilterchecked))
         return false;
@@ -131,41 +130,119 @@ bool inBlocks(std::size_t size, const PrepareParm &parm)
     return !parm.savgolfilterchecked || dsp::SavgolInterp::supports(parm.window_length);
 }
 
-std::vector<double> predenoiseInBlocks(std::span<const double> data, const PrepareParm &parm)
+BlockDenoiser::BlockDenoiser(std::span<const double> data, const PrepareParm &parm)
+    : m_size(data.size()), m_data(data)
 {
-    const std::size_t size = data.size();
-    std::optional<dsp::WaveletLowpass> wavelet;
-    if (parm.waveletChecked)
-        wavelet.emplace(data, dsp::Wavelet("db4"));
-    // The wavelet stage cut to the trace's length, or the trace itself.
-    const auto first = [&](std::size_t begin, std::span<double> out) {
-        if (wavelet)
-            wavelet->read(begin, out);
+    init(parm);
+}
+
+BlockDenoiser::BlockDenoiser(std::size_t size, Read raw, const PrepareParm &parm)
+    : m_size(size), m_raw(std::move(raw))
+{
+    init(parm);
+}
+
+void BlockDenoiser::init(const PrepareParm &parm)
+{
+    if (!supports(m_size, parm))
+        throw std::invalid_argument("predenoise: these settings cannot be computed in blocks");
+    if (parm.waveletChecked) {
+        if (m_raw)
+            m_wavelet.emplace(m_size, m_raw, dsp::Wavelet("db4"));
         else
-            std::copy_n(data.begin() + std::ptrdiff_t(begin), out.size(), out.begin());
-    };
-    std::optional<dsp::SavgolInterp> savgol;
+            m_wavelet.emplace(m_data, dsp::Wavelet("db4"));
+    }
     if (parm.savgolfilterchecked)
-        savgol.emplace(size, parm.window_length, parm.polyorder, first);
-    std::vector<double> out(size);
+        m_savgol.emplace(m_size, parm.window_length, parm.polyorder,
+                         [this](std::size_t begin, std::span<double> out) { first(begin, out); });
+}
+
+// The wavelet stage cut to the trace's length, or the trace itself.
+void BlockDenoiser::first(std::size_t begin, std::span<double> out) const
+{
+    if (m_wavelet)
+        m_wavelet->read(begin, out);
+    else if (m_raw)
+        m_raw(begin, out);
+    else
+        std::copy_n(m_data.begin() + std::ptrdiff_t(begin), out.size(), out.begin());
+}
+
+void BlockDenoiser::read(std::size_t begin, std::span<double> out) const
+{
+    if (begin > m_size || out.size() > m_size - begin)
+        throw std::out_of_range("denoised trace: samples " + std::to_string(begin) + " to " +
+                                std::to_string(begin + out.size()) + " of " +
+                                std::to_string(m_size));
+    if (out.empty())
+        return;
+    if (m_savgol)
+        m_savgol->apply(begin, out);
+    else
+        first(begin, out);
+}
+
+std::vector<double> BlockDenoiser::whole() const
+{
+    std::vector<double> out(m_size);
     constexpr std::size_t block = std::size_t(1) << 16;
-    parallel::run((size + block - 1) / block, [&](std::size_t k) {
+    parallel::run((m_size + block - 1) / block, [&](std::size_t k) {
         const std::size_t begin = k * block;
-        const std::span<double> part(out.data() + begin, std::min(block, size - begin));
-        if (savgol)
-            savgol->apply(begin, part);
-        else
-            first(begin, part);
+        read(begin, std::span<double>(out.data() + begin, std::min(block, m_size - begin)));
     });
     return out;
 }
 
+namespace {
+
+// The denoised trace as samples: each read recomputes its range from the trace.
+class DenoisedSource final : public SampleSource {
+public:
+    explicit DenoisedSource(std::shared_ptr<const BlockDenoiser> blocks)
+        : m_blocks(std::move(blocks))
+    {
+    }
+    size_t size() const override { return m_blocks->size(); }
+    SampleType dtype() const override { return SampleType::Float64; }
+    void read(size_t first, std::span<double> out) const override { m_blocks->read(first, out); }
+
+private:
+    std::shared_ptr<const BlockDenoiser> m_blocks;
+};
+
 } // namespace
+
+Denoised::Denoised(const Trace &data, const PrepareParm &parm)
+{
+    const SampleArray *samples = data.array();
+    if (!parm.any()) {
+        m_view = data.whole();
+        if (samples)
+            m_samples = *samples;
+        return;
+    }
+    if (samples && BlockDenoiser::supports(data.size(), parm)) {
+        // The denoiser keeps its own view of the samples: it outlives the trace.
+        auto blocks = std::make_shared<const BlockDenoiser>(
+            data.size(),
+            [raw = *samples](std::size_t begin, std::span<double> out) {
+                Trace::readInto(raw, begin, out);
+            },
+            parm);
+        m_samples = SampleArray::fromSource(std::make_shared<const DenoisedSource>(blocks));
+        m_blocks = std::move(blocks);
+        return;
+    }
+    m_store = std::make_shared<const std::vector<double>>(predenoise(data.whole(), parm));
+    m_view = *m_store;
+}
+
+} // namespace detail
 
 std::vector<double> predenoise(std::span<const double> data, const PrepareParm &parm)
 {
-    if (inBlocks(data.size(), parm))
-        return predenoiseInBlocks(data, parm);
+    if (detail::BlockDenoiser::supports(data.size(), parm))
+        return detail::BlockDenoiser(data, parm).whole();
     const std::size_t size = data.size();
     // The first stage reads the caller's samples: copying them first would hold a long trace
     // once more while the stage makes its own output.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace orvane::stepfitting {
 
@@ -62,26 +63,39 @@ void SignalExtraction::progress(std::size_t index, std::size_t count)
     emit _progresssignal(int(double(index) / double(count) * 100.0));
 }
 
-std::pair<EventRows, FitTrace>
-SignalExtraction::singleLevel(bool reduced, double initialTime, std::span<const double> data,
-                              double stepThrehold, double baseLine, double fluctuation, int64_t fs,
-                              bool is_up, const PrepareParm &prepareparm)
+std::pair<EventRows, FitTrace> SignalExtraction::singleLevel(bool reduced, double initialTime,
+                                                             const Trace &data, double stepThrehold,
+                                                             double baseLine, double fluctuation,
+                                                             int64_t fs, bool is_up,
+                                                             const PrepareParm &prepareparm)
 {
     // P1-P7: the working copy, the denoised trace, the candidates.
     WorkingCopy work(data);
     const Denoised denoised(data, prepareparm);
     const std::span<const double> smooth = denoised.view();
-    const std::vector<Group> groups = searchCandidates(smooth, fluctuation, stepThrehold, is_up);
     // The fitted trace starts as the denoised one, with the levels written over it (kept as
-    // writes until it is read; the walks read the denoised values themselves).
+    // writes until it is read; the walks read the denoised values themselves). A denoised
+    // trace computed where read is never held whole: the search reads it in chunks, the walks
+    // through a few cached blocks about the events.
     FitTrace fit;
-    fit.data1.startOver(smooth, denoised.owner());
+    std::vector<Group> groups;
+    std::optional<BlockCache> cache;
+    if (const std::shared_ptr<const BlockDenoiser> &blocks = denoised.blocks()) {
+        const TraceReader read = [&blocks](std::size_t begin, std::span<double> out) {
+            blocks->read(begin, out);
+        };
+        groups = searchCandidates(blocks->size(), read, fluctuation, stepThrehold, is_up);
+        cache.emplace(blocks->size(), read);
+        fit.data1.startOver(denoised.samples());
+    } else {
+        groups = searchCandidates(smooth, fluctuation, stepThrehold, is_up);
+        fit.data1.startOver(smooth, denoised.owner(), denoised.samples());
+    }
     EventRows rows;
     const std::size_t k = groups.size();
     if (k == 0)
         return {std::move(rows), std::move(fit)};
-    const std::span<const double> walk = smooth;
-    const Extremes x(walk);
+    const Extremes x = cache ? Extremes(*cache) : Extremes(smooth);
     const double tol = fluctuation / 3.0;
     const double rate = double(fs);
     int64_t prevEnd = 0;
@@ -189,7 +203,8 @@ SignalExtraction::singleStepOriginal(double initialTime, std::span<const double>
                                      double stepThrehold, double baseLine, double fluctuation,
                                      int64_t fs, bool is_up, const PrepareParm &prepareparm)
 {
-    return singleLevel(false, initialTime, data, stepThrehold, baseLine, fluctuation, fs, is_up,
+    const Trace trace(data);
+    return singleLevel(false, initialTime, trace, stepThrehold, baseLine, fluctuation, fs, is_up,
                        prepareparm);
 }
 
@@ -198,7 +213,8 @@ SignalExtraction::singleStepReduced(double initialTime, std::span<const double> 
                                     double stepThrehold, double baseLine, double fluctuation,
                                     int64_t fs, bool is_up, const PrepareParm &prepareparm)
 {
-    return singleLevel(true, initialTime, data, stepThrehold, baseLine, fluctuation, fs, is_up,
+    const Trace trace(data);
+    return singleLevel(true, initialTime, trace, stepThrehold, baseLine, fluctuation, fs, is_up,
                        prepareparm);
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -24,6 +25,10 @@
 namespace orvane::stepfitting {
 
 using frame::Frame;
+
+namespace detail {
+class Trace;
+}
 
 // ---- Preprocessing and noise measures ------------------------------------------------------
 
@@ -94,6 +99,11 @@ std::vector<Group> searchCandidates(std::span<const double> trace, double fluctu
 ExtremeList suspectExtremes(std::span<const double> trace, double fluctuation);
 // The same over a 32-bit trace as recordings store it; comparisons in single precision.
 std::vector<Group> searchCandidates(std::span<const float> trace, double fluctuation,
+                                    double stepThrehold, bool is_up);
+// The same over a trace of `size` samples read through `read` a chunk at a time (safe from
+// several threads at once), never held whole.
+using TraceReader = std::function<void(std::size_t begin, std::span<double> out)>;
+std::vector<Group> searchCandidates(std::size_t size, const TraceReader &read, double fluctuation,
                                     double stepThrehold, bool is_up);
 
 std::vector<double> moving_average(std::span<const double> interval, double windowsize);
@@ -219,14 +229,18 @@ public:
     FitColumn(FitColumn &&) = default;
     FitColumn &operator=(FitColumn &&) = default;
 
-    // Starts over `base`, viewed; `owner` keeps it alive where the column must.
-    void startOver(std::span<const double> base, std::shared_ptr<const void> owner = {});
+    // Starts over `base`, viewed; `owner` keeps it alive where the column must. `same`, when
+    // given, reads base's values without it (see Parts).
+    void startOver(std::span<const double> base, std::shared_ptr<const void> owner = {},
+                   SampleArray same = {});
+    // Starts over samples, read where needed (converted to double).
+    void startOver(SampleArray base);
     // Writes [first, last) = value, or values from `first` on; throws std::out_of_range past
     // the end. An empty range writes nothing.
     void fill(std::size_t first, std::size_t last, double value);
     void write(std::size_t first, std::vector<double> values);
 
-    std::size_t size() const { return m_lazy ? m_base.size() : m_data.size(); }
+    std::size_t size() const { return m_lazy ? m_baseSize : m_data.size(); }
     bool empty() const { return size() == 0; }
     // True while only the base and the writes are kept.
     bool isLazy() const { return m_lazy; }
@@ -238,13 +252,15 @@ public:
     // empty. A lazy column builds it straight from the base and the writes, so a long trace is
     // not held twice on the way (the array vector() makes and its copy).
     std::vector<double> take(std::size_t n);
-    // Hands over what a lazy column keeps (the trace it was started over, that trace's owner
-    // and the writes in order) and leaves the column empty; none for a plain array, which
-    // stays as it is.
+    // Hands over what a lazy column keeps (the trace it was started over, that trace's owner,
+    // the same values as samples when it was started with them, and the writes in order) and
+    // leaves the column empty; none for a plain array, which stays as it is. Where `samples`
+    // is given, what keeps the column may drop the base and its owner for them.
     struct Parts {
         std::span<const double> base;
         std::shared_ptr<const void> owner;
         std::vector<FitWrite> writes;
+        SampleArray samples;
     };
     std::optional<Parts> release();
     TraceVector::const_iterator begin() const { return vector().begin(); }
@@ -262,6 +278,10 @@ private:
     mutable std::span<const double> m_base;
     mutable std::shared_ptr<const void> m_owner;
     mutable std::vector<Write> m_writes;
+    mutable SampleArray m_samples;
+    mutable std::size_t m_baseSize = 0;
+    // Base samples [first, first + out.size()).
+    void readBase(std::size_t first, std::span<double> out) const;
 };
 
 // The fitted trace: one or two columns over every sample.
@@ -313,8 +333,15 @@ public:
     // dictionary is not changed: the engine keeps a copy whose "prepareParm" gains "fs".
     SignalExtraction(const ValueDict &parmZip, std::span<const double> data,
                      QObject *parent = nullptr);
+    // Over a channel's samples, of either type, shared and only read. The single-step models
+    // read them a block at a time; the others work on a float64 copy (samplesCopy()).
+    SignalExtraction(const ValueDict &parmZip, SampleArray data, QObject *parent = nullptr);
 
     AnalysisResult runanalysis();
+
+    // The float64 copy of the samples made for a model that walks the whole trace at once;
+    // empty when none was made. A fitted column may view it.
+    std::span<const double> samplesCopy() const;
 
     // Standard table head: 17 (name, unit) pairs.
     const std::vector<std::pair<std::string, std::string>> &head() const { return m_head; }
@@ -371,7 +398,7 @@ signals:
 
 private:
     ValueDict m_parm;
-    std::span<const double> m_data;
+    std::shared_ptr<const detail::Trace> m_trace;
     std::string m_model;
     double m_initialTime = 0, m_stepThrehold = 0, m_baseLine = 0, m_fluctuation = 0,
            m_fluctuation2 = 0, m_end_th = 0, m_timethrehold = 0;
@@ -383,10 +410,12 @@ private:
     std::vector<std::pair<std::string, std::string>> m_head;
 
     std::pair<EventRows, FitTrace> singleLevel(bool reduced, double initialTime,
-                                               std::span<const double> data, double stepThrehold,
+                                               const detail::Trace &data, double stepThrehold,
                                                double baseLine, double fluctuation, int64_t fs,
                                                bool is_up, const PrepareParm &prepareparm);
+    void init(const ValueDict &parmZip);
     void progress(std::size_t index, std::size_t count);
+    std::span<const double> whole() const;
 };
 
 // The header frame over `names`, `units` and `dtypes` (all of one length).
