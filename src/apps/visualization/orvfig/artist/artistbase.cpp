@@ -130,6 +130,15 @@ void FigArtist::restoreOverDefaults(const Value &stored)
     parmsetter(stored);
 }
 
+std::shared_ptr<FigArtist> FigArtist::copyOverDefaults(std::shared_ptr<FigArtist> twin) const
+{
+    twin->plot();
+    twin->m_plotparm = twin->parmgetter();
+    if (m_plotparm.isDict())
+        twin->parmsetter(m_plotparm.deepCopy());
+    return twin;
+}
+
 std::shared_ptr<FigArtist> FigArtist::copy(std::optional<std::string> newName, plot::Axes *ax)
 {
     std::shared_ptr<FigArtist> w = twin(std::move(newName), ax);
@@ -230,6 +239,19 @@ void FigArtist::applyWithFallback(const Value &newparm,
         printMessage(e.what());
         qCCritical(category, "newparm has error, return old parm");
         apply(m_plotparm);
+    }
+}
+
+void FigArtist::applyOrKeep(const Value &newparm, const std::function<void(const Value &)> &apply,
+                            const QLoggingCategory &(*category)())
+{
+    try {
+        apply(newparm);
+        drawIdle();
+        m_plotparm = newparm;
+    } catch (const std::exception &e) {
+        printMessage(e.what());
+        qCCritical(category, "newparm has error, return old parm");
     }
 }
 

@@ -149,6 +149,9 @@ protected:
     // restore() for kinds whose bad stored settings leave the drawn look: the defaults are
     // read first, so that parmsetter()'s fallback returns to them.
     void restoreOverDefaults(const Value &stored);
+    // copy() of kinds whose copy keeps its drawn look as the fallback and owns its settings:
+    // `twin` drawn, its look read, then a deep copy of this one's dict applied when it has one.
+    std::shared_ptr<FigArtist> copyOverDefaults(std::shared_ptr<FigArtist> twin) const;
     // Runs `apply` (a check and parmsetter() of stored settings); a failure is written to
     // stdout and logged on `category`, and the drawing keeps its defaults.
     void restoreOrKeepDefaults(const std::function<void()> &apply,
@@ -167,6 +170,10 @@ protected:
     // previous dict (a failure of that reaches the caller).
     void applyWithFallback(const Value &newparm, const std::function<void(const Value &)> &apply,
                            const QLoggingCategory &(*category)());
+    // The parmsetter of kinds whose `apply` checks the whole dict before it changes anything:
+    // as applyWithFallback, but a failure leaves the drawing and the kept dict as they were.
+    void applyOrKeep(const Value &newparm, const std::function<void(const Value &)> &apply,
+                     const QLoggingCategory &(*category)());
 
     plot::Axes *m_ax = nullptr;
     Value m_plotparm;
