@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artist/artistbase.h"
 
+#include "apps/visualization/orvfig/artist/artistdata.h"
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
@@ -30,6 +31,11 @@ void putNumberedColumns(h5::HDFStore &hf, const std::string &key, const frame::F
         cols.emplace_back(std::piecewise_construct, std::forward_as_tuple(int64_t(j)),
                           std::forward_as_tuple(block.columnAt(j)));
     hf.put(key, frame::Frame::fromColumns(std::move(cols)));
+}
+
+FigArtist::FigArtist(std::string name_, plot::Axes *ax, const Value &plotparm)
+    : name(std::move(name_)), m_ax(ax), m_plotparm(checkedParm(plotparm))
+{
 }
 
 void FigArtist::create()
@@ -231,27 +237,22 @@ void FigArtist::applyWithFallback(const Value &newparm,
                                   const std::function<void(const Value &)> &apply,
                                   const QLoggingCategory &(*category)())
 {
-    try {
-        apply(newparm);
-        drawIdle();
-        m_plotparm = newparm;
-    } catch (const std::exception &e) {
-        printMessage(e.what());
-        qCCritical(category, "newparm has error, return old parm");
+    if (!applyOrKeep(newparm, apply, category))
         apply(m_plotparm);
-    }
 }
 
-void FigArtist::applyOrKeep(const Value &newparm, const std::function<void(const Value &)> &apply,
+bool FigArtist::applyOrKeep(const Value &newparm, const std::function<void(const Value &)> &apply,
                             const QLoggingCategory &(*category)())
 {
     try {
         apply(newparm);
         drawIdle();
         m_plotparm = newparm;
+        return true;
     } catch (const std::exception &e) {
         printMessage(e.what());
         qCCritical(category, "newparm has error, return old parm");
+        return false;
     }
 }
 

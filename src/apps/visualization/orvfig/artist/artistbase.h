@@ -50,6 +50,7 @@ struct ArtistHost {
 // stored dict, and a dict given to parmsetter() becomes the stored object when it applied.
 class FigArtist {
 public:
+    FigArtist() = default;
     virtual ~FigArtist() = default;
 
     // The persisted kind key ("Line2d", "histpatch", ...).
@@ -127,6 +128,10 @@ public:
     void setHost(std::weak_ptr<const ArtistHost> host) { m_host = std::move(host); }
 
 protected:
+    // The construction step of the kinds: `plotparm` must be a dict or none
+    // (std::invalid_argument naming it otherwise), checked before anything is kept.
+    FigArtist(std::string name, plot::Axes *ax, const Value &plotparm);
+
     // Save hooks. The kind's tables below the group, written before the info attributes.
     virtual void saveData(h5::HDFStore &, const h5::Group &) {}
     // The kind's own "artistinfo" entries; one named like a common key replaces its value.
@@ -172,7 +177,8 @@ protected:
                            const QLoggingCategory &(*category)());
     // The parmsetter of kinds whose `apply` checks the whole dict before it changes anything:
     // as applyWithFallback, but a failure leaves the drawing and the kept dict as they were.
-    void applyOrKeep(const Value &newparm, const std::function<void(const Value &)> &apply,
+    // False when `apply` failed.
+    bool applyOrKeep(const Value &newparm, const std::function<void(const Value &)> &apply,
                      const QLoggingCategory &(*category)());
 
     plot::Axes *m_ax = nullptr;

@@ -39,13 +39,9 @@ ValueDict defaults(size_t n)
 
 OrvEvent::OrvEvent(std::string name_, std::shared_ptr<EventData> data, plot::Axes *ax,
                    std::vector<std::string> longnames, Value plotparm)
+    : FigArtist(std::move(name_), ax, plotparm), m_data(std::move(data)),
+      m_longnames(std::move(longnames))
 {
-    Value parm = checkedParm(plotparm);
-    m_ax = ax;
-    m_data = std::move(data);
-    m_plotparm = std::move(parm);
-    name = std::move(name_);
-    m_longnames = std::move(longnames);
 }
 
 void OrvEvent::create()

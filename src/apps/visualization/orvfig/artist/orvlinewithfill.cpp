@@ -69,11 +69,9 @@ void applyBand(plot::Polygon &band, const Value &pg)
 
 OrvLine2dfill::OrvLine2dfill(std::string name_, std::shared_ptr<XYErrData> data, plot::Axes *ax,
                              NamePair longnames, NamePair units, Value plotparm)
-    : m_data(std::move(data)), m_longnames(std::move(longnames)), m_units(std::move(units))
+    : FigArtist(std::move(name_), ax, plotparm), m_data(std::move(data)),
+      m_longnames(std::move(longnames)), m_units(std::move(units))
 {
-    m_plotparm = checkedParm(plotparm);
-    name = std::move(name_);
-    m_ax = ax;
 }
 
 void OrvLine2dfill::plot()

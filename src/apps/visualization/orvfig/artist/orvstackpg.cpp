@@ -35,14 +35,9 @@ double numberOf(const ValueDict &d, const char *key, double lo, double hi)
 OrvStackPg::OrvStackPg(std::string name_, std::shared_ptr<StackData> data, plot::Axes *ax,
                        std::vector<std::string> longnames, std::vector<std::string> units,
                        Value plotparm)
+    : FigArtist(std::move(name_), ax, plotparm), m_data(std::move(data)),
+      m_longnames(std::move(longnames)), m_units(std::move(units))
 {
-    Value parm = checkedParm(plotparm);
-    m_ax = ax;
-    m_data = std::move(data);
-    m_plotparm = std::move(parm);
-    name = std::move(name_);
-    m_longnames = std::move(longnames);
-    m_units = std::move(units);
 }
 
 void OrvStackPg::create()

@@ -36,10 +36,9 @@ protected:
     // `noun` names the kind in errors ("line"), `lookKey` the stored settings ("lineparm").
     ReferenceArtist(const char *noun, const char *lookKey, std::string name_, plot::Axes *ax,
                     const Value &geometry)
-        : m_geometry(checkedParm(geometry)), m_noun(noun), m_lookKey(lookKey)
+        : FigArtist(std::move(name_), ax, Value()), m_geometry(checkedParm(geometry)), m_noun(noun),
+          m_lookKey(lookKey)
     {
-        m_ax = ax;
-        name = std::move(name_);
     }
 
     std::vector<std::string> savedKeys() const override

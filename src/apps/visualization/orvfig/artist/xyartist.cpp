@@ -6,13 +6,9 @@ namespace orvane::visualization {
 
 XYArtist::XYArtist(std::string name_, std::shared_ptr<XYData> data, plot::Axes *ax,
                    NamePair longnames, NamePair units, const Value &plotparm)
+    : FigArtist(std::move(name_), ax, plotparm), m_data(std::move(data)),
+      m_longnames(std::move(longnames)), m_units(std::move(units))
 {
-    m_plotparm = checkedParm(plotparm);
-    m_ax = ax;
-    m_data = std::move(data);
-    name = std::move(name_);
-    m_longnames = std::move(longnames);
-    m_units = std::move(units);
 }
 
 void XYArtist::create()
