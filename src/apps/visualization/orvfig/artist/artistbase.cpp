@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artist/artistbase.h"
 
+#include "apps/visualization/orvfig/artist/artistdata.h"
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
@@ -30,6 +31,11 @@ void putNumberedColumns(h5::HDFStore &hf, const std::string &key, const frame::F
         cols.emplace_back(std::piecewise_construct, std::forward_as_tuple(int64_t(j)),
                           std::forward_as_tuple(block.columnAt(j)));
     hf.put(key, frame::Frame::fromColumns(std::move(cols)));
+}
+
+FigArtist::FigArtist(std::string name_, plot::Axes *ax, const Value &plotparm)
+    : name(std::move(name_)), m_ax(ax), m_plotparm(checkedParm(plotparm))
+{
 }
 
 void FigArtist::create()
@@ -155,6 +161,15 @@ void FigArtist::restoreOverDefaults(const Value &stored)
     parmsetter(stored);
 }
 
+std::shared_ptr<FigArtist> FigArtist::copyOverDefaults(std::shared_ptr<FigArtist> twin) const
+{
+    twin->plot();
+    twin->m_plotparm = twin->parmgetter();
+    if (m_plotparm.isDict())
+        twin->parmsetter(m_plotparm.deepCopy());
+    return twin;
+}
+
 std::shared_ptr<FigArtist> FigArtist::copy(std::optional<std::string> newName, plot::Axes *ax)
 {
     std::shared_ptr<FigArtist> w = twin(std::move(newName), ax);
@@ -247,14 +262,22 @@ void FigArtist::applyWithFallback(const Value &newparm,
                                   const std::function<void(const Value &)> &apply,
                                   const QLoggingCategory &(*category)())
 {
+    if (!applyOrKeep(newparm, apply, category))
+        apply(m_plotparm);
+}
+
+bool FigArtist::applyOrKeep(const Value &newparm, const std::function<void(const Value &)> &apply,
+                            const QLoggingCategory &(*category)())
+{
     try {
         apply(newparm);
         drawIdle();
         m_plotparm = newparm;
+        return true;
     } catch (const std::exception &e) {
         printMessage(e.what());
         qCCritical(category, "newparm has error, return old parm");
-        apply(m_plotparm);
+        return false;
     }
 }
 

@@ -50,6 +50,7 @@ struct ArtistHost {
 // stored dict, and a dict given to parmsetter() becomes the stored object when it applied.
 class FigArtist {
 public:
+    FigArtist() = default;
     virtual ~FigArtist() = default;
 
     // The persisted kind key ("Line2d", "histpatch", ...).
@@ -127,6 +128,10 @@ public:
     void setHost(std::weak_ptr<const ArtistHost> host) { m_host = std::move(host); }
 
 protected:
+    // The construction step of the kinds: `plotparm` must be a dict or none
+    // (std::invalid_argument naming it otherwise), checked before anything is kept.
+    FigArtist(std::string name, plot::Axes *ax, const Value &plotparm);
+
     // Save hooks. The kind's tables below the group, written before the info attributes.
     virtual void saveData(h5::HDFStore &, const h5::Group &) {}
     // Where the info attributes go, as each kind's files always had them: after the tables
@@ -156,6 +161,9 @@ protected:
     // restore() for kinds whose bad stored settings leave the drawn look: the defaults are
     // read first, so that parmsetter()'s fallback returns to them.
     void restoreOverDefaults(const Value &stored);
+    // copy() of kinds whose copy keeps its drawn look as the fallback and owns its settings:
+    // `twin` drawn, its look read, then a deep copy of this one's dict applied when it has one.
+    std::shared_ptr<FigArtist> copyOverDefaults(std::shared_ptr<FigArtist> twin) const;
     // Runs `apply` (a check and parmsetter() of stored settings); a failure is written to
     // stdout and logged on `category`, and the drawing keeps its defaults.
     void restoreOrKeepDefaults(const std::function<void()> &apply,
@@ -174,6 +182,11 @@ protected:
     // previous dict (a failure of that reaches the caller).
     void applyWithFallback(const Value &newparm, const std::function<void(const Value &)> &apply,
                            const QLoggingCategory &(*category)());
+    // The parmsetter of kinds whose `apply` checks the whole dict before it changes anything:
+    // as applyWithFallback, but a failure leaves the drawing and the kept dict as they were.
+    // False when `apply` failed.
+    bool applyOrKeep(const Value &newparm, const std::function<void(const Value &)> &apply,
+                     const QLoggingCategory &(*category)());
 
     // The parmsetter of kinds whose settings are checked whole first: a dict `check` refuses is
     // written to stdout, logged as "newparm has error, return old parm" on `category`, and

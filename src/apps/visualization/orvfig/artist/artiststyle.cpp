@@ -21,6 +21,19 @@ std::string textOf(const Value &v, const char *what)
     return v.text();
 }
 
+Value checked(const SettingsKey &k, const Value &v, const KeyPlace &at)
+{
+    return k.checkAt ? k.checkAt(v, at) : k.check ? k.check(v) : v;
+}
+
+// `found`: the entry at `path`, or null.
+const Value &entryAt(const Value *found, const std::string &path, const char *prefix)
+{
+    if (!found)
+        throw std::out_of_range(std::string(prefix) + ": KeyError: '" + path + "'");
+    return *found;
+}
+
 } // namespace
 
 std::string labelText(const Value &v)
@@ -145,7 +158,7 @@ Value readSettings(const plot::Artist &a, const std::vector<SettingsKey> &keys)
 {
     ValueDict out;
     for (const SettingsKey &k : keys)
-        out.set(k.key, plot::artistProperty(a, k.property));
+        out.set(k.key, k.read ? k.read(a) : plot::artistProperty(a, k.property));
     return Value(std::move(out));
 }
 
@@ -158,7 +171,101 @@ void applySettings(plot::Artist &a, const Value &parm, const std::vector<Setting
     const ValueDict &p = parm.dict();
     for (const SettingsKey &k : keys) {
         const Value &v = p.at(k.key);
-        plot::setArtistProperty(a, k.property, k.check ? k.check(v) : v);
+        plot::setArtistProperty(a, k.property, checked(k, v, {what, k.key}));
+    }
+}
+
+namespace {
+
+struct PendingSet {
+    plot::Artist *artist;
+    const char *property;
+    Value value;
+};
+
+// Finds and checks every key of `part` below `path`, setting nothing.
+void collectSettings(const SettingsPart &part, const ValueDict &d, const std::string &path,
+                     const std::vector<plot::Artist *> &targets, const char *prefix,
+                     std::vector<PendingSet> &out)
+{
+    plot::Artist *a = targets.at(part.target);
+    for (const SettingsKey &k : part.rows) {
+        const KeyPlace at{prefix, path + k.key};
+        const Value &v = entryAt(d.find(k.key), at.path, prefix);
+        out.push_back({a, k.property, checked(k, v, at)});
+    }
+    for (const SettingsPart &p : part.parts) {
+        const std::string where = path + p.key;
+        const Value &v = entryAt(d.find(p.key), where, prefix);
+        if (!v.isDict())
+            throw std::invalid_argument(std::string(prefix) + ": \"" + where +
+                                        "\" must be a dictionary");
+        collectSettings(p, v.dict(), where + ".", targets, prefix, out);
+    }
+}
+
+} // namespace
+
+Value readSettings(const SettingsPart &part, const std::vector<const plot::Artist *> &targets)
+{
+    Value out = readSettings(*targets.at(part.target), part.rows);
+    for (const SettingsPart &p : part.parts)
+        out.dict().set(p.key, readSettings(p, targets));
+    return out;
+}
+
+void applySettings(const SettingsPart &part, const Value &parm,
+                   const std::vector<plot::Artist *> &targets, const char *prefix)
+{
+    if (!parm.isDict())
+        throw std::invalid_argument(std::string(prefix) + " must be a dictionary, not " +
+                                    parm.typeName());
+    std::vector<PendingSet> sets;
+    collectSettings(part, parm.dict(), "", targets, prefix, sets);
+    for (const PendingSet &s : sets)
+        plot::setArtistProperty(*s.artist, s.property, s.value);
+}
+
+const Value &settingsEntry(const ValueDict &d, const char *key, const char *prefix)
+{
+    return entryAt(d.find(key), key, prefix);
+}
+
+const ValueList &settingsList(const ValueDict &d, const char *key, size_t n, const char *prefix,
+                              const char *items)
+{
+    const Value &v = settingsEntry(d, key, prefix);
+    const std::string where = std::string(prefix) + ": \"" + key + "\"";
+    if (!v.isSequence())
+        throw std::invalid_argument(where + " must be a list, not " + v.typeName());
+    if (v.items().size() < n)
+        throw std::invalid_argument(where + " holds " + std::to_string(v.items().size()) +
+                                    " entries for " + std::to_string(n) + " " + items);
+    return v.items();
+}
+
+Value colorAt(const Value &v, const KeyPlace &at)
+{
+    try {
+        plot::toRgba(checkedColor(v).text());
+        return v;
+    } catch (const std::exception &e) {
+        throw std::invalid_argument(std::string(at.prefix) + ": \"" + at.path + "\": " + e.what());
+    }
+}
+
+Value sizeAt(const Value &v, const KeyPlace &at)
+{
+    return pointSize(v, at.path.c_str());
+}
+
+plot::Rgba listColor(const ValueList &l, size_t i, const char *key, const char *prefix)
+{
+    try {
+        return plot::toRgba(checkedColor(l[i]).text());
+    } catch (const std::exception &e) {
+        throw std::invalid_argument(std::string(prefix) + ": \"" + key + "\"[" + std::to_string(i) +
+                                    "]: " + e.what());
     }
 }
 

@@ -15,13 +15,59 @@ class Line2D;
 
 namespace orvane::visualization {
 
+// Where a key stands in a wrapper's settings: the wrapper's error prefix ("stem settings") and
+// the key's dotted path ("markerparm.markersize"), for refusals that name either.
+struct KeyPlace {
+    const char *prefix;
+    std::string path;
+};
+
 // A wrapper's settings key and the plot property it holds. `check`, when set, refuses a value
-// in the wrapper's own words and gives the form the property takes.
+// in the wrapper's own words and gives the form the property takes; `checkAt` does the same
+// in words that name the key's place, and is used in its stead. `read`, when set, reads the
+// setting in a form the property does not give.
 struct SettingsKey {
     const char *key;
     const char *property;
     Value (*check)(const Value &) = nullptr;
+    Value (*checkAt)(const Value &, const KeyPlace &) = nullptr;
+    Value (*read)(const plot::Artist &) = nullptr;
 };
+
+// Settings nested in settings, each dict styling one drawn artist. A part's rows style
+// `targets[target]`; its parts follow under their keys, each a dict of its own, e.g. a stem's
+//     {"label", "markerparm": {...}, "stemlineparm": {...}, "hlineparm": {...}}
+// is SettingsPart{nullptr, 0, {label row}, {{"markerparm", 0, ...}, {"stemlineparm", 1, ...},
+// ...}} over {marker line, stems, base line}. Read: the rows, then each part, recursively.
+// Apply: every key is found and checked first, in that order, and only then are the artists
+// set, so a refused dict changes nothing. Refusals, after the prefix:
+//     "<prefix> must be a dictionary, not <type>"   the whole settings
+//     "<prefix>: KeyError: '<path>'"               a missing key
+//     "<prefix>: \"<path>\" must be a dictionary"  a part that is not a dict
+// and a row's own check words the rest (checkAt: with its place).
+struct SettingsPart {
+    const char *key; // in the parent dict; null for the whole settings
+    size_t target = 0;
+    std::vector<SettingsKey> rows;
+    std::vector<SettingsPart> parts;
+};
+
+Value readSettings(const SettingsPart &part, const std::vector<const plot::Artist *> &targets);
+void applySettings(const SettingsPart &part, const Value &parm,
+                   const std::vector<plot::Artist *> &targets, const char *prefix);
+
+// The entry `key` of a settings dict; "<prefix>: KeyError: '<key>'" without it.
+const Value &settingsEntry(const ValueDict &d, const char *key, const char *prefix);
+// The list under `key` with an entry for each of `n` items (`items` names them in the refusal,
+// "rows", "areas").
+const ValueList &settingsList(const ValueDict &d, const char *key, size_t n, const char *prefix,
+                              const char *items);
+// Checks shared by the tables, worded with the key's place: a colour, refused as
+// "<prefix>: \"<path>\": <why>"; a size, "<path> must be a number ...".
+Value colorAt(const Value &v, const KeyPlace &at);
+Value sizeAt(const Value &v, const KeyPlace &at);
+// The colour at `i` of a settings list, refused as "<prefix>: \"<key>\"[i]: <why>".
+plot::Rgba listColor(const ValueList &l, size_t i, const char *key, const char *prefix);
 
 // The settings of an artist: each key's property, in the keys' order.
 Value readSettings(const plot::Artist &a, const std::vector<SettingsKey> &keys);

@@ -18,26 +18,7 @@ namespace orvane::visualization {
 
 namespace {
 
-const Value &need(const ValueDict &d, const char *key)
-{
-    const Value *v = d.find(key);
-    if (!v)
-        throw std::out_of_range("raster settings: KeyError: '" + std::string(key) + "'");
-    return *v;
-}
-
-const ValueList &rowList(const ValueDict &d, const char *key, size_t n)
-{
-    const Value &v = need(d, key);
-    if (!v.isSequence())
-        throw std::invalid_argument("raster settings: \"" + std::string(key) +
-                                    "\" must be a list, not " + v.typeName());
-    if (v.items().size() < n)
-        throw std::invalid_argument("raster settings: \"" + std::string(key) + "\" holds " +
-                                    std::to_string(v.items().size()) + " entries for " +
-                                    std::to_string(n) + " rows");
-    return v.items();
-}
+constexpr const char *kWhat = "raster settings";
 
 ValueDict defaults(size_t n)
 {
@@ -58,13 +39,9 @@ ValueDict defaults(size_t n)
 
 OrvEvent::OrvEvent(std::string name_, std::shared_ptr<EventData> data, plot::Axes *ax,
                    std::vector<std::string> longnames, Value plotparm)
+    : FigArtist(std::move(name_), ax, plotparm), m_data(std::move(data)),
+      m_longnames(std::move(longnames))
 {
-    Value parm = checkedParm(plotparm);
-    m_ax = ax;
-    m_data = std::move(data);
-    m_plotparm = std::move(parm);
-    name = std::move(name_);
-    m_longnames = std::move(longnames);
 }
 
 void OrvEvent::create()
@@ -102,15 +79,9 @@ void OrvEvent::plot()
 
 void OrvEvent::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
-    std::vector<frame::Column> cols;
-    size_t rows = 0;
-    for (const auto &c : m_data->columns) {
-        cols.push_back(frame::Column::float64(c));
-        rows = c.size();
-    }
+    const auto &columns = m_data->columns;
     hf.put(artistgroup.path() + "/zdata",
-           frame::Frame(std::move(cols), frame::Index::range(m_data->columns.size()),
-                        frame::Index::range(rows)));
+           float64Block(columns, columns.empty() ? 0 : columns.back().size()));
 }
 
 std::vector<std::string> OrvEvent::savedKeys() const
@@ -120,10 +91,7 @@ std::vector<std::string> OrvEvent::savedKeys() const
 
 void OrvEvent::saveOwn(ValueDict &info) const
 {
-    ValueList names;
-    for (const std::string &s : m_longnames)
-        names.emplace_back(s);
-    info.set("longnames", Value::list(names));
+    info.set("longnames", textList(m_longnames));
     info.set("orientation", m_orientation ? Value(*m_orientation) : Value());
 }
 
@@ -135,11 +103,8 @@ void OrvEvent::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const Val
     const Value &o = info.at("orientation");
     m_orientation = o.isText() ? o.text() : std::string("horizontal");
     (void)info.at("plotparm"); // a file without settings is refused before its data are read
-    auto data = std::make_shared<EventData>();
-    const frame::Frame z = hf.get(artistgroup.path() + "/zdata");
-    for (size_t c = 0; c < z.columnCount(); ++c)
-        data->columns.push_back(z.columnAt(c).toDoubles());
-    m_data = std::move(data);
+    m_data = std::make_shared<EventData>(
+        EventData{doubleColumns(hf.get(artistgroup.path() + "/zdata"))});
 }
 
 std::shared_ptr<FigArtist> OrvEvent::copy(std::optional<std::string> newName, plot::Axes *ax)
@@ -173,19 +138,15 @@ void OrvEvent::setevparm(const Value &newparm)
                                     newparm.typeName());
     const ValueDict &d = newparm.dict();
     const size_t n = m_rows.size();
-    const std::string style = lineStyle(need(d, "linestyles"));
-    const double width = pointSize(need(d, "linewidths"), "linewidths");
-    const ValueList &colors = rowList(d, "colors", n), &offsets = rowList(d, "lineoffsets", n),
-                    &lengths = rowList(d, "linelengths", n);
+    const std::string style = lineStyle(settingsEntry(d, "linestyles", kWhat));
+    const double width = pointSize(settingsEntry(d, "linewidths", kWhat), "linewidths");
+    const ValueList &colors = settingsList(d, "colors", n, kWhat, "rows"),
+                    &offsets = settingsList(d, "lineoffsets", n, kWhat, "rows"),
+                    &lengths = settingsList(d, "linelengths", n, kWhat, "rows");
     std::vector<plot::Rgba> rgba;
     std::vector<double> off, len;
     for (size_t i = 0; i < n; ++i) {
-        try {
-            rgba.push_back(plot::toRgba(checkedColor(colors[i]).text()));
-        } catch (const std::exception &e) {
-            throw std::invalid_argument("raster settings: \"colors\"[" + std::to_string(i) +
-                                        "]: " + e.what());
-        }
+        rgba.push_back(listColor(colors, i, "colors", kWhat));
         off.push_back(number(offsets[i], "lineoffsets"));
         len.push_back(pointSize(lengths[i], "linelengths"));
     }
@@ -208,14 +169,8 @@ void OrvEvent::setevparm(const Value &newparm)
 void OrvEvent::parmsetter(const Value &newparm)
 {
     // A refused dictionary leaves the rows and the kept settings as they were.
-    try {
-        setevparm(newparm);
-        drawIdle();
-        m_plotparm = newparm;
-    } catch (const std::exception &e) {
-        printMessage(e.what());
-        qCCritical(lcOrvevplot, "newparm has error, return old parm");
-    }
+    applyOrKeep(
+        newparm, [this](const Value &p) { setevparm(p); }, lcOrvevplot);
 }
 
 void OrvEvent::applyset(const Value &parms, bool)

@@ -1,7 +1,6 @@
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
-#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 
@@ -29,17 +28,8 @@ constexpr double kReach = 1e7;
 } // namespace
 
 OrvInfLine::OrvInfLine(std::string name_, plot::Axes *ax, Value plotparm)
+    : ReferenceArtist("line", "lineparm", std::move(name_), ax, plotparm)
 {
-    m_geometry = checkedParm(plotparm);
-    m_ax = ax;
-    name = std::move(name_);
-}
-
-void OrvInfLine::setName(std::string newName)
-{
-    name = std::move(newName);
-    if (m_artist)
-        m_artist->set_gid(name);
 }
 
 std::string OrvInfLine::linetype() const
@@ -132,15 +122,13 @@ void OrvInfLine::showStyle()
 
 Value OrvInfLine::parmgetter()
 {
-    if (!m_artist)
-        throw std::logic_error(name + ": the line was never drawn");
+    drawn();
     return readLineStyle(m_style);
 }
 
 void OrvInfLine::setline2dparm(const Value &parm)
 {
-    if (!m_artist)
-        throw std::logic_error(name + ": the line was never drawn");
+    drawn();
     try {
         applyLineStyle(m_style, parm);
     } catch (...) {
@@ -159,8 +147,7 @@ void OrvInfLine::parmsetter(const Value &newparm)
 
 void OrvInfLine::updatepos(const Value &newPos)
 {
-    if (!m_artist)
-        throw std::logic_error(name + ": the line was never drawn");
+    drawn();
     const std::string type = linetype();
     ValueDict &g = m_geometry.dict();
     if (type == "slopeline") {
@@ -176,40 +163,11 @@ void OrvInfLine::updatepos(const Value &newPos)
     }
 }
 
-std::vector<std::string> OrvInfLine::savedKeys() const
-{
-    return {"objtype", "name", "plotparm", "lineparm", "axobname"};
-}
-
-void OrvInfLine::saveOwn(ValueDict &info) const
-{
-    info.set("plotparm", m_geometry);
-    info.set("lineparm", m_plotparm);
-}
-
-void OrvInfLine::loadOwn(h5::HDFStore &, const h5::Group &, const ValueDict &info)
-{
-    m_geometry = checkedParm(info.at("plotparm"));
-}
-
-void OrvInfLine::restore(const ValueDict &info)
-{
-    parmsetter(info.at("lineparm"));
-}
-
 std::shared_ptr<FigArtist> OrvInfLine::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     // The copy gets its own geometry, so dragging one line never moves the other's record.
     auto l = std::make_shared<OrvInfLine>(newName.value_or(name), ax, m_geometry.deepCopy());
     return l;
-}
-
-void OrvInfLine::remove()
-{
-    if (!m_artist)
-        throw std::logic_error(name + ": the line was never drawn");
-    m_ax->remove_artist(m_artist);
-    m_artist = nullptr;
 }
 
 void registerInfLineKinds(ArtistKindAdder add)

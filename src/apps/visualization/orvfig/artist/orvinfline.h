@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/visualization/orvfig/artist/artistbase.h"
+#include "apps/visualization/orvfig/artist/referenceartist.h"
 #include "lib/plot/artist.h"
 
 #include <string>
@@ -11,7 +11,7 @@ namespace orvane::visualization {
 // or sloped ("slopeline": "tansform" "data"/"axes", "by" "slope" with "xy1" and "slope", or
 // "coord" with "xy1" and "xy2"). The geometry dict (drawparm) follows every drag; the style
 // is the line's eleven settings. New lines are red, unclipped and pickable within 5 points.
-class OrvInfLine : public FigArtist {
+class OrvInfLine : public ReferenceArtist<plot::Artist> {
 public:
     static constexpr const char *kArtisttype = "InfLine";
 
@@ -20,34 +20,20 @@ public:
     std::string artisttype() const override { return kArtisttype; }
 
     void plot() override;
-    void setName(std::string newName) override;
 
-protected:
-    std::vector<std::string> savedKeys() const override;
-    void saveOwn(ValueDict &info) const override;
-    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
-    void restore(const ValueDict &info) override;
-
-public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
-    void remove() override;
     Value parmgetter() override;
     void setline2dparm(const Value &parm);
     void parmsetter(const Value &newparm) override;
-    void applyset(const Value &parms, bool) override { parmsetter(parms); }
     // The dragged position: [x, x] for a vertical line, [y, y] for a horizontal one, a point
     // (data or axes fractions, as "tansform" says) for a sloped one. No redraw.
     void updatepos(const Value &newPos);
 
-    const Value &drawparm() const { return m_geometry; }
     std::string linetype() const;
-    // The drawn element: an AxLine (vertical, horizontal) or a Line2D (sloped); null before.
-    plot::Artist *artist() const { return m_artist; }
+    // artist(): an AxLine (vertical, horizontal) or a Line2D (sloped); null before drawing.
 
 private:
     void placeSlope();
-    Value m_geometry;
-    plot::Artist *m_artist = nullptr;
     // The full line look; an AxLine shows its colour, width, style and label.
     plot::Line2D m_style;
     void showStyle();

@@ -1,7 +1,6 @@
 #include "apps/visualization/orvfig/artist/orvinfspan.h"
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
-#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 
@@ -14,17 +13,8 @@ Q_LOGGING_CATEGORY(lcOrvinfspan, "orvane.apps.visualization.orvfig.artist.orvinf
 namespace orvane::visualization {
 
 OrvInfSpan::OrvInfSpan(std::string name_, plot::Axes *ax, Value plotparm)
+    : ReferenceArtist("span", "spanparm", std::move(name_), ax, plotparm)
 {
-    m_geometry = checkedParm(plotparm);
-    m_ax = ax;
-    name = std::move(name_);
-}
-
-void OrvInfSpan::setName(std::string newName)
-{
-    name = std::move(newName);
-    if (m_artist)
-        m_artist->set_gid(name);
 }
 
 std::string OrvInfSpan::spantype() const
@@ -64,23 +54,14 @@ const std::vector<SettingsKey> spanKeys{{"fc", "facecolor", checkedColor}, {"alp
 
 Value OrvInfSpan::parmgetter()
 {
-    if (!m_artist)
-        throw std::logic_error(name + ": the span was never drawn");
-    return readSettings(*m_artist, spanKeys);
+    return readSettings(drawn(), spanKeys);
 }
 
 void OrvInfSpan::parmsetter(const Value &newparm)
 {
-    try {
-        if (!m_artist)
-            throw std::logic_error(name + ": the span was never drawn");
-        applySettings(*m_artist, newparm, spanKeys, "span settings");
-        drawIdle();
-        m_plotparm = newparm;
-    } catch (const std::exception &e) {
-        printMessage(e.what());
-        qCCritical(lcOrvinfspan, "newparm has error, return old parm");
-    }
+    applyOrKeep(
+        newparm, [this](const Value &p) { applySettings(drawn(), p, spanKeys, "span settings"); },
+        lcOrvinfspan);
 }
 
 void OrvInfSpan::updatepos(const Value &newPos)
@@ -88,22 +69,21 @@ void OrvInfSpan::updatepos(const Value &newPos)
     if (!newPos.isSequence() || newPos.items().size() != 2)
         throw std::invalid_argument("ValueError: new_pos must hold exactly two values, not " +
                                     newPos.repr());
-    if (!m_artist)
-        throw std::logic_error(name + ": the span was never drawn");
+    plot::AxSpan &span = drawn();
     const double nx = number(newPos.items()[0], "new_pos");
     const double ny = number(newPos.items()[1], "new_pos");
     ValueDict &g = m_geometry.dict();
     const std::string type = spantype();
     if (type == "vspan") {
         const double half = (number(g.at("xmax"), "xmax") - number(g.at("xmin"), "xmin")) / 2;
-        m_artist->v0 = nx - half;
-        m_artist->v1 = nx + half;
+        span.v0 = nx - half;
+        span.v1 = nx + half;
         g.set("xmin", nx - half);
         g.set("xmax", nx + half);
     } else if (type == "hspan") {
         const double half = (number(g.at("ymax"), "ymax") - number(g.at("ymin"), "ymin")) / 2;
-        m_artist->v0 = ny - half;
-        m_artist->v1 = ny + half;
+        span.v0 = ny - half;
+        span.v1 = ny + half;
         g.set("ymin", ny - half);
         g.set("ymax", ny + half);
     } else {
@@ -112,26 +92,10 @@ void OrvInfSpan::updatepos(const Value &newPos)
     drawIdle();
 }
 
-std::vector<std::string> OrvInfSpan::savedKeys() const
+void OrvInfSpan::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
 {
-    return {"objtype", "name", "plotparm", "spanparm", "axobname"};
-}
-
-void OrvInfSpan::saveOwn(ValueDict &info) const
-{
-    info.set("plotparm", m_geometry);
-    info.set("spanparm", m_plotparm);
-}
-
-void OrvInfSpan::loadOwn(h5::HDFStore &, const h5::Group &, const ValueDict &info)
-{
-    m_geometry = checkedParm(info.at("plotparm"));
+    ReferenceArtist::loadOwn(hf, artistgroup, info);
     (void)info.at("spanparm"); // refused before anything is drawn
-}
-
-void OrvInfSpan::restore(const ValueDict &info)
-{
-    parmsetter(info.at("spanparm"));
 }
 
 std::shared_ptr<FigArtist> OrvInfSpan::twin(std::optional<std::string> newName, plot::Axes *ax)
@@ -139,14 +103,6 @@ std::shared_ptr<FigArtist> OrvInfSpan::twin(std::optional<std::string> newName, 
     // Its own geometry: dragging the copy never moves the source's record.
     auto s = std::make_shared<OrvInfSpan>(newName.value_or(name), ax, m_geometry.deepCopy());
     return s;
-}
-
-void OrvInfSpan::remove()
-{
-    if (!m_artist)
-        throw std::logic_error(name + ": the span was never drawn");
-    m_ax->remove_artist(m_artist);
-    m_artist = nullptr;
 }
 
 void registerInfSpanKinds(ArtistKindAdder add)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/visualization/orvfig/artist/artistbase.h"
+#include "apps/visualization/orvfig/artist/referenceartist.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ namespace orvane::visualization {
 // An infinite shaded span: "vspan" between x "xmin".."xmax" over the height fractions
 // "ymin".."ymax", or "hspan" between y "ymin".."ymax" over the width fractions. Settings
 // {"fc": "#rrggbbaa", "alpha"}. The geometry dict follows every drag.
-class OrvInfSpan : public FigArtist {
+class OrvInfSpan : public ReferenceArtist<plot::AxSpan> {
 public:
     static constexpr const char *kArtisttype = "InfSpan";
 
@@ -22,32 +22,20 @@ public:
     std::string artisttype() const override { return kArtisttype; }
 
     void plot() override;
-    void setName(std::string newName) override;
 
 protected:
-    std::vector<std::string> savedKeys() const override;
-    void saveOwn(ValueDict &info) const override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
-    void restore(const ValueDict &info) override;
 
 public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
-    void remove() override;
     Value parmgetter() override;
     // Face colour, then alpha, then the redraw request, then keeps `newparm`; a failure is
     // reported and logged, what applied before it stays and the previous dict is kept.
     void parmsetter(const Value &newparm) override;
-    void applyset(const Value &parms, bool) override { parmsetter(parms); }
     // Centres the band on the pointer (x for "vspan", y for "hspan"), keeping its width.
     void updatepos(const Value &newPos);
 
-    const Value &drawparm() const { return m_geometry; }
     std::string spantype() const;
-    plot::AxSpan *artist() const { return m_artist; }
-
-private:
-    Value m_geometry;
-    plot::AxSpan *m_artist = nullptr;
 };
 
 } // namespace orvane::visualization

@@ -6,91 +6,17 @@
 
 #include <QLoggingCategory>
 
-#include <cstring>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcOrvline2d, "orvane.apps.visualization.orvfig.artist.orvline2d")
 
 namespace orvane::visualization {
 
-Value float64Array(const std::vector<double> &values)
-{
-    NdArray a;
-    a.dtype = "float64";
-    a.shape = {int64_t(values.size())};
-    a.bytes.resize(values.size() * sizeof(double));
-    if (!values.empty())
-        std::memcpy(a.bytes.data(), values.data(), a.bytes.size());
-    return Value(std::move(a));
-}
-
-Value fitEntry(const std::string &name, const std::vector<double> &data)
-{
-    return Value(ValueDict{{"name", name}, {"data", float64Array(data)}});
-}
-
-std::string axisLabel(const std::string &name, const std::string &unit)
-{
-    return unit.empty() ? name : name + "/" + unit;
-}
-
-Value checkedParm(const Value &plotparm)
-{
-    if (!plotparm.isNone() && !plotparm.isDict())
-        throw std::invalid_argument("TypeError: plotparm must be a dict or None, not " +
-                                    plotparm.typeName());
-    return plotparm;
-}
-
-std::shared_ptr<XYData> readXYTable(h5::HDFStore &hf, const h5::Group &artistgroup,
-                                    const std::string &key)
-{
-    const std::string path = artistgroup.path() + "/" + key;
-    // The row labels are 0..n-1 as written and serve no line: they are not read.
-    frame::Frame table = hf.getColumns(path);
-    if (table.columnCount() != 2)
-        throw std::runtime_error(path + ": expected 2 columns (x, y), found " +
-                                 std::to_string(table.columnCount()));
-    auto data = std::make_shared<XYData>();
-    for (size_t c = 0; c < 2; ++c) {
-        const std::shared_ptr<frame::Column> &col = table.columnPtr(c);
-        if (col->dtype() == frame::DType::Object || col->dtype() == frame::DType::Category ||
-            col->dtype() == frame::DType::DateTime64)
-            throw std::runtime_error(path + ": column " + std::to_string(c) + " is " +
-                                     col->dtypeName() + ", not numeric");
-        // The table is this reader's own: its cells move into the line's data, whose pages
-        // the store has already touched.
-        (c == 0 ? data->x : data->y) =
-            col.use_count() == 1 ? col->releaseDoubles() : col->toDoubles();
-    }
-    return data;
-}
-
-void writeXYTable(h5::HDFStore &hf, const h5::Group &artistgroup, const std::string &key,
-                  const XYData &data)
-{
-    if (data.x.size() != data.y.size())
-        throw std::invalid_argument(artistgroup.path() + ": x and y differ in length");
-    // Streamed from the line's own vectors: the same datasets as a frame of their copies.
-    const h5::StreamedFrame table{frame::Index::range(2), data.x.size(),
-                                  [&data](size_t col, size_t first, std::span<double> out) {
-                                      const std::vector<double> &cells = col == 0 ? data.x : data.y;
-                                      std::memcpy(out.data(), cells.data() + first,
-                                                  out.size() * sizeof(double));
-                                  }};
-    hf.put(artistgroup.path() + "/" + key, table);
-}
-
 OrvLine2d::OrvLine2d(std::string name_, std::shared_ptr<XYData> data, plot::Axes *ax,
                      NamePair longnames, NamePair units, Value plotparm)
+    : XYArtist(std::move(name_), std::move(data), ax, std::move(longnames), std::move(units),
+               plotparm)
 {
-    Value parm = checkedParm(plotparm);
-    m_ax = ax;
-    m_data = std::move(data);
-    m_plotparm = std::move(parm);
-    name = std::move(name_);
-    m_longnames = std::move(longnames);
-    m_units = std::move(units);
 }
 
 const std::vector<double> &OrvLine2d::xdata() const
@@ -107,21 +33,6 @@ const std::vector<double> &OrvLine2d::ydata() const
     return m_data->y;
 }
 
-std::string legendLabel(const std::string &yname, const std::string &name)
-{
-    return yname.empty() ? name : yname;
-}
-
-std::string OrvLine2d::xlabel() const
-{
-    return axisLabel(xname(), xunits());
-}
-
-std::string OrvLine2d::ylabel() const
-{
-    return axisLabel(yname(), yunits());
-}
-
 std::vector<double> OrvLine2d::xydata() const
 {
     const auto &x = xdata(), &y = ydata();
@@ -132,14 +43,6 @@ std::vector<double> OrvLine2d::xydata() const
         out.push_back(y[i]);
     }
     return out;
-}
-
-void OrvLine2d::create()
-{
-    plot();
-    m_ax->set_xlabel(xlabel());
-    m_ax->set_ylabel(ylabel());
-    m_plotparm = parmgetter();
 }
 
 void OrvLine2d::plot()
@@ -155,16 +58,6 @@ void OrvLine2d::plot()
     m_artist = m_ax->plot(x, y);
     m_artist->set_picker(5.0);
     m_artist->set_label(legendLabel(yname(), name));
-}
-
-void OrvLine2d::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
-{
-    writeXYTable(hf, artistgroup, "xydata", *m_data);
-}
-
-void OrvLine2d::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &)
-{
-    m_data = readXYTable(hf, artistgroup, "xydata");
 }
 
 std::shared_ptr<FigArtist> OrvLine2d::twin(std::optional<std::string> newName, plot::Axes *ax)

@@ -69,11 +69,9 @@ void applyBand(plot::Polygon &band, const Value &pg)
 
 OrvLine2dfill::OrvLine2dfill(std::string name_, std::shared_ptr<XYErrData> data, plot::Axes *ax,
                              NamePair longnames, NamePair units, Value plotparm)
-    : m_data(std::move(data)), m_longnames(std::move(longnames)), m_units(std::move(units))
+    : FigArtist(std::move(name_), ax, plotparm), m_data(std::move(data)),
+      m_longnames(std::move(longnames)), m_units(std::move(units))
 {
-    m_plotparm = checkedParm(plotparm);
-    name = std::move(name_);
-    m_ax = ax;
 }
 
 void OrvLine2dfill::plot()
@@ -177,13 +175,10 @@ void OrvLine2dfill::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     if (!m_data)
         throw std::logic_error(name + ": the line has no data to save");
-    std::vector<frame::Column> cols{frame::Column::float64(m_data->x),
-                                    frame::Column::float64(m_data->y)};
+    std::vector<const std::vector<double> *> cols{&m_data->x, &m_data->y};
     if (m_data->yerr)
-        cols.push_back(frame::Column::float64(*m_data->yerr));
-    const size_t n = cols.size();
-    hf.put(artistgroup.path() + "/savedata", frame::Frame(std::move(cols), frame::Index::range(n),
-                                                          frame::Index::range(m_data->x.size())));
+        cols.push_back(&*m_data->yerr);
+    hf.put(artistgroup.path() + "/savedata", float64Block(cols, m_data->x.size()));
 }
 
 std::vector<std::string> OrvLine2dfill::savedKeys() const
@@ -249,8 +244,7 @@ std::shared_ptr<FigArtist> OrvLine2dfill::copy(std::optional<std::string> newNam
     auto w =
         std::make_shared<OrvLine2dfill>(newName.value_or(name), m_data, ax, m_longnames, m_units);
     w->plot();
-    w->m_plotparm = w->parmgetter();
-    w->parmsetter(m_plotparm);
+    w->restoreOverDefaults(m_plotparm);
     return w;
 }
 

@@ -19,37 +19,11 @@ namespace {
 
 constexpr double kAlpha = 0.8;
 
-const ValueList &listOf(const ValueDict &d, const char *key, size_t k)
-{
-    const Value *v = d.find(key);
-    if (!v)
-        throw std::out_of_range("stack settings: KeyError: '" + std::string(key) + "'");
-    if (!v->isSequence())
-        throw std::invalid_argument("stack settings: \"" + std::string(key) +
-                                    "\" must be a list, not " + v->typeName());
-    if (v->items().size() < k)
-        throw std::invalid_argument("stack settings: \"" + std::string(key) + "\" holds " +
-                                    std::to_string(v->items().size()) + " entries for " +
-                                    std::to_string(k) + " areas");
-    return v->items();
-}
-
-plot::Rgba colorAt(const ValueList &l, size_t i, const char *key)
-{
-    try {
-        return plot::toRgba(checkedColor(l[i]).text());
-    } catch (const std::exception &e) {
-        throw std::invalid_argument("stack settings: \"" + std::string(key) + "\"[" +
-                                    std::to_string(i) + "]: " + e.what());
-    }
-}
+constexpr const char *kWhat = "stack settings";
 
 double numberOf(const ValueDict &d, const char *key, double lo, double hi)
 {
-    const Value *v = d.find(key);
-    if (!v)
-        throw std::out_of_range("stack settings: KeyError: '" + std::string(key) + "'");
-    const double x = number(*v, key);
+    const double x = number(settingsEntry(d, key, kWhat), key);
     if (!(x >= lo && x <= hi))
         throw std::invalid_argument("stack settings: \"" + std::string(key) + "\" must lie in " +
                                     "[" + pythonFloatRepr(lo) + ", " + pythonFloatRepr(hi) + "]");
@@ -61,14 +35,9 @@ double numberOf(const ValueDict &d, const char *key, double lo, double hi)
 OrvStackPg::OrvStackPg(std::string name_, std::shared_ptr<StackData> data, plot::Axes *ax,
                        std::vector<std::string> longnames, std::vector<std::string> units,
                        Value plotparm)
+    : FigArtist(std::move(name_), ax, plotparm), m_data(std::move(data)),
+      m_longnames(std::move(longnames)), m_units(std::move(units))
 {
-    Value parm = checkedParm(plotparm);
-    m_ax = ax;
-    m_data = std::move(data);
-    m_plotparm = std::move(parm);
-    name = std::move(name_);
-    m_longnames = std::move(longnames);
-    m_units = std::move(units);
 }
 
 void OrvStackPg::create()
@@ -99,24 +68,13 @@ void OrvStackPg::plot()
 
 void OrvStackPg::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
-    std::vector<frame::Column> x;
-    x.push_back(frame::Column::float64(m_data->x));
-    hf.put(artistgroup.path() + "/xdata", frame::Frame(std::move(x), frame::Index::range(1),
-                                                       frame::Index::range(m_data->x.size())));
-    std::vector<frame::Column> ys;
-    for (const auto &s : m_data->y)
-        ys.push_back(frame::Column::float64(s));
-    hf.put(artistgroup.path() + "/ydata",
-           frame::Frame(std::move(ys), frame::Index::range(m_data->y.size()),
-                        frame::Index::range(m_data->x.size())));
+    hf.put(artistgroup.path() + "/xdata", float64Block({&m_data->x}, m_data->x.size()));
+    hf.put(artistgroup.path() + "/ydata", float64Block(m_data->y, m_data->x.size()));
 }
 
 void OrvStackPg::saveOwn(ValueDict &info) const
 {
-    ValueList names;
-    for (const std::string &n : m_longnames)
-        names.emplace_back(n);
-    info.set("longnames", Value::list(names));
+    info.set("longnames", textList(m_longnames));
 }
 
 void OrvStackPg::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
@@ -126,14 +84,10 @@ void OrvStackPg::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const V
     if (x.columnCount() != 1)
         throw std::runtime_error(artistgroup.path() + "/xdata: expected one column of x values");
     data->x = x.columnAt(0).toDoubles();
-    const frame::Frame y = hf.get(artistgroup.path() + "/ydata");
-    for (size_t c = 0; c < y.columnCount(); ++c)
-        data->y.push_back(y.columnAt(c).toDoubles());
+    data->y = doubleColumns(hf.get(artistgroup.path() + "/ydata"));
     m_data = std::move(data);
-    m_longnames.clear();
-    if (const Value *n = info.find("longnames"); n && n->isSequence())
-        for (const Value &v : n->items())
-            m_longnames.push_back(labelText(v));
+    const Value *n = info.find("longnames");
+    m_longnames = n ? textItems(*n) : std::vector<std::string>();
 }
 
 void OrvStackPg::restore(const ValueDict &info)
@@ -144,13 +98,8 @@ void OrvStackPg::restore(const ValueDict &info)
 
 std::shared_ptr<FigArtist> OrvStackPg::copy(std::optional<std::string> newName, plot::Axes *ax)
 {
-    auto s = std::make_shared<OrvStackPg>(newName.value_or(name), m_data, ax, m_longnames, m_units);
-    s->plot();
-    s->m_plotparm = s->parmgetter();
-    // The copy gets its own settings dictionary: editing it leaves this one as it is.
-    if (m_plotparm.isDict())
-        s->parmsetter(m_plotparm.deepCopy());
-    return s;
+    return copyOverDefaults(
+        std::make_shared<OrvStackPg>(newName.value_or(name), m_data, ax, m_longnames, m_units));
 }
 
 void OrvStackPg::remove()
@@ -191,14 +140,15 @@ void OrvStackPg::setstackparm(const Value &newparm)
                                     newparm.typeName());
     const ValueDict &d = newparm.dict();
     const size_t k = m_polygons.size();
-    const ValueList &fcs = listOf(d, "fc", k), &ecs = listOf(d, "ec", k),
-                    &labels = listOf(d, "label", k);
+    const ValueList &fcs = settingsList(d, "fc", k, kWhat, "areas"),
+                    &ecs = settingsList(d, "ec", k, kWhat, "areas"),
+                    &labels = settingsList(d, "label", k, kWhat, "areas");
     const double width = numberOf(d, "edgewidth", 0, HUGE_VAL);
     const double alpha = numberOf(d, "alpha", 0, 1);
     std::vector<plot::Rgba> faces, edges;
     for (size_t i = 0; i < k; ++i) {
-        faces.push_back(colorAt(fcs, i, "fc"));
-        edges.push_back(colorAt(ecs, i, "ec"));
+        faces.push_back(listColor(fcs, i, "fc", kWhat));
+        edges.push_back(listColor(ecs, i, "ec", kWhat));
     }
     for (size_t i = 0; i < k; ++i) {
         plot::Polygon &p = *m_polygons[i];
@@ -214,14 +164,8 @@ void OrvStackPg::parmsetter(const Value &newparm)
 {
     // setstackparm checks the whole dict before it touches a polygon, so a refused one leaves
     // nothing to take back; and a wrapper with no settings yet must not raise either.
-    try {
-        setstackparm(newparm);
-        drawIdle();
-        m_plotparm = newparm;
-    } catch (const std::exception &e) {
-        printMessage(e.what());
-        qCCritical(lcOrvstackpg, "newparm has error, return old parm");
-    }
+    applyOrKeep(
+        newparm, [this](const Value &p) { setstackparm(p); }, lcOrvstackpg);
 }
 
 void registerStackPolygonKinds(ArtistKindAdder add)

@@ -17,7 +17,7 @@ namespace orvane::visualization {
 // "markeredgewidth", "markeredgecolor", "markerfacecolor", "fillstyle"}; "stemlineparm"
 // {"linewidth", "linestyle", "linecolor"}; "hlineparm" {"linewidth", "linestyle",
 // "linecolor"}. Colours read back are "#rrggbbaa".
-class OrvStem : public FigArtist {
+class OrvStem : public XYArtist {
 public:
     static constexpr const char *kArtisttype = "stem";
 
@@ -26,14 +26,10 @@ public:
                      NamePair units = {"", ""}, Value plotparm = {}, std::string linefmt = {});
 
     std::string artisttype() const override { return kArtisttype; }
-    bool fitenabled() const override { return true; }
 
-    void create() override;
     void plot() override;
 
 protected:
-    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
-    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
     void restore(const ValueDict &info) override;
 
 public:
@@ -45,23 +41,15 @@ public:
     void setstemparm(const Value &newparm);
     void parmsetter(const Value &newparm) override;
     // Offered as fitenabled says: the x and y entries.
-    std::optional<Value> fitobjdata() const override;
     Value getfitdata() const { return *fitobjdata(); }
 
-    const std::shared_ptr<XYData> &data() const { return m_data; }
     const std::string &linefmt() const { return m_linefmt; }
     plot::Line2D *markerline() const { return m_marker; }
     plot::LineCollection *stemlines() const { return m_stems; }
     plot::Line2D *baseline() const { return m_base; }
-    std::string xlabel() const { return axisLabel(m_longnames.first, m_units.first); }
-    std::string ylabel() const { return axisLabel(m_longnames.second, m_units.second); }
-    const NamePair &longnames() const { return m_longnames; }
 
 private:
-    std::shared_ptr<XYData> m_data;
-    NamePair m_longnames, m_units;
     std::string m_linefmt;
-    std::string m_label;
     plot::Line2D *m_marker = nullptr, *m_base = nullptr;
     plot::LineCollection *m_stems = nullptr;
 };

@@ -22,10 +22,8 @@ std::pair<double, double> fraction(const Value &v, const char *what)
 } // namespace
 
 OrvTextNote::OrvTextNote(std::string name_, plot::Axes *ax, Value plotparm)
+    : FigArtist(std::move(name_), ax, plotparm)
 {
-    m_plotparm = checkedParm(plotparm);
-    name = std::move(name_);
-    m_ax = ax;
 }
 
 void OrvTextNote::plot()

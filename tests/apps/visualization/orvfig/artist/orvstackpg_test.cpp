@@ -108,6 +108,40 @@ TEST(OrvStackPg, settingsApplyWholeOrNotAtAll)
     }
 }
 
+TEST(OrvStackPg, refusalsNameTheSettingAndItsPlace)
+{
+    plot::Figure fig;
+    auto w = stackOn(fig.add_subplot(), stacks()[0]);
+    const Value kept = w->plotparm().deepCopy();
+    struct Bad {
+        const char *key;
+        Value value;         // none: removed
+        const char *message; // its start, for the colour parser's own words
+    };
+    const Bad bads[] = {
+        {"fc", Value::list({"red", "blue"}), "stack settings: \"fc\" holds 2 entries for 3 areas"},
+        {"ec", Value(2.0), "stack settings: \"ec\" must be a list, not float"},
+        {"fc", Value::list({"red", "nocolour", "blue"}), "stack settings: \"fc\"[1]: "},
+        {"label", Value(), "stack settings: KeyError: 'label'"},
+        {"edgewidth", Value("wide"), "edgewidth must be a number, not str"},
+        {"alpha", Value(1.5), "stack settings: \"alpha\" must lie in [0.0, 1.0]"}};
+    for (const Bad &b : bads) {
+        SCOPED_TRACE(b.key);
+        Value t = kept.deepCopy();
+        if (b.value.isNone())
+            t.dict().erase(b.key);
+        else
+            t.dict().set(b.key, b.value);
+        try {
+            w->setstackparm(t);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(std::string(e.what()).rfind(b.message, 0), 0u) << e.what();
+        }
+        EXPECT_EQ(w->parmgetter(), kept);
+    }
+}
+
 TEST(OrvStackPg, polygonsPickAndUnsetSettingsNeverRaise)
 {
     plot::Figure fig;

@@ -152,6 +152,60 @@ TEST_F(StemFixture, settingsApplyWholeOrNotAtAll)
     }
 }
 
+TEST_F(StemFixture, refusalsNameTheSettingAndItsPlace)
+{
+    auto w = drawn();
+    const ValueDict kept = w->plotparm().deepCopy().dict();
+    EXPECT_THROW(
+        {
+            try {
+                w->setstemparm(Value("o"));
+            } catch (const std::invalid_argument &e) {
+                EXPECT_STREQ(e.what(), "stem settings must be a dictionary, not str");
+                throw;
+            }
+        },
+        std::invalid_argument);
+    struct Bad {
+        const char *part; // null: top level
+        const char *key;
+        Value value;         // none: removed
+        const char *message; // its start, for the colour parser's own words
+    };
+    const Bad bads[] = {
+        {nullptr, "label", Value(), "stem settings: KeyError: 'label'"},
+        {nullptr, "stemlineparm", Value(), "stem settings: KeyError: 'stemlineparm'"},
+        {nullptr, "markerparm", Value("o"), "stem settings: \"markerparm\" must be a dictionary"},
+        {"markerparm", "markeredgewidth", Value(),
+         "stem settings: KeyError: 'markerparm.markeredgewidth'"},
+        {"markerparm", "markersize", Value("big"),
+         "markerparm.markersize must be a number, not str"},
+        {"markerparm", "markerstyle", Value("bogus"), "Unrecognized marker style 'bogus'"},
+        {"markerparm", "markerfacecolor", Value("nocolour"),
+         "stem settings: \"markerparm.markerfacecolor\": "},
+        {"stemlineparm", "linewidth", Value(-1.0),
+         "stemlineparm.linewidth must be a finite number >= 0, not -1.0"},
+        {"hlineparm", "linecolor", Value(3.0), "stem settings: \"hlineparm.linecolor\": "},
+    };
+    for (const Bad &b : bads) {
+        SCOPED_TRACE(std::string(b.part ? b.part : "") + "." + b.key);
+        Value whole = Value(kept).deepCopy();
+        ValueDict &t = whole.dict();
+        ValueDict &d = b.part ? t.at(b.part).dict() : t;
+        if (b.value.isNone())
+            d.erase(b.key);
+        else
+            d.set(b.key, b.value);
+        try {
+            w->setstemparm(whole);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(std::string(e.what()).rfind(b.message, 0), 0u) << e.what();
+        }
+        EXPECT_EQ(w->parmgetter(), Value(kept));
+    }
+}
+
 TEST_F(StemFixture, copiesShareNoSettingsAndOfferFitData)
 {
     auto w = drawn();

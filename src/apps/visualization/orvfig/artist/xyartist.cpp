@@ -1,0 +1,39 @@
+#include "apps/visualization/orvfig/artist/xyartist.h"
+
+#include "lib/plot/figure.h"
+
+namespace orvane::visualization {
+
+XYArtist::XYArtist(std::string name_, std::shared_ptr<XYData> data, plot::Axes *ax,
+                   NamePair longnames, NamePair units, const Value &plotparm)
+    : FigArtist(std::move(name_), ax, plotparm), m_data(std::move(data)),
+      m_longnames(std::move(longnames)), m_units(std::move(units))
+{
+}
+
+void XYArtist::create()
+{
+    plot();
+    m_ax->set_xlabel(xlabel());
+    m_ax->set_ylabel(ylabel());
+    m_plotparm = parmgetter();
+}
+
+std::optional<Value> XYArtist::fitobjdata() const
+{
+    if (!m_data)
+        return Value();
+    return Value::list({fitEntry(xname(), m_data->x), fitEntry(yname(), m_data->y)});
+}
+
+void XYArtist::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+{
+    writeXYTable(hf, artistgroup, "xydata", *m_data);
+}
+
+void XYArtist::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &)
+{
+    m_data = readXYTable(hf, artistgroup, "xydata");
+}
+
+} // namespace orvane::visualization

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "apps/visualization/orvfig/artist/artistbase.h"
+#include "apps/visualization/orvfig/artist/artistdata.h"
+
+#include <memory>
+#include <string>
+
+namespace orvane::visualization {
+
+// The kinds drawn from one XYData: their data (shared with their copies), the columns' names
+// and units, the "xydata" table of the figure file, the axis labels of the first drawing and
+// the fitting entries.
+class XYArtist : public FigArtist {
+public:
+    bool fitenabled() const override { return true; }
+    // Draws, labels the axes "name/unit" and captures the settings the plot layer chose.
+    void create() override;
+    // The x and y entries; none without data.
+    std::optional<Value> fitobjdata() const override;
+
+    const std::shared_ptr<XYData> &data() const { return m_data; }
+    const NamePair &longnames() const { return m_longnames; }
+    const std::string &xname() const { return m_longnames.first; }
+    const std::string &yname() const { return m_longnames.second; }
+    const std::string &xunits() const { return m_units.first; }
+    const std::string &yunits() const { return m_units.second; }
+    // "name/unit", or the name alone without a unit.
+    std::string xlabel() const { return axisLabel(xname(), xunits()); }
+    std::string ylabel() const { return axisLabel(yname(), yunits()); }
+
+protected:
+    // `plotparm` must be a dict or none (std::invalid_argument naming it otherwise).
+    XYArtist(std::string name, std::shared_ptr<XYData> data, plot::Axes *ax, NamePair longnames,
+             NamePair units, const Value &plotparm);
+    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
+
+    std::shared_ptr<XYData> m_data;
+    NamePair m_longnames, m_units;
+};
+
+} // namespace orvane::visualization
