@@ -77,6 +77,7 @@ private:
     struct Bracket {
         double lo = 0, hi = 0;     // values kept: lo <= v <= hi
         size_t below = 0;          // values under lo
+        size_t tied = 0;           // values equal to lo when lo == hi (then none is kept)
         std::vector<double> kept;  // the values inside, in no order
         std::vector<size_t> ranks; // the ranks the bracket should hold
     };
@@ -114,13 +115,26 @@ private:
             b.ranks.push_back(r);
             brackets.push_back(std::move(b));
         }
-        if (brackets.size() > kMostBrackets)
-            return false;
         constexpr double inf = std::numeric_limits<double>::infinity();
         for (size_t j = 0; j < brackets.size(); ++j) {
             brackets[j].lo = spans[j].first == 0 ? -inf : sample[spans[j].first];
             brackets[j].hi = spans[j].second == kSample - 1 ? inf : sample[spans[j].second];
         }
+        // Brackets sharing values (ties in the sample) merge too, so that no value is kept
+        // twice: what is kept never outgrows one copy of the data.
+        std::vector<Bracket> merged;
+        for (Bracket &b : brackets) {
+            if (!merged.empty() && b.lo <= merged.back().hi) {
+                merged.back().hi = std::max(merged.back().hi, b.hi);
+                merged.back().ranks.insert(merged.back().ranks.end(), b.ranks.begin(),
+                                           b.ranks.end());
+                continue;
+            }
+            merged.push_back(std::move(b));
+        }
+        brackets = std::move(merged);
+        if (brackets.size() > kMostBrackets)
+            return false;
         // One pass, in parts on the pool; every part's counts and values merge the same way
         // whatever the thread count.
         const size_t parts = std::min<size_t>(16, std::max<size_t>(1, n / kBracketFrom));
@@ -140,8 +154,13 @@ private:
                 nan += v != v;
                 for (size_t j = 0; j < k; ++j) {
                     below[j] += v < lo[j];
-                    if (v >= lo[j] && v <= hi[j]) [[unlikely]]
-                        mine[j].kept.push_back(v);
+                    if (v >= lo[j] && v <= hi[j]) [[unlikely]] {
+                        // A bracket of one value counts it: each of its ranks holds that value.
+                        if (lo[j] == hi[j])
+                            ++mine[j].tied;
+                        else
+                            mine[j].kept.push_back(v);
+                    }
                 }
             }
             for (size_t j = 0; j < k; ++j)
@@ -153,21 +172,24 @@ private:
                 return false;
             for (size_t j = 0; j < brackets.size(); ++j) {
                 brackets[j].below += partial[p][j].below;
+                brackets[j].tied += partial[p][j].tied;
                 brackets[j].kept.insert(brackets[j].kept.end(), partial[p][j].kept.begin(),
                                         partial[p][j].kept.end());
             }
         }
         for (Bracket &b : brackets) {
             std::vector<size_t> local;
+            const size_t inside = b.lo == b.hi ? b.tied : b.kept.size();
             for (size_t r : b.ranks) {
-                if (r < b.below || r - b.below >= b.kept.size())
+                if (r < b.below || r - b.below >= inside)
                     return false;
                 local.push_back(r - b.below);
             }
-            selectRanks(b.kept, local);
+            if (b.lo != b.hi)
+                selectRanks(b.kept, local);
             for (size_t r : b.ranks)
                 m_values[size_t(std::lower_bound(m_ranks.begin(), m_ranks.end(), r) -
-                                m_ranks.begin())] = b.kept[r - b.below];
+                                m_ranks.begin())] = b.lo == b.hi ? b.lo : b.kept[r - b.below];
         }
         return true;
     }
