@@ -724,7 +724,19 @@ FigureView::FigureView(QWidget *parent) : QCustomPlot(parent), d(std::make_uniqu
     m_drawPending = true;
 }
 
-FigureView::~FigureView() = default;
+FigureView::~FigureView()
+{
+    dropPlottables();
+}
+
+void FigureView::dropPlottables()
+{
+    // QCustomPlot finds each plottable it removes from the front of its lists, and its own
+    // clearing goes from the back: thousands of patches (a hexbin's cells) took quadratic
+    // time to tear down. From the front each is found at once.
+    while (plottableCount() > 0)
+        removePlottable(plottable(0));
+}
 
 void FigureView::setFigure(std::shared_ptr<const Figure> figure)
 {
@@ -1016,7 +1028,7 @@ double FigureView::pixelsPerPoint() const
 
 void FigureView::clearAll()
 {
-    clearPlottables();
+    dropPlottables();
     clearItems();
     plotLayout()->clear();
     d->rects.clear();

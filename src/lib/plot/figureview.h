@@ -85,6 +85,7 @@ private:
     void drawSoon();
     void syncLimits();
     void clearAll();
+    void dropPlottables();
     void restoreOrder(const std::vector<QCPLayerable *> &order);
     bool unchanged(const Axes &ax, const std::vector<ArtistPlottable *> &made, const QCPAxis *xa,
                    const QCPAxis *ya) const;

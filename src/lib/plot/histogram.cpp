@@ -1,10 +1,12 @@
 #include "lib/plot/histogram.h"
 
+#include "lib/parallel/pool.h"
 #include "lib/plot/check_p.h"
 #include "lib/plot/pymath_p.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace orvane::plot {
@@ -169,21 +171,39 @@ std::vector<double> histogramCounts(const std::vector<double> &x, const std::vec
     if (edges.size() < 2)
         throw std::invalid_argument("`bins` must have at least two edges");
     const size_t nb = edges.size() - 1;
-    std::vector<double> counts(nb, 0.0);
     const double first = edges.front(), last = edges.back();
     // A guess from even spacing, then walked to the bin whose edges hold the value: the bin a
     // search over the edges finds, in about one step where edges are even (numpy's way too).
     const double perBin = double(nb) / (last - first);
     const bool guess = std::isfinite(perBin) && perBin > 0;
-    for (double v : x) {
-        if (!(v >= first && v <= last))
-            continue;
-        size_t i = guess ? size_t(std::min((v - first) * perBin, double(nb - 1))) : 0;
-        while (i > 0 && v < edges[i])
-            --i;
-        while (i + 1 < nb && v >= edges[i + 1])
-            ++i; // the last bin includes its right edge
-        counts[i] += 1;
+    const auto count = [&](size_t begin, size_t end, uint64_t *to) {
+        for (size_t k = begin; k < end; ++k) {
+            const double v = x[k];
+            if (!(v >= first && v <= last))
+                continue;
+            size_t i = guess ? size_t(std::min((v - first) * perBin, double(nb - 1))) : 0;
+            while (i > 0 && v < edges[i])
+                --i;
+            while (i + 1 < nb && v >= edges[i + 1])
+                ++i; // the last bin includes its right edge
+            ++to[i];
+        }
+    };
+    // Whole counts add up alike in any order, so large data is counted in parts on the pool,
+    // each with bins of its own while those stay small.
+    constexpr size_t kPartFrom = size_t(1) << 16, kMostPartBins = size_t(1) << 16;
+    const size_t parts =
+        nb > kMostPartBins ? 1 : std::min<size_t>(16, std::max<size_t>(1, x.size() / kPartFrom));
+    std::vector<std::vector<uint64_t>> partCounts(parts, std::vector<uint64_t>(nb, 0));
+    parallel::forParts(x.size(), parts, [&](size_t begin, size_t end, size_t part) {
+        count(begin, end, partCounts[part].data());
+    });
+    std::vector<double> counts(nb, 0.0);
+    for (size_t i = 0; i < nb; ++i) {
+        uint64_t c = 0;
+        for (const std::vector<uint64_t> &p : partCounts)
+            c += p[i];
+        counts[i] = double(c);
     }
     if (density) {
         double total = 0;

@@ -9,6 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 using namespace orvane::plot;
 using nlohmann::json;
 
@@ -39,6 +43,59 @@ TEST(PlotBoxStats, boxplotStatsEqualMatplotlibs)
         EXPECT_EQ(s.fliers, c["fliers"].get<std::vector<double>>());
     }
     EXPECT_TRUE(std::isnan(boxplotStats({}).med));
+}
+
+// Large datasets take the sampled road: every statistic must be exactly a full sort's, also
+// where the sample misleads (sorted runs, ties, a period equal to the sample's stride).
+TEST(PlotBoxStats, largeDataGiveAFullSortsValues)
+{
+    const size_t n = 300001;
+    const auto fill = [&](auto f) {
+        std::vector<double> x(n);
+        for (size_t i = 0; i < n; ++i)
+            x[i] = f(i);
+        return x;
+    };
+    std::mt19937_64 rng(3);
+    std::normal_distribution<double> normal;
+    const size_t stride = n / 8192;
+    const std::vector<std::pair<const char *, std::vector<double>>> cases = {
+        {"normal", fill([&](size_t) { return normal(rng); })},
+        {"ascending", fill([](size_t i) { return double(i); })},
+        {"descending", fill([](size_t i) { return -double(i) * 0.5; })},
+        {"three values", fill([](size_t i) { return double(i % 3) - 1.0; })},
+        {"all equal", fill([](size_t) { return 2.5; })},
+        {"stride period", fill([&](size_t i) { return i % stride == 0 ? 1e6 : double(i % 7); })},
+        {"heavy tails", fill([&](size_t) { return std::pow(normal(rng), 5); })},
+    };
+    const auto pct = [](const std::vector<double> &sorted, double q) {
+        const double pos = q / 100.0 * double(sorted.size() - 1);
+        const size_t lo = size_t(pos), hi = std::min(lo + 1, sorted.size() - 1);
+        const double t = pos - double(lo), a = sorted[lo], b = sorted[hi];
+        return t >= 0.5 ? b - (b - a) * (1 - t) : a + (b - a) * t;
+    };
+    for (const auto &[name, x] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<double> sorted = x;
+        std::sort(sorted.begin(), sorted.end());
+        const BoxStats s = boxplotStats(x);
+        EXPECT_EQ(s.q1, pct(sorted, 25));
+        EXPECT_EQ(s.med, pct(sorted, 50));
+        EXPECT_EQ(s.q3, pct(sorted, 75));
+        const BoxStats w = boxplotStats(x, 1.5, std::pair{2.5, 97.5});
+        EXPECT_EQ(w.whislo, std::min(w.q1, *std::lower_bound(sorted.begin(), sorted.end(),
+                                                             pct(sorted, 2.5))));
+        size_t outside = 0;
+        for (double v : x)
+            outside += v < s.whislo || v > s.whishi;
+        EXPECT_EQ(s.fliers.size(), outside);
+        if (sorted.front() == sorted.back())
+            continue; // no density to draw
+        const ViolinStats v = violinStats(x, "scott", 0.5, 2);
+        EXPECT_EQ(v.min, sorted.front());
+        EXPECT_EQ(v.max, sorted.back());
+        EXPECT_EQ(v.median, pct(sorted, 50));
+    }
 }
 
 TEST(PlotBoxStats, violinKdeEqualsMatplotlibs)

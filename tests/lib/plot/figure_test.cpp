@@ -180,6 +180,14 @@ TEST(PlotFigure, histogramCountsFollowUnevenEdges)
     EXPECT_EQ(histogramCounts(x, {0, 1, 1, 4, 10}), (std::vector<double>{2, 0, 2, 3}));
     EXPECT_EQ(histogramCounts(x, {0, 9.9, 10}), (std::vector<double>{5, 2}));
     EXPECT_EQ(histogramCounts(x, {1, 1}), (std::vector<double>{1}));
+    // Large data is counted in parts: the same cases many times over count as many times.
+    std::vector<double> many;
+    for (int k = 0; k < 40000; ++k)
+        many.insert(many.end(), x.begin(), x.end());
+    EXPECT_EQ(histogramCounts(many, {0, 1, 1, 4, 10}),
+              (std::vector<double>{80000, 0, 80000, 120000}));
+    EXPECT_EQ(histogramCounts(many, {0, 9.9, 10}, true),
+              (std::vector<double>{200000.0 / 280000 / 9.9, 80000.0 / 280000 / (10 - 9.9)}));
 }
 
 // Data limits are folded several values at a time; they must be bit for bit those of one

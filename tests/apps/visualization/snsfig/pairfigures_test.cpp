@@ -299,6 +299,59 @@ private slots:
         QCOMPARE(l.index, (std::vector<int>{0, 1, 0, -1, 0}));
     }
 
+    // Levels by column type: texts in order of first appearance, numbers sorted (ties in that
+    // order); a text and a number never share a level; past the limit the refusal counts them
+    // all.
+    void hueLevelsFollowTheColumnsType()
+    {
+        const Value none, nan(std::nan(""));
+        struct Case {
+            const char *name;
+            ValueList cells;
+            std::vector<std::string> levels;
+            std::vector<int> index;
+        };
+        const std::vector<Case> cases = {
+            {"texts",
+             {Value("b"), Value("a"), none, Value("b"), Value(""), Value("c")},
+             {"'b'", "'a'", "'c'"},
+             {0, 1, -1, 0, -1, 2}},
+            {"text and number",
+             {Value("1"), Value(1), nan, Value("1")},
+             {"'1'", "1"},
+             {0, 1, -1, 0}},
+            {"int64", {Value(3), Value(-2), Value(3), Value(7)}, {"-2", "3", "7"}, {1, 0, 1, 2}},
+            {"float64", {Value(2.5), Value(-1.0), nan, Value(2.5)}, {"-1.0", "2.5"}, {1, 0, -1, 1}},
+            {"bool", {Value(true), Value(false), Value(true)}, {"False", "True"}, {1, 0, 1}},
+        };
+        for (const Case &c : cases) {
+            std::vector<ValueList> rows;
+            for (const Value &v : c.cells)
+                rows.push_back({v});
+            OrvArrayPtr s = OrvArray::fromRows(rows);
+            const StatLevels l = statLevels(*(*s)[s->columns().front()], "hue", "label");
+            std::vector<std::string> reprs;
+            for (const Value &v : l.levels)
+                reprs.push_back(v.repr());
+            QVERIFY2(reprs == c.levels, c.name);
+            QVERIFY2(l.index == c.index, c.name);
+        }
+        for (bool text : {true, false}) {
+            std::vector<ValueList> rows;
+            for (int i = 0; i < 300; ++i)
+                rows.push_back(
+                    {text ? Value("g" + std::to_string(i % 150)) : Value(i % 150 * 0.5)});
+            OrvArrayPtr s = OrvArray::fromRows(rows);
+            try {
+                statLevels(*(*s)[s->columns().front()], "hue", "label", 100);
+                QFAIL("150 levels were not refused");
+            } catch (const std::invalid_argument &e) {
+                QCOMPARE(QString(e.what()),
+                         QString("hue: 150 distinct values in 'label'; at most 100 groups"));
+            }
+        }
+    }
+
     void badAnswersAreRefusedNamingThem_data()
     {
         QTest::addColumn<ValueDict>("extra");

@@ -14,7 +14,10 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <set>
+#include <span>
+#include <unordered_map>
 
 namespace orvane::visualization {
 
@@ -191,36 +194,80 @@ std::vector<plot::Rgba> statPalette(const std::string &name, size_t n)
 StatLevels statLevels(const OrvSeriers &column, const std::string &role, const std::string &name,
                       size_t most, const std::string &what)
 {
-    checkDistinct(role, name, distinctValues(column), most, what);
     StatLevels out;
     const std::string dtype = column.dtype();
     out.numeric = dtype.rfind("float", 0) == 0 || dtype.rfind("int", 0) == 0 ||
                   dtype.rfind("uint", 0) == 0 || dtype == "bool";
-    const ValueList values = column.values();
-    // -0.0 and 0.0 are one level, as pandas' unique has them.
-    const auto keyOf = [](const Value &v) {
-        return v.isFloat() && v.toDouble() == 0 ? Value(0.0).repr() : v.repr();
-    };
+    const frame::Column &cells = column.data().column();
+    // Each value's first-seen level, found by hashing: a text by its text, a float64 by its
+    // value, anything else by its repr (a text's repr is quoted, so the two never meet). -0.0
+    // and 0.0 are one level, as pandas' unique has them. Past `most` levels the gathering stops
+    // and the whole column is counted for the refusal.
     std::vector<Value> levels;
-    std::map<std::string, int> textIndex;
-    for (const Value &v : values) {
-        if (missing(v))
-            continue;
-        const std::string key = keyOf(v);
-        if (!textIndex.count(key)) {
-            textIndex[key] = int(levels.size());
+    std::vector<int> first(cells.size(), -1);
+    std::unordered_map<std::string, int> byText, byRepr;
+    std::unordered_map<double, int> byFloat;
+    const auto tooMany = [&] {
+        checkDistinct(role, name, std::max(distinctValues(column), most + 1), most, what);
+    };
+    // A numeric column's count is the one its doubles give (wide int64 may share a double).
+    const bool countDoubles = out.numeric && cells.dtype() != frame::DType::Float64;
+    const auto add = [&](auto &map, const auto &key, const Value &v) {
+        const auto [it, added] = map.try_emplace(key, int(levels.size()));
+        if (added) {
+            if (!countDoubles && levels.size() == most)
+                tooMany();
             levels.push_back(v);
         }
+        return it->second;
+    };
+    if (countDoubles)
+        checkDistinct(role, name, distinctValues(column), most, what);
+    if (cells.dtype() == frame::DType::Float64) {
+        const std::span<const double> x = cells.f64();
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!std::isnan(x[i]))
+                first[i] = add(byFloat, x[i] == 0 ? 0.0 : x[i], Value(x[i]));
+    } else {
+        const auto one = [&](size_t i, const Value &v) {
+            if (missing(v))
+                return;
+            first[i] =
+                v.isText()
+                    ? add(byText, v.text(), v)
+                    : add(byRepr, v.isFloat() && v.toDouble() == 0 ? Value(0.0).repr() : v.repr(),
+                          v);
+        };
+        if (cells.dtype() == frame::DType::Object) {
+            const std::span<const Value> x = cells.obj();
+            for (size_t i = 0; i < x.size(); ++i)
+                one(i, x[i]);
+        } else {
+            const ValueList values = column.values();
+            for (size_t i = 0; i < values.size(); ++i)
+                one(i, values[i]);
+        }
     }
-    if (out.numeric)
-        std::stable_sort(levels.begin(), levels.end(), [](const Value &a, const Value &b) {
-            return a.toDouble() < b.toDouble();
+    // Levels in order of first appearance; numbers sorted, ties kept in that order.
+    std::vector<int> rank(levels.size());
+    std::iota(rank.begin(), rank.end(), 0);
+    if (out.numeric) {
+        std::vector<int> order(levels.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return levels[size_t(a)].toDouble() < levels[size_t(b)].toDouble();
         });
-    std::map<std::string, int> order;
-    for (size_t i = 0; i < levels.size(); ++i)
-        order[keyOf(levels[i])] = int(i);
-    for (const Value &v : values)
-        out.index.push_back(missing(v) ? -1 : order.at(keyOf(v)));
+        std::vector<Value> sorted;
+        sorted.reserve(levels.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            rank[size_t(order[k])] = int(k);
+            sorted.push_back(levels[size_t(order[k])]);
+        }
+        levels = std::move(sorted);
+    }
+    out.index.resize(first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        out.index[i] = first[i] < 0 ? -1 : rank[size_t(first[i])];
     out.levels = std::move(levels);
     return out;
 }
