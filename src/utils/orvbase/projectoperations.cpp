@@ -206,8 +206,7 @@ void ProjectOperations::importTable(const QString &path)
             if (!keep)
                 try {
                     const ValueDict shown = host.selection();
-                    model.updateviewfolder(optText(shown, "rootitem"),
-                                           optText(shown, "childitem"));
+                    model.updateviewfolder(optText(shown, "rootitem"), optText(shown, "childitem"));
                 } catch (...) {
                 }
         }
