@@ -16,6 +16,33 @@ Q_LOGGING_CATEGORY(lcColormapped, "orvane.apps.visualization.orvfig.artist.color
 
 namespace orvane::visualization {
 
+std::shared_ptr<ZData> frameBlock(const frame::Frame &f, size_t r0, size_t c0)
+{
+    const size_t rows = f.rowCount(), cols = f.columnCount();
+    auto z = std::make_shared<ZData>();
+    z->rows = rows - r0;
+    z->cols = cols - c0;
+    z->values.assign(z->rows * z->cols, NAN);
+    auto cell = [&](size_t r, size_t c) -> double & {
+        return z->values[(r - r0) * z->cols + c - c0];
+    };
+    for (size_t c = c0; c < cols; ++c) {
+        const frame::Column &col = f.columnAt(c);
+        const frame::DType t = col.dtype();
+        if (t == frame::DType::Float64 || t == frame::DType::Float32 || t == frame::DType::Int64) {
+            const std::vector<double> d = col.toDoubles();
+            for (size_t r = r0; r < rows; ++r)
+                cell(r, c) = d[r];
+            continue;
+        }
+        for (size_t r = r0; r < rows; ++r) {
+            const Value v = col.get(r);
+            cell(r, c) = v.isNumber() ? v.toDouble() : NAN;
+        }
+    }
+    return z;
+}
+
 void putZData(h5::HDFStore &hf, const std::string &key, const ZData &z)
 {
     hf.put(key, frame::Frame::fromMatrix(z.values, z.rows, z.cols));
@@ -39,6 +66,11 @@ std::shared_ptr<ZData> getZData(const h5::HDFStore &hf, const std::string &key)
 void putColumn(h5::HDFStore &hf, const std::string &key, frame::Column column)
 {
     hf.put(key, frame::Frame({std::move(column)}, frame::Index::range(1)));
+}
+
+std::vector<double> getColumn(const h5::HDFStore &hf, const std::string &key)
+{
+    return hf.get(key).columnAt(0).toDoubles();
 }
 
 std::vector<double> indexGrid(size_t n)
@@ -213,9 +245,37 @@ void showColorbar(WrapperColorbar &bar, const plot::Artist &mappable, plot::Axes
 ValueDict firstMappedSettings(const std::string &cmap, double vmin, double vmax)
 {
     return ValueDict{{"cmap", ValueDict{{"name", cmap}, {"lut", 256}}},
-                     {"norm", ValueDict{{"normtype", "Normalize"},
-                                        {"value", ValueDict{{"vmax", vmax}, {"vmin", vmin}}}}},
+                     {"norm", normSettings(vmin, vmax)},
                      {"alpha", 1}};
+}
+
+ValueDict normSettings(double vmin, double vmax)
+{
+    return ValueDict{{"normtype", "Normalize"},
+                     {"value", ValueDict{{"vmax", vmax}, {"vmin", vmin}}}};
+}
+
+namespace {
+
+// `p` with the "vmin" and "vmax" of its norm's "value" replaced by `limits` (vmin, vmax).
+ValueDict withNormLimits(ValueDict p, std::pair<double, double> limits)
+{
+    ValueDict norm = p.at("norm").dict();
+    ValueDict value = norm.at("value").dict();
+    value.set("vmax", limits.second);
+    value.set("vmin", limits.first);
+    norm.set("value", value);
+    p.set("norm", norm);
+    return p;
+}
+
+} // namespace
+
+void labelAxes(plot::Axes *ax, const std::string &xlabel, const std::string &ylabel)
+{
+    ax->set_xlabel(xlabel);
+    ax->set_ylabel(ylabel);
+    ax->margins(0, 0);
 }
 
 ValueDict defaultPlacement()
@@ -266,6 +326,12 @@ void ColorMappedArtist::takeOff(const plot::Artist *a) const
         m_ax->remove_artist(a);
 }
 
+void ColorMappedArtist::requireAxes(const char *what) const
+{
+    if (!m_ax)
+        throw std::logic_error(name + ": " + what + " has no axes to draw on");
+}
+
 void ColorMappedArtist::checkExtra(const ValueDict &, const MappedLook &) const {}
 
 void ColorMappedArtist::parmsetter(const Value &newparm)
@@ -278,9 +344,10 @@ void ColorMappedArtist::parmsetter(const Value &newparm)
             throw std::logic_error(name + ": nothing is drawn to take the settings");
         const MappedLook look = checkMappedLook(newparm.dict());
         checkExtra(newparm.dict(), look);
+        m_measured.reset();
         restyle(newparm.dict(), look);
         drawIdle();
-        m_plotparm = newparm;
+        m_plotparm = m_measured ? Value(withNormLimits(newparm.dict(), *m_measured)) : newparm;
     } catch (const std::exception &e) {
         printMessage(e.what());
         const QLoggingCategory &lc = category();

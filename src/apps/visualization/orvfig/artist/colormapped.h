@@ -29,12 +29,17 @@ struct ZData {
     double at(size_t r, size_t c) const { return values[r * cols + c]; }
 };
 
+// The cells of `f` from row `r0` and column `c0` on as a block: numeric columns read whole,
+// the cells of others one by one, a number as it is and anything else (a text) NaN.
+std::shared_ptr<ZData> frameBlock(const frame::Frame &f, size_t r0 = 0, size_t c0 = 0);
+
 // Writes a block as a frame under `key` and reads it back (columns 0..n-1, rows 0..m-1).
 void putZData(h5::HDFStore &hf, const std::string &key, const ZData &z);
 std::shared_ptr<ZData> getZData(const h5::HDFStore &hf, const std::string &key);
 
 // One column stored under `key` as a one-column frame labelled 0 (x and y of a field).
 void putColumn(h5::HDFStore &hf, const std::string &key, frame::Column column);
+std::vector<double> getColumn(const h5::HDFStore &hf, const std::string &key);
 
 // 0, 1, ..., n - 1: the cell positions of a block drawn by index.
 std::vector<double> indexGrid(size_t n);
@@ -104,6 +109,10 @@ void showColorbar(WrapperColorbar &bar, const plot::Artist &mappable, plot::Axes
 // The first-draw settings: "cmap" {"name": cmap, "lut": 256}, "norm" Normalize over
 // [vmin, vmax] ("vmax" first), "alpha" 1.
 ValueDict firstMappedSettings(const std::string &cmap, double vmin, double vmax);
+// "norm" as firstMappedSettings() writes it: Normalize over [vmin, vmax] ("vmax" first).
+ValueDict normSettings(double vmin, double vmax);
+// Labels the axes of a drawn field or cloud and takes its margins away.
+void labelAxes(plot::Axes *ax, const std::string &xlabel, const std::string &ylabel);
 // "location" "right", "pad" 0.05, "fraction" 0.1, "aspect" 20.
 ValueDict defaultPlacement();
 
@@ -161,8 +170,13 @@ protected:
     ValueDict firstColorbar(const std::string &label, const plot::Artist &mapped);
     // Takes `a` off the axes when both are there.
     void takeOff(const plot::Artist *a) const;
+    // Refuses to draw without axes, naming `what` is drawn.
+    void requireAxes(const char *what) const;
 
     WrapperColorbar m_colorbar;
+    // Colour limits a restyle measured anew (a re-drawn field): the settings kept take them
+    // in place of the norm's stale ones, so that they say what is shown.
+    std::optional<std::pair<double, double>> m_measured;
 
 private:
     const QLoggingCategory &(*m_category)() = nullptr;

@@ -29,7 +29,11 @@ public:
     std::string artisttype() const override { return kArtisttype; }
 
     // preparedata(), then plot().
-    void create() override;
+    void create() override
+    {
+        preparedata();
+        plot();
+    }
     // Asks for the answers when there are none and prepares the field from the sheet.
     void preparedata();
     void plot() override;

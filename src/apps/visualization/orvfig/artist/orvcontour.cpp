@@ -4,13 +4,11 @@
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/color.h"
 #include "lib/plot/colormap.h"
+#include "lib/plot/contourlabels.h"
 #include "lib/plot/figure.h"
-#include "lib/value/format.h"
 
 #include <QLoggingCategory>
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -28,71 +26,10 @@ ValueDict defaultFont()
         {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "normal"}, {"size", 10.0}};
 }
 
-// A label format is interpreted by the safe formatter, never handed to printf.
-std::string labelFor(const std::string &fmt, double level)
+// The label settings, refused as "clabelparm" entries.
+plot::ContourLabels labelsOf(const ValueDict &clabelparm)
 {
-    return percentFormat(fmt, Value(level));
-}
-
-// matplotlib's named font sizes at the default 10 points.
-std::optional<double> namedSize(const std::string &s)
-{
-    static const std::vector<std::pair<std::string, double>> sizes = {
-        {"xx-small", 5.79}, {"x-small", 6.94}, {"small", 8.33},    {"medium", 10.0},
-        {"large", 12.0},    {"x-large", 14.4}, {"xx-large", 17.28}};
-    for (const auto &[name, v] : sizes)
-        if (name == s)
-            return v;
-    return std::nullopt;
-}
-
-// The label font as the settings panel's font chooser gives it: "family" a text or a list of
-// texts (the first is used), "style" a text, "weight" a text or a number, "size" a number or
-// a named size. Throws naming the entry; returns the checked font.
-struct LabelFont {
-    std::optional<std::string> family, style, weight;
-    std::optional<double> size;
-};
-
-LabelFont readFont(const Value &font)
-{
-    if (!font.isDict())
-        throw std::invalid_argument("\"clabelparm\": \"font\" must be a dict, not " + font.repr());
-    LabelFont f;
-    for (const auto &[k, v] : font.dict()) {
-        if (k == "size") {
-            if (v.isNumber() && !v.isBool() && v.toDouble() > 0)
-                f.size = v.toDouble();
-            else if (v.isText() && namedSize(v.text()))
-                f.size = namedSize(v.text());
-            else
-                throw std::invalid_argument("\"clabelparm\": font \"size\" " + v.repr() +
-                                            " is neither a positive number nor a named size");
-        } else if (k == "family") {
-            if (v.isText())
-                f.family = v.text();
-            else if (v.isSequence() && !v.items().empty() && v.items()[0].isText())
-                f.family = v.items()[0].text();
-            else
-                throw std::invalid_argument("\"clabelparm\": font \"family\" " + v.repr() +
-                                            " is neither a text nor a list of texts");
-        } else if (k == "style") {
-            if (!v.isText())
-                throw std::invalid_argument("\"clabelparm\": font \"style\" must be a text");
-            f.style = v.text();
-        } else if (k == "weight") {
-            if (v.isText())
-                f.weight = v.text();
-            else if (v.isNumber() && !v.isBool())
-                f.weight = v.toDouble() >= 600 ? "bold" : "normal";
-            else
-                throw std::invalid_argument("\"clabelparm\": font \"weight\" " + v.repr() +
-                                            " is neither a text nor a number");
-        } else {
-            throw std::invalid_argument("\"clabelparm\": the font has no key \"" + k + "\"");
-        }
-    }
-    return f;
+    return plot::contourLabels(clabelparm, "\"clabelparm\"");
 }
 
 } // namespace
@@ -125,8 +62,7 @@ std::vector<double> OrvContour::drawSet()
 
 void OrvContour::plot()
 {
-    if (!m_ax)
-        throw std::logic_error(name + ": the contour has no axes to draw on");
+    requireAxes("the contour");
     if (!m_data || m_data->rows < 2 || m_data->cols < 2)
         throw std::invalid_argument(name + ": contours need a block \"z\" of at least 2 x 2 cells");
     finiteLimits(m_data->values, name + ": \"z\"");
@@ -171,7 +107,7 @@ void OrvContour::makeLabels(const ValueDict &c)
     plot::Axes::ClabelExtra extra;
     for (const plot::LineCollection *lc : m_lines)
         extra.sets.push_back(lc);
-    extra.format = [fmt](double level) { return labelFor(fmt, level); };
+    extra.format = [fmt](double level) { return plot::levelLabel(fmt, level); };
     m_labelLevels.clear();
     extra.levels = &m_labelLevels;
     m_labels = m_ax->clabel(10.0, false, 5, extra);
@@ -181,22 +117,13 @@ void OrvContour::makeLabels(const ValueDict &c)
 
 void OrvContour::styleLabels(const ValueDict &c)
 {
-    const std::string fmt = c.at("fmt").text();
-    const LabelFont font = c.contains("font") ? readFont(c.at("font")) : LabelFont{};
-    const Value *color = c.find("color");
+    const plot::ContourLabels l = labelsOf(c);
     for (size_t i = 0; i < m_labels.size(); ++i) {
         plot::Text *t = m_labels[i];
-        t->text = labelFor(fmt, m_labelLevels[i]);
-        if (font.family)
-            t->family = *font.family;
-        if (font.style)
-            t->fontstyle = *font.style;
-        if (font.weight)
-            t->fontweight = *font.weight;
-        if (font.size)
-            t->fontsize = *font.size;
-        if (color && color->isText())
-            t->color = plot::toRgba(color->text());
+        t->text = plot::levelLabel(l.fmt, m_labelLevels[i]);
+        l.font.applyTo(*t);
+        if (l.color)
+            t->color = *l.color;
         t->touch();
     }
 }
@@ -233,22 +160,7 @@ void OrvContour::checkExtra(const ValueDict &p, const MappedLook &) const
         return;
     if (!c->isDict())
         throw std::invalid_argument("\"clabelparm\" must be None or a dict, not " + c->repr());
-    const Value *fmt = c->dict().find("fmt");
-    if (!fmt || !fmt->isText())
-        throw std::invalid_argument("\"clabelparm\": \"fmt\" must be a text");
-    try {
-        labelFor(fmt->text(), 1.5);
-    } catch (const std::exception &e) {
-        throw std::invalid_argument("\"clabelparm\": \"fmt\" " + Value(fmt->text()).repr() + ": " +
-                                    e.what());
-    }
-    if (const Value *font = c->dict().find("font"))
-        readFont(*font);
-    if (const Value *color = c->dict().find("color"); color && !color->isNone()) {
-        if (!color->isText())
-            throw std::invalid_argument("\"clabelparm\": \"color\" must be a colour text");
-        plot::toRgba(color->text());
-    }
+    labelsOf(c->dict());
 }
 
 void OrvContour::recolor(const MappedLook &look)

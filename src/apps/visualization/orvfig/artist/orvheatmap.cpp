@@ -4,10 +4,9 @@
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
-#include "lib/plot/ticker.h"
+#include "lib/plot/meshcells.h"
 #include "lib/value/format.h"
 
-#include <cmath>
 #include <stdexcept>
 
 namespace orvane::visualization {
@@ -106,37 +105,22 @@ void OrvHeatmap::plot()
     if (!m_block || m_block->empty())
         throw std::invalid_argument(name + ": the heat map has no data block \"z\"");
     const size_t rows = m_block->rowCount(), cols = m_block->columnCount();
-    std::vector<double> values(rows * cols);
     for (size_t c = 0; c < cols; ++c) {
         const frame::Column &col = m_block->columnAt(c);
         if (col.dtype() == frame::DType::Object || col.dtype() == frame::DType::Category ||
             col.dtype() == frame::DType::DateTime64)
             throw std::invalid_argument(name + ": column " + labelText(m_block->columns().at(c)) +
                                         " of the block is " + col.dtypeName() + ", not numeric");
-        const std::vector<double> d = col.toDoubles();
-        for (size_t r = 0; r < rows; ++r)
-            values[r * cols + c] = d[r];
     }
-    m_mesh = m_ax->pcolormesh(indexGrid(cols + 1), indexGrid(rows + 1), values);
+    std::vector<std::string> xl(cols), yl(rows);
+    for (size_t i = 0; i < cols; ++i)
+        xl[i] = labelText(m_block->columns().at(i));
+    for (size_t i = 0; i < rows; ++i)
+        yl[i] = labelText(m_block->index().at(i));
+    m_mesh =
+        plot::drawTableCells(*m_ax, frameBlock(*m_block)->values, std::move(xl), std::move(yl));
     m_mesh->set_label(name);
     m_mesh->set_picker(5.0);
-    // Cell centres carry the labels; the first row at the top, as a table reads.
-    std::vector<double> xc(cols), yc(rows);
-    std::vector<std::string> xl(cols), yl(rows);
-    for (size_t i = 0; i < cols; ++i) {
-        xc[i] = i + 0.5;
-        xl[i] = labelText(m_block->columns().at(i));
-    }
-    for (size_t i = 0; i < rows; ++i) {
-        yc[i] = i + 0.5;
-        yl[i] = labelText(m_block->index().at(i));
-    }
-    m_ax->xaxis.majorLocator = std::make_unique<plot::FixedLocator>(xc);
-    m_ax->xaxis.majorFormatter = std::make_unique<plot::FixedFormatter>(xl);
-    m_ax->yaxis.majorLocator = std::make_unique<plot::FixedLocator>(yc);
-    m_ax->yaxis.majorFormatter = std::make_unique<plot::FixedFormatter>(yl);
-    m_ax->set_xlim(0, double(cols));
-    m_ax->set_ylim(double(rows), 0);
     if (m_plotparm.isDict())
         applyparm(m_plotparm.dict());
     drawIdle();
@@ -220,28 +204,10 @@ void OrvHeatmap::drawAnnotations(const ValueDict &p)
     for (plot::Text *t : m_annotations)
         m_ax->remove_artist(t);
     m_annotations.clear();
-    if (!p.at("annot").toBool())
-        return;
-    const std::string fmt = p.at("fmt").text();
-    const size_t rows = m_block->rowCount(), cols = m_block->columnCount();
-    for (size_t c = 0; c < cols; ++c) {
-        const std::vector<double> d = m_block->columnAt(c).toDoubles();
-        for (size_t r = 0; r < rows; ++r) {
-            if (std::isnan(d[r]))
-                continue;
-            plot::Text *t = m_ax->text(c + 0.5, r + 0.5, formatValue(Value(d[r]), fmt));
-            // Dark cells get white text, light ones black (by the cell's relative luminance).
-            const plot::Rgba cell = m_mesh->cellColor(r, c);
-            auto lin = [](double v) {
-                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-            };
-            const double lum = 0.2126 * lin(cell.r) + 0.7152 * lin(cell.g) + 0.0722 * lin(cell.b);
-            t->color = lum > 0.408 ? plot::Rgba{0, 0, 0, 1} : plot::Rgba{1, 1, 1, 1};
-            t->ha = "center";
-            t->va = "center";
-            m_annotations.push_back(t);
-        }
-    }
+    if (p.at("annot").toBool())
+        m_annotations =
+            plot::annotateCells(*m_ax, *m_mesh, frameBlock(*m_block)->values, m_block->rowCount(),
+                                m_block->columnCount(), p.at("fmt").text());
 }
 
 void OrvHeatmap::parmsetter(const Value &newparm)

@@ -3,6 +3,10 @@
 #include "apps/visualization/orvfig/artist/colormapped.h"
 #include "apps/visualization/orvfig/artistrecords.h"
 
+namespace orvane::plot {
+struct Hist2dBins;
+} // namespace orvane::plot
+
 namespace orvane::visualization {
 
 // The 2-D histogram of two columns ("Hist2d"): numpy.histogram2d drawn as a mesh through
@@ -22,7 +26,6 @@ public:
     // plot(), the colour-bar keys read back, the axes labelled with the long names, margins 0.
     void create() override;
     void plot() override;
-    void parmsetter(const Value &newparm) override;
 
 protected:
     void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
@@ -41,20 +44,12 @@ protected:
     void restyle(const ValueDict &p, const MappedLook &look) override;
 
 private:
-    struct Binning {
-        int bx, by;
-        std::array<double, 4> range;
-        bool density;
-    };
-    static Binning binningOf(const ValueDict &p);
-    void draw(const Binning &b, const std::string &cmap, std::shared_ptr<plot::Norm> norm);
+    void draw(const plot::Hist2dBins &b, const std::string &cmap, std::shared_ptr<plot::Norm> norm);
 
     std::shared_ptr<const XYData> m_data;
     NamePair m_longnames;
     std::vector<double> m_counts;
     std::array<double, 4> m_lastRange{};
-    // The colour limits the last re-binning measured, when "density" changed.
-    std::optional<std::pair<double, double>> m_rescaled;
 };
 
 } // namespace orvane::visualization

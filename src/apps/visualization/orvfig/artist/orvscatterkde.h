@@ -1,16 +1,14 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artist/artistdata.h"
 #include "apps/visualization/orvfig/artist/colormapped.h"
 #include "apps/visualization/orvfig/artistrecords.h"
+#include "lib/stats/densityscatter.h"
 
 namespace orvane::visualization {
 
 // The points of a density-coloured scatter, one entry per point, in drawing order.
-struct KdeScatterData {
-    std::vector<double> x, y;
-    std::vector<double> color; // empty until prepared (or a caller's colour column)
-    std::vector<double> size;  // empty without a size column
-};
+using KdeScatterData = stats::DensityScatter;
 
 // The density-coloured scatter ("scatterkde2"): without a colour column each point is
 // coloured by the 2-D Gaussian kernel density of the cloud at it (exact up to
@@ -45,13 +43,13 @@ protected:
 
 public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
-    Value parmgetter() override;
+    Value parmgetter() override { return m_plotparm; }
     // Every dialog signal is applied, an unchanged dictionary too: the colour bar is made anew.
     void applyset(const Value &parms, bool) override { parmsetter(parms); }
 
     const std::shared_ptr<KdeScatterData> &data() const { return m_data; }
-    std::string xlabel() const;
-    std::string ylabel() const;
+    std::string xlabel() const { return axisLabel(m_longnames.first, m_units.first); }
+    std::string ylabel() const { return axisLabel(m_longnames.second, m_units.second); }
     // Whether the colours are one, because the cloud had no two-dimensional density.
     bool flat() const { return m_flat; }
 
@@ -60,7 +58,6 @@ protected:
     void restyle(const ValueDict &p, const MappedLook &look) override;
 
 private:
-    std::vector<double> areas(double s) const;
     std::shared_ptr<KdeScatterData> m_data;
     NamePair m_longnames, m_units;
     bool m_flat = false;
