@@ -69,7 +69,9 @@ LabelFont labelFont(const Value &font, const std::string &place)
                 throw std::invalid_argument(at + "font \"weight\" " + v.repr() +
                                             " is neither a text nor a number");
         } else {
-            throw std::invalid_argument(at + "the font has no key \"" + k + "\"");
+            std::string msg = at + "the font has no key \"";
+            msg.append(k).append("\"");
+            throw std::invalid_argument(msg);
         }
     }
     return f;

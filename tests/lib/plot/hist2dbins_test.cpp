@@ -15,7 +15,7 @@ ValueDict kw(Value bins, Value range, Value density)
     return ValueDict{{"bins", bins}, {"range", range}, {"density", density}};
 }
 
-Value pair(Value a, Value b)
+Value pair(const Value &a, const Value &b)
 {
     return Value::list({a, b});
 }

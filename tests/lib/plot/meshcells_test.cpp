@@ -80,6 +80,7 @@ TEST(PlotMeshCells, tableCellsPutTheFirstRowOnTopAndWriteTheirValues)
     const std::vector<Text *> texts = annotateCells(*ax, *mesh, v, 2, 3, ".1f");
     // Column by column, rows within.
     std::vector<std::string> written;
+    written.reserve(texts.size());
     for (const Text *t : texts)
         written.push_back(t->text);
     EXPECT_EQ(written, (std::vector<std::string>{"0.0", "3.0", "1.0", "4.0", "5.0"}));

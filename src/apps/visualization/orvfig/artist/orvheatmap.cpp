@@ -129,7 +129,7 @@ void OrvHeatmap::plot()
 Value OrvHeatmap::parmgetter()
 {
     const ValueDict stored = m_plotparm.isDict() ? m_plotparm.dict() : ValueDict{};
-    auto kept = [&](const char *key, Value fallback) {
+    auto kept = [&](const char *key, const Value &fallback) {
         const Value *v = stored.find(key);
         return v ? *v : fallback;
     };
