@@ -77,6 +77,15 @@ LabelFont labelFont(const Value &font, const std::string &place)
     return f;
 }
 
+ValueDict firstLabelSettings()
+{
+    return ValueDict{{"fmt", "%1.3f"},
+                     {"font", ValueDict{{"family", "DejaVu Sans"},
+                                        {"style", "normal"},
+                                        {"weight", "normal"},
+                                        {"size", 10.0}}}};
+}
+
 std::string levelLabel(const std::string &fmt, double level)
 {
     return percentFormat(fmt, Value(level));

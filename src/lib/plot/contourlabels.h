@@ -37,6 +37,8 @@ struct ContourLabels {
     std::optional<Rgba> color;
 };
 
+// The settings of the first labels: "fmt" "%1.3f" and the font "DejaVu Sans", normal, 10.
+ValueDict firstLabelSettings();
 // The text of the label of `level`: the format goes through the safe formatter, never printf.
 std::string levelLabel(const std::string &fmt, double level);
 // Reads and checks a label dict (a "fmt" that does not format a number is refused); throws

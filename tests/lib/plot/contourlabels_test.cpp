@@ -1,5 +1,6 @@
-// Contour label fonts from the font chooser's dict: what each key accepts, the named sizes as
-// written out, what a font sets on a text, and refusals that name the place and the entry.
+// Contour labels: their settings read back and refused, and their fonts from the font
+// chooser's dict: what each key accepts, the named sizes as written out, what a font sets on
+// a text, and refusals that name the place and the entry.
 
 #include "lib/plot/contourlabels.h"
 
@@ -39,6 +40,39 @@ TEST(PlotLabelFont, namedSizesAreTheWrittenOutValues)
         EXPECT_EQ(namedLabelSize(name), size) << name;
     // Relative names are no label size.
     EXPECT_EQ(namedLabelSize("larger"), std::nullopt);
+}
+
+TEST(PlotContourLabels, firstSettingsReadBackAndFormatLevels)
+{
+    const ContourLabels l = contourLabels(firstLabelSettings(), "p");
+    EXPECT_EQ(l.fmt, "%1.3f");
+    EXPECT_EQ(l.font.family, "DejaVu Sans");
+    EXPECT_EQ(l.font.size, 10.0);
+    EXPECT_EQ(l.color, std::nullopt);
+    EXPECT_EQ(levelLabel(l.fmt, 0.5), "0.500");
+    EXPECT_EQ(contourLabels(ValueDict{{"fmt", "%d"}, {"color", "#ff0000"}}, "p").color,
+              (Rgba{1, 0, 0, 1}));
+}
+
+TEST(PlotContourLabels, refusalsNameThePlaceAndEntry)
+{
+    const std::vector<std::pair<ValueDict, std::string>> cases = {
+        {ValueDict{}, "\"p\": \"fmt\" must be a text"},
+        {ValueDict{{"fmt", 3}}, "\"p\": \"fmt\" must be a text"},
+        {ValueDict{{"fmt", "%1.3f"}, {"color", 1}}, "\"p\": \"color\" must be a colour text"},
+        {ValueDict{{"fmt", "%1.3f"}, {"font", ValueDict{{"size", -1}}}},
+         "\"p\": font \"size\" -1 is neither a positive number nor a named size"},
+    };
+    for (const auto &[labels, message] : cases) {
+        try {
+            contourLabels(labels, "\"p\"");
+            ADD_FAILURE() << message;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_EQ(e.what(), message);
+        }
+    }
+    // A format that formats no number is refused with the formatter's reason.
+    EXPECT_THROW(contourLabels(ValueDict{{"fmt", "%s %s"}}, "p"), std::invalid_argument);
 }
 
 TEST(PlotLabelFont, refusalsNameThePlaceAndEntry)

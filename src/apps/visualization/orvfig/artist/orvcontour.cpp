@@ -18,14 +18,6 @@ namespace orvane::visualization {
 
 namespace {
 
-const char *const kDefaultFmt = "%1.3f";
-
-ValueDict defaultFont()
-{
-    return ValueDict{
-        {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "normal"}, {"size", 10.0}};
-}
-
 // The label settings, refused as "clabelparm" entries.
 plot::ContourLabels labelsOf(const ValueDict &clabelparm)
 {
@@ -91,7 +83,7 @@ void OrvContour::plot()
     if (!filled())
         p.set("clineparm", ValueDict{{"linewidth", first ? first->linewidth : 1.5},
                                      {"linestyle", first ? first->linestyle : std::string("-")}});
-    ValueDict clabel{{"fmt", kDefaultFmt}, {"font", defaultFont()}};
+    ValueDict clabel = plot::firstLabelSettings();
     if (filled())
         clabel.set("color", "#000000ff");
     p.set("clabelparm", clabel);
