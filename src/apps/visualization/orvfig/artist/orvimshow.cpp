@@ -29,8 +29,7 @@ void OrvImshow::create()
 
 void OrvImshow::plot()
 {
-    if (!m_ax)
-        throw std::logic_error(name + ": the image has no axes to draw on");
+    requireAxes("the image");
     if (!m_data || m_data->values.empty())
         throw std::invalid_argument(name + ": the image has no data \"z\"");
     const auto [lo, hi] = finiteLimits(m_data->values, name + ": \"z\"");
