@@ -136,6 +136,41 @@ std::vector<Stretch> stretches(const std::vector<std::span<const double>> &colum
     return out;
 }
 
+std::pair<double, double> inOrderRange(std::span<const double> x)
+{
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const double v : x)
+        if (std::isfinite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    return {lo, hi};
+}
+
+// The same extremes from four interleaved runs, which the processor overlaps; which of two
+// equal extremes it keeps is not the first one's.
+std::pair<double, double> lanedRange(std::span<const double> x)
+{
+    constexpr size_t kLanes = 4;
+    double lo[kLanes], hi[kLanes];
+    std::fill(lo, lo + kLanes, HUGE_VAL);
+    std::fill(hi, hi + kLanes, -HUGE_VAL);
+    size_t i = 0;
+    for (; i + kLanes <= x.size(); i += kLanes)
+        for (size_t k = 0; k < kLanes; ++k) {
+            const double v = x[i + k];
+            const bool finite = v - v == 0; // false for NaN and infinities
+            lo[k] = finite && v < lo[k] ? v : lo[k];
+            hi[k] = finite && v > hi[k] ? v : hi[k];
+        }
+    auto [l, h] = inOrderRange(x.subspan(i));
+    for (size_t k = 0; k < kLanes; ++k) {
+        l = std::min(l, lo[k]);
+        h = std::max(h, hi[k]);
+    }
+    return {l, h};
+}
+
 } // namespace
 
 std::vector<double> columnHistograms(const std::vector<std::span<const double>> &columns,
@@ -170,14 +205,12 @@ std::pair<double, double> finiteRange(const std::vector<std::span<const double>>
     const std::vector<Stretch> tasks = stretches(columns);
     std::vector<std::pair<double, double>> part(tasks.size(), {HUGE_VAL, -HUGE_VAL});
     parallel::run(tasks.size(), [&](size_t t) {
-        double lo = HUGE_VAL, hi = -HUGE_VAL;
-        for (const double v :
-             columns[tasks[t].column].subspan(tasks[t].begin, tasks[t].end - tasks[t].begin))
-            if (std::isfinite(v)) {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-            }
-        part[t] = {lo, hi};
+        const std::span<const double> x =
+            columns[tasks[t].column].subspan(tasks[t].begin, tasks[t].end - tasks[t].begin);
+        part[t] = lanedRange(x);
+        // Of equal extremes the first one must win, and only 0 and -0 are equal but differ.
+        if (part[t].first == 0 || part[t].second == 0)
+            part[t] = inOrderRange(x);
     });
     // Merged in the columns' order, so that of equal extremes (0 and -0) the first one wins.
     double lo = HUGE_VAL, hi = -HUGE_VAL;

@@ -156,3 +156,24 @@ TEST(PlotHistogramBars, longColumnsCountAsOnePass)
         }
     }
 }
+
+// Of 0 and -0 as the extremes, the first one met is kept, as a single pass keeps it.
+TEST(PlotHistogramBars, finiteRangeKeepsTheFirstOfEqualExtremes)
+{
+    for (const bool negativeFirst : {false, true}) {
+        SCOPED_TRACE(negativeFirst ? "-0 first" : "0 first");
+        const double first = negativeFirst ? -0.0 : 0.0, second = negativeFirst ? 0.0 : -0.0;
+        std::vector<double> low(100003, 1.0), high(100003, -1.0);
+        low[70002] = first;
+        low[70005] = second; // an earlier lane of the same stretch
+        high[6] = first;
+        high[9] = second;
+        high[99999] = second; // a later stretch
+        const auto [lo, lohi] = finiteRange({low});
+        EXPECT_EQ(std::signbit(lo), negativeFirst);
+        EXPECT_EQ(lohi, 1.0);
+        const auto [hilo, hi] = finiteRange({high});
+        EXPECT_EQ(std::signbit(hi), negativeFirst);
+        EXPECT_EQ(hilo, -1.0);
+    }
+}
