@@ -168,43 +168,36 @@ std::vector<double> histogramBinEdges(const std::vector<double> &x, const std::s
 std::vector<double> histogramCounts(const std::vector<double> &x, const std::vector<double> &edges,
                                     bool density)
 {
-    if (edges.size() < 2)
-        throw std::invalid_argument("`bins` must have at least two edges");
+    return histogramCounts(std::span<const double>(x), edges, density);
+}
+
+void addToHistogram(std::span<const double> x, const std::vector<double> &edges, uint64_t *bins)
+{
     const size_t nb = edges.size() - 1;
     const double first = edges.front(), last = edges.back();
     // A guess from even spacing, then walked to the bin whose edges hold the value: the bin a
     // search over the edges finds, in about one step where edges are even (numpy's way too).
     const double perBin = double(nb) / (last - first);
     const bool guess = std::isfinite(perBin) && perBin > 0;
-    const auto count = [&](size_t begin, size_t end, uint64_t *to) {
-        for (size_t k = begin; k < end; ++k) {
-            const double v = x[k];
-            if (!(v >= first && v <= last))
-                continue;
-            size_t i = guess ? size_t(std::min((v - first) * perBin, double(nb - 1))) : 0;
-            while (i > 0 && v < edges[i])
-                --i;
-            while (i + 1 < nb && v >= edges[i + 1])
-                ++i; // the last bin includes its right edge
-            ++to[i];
-        }
-    };
-    // Whole counts add up alike in any order, so large data is counted in parts on the pool,
-    // each with bins of its own while those stay small.
-    constexpr size_t kPartFrom = size_t(1) << 16, kMostPartBins = size_t(1) << 16;
-    const size_t parts =
-        nb > kMostPartBins ? 1 : std::min<size_t>(16, std::max<size_t>(1, x.size() / kPartFrom));
-    std::vector<std::vector<uint64_t>> partCounts(parts, std::vector<uint64_t>(nb, 0));
-    parallel::forParts(x.size(), parts, [&](size_t begin, size_t end, size_t part) {
-        count(begin, end, partCounts[part].data());
-    });
-    std::vector<double> counts(nb, 0.0);
-    for (size_t i = 0; i < nb; ++i) {
-        uint64_t c = 0;
-        for (const std::vector<uint64_t> &p : partCounts)
-            c += p[i];
-        counts[i] = double(c);
+    for (const double v : x) {
+        if (!(v >= first && v <= last))
+            continue;
+        size_t i = guess ? size_t(std::min((v - first) * perBin, double(nb - 1))) : 0;
+        while (i > 0 && v < edges[i])
+            --i;
+        while (i + 1 < nb && v >= edges[i + 1])
+            ++i; // the last bin includes its right edge
+        ++bins[i];
     }
+}
+
+std::vector<double> histogramValues(std::span<const uint64_t> bins,
+                                    const std::vector<double> &edges, bool density)
+{
+    const size_t nb = bins.size();
+    std::vector<double> counts(nb, 0.0);
+    for (size_t i = 0; i < nb; ++i)
+        counts[i] = double(bins[i]);
     if (density) {
         double total = 0;
         for (double c : counts)
@@ -213,6 +206,28 @@ std::vector<double> histogramCounts(const std::vector<double> &x, const std::vec
             counts[i] = counts[i] / total / (edges[i + 1] - edges[i]);
     }
     return counts;
+}
+
+std::vector<double> histogramCounts(std::span<const double> x, const std::vector<double> &edges,
+                                    bool density)
+{
+    if (edges.size() < 2)
+        throw std::invalid_argument("`bins` must have at least two edges");
+    const size_t nb = edges.size() - 1;
+    // Whole counts add up alike in any order, so large data is counted in parts on the pool,
+    // each with bins of its own while those stay small.
+    constexpr size_t kPartFrom = size_t(1) << 16, kMostPartBins = size_t(1) << 16;
+    const size_t parts =
+        nb > kMostPartBins ? 1 : std::min<size_t>(16, std::max<size_t>(1, x.size() / kPartFrom));
+    std::vector<std::vector<uint64_t>> partCounts(parts, std::vector<uint64_t>(nb, 0));
+    parallel::forParts(x.size(), parts, [&](size_t begin, size_t end, size_t part) {
+        addToHistogram(x.subspan(begin, end - begin), edges, partCounts[part].data());
+    });
+    std::vector<uint64_t> total(nb, 0);
+    for (size_t i = 0; i < nb; ++i)
+        for (const std::vector<uint64_t> &p : partCounts)
+            total[i] += p[i];
+    return histogramValues(total, edges, density);
 }
 
 } // namespace orvane::plot

@@ -4,15 +4,14 @@
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/settingsrules.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/bargeometry.h"
 #include "lib/plot/figure.h"
-#include "lib/plot/ticker.h"
 #include "lib/value/format.h"
 
 #include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcOrvbar, "orvane.apps.visualization.orvfig.artist.orvbarpatch")
@@ -137,22 +136,6 @@ const RulePart kErrorPart{"errorparm",
                             {},
                             false}}};
 
-plot::Line2D *capLine(plot::Axes &ax, std::vector<double> x, std::vector<double> y,
-                      const std::string &marker)
-{
-    auto l = std::make_unique<plot::Line2D>();
-    l->xdata = std::move(x);
-    l->ydata = std::move(y);
-    l->color = plot::Rgba{0, 0, 0, 1};
-    l->linestyle = "None";
-    l->marker = marker;
-    l->markersize = 2;
-    l->markeredgewidth = 1;
-    l->set_label("_nolegend_");
-    l->set_zorder(2);
-    return static_cast<plot::Line2D *>(ax.add_artist(std::move(l)));
-}
-
 } // namespace
 
 ValueDict OrvBarpatch::initparm()
@@ -195,44 +178,10 @@ void OrvBarpatch::preparedata()
             throw std::invalid_argument("ValueError: series " + std::to_string(j) + " has " +
                                         std::to_string(d.y[j].size()) + " values for " +
                                         std::to_string(n) + " x values");
-    double spacing = 0.8;
-    if (d.numeric) {
-        m_ticksites = d.xnum;
-        // The smallest gap between distinct positions, so that no two bars overlap whatever
-        // the order of x; a single position keeps the categorical 0.8.
-        std::set<double> distinct;
-        for (double v : d.xnum)
-            if (std::isfinite(v))
-                distinct.insert(v);
-        double gap = HUGE_VAL;
-        for (auto it = distinct.begin(); it != distinct.end() && std::next(it) != distinct.end();
-             ++it)
-            gap = std::min(gap, *std::next(it) - *it);
-        if (std::isfinite(gap))
-            spacing = gap;
-    } else {
-        m_ticksites.clear();
-        for (size_t i = 0; i < n; ++i)
-            m_ticksites.push_back(double(i));
-    }
-    m_barsite.assign(groups, {});
-    if (m_stacked) {
-        m_barwidth = spacing;
-        for (auto &s : m_barsite)
-            s = m_ticksites;
-        return;
-    }
-    m_barwidth = spacing / double(groups);
-    if (!d.numeric) {
-        // Two decimals as the categorical layout has them, but never a width of 0.
-        const double rounded = std::round(m_barwidth * 100) / 100;
-        if (rounded > 0)
-            m_barwidth = rounded;
-    }
-    for (size_t j = 0; j < groups; ++j)
-        for (double t : m_ticksites)
-            m_barsite[j].push_back(t - m_barwidth / 2 - (double(groups) / 2 - 1) * m_barwidth +
-                                   m_barwidth * double(j));
+    plot::BarSites sites = plot::barSites(d.numeric ? &d.xnum : nullptr, n, groups, m_stacked);
+    m_barwidth = sites.width;
+    m_ticksites = std::move(sites.ticks);
+    m_barsite = std::move(sites.centres);
 }
 
 const std::vector<double> *OrvBarpatch::getyerrdata(size_t index) const
@@ -261,18 +210,10 @@ void OrvBarpatch::plot()
             BarGroup g;
             const std::vector<double> &pos = m_barsite[i];
             const std::vector<double> &vals = d.y[i];
-            const plot::Rgba color = plot::toRgba("C" + std::to_string(i % 10));
-            g.rects = vertical
-                          ? m_ax->bar(pos, vals, m_barwidth,
-                                      m_stacked ? base : std::vector<double>{}, "center", color)
-                          : m_ax->barh(pos, vals, m_barwidth,
-                                       m_stacked ? base : std::vector<double>{}, "center", color);
-            for (plot::Rectangle *r : g.rects) {
-                r->linewidth = 0;
-                r->set_label("_nolegend_");
-            }
-            if (!g.rects.empty())
-                g.rects.front()->set_label(m_ynames[i]);
+            const std::vector<double> &from = m_stacked ? base : std::vector<double>{};
+            g.rects = plot::drawBarSeries(*m_ax, pos, vals, m_barwidth, from,
+                                          plot::toRgba("C" + std::to_string(i % 10)), m_ynames[i],
+                                          vertical);
             g.label = m_ynames[i];
             if (const std::vector<double> *err = getyerrdata(i)) {
                 if (err->size() != vals.size())
@@ -280,54 +221,18 @@ void OrvBarpatch::plot()
                                                 " has " + std::to_string(err->size()) +
                                                 " error values for " + std::to_string(vals.size()) +
                                                 " bars");
-                auto lines = std::make_unique<plot::LineCollection>();
-                lines->color = plot::Rgba{0, 0, 0, 1};
-                lines->linewidth = 1;
-                lines->set_label("_nolegend_");
-                std::vector<double> cx, lo, hi;
-                for (size_t k = 0; k < vals.size(); ++k) {
-                    const double end = (m_stacked ? base[k] : 0.0) + vals[k], e = (*err)[k];
-                    if (vertical)
-                        lines->segments.push_back({pos[k], end - e, pos[k], end + e});
-                    else
-                        lines->segments.push_back({end - e, pos[k], end + e, pos[k]});
-                    cx.push_back(pos[k]);
-                    lo.push_back(end - e);
-                    hi.push_back(end + e);
-                }
-                if (vertical)
-                    m_ax->update_datalim(cx, hi), m_ax->update_datalim(cx, lo);
-                else
-                    m_ax->update_datalim(hi, cx), m_ax->update_datalim(lo, cx);
-                g.errline = static_cast<plot::LineCollection *>(m_ax->add_artist(std::move(lines)));
-                const std::string marker = vertical ? "_" : "|";
-                g.caps.push_back(vertical ? capLine(*m_ax, cx, lo, marker)
-                                          : capLine(*m_ax, lo, cx, marker));
-                g.caps.push_back(vertical ? capLine(*m_ax, cx, hi, marker)
-                                          : capLine(*m_ax, hi, cx, marker));
+                const plot::ErrorBarArtists a =
+                    plot::drawErrorBars(*m_ax, plot::errorBars(pos, vals, from, *err), vertical);
+                g.errline = a.lines;
+                g.caps = {a.lowCaps, a.highCaps};
             }
             if (m_stacked)
                 for (size_t k = 0; k < base.size(); ++k)
                     base[k] += vals[k];
             m_groups.push_back(std::move(g));
         }
-        plot::Axis &cat = vertical ? m_ax->xaxis : m_ax->yaxis;
-        if (vertical)
-            m_ax->set_xlabel(m_xnames.front());
-        else
-            m_ax->set_ylabel(m_xnames.front());
-        if (!d.numeric) {
-            cat.majorLocator = std::make_unique<plot::FixedLocator>(m_ticksites);
-            cat.majorFormatter = std::make_unique<plot::FixedFormatter>(d.xcat);
-        } else {
-            cat.majorLocator = std::make_unique<plot::AutoLocator>();
-        }
-        if (vertical)
-            m_ax->set_ylabel("Value");
-        else
-            m_ax->set_xlabel("Value");
-        if (!vertical)
-            m_ax->yaxis.inverted = !m_ax->yaxis.inverted;
+        plot::labelBarAxes(*m_ax, vertical, m_xnames.front(), m_ticksites,
+                           d.numeric ? nullptr : &d.xcat);
     }
     m_ax->margins(0.05, 0.05);
     m_ax->autoscale_view();
@@ -400,7 +305,6 @@ void OrvBarpatch::applyGroup(BarGroup &g, const ValueDict &p)
     const bool vertical = m_orientation == "vertical";
     g.fill = bar.at("fill").toBool();
     g.linestyle = bar.at("linestyle").str();
-    const double width = bar.at("width").toDouble();
     for (plot::Rectangle *r : g.rects) {
         r->linewidth = bar.at("linewidth").toDouble();
         r->facecolor = plot::toRgba(bar.at("fccolor"));
@@ -408,16 +312,10 @@ void OrvBarpatch::applyGroup(BarGroup &g, const ValueDict &p)
             r->facecolor.a = 0;
         r->edgecolor = plot::toRgba(bar.at("egcolor"));
         r->hatch = bar.at("hatch").isNone() ? std::string() : bar.at("hatch").text();
-        // Resized about the bar's centre.
-        if (vertical) {
-            r->x += r->width / 2 - width / 2;
-            r->width = width;
-        } else {
-            r->y += r->height / 2 - width / 2;
-            r->height = width;
-        }
-        r->touch();
     }
+    plot::resizeBars(g.rects, bar.at("width").toDouble(), vertical);
+    for (plot::Rectangle *r : g.rects)
+        r->touch();
     for (plot::Text *t : g.labels)
         m_ax->remove_artist(t);
     g.labels.clear();

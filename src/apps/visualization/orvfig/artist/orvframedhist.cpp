@@ -9,6 +9,7 @@
 #include "lib/plot/colormap.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/histogram.h"
+#include "lib/plot/histogrambars.h"
 
 #include <QLoggingCategory>
 
@@ -72,19 +73,22 @@ int cmapLut(const Value &cmap)
     return lut && lut->isInt() && lut->toInt() > 0 ? int(lut->toInt()) : 0;
 }
 
-// Calls f on each finite value of column c, reading a float64 column in place: a block of a
-// million rows is read twice per drawing, and a copy of each column is most of that.
-template <class F> void forEachFinite(const frame::Column &c, F &&f)
+// The block's columns read in place; columns of other dtypes are converted into `kept`.
+std::vector<std::span<const double>> columnsOf(const frame::Frame &z,
+                                               std::vector<std::vector<double>> &kept)
 {
-    const auto each = [&](auto &&values) {
-        for (double x : values)
-            if (std::isfinite(x))
-                f(x);
-    };
-    if (c.dtype() == frame::DType::Float64)
-        each(c.f64());
-    else
-        each(c.toDoubles());
+    std::vector<std::span<const double>> out;
+    kept.reserve(z.columnCount()); // the spans point into it
+    for (size_t j = 0; j < z.columnCount(); ++j) {
+        const frame::Column &c = z.columnAt(j);
+        if (c.dtype() == frame::DType::Float64) {
+            out.push_back(c.f64());
+        } else {
+            kept.push_back(c.toDoubles());
+            out.push_back(kept.back());
+        }
+    }
+    return out;
 }
 
 ValueDict placement()
@@ -110,16 +114,8 @@ OrvFrmeHist::preparedata(const frame::Frame &z, std::pair<double, double> range,
     if (z.columnCount() == 0)
         throw std::invalid_argument("framed histogram: the block has no column");
     const std::vector<double> edges = plot::histogramBinEdges({}, std::to_string(bins), range);
-    const size_t cols = z.columnCount(), rows = edges.size() - 1;
-    std::vector<double> matrix(rows * cols, 0.0);
-    for (size_t j = 0; j < cols; ++j) {
-        std::vector<double> v;
-        v.reserve(z.columnAt(j).size());
-        forEachFinite(z.columnAt(j), [&](double x) { v.push_back(x); });
-        const std::vector<double> c = plot::histogramCounts(v, edges, density);
-        for (size_t i = 0; i < rows; ++i)
-            matrix[i * cols + j] = std::isfinite(c[i]) ? c[i] : 0.0;
-    }
+    std::vector<std::vector<double>> kept;
+    std::vector<double> matrix = plot::columnHistograms(columnsOf(z, kept), edges, density);
     return {std::move(matrix), edges};
 }
 
@@ -176,12 +172,8 @@ void OrvFrmeHist::plot()
     // The defaults' histograms, drawn as they are rather than computed again.
     std::optional<Histograms> computed;
     if (!m_plotparm.isDict()) {
-        double lo = HUGE_VAL, hi = -HUGE_VAL;
-        for (size_t j = 0; j < m_z->columnCount(); ++j)
-            forEachFinite(m_z->columnAt(j), [&](double x) {
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
-            });
+        std::vector<std::vector<double>> kept;
+        const auto [lo, hi] = plot::finiteRange(columnsOf(*m_z, kept));
         if (!(lo < hi))
             throw std::invalid_argument(name + ": the block needs two distinct finite values");
         ValueDict p{{"range", Value::list({lo, hi})},

@@ -5,6 +5,7 @@
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/histogram.h"
+#include "lib/plot/histogrambars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,29 +46,6 @@ std::vector<double> binEdges(const std::vector<double> &y, const Value &bins, bo
     throw std::invalid_argument("TypeError: bins must be an int, a rule name or a list of edges, "
                                 "not " +
                                 bins.typeName());
-}
-
-// numpy.histogram's counts with weights (last bin closed, values outside the edges ignored).
-std::vector<double> weightedCounts(const std::vector<double> &y, const std::vector<double> &w,
-                                   const std::vector<double> &edges, bool density)
-{
-    std::vector<double> counts(edges.size() - 1, 0.0);
-    for (size_t i = 0; i < y.size(); ++i) {
-        const double v = y[i];
-        if (!(v >= edges.front() && v <= edges.back()))
-            continue;
-        size_t k = size_t(std::upper_bound(edges.begin(), edges.end(), v) - edges.begin());
-        k = k == 0 ? 0 : std::min(k - 1, counts.size() - 1);
-        counts[k] += w[i];
-    }
-    if (density) {
-        double total = 0;
-        for (double c : counts)
-            total += c;
-        for (size_t k = 0; k < counts.size(); ++k)
-            counts[k] = counts[k] / (edges[k + 1] - edges[k]) / total;
-    }
-    return counts;
 }
 
 } // namespace
@@ -151,15 +129,10 @@ void OrvHistPatch::plot()
     const Value *bins = get("bins");
     std::vector<double> edges = binEdges(y, bins ? *bins : Value(10), bool(w), range);
     const bool density = get("density") && get("density")->toBool();
-    std::vector<double> counts =
-        w ? weightedCounts(y, *w, edges, density) : plot::histogramCounts(y, edges, density);
-    if (get("cumulative") && get("cumulative")->toBool()) {
-        double run = 0;
-        for (size_t i = 0; i < counts.size(); ++i) {
-            run += density ? counts[i] * (edges[i + 1] - edges[i]) : counts[i];
-            counts[i] = run;
-        }
-    }
+    std::vector<double> counts = w ? plot::weightedHistogramCounts(y, *w, edges, density)
+                                   : plot::histogramCounts(y, edges, density);
+    if (get("cumulative") && get("cumulative")->toBool())
+        plot::accumulateHistogram(counts, edges, density);
     const std::string histtype = get("histtype") ? labelText(*get("histtype")) : "bar";
     if (histtype != "bar" && histtype != "barstacked" && histtype != "step" &&
         histtype != "stepfilled")
@@ -176,74 +149,22 @@ void OrvHistPatch::plot()
     double rwidth = 1;
     if (const Value *r = get("rwidth"); r && !r->isNone())
         rwidth = std::clamp(number(*r, "rwidth"), 0.0, 1.0);
-    plot::Rgba face = plot::toRgba(get("color") && !get("color")->isNone() ? *get("color")
-                                   : get("facecolor")                      ? *get("facecolor")
-                                                                           : Value("C0"));
-    std::optional<plot::Rgba> edge;
+    plot::HistogramLook look;
+    look.face = plot::toRgba(get("color") && !get("color")->isNone() ? *get("color")
+                             : get("facecolor")                      ? *get("facecolor")
+                                                                     : Value("C0"));
     if (const Value *e = get("edgecolor"); e && !e->isNone())
-        edge = plot::toRgba(*e);
-    const double lw = get("linewidth") && !get("linewidth")->isNone()
-                          ? pointSize(*get("linewidth"), "linewidth")
-                          : 1.0;
-    std::string hatch;
+        look.edge = plot::toRgba(*e);
+    if (const Value *l = get("linewidth"); l && !l->isNone())
+        look.linewidth = pointSize(*l, "linewidth");
     if (const Value *h = get("hatch"); h && !h->isNone())
-        hatch = labelText(*h);
-    std::optional<double> alpha;
+        look.hatch = labelText(*h);
     if (const Value *a = get("alpha"); a && !a->isNone())
-        alpha = number(*a, "alpha");
-    const std::string label = get("label") ? labelText(*get("label")) : "";
-
-    m_bars.clear();
+        look.alpha = number(*a, "alpha");
+    look.label = get("label") ? labelText(*get("label")) : "";
     m_stepDrawn = histtype == "step" || histtype == "stepfilled";
-    if (!m_stepDrawn) {
-        for (size_t i = 0; i < counts.size(); ++i) {
-            auto r = std::make_unique<plot::Rectangle>();
-            const double bw = edges[i + 1] - edges[i], dw = bw * rwidth;
-            const double at = edges[i] + 0.5 * (bw - dw);
-            if (horizontal) {
-                r->x = 0, r->y = at, r->width = counts[i], r->height = dw;
-                r->stickyX = {0};
-            } else {
-                r->x = at, r->y = 0, r->width = dw, r->height = counts[i];
-                r->stickyY = {0};
-            }
-            r->facecolor = face;
-            r->edgecolor = edge;
-            r->linewidth = lw;
-            r->hatch = hatch;
-            r->set_alpha(alpha);
-            r->set_label(i == 0 ? label : "_nolegend_");
-            m_bars.push_back(m_ax->add_artist(std::move(r)));
-        }
-    } else {
-        auto poly = std::make_unique<plot::Polygon>();
-        std::vector<double> along{edges.front()}, across{0};
-        for (size_t i = 0; i < counts.size(); ++i) {
-            along.insert(along.end(), {edges[i], edges[i + 1]});
-            across.insert(across.end(), {counts[i], counts[i]});
-        }
-        along.push_back(edges.back());
-        across.push_back(0);
-        poly->x = horizontal ? across : along;
-        poly->y = horizontal ? along : across;
-        poly->fill = histtype == "stepfilled";
-        poly->facecolor = face;
-        poly->edgecolor = edge.value_or(face);
-        poly->linewidth = lw;
-        poly->set_alpha(alpha);
-        poly->set_label(label);
-        (horizontal ? poly->stickyX : poly->stickyY) = {0};
-        m_bars.push_back(m_ax->add_artist(std::move(poly)));
-    }
-    std::vector<double> zero{0.0};
-    if (horizontal) {
-        m_ax->update_datalim(zero, edges);
-        m_ax->update_datalim(counts, {}, true, false);
-    } else {
-        m_ax->update_datalim(edges, zero);
-        m_ax->update_datalim({}, counts, false, true);
-    }
-    m_ax->autoscale_view();
+    m_bars = plot::drawHistogram(*m_ax, edges, counts, m_stepDrawn, histtype == "stepfilled",
+                                 rwidth, horizontal, look);
     m_edges = edges;
     m_heights = counts;
     if (!p.contains("range"))
