@@ -48,6 +48,13 @@ double number(const Value &v, const char *what)
     return v.toDouble();
 }
 
+std::pair<double, double> numberPair(const Value &v, const char *what, const char *form)
+{
+    if (!v.isSequence() || v.items().size() != 2)
+        throw std::invalid_argument(std::string(what) + " must be " + form + ", not " + v.repr());
+    return {number(v.items()[0], what), number(v.items()[1], what)};
+}
+
 double pointSize(const Value &v, const char *what)
 {
     const double d = number(v, what);
@@ -250,7 +257,9 @@ Value colorAt(const Value &v, const KeyPlace &at)
         plot::toRgba(checkedColor(v).text());
         return v;
     } catch (const std::exception &e) {
-        throw std::invalid_argument(std::string(at.prefix) + ": \"" + at.path + "\": " + e.what());
+        const std::string entry = at.index ? "[" + std::to_string(*at.index) + "]" : "";
+        throw std::invalid_argument(std::string(at.prefix) + ": \"" + at.path + "\"" + entry +
+                                    ": " + e.what());
     }
 }
 
@@ -259,14 +268,50 @@ Value sizeAt(const Value &v, const KeyPlace &at)
     return pointSize(v, at.path.c_str());
 }
 
-plot::Rgba listColor(const ValueList &l, size_t i, const char *key, const char *prefix)
+Value numberAt(const Value &v, const KeyPlace &at)
 {
-    try {
-        return plot::toRgba(checkedColor(l[i]).text());
-    } catch (const std::exception &e) {
-        throw std::invalid_argument(std::string(prefix) + ": \"" + key + "\"[" + std::to_string(i) +
-                                    "]: " + e.what());
+    return number(v, at.path.c_str());
+}
+
+Value lineStyleAt(const Value &v, const KeyPlace &)
+{
+    return lineStyle(v);
+}
+
+Value numberWithin(const Value &v, const KeyPlace &at, double lo, double hi)
+{
+    const double x = number(v, at.path.c_str());
+    if (!(x >= lo && x <= hi))
+        throw std::invalid_argument(std::string(at.prefix) + ": \"" + at.path + "\" must lie in [" +
+                                    pythonFloatRepr(lo) + ", " + pythonFloatRepr(hi) + "]");
+    return x;
+}
+
+ValueDict checkItemSettings(const Value &parm, const std::vector<ItemKey> &keys, size_t n,
+                            const char *prefix, const char *items)
+{
+    if (!parm.isDict())
+        throw std::invalid_argument(std::string(prefix) + " must be a dictionary, not " +
+                                    parm.typeName());
+    const ValueDict &d = parm.dict();
+    ValueDict out;
+    for (const ItemKey &k : keys) {
+        const KeyPlace at{prefix, k.key};
+        if (!k.perItem) {
+            const Value &v = settingsEntry(d, k.key, prefix);
+            out.set(k.key, k.check ? k.check(v, at) : v);
+        } else {
+            settingsList(d, k.key, n, prefix, items);
+            out.set(k.key, Value(ValueList()));
+        }
     }
+    for (size_t i = 0; i < n; ++i)
+        for (const ItemKey &k : keys)
+            if (k.perItem) {
+                const Value &v = d.at(k.key).items()[i];
+                out.at(k.key).items().push_back(k.check ? k.check(v, {prefix, k.key, i}) : v);
+            }
+    return out;
 }
 
 const std::vector<SettingsKey> &lineStyleKeys()

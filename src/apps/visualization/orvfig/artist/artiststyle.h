@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::plot {
@@ -20,6 +21,8 @@ namespace orvane::visualization {
 struct KeyPlace {
     const char *prefix;
     std::string path;
+    // An entry of a list setting: its index.
+    std::optional<size_t> index = {};
 };
 
 // A wrapper's settings key and the plot property it holds. `check`, when set, refuses a value
@@ -62,12 +65,34 @@ const Value &settingsEntry(const ValueDict &d, const char *key, const char *pref
 // "rows", "areas").
 const ValueList &settingsList(const ValueDict &d, const char *key, size_t n, const char *prefix,
                               const char *items);
+
+// A key of settings for drawn items (a raster's rows, a stack's areas): a list with an entry
+// for each item ("fc", a colour per area), or one value for all. `check`, when set, gives the
+// value or entry as applied and refuses it in its own words (an entry's place has its index).
+struct ItemKey {
+    const char *key;
+    bool perItem;
+    Value (*check)(const Value &v, const KeyPlace &at) = nullptr;
+};
+// Checks settings for `n` items whole: a dict ("<prefix> must be a dictionary, not <type>"),
+// each key present, the values and lists in key order, then the entries item by item. Gives
+// the checked values under their keys, a list for each per-item key.
+ValueDict checkItemSettings(const Value &parm, const std::vector<ItemKey> &keys, size_t n,
+                            const char *prefix, const char *items);
+// A number within [lo, hi], refused as "<path> must be a number ..." or
+// "<prefix>: \"<path>\" must lie in [lo, hi]".
+Value numberWithin(const Value &v, const KeyPlace &at, double lo, double hi);
+template <double lo, double hi> Value numberWithin(const Value &v, const KeyPlace &at)
+{
+    return numberWithin(v, at, lo, hi);
+}
 // Checks shared by the tables, worded with the key's place: a colour, refused as
-// "<prefix>: \"<path>\": <why>"; a size, "<path> must be a number ...".
+// "<prefix>: \"<path>\": <why>" (an entry's: "<prefix>: \"<path>\"[i]: <why>"); a size,
+// "<path> must be a number ..."; a number; a line style in the library's words.
 Value colorAt(const Value &v, const KeyPlace &at);
 Value sizeAt(const Value &v, const KeyPlace &at);
-// The colour at `i` of a settings list, refused as "<prefix>: \"<key>\"[i]: <why>".
-plot::Rgba listColor(const ValueList &l, size_t i, const char *key, const char *prefix);
+Value numberAt(const Value &v, const KeyPlace &at);
+Value lineStyleAt(const Value &v, const KeyPlace &at);
 
 // The settings of an artist: each key's property, in the keys' order.
 Value readSettings(const plot::Artist &a, const std::vector<SettingsKey> &keys);
@@ -108,6 +133,8 @@ Value reportedColor(const std::optional<plot::Rgba> &explicitColor, const plot::
 std::string colorText(const plot::Rgba &c);
 // A number value (int or float, not bool); `what` names the key.
 double number(const Value &v, const char *what);
+// Two numbers, refused as "<what> must be <form>, not <repr>".
+std::pair<double, double> numberPair(const Value &v, const char *what, const char *form = "a pair");
 // A colour as the settings dictionaries keep it: "#rrggbbaa".
 std::string hex8(const plot::Rgba &c);
 // The items of a sequence as texts (others by their str()); none for a value that is none.
