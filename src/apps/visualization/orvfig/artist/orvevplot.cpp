@@ -1,9 +1,9 @@
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 
+#include "apps/visualization/orvfig/artist/artistdata.h"
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "lib/h5/hdfstore.h"
-#include "lib/plot/color.h"
 #include "lib/plot/eventrows.h"
 #include "lib/plot/figure.h"
 

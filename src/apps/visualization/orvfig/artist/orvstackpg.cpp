@@ -1,8 +1,8 @@
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 
+#include "apps/visualization/orvfig/artist/artistdata.h"
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "lib/h5/hdfstore.h"
-#include "lib/plot/color.h"
 #include "lib/plot/figure.h"
 
 #include <QLoggingCategory>

@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
 
+#include "apps/visualization/orvfig/artist/artistdata.h"
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "lib/h5/hdfstore.h"
