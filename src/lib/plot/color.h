@@ -38,14 +38,6 @@ inline Rgba toRgba(const std::string &color, std::optional<double> alpha = {},
 Rgba toRgba(const Value &color, std::optional<double> alpha = {},
             const std::vector<Rgba> *cycle = nullptr);
 
-// The colour an artist shows: its alpha, when set, replaces the colour's own.
-inline Rgba shownRgba(Rgba c, std::optional<double> alpha)
-{
-    if (alpha)
-        c.a = *alpha;
-    return c;
-}
-
 // matplotlib.colors.to_hex: "#rrggbb", or "#rrggbbaa" with keepAlpha (half-even rounding).
 std::string toHex(const Rgba &color, bool keepAlpha = false);
 std::string toHex(const Value &color, bool keepAlpha = false);

@@ -125,6 +125,13 @@ std::string hex8(const plot::Rgba &c)
     return plot::toHex(c, true);
 }
 
+std::string shownHex8(plot::Rgba c, std::optional<double> alpha)
+{
+    if (alpha)
+        c.a = *alpha;
+    return hex8(c);
+}
+
 std::vector<std::string> textItems(const Value &v)
 {
     std::vector<std::string> out;

@@ -105,6 +105,8 @@ double number(const Value &v, const char *what);
 std::pair<double, double> numberPair(const Value &v, const char *what, const char *form = "a pair");
 // A colour as the settings dictionaries keep it: "#rrggbbaa".
 std::string hex8(const plot::Rgba &c);
+// hex8 of a colour drawn by an artist whose alpha, when set, replaces the colour's own.
+std::string shownHex8(plot::Rgba c, std::optional<double> alpha);
 // The items of a sequence as texts (others by their str()); none for a value that is none.
 std::vector<std::string> textItems(const Value &v);
 Value textList(const std::vector<std::string> &v);

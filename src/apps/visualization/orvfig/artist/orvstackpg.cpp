@@ -108,8 +108,8 @@ Value OrvStackPg::parmgetter()
     for (const plot::Polygon *p : m_polygons) {
         // The opacity of the polygon overrides the colours' own, as the renderer draws them.
         label.emplace_back(p->get_label());
-        fc.emplace_back(hex8(plot::shownRgba(p->facecolor, p->get_alpha())));
-        ec.emplace_back(hex8(plot::shownRgba(p->edgecolor.value_or(p->facecolor), p->get_alpha())));
+        fc.emplace_back(shownHex8(p->facecolor, p->get_alpha()));
+        ec.emplace_back(shownHex8(p->edgecolor.value_or(p->facecolor), p->get_alpha()));
         width = p->linewidth;
     }
     return Value(ValueDict{{"fc", Value::list(fc)},
