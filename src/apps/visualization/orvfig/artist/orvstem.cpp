@@ -24,7 +24,7 @@ const SettingsWording kWording{.noPart = "stem settings: KeyError: '{p}'",
                                .badColor = "stem settings: \"{p}\": {e}",
                                .badStyle = "{e}",
                                .notDict = "stem settings must be a dictionary, not {t}",
-                               .notPart = "stem settings: \"{p}\" must be a dictionary",
+                               .notNested = "stem settings: \"{p}\" must be a dictionary",
                                .joint = ".",
                                .absentOutOfRange = true};
 

@@ -198,7 +198,7 @@ const ValueDict &partDict(const ValueDict &parent, const char *key, const Settin
     if (!v)
         absent(w, said(w.noPart, w, place, key));
     if (!v->isDict())
-        throw std::invalid_argument(said(w.notPart ? w.notPart : w.noPart, w, place, key));
+        throw std::invalid_argument(said(w.notNested ? w.notNested : w.noPart, w, place, key));
     return v->dict();
 }
 
@@ -234,11 +234,12 @@ void applyKeys(plot::Artist &a, const ValueDict &d, const std::vector<RuleKey> &
 
 namespace {
 
-void applyPart(const ValueDict &d, const RulePart &part, const std::vector<plot::Artist *> &targets)
+void applyNested(const ValueDict &d, const RulePart &part,
+                 const std::vector<plot::Artist *> &targets)
 {
     applyKeys(*targets.at(part.target), d, part.rows);
     for (const RulePart &p : part.parts)
-        applyPart(d.at(p.key).dict(), p, targets);
+        applyNested(d.at(p.key).dict(), p, targets);
 }
 
 } // namespace
@@ -256,7 +257,7 @@ void applySettings(const Value &parm, const RulePart &whole,
                    const std::vector<plot::Artist *> &targets, const SettingsWording &w)
 {
     checkSettings(parm, whole, w);
-    applyPart(parm.dict(), whole, targets);
+    applyNested(parm.dict(), whole, targets);
 }
 
 Value readSettings(const RulePart &whole, const std::vector<const plot::Artist *> &targets)

@@ -30,7 +30,7 @@ struct SettingsWording {
     bool keysFirst = false;
     const char *notDict = ""; // the whole settings no dict ({t})
     // A nested dict present but no dict; null: noPart words it too.
-    const char *notPart = nullptr;
+    const char *notNested = nullptr;
     // Between a dict's place and its key's in {p} and in the places of nested dicts.
     const char *joint = " ";
     // An absent key or nested dict is std::out_of_range, as a dict's own lookup.
