@@ -299,6 +299,17 @@ std::vector<RuleKey> lineStyleKeys(std::initializer_list<const char *> keys)
     return out;
 }
 
+std::vector<RuleKey> markerKeys(KeyCheck color)
+{
+    std::vector<RuleKey> rows = lineStyleKeys({"markerstyle", "markersize", "markeredgewidth",
+                                               "markeredgecolor", "markerfacecolor", "fillstyle"});
+    rows[1].check = rows[2].check = KeyCheck::Size;
+    rows[3].check = rows[4].check = color;
+    rows[3].read = markerEdgeHex8;
+    rows[4].read = markerFaceHex8;
+    return rows;
+}
+
 Value readLineStyle(const plot::Line2D &l)
 {
     return readSettings(l, lineStyleKeys());

@@ -78,6 +78,9 @@ const std::vector<RuleKey> &lineStyleKeys();
 // The rows of `keys` among the line settings, in the order given: the settings of a part drawn
 // as a line or its markers (error lines, caps) keep the line's keys and checks.
 std::vector<RuleKey> lineStyleKeys(std::initializer_list<const char *> keys);
+// The marker rows of the line settings ("markerstyle" ... "fillstyle") for a part drawn as a
+// Line2D's markers: sizes checked as sizes, colours as `color` and read as "#rrggbbaa".
+std::vector<RuleKey> markerKeys(KeyCheck color);
 Value readLineStyle(const plot::Line2D &l);
 void applyLineStyle(plot::Line2D &l, const Value &parm);
 

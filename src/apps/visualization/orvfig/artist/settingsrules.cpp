@@ -76,23 +76,6 @@ Value markerFaceHex8(const plot::Artist &line)
     return hex8(l.markerfacecolor.value_or(l.color));
 }
 
-std::vector<RuleKey> markerKeys(KeyCheck color)
-{
-    using enum KeyCheck;
-    return {{"markerstyle", Marker, "marker", markerValue},
-            {"markersize", Size, "markersize"},
-            {"markeredgewidth", Size, "markeredgewidth"},
-            {.key = "markeredgecolor",
-             .check = color,
-             .property = "markeredgecolor",
-             .read = markerEdgeHex8},
-            {.key = "markerfacecolor",
-             .check = color,
-             .property = "markerfacecolor",
-             .read = markerFaceHex8},
-            {"fillstyle", FillStyle, "fillstyle", fillStyleValue}};
-}
-
 Value markerValue(const Value &v)
 {
     return markerCode(v);

@@ -68,10 +68,6 @@ struct RuleKey {
 // Readers of a Line2D's marker colours as "#rrggbbaa", the line's colour when they follow it.
 Value markerEdgeHex8(const plot::Artist &line);
 Value markerFaceHex8(const plot::Artist &line);
-// The marker settings of a part drawn as a Line2D's markers: "markerstyle", "markersize",
-// "markeredgewidth", "markeredgecolor", "markerfacecolor" (read as "#rrggbbaa", checked as
-// `color`) and "fillstyle".
-std::vector<RuleKey> markerKeys(KeyCheck color);
 // A marker code, line style or fill style as the property takes it.
 Value markerValue(const Value &v);
 Value lineStyleValue(const Value &v);
