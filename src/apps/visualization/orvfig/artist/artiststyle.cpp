@@ -21,11 +21,6 @@ std::string textOf(const Value &v, const char *what)
     return v.text();
 }
 
-Value checked(const SettingsKey &k, const Value &v, const KeyPlace &at)
-{
-    return k.checkAt ? k.checkAt(v, at) : k.check ? k.check(v) : v;
-}
-
 // `found`: the entry at `path`, or null.
 const Value &entryAt(const Value *found, const std::string &path, const char *prefix)
 {
@@ -46,6 +41,13 @@ double number(const Value &v, const char *what)
     if (!v.isInt() && !v.isFloat())
         throw std::invalid_argument(std::string(what) + " must be a number, not " + v.typeName());
     return v.toDouble();
+}
+
+std::pair<double, double> numberPair(const Value &v, const char *what, const char *form)
+{
+    if (!v.isSequence() || v.items().size() != 2)
+        throw std::invalid_argument(std::string(what) + " must be " + form + ", not " + v.repr());
+    return {number(v.items()[0], what), number(v.items()[1], what)};
 }
 
 double pointSize(const Value &v, const char *what)
@@ -123,6 +125,13 @@ std::string hex8(const plot::Rgba &c)
     return plot::toHex(c, true);
 }
 
+std::string shownHex8(plot::Rgba c, std::optional<double> alpha)
+{
+    if (alpha)
+        c.a = *alpha;
+    return hex8(c);
+}
+
 std::vector<std::string> textItems(const Value &v)
 {
     std::vector<std::string> out;
@@ -154,76 +163,21 @@ Value checkedColor(const Value &v)
     return v;
 }
 
-Value readSettings(const plot::Artist &a, const std::vector<SettingsKey> &keys)
+Value readSettings(const plot::Artist &a, const std::vector<RuleKey> &rows)
 {
-    ValueDict out;
-    for (const SettingsKey &k : keys)
-        out.set(k.key, k.read ? k.read(a) : plot::artistProperty(a, k.property));
-    return Value(std::move(out));
+    return Value(readKeys(a, rows));
 }
 
-void applySettings(plot::Artist &a, const Value &parm, const std::vector<SettingsKey> &keys,
+void applySettings(plot::Artist &a, const Value &parm, const std::vector<RuleKey> &rows,
                    const char *what)
 {
-    if (!parm.isDict())
-        throw std::invalid_argument(std::string("TypeError: ") + what + " must be a dict, not " +
-                                    parm.typeName());
-    const ValueDict &p = parm.dict();
-    for (const SettingsKey &k : keys) {
-        const Value &v = p.at(k.key);
-        plot::setArtistProperty(a, k.property, checked(k, v, {what, k.key}));
-    }
-}
-
-namespace {
-
-struct PendingSet {
-    plot::Artist *artist;
-    const char *property;
-    Value value;
-};
-
-// Finds and checks every key of `part` below `path`, setting nothing.
-void collectSettings(const SettingsPart &part, const ValueDict &d, const std::string &path,
-                     const std::vector<plot::Artist *> &targets, const char *prefix,
-                     std::vector<PendingSet> &out)
-{
-    plot::Artist *a = targets.at(part.target);
-    for (const SettingsKey &k : part.rows) {
-        const KeyPlace at{prefix, path + k.key};
-        const Value &v = entryAt(d.find(k.key), at.path, prefix);
-        out.push_back({a, k.property, checked(k, v, at)});
-    }
-    for (const SettingsPart &p : part.parts) {
-        const std::string where = path + p.key;
-        const Value &v = entryAt(d.find(p.key), where, prefix);
-        if (!v.isDict())
-            throw std::invalid_argument(std::string(prefix) + ": \"" + where +
-                                        "\" must be a dictionary");
-        collectSettings(p, v.dict(), where + ".", targets, prefix, out);
-    }
-}
-
-} // namespace
-
-Value readSettings(const SettingsPart &part, const std::vector<const plot::Artist *> &targets)
-{
-    Value out = readSettings(*targets.at(part.target), part.rows);
-    for (const SettingsPart &p : part.parts)
-        out.dict().set(p.key, readSettings(p, targets));
-    return out;
-}
-
-void applySettings(const SettingsPart &part, const Value &parm,
-                   const std::vector<plot::Artist *> &targets, const char *prefix)
-{
-    if (!parm.isDict())
-        throw std::invalid_argument(std::string(prefix) + " must be a dictionary, not " +
-                                    parm.typeName());
-    std::vector<PendingSet> sets;
-    collectSettings(part, parm.dict(), "", targets, prefix, sets);
-    for (const PendingSet &s : sets)
-        plot::setArtistProperty(*s.artist, s.property, s.value);
+    const std::string notDict = std::string("TypeError: ") + what + " must be a dict, not {t}";
+    const SettingsWording w{.noKey = "key '{k}' is not in the dictionary",
+                            .badColor = "{e}",
+                            .badStyle = "{e}",
+                            .notDict = notDict.c_str(),
+                            .absentOutOfRange = true};
+    applyInOrder(a, parm, rows, w);
 }
 
 const Value &settingsEntry(const ValueDict &d, const char *key, const char *prefix)
@@ -250,7 +204,9 @@ Value colorAt(const Value &v, const KeyPlace &at)
         plot::toRgba(checkedColor(v).text());
         return v;
     } catch (const std::exception &e) {
-        throw std::invalid_argument(std::string(at.prefix) + ": \"" + at.path + "\": " + e.what());
+        const std::string entry = at.index ? "[" + std::to_string(*at.index) + "]" : "";
+        throw std::invalid_argument(std::string(at.prefix) + ": \"" + at.path + "\"" + entry +
+                                    ": " + e.what());
     }
 }
 
@@ -259,41 +215,81 @@ Value sizeAt(const Value &v, const KeyPlace &at)
     return pointSize(v, at.path.c_str());
 }
 
-plot::Rgba listColor(const ValueList &l, size_t i, const char *key, const char *prefix)
+Value numberAt(const Value &v, const KeyPlace &at)
 {
-    try {
-        return plot::toRgba(checkedColor(l[i]).text());
-    } catch (const std::exception &e) {
-        throw std::invalid_argument(std::string(prefix) + ": \"" + key + "\"[" + std::to_string(i) +
-                                    "]: " + e.what());
-    }
+    return number(v, at.path.c_str());
 }
 
-const std::vector<SettingsKey> &lineStyleKeys()
+Value lineStyleAt(const Value &v, const KeyPlace &)
 {
-    // The settings' own refusals (matplotlib's words) come before the table's.
-    static const std::vector<SettingsKey> keys{
-        {"linelabel", "label"},
-        {"linewidth", "linewidth"},
-        {"linestyle", "linestyle", [](const Value &v) { return Value(lineStyle(v)); }},
-        {"drawstyle", "drawstyle", [](const Value &v) { return Value(drawStyle(v)); }},
-        {"linecolor", "color", checkedColor},
-        {"markerstyle", "marker", [](const Value &v) { return Value(markerCode(v)); }},
-        {"markersize", "markersize"},
-        {"markeredgewidth", "markeredgewidth"},
-        {"markeredgecolor", "markeredgecolor", checkedColor},
-        {"markerfacecolor", "markerfacecolor", checkedColor},
-        {"fillstyle", "fillstyle", [](const Value &v) { return Value(fillStyle(v)); }},
+    return lineStyle(v);
+}
+
+Value numberWithin(const Value &v, const KeyPlace &at, double lo, double hi)
+{
+    const double x = number(v, at.path.c_str());
+    if (!(x >= lo && x <= hi))
+        throw std::invalid_argument(std::string(at.prefix) + ": \"" + at.path + "\" must lie in [" +
+                                    pythonFloatRepr(lo) + ", " + pythonFloatRepr(hi) + "]");
+    return x;
+}
+
+ValueDict checkItemSettings(const Value &parm, const std::vector<ItemKey> &keys, size_t n,
+                            const char *prefix, const char *items)
+{
+    if (!parm.isDict())
+        throw std::invalid_argument(std::string(prefix) + " must be a dictionary, not " +
+                                    parm.typeName());
+    const ValueDict &d = parm.dict();
+    ValueDict out;
+    for (const ItemKey &k : keys) {
+        const KeyPlace at{prefix, k.key};
+        if (!k.perItem) {
+            const Value &v = settingsEntry(d, k.key, prefix);
+            out.set(k.key, k.check ? k.check(v, at) : v);
+        } else {
+            settingsList(d, k.key, n, prefix, items);
+            out.set(k.key, Value(ValueList()));
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        for (const ItemKey &k : keys)
+            if (k.perItem) {
+                const Value &v = d.at(k.key).items()[i];
+                out.at(k.key).items().push_back(k.check ? k.check(v, {prefix, k.key, i}) : v);
+            }
+    return out;
+}
+
+const std::vector<RuleKey> &lineStyleKeys()
+{
+    using enum KeyCheck;
+    // The settings' own refusals (the library's words) come before the table's.
+    static const std::vector<RuleKey> keys{
+        {"linelabel", None, "label"},
+        {"linewidth", None, "linewidth"},
+        {"linestyle", LineStyle, "linestyle", lineStyleValue},
+        {.key = "drawstyle",
+         .property = "drawstyle",
+         .convert = [](const Value &v) { return Value(drawStyle(v)); },
+         .own = [](const Value &v, const std::string &) { drawStyle(v); }},
+        {"linecolor", Color, "color"},
+        {"markerstyle", Marker, "marker", markerValue},
+        {"markersize", None, "markersize"},
+        {"markeredgewidth", None, "markeredgewidth"},
+        {"markeredgecolor", Color, "markeredgecolor"},
+        {"markerfacecolor", Color, "markerfacecolor"},
+        {"fillstyle", FillStyle, "fillstyle", fillStyleValue},
     };
     return keys;
 }
 
-std::vector<SettingsKey> lineStyleKeys(std::initializer_list<const char *> keys)
+std::vector<RuleKey> lineStyleKeys(std::initializer_list<const char *> keys)
 {
-    std::vector<SettingsKey> out;
+    std::vector<RuleKey> out;
     for (const char *name : keys) {
         const auto &all = lineStyleKeys();
-        const auto it = std::find_if(all.begin(), all.end(), [name](const SettingsKey &k) {
+        const auto it = std::find_if(all.begin(), all.end(), [name](const RuleKey &k) {
             return std::string_view(k.key) == name;
         });
         if (it == all.end())
@@ -301,6 +297,17 @@ std::vector<SettingsKey> lineStyleKeys(std::initializer_list<const char *> keys)
         out.push_back(*it);
     }
     return out;
+}
+
+std::vector<RuleKey> markerKeys(KeyCheck color)
+{
+    std::vector<RuleKey> rows = lineStyleKeys({"markerstyle", "markersize", "markeredgewidth",
+                                               "markeredgecolor", "markerfacecolor", "fillstyle"});
+    rows[1].check = rows[2].check = KeyCheck::Size;
+    rows[3].check = rows[4].check = color;
+    rows[3].read = markerEdgeHex8;
+    rows[4].read = markerFaceHex8;
+    return rows;
 }
 
 Value readLineStyle(const plot::Line2D &l)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artist/settingsrules.h"
 #include "lib/plot/color.h"
 #include "lib/value/value.h"
 
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::plot {
@@ -15,46 +17,14 @@ class Line2D;
 
 namespace orvane::visualization {
 
-// Where a key stands in a wrapper's settings: the wrapper's error prefix ("stem settings") and
-// the key's dotted path ("markerparm.markersize"), for refusals that name either.
+// Where a key stands in a wrapper's settings: the wrapper's error prefix ("raster settings") and
+// the key ("colors"), for refusals that name either.
 struct KeyPlace {
     const char *prefix;
     std::string path;
+    // An entry of a list setting: its index.
+    std::optional<size_t> index = {};
 };
-
-// A wrapper's settings key and the plot property it holds. `check`, when set, refuses a value
-// in the wrapper's own words and gives the form the property takes; `checkAt` does the same
-// in words that name the key's place, and is used in its stead. `read`, when set, reads the
-// setting in a form the property does not give.
-struct SettingsKey {
-    const char *key;
-    const char *property;
-    Value (*check)(const Value &) = nullptr;
-    Value (*checkAt)(const Value &, const KeyPlace &) = nullptr;
-    Value (*read)(const plot::Artist &) = nullptr;
-};
-
-// Settings nested in settings, each dict styling one drawn artist. A part's rows style
-// `targets[target]`; its parts follow under their keys, each a dict of its own, e.g. a stem's
-//     {"label", "markerparm": {...}, "stemlineparm": {...}, "hlineparm": {...}}
-// is SettingsPart{nullptr, 0, {label row}, {{"markerparm", 0, ...}, {"stemlineparm", 1, ...},
-// ...}} over {marker line, stems, base line}. Read: the rows, then each part, recursively.
-// Apply: every key is found and checked first, in that order, and only then are the artists
-// set, so a refused dict changes nothing. Refusals, after the prefix:
-//     "<prefix> must be a dictionary, not <type>"   the whole settings
-//     "<prefix>: KeyError: '<path>'"               a missing key
-//     "<prefix>: \"<path>\" must be a dictionary"  a part that is not a dict
-// and a row's own check words the rest (checkAt: with its place).
-struct SettingsPart {
-    const char *key; // in the parent dict; null for the whole settings
-    size_t target = 0;
-    std::vector<SettingsKey> rows;
-    std::vector<SettingsPart> parts;
-};
-
-Value readSettings(const SettingsPart &part, const std::vector<const plot::Artist *> &targets);
-void applySettings(const SettingsPart &part, const Value &parm,
-                   const std::vector<plot::Artist *> &targets, const char *prefix);
 
 // The entry `key` of a settings dict; "<prefix>: KeyError: '<key>'" without it.
 const Value &settingsEntry(const ValueDict &d, const char *key, const char *prefix);
@@ -62,18 +32,41 @@ const Value &settingsEntry(const ValueDict &d, const char *key, const char *pref
 // "rows", "areas").
 const ValueList &settingsList(const ValueDict &d, const char *key, size_t n, const char *prefix,
                               const char *items);
+
+// A key of settings for drawn items (a raster's rows, a stack's areas): a list with an entry
+// for each item ("fc", a colour per area), or one value for all. `check`, when set, gives the
+// value or entry as applied and refuses it in its own words (an entry's place has its index).
+struct ItemKey {
+    const char *key;
+    bool perItem;
+    Value (*check)(const Value &v, const KeyPlace &at) = nullptr;
+};
+// Checks settings for `n` items whole: a dict ("<prefix> must be a dictionary, not <type>"),
+// each key present, the values and lists in key order, then the entries item by item. Gives
+// the checked values under their keys, a list for each per-item key.
+ValueDict checkItemSettings(const Value &parm, const std::vector<ItemKey> &keys, size_t n,
+                            const char *prefix, const char *items);
+// A number within [lo, hi], refused as "<path> must be a number ..." or
+// "<prefix>: \"<path>\" must lie in [lo, hi]".
+Value numberWithin(const Value &v, const KeyPlace &at, double lo, double hi);
+template <double lo, double hi> Value numberWithin(const Value &v, const KeyPlace &at)
+{
+    return numberWithin(v, at, lo, hi);
+}
 // Checks shared by the tables, worded with the key's place: a colour, refused as
-// "<prefix>: \"<path>\": <why>"; a size, "<path> must be a number ...".
+// "<prefix>: \"<path>\": <why>" (an entry's: "<prefix>: \"<path>\"[i]: <why>"); a size,
+// "<path> must be a number ..."; a number; a line style in the library's words.
 Value colorAt(const Value &v, const KeyPlace &at);
 Value sizeAt(const Value &v, const KeyPlace &at);
-// The colour at `i` of a settings list, refused as "<prefix>: \"<key>\"[i]: <why>".
-plot::Rgba listColor(const ValueList &l, size_t i, const char *key, const char *prefix);
+Value numberAt(const Value &v, const KeyPlace &at);
+Value lineStyleAt(const Value &v, const KeyPlace &at);
 
-// The settings of an artist: each key's property, in the keys' order.
-Value readSettings(const plot::Artist &a, const std::vector<SettingsKey> &keys);
-// Applies the keys in order; throws at the first missing key or refused value, the keys before
-// it applied. `what` names the settings in the error for a value that is not a dict.
-void applySettings(plot::Artist &a, const Value &parm, const std::vector<SettingsKey> &keys,
+// The settings of an artist: each row's property, in the rows' order.
+Value readSettings(const plot::Artist &a, const std::vector<RuleKey> &rows);
+// Applies the rows in order; throws at the first missing key (std::out_of_range, as a dict's
+// lookup) or refused value (the library's words), the rows before it applied. `what` names
+// the settings in the error for a value that is not a dict.
+void applySettings(plot::Artist &a, const Value &parm, const std::vector<RuleKey> &rows,
                    const char *what);
 
 // A colour as the plotting library takes it, refused in its words.
@@ -81,10 +74,13 @@ Value checkedColor(const Value &v);
 
 // The eleven line settings ("linelabel" ... "fillstyle") of a drawn Line2D, and applying them
 // in that order (throws at the first missing key or refused value, the keys before applied).
-const std::vector<SettingsKey> &lineStyleKeys();
+const std::vector<RuleKey> &lineStyleKeys();
 // The rows of `keys` among the line settings, in the order given: the settings of a part drawn
 // as a line or its markers (error lines, caps) keep the line's keys and checks.
-std::vector<SettingsKey> lineStyleKeys(std::initializer_list<const char *> keys);
+std::vector<RuleKey> lineStyleKeys(std::initializer_list<const char *> keys);
+// The marker rows of the line settings ("markerstyle" ... "fillstyle") for a part drawn as a
+// Line2D's markers: sizes checked as sizes, colours as `color` and read as "#rrggbbaa".
+std::vector<RuleKey> markerKeys(KeyCheck color);
 Value readLineStyle(const plot::Line2D &l);
 void applyLineStyle(plot::Line2D &l, const Value &parm);
 
@@ -108,8 +104,12 @@ Value reportedColor(const std::optional<plot::Rgba> &explicitColor, const plot::
 std::string colorText(const plot::Rgba &c);
 // A number value (int or float, not bool); `what` names the key.
 double number(const Value &v, const char *what);
+// Two numbers, refused as "<what> must be <form>, not <repr>".
+std::pair<double, double> numberPair(const Value &v, const char *what, const char *form = "a pair");
 // A colour as the settings dictionaries keep it: "#rrggbbaa".
 std::string hex8(const plot::Rgba &c);
+// hex8 of a colour drawn by an artist whose alpha, when set, replaces the colour's own.
+std::string shownHex8(plot::Rgba c, std::optional<double> alpha);
 // The items of a sequence as texts (others by their str()); none for a value that is none.
 std::vector<std::string> textItems(const Value &v);
 Value textList(const std::vector<std::string> &v);

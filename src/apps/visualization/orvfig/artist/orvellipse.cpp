@@ -123,13 +123,9 @@ std::array<double, 2> ConfidenceShape::at(double t) const
 
 OrvEllipse::OrvEllipse(std::string name_, std::shared_ptr<const XYData> data, plot::Axes *ax,
                        NamePair longnames, NamePair units, Value plotparm)
+    : XYArtist(std::move(name_), std::move(data), ax, std::move(longnames), std::move(units),
+               plotparm)
 {
-    m_plotparm = checkedParm(plotparm);
-    name = std::move(name_);
-    m_data = std::move(data);
-    m_ax = ax;
-    m_longnames = std::move(longnames);
-    m_units = std::move(units);
 }
 
 const std::vector<double> &OrvEllipse::xdata() const
@@ -144,14 +140,6 @@ const std::vector<double> &OrvEllipse::ydata() const
     if (!m_data)
         throw std::logic_error(name + ": the ellipse has no data");
     return m_data->y;
-}
-
-void OrvEllipse::create()
-{
-    plot();
-    m_ax->set_xlabel(xlabel());
-    m_ax->set_ylabel(ylabel());
-    m_plotparm = parmgetter();
 }
 
 void OrvEllipse::plot()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "apps/visualization/orvfig/artist/artistbase.h"
-#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/xyartist.h"
 #include "lib/plot/color.h"
 
 #include <array>
@@ -40,7 +39,7 @@ struct ConfidenceShape {
 // value rebuilds it). A dictionary is checked whole before anything changes. Points without
 // an ellipse (fewer than two, no spread, values that are not finite) are drawn alone, saying
 // why.
-class OrvEllipse : public FigArtist {
+class OrvEllipse : public XYArtist {
 public:
     static constexpr const char *kArtisttype = "ellipse";
 
@@ -50,8 +49,9 @@ public:
                         NamePair units = {"", ""}, Value plotparm = {});
 
     std::string artisttype() const override { return kArtisttype; }
+    bool fitenabled() const override { return false; }
+    std::optional<Value> fitobjdata() const override { return std::nullopt; }
 
-    void create() override;
     void plot() override;
 
 protected:
@@ -75,16 +75,8 @@ public:
     void applyset(const Value &parms, bool) override { parmsetter(parms); }
 
     double nstd() const { return m_nstd; }
-    const std::shared_ptr<const XYData> &data() const { return m_data; }
     const std::vector<double> &xdata() const;
     const std::vector<double> &ydata() const;
-    const std::string &xname() const { return m_longnames.first; }
-    const std::string &yname() const { return m_longnames.second; }
-    const std::string &xunits() const { return m_units.first; }
-    const std::string &yunits() const { return m_units.second; }
-    std::string xlabel() const { return axisLabel(xname(), xunits()); }
-    std::string ylabel() const { return axisLabel(yname(), yunits()); }
-    const NamePair &longnames() const { return m_longnames; }
     const NamePair &units() const { return m_units; }
 
     plot::Line2D *points() const { return m_points; }
@@ -99,8 +91,6 @@ private:
     void buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec, bool rescale);
     void takeEllipse();
 
-    std::shared_ptr<const XYData> m_data;
-    NamePair m_longnames, m_units;
     double m_nstd = 3.0;
     plot::Line2D *m_points = nullptr;
     plot::Polygon *m_face = nullptr;

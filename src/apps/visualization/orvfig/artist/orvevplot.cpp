@@ -1,11 +1,10 @@
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 
+#include "apps/visualization/orvfig/artist/artistdata.h"
 #include "apps/visualization/orvfig/artist/artiststyle.h"
-#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "lib/h5/hdfstore.h"
-#include "lib/plot/artist.h"
-#include "lib/plot/color.h"
+#include "lib/plot/eventrows.h"
 #include "lib/plot/figure.h"
 
 #include <QLoggingCategory>
@@ -17,8 +16,6 @@ Q_LOGGING_CATEGORY(lcOrvevplot, "orvane.apps.visualization.orvfig.artist.orvevpl
 namespace orvane::visualization {
 
 namespace {
-
-constexpr const char *kWhat = "raster settings";
 
 ValueDict defaults(size_t n)
 {
@@ -34,6 +31,12 @@ ValueDict defaults(size_t n)
                      {"linelengths", Value::list(lengths)},
                      {"linewidths", 1.5}};
 }
+
+const std::vector<ItemKey> kRasterKeys{{"linestyles", false, lineStyleAt},
+                                       {"linewidths", false, sizeAt},
+                                       {"colors", true, colorAt},
+                                       {"lineoffsets", true, numberAt},
+                                       {"linelengths", true, sizeAt}};
 
 } // namespace
 
@@ -60,21 +63,12 @@ void OrvEvent::plot()
         throw std::logic_error(name + ": the raster has no data");
     if (!m_orientation)
         m_orientation = askRasterOrientation(nullptr);
-    const size_t n = colcount();
-    ValueDict d = defaults(n);
-    std::vector<double> offsets, lengths;
-    std::vector<plot::Rgba> colors;
-    for (size_t i = 0; i < n; ++i) {
-        offsets.push_back(d.at("lineoffsets").items()[i].toDouble());
-        lengths.push_back(1.0);
-        colors.push_back(plot::toRgba(d.at("colors").items()[i].text()));
-    }
-    m_rows = m_ax->eventplot(m_data->columns, *m_orientation, offsets, lengths, colors);
-    for (plot::LineCollection *c : m_rows) {
-        c->linestyle = "-";
-        c->linewidth = 1.5;
-    }
-    m_plotparm = Value(std::move(d));
+    std::vector<double> offsets;
+    for (size_t i = 0; i < colcount(); ++i)
+        offsets.push_back(double(2 * (i + 1)));
+    m_rows = m_ax->eventplot(m_data->columns, *m_orientation, offsets);
+    m_plotparm = Value(defaults(colcount()));
+    setevparm(m_plotparm);
 }
 
 void OrvEvent::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
@@ -120,49 +114,23 @@ std::shared_ptr<FigArtist> OrvEvent::copy(std::optional<std::string> newName, pl
 
 void OrvEvent::remove()
 {
-    for (plot::LineCollection *c : m_rows) {
-        try {
-            m_ax->remove_artist(c);
-        } catch (const std::exception &e) {
-            printMessage(e.what());
-        }
-    }
+    for (plot::LineCollection *c : m_rows)
+        m_ax->remove_artist(c);
 }
 
 void OrvEvent::setevparm(const Value &newparm)
 {
     if (m_rows.empty() && colcount() > 0)
         throw std::logic_error(name + ": the raster was never drawn");
-    if (!newparm.isDict())
-        throw std::invalid_argument("raster settings must be a dictionary, not " +
-                                    newparm.typeName());
-    const ValueDict &d = newparm.dict();
-    const size_t n = m_rows.size();
-    const std::string style = lineStyle(settingsEntry(d, "linestyles", kWhat));
-    const double width = pointSize(settingsEntry(d, "linewidths", kWhat), "linewidths");
-    const ValueList &colors = settingsList(d, "colors", n, kWhat, "rows"),
-                    &offsets = settingsList(d, "lineoffsets", n, kWhat, "rows"),
-                    &lengths = settingsList(d, "linelengths", n, kWhat, "rows");
-    std::vector<plot::Rgba> rgba;
-    std::vector<double> off, len;
-    for (size_t i = 0; i < n; ++i) {
-        rgba.push_back(listColor(colors, i, "colors", kWhat));
-        off.push_back(number(offsets[i], "lineoffsets"));
-        len.push_back(pointSize(lengths[i], "linelengths"));
-    }
+    const auto c = checkItemSettings(newparm, kRasterKeys, colcount(), "raster settings", "rows");
     const bool horizontal = m_orientation.value_or("horizontal") == "horizontal";
-    for (size_t i = 0; i < n; ++i) {
-        plot::LineCollection &c = *m_rows[i];
-        c.linestyle = style;
-        c.linewidth = width;
-        const double a = off[i] + len[i] / 2, b = off[i] - len[i] / 2;
-        for (plot::LineCollection::Segment &s : c.segments) {
-            if (horizontal)
-                s.y0 = a, s.y1 = b;
-            else
-                s.x0 = a, s.x1 = b;
-        }
-        c.color = rgba[i];
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        plot::LineCollection &r = *m_rows[i];
+        r.linestyle = c.at("linestyles").text();
+        r.linewidth = c.at("linewidths").toDouble();
+        plot::placeEventRow(r, c.at("lineoffsets").items()[i].toDouble(),
+                            c.at("linelengths").items()[i].toDouble(), horizontal);
+        r.color = plot::toRgba(c.at("colors").items()[i].text());
     }
 }
 
@@ -171,11 +139,6 @@ void OrvEvent::parmsetter(const Value &newparm)
     // A refused dictionary leaves the rows and the kept settings as they were.
     applyOrKeep(
         newparm, [this](const Value &p) { setevparm(p); }, lcOrvevplot);
-}
-
-void OrvEvent::applyset(const Value &parms, bool)
-{
-    parmsetter(parms);
 }
 
 void registerEventKinds(ArtistKindAdder add)

@@ -51,7 +51,7 @@ public:
     // Checks the whole dictionary before touching a row; a refused one changes nothing.
     void setevparm(const Value &newparm);
     void parmsetter(const Value &newparm) override;
-    void applyset(const Value &parms, bool flag) override;
+    void applyset(const Value &parms, bool) override { parmsetter(parms); }
 
     size_t colcount() const { return m_data ? m_data->columns.size() : 0; }
     const std::shared_ptr<EventData> &data() const { return m_data; }

@@ -1,7 +1,7 @@
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 
+#include "apps/visualization/orvfig/artist/artistdata.h"
 #include "apps/visualization/orvfig/artist/artiststyle.h"
-#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/artistkind.h"
 #include "lib/plot/figure.h"
@@ -13,14 +13,6 @@ namespace orvane::visualization {
 namespace {
 
 const char *kOverlayTag = "orvane:figtext";
-
-std::pair<double, double> pairOf(const Value &v, const char *what)
-{
-    if (!v.isSequence() || v.items().size() != 2)
-        throw std::invalid_argument(std::string(what) + " must be a pair of numbers, not " +
-                                    v.repr());
-    return {number(v.items()[0], what), number(v.items()[1], what)};
-}
 
 } // namespace
 
@@ -72,36 +64,6 @@ void applyTextValue(plot::Text &t, const ValueDict &value)
         plot::setArtistProperty(t, "bbox", *bbox);
 }
 
-void applyArrowprops(plot::Text &t, const Value &arrowprops)
-{
-    if (!arrowprops.isDict())
-        throw std::invalid_argument("arrowprops must be a dict, not " + arrowprops.typeName());
-    const ValueDict &a = arrowprops.dict();
-    // As FancyArrowPatch: "color" sets both, the specific keys win over it.
-    auto colorOf = [&](const char *key) -> const Value * {
-        if (const Value *v = a.find(key))
-            return v;
-        return a.find("color");
-    };
-    if (const Value *ec = colorOf("edgecolor"))
-        plot::setArtistProperty(t, "arrowcolor", *ec);
-    else if (const Value *fc = a.find("facecolor"))
-        plot::setArtistProperty(t, "arrowcolor", *fc); // one colour given: the whole arrow
-    if (const Value *fc = colorOf("facecolor"))
-        plot::setArtistProperty(t, "arrowfacecolor", *fc);
-    if (const Value *v = a.find("arrowstyle"))
-        plot::setArtistProperty(t, "arrowstyle", *v);
-    if (const Value *v = a.find("connectionstyle"))
-        plot::setArtistProperty(t, "connectionstyle", *v);
-    if (const Value *v = a.find("shrinkA"))
-        t.shrinkA = plot::propertySize(*v, "shrinkA");
-    if (const Value *v = a.find("shrinkB"))
-        t.shrinkB = plot::propertySize(*v, "shrinkB");
-    for (const char *key : {"lw", "linewidth"})
-        if (const Value *v = a.find(key))
-            t.arrowLinewidth = plot::propertySize(*v, key);
-}
-
 OrvFigText::OrvFigText(std::string name_, plot::Figure *fig, Value plotparm)
 {
     m_plotparm = checkedParm(plotparm);
@@ -118,7 +80,7 @@ void OrvFigText::plot()
     const Value &value = m_plotparm.dict().at("value");
     if (!value.isDict())
         throw std::invalid_argument(name + ": \"value\" must be a dict");
-    const auto [x, y] = pairOf(value.dict().at("xy"), "xy");
+    const auto [x, y] = numberPair(value.dict().at("xy"), "xy", "a pair of numbers");
     auto t = std::make_unique<plot::Text>();
     t->x = x;
     t->y = y;

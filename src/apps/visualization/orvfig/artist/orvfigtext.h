@@ -19,10 +19,6 @@ plot::Axes *figureTextAxes(plot::Figure *fig);
 // ("family", "style", "weight", "size"), "rotation", "ha", "va" and, when present, "bbox"
 // ("boxstyle", "fc", "ec", "lw", "pad"). Throws naming a missing key or a refused value.
 void applyTextValue(plot::Text &t, const ValueDict &value);
-// An annotation's "arrowprops": "facecolor" (heads and filled styles), "edgecolor" (line and
-// edges), "color" for both, "arrowstyle", "connectionstyle", "shrinkA", "shrinkB", "lw".
-// Other keys are left alone, as notes saved before have them.
-void applyArrowprops(plot::Text &t, const Value &arrowprops);
 
 // A free text on the figure in figure fractions. Settings: {"model", "eventsite", "value"}
 // with "value" as applyTextValue() takes it plus "xy". Not copied between figures; stored in

@@ -3,29 +3,15 @@
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/referencelines.h"
 
 #include <QLoggingCategory>
 
-#include <cmath>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcOrvinfline, "orvane.apps.visualization.orvfig.artist.orvinfline")
 
 namespace orvane::visualization {
-
-namespace {
-
-std::pair<double, double> pointOf(const Value &v, const char *what)
-{
-    if (!v.isSequence() || v.items().size() != 2)
-        throw std::invalid_argument(std::string(what) + " must be a pair, not " + v.repr());
-    return {number(v.items()[0], what), number(v.items()[1], what)};
-}
-
-// How far a sloped line reaches each way: beyond any view the user will pan to.
-constexpr double kReach = 1e7;
-
-} // namespace
 
 OrvInfLine::OrvInfLine(std::string name_, plot::Axes *ax, Value plotparm)
     : ReferenceArtist("line", "lineparm", std::move(name_), ax, plotparm)
@@ -41,22 +27,12 @@ void OrvInfLine::placeSlope()
 {
     const ValueDict &g = m_geometry.dict();
     auto &l = static_cast<plot::Line2D &>(*m_artist);
-    const auto [x1, y1] = pointOf(g.at("xy1"), "xy1");
-    double dx = 1, dy;
-    if (labelText(g.at("by")) == "slope") {
-        dy = number(g.at("slope"), "slope");
-    } else {
-        const auto [x2, y2] = pointOf(g.at("xy2"), "xy2");
-        dx = x2 - x1, dy = y2 - y1;
-        const double n = std::hypot(dx, dy);
-        if (n == 0)
-            throw std::invalid_argument("ValueError: Cannot draw a line through two identical "
-                                        "points (x=" +
-                                        std::to_string(x1) + ", y=" + std::to_string(y1) + ")");
-        dx /= n, dy /= n;
-    }
-    l.xdata = {x1 - kReach * dx, x1 + kReach * dx};
-    l.ydata = {y1 - kReach * dy, y1 + kReach * dy};
+    const auto p1 = numberPair(g.at("xy1"), "xy1");
+    plot::ReachingLine r = labelText(g.at("by")) == "slope"
+                               ? plot::lineBySlope(p1, number(g.at("slope"), "slope"))
+                               : plot::lineThrough(p1, numberPair(g.at("xy2"), "xy2"));
+    l.xdata = std::move(r.x);
+    l.ydata = std::move(r.y);
 }
 
 void OrvInfLine::plot()
@@ -96,28 +72,7 @@ void OrvInfLine::plot()
     m_style = plot::Line2D();
     m_style.color = plot::toRgba("red");
     m_style.set_label(name);
-    showStyle();
-}
-
-void OrvInfLine::showStyle()
-{
-    m_artist->set_label(m_style.get_label());
-    if (auto *a = dynamic_cast<plot::AxLine *>(m_artist)) {
-        a->color = m_style.color;
-        a->linewidth = m_style.linewidth;
-        a->linestyle = m_style.linestyle;
-    } else {
-        auto &l = static_cast<plot::Line2D &>(*m_artist);
-        const auto x = l.xdata, y = l.ydata;
-        const auto xc = l.xcoords, yc = l.ycoords;
-        const double z = l.get_zorder();
-        const auto gid = l.get_gid();
-        const bool clip = l.get_clip_on();
-        const auto pick = l.get_picker();
-        l = m_style;
-        l.xdata = x, l.ydata = y, l.xcoords = xc, l.ycoords = yc;
-        l.set_zorder(z), l.set_gid(gid), l.set_clip_on(clip), l.set_picker(pick);
-    }
+    plot::restyleInPlace(*m_artist, m_style);
 }
 
 Value OrvInfLine::parmgetter()
@@ -132,10 +87,11 @@ void OrvInfLine::setline2dparm(const Value &parm)
     try {
         applyLineStyle(m_style, parm);
     } catch (...) {
-        showStyle(); // what was applied before the failing key shows, as on a real line
+        // What was applied before the failing key shows, as on a real line.
+        plot::restyleInPlace(*m_artist, m_style);
         throw;
     }
-    showStyle();
+    plot::restyleInPlace(*m_artist, m_style);
     m_plotparm = parm;
 }
 
@@ -151,7 +107,7 @@ void OrvInfLine::updatepos(const Value &newPos)
     const std::string type = linetype();
     ValueDict &g = m_geometry.dict();
     if (type == "slopeline") {
-        pointOf(newPos, "new_pos");
+        numberPair(newPos, "new_pos");
         g.set("xy1", newPos);
         placeSlope();
     } else if (type == "VLine" || type == "HLine") {
@@ -166,8 +122,7 @@ void OrvInfLine::updatepos(const Value &newPos)
 std::shared_ptr<FigArtist> OrvInfLine::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     // The copy gets its own geometry, so dragging one line never moves the other's record.
-    auto l = std::make_shared<OrvInfLine>(newName.value_or(name), ax, m_geometry.deepCopy());
-    return l;
+    return std::make_shared<OrvInfLine>(newName.value_or(name), ax, m_geometry.deepCopy());
 }
 
 void registerInfLineKinds(ArtistKindAdder add)

@@ -36,7 +36,6 @@ private:
     void placeSlope();
     // The full line look; an AxLine shows its colour, width, style and label.
     plot::Line2D m_style;
-    void showStyle();
 };
 
 } // namespace orvane::visualization

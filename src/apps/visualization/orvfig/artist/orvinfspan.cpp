@@ -48,7 +48,8 @@ void OrvInfSpan::plot()
 
 namespace {
 
-const std::vector<SettingsKey> spanKeys{{"fc", "facecolor", checkedColor}, {"alpha", "alpha"}};
+const std::vector<RuleKey> spanKeys{{"fc", KeyCheck::Color, "facecolor"},
+                                    {"alpha", KeyCheck::None, "alpha"}};
 
 } // namespace
 

@@ -12,7 +12,7 @@ Q_LOGGING_CATEGORY(lcOrvline2d, "orvane.apps.visualization.orvfig.artist.orvline
 
 namespace orvane::visualization {
 
-OrvLine2d::OrvLine2d(std::string name_, std::shared_ptr<XYData> data, plot::Axes *ax,
+OrvLine2d::OrvLine2d(std::string name_, std::shared_ptr<const XYData> data, plot::Axes *ax,
                      NamePair longnames, NamePair units, Value plotparm)
     : XYArtist(std::move(name_), std::move(data), ax, std::move(longnames), std::move(units),
                plotparm)

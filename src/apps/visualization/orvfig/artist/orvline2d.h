@@ -22,7 +22,7 @@ public:
     static constexpr const char *kArtisttype = "Line2d";
 
     // `plotparm` must be a dict or none (std::invalid_argument naming it otherwise).
-    explicit OrvLine2d(std::string name = "line0", std::shared_ptr<XYData> data = {},
+    explicit OrvLine2d(std::string name = "line0", std::shared_ptr<const XYData> data = {},
                        plot::Axes *ax = nullptr, NamePair longnames = {"X", "Y"},
                        NamePair units = {"", ""}, Value plotparm = {});
 

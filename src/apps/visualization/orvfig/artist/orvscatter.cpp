@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcOrvscatter, "orvane.apps.visualization.orvfig.artist.orvsca
 
 namespace orvane::visualization {
 
-OrvScatter::OrvScatter(std::string name, std::shared_ptr<XYData> data, plot::Axes *ax,
+OrvScatter::OrvScatter(std::string name, std::shared_ptr<const XYData> data, plot::Axes *ax,
                        NamePair longnames, NamePair units, Value plotparm)
     : OrvLine2d(std::move(name), std::move(data), ax, std::move(longnames), std::move(units),
                 std::move(plotparm))
@@ -38,10 +38,10 @@ std::shared_ptr<FigArtist> OrvScatter::twin(std::optional<std::string> newName, 
 namespace {
 
 // The line settings a scatter keeps: its markers, without the line.
-std::vector<SettingsKey> scatterKeys()
+std::vector<RuleKey> scatterKeys()
 {
-    std::vector<SettingsKey> keys;
-    for (const SettingsKey &k : lineStyleKeys())
+    std::vector<RuleKey> keys;
+    for (const RuleKey &k : lineStyleKeys())
         for (const char *kept : {"linelabel", "markerstyle", "markersize", "markeredgewidth",
                                  "markeredgecolor", "markerfacecolor", "fillstyle"})
             if (std::string(k.key) == kept)
@@ -55,7 +55,7 @@ Value OrvScatter::parmgetter()
 {
     if (!artist())
         throw std::logic_error(name + ": the scatter was never drawn");
-    static const std::vector<SettingsKey> keys = scatterKeys();
+    static const std::vector<RuleKey> keys = scatterKeys();
     return readSettings(*artist(), keys);
 }
 
@@ -63,7 +63,7 @@ void OrvScatter::setscatterparm(const Value &newparm)
 {
     if (!artist())
         throw std::logic_error(name + ": the scatter was never drawn");
-    static const std::vector<SettingsKey> keys = scatterKeys();
+    static const std::vector<RuleKey> keys = scatterKeys();
     plot::Line2D &l = *artist();
     if (newparm.isDict()) {
         // Markers only, whatever the line had.

@@ -11,7 +11,7 @@ class OrvScatter : public OrvLine2d {
 public:
     static constexpr const char *kArtisttype = "scatter";
 
-    explicit OrvScatter(std::string name = "sc1", std::shared_ptr<XYData> data = {},
+    explicit OrvScatter(std::string name = "sc1", std::shared_ptr<const XYData> data = {},
                         plot::Axes *ax = nullptr, NamePair longnames = {"X", "Y"},
                         NamePair units = {"", ""}, Value plotparm = {});
 

@@ -1,9 +1,8 @@
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
 
+#include "apps/visualization/orvfig/artist/artistdata.h"
 #include "apps/visualization/orvfig/artist/artiststyle.h"
-#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "lib/h5/hdfstore.h"
-#include "lib/plot/color.h"
 #include "lib/plot/figure.h"
 
 #include <QLoggingCategory>
@@ -19,16 +18,11 @@ namespace {
 
 constexpr double kAlpha = 0.8;
 
-constexpr const char *kWhat = "stack settings";
-
-double numberOf(const ValueDict &d, const char *key, double lo, double hi)
-{
-    const double x = number(settingsEntry(d, key, kWhat), key);
-    if (!(x >= lo && x <= hi))
-        throw std::invalid_argument("stack settings: \"" + std::string(key) + "\" must lie in " +
-                                    "[" + pythonFloatRepr(lo) + ", " + pythonFloatRepr(hi) + "]");
-    return x;
-}
+const std::vector<ItemKey> kStackKeys{{"fc", true, colorAt},
+                                      {"ec", true, colorAt},
+                                      {"label", true},
+                                      {"edgewidth", false, numberWithin<0.0, HUGE_VAL>},
+                                      {"alpha", false, numberWithin<0.0, 1.0>}};
 
 } // namespace
 
@@ -79,13 +73,11 @@ void OrvStackPg::saveOwn(ValueDict &info) const
 
 void OrvStackPg::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
 {
-    auto data = std::make_shared<StackData>();
     const frame::Frame x = hf.get(artistgroup.path() + "/xdata");
     if (x.columnCount() != 1)
         throw std::runtime_error(artistgroup.path() + "/xdata: expected one column of x values");
-    data->x = x.columnAt(0).toDoubles();
-    data->y = doubleColumns(hf.get(artistgroup.path() + "/ydata"));
-    m_data = std::move(data);
+    m_data = std::make_shared<StackData>(
+        StackData{x.columnAt(0).toDoubles(), doubleColumns(hf.get(artistgroup.path() + "/ydata"))});
     const Value *n = info.find("longnames");
     m_longnames = n ? textItems(*n) : std::vector<std::string>();
 }
@@ -114,16 +106,10 @@ Value OrvStackPg::parmgetter()
     ValueList fc, ec, label;
     double width = 0;
     for (const plot::Polygon *p : m_polygons) {
-        label.emplace_back(p->get_label());
         // The opacity of the polygon overrides the colours' own, as the renderer draws them.
-        auto withAlpha = [p](plot::Rgba c) {
-            if (const auto a = p->get_alpha())
-                c.a = *a;
-            return c;
-        };
-        const std::string face = plot::toHex(withAlpha(p->facecolor), true);
-        fc.emplace_back(face);
-        ec.emplace_back(p->edgecolor ? plot::toHex(withAlpha(*p->edgecolor), true) : face);
+        label.emplace_back(p->get_label());
+        fc.emplace_back(shownHex8(p->facecolor, p->get_alpha()));
+        ec.emplace_back(shownHex8(p->edgecolor.value_or(p->facecolor), p->get_alpha()));
         width = p->linewidth;
     }
     return Value(ValueDict{{"fc", Value::list(fc)},
@@ -135,28 +121,15 @@ Value OrvStackPg::parmgetter()
 
 void OrvStackPg::setstackparm(const Value &newparm)
 {
-    if (!newparm.isDict())
-        throw std::invalid_argument("stack settings must be a dictionary, not " +
-                                    newparm.typeName());
-    const ValueDict &d = newparm.dict();
-    const size_t k = m_polygons.size();
-    const ValueList &fcs = settingsList(d, "fc", k, kWhat, "areas"),
-                    &ecs = settingsList(d, "ec", k, kWhat, "areas"),
-                    &labels = settingsList(d, "label", k, kWhat, "areas");
-    const double width = numberOf(d, "edgewidth", 0, HUGE_VAL);
-    const double alpha = numberOf(d, "alpha", 0, 1);
-    std::vector<plot::Rgba> faces, edges;
-    for (size_t i = 0; i < k; ++i) {
-        faces.push_back(listColor(fcs, i, "fc", kWhat));
-        edges.push_back(listColor(ecs, i, "ec", kWhat));
-    }
-    for (size_t i = 0; i < k; ++i) {
+    const ValueDict c =
+        checkItemSettings(newparm, kStackKeys, m_polygons.size(), "stack settings", "areas");
+    for (size_t i = 0; i < m_polygons.size(); ++i) {
         plot::Polygon &p = *m_polygons[i];
-        p.set_label(labelText(labels[i]));
-        p.facecolor = faces[i];
-        p.set_alpha(alpha);
-        p.linewidth = width;
-        p.edgecolor = edges[i];
+        p.set_label(labelText(c.at("label").items()[i]));
+        p.facecolor = plot::toRgba(c.at("fc").items()[i].text());
+        p.edgecolor = plot::toRgba(c.at("ec").items()[i].text());
+        p.linewidth = c.at("edgewidth").toDouble();
+        p.set_alpha(c.at("alpha").toDouble());
     }
 }
 

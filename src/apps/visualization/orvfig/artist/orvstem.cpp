@@ -15,39 +15,33 @@ namespace orvane::visualization {
 
 namespace {
 
-// The marker colours as "#rrggbbaa", the line's where the marker follows it.
-Value markerColor(const plot::Artist &a, std::optional<plot::Rgba> plot::Line2D::*own)
-{
-    const auto &l = static_cast<const plot::Line2D &>(a);
-    return hex8((l.*own).value_or(l.color));
-}
+using enum KeyCheck;
 
-const std::vector<SettingsKey> stemLineKeys{{"linewidth", "linewidth", nullptr, sizeAt},
-                                            lineStyleKeys({"linestyle"}).front(),
-                                            {"linecolor", "color", nullptr, colorAt}};
+const SettingsWording kWording{.noPart = "stem settings: KeyError: '{p}'",
+                               .noKey = "stem settings: KeyError: '{p}'",
+                               .notNumber = "{p} must be a number, not {t}",
+                               .notSize = "{p} must be a finite number >= 0, not {r}",
+                               .badColor = "stem settings: \"{p}\": {e}",
+                               .badStyle = "{e}",
+                               .notDict = "stem settings must be a dictionary, not {t}",
+                               .notNested = "stem settings: \"{p}\" must be a dictionary",
+                               .joint = ".",
+                               .absentOutOfRange = true};
+
+const std::vector<RuleKey> stemLineKeys{{"linewidth", Size, "linewidth"},
+                                        {"linestyle", LineStyle, "linestyle", lineStyleValue},
+                                        {"linecolor", ColorText, "color"}};
 
 // Over the marker line, the stems and the base line.
-const SettingsPart stemKeys{
-    nullptr,
-    0,
-    {{"label", "label"}},
-    {{"markerparm",
-      0,
-      {lineStyleKeys({"markerstyle"}).front(),
-       {"markersize", "markersize", nullptr, sizeAt},
-       {"markeredgewidth", "markeredgewidth", nullptr, sizeAt},
-       {"markeredgecolor", "markeredgecolor", nullptr, colorAt,
-        [](const plot::Artist &a) { return markerColor(a, &plot::Line2D::markeredgecolor); }},
-       {"markerfacecolor", "markerfacecolor", nullptr, colorAt,
-        [](const plot::Artist &a) { return markerColor(a, &plot::Line2D::markerfacecolor); }},
-       lineStyleKeys({"fillstyle"}).front()},
-      {}},
-     {"stemlineparm", 1, stemLineKeys, {}},
-     {"hlineparm", 2, stemLineKeys, {}}}};
+const RulePart stemKeys{nullptr,
+                        {{"label", None, "label"}},
+                        {{"markerparm", markerKeys(ColorText)},
+                         {"stemlineparm", stemLineKeys, {}, true, 1},
+                         {"hlineparm", stemLineKeys, {}, true, 2}}};
 
 } // namespace
 
-OrvStem::OrvStem(std::string name_, std::shared_ptr<XYData> data, plot::Axes *ax,
+OrvStem::OrvStem(std::string name_, std::shared_ptr<const XYData> data, plot::Axes *ax,
                  NamePair longnames, NamePair units, Value plotparm, std::string linefmt)
     : XYArtist(std::move(name_), std::move(data), ax, std::move(longnames), std::move(units),
                plotparm),
@@ -107,7 +101,7 @@ void OrvStem::setstemparm(const Value &newparm)
 {
     if (!m_marker)
         throw std::logic_error(name + ": the stem plot was never drawn");
-    applySettings(stemKeys, newparm, {m_marker, m_stems, m_base}, "stem settings");
+    applySettings(newparm, stemKeys, {m_marker, m_stems, m_base}, kWording);
 }
 
 void OrvStem::parmsetter(const Value &newparm)

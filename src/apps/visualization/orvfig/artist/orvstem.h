@@ -21,7 +21,7 @@ class OrvStem : public XYArtist {
 public:
     static constexpr const char *kArtisttype = "stem";
 
-    explicit OrvStem(std::string name = "stem0", std::shared_ptr<XYData> data = {},
+    explicit OrvStem(std::string name = "stem0", std::shared_ptr<const XYData> data = {},
                      plot::Axes *ax = nullptr, NamePair longnames = {"X", "Y"},
                      NamePair units = {"", ""}, Value plotparm = {}, std::string linefmt = {});
 

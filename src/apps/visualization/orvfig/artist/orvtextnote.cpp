@@ -1,25 +1,15 @@
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
 
+#include "apps/visualization/orvfig/artist/artistdata.h"
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
-#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/arrowprops.h"
 #include "lib/plot/figure.h"
 
 #include <stdexcept>
 
 namespace orvane::visualization {
-
-namespace {
-
-std::pair<double, double> fraction(const Value &v, const char *what)
-{
-    if (!v.isSequence() || v.items().size() != 2)
-        throw std::invalid_argument(std::string(what) + " must be a pair, not " + v.repr());
-    return {number(v.items()[0], what), number(v.items()[1], what)};
-}
-
-} // namespace
 
 OrvTextNote::OrvTextNote(std::string name_, plot::Axes *ax, Value plotparm)
     : FigArtist(std::move(name_), ax, plotparm)
@@ -36,15 +26,15 @@ void OrvTextNote::plot()
     if (!value.isDict())
         throw std::invalid_argument(name + ": \"value\" must be a dict");
     const ValueDict &v = value.dict();
-    const auto [tx, ty] = fraction(v.at("xy"), "xy");
-    const auto [px, py] = fraction(v.at("xytext"), "xytext");
+    const auto [tx, ty] = numberPair(v.at("xy"), "xy");
+    const auto [px, py] = numberPair(v.at("xytext"), "xytext");
     auto t = std::make_unique<plot::Text>();
     t->x = tx;
     t->y = ty;
     applyTextValue(*t, v);
     t->xy = std::pair{px, py};
     t->arrow = true;
-    applyArrowprops(*t, v.at("arrowprops"));
+    plot::applyArrowprops(*t, v.at("arrowprops"));
     t->set_picker(15.0);
     t->set_label(name);
     t->draggable = true;
@@ -63,7 +53,7 @@ bool OrvTextNote::updatepos(const Value &pos)
 {
     if (!m_artist)
         throw std::logic_error(name + ": the note was never drawn");
-    const auto [x, y] = fraction(pos, "pos");
+    const auto [x, y] = numberPair(pos, "pos");
     m_artist->x = x;
     m_artist->y = y;
     m_plotparm.dict().at("value").dict().set("xy", pos);

@@ -15,20 +15,23 @@ std::string placeOf(const std::string &g, const std::string &k)
     return g.empty() ? k : g + " " + k;
 }
 
-std::string worded(const char *text, const std::string &g, const std::string &k,
-                   const std::string &t, const std::string &e, const std::string &r)
+namespace {
+
+std::string joined(const SettingsWording &w, const std::string &g, const std::string &k)
+{
+    return g.empty() ? k : g + w.joint + k;
+}
+
+std::string filled(const char *text, const std::string &g, const std::string &k,
+                   const std::string &p, const std::string &t, const std::string &e,
+                   const std::string &r)
 {
     std::string out;
     for (const char *c = text; *c; ++c) {
         if (c[0] == '{' && c[1] && c[2] == '}') {
             const char f = c[1];
             if (f == 'g' || f == 'k' || f == 'p' || f == 't' || f == 'e' || f == 'r') {
-                out += f == 'g'   ? g
-                       : f == 'k' ? k
-                       : f == 'p' ? placeOf(g, k)
-                       : f == 't' ? t
-                       : f == 'e' ? e
-                                  : r;
+                out += f == 'g' ? g : f == 'k' ? k : f == 'p' ? p : f == 't' ? t : f == 'e' ? e : r;
                 c += 2;
                 continue;
             }
@@ -36,6 +39,29 @@ std::string worded(const char *text, const std::string &g, const std::string &k,
         out += *c;
     }
     return out;
+}
+
+// A refusal in the kind's words, its place joined as the kind joins them.
+std::string said(const char *text, const SettingsWording &w, const std::string &g,
+                 const std::string &k, const std::string &t = {}, const std::string &e = {},
+                 const std::string &r = {})
+{
+    return filled(text, g, k, joined(w, g, k), t, e, r);
+}
+
+[[noreturn]] void absent(const SettingsWording &w, const std::string &message)
+{
+    if (w.absentOutOfRange)
+        throw std::out_of_range(message);
+    throw std::invalid_argument(message);
+}
+
+} // namespace
+
+std::string worded(const char *text, const std::string &g, const std::string &k,
+                   const std::string &t, const std::string &e, const std::string &r)
+{
+    return filled(text, g, k, placeOf(g, k), t, e, r);
 }
 
 Value markerEdgeHex8(const plot::Artist &line)
@@ -71,7 +97,7 @@ void checkValue(const Value &v, const RuleKey &r, const SettingsWording &w, cons
 {
     const std::string k = r.label ? r.label : r.key;
     auto refuse = [&](const char *text, const std::string &e = {}) {
-        throw std::invalid_argument(worded(text, g, k, v.typeName(), e, v.repr()));
+        throw std::invalid_argument(said(text, w, g, k, v.typeName(), e, v.repr()));
     };
     // The library's own refusal, in the kind's words.
     auto viaLibrary = [&](const char *text, const auto &check) {
@@ -94,6 +120,9 @@ void checkValue(const Value &v, const RuleKey &r, const SettingsWording &w, cons
     }
     case KeyCheck::Color:
         viaLibrary(w.badColor, [&] { plot::toRgba(v); });
+        break;
+    case KeyCheck::ColorText:
+        viaLibrary(w.badColor, [&] { plot::toRgba(checkedColor(v).text()); });
         break;
     case KeyCheck::ColorList:
         if (!v.isSequence())
@@ -124,7 +153,7 @@ void checkValue(const Value &v, const RuleKey &r, const SettingsWording &w, cons
         break;
     }
     if (r.own)
-        r.own(v, placeOf(g, k));
+        r.own(v, joined(w, g, k));
 }
 
 } // namespace
@@ -135,7 +164,7 @@ void checkKeys(const ValueDict &d, const std::vector<RuleKey> &rows, const Setti
     auto present = [&](const RuleKey &r) -> const Value & {
         const Value *v = d.find(r.key);
         if (!v)
-            throw std::invalid_argument(worded(w.noKey, place, r.key));
+            absent(w, said(w.noKey, w, place, r.key));
         return *v;
     };
     if (w.keysFirst)
@@ -149,8 +178,10 @@ const ValueDict &partDict(const ValueDict &parent, const char *key, const Settin
                           const std::string &place)
 {
     const Value *v = parent.find(key);
-    if (!v || !v->isDict())
-        throw std::invalid_argument(worded(w.noPart, place, key));
+    if (!v)
+        absent(w, said(w.noPart, w, place, key));
+    if (!v->isDict())
+        throw std::invalid_argument(said(w.notNested ? w.notNested : w.noPart, w, place, key));
     return v->dict();
 }
 
@@ -158,7 +189,7 @@ void checkPart(const ValueDict &parent, const RulePart &part, const SettingsWord
                const std::string &place)
 {
     const ValueDict &d = partDict(parent, part.key, w, place);
-    const std::string inner = part.named ? placeOf(place, part.key) : place;
+    const std::string inner = part.named ? joined(w, place, part.key) : place;
     checkKeys(d, part.rows, w, inner);
     for (const RulePart &p : part.parts)
         checkPart(d, p, w, inner);
@@ -182,6 +213,53 @@ void applyKeys(plot::Artist &a, const ValueDict &d, const std::vector<RuleKey> &
             const Value &v = d.at(r.key);
             plot::setArtistProperty(a, r.property, r.convert ? r.convert(v) : v);
         }
+}
+
+namespace {
+
+void applyNested(const ValueDict &d, const RulePart &part,
+                 const std::vector<plot::Artist *> &targets)
+{
+    applyKeys(*targets.at(part.target), d, part.rows);
+    for (const RulePart &p : part.parts)
+        applyNested(d.at(p.key).dict(), p, targets);
+}
+
+} // namespace
+
+void checkSettings(const Value &parm, const RulePart &whole, const SettingsWording &w)
+{
+    if (!parm.isDict())
+        throw std::invalid_argument(worded(w.notDict, {}, {}, parm.typeName()));
+    checkKeys(parm.dict(), whole.rows, w);
+    for (const RulePart &p : whole.parts)
+        checkPart(parm.dict(), p, w);
+}
+
+void applySettings(const Value &parm, const RulePart &whole,
+                   const std::vector<plot::Artist *> &targets, const SettingsWording &w)
+{
+    checkSettings(parm, whole, w);
+    applyNested(parm.dict(), whole, targets);
+}
+
+Value readSettings(const RulePart &whole, const std::vector<const plot::Artist *> &targets)
+{
+    ValueDict out = readKeys(*targets.at(whole.target), whole.rows);
+    for (const RulePart &p : whole.parts)
+        out.set(p.key, readSettings(p, targets));
+    return Value(std::move(out));
+}
+
+void applyInOrder(plot::Artist &a, const Value &parm, const std::vector<RuleKey> &rows,
+                  const SettingsWording &w)
+{
+    if (!parm.isDict())
+        throw std::invalid_argument(worded(w.notDict, {}, {}, parm.typeName()));
+    for (const RuleKey &r : rows) {
+        checkKeys(parm.dict(), {r}, w);
+        applyKeys(a, parm.dict(), {r});
+    }
 }
 
 } // namespace orvane::visualization

@@ -28,6 +28,13 @@ struct SettingsWording {
     const char *notList = ""; // a colour list that is no list
     // Every key's presence is checked before any value.
     bool keysFirst = false;
+    const char *notDict = ""; // the whole settings no dict ({t})
+    // A nested dict present but no dict; null: noPart words it too.
+    const char *notNested = nullptr;
+    // Between a dict's place and its key's in {p} and in the places of nested dicts.
+    const char *joint = " ";
+    // An absent key or nested dict is std::out_of_range, as a dict's own lookup.
+    bool absentOutOfRange = false;
 };
 
 enum class KeyCheck {
@@ -41,6 +48,7 @@ enum class KeyCheck {
     Flag, // True or False
     Text,
     TextOrNone,
+    ColorText, // a colour, given as a text
 };
 
 // One key of a settings dict: its check, the plot property it sets on the part's artists (none:
@@ -73,6 +81,8 @@ struct RulePart {
     std::vector<RuleKey> rows = {};
     std::vector<RulePart> parts = {};
     bool named = true;
+    // Of a kind drawn as several artists: the index of the one its rows style.
+    size_t target = 0;
 };
 
 // "a b": the place of key `k` in the dict at place `g`.
@@ -99,5 +109,18 @@ ValueDict readKeys(const plot::Artist &a, const std::vector<RuleKey> &rows,
                    const std::function<Value(const char *key)> &own = {});
 // Sets the property of each row that has one on `a`, from checked settings.
 void applyKeys(plot::Artist &a, const ValueDict &d, const std::vector<RuleKey> &rows);
+
+// The whole settings of a kind drawn as several artists, as `whole` (its key unused) lays them
+// out: its rows style targets[whole.target], each part's rows targets[part.target]. Checked
+// whole (notDict for a value that is no dict), then the rows set, a part after its parent's.
+void checkSettings(const Value &parm, const RulePart &whole, const SettingsWording &w);
+void applySettings(const Value &parm, const RulePart &whole,
+                   const std::vector<plot::Artist *> &targets, const SettingsWording &w);
+// The settings read back: each part's rows from its target, nested under its key.
+Value readSettings(const RulePart &whole, const std::vector<const plot::Artist *> &targets);
+// Flat settings applied in order: each row is found, checked and set before the next, so a
+// refused one leaves the rows before it applied (notDict for a value that is no dict).
+void applyInOrder(plot::Artist &a, const Value &parm, const std::vector<RuleKey> &rows,
+                  const SettingsWording &w);
 
 } // namespace orvane::visualization

@@ -19,7 +19,7 @@ public:
     // The x and y entries; none without data.
     std::optional<Value> fitobjdata() const override;
 
-    const std::shared_ptr<XYData> &data() const { return m_data; }
+    const std::shared_ptr<const XYData> &data() const { return m_data; }
     const NamePair &longnames() const { return m_longnames; }
     const std::string &xname() const { return m_longnames.first; }
     const std::string &yname() const { return m_longnames.second; }
@@ -31,12 +31,12 @@ public:
 
 protected:
     // `plotparm` must be a dict or none (std::invalid_argument naming it otherwise).
-    XYArtist(std::string name, std::shared_ptr<XYData> data, plot::Axes *ax, NamePair longnames,
-             NamePair units, const Value &plotparm);
+    XYArtist(std::string name, std::shared_ptr<const XYData> data, plot::Axes *ax,
+             NamePair longnames, NamePair units, const Value &plotparm);
     void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
 
-    std::shared_ptr<XYData> m_data;
+    std::shared_ptr<const XYData> m_data;
     NamePair m_longnames, m_units;
 };
 

@@ -37,12 +37,12 @@ std::shared_ptr<FigArtist> OrvScatter3d::twin(std::optional<std::string> newName
 
 namespace {
 
-std::vector<SettingsKey> scatter3dKeys()
+std::vector<RuleKey> scatter3dKeys()
 {
-    std::vector<SettingsKey> keys;
+    std::vector<RuleKey> keys;
     for (const char *kept : {"linelabel", "markerstyle", "markersize", "markeredgewidth",
                              "markeredgecolor", "markerfacecolor", "fillstyle"})
-        for (const SettingsKey &k : lineStyleKeys())
+        for (const RuleKey &k : lineStyleKeys())
             if (std::strcmp(k.key, kept) == 0)
                 keys.push_back(k);
     return keys;
@@ -54,7 +54,7 @@ Value OrvScatter3d::parmgetter()
 {
     if (!m_artist)
         throw std::logic_error(name + ": the 3-D scatter was never drawn");
-    static const std::vector<SettingsKey> keys = scatter3dKeys();
+    static const std::vector<RuleKey> keys = scatter3dKeys();
     return readSettings(*m_artist, keys);
 }
 
@@ -62,7 +62,7 @@ void OrvScatter3d::setsc3dparm(const Value &newparm)
 {
     if (!m_artist)
         throw std::logic_error(name + ": the 3-D scatter was never drawn");
-    static const std::vector<SettingsKey> keys = scatter3dKeys();
+    static const std::vector<RuleKey> keys = scatter3dKeys();
     if (newparm.isDict()) {
         // Markers only, whatever the line had.
         m_artist->linestyle = "None";

@@ -96,6 +96,55 @@ TEST_F(LineFixture, badSettingsFallBackToThePreviousLook)
     EXPECT_THROW(bare.parmsetter(before), std::logic_error);
 }
 
+// The line settings' refusals are the plotting library's and the dict lookup's own words, and
+// the keys before a refused one stay applied.
+TEST_F(LineFixture, refusalsKeepTheirWordsAndTheKeysBefore)
+{
+    auto w = drawn();
+    const ValueDict kept = w->plotparm().dict();
+    auto refusal = [&](const Value &parm) -> std::pair<std::string, std::string> {
+        try {
+            w->setline2dparm(parm);
+        } catch (const std::out_of_range &e) {
+            return {"out_of_range", e.what()};
+        } catch (const std::invalid_argument &e) {
+            return {"invalid_argument", e.what()};
+        }
+        return {"accepted", ""};
+    };
+    using Refusal = std::pair<std::string, std::string>;
+    EXPECT_EQ(refusal(Value("o")),
+              Refusal("invalid_argument", "TypeError: line settings must be a dict, not str"));
+    struct Bad {
+        const char *key;
+        Value value; // none: removed
+        const char *type;
+        const char *message; // its start
+    };
+    const Bad bads[] = {
+        {"drawstyle", Value(), "out_of_range", "key 'drawstyle' is not in the dictionary"},
+        {"linestyle", Value("wavy"), "invalid_argument", "'wavy' is not a valid value for ls"},
+        {"drawstyle", Value("zigzag"), "invalid_argument",
+         "'zigzag' is not a valid value for drawstyle"},
+        {"markerstyle", Value("bogus"), "invalid_argument", "Unrecognized marker style 'bogus'"},
+        {"fillstyle", Value(3), "invalid_argument", "fillstyle must be a str, not int"},
+    };
+    for (const Bad &b : bads) {
+        SCOPED_TRACE(b.key);
+        ValueDict d = kept;
+        d.set("linewidth", 7.0); // before every refused key
+        if (b.value.isNone())
+            d.erase(b.key);
+        else
+            d.set(b.key, b.value);
+        const auto [type, message] = refusal(Value(d));
+        EXPECT_EQ(type, b.type);
+        EXPECT_EQ(message.rfind(b.message, 0), 0u) << message;
+        EXPECT_EQ(w->artist()->linewidth, 7.0);
+        w->setline2dparm(Value(kept));
+    }
+}
+
 TEST_F(LineFixture, applysetComparesByValue)
 {
     auto w = drawn();

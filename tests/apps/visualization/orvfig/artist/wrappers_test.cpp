@@ -25,6 +25,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -393,4 +394,75 @@ TEST_F(Fig, movingOrRetextingACopiedNoteLeavesTheSourceAsStored)
     EXPECT_EQ(source.at("xy"), Value::tuple({0.3, 0.7}));
     EXPECT_EQ(source.at("text"), Value("peak"));
     EXPECT_EQ(copy->plotparm().dict().at("value").dict().at("xy"), Value::list({0.1, 0.2}));
+}
+
+TEST_F(Fig, rasterRefusalsNameTheSettingAndLeaveTheRows)
+{
+    OrvEvent ev("ev1", std::make_shared<EventData>(EventData{{{1, 2}, {3}}}), ax);
+    ev.setOrientation("horizontal");
+    ev.create();
+    const Value kept = ev.plotparm().deepCopy();
+    auto rows = [&] {
+        std::vector<std::pair<double, double>> out;
+        for (const plot::LineCollection *c : ev.artist())
+            out.emplace_back(c->segments.front().y0, c->color.r);
+        return out;
+    };
+    const auto drawn = rows();
+    using Edit = std::function<void(ValueDict &)>;
+    auto set = [](const char *key, Value v) -> Edit {
+        return [key, v](ValueDict &d) { d.set(key, v); };
+    };
+    auto setAt = [](const char *key, size_t i, Value v) -> Edit {
+        return [key, i, v](ValueDict &d) { d.at(key).items()[i] = v; };
+    };
+    struct Bad {
+        const char *what;
+        std::vector<Edit> edits;
+        const char *message; // its start, for the library's own words
+    };
+    const Bad bads[] = {
+        {"missing style",
+         {[](ValueDict &d) { d.erase("linestyles"); }},
+         "raster settings: KeyError: 'linestyles'"},
+        {"style", {set("linestyles", "zz")}, "'zz' is not a valid value for ls"},
+        {"width", {set("linewidths", -1.0)}, "linewidths must be a finite number >= 0, not -1.0"},
+        {"short colours",
+         {set("colors", Value::list({"red"}))},
+         "raster settings: \"colors\" holds 1 entries for 2 rows"},
+        {"offsets no list",
+         {set("lineoffsets", 2.0)},
+         "raster settings: \"lineoffsets\" must be a list, not float"},
+        {"colour entry", {setAt("colors", 1, "nocolour")}, "raster settings: \"colors\"[1]: "},
+        {"offset entry", {setAt("lineoffsets", 0, "a")}, "lineoffsets must be a number, not str"},
+        {"length entry",
+         {setAt("linelengths", 1, -2)},
+         "linelengths must be a finite number >= 0, not -2"},
+        // The values and lists come first, then the entries row by row.
+        {"width before lists",
+         {set("colors", Value::list({"red"})), set("linewidths", "x")},
+         "linewidths must be a number, not str"},
+        {"first row first",
+         {setAt("colors", 1, "nocolour"), setAt("linelengths", 0, -1)},
+         "linelengths must be a finite number >= 0, not -1"},
+    };
+    for (const Bad &b : bads) {
+        SCOPED_TRACE(b.what);
+        Value t = kept.deepCopy();
+        for (const Edit &e : b.edits)
+            e(t.dict());
+        try {
+            ev.setevparm(t);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(std::string(e.what()).rfind(b.message, 0), 0u) << e.what();
+        }
+        EXPECT_EQ(rows(), drawn);
+    }
+    try {
+        ev.setevparm(Value("solid"));
+        ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_STREQ(e.what(), "raster settings must be a dictionary, not str");
+    }
 }
