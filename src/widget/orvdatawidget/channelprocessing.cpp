@@ -1,12 +1,11 @@
 #include "widget/orvdatawidget/channelprocessing.h"
 
 #include "apps/signalfrequency/filter.h"
+#include "lib/memory/processusage.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
-
-#include <malloc.h>
 
 #include <cstdint>
 
@@ -61,7 +60,7 @@ SampleArray ChannelProcessing::run(bool filter, bool apply, const ValueDict &par
         SampleArray out = OrvFilter(samples, parm, m_channel.fs()).runChunked(m_spillDir);
         // The pass's chunks, freed once spilled, went back to the worker threads' heaps, which
         // keep the pages: hand them back, or they stay resident beside the spilled result.
-        ::malloc_trim(0);
+        memory::releaseFreedHeap();
         return out;
     }
     return filter ? m_channel.runfilter(parm, mask) : m_channel.rundenoise(parm, mask);
@@ -118,7 +117,7 @@ ChannelProcessing::extractionWorkbook(const ValueDict &parm, const SampleArray &
     auto book = std::make_shared<OrvTbModel>();
     book->addsheet(std::string("result"), sheet);
     // As after the filter: the blocks the search freed stay in the threads' heaps otherwise.
-    ::malloc_trim(0);
+    memory::releaseFreedHeap();
     return book;
 }
 
