@@ -69,6 +69,10 @@ SampleArray ChannelProcessing::run(bool filter, bool apply, const ValueDict &par
 void ChannelProcessing::write(const SampleArray &result, bool inCursor, size_t first)
 {
     OrvChannel &ch = m_channel;
+    // The samples written over: the view draws the new ones, from a mapping of their own, so
+    // the old ones' resident file pages would only sit beside those (the reset backup and
+    // the new chunks read them again from the page cache when asked).
+    const SampleArray before = ch.data();
     if (inCursor) {
         // New chunks holding the result in the range, in the channel's type: the reset
         // backup and running snapshots keep the samples they have.
@@ -85,6 +89,7 @@ void ChannelProcessing::write(const SampleArray &result, bool inCursor, size_t f
         // already.
         ch.setData(result.isChunked() ? result.copy() : spilledResult(result, m_spillDir));
     }
+    before.releaseResidentPages();
 }
 
 std::shared_ptr<OrvTbModel>
