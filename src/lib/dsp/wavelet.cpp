@@ -791,27 +791,64 @@ void WaveletLowpass::init(const std::string &mode)
             return i < E ? head[k] : tail[size_t(i - (c2 - E))];
         },
         size_t(c2), m, size_t(F), m_left3, m_right3);
-    // That decomposition's first approximation in blocks, so the second level's approximation
-    // is never held whole beside the coarse levels made from it.
-    std::vector<double> a3 = outputVector(size_t(m_count3));
-    constexpr ptrdiff_t block = ptrdiff_t(1) << 16;
-    const auto blocks = size_t((m_count3 + block - 1) / block);
-    parallel::run(blocks, [&](size_t b) {
-        const ptrdiff_t o0 = ptrdiff_t(b) * block, o1 = std::min(m_count3, o0 + block);
+    // The third level's approximation near its edges gives the fourth level's extensions, for
+    // the fourth level's outputs [o0, o1), which read the third level's approximation under
+    // their windows.
+    const ptrdiff_t c3 = m_count3, c4 = (c3 + F - 1) / 2;
+    level3(0, E, head.data(), unused.data());
+    level3(c3 - E, c3, tail.data(), unused.data());
+    std::vector<double> left4, right4;
+    extensionsOf(
+        [&](size_t k) {
+            const auto i = ptrdiff_t(k);
+            return i < E ? head[k] : tail[size_t(i - (c3 - E))];
+        },
+        size_t(c3), m, size_t(F), left4, right4);
+    const auto level4 = [&](ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) {
+        const ptrdiff_t w0 = std::clamp<ptrdiff_t>(2 * o0 + 2 - F, 0, c3);
+        const ptrdiff_t w1 = std::clamp<ptrdiff_t>(2 * o1, w0, c3);
+        std::vector<double> a3(size_t(w1 - w0)), d3(a3.size());
+        if (w1 > w0)
+            level3(w0, w1, a3.data(), d3.data());
+        forwardPart(a3, w0, c3, left4, right4, m_w, o0, o1, a, d);
+    };
+    // The third level's approximation as wavedec and waverec would go on from the second
+    // level's, made in blocks from the trace a level further down, so neither the second
+    // level's approximation nor the third's is held whole beside the coarse levels: the
+    // fourth level's approximation is decomposed and rebuilt, and the last inverse step,
+    // from it and the fourth level's details, runs block by block.
+    // Each block of fourth-level outputs reads eight times as many samples of the trace, with
+    // the levels between held on its thread: blocks of 2^14 keep that to a few MiB a thread.
+    constexpr ptrdiff_t block = ptrdiff_t(1) << 14;
+    std::vector<double> a4 = outputVector(size_t(c4));
+    parallel::run(size_t((c4 + block - 1) / block), [&](size_t b) {
+        const ptrdiff_t o0 = ptrdiff_t(b) * block, o1 = std::min(c4, o0 + block);
         std::vector<double> d(size_t(o1 - o0));
-        level3(o0, o1, a3.data() + o0, d.data());
+        level4(o0, o1, a4.data() + o0, d.data());
     });
-    // The coarse levels, as wavedec goes on from the second level's approximation.
     std::vector<std::vector<double>> coarse =
-        wavedec(a3, wavelet, mode, dwt_max_level(long(n), wavelet.dec_len) - 3);
-    a3 = std::vector<double>();
-    m_r3 = waverec(coarse, wavelet, mode);
+        wavedec(a4, wavelet, mode, dwt_max_level(long(n), wavelet.dec_len) - 4);
+    a4 = std::vector<double>();
+    std::vector<double> r4 = waverec(coarse, wavelet, mode);
     coarse = std::vector<std::vector<double>>();
     // waverec's last step reads as many approximations as there are details.
-    if (ptrdiff_t(m_r3.size()) == m_count3 + 1)
-        m_r3.pop_back();
-    else if (ptrdiff_t(m_r3.size()) != m_count3)
+    if (ptrdiff_t(r4.size()) == c4 + 1)
+        r4.pop_back();
+    else if (ptrdiff_t(r4.size()) != c4)
         throw std::invalid_argument("coefficient shape mismatch");
+    // That step gives c3 samples or one more, which the pairs [0, (c3 + 1) / 2) cover.
+    const ptrdiff_t H = m_H, pairs = (c3 + 1) / 2;
+    if (pairs + H - 1 > c4)
+        throw std::invalid_argument("coefficient shape mismatch");
+    m_r3 = outputVector(size_t(c3));
+    parallel::run(size_t((pairs + block - 1) / block), [&](size_t b) {
+        const ptrdiff_t m0 = ptrdiff_t(b) * block, m1 = std::min(pairs, m0 + block);
+        std::vector<double> a(size_t(m1 - m0 + H - 1)), d(a.size());
+        level4(m0, m1 + H - 1, a.data(), d.data());
+        std::vector<double> out(size_t(2 * (m1 - m0)));
+        inversePart(r4.data() + m0, d.data(), m1 - m0, m_w, out.data());
+        std::copy_n(out.begin(), std::min(2 * m1, c3) - 2 * m0, m_r3.begin() + 2 * m0);
+    });
 }
 
 void WaveletLowpass::level1(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const
