@@ -2,6 +2,7 @@
 
 #include "lib/dsp/filterdesign.h"
 #include "lib/dsp/filtering.h"
+#include "lib/memory/processusage.h"
 #include "utils/orvbase/chunkstore.h"
 
 #include <cmath>
@@ -119,6 +120,9 @@ void spillOrKeep(ChunkStore &store, const std::string &dir)
 {
     for (const std::string &why : store.spillOrKeep(dir))
         qCWarning(lcSignalFilter, "filtered samples were not spilled there: %s", why.c_str());
+    // The spilled chunks' heap blocks went back to the heaps of the threads that made them,
+    // which keep the pages and hand out others: over a long pass they grow by the pass's size.
+    memory::releaseFreedHeap();
 }
 
 // A store of `values` in one heap chunk of its own.

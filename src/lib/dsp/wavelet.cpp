@@ -779,24 +779,76 @@ void WaveletLowpass::init(const std::string &mode)
             return i < E ? head[k] : tail[size_t(i - (c1 - E))];
         },
         size_t(c1), m, size_t(F), m_left2, m_right2);
-    std::vector<double> a2 = outputVector(size_t(m_count2));
-    constexpr ptrdiff_t block = ptrdiff_t(1) << 16;
-    const auto blocks = size_t((m_count2 + block - 1) / block);
-    parallel::run(blocks, [&](size_t b) {
-        const ptrdiff_t q0 = ptrdiff_t(b) * block, q1 = std::min(m_count2, q0 + block);
-        std::vector<double> d(size_t(q1 - q0));
-        level2(q0, q1, a2.data() + q0, d.data());
+    // The second level's approximation near its edges gives its own decomposition's
+    // extensions.
+    const ptrdiff_t c2 = m_count2;
+    m_count3 = (c2 + F - 1) / 2;
+    level2(0, E, head.data(), unused.data());
+    level2(c2 - E, c2, tail.data(), unused.data());
+    extensionsOf(
+        [&](size_t k) {
+            const auto i = ptrdiff_t(k);
+            return i < E ? head[k] : tail[size_t(i - (c2 - E))];
+        },
+        size_t(c2), m, size_t(F), m_left3, m_right3);
+    // The third level's approximation near its edges gives the fourth level's extensions, for
+    // the fourth level's outputs [o0, o1), which read the third level's approximation under
+    // their windows.
+    const ptrdiff_t c3 = m_count3, c4 = (c3 + F - 1) / 2;
+    level3(0, E, head.data(), unused.data());
+    level3(c3 - E, c3, tail.data(), unused.data());
+    std::vector<double> left4, right4;
+    extensionsOf(
+        [&](size_t k) {
+            const auto i = ptrdiff_t(k);
+            return i < E ? head[k] : tail[size_t(i - (c3 - E))];
+        },
+        size_t(c3), m, size_t(F), left4, right4);
+    const auto level4 = [&](ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) {
+        const ptrdiff_t w0 = std::clamp<ptrdiff_t>(2 * o0 + 2 - F, 0, c3);
+        const ptrdiff_t w1 = std::clamp<ptrdiff_t>(2 * o1, w0, c3);
+        std::vector<double> a3(size_t(w1 - w0)), d3(a3.size());
+        if (w1 > w0)
+            level3(w0, w1, a3.data(), d3.data());
+        forwardPart(a3, w0, c3, left4, right4, m_w, o0, o1, a, d);
+    };
+    // The third level's approximation as wavedec and waverec would go on from the second
+    // level's, made in blocks from the trace a level further down, so neither the second
+    // level's approximation nor the third's is held whole beside the coarse levels: the
+    // fourth level's approximation is decomposed and rebuilt, and the last inverse step,
+    // from it and the fourth level's details, runs block by block.
+    // Each block of fourth-level outputs reads eight times as many samples of the trace, with
+    // the levels between held on its thread: blocks of 2^14 keep that to a few MiB a thread.
+    constexpr ptrdiff_t block = ptrdiff_t(1) << 14;
+    std::vector<double> a4 = outputVector(size_t(c4));
+    parallel::run(size_t((c4 + block - 1) / block), [&](size_t b) {
+        const ptrdiff_t o0 = ptrdiff_t(b) * block, o1 = std::min(c4, o0 + block);
+        std::vector<double> d(size_t(o1 - o0));
+        level4(o0, o1, a4.data() + o0, d.data());
     });
-    // The coarse levels from the second level's approximation, as wavedec goes on from it.
     std::vector<std::vector<double>> coarse =
-        wavedec(a2, wavelet, mode, dwt_max_level(long(n), wavelet.dec_len) - 2);
-    a2 = std::vector<double>();
-    m_a2 = waverec(coarse, wavelet, mode);
+        wavedec(a4, wavelet, mode, dwt_max_level(long(n), wavelet.dec_len) - 4);
+    a4 = std::vector<double>();
+    std::vector<double> r4 = waverec(coarse, wavelet, mode);
     coarse = std::vector<std::vector<double>>();
-    if (ptrdiff_t(m_a2.size()) == m_count2 + 1)
-        m_a2.pop_back();
-    else if (ptrdiff_t(m_a2.size()) != m_count2)
+    // waverec's last step reads as many approximations as there are details.
+    if (ptrdiff_t(r4.size()) == c4 + 1)
+        r4.pop_back();
+    else if (ptrdiff_t(r4.size()) != c4)
         throw std::invalid_argument("coefficient shape mismatch");
+    // That step gives c3 samples or one more, which the pairs [0, (c3 + 1) / 2) cover.
+    const ptrdiff_t H = m_H, pairs = (c3 + 1) / 2;
+    if (pairs + H - 1 > c4)
+        throw std::invalid_argument("coefficient shape mismatch");
+    m_r3 = outputVector(size_t(c3));
+    parallel::run(size_t((pairs + block - 1) / block), [&](size_t b) {
+        const ptrdiff_t m0 = ptrdiff_t(b) * block, m1 = std::min(pairs, m0 + block);
+        std::vector<double> a(size_t(m1 - m0 + H - 1)), d(a.size());
+        level4(m0, m1 + H - 1, a.data(), d.data());
+        std::vector<double> out(size_t(2 * (m1 - m0)));
+        inversePart(r4.data() + m0, d.data(), m1 - m0, m_w, out.data());
+        std::copy_n(out.begin(), std::min(2 * m1, c3) - 2 * m0, m_r3.begin() + 2 * m0);
+    });
 }
 
 void WaveletLowpass::level1(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const
@@ -826,6 +878,21 @@ void WaveletLowpass::level2(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) co
     forwardPart(a1, c0, m_count1, m_left2, m_right2, m_w, o0, o1, a, d);
 }
 
+std::pair<ptrdiff_t, ptrdiff_t> WaveletLowpass::level3Window(ptrdiff_t o0, ptrdiff_t o1) const
+{
+    const ptrdiff_t c0 = std::clamp<ptrdiff_t>(2 * o0 + 2 - m_w.dec_len, 0, m_count2);
+    return {c0, std::clamp<ptrdiff_t>(2 * o1, c0, m_count2)};
+}
+
+void WaveletLowpass::level3(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const
+{
+    const auto [c0, c1] = level3Window(o0, o1);
+    std::vector<double> a2(size_t(c1 - c0)), d2(a2.size());
+    if (c1 > c0)
+        level2(c0, c1, a2.data(), d2.data());
+    forwardPart(a2, c0, m_count2, m_left3, m_right3, m_w, o0, o1, a, d);
+}
+
 void WaveletLowpass::read(size_t begin, std::span<double> out) const
 {
     if (out.empty())
@@ -846,12 +913,25 @@ void WaveletLowpass::read(size_t begin, std::span<double> out) const
     // That approximation, rebuilt from the second level's pairs [p0, p1).
     const ptrdiff_t p0 = k0 / 2, p1 = (k1 + 1) / 2;
     const ptrdiff_t q0 = p0, q1 = p1 + H - 1;
-    std::vector<double> a2(size_t(q1 - q0)), d2(a2.size());
-    level2(q0, q1, a2.data(), d2.data());
-    for (double &v : d2)
+    // Their approximation, rebuilt from the third level's pairs [r0, r1): those read its
+    // reconstructed approximation and the decomposition's own details [s0, s1), which read
+    // the second level's approximation [c0, c1). One pass of the second level covers both.
+    const ptrdiff_t r0 = q0 / 2, r1 = (q1 + 1) / 2;
+    const ptrdiff_t s0 = r0, s1 = r1 + H - 1;
+    const auto [c0, c1] = level3Window(s0, s1);
+    const ptrdiff_t b0 = std::min(q0, c0), b1 = std::max(q1, c1);
+    std::vector<double> a2(size_t(b1 - b0)), d2(a2.size());
+    level2(b0, b1, a2.data(), d2.data());
+    std::vector<double> a3(size_t(s1 - s0)), d3(a3.size());
+    forwardPart(std::span<const double>(a2).subspan(size_t(c0 - b0), size_t(c1 - c0)), c0, m_count2,
+                m_left3, m_right3, m_w, s0, s1, a3.data(), d3.data());
+    std::vector<double> rebuilt(size_t(2 * (r1 - r0)));
+    inversePart(m_r3.data() + s0, d3.data(), r1 - r0, m_w, rebuilt.data());
+    const std::span<double> d2q = std::span<double>(d2).subspan(size_t(q0 - b0), size_t(q1 - q0));
+    for (double &v : d2q)
         v *= 0.0;
     std::vector<double> pairs(size_t(2 * (p1 - p0)));
-    inversePart(m_a2.data() + q0, d2.data(), p1 - p0, m_w, pairs.data());
+    inversePart(rebuilt.data() + (q0 - 2 * r0), d2q.data(), p1 - p0, m_w, pairs.data());
     std::copy_n(pairs.begin() + (k0 - 2 * p0), k1 - k0, a1.begin());
     std::vector<double> samples(size_t(2 * (m1 - m0)));
     inversePart(a1.data(), d1.data(), m1 - m0, m_w, samples.data());

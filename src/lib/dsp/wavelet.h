@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::dsp {
@@ -89,14 +90,20 @@ private:
     void init(const std::string &mode);
     void level1(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const;
     void level2(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const;
+    // The second level's approximation [c0, c1) that third-level outputs [o0, o1) read.
+    std::pair<ptrdiff_t, ptrdiff_t> level3Window(ptrdiff_t o0, ptrdiff_t o1) const;
+    void level3(ptrdiff_t o0, ptrdiff_t o1, double *a, double *d) const;
 
     std::span<const double> m_x;
     size_t m_n = 0;
     Read m_read; // empty when m_x is read in place
     Wavelet m_w;
-    ptrdiff_t m_H = 0, m_count1 = 0, m_count2 = 0;
-    std::vector<double> m_left1, m_right1, m_left2, m_right2;
-    std::vector<double> m_a2; // the second level's approximation, reconstructed
+    ptrdiff_t m_H = 0, m_count1 = 0, m_count2 = 0, m_count3 = 0;
+    std::vector<double> m_left1, m_right1, m_left2, m_right2, m_left3, m_right3;
+    // The second level's approximation decomposed once more: that decomposition's
+    // approximation, reconstructed from the coarse levels. The second level's reconstructed
+    // approximation, twice as long, is rebuilt from it where read.
+    std::vector<double> m_r3;
 };
 
 } // namespace orvane::dsp

@@ -2,6 +2,7 @@
 
 #include "lib/memory/pages.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -62,6 +63,11 @@ void lowerThreadPriority(int steps)
     const int nice = getpriority(PRIO_PROCESS, id_t(self));
     if (errno == 0)
         (void)setpriority(PRIO_PROCESS, id_t(self), std::min(nice + steps, 19));
+}
+
+void releaseFreedHeap()
+{
+    (void)::malloc_trim(0);
 }
 
 void idleThreadReads()

@@ -13,6 +13,10 @@ double residentBytes();
 // Lowers the calling thread's priority by `steps` nice levels (to the lowest at most), so
 // that other threads' work comes first on a busy machine.
 void lowerThreadPriority(int steps);
+// Hands the pages of freed heap blocks back to the system. Freed blocks stay in the C
+// library's per-thread heaps otherwise, so after a long pass the worker threads' heaps keep
+// resident what the pass freed.
+void releaseFreedHeap();
 // Puts the calling thread's disk reads behind every other thread's (the idle class), where the
 // system's scheduler keeps such classes.
 void idleThreadReads();

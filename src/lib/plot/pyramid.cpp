@@ -209,7 +209,8 @@ template <typename T> size_t MinMaxPyramid<T>::chunkSamples() const
 }
 
 template <typename T>
-MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads) : m_samples(samples)
+MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads, const Read &read)
+    : m_samples(samples)
 {
     const size_t n = samples.size();
     // Levels until the top one has fewer than a few thousand blocks.
@@ -225,7 +226,7 @@ MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads) :
     }
     m_sliceSums.resize((n + kSumSlice - 1) / kSumSlice);
     const size_t chunk = chunkSamples();
-    buildChunks(0, (n + chunk - 1) / chunk, maxThreads);
+    buildChunks(0, (n + chunk - 1) / chunk, maxThreads, read);
 }
 
 template <typename T>
@@ -247,7 +248,8 @@ MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, const MinMaxPyramid 
 }
 
 template <typename T>
-void MinMaxPyramid<T>::buildChunks(size_t firstChunk, size_t lastChunk, size_t maxThreads)
+void MinMaxPyramid<T>::buildChunks(size_t firstChunk, size_t lastChunk, size_t maxThreads,
+                                   const Read &read)
 {
     const std::span<const T> samples = m_samples;
     const size_t n = samples.size();
@@ -267,7 +269,7 @@ void MinMaxPyramid<T>::buildChunks(size_t firstChunk, size_t lastChunk, size_t m
             constexpr size_t group = kSumGroup * kSumBlock;
             static_assert(kSumSlice % group == 0);
             double slice = 0;
-            size_t g = s0;
+            size_t g = s0, done = s0;
             for (; g + group <= s1; g += group) {
                 for (; s + kBase <= g + group; s += kBase, ++b)
                     l0[b] = block<T>(samples.data() + s);
@@ -278,6 +280,10 @@ void MinMaxPyramid<T>::buildChunks(size_t firstChunk, size_t lastChunk, size_t m
                 if ((g + group) % kSumSlice == 0 || g + group == s1) {
                     m_sliceSums[(g + group - 1) / kSumSlice] = slice;
                     slice = 0;
+                    if (read) {
+                        read(done, s);
+                        done = s;
+                    }
                 }
             }
             for (; g < s1; g += kSumBlock) {
@@ -298,6 +304,8 @@ void MinMaxPyramid<T>::buildChunks(size_t firstChunk, size_t lastChunk, size_t m
                 scan(samples.data() + s, s1 - s, mn, mx);
                 l0[b] = {mn, mx};
             }
+            if (read && done < s1)
+                read(done, s1);
             for (size_t l = 1; l < levels; ++l) {
                 const std::vector<Extent> &below = m_levels[l - 1];
                 std::vector<Extent> &here = m_levels[l];

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -26,9 +27,15 @@ public:
         T min, max;
     };
 
+    // Called from the build's tasks with samples [first, last) the build has read and will
+    // not read again, a stretch of a few MiB at a time, so that samples in a file mapping
+    // can let their pages go behind the build rather than hold the whole trace at its end.
+    using Read = std::function<void(size_t first, size_t last)>;
+
     MinMaxPyramid() = default;
     // maxThreads 0: every pool thread.
-    explicit MinMaxPyramid(std::span<const T> samples, size_t maxThreads = 0);
+    explicit MinMaxPyramid(std::span<const T> samples, size_t maxThreads = 0,
+                           const Read &read = {});
     // The pyramid of `samples`, which equal those `previous` was built over outside
     // [first, last): its blocks and sums are taken over and only the ones over that range
     // are made again (all of them when the lengths differ).
@@ -54,7 +61,7 @@ public:
 private:
     // Samples each build task covers, and the build of tasks [firstChunk, lastChunk).
     size_t chunkSamples() const;
-    void buildChunks(size_t firstChunk, size_t lastChunk, size_t maxThreads);
+    void buildChunks(size_t firstChunk, size_t lastChunk, size_t maxThreads, const Read &read = {});
 
     std::span<const T> m_samples;
     std::vector<std::vector<Extent>> m_levels;

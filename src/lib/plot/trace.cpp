@@ -131,18 +131,20 @@ void TracePlottable::readAround(size_t i0, size_t i1) const
         m_pyramid);
 }
 
-void TracePlottable::setSamples(std::span<const float> s, double x0, double dt, size_t threads)
+void TracePlottable::setSamples(std::span<const float> s, double x0, double dt, size_t threads,
+                                const MinMaxPyramid<float>::Read &read)
 {
     stopReading();
-    m_pyramid.emplace<MinMaxPyramid<float>>(s, threads);
+    m_pyramid.emplace<MinMaxPyramid<float>>(s, threads, read);
     m_x0 = x0;
     m_dt = dt > 0 ? dt : 1;
 }
 
-void TracePlottable::setSamples(std::span<const double> s, double x0, double dt, size_t threads)
+void TracePlottable::setSamples(std::span<const double> s, double x0, double dt, size_t threads,
+                                const MinMaxPyramid<double>::Read &read)
 {
     stopReading();
-    m_pyramid.emplace<MinMaxPyramid<double>>(s, threads);
+    m_pyramid.emplace<MinMaxPyramid<double>>(s, threads, read);
     m_x0 = x0;
     m_dt = dt > 0 ? dt : 1;
 }

@@ -35,9 +35,12 @@ public:
     TracePlottable(QCPAxis *keyAxis, QCPAxis *valueAxis);
     ~TracePlottable() override;
 
-    // Builds the pyramid in one parallel pass (maxThreads 0: every pool thread).
-    void setSamples(std::span<const float> samples, double x0, double dt, size_t maxThreads = 0);
-    void setSamples(std::span<const double> samples, double x0, double dt, size_t maxThreads = 0);
+    // Builds the pyramid in one parallel pass (maxThreads 0: every pool thread); `read` hears
+    // of the samples the pass is done with (see MinMaxPyramid::Read).
+    void setSamples(std::span<const float> samples, double x0, double dt, size_t maxThreads = 0,
+                    const MinMaxPyramid<float>::Read &read = {});
+    void setSamples(std::span<const double> samples, double x0, double dt, size_t maxThreads = 0,
+                    const MinMaxPyramid<double>::Read &read = {});
     void setSamples(TracePyramid &&pyramid, double x0, double dt);
     // New samples that differ from the shown ones only in [first, last): the pyramid's other
     // blocks are kept (a full build when the type or length changed). Key origin and step stay.

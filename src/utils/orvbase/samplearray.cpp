@@ -206,6 +206,21 @@ public:
             m_flat.m_buffer->releaseFilePages();
         }
     }
+    // releaseFilePages() over the assembled range's bytes [from, to) only, the pages a read
+    // there may have brought in (see dropReadPages).
+    void releaseFilePages(size_t from, size_t to) const
+    {
+        if (!pendingChunks() || !m_converted.load(std::memory_order_acquire))
+            return;
+        const std::lock_guard lock(m_convert);
+        if (!m_region)
+            return;
+        for (const auto &[a, b] : m_regionFiles) {
+            const size_t lo = std::max(a, from), hi = std::min(b, to);
+            if (lo < hi)
+                dropReadPages(m_region + lo, hi - lo, m_region + a, m_region + b);
+        }
+    }
     // Where a stretch visited from `p` lies in a file mapping nothing was written into.
     bool unwrittenMapping() const { return m_map && !m_writable; }
     // The file mapping's bytes (page-aligned start).
@@ -504,6 +519,8 @@ void SampleArray::releaseResidentPages(size_t first, size_t count) const
     const size_t item = itemSize();
     if (const ChunkStore *held = pendingChunks()) {
         const size_t begin = m_offset + first, end = begin + count;
+        // The flat view, where one was assembled, maps the same files once more.
+        m_buffer->releaseFilePages(begin * item, end * item);
         for (size_t i = held->stretchIndex(begin); i < held->stretchCount(); ++i) {
             const auto [a, b] = held->stretchRange(i);
             if (a >= end)

@@ -1,12 +1,11 @@
 #include "widget/orvdatawidget/channelprocessing.h"
 
 #include "apps/signalfrequency/filter.h"
+#include "lib/memory/processusage.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
-
-#include <malloc.h>
 
 #include <cstdint>
 
@@ -61,7 +60,7 @@ SampleArray ChannelProcessing::run(bool filter, bool apply, const ValueDict &par
         SampleArray out = OrvFilter(samples, parm, m_channel.fs()).runChunked(m_spillDir);
         // The pass's chunks, freed once spilled, went back to the worker threads' heaps, which
         // keep the pages: hand them back, or they stay resident beside the spilled result.
-        ::malloc_trim(0);
+        memory::releaseFreedHeap();
         return out;
     }
     return filter ? m_channel.runfilter(parm, mask) : m_channel.rundenoise(parm, mask);
@@ -70,6 +69,10 @@ SampleArray ChannelProcessing::run(bool filter, bool apply, const ValueDict &par
 void ChannelProcessing::write(const SampleArray &result, bool inCursor, size_t first)
 {
     OrvChannel &ch = m_channel;
+    // The samples written over: the view draws the new ones, from a mapping of their own, so
+    // the old ones' resident file pages would only sit beside those (the reset backup and
+    // the new chunks read them again from the page cache when asked).
+    const SampleArray before = ch.data();
     if (inCursor) {
         // New chunks holding the result in the range, in the channel's type: the reset
         // backup and running snapshots keep the samples they have.
@@ -86,6 +89,7 @@ void ChannelProcessing::write(const SampleArray &result, bool inCursor, size_t f
         // already.
         ch.setData(result.isChunked() ? result.copy() : spilledResult(result, m_spillDir));
     }
+    before.releaseResidentPages();
 }
 
 std::shared_ptr<OrvTbModel>
@@ -118,7 +122,7 @@ ChannelProcessing::extractionWorkbook(const ValueDict &parm, const SampleArray &
     auto book = std::make_shared<OrvTbModel>();
     book->addsheet(std::string("result"), sheet);
     // As after the filter: the blocks the search freed stay in the threads' heaps otherwise.
-    ::malloc_trim(0);
+    memory::releaseFreedHeap();
     return book;
 }
 

@@ -669,9 +669,21 @@ void Tracewindow::updateplot(bool autoscaleView)
     const bool sameTrace = changed && m_drawn.size() == ch.size() &&
                            m_drawn.dtype() == ch.data().dtype() && plotDataitem->dt() == 1 / fs;
     m_drawn = ch.data();
+    // The pyramid reads the whole trace once. A trace too long to stay resident beside
+    // everything else, or one read back from spilled chunks, lets those file pages go behind
+    // the pass and once more after it (the frames read only the stretch on screen); a
+    // recording as opened keeps them, so that zooming in costs no page faults.
+    static const double physical = memory::physicalMemoryBytes();
+    const bool dropRead = !sameTrace && (double(m_drawn.nbytes()) > physical / 4 ||
+                                         m_drawn.chunks().spilledBytes() > 0);
+    const auto read = [drawn = m_drawn](size_t first, size_t last) {
+        drawn.releaseResidentPages(first, last - first);
+    };
     m_drawn.visit([&](auto span) {
         if (sameTrace)
             plotDataitem->replaceSamples(span, changed->first, changed->second);
+        else if (dropRead)
+            plotDataitem->setSamples(span, 0, 1 / fs, 0, read);
         else
             plotDataitem->setSamples(span, 0, 1 / fs);
     });
@@ -687,13 +699,7 @@ void Tracewindow::updateplot(bool autoscaleView)
         if (l)
             l->setVisible(true);
     guessbaselineandsignal();
-    // The pyramid has read the whole trace once. A trace too long to stay resident beside
-    // everything else, or one read back from spilled chunks, lets those file pages go (the
-    // frames read only the stretch on screen); a recording as opened keeps them, so that
-    // zooming in costs no page faults.
-    static const double physical = memory::physicalMemoryBytes();
-    if (!sameTrace &&
-        (double(m_drawn.nbytes()) > physical / 4 || m_drawn.chunks().spilledBytes() > 0))
+    if (dropRead)
         m_drawn.releaseResidentPages();
     if (autoscaleView)
         autoscale();

@@ -299,7 +299,8 @@ TEST(Wavelets, refuseBadArgumentsWithPywtsMessages)
 
 // The denoiser's low-pass read in ranges against waverec over the whole decomposition with the
 // two finest detail levels zeroed: odd and even lengths, ranges at both edges and across the
-// read blocks, a NaN, signed zeros in a flat stretch, and other filter lengths and modes.
+// read blocks, a NaN, signed zeros in a flat stretch, other filter lengths and modes, and a
+// trace whose third and fourth levels are made in several blocks.
 TEST(WaveletLowpass, rangesAreBitIdenticalToTheWholeReconstruction)
 {
     std::mt19937_64 rng(3);
@@ -310,10 +311,11 @@ TEST(WaveletLowpass, rangesAreBitIdenticalToTheWholeReconstruction)
         size_t n;
         bool nan;
     };
-    const Case cases[] = {{"db4", "symmetric", 512, false},   {"db4", "symmetric", 513, false},
-                          {"db4", "symmetric", 70001, true},  {"db4", "symmetric", 131072, false},
-                          {"haar", "symmetric", 1000, false}, {"sym5", "periodic", 4099, false},
-                          {"db4", "reflect", 2051, false},    {"bior3.5", "smooth", 3001, true}};
+    const Case cases[] = {{"db4", "symmetric", 512, false},    {"db4", "symmetric", 513, false},
+                          {"db4", "symmetric", 70001, true},   {"db4", "symmetric", 131072, false},
+                          {"haar", "symmetric", 1000, false},  {"sym5", "periodic", 4099, false},
+                          {"db4", "reflect", 2051, false},     {"bior3.5", "smooth", 3001, true},
+                          {"db4", "symmetric", 1100001, false}};
     for (const Case &c : cases) {
         const Wavelet w(c.wavelet);
         std::vector<double> x(c.n);

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <random>
+#include <utility>
+#include <vector>
 
 using orvane::plot::MinMaxPyramid;
 
@@ -142,5 +146,49 @@ TEST(PlotPyramid, sumAddsInTheChannelMeansOrder)
         SCOPED_TRACE(n);
         checkSumOrder<float>(n, 0);
         checkSumOrder<double>(n, 3);
+    }
+}
+
+// The build tells of each stretch it is done with once, in stretches of a sum slice at most,
+// and never reads one again: samples overwritten as soon as they are told of leave the
+// pyramid the same.
+template <typename T> void checkReadBehind(size_t n, size_t threads)
+{
+    std::vector<T> x(n);
+    for (size_t i = 0; i < n; ++i)
+        x[i] = T(std::sin(double(i) * 1e-3) + double(i % 7));
+    const MinMaxPyramid<T> want(x, threads);
+    std::mutex m;
+    std::vector<std::pair<size_t, size_t>> told;
+    const MinMaxPyramid<T> got(x, threads, [&](size_t first, size_t last) {
+        std::fill(x.begin() + std::ptrdiff_t(first), x.begin() + std::ptrdiff_t(last), T(1e30));
+        const std::lock_guard lock(m);
+        told.emplace_back(first, last);
+    });
+    std::sort(told.begin(), told.end());
+    size_t next = 0;
+    for (const auto &[first, last] : told) {
+        ASSERT_EQ(first, next);
+        ASSERT_GT(last, first);
+        ASSERT_LE(last - first, MinMaxPyramid<T>::kSumSlice);
+        next = last;
+    }
+    EXPECT_EQ(next, n);
+    ASSERT_EQ(got.levelCount(), want.levelCount());
+    for (size_t l = 0; l < want.levelCount(); ++l)
+        for (size_t b = 0; b < want.level(l).size(); ++b) {
+            ASSERT_EQ(got.level(l)[b].min, want.level(l)[b].min) << l << " " << b;
+            ASSERT_EQ(got.level(l)[b].max, want.level(l)[b].max) << l << " " << b;
+        }
+    EXPECT_EQ(got.sum(), want.sum());
+}
+
+TEST(PlotPyramid, buildTellsOfTheSamplesItIsDoneWith)
+{
+    for (size_t n :
+         {size_t(5), size_t(4099 * 64 + 17), size_t(3 << 20) + 12345, size_t(9'000'017)}) {
+        SCOPED_TRACE(n);
+        checkReadBehind<float>(n, 0);
+        checkReadBehind<double>(n, 3);
     }
 }

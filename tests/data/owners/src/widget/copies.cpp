@@ -1,4 +1,5 @@
 #include <csignal> // flagged
+#include <malloc.h> // flagged
 #include <string>
 #include <sys/mman.h> // flagged
 #include <vector>
@@ -23,6 +24,7 @@ int calls(Signal &sig, Signal *p, int fd)
     const long page = ::sysconf(_SC_PAGESIZE);                    // flagged
     std::signal(SIGXFSZ, SIG_IGN);                                // flagged
     kill(0, SIGTERM);                                             // flagged
+    ::malloc_trim(0);                                             // flagged
     sig.kill();
     p->kill();
     const char *stat = "/proc/self/stat"; // flagged

@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,4 +9,8 @@ void *map(int fd, unsigned long n)
 long page()
 {
     return ::sysconf(_SC_PAGESIZE);
+}
+void trim()
+{
+    ::malloc_trim(0);
 }
