@@ -672,6 +672,34 @@ std::vector<double> sosfiltfilt(const Sos &sos, std::span<const double> x,
             std::vector<std::array<double, 2>> &z) { sosRun(sos, in, out, n, step, z); });
 }
 
+namespace {
+
+// The pad's two extensions of an n-sample signal read through `read`. The mirror rules read
+// x[0..e] and x[n-1-e..n-1] only: a signal of 2e + 2 samples holding those two stretches has the
+// same extensions.
+void readExtensions(const PadPlan &plan, size_t n,
+                    const std::function<void(size_t, std::span<double>)> &read,
+                    std::vector<double> &left, std::vector<double> &right)
+{
+    const size_t e = plan.edge;
+    if (e == 0)
+        return;
+    std::vector<double> edges(2 * e + 2);
+    read(0, std::span<double>(edges.data(), e + 1));
+    read(n - 1 - e, std::span<double>(edges.data() + e + 1, e + 1));
+    extensions(edges, plan, left, right);
+}
+
+std::vector<std::array<double, 2>> scaledState(std::vector<std::array<double, 2>> z, double s)
+{
+    for (auto &v : z)
+        for (double &w : v)
+            w *= s;
+    return z;
+}
+
+} // namespace
+
 void sosfiltfiltBlocks(const Sos &sos, size_t n, size_t block, const SosBlockIo &io,
                        const std::optional<std::string> &padtype, std::optional<long> padlen)
 {
@@ -683,25 +711,11 @@ void sosfiltfiltBlocks(const Sos &sos, size_t n, size_t block, const SosBlockIo 
     // The same steps as forwardBackward, with x read and y kept block by block; sosRun goes
     // sample by sample with the state carried, so the split changes no bit.
     std::vector<double> left, right;
-    if (e > 0) {
-        // The mirror rules read x[0..e] and x[n-1-e..n-1] only: a signal of 2e + 2 samples
-        // holding those two stretches has the same extensions.
-        std::vector<double> edges(2 * e + 2);
-        io.read(0, std::span<double>(edges.data(), e + 1));
-        io.read(n - 1 - e, std::span<double>(edges.data() + e + 1, e + 1));
-        extensions(edges, plan, left, right);
-    }
-    auto zi = sosfilt_zi(sos);
-    auto scaled = [&](double s) {
-        auto z = zi;
-        for (auto &v : z)
-            for (double &w : v)
-                w *= s;
-        return z;
-    };
+    readExtensions(plan, n, io.read, left, right);
+    const auto zi = sosfilt_zi(sos);
     double x0 = 0;
     io.read(0, std::span<double>(&x0, 1));
-    auto z = scaled(e > 0 ? left[0] : x0);
+    auto z = scaledState(zi, e > 0 ? left[0] : x0);
     std::vector<double> scratch(e), rightOut(e);
     if (e > 0)
         sosRun(sos, left.data(), scratch.data(), e, 1, z);
@@ -715,7 +729,7 @@ void sosfiltfiltBlocks(const Sos &sos, size_t n, size_t block, const SosBlockIo 
     double yLast = out[(n - 1) % block];
     if (e > 0)
         sosRun(sos, right.data(), rightOut.data(), e, 1, z);
-    z = scaled(e > 0 ? rightOut[e - 1] : yLast);
+    z = scaledState(zi, e > 0 ? rightOut[e - 1] : yLast);
     if (e > 0)
         sosRun(sos, rightOut.data() + e - 1, rightOut.data() + e - 1, e, -1, z);
     for (size_t b = (n - 1) / block * block;; b -= block) {
@@ -736,20 +750,36 @@ std::vector<double> sosfiltfiltBlocks(const Sos &sos, size_t n,
     // Blocks that stay in the second-level cache while they are converted and filtered.
     constexpr size_t block = size_t(1) << 15;
     validateSos(sos);
-    validatePad(padtype, padlen, n, sosTaps(sos));
-    std::vector<double> y = outputVector(n);
-    SosBlockIo io;
-    io.read = read;
-    io.keep = [&](size_t b, std::span<const double> v) {
-        std::copy(v.begin(), v.end(), y.begin() + ptrdiff_t(b));
-    };
-    io.kept = [&](size_t b, std::span<double> out) {
-        std::copy_n(y.begin() + ptrdiff_t(b), out.size(), out.begin());
-    };
-    io.deliver = [&](size_t b, std::span<const double> v) {
-        std::copy(v.begin(), v.end(), y.begin() + ptrdiff_t(b));
-    };
-    sosfiltfiltBlocks(sos, n, block, io, padtype, padlen);
+    const PadPlan plan = validatePad(padtype, padlen, n, sosTaps(sos));
+    if (n == 0)
+        return {};
+    const size_t e = plan.edge;
+    std::vector<double> left, right;
+    readExtensions(plan, n, read, left, right);
+    const auto zi = sosfilt_zi(sos);
+    double x0 = 0;
+    read(0, std::span<double>(&x0, 1));
+    auto z = scaledState(zi, e > 0 ? left[0] : x0);
+    std::vector<double> scratch(e), rightOut(e);
+    if (e > 0)
+        sosRun(sos, left.data(), scratch.data(), e, 1, z);
+    // Each block is read straight into the result and filtered there, both ways: the result
+    // grows a block at a time, so it is neither zeroed whole first nor copied through a
+    // scratch block. The passes are the ones above, sample by sample, so no bit changes.
+    std::vector<double> y = reservedOutput(n);
+    for (size_t b = 0; b < n; b += block) {
+        const size_t m = std::min(block, n - b);
+        y.resize(b + m);
+        double *p = y.data() + b;
+        read(b, std::span<double>(p, m));
+        sosRun(sos, p, p, m, 1, z);
+    }
+    if (e > 0)
+        sosRun(sos, right.data(), rightOut.data(), e, 1, z);
+    z = scaledState(zi, e > 0 ? rightOut[e - 1] : y[n - 1]);
+    if (e > 0)
+        sosRun(sos, rightOut.data() + e - 1, rightOut.data() + e - 1, e, -1, z);
+    sosRun(sos, y.data() + n - 1, y.data() + n - 1, n, -1, z);
     return y;
 }
 

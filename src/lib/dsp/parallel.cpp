@@ -27,4 +27,15 @@ std::vector<double> outputVector(size_t n)
     return v;
 }
 
+std::vector<double> reservedOutput(size_t n)
+{
+    std::vector<double> v;
+    v.reserve(n);
+    // Huge pages take a recording's worth of first touches in a few faults on the writing
+    // thread itself; the pool stays free for the interface's frames meanwhile.
+    if (n * sizeof(double) >= 4 * memory::kHugePage)
+        memory::adviseHugePages(v.data(), n * sizeof(double));
+    return v;
+}
+
 } // namespace orvane::dsp

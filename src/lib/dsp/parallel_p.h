@@ -9,5 +9,8 @@ namespace orvane::dsp {
 // touch, and take their page faults on every core: a recording's worth of faults on one
 // thread otherwise costs more than the filtering.
 std::vector<double> outputVector(size_t n);
+// An empty vector with room for n doubles, huge pages asked for when large, not touched: for a
+// result written once in order, which then need not be zeroed whole first.
+std::vector<double> reservedOutput(size_t n);
 
 } // namespace orvane::dsp

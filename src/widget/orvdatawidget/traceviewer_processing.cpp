@@ -37,6 +37,24 @@ bool inCursorOf(const ValueDict &parm)
     return v && v->toBool();
 }
 
+// QCPLayerable::moveToLayer is protected; the preview curve goes to the front of a layer.
+struct LayerPlacement : QCPLayerable {
+    using QCPLayerable::moveToLayer;
+};
+
+// The preview curve is drawn into the cursors' own buffer, under the cursors, so that its
+// arrival redraws that buffer alone and not the trace's. The curve is opaque and not
+// antialiased, so laying it over the trace from there gives the pixels of drawing it there.
+// Where the viewer has no cursor layer it stays on the trace's.
+QCPLayer *placePreview(QCustomPlot *plot, QCPAbstractPlottable *curve)
+{
+    QCPLayer *cursors = plot->layer(QStringLiteral("cursors"));
+    if (!cursors || cursors->mode() != QCPLayer::lmBuffered)
+        return nullptr;
+    (curve->*(&LayerPlacement::moveToLayer))(cursors, true);
+    return cursors;
+}
+
 // Below the interface thread, so that its frames come first on a busy machine. A normal Linux
 // thread keeps its share under every QThread priority but the idle one; its nice value is
 // its own.
@@ -102,8 +120,11 @@ void Traceviewer::openProcessing(Op op)
     slot = dia;
     dia->show();
     removePreviewCurve();
-    auto *curve = new QCPGraph(pw->xAxis, pw->yAxis);
+    // Empty until the result comes; a long result is then drawn by this same curve, so its
+    // layer's buffer stays valid and is the only one drawn again.
+    auto *curve = new plot::TracePlottable(pw->xAxis, pw->yAxis);
     curve->setPen(QPen(QColor("red"), 1));
+    placePreview(pw, curve);
     tempplotDataitem = curve;
 }
 
@@ -123,9 +144,13 @@ void Traceviewer::showPreview(const SampleArray &y, int64_t first, double fs)
         return;
     const QPen pen = tempplotDataitem->pen();
     if (y.size() > traceviewerpreview::pyramidPoints) {
-        pw->removePlottable(tempplotDataitem);
-        auto *trace = new plot::TracePlottable(pw->xAxis, pw->yAxis);
-        trace->setPen(pen);
+        auto *trace = qobject_cast<plot::TracePlottable *>(tempplotDataitem);
+        if (!trace) {
+            pw->removePlottable(tempplotDataitem);
+            trace = new plot::TracePlottable(pw->xAxis, pw->yAxis);
+            trace->setPen(pen);
+            placePreview(pw, trace);
+        }
         m_previewSamples = y;
         if (m_previewPyramid)
             trace->setSamples(std::move(*m_previewPyramid), double(first) / fs, 1 / fs);
@@ -140,13 +165,19 @@ void Traceviewer::showPreview(const SampleArray &y, int64_t first, double fs)
             pw->removePlottable(tempplotDataitem);
             curve = new QCPGraph(pw->xAxis, pw->yAxis);
             curve->setPen(pen);
+            placePreview(pw, curve);
             tempplotDataitem = curve;
         }
         m_previewSamples = SampleArray();
         curve->setData(m_previewCurve ? m_previewCurve
                                       : traceviewerpreview::curveData(y, first, fs));
     }
-    pw->replot(QCustomPlot::rpQueuedReplot);
+    // Only its layer changed: the trace's buffer stays as it is (a whole replot would draw
+    // the trace again, in the frame the preview arrives in).
+    if (QCPLayer *layer = tempplotDataitem->layer(); layer && layer->mode() == QCPLayer::lmBuffered)
+        layer->replot();
+    else
+        pw->replot(QCustomPlot::rpQueuedReplot);
 }
 
 traceviewer::WriteTarget Traceviewer::currentTarget(bool inCursor) const

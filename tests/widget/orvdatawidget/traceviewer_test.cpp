@@ -587,6 +587,46 @@ private slots:
         QVERIFY(!m_win->tempplotDataitem);
     }
 
+    // The red curve is drawn into the cursors' buffer, under the cursors, and only that buffer
+    // is drawn again when it arrives: the window must look as with the curve drawn last on the
+    // trace's own layer, where the cursors cross it too. A short result (a graph) and a long
+    // one (a pyramid trace).
+    void previewLooksAsDrawnOnTheTracesLayer()
+    {
+        for (const size_t n : {size_t(4000), size_t(300000)}) {
+            open(recording(n, 10000));
+            m_win->resize(900, 600);
+            m_win->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
+            const double span = double(n) / 10000;
+            setCursors(span * 0.25, span * 0.6);
+            m_win->pw->replot(QCustomPlot::rpImmediateRefresh);
+            m_win->filter();
+            m_win->applyfilter(-1, filterParm(false));
+            QVERIFY(waitIdle());
+            QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join("; ")));
+            QCoreApplication::processEvents();
+            const QImage shown = m_win->pw->grab().toImage();
+            QCPAbstractPlottable *curve = m_win->tempplotDataitem;
+            QVERIFY(curve);
+            QCOMPARE(curve->layer()->name(), QStringLiteral("cursors"));
+            QCOMPARE(curve->layer()->children().first(), static_cast<QCPLayerable *>(curve));
+            curve->setLayer(QStringLiteral("main"));
+            m_win->pw->replot(QCustomPlot::rpImmediateRefresh);
+            const QImage direct = m_win->pw->grab().toImage();
+            int red = 0;
+            for (int y = 0; y < direct.height(); ++y)
+                for (int x = 0; x < direct.width(); ++x)
+                    red += direct.pixel(x, y) == qRgb(255, 0, 0);
+            QVERIFY2(red > 100, qPrintable(QString::number(red)));
+            QVERIFY2(shown == direct, qPrintable(QString::number(n)));
+            m_win->applyfilter(0, std::nullopt);
+            if (m_win->filerparm)
+                m_win->filerparm->close();
+            m_win.reset();
+        }
+    }
+
     void applyReusesAnUnchangedPreviewAndWritesOnlyTheRange()
     {
         open(recording(4000, 10000));
