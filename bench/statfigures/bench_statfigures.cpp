@@ -6,7 +6,7 @@
 // frame against matplotlib's set_facecolor, suptitle and draw; a hued pair plot of three
 // columns and joint plots (scatter, hex, hist) on 1e5 rows, and a KDE joint plot on 1e4.
 // Numeric arguments are the sizes; a name ("jointplot_hex" or "jointplot_hex_100000") runs
-// that job alone, its reference too.
+// that job alone, its reference too, a pair or joint figure as the median of five.
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
 #include "apps/visualization/snsfig/ploter/snsjointchart.h"
@@ -230,7 +230,9 @@ int main(int argc, char **argv)
         // small figure of its kind loads them first, as the reference does.
         if (!only.empty())
             draw(pairSheet(1000));
-        const double secs = bench::timeBest([&] { draw(sheet); }, 1);
+        // Alone, both sides take the median of five: one figure's time swings with the load.
+        const double secs = only.empty() ? bench::timeBest([&] { draw(sheet); }, 1)
+                                         : bench::timeMedian([&] { draw(sheet); }, 5);
         bench::report(name, secs,
                       bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, name, refArgs));
     };

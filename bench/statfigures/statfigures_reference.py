@@ -6,7 +6,8 @@ With PAIR_ROWS, a pairplot of three columns with a hue and jointplots (scatter, 
 on that many rows, and a KDE jointplot on KDE_ROWS.
 Run: /usr/bin/python3 statfigures_reference.py ROWS [VIOLIN_ROWS [REGPLOT_POINTS
      [PAIR_ROWS [KDE_ROWS]]]] [JOB]
-JOB ("jointplot_hex" or "jointplot_hex_100000") runs that job alone.
+JOB ("jointplot_hex" or "jointplot_hex_100000") runs that job alone, a pair or joint figure
+as the median of five.
 """
 import sys
 import time
@@ -103,11 +104,14 @@ def timed(job, make, data):
         warm = make(data.head(1000))
         warm.figure.canvas.draw()
         plt.close(warm.figure)
-    t = time.perf_counter()
-    grid = make(data)
-    grid.figure.canvas.draw()
-    print(job, time.perf_counter() - t, flush=True)
-    plt.close(grid.figure)
+    times = []
+    for _ in range(5 if only else 1):
+        t = time.perf_counter()
+        grid = make(data)
+        grid.figure.canvas.draw()
+        times.append(time.perf_counter() - t)
+        plt.close(grid.figure)
+    print(job, sorted(times)[len(times) // 2], flush=True)
 
 
 if p:
