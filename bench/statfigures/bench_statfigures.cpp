@@ -5,6 +5,8 @@
 // a restyle (face colour, super title) with its new
 // frame against matplotlib's set_facecolor, suptitle and draw; a hued pair plot of three
 // columns and joint plots (scatter, hex, hist) on 1e5 rows, and a KDE joint plot on 1e4.
+// Numeric arguments are the sizes; a name ("jointplot_hex" or "jointplot_hex_100000") runs
+// that job alone, its reference too, a pair or joint figure as the median of five.
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
 #include "apps/visualization/snsfig/ploter/snsjointchart.h"
@@ -19,6 +21,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -58,13 +61,33 @@ OrvArrayPtr pairSheet(size_t n)
     return s;
 }
 
+// The job asked for, by its full name or its name less the trailing size; none: all.
+bool wanted(const std::string &only, const std::string &job)
+{
+    return only.empty() || job == only || job.rfind(only + "_", 0) == 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const size_t n = argc > 1 ? std::stoul(argv[1]) : 100'000;
+    std::vector<std::string> sizes;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (!a.empty() && a.find_first_not_of("0123456789") == std::string::npos)
+            sizes.push_back(a);
+        else
+            only = a;
+    }
+    const auto size = [&](size_t i, size_t fallback) {
+        return i < sizes.size() ? std::stoul(sizes[i]) : fallback;
+    };
+    // The reference script takes the same name and runs only that job.
+    const std::string onlyArg = only.empty() ? "" : " '" + only + "'";
+    const size_t n = size(0, 100'000);
     const OrvArrayPtr data = sheet(n);
     const std::string rows = std::to_string(n);
     struct Job {
@@ -82,6 +105,8 @@ int main(int argc, char **argv)
         {"displot_ecdf_" + rows, {{"x", "Current"}, {"hue", "state"}, {"kind", "ecdf"}}},
     };
     for (const Job &job : jobs) {
+        if (!wanted(only, job.name) && !wanted(only, "restyle_" + job.name))
+            continue;
         std::unique_ptr<Displot> w;
         const double first = bench::timeBest(
             [&] {
@@ -102,8 +127,9 @@ int main(int argc, char **argv)
             },
             1);
         std::printf("  (drawing without the frame: %.4f s)\n", drawOnly);
-        bench::report(job.name, first,
-                      bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, job.name, rows));
+        bench::report(
+            job.name, first,
+            bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, job.name, rows + onlyArg));
         int k = 0;
         const double restyle = bench::timeBest(
             [&] {
@@ -114,83 +140,99 @@ int main(int argc, char **argv)
                     throw std::runtime_error("no frame");
             },
             5);
-        bench::report(
-            "restyle_" + job.name, restyle,
-            bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, "restyle_" + job.name, rows));
+        bench::report("restyle_" + job.name, restyle,
+                      bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, "restyle_" + job.name,
+                                              rows + onlyArg));
     }
     // Eight numeric columns side by side.
-    const size_t m = argc > 2 ? std::stoul(argv[2]) : 1'000'000;
-    std::vector<double> cells(m * 8);
+    const size_t m = size(1, 1'000'000);
     std::mt19937_64 rng(11);
     std::normal_distribution<double> normal;
-    for (size_t i = 0; i < cells.size(); ++i)
-        cells[i] = double(i % 8) + normal(rng);
-    const OrvArrayPtr wide = OrvArray::fromMatrix(cells, m, 8);
-    const std::string job = "violin_8x" + std::to_string(m);
-    std::unique_ptr<Snsviolinchart> v;
-    const double first = bench::timeBest(
-        [&] {
-            v = std::make_unique<Snsviolinchart>();
-            v->closewithoutconfirm = true;
-            v->drawparm = ValueDict{{"inner", "box"}};
-            v->_plot(PlotInput::fromBlock(wide->deepCopy(), PlotInput::Kind::Sheet));
-            if (plot::renderFigure(*v->fig, 100).isNull())
-                throw std::runtime_error("no frame");
-        },
-        1);
-    bench::report(
-        job, first,
-        bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, job, rows + " " + std::to_string(m)));
-    // One regression line with its seeded band.
-    const size_t r = argc > 3 ? std::stoul(argv[3]) : 10'000;
-    std::vector<double> rx(r), ry(r);
-    for (size_t i = 0; i < r; ++i) {
-        rx[i] = double(i) / double(r) * 10;
-        ry[i] = 0.5 * rx[i] + normal(rng);
-    }
-    const auto column = [](const char *name, std::vector<double> v) {
-        return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
-                          ValueList{Value(name), Value("Y"), Value(""), Value("float64")});
-    };
-    const PlotInput regInput =
-        PlotInput::fromRoles({{"X", {column("x", rx)}}, {"Y", {column("y", ry)}}});
+    const size_t r = size(2, 10'000);
     const std::string regJob = "regplot_" + std::to_string(r);
-    std::unique_ptr<Snsregchart> g;
-    const double regFirst = bench::timeBest(
-        [&] {
-            g = std::make_unique<Snsregchart>();
-            g->closewithoutconfirm = true;
-            g->drawparm = ValueDict{{"order", 1}, {"ci", 95}, {"n_boot", 1000}, {"seed", 0}};
-            g->_plot(regInput);
-            if (plot::renderFigure(*g->fig, 100).isNull())
-                throw std::runtime_error("no frame");
-        },
-        1);
-    bench::report(
-        regJob, regFirst,
-        bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, regJob,
-                                rows + " " + std::to_string(m) + " " + std::to_string(r)));
+    // The regression's points come from the same stream after the cells.
+    std::vector<double> cells;
+    if (const std::string job = "violin_8x" + std::to_string(m);
+        wanted(only, job) || wanted(only, regJob)) {
+        cells.resize(m * 8);
+        for (size_t i = 0; i < cells.size(); ++i)
+            cells[i] = double(i % 8) + normal(rng);
+    }
+    if (const std::string job = "violin_8x" + std::to_string(m); wanted(only, job)) {
+        const OrvArrayPtr wide = OrvArray::fromMatrix(cells, m, 8);
+        std::unique_ptr<Snsviolinchart> v;
+        const double first = bench::timeBest(
+            [&] {
+                v = std::make_unique<Snsviolinchart>();
+                v->closewithoutconfirm = true;
+                v->drawparm = ValueDict{{"inner", "box"}};
+                v->_plot(PlotInput::fromBlock(wide->deepCopy(), PlotInput::Kind::Sheet));
+                if (plot::renderFigure(*v->fig, 100).isNull())
+                    throw std::runtime_error("no frame");
+            },
+            1);
+        bench::report(job, first,
+                      bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, job,
+                                              rows + " " + std::to_string(m) + onlyArg));
+    }
+    // One regression line with its seeded band.
+    if (wanted(only, regJob)) {
+        std::vector<double> rx(r), ry(r);
+        for (size_t i = 0; i < r; ++i) {
+            rx[i] = double(i) / double(r) * 10;
+            ry[i] = 0.5 * rx[i] + normal(rng);
+        }
+        const auto column = [](const char *name, std::vector<double> v) {
+            return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
+                              ValueList{Value(name), Value("Y"), Value(""), Value("float64")});
+        };
+        const PlotInput regInput =
+            PlotInput::fromRoles({{"X", {column("x", rx)}}, {"Y", {column("y", ry)}}});
+        std::unique_ptr<Snsregchart> g;
+        const double regFirst = bench::timeBest(
+            [&] {
+                g = std::make_unique<Snsregchart>();
+                g->closewithoutconfirm = true;
+                g->drawparm = ValueDict{{"order", 1}, {"ci", 95}, {"n_boot", 1000}, {"seed", 0}};
+                g->_plot(regInput);
+                if (plot::renderFigure(*g->fig, 100).isNull())
+                    throw std::runtime_error("no frame");
+            },
+            1);
+        bench::report(regJob, regFirst,
+                      bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, regJob,
+                                              rows + " " + std::to_string(m) + " " +
+                                                  std::to_string(r) + onlyArg));
+    }
     // Pair and joint figures.
-    const size_t p = argc > 4 ? std::stoul(argv[4]) : 100'000;
-    const size_t q = argc > 5 ? std::stoul(argv[5]) : 10'000;
-    const std::string refArgs = rows + " 0 0 " + std::to_string(p) + " " + std::to_string(q);
+    const size_t p = size(3, 100'000);
+    const size_t q = size(4, 10'000);
+    const std::string refArgs =
+        rows + " 0 0 " + std::to_string(p) + " " + std::to_string(q) + onlyArg;
     const ValueDict pairKw{{"x_vars", Value()},   {"y_vars", Value()},  {"vars", Value()},
                            {"hue", Value()},      {"palette", "tab10"}, {"kind", "scatter"},
                            {"diag_kind", "auto"}, {"height", 2.5},      {"aspect", 1.0},
                            {"corner", false},     {"dropna", false}};
     const auto figureJob = [&](const std::string &name, OrvArrayPtr sheet, ValueDict kw,
                                bool joint) {
-        const double secs = bench::timeBest(
-            [&] {
-                std::unique_ptr<Pairplot> w =
-                    joint ? std::make_unique<JointPlot>() : std::make_unique<Pairplot>();
-                w->closewithoutconfirm = true;
-                w->drawparm = kw;
-                w->_plot(PlotInput::fromBlock(sheet->deepCopy(), PlotInput::Kind::Sheet));
-                if (plot::renderFigure(*w->fig, 100).isNull())
-                    throw std::runtime_error("no frame");
-            },
-            1);
+        if (!wanted(only, name))
+            return;
+        const auto draw = [&](const OrvArrayPtr &from) {
+            std::unique_ptr<Pairplot> w =
+                joint ? std::make_unique<JointPlot>() : std::make_unique<Pairplot>();
+            w->closewithoutconfirm = true;
+            w->drawparm = kw;
+            w->_plot(PlotInput::fromBlock(from->deepCopy(), PlotInput::Kind::Sheet));
+            if (plot::renderFigure(*w->fig, 100).isNull())
+                throw std::runtime_error("no frame");
+        };
+        // Alone, the job would also pay for the fonts and caches the earlier jobs load; a
+        // small figure of its kind loads them first, as the reference does.
+        if (!only.empty())
+            draw(pairSheet(1000));
+        // Alone, both sides take the median of five: one figure's time swings with the load.
+        const double secs = only.empty() ? bench::timeBest([&] { draw(sheet); }, 1)
+                                         : bench::timeMedian([&] { draw(sheet); }, 5);
         bench::report(name, secs,
                       bench::referenceSeconds(ORVANE_STATFIGURES_REFERENCE, name, refArgs));
     };

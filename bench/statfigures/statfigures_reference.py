@@ -5,7 +5,9 @@ Prints "JOB seconds" for every job.
 With PAIR_ROWS, a pairplot of three columns with a hue and jointplots (scatter, hex, hist)
 on that many rows, and a KDE jointplot on KDE_ROWS.
 Run: /usr/bin/python3 statfigures_reference.py ROWS [VIOLIN_ROWS [REGPLOT_POINTS
-     [PAIR_ROWS [KDE_ROWS]]]]
+     [PAIR_ROWS [KDE_ROWS]]]] [JOB]
+JOB ("jointplot_hex" or "jointplot_hex_100000") runs that job alone, a pair or joint figure
+as the median of five.
 """
 import sys
 import time
@@ -18,11 +20,19 @@ import numpy as np  # noqa: E402
 import pandas as pd  # noqa: E402
 import seaborn  # noqa: E402
 
-n = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
-m = int(sys.argv[2]) if len(sys.argv) > 2 else 0
-r = int(sys.argv[3]) if len(sys.argv) > 3 else 0
-p = int(sys.argv[4]) if len(sys.argv) > 4 else 0
-q = int(sys.argv[5]) if len(sys.argv) > 5 else 0
+sizes = [int(a) for a in sys.argv[1:] if a.isdigit()]
+only = next((a for a in sys.argv[1:] if not a.isdigit()), "")
+n = sizes[0] if len(sizes) > 0 else 100000
+m = sizes[1] if len(sizes) > 1 else 0
+r = sizes[2] if len(sizes) > 2 else 0
+p = sizes[3] if len(sizes) > 3 else 0
+q = sizes[4] if len(sizes) > 4 else 0
+
+
+def wanted(job):
+    return not only or job == only or job.startswith(only + "_")
+
+
 rng = np.random.default_rng(7)
 g = np.arange(n) % 3
 frame = pd.DataFrame({"Current": g * 2.0 + rng.normal(size=n),
@@ -33,6 +43,8 @@ KINDS = {"displot_hist_kde": dict(kind="hist", kde=True, stat="density"),
 
 for name, kws in KINDS.items():
     job = "%s_%d" % (name, n)
+    if not (wanted(job) or wanted("restyle_" + job)):
+        continue
     best = float("inf")
     for _ in range(3):
         t = time.perf_counter()
@@ -53,7 +65,7 @@ for name, kws in KINDS.items():
     plt.close(fg.figure)
     print("restyle_" + job, best, flush=True)
 
-if m:
+if m and wanted("violin_8x%d" % m):
     wide = pd.DataFrame(np.arange(8)[None, :] + np.random.default_rng(11).normal(size=(m, 8)),
                         columns=["col%d" % i for i in range(8)])
     fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)
@@ -64,7 +76,7 @@ if m:
     fig.canvas.draw()
     print("violin_8x%d" % m, time.perf_counter() - t, flush=True)
 
-if r:
+if r and wanted("regplot_%d" % r):
     rx = np.arange(r) / r * 10
     ry = 0.5 * rx + np.random.default_rng(3).normal(size=r)
     fig = plt.figure(figsize=(12 / 2.54, 10 / 2.54), dpi=100)
@@ -84,21 +96,31 @@ def pair_frame(rows):
                          "state": np.array(["open", "blocked", "partial"])[np.arange(rows) % 3]})
 
 
-def timed(job, make):
-    t = time.perf_counter()
-    grid = make()
-    grid.figure.canvas.draw()
-    print(job, time.perf_counter() - t, flush=True)
-    plt.close(grid.figure)
+def timed(job, make, data):
+    if not wanted(job):
+        return
+    if only:
+        # Alone, a small figure of the kind loads the fonts and caches earlier jobs would have.
+        warm = make(data.head(1000))
+        warm.figure.canvas.draw()
+        plt.close(warm.figure)
+    times = []
+    for _ in range(5 if only else 1):
+        t = time.perf_counter()
+        grid = make(data)
+        grid.figure.canvas.draw()
+        times.append(time.perf_counter() - t)
+        plt.close(grid.figure)
+    print(job, sorted(times)[len(times) // 2], flush=True)
 
 
 if p:
     pf = pair_frame(p)
-    timed("pairplot_hue_%d" % p, lambda: seaborn.pairplot(pf, hue="state"))
+    timed("pairplot_hue_%d" % p, lambda d: seaborn.pairplot(d, hue="state"), pf)
     for kind in ["scatter", "hex", "hist"]:
         timed("jointplot_%s_%d" % (kind, p),
-              lambda: seaborn.jointplot(data=pf, x="a", y="b", kind=kind, height=6))
+              lambda d: seaborn.jointplot(data=d, x="a", y="b", kind=kind, height=6), pf)
 if q:
     qf = pair_frame(q)
     timed("jointplot_kde_%d" % q,
-          lambda: seaborn.jointplot(data=qf, x="a", y="b", kind="kde", height=6))
+          lambda d: seaborn.jointplot(data=d, x="a", y="b", kind="kde", height=6), qf)

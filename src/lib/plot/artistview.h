@@ -21,10 +21,24 @@ class ArtistPlottable : public QCPAbstractPlottable {
 public:
     ArtistPlottable(QCPAxis *keyAxis, QCPAxis *valueAxis, const Axes *axes, const Artist *artist,
                     double pixelsPerPoint);
+    // A run of artists drawn one after another in this one plottable, each exactly as a
+    // plottable of its own would draw it: thousands of patches (a hexbin's cells) cost one
+    // QCustomPlot object instead of thousands. Raster devices only (a vector engine would see
+    // other state changes).
+    ArtistPlottable(QCPAxis *keyAxis, QCPAxis *valueAxis, const Axes *axes,
+                    std::vector<const Artist *> run, double pixelsPerPoint);
+    // The artist drawn; in a run, the one being drawn or hit-tested, the first otherwise.
     const Artist *artist() const { return m_artist; }
     const Axes *axes() const { return m_axes; }
+    // The artists drawn, in order: the one artist, or the run.
+    const std::vector<const Artist *> &members() const { return m_members; }
     // The artist's revision when this plottable was made.
     uint64_t builtRevision() const { return m_revision; }
+    // Every member at the revision it was drawn from when this plottable was made.
+    bool upToDate() const;
+    // The topmost visible member within `radius` pixels of `pos` (the nearest; on a tie the one
+    // drawn later), with its distance; none: null.
+    std::pair<const Artist *, double> hitMember(const QPointF &pos, double radius) const;
     // Takes up the label and the axes' scales again (both read once, not at each replot).
     void refresh();
     double pixelsPerPoint() const { return m_ppp; }
@@ -66,8 +80,13 @@ protected:
     QRect clipRect() const override;
 
 private:
+    void paintOne(QCPPainter *p, bool quiet) const;
+
     const Axes *m_axes;
-    const Artist *m_artist;
+    // The current member; the views read the artist through artist().
+    mutable const Artist *m_artist;
+    std::vector<const Artist *> m_members;
+    std::vector<uint64_t> m_revisions;
     double m_ppp;
     uint64_t m_revision;
     // The scale transforms of symlog and logit axes, looked up once per plottable.

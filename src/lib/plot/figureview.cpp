@@ -224,12 +224,29 @@ void ModelTicker::generate(const QCPRange &range, const QLocale &, QChar, int,
 
 ArtistPlottable::ArtistPlottable(QCPAxis *keyAxis, QCPAxis *valueAxis, const Axes *axes,
                                  const Artist *artist, double ppp)
-    : QCPAbstractPlottable(keyAxis, valueAxis), m_axes(axes), m_artist(artist), m_ppp(ppp),
-      m_revision(artist->revision())
+    : ArtistPlottable(keyAxis, valueAxis, axes, std::vector<const Artist *>{artist}, ppp)
 {
+}
+
+ArtistPlottable::ArtistPlottable(QCPAxis *keyAxis, QCPAxis *valueAxis, const Axes *axes,
+                                 std::vector<const Artist *> run, double ppp)
+    : QCPAbstractPlottable(keyAxis, valueAxis), m_axes(axes), m_artist(run.at(0)),
+      m_members(std::move(run)), m_ppp(ppp), m_revision(m_artist->revision())
+{
+    m_revisions.reserve(m_members.size());
+    for (const Artist *a : m_members)
+        m_revisions.push_back(a->revision());
     refresh();
     setAntialiased(true);
     setAntialiasedFill(true);
+}
+
+bool ArtistPlottable::upToDate() const
+{
+    for (size_t i = 0; i < m_members.size(); ++i)
+        if (m_members[i]->revision() != m_revisions[i])
+            return false;
+    return true;
 }
 
 void ArtistPlottable::refresh()
@@ -270,6 +287,39 @@ void ArtistPlottable::draw(QCPPainter *p)
 }
 
 void ArtistPlottable::paintArtist(QCPPainter *p, bool quiet) const
+{
+    if (m_members.size() == 1) {
+        paintOne(p, quiet);
+        return;
+    }
+    // Each member from the state its own plottable would start from: the layer's clip and
+    // antialiasing, set once for the run.
+    for (const Artist *a : m_members) {
+        m_artist = a;
+        p->save();
+        paintOne(p, quiet);
+        p->restore();
+    }
+    m_artist = m_members.front();
+}
+
+std::pair<const Artist *, double> ArtistPlottable::hitMember(const QPointF &pos,
+                                                             double radius) const
+{
+    std::pair<const Artist *, double> best{nullptr, HUGE_VAL};
+    for (auto it = m_members.rbegin(); it != m_members.rend(); ++it) {
+        if (!(*it)->get_visible())
+            continue;
+        m_artist = *it;
+        const double dist = artistKindView(m_artist->kind()).hitTest(*this, pos);
+        if (dist >= 0 && dist <= radius && dist < best.second)
+            best = {m_artist, dist};
+    }
+    m_artist = m_members.front();
+    return best;
+}
+
+void ArtistPlottable::paintOne(QCPPainter *p, bool quiet) const
 {
     if (!m_artist->get_visible())
         return;
@@ -652,7 +702,10 @@ double ArtistPlottable::selectTest(const QPointF &pos, bool onlySelectable, QVar
 {
     if ((onlySelectable && mSelectable == QCP::stNone) || !keyAxis() || !valueAxis())
         return -1;
-    return artistKindView(m_artist->kind()).hitTest(*this, pos);
+    if (m_members.size() == 1)
+        return artistKindView(m_artist->kind()).hitTest(*this, pos);
+    const auto [hit, dist] = hitMember(pos, HUGE_VAL);
+    return hit ? dist : -1;
 }
 
 QCPRange ArtistPlottable::getKeyRange(bool &found, QCP::SignDomain) const
@@ -693,6 +746,9 @@ struct FigureView::Private {
     std::vector<const Axes *> builtAxes;
     double builtPpp = 0;
     size_t plottablesBuilt = 0;
+    // Whether long runs of patches may share a plottable: not once the view drew to a
+    // vector device.
+    bool patchRuns = true;
     // 3-D axes drawn as flat artists, and the model artist each flat one shows (null for the
     // box's own panes, lines and labels).
     std::vector<Projected3D> projected;
@@ -771,7 +827,17 @@ FigureView::Pick FigureView::pick(const QPointF &pos, double radiusPoints) const
         const Artist *hit = nullptr;
         for (auto pit = d->plottables.rbegin(); pit != d->plottables.rend(); ++pit) {
             const ArtistPlottable *pl = *pit;
-            if (pl->axes() != ax || !pl->artist()->get_visible())
+            if (pl->axes() != ax)
+                continue;
+            if (pl->members().size() > 1) {
+                const auto [member, dist] = pl->hitMember(pos, radius);
+                if (member && dist < bestDist) {
+                    bestDist = dist;
+                    hit = member;
+                }
+                continue;
+            }
+            if (!pl->artist()->get_visible())
                 continue;
             // A flat artist of a 3-D axes stands for its model artist.
             const Artist *model = pl->artist();
@@ -982,14 +1048,15 @@ bool FigureView::unchanged(const Axes &ax, const std::vector<ArtistPlottable *> 
     // The same artist list (the axes' revision) with every artist at its revision: the
     // drawing order cannot have moved, since a z-order goes through the artist's setter.
     const auto it = d->axesRevisions.find(&ax);
-    if (it == d->axesRevisions.end() || it->second != ax.revision() ||
-        made.size() != ax.artists().size())
+    if (it == d->axesRevisions.end() || it->second != ax.revision())
         return false;
-    for (const ArtistPlottable *pl : made)
-        if (pl->builtRevision() != pl->artist()->revision() || pl->keyAxis() != xa ||
-            pl->valueAxis() != ya)
+    size_t members = 0;
+    for (const ArtistPlottable *pl : made) {
+        if (!pl->upToDate() || pl->keyAxis() != xa || pl->valueAxis() != ya)
             return false;
-    return true;
+        members += pl->members().size();
+    }
+    return members == ax.artists().size();
 }
 
 void FigureView::restoreOrder(const std::vector<QCPLayerable *> &order)
@@ -1216,12 +1283,42 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     return {xa, ya};
 }
 
+std::vector<std::vector<const Artist *>> FigureView::drawRuns(const Axes &ax) const
+{
+    // Long runs of plain patches share a plottable; everything else, and whatever a legend
+    // may list (its entry names a plottable), has its own.
+    constexpr size_t kShortestRun = 64;
+    const std::vector<const Artist *> order = ax.drawOrder();
+    const auto joins = [&](const Artist *a) {
+        const std::string &label = a->get_label();
+        return d->patchRuns && a->kind() == Artist::Kind::Polygon &&
+               (label.empty() || label[0] == '_');
+    };
+    std::vector<std::vector<const Artist *>> runs;
+    for (size_t i = 0; i < order.size();) {
+        size_t end = i + 1;
+        if (joins(order[i]))
+            while (end < order.size() && joins(order[end]) &&
+                   order[end]->get_clip_on() == order[i]->get_clip_on())
+                ++end;
+        if (end - i >= kShortestRun) {
+            runs.emplace_back(order.begin() + std::ptrdiff_t(i),
+                              order.begin() + std::ptrdiff_t(end));
+        } else {
+            for (size_t k = i; k < end; ++k)
+                runs.push_back({order[k]});
+        }
+        i = end;
+    }
+    return runs;
+}
+
 std::vector<ArtistPlottable *> &FigureView::syncPlottables(const Axes &ax, QCPAxis *xa, QCPAxis *ya,
                                                            double ppp)
 {
     std::vector<ArtistPlottable *> &mine = d->axesPlottables[&ax];
-    auto make = [&](const Artist *artist) {
-        auto *pl = new ArtistPlottable(xa, ya, &ax, artist, ppp);
+    auto make = [&](std::vector<const Artist *> run) {
+        auto *pl = new ArtistPlottable(xa, ya, &ax, std::move(run), ppp);
         pl->setSelectable(QCP::stWhole);
         ++d->plottablesBuilt;
         return pl;
@@ -1233,27 +1330,27 @@ std::vector<ArtistPlottable *> &FigureView::syncPlottables(const Axes &ax, QCPAx
         d->projected.push_back(projectAxes3D(*ax3));
         const Projected3D &flat = d->projected.back();
         for (size_t i = 0; i < flat.artists.size(); ++i) {
-            mine.push_back(make(flat.artists[i].get()));
+            mine.push_back(make({flat.artists[i].get()}));
             d->flatSource[flat.artists[i].get()] = flat.source[i];
         }
     } else if (unchanged(ax, mine, xa, ya)) {
         for (ArtistPlottable *pl : mine)
             pl->refresh();
     } else {
-        // A plottable stays while its artist keeps the revision it was made at.
+        // A plottable stays while its artists keep the revisions it was made at.
         std::map<const Artist *, ArtistPlottable *> old;
         for (ArtistPlottable *pl : mine)
             old[pl->artist()] = pl;
         std::vector<ArtistPlottable *> next;
-        for (const Artist *artist : ax.drawOrder()) {
-            const auto it = old.find(artist);
-            if (it != old.end() && it->second->builtRevision() == artist->revision() &&
+        for (std::vector<const Artist *> &run : drawRuns(ax)) {
+            const auto it = old.find(run.front());
+            if (it != old.end() && it->second->members() == run && it->second->upToDate() &&
                 it->second->keyAxis() == xa && it->second->valueAxis() == ya) {
                 it->second->refresh();
                 next.push_back(it->second);
                 old.erase(it);
             } else {
-                next.push_back(make(artist));
+                next.push_back(make(std::move(run)));
             }
         }
         for (const auto &[artist, pl] : old)
@@ -1405,6 +1502,26 @@ void FigureView::rebuild()
     if (reuse)
         restoreOrder(mainOrder);
     drawSoon();
+}
+
+void FigureView::draw(QCPPainter *painter)
+{
+    // A vector engine sees each plottable's state changes: there, one plottable an artist.
+    const QPaintDevice *dev = painter->device();
+    const bool raster =
+        dev && (dev->devType() == QInternal::Image || dev->devType() == QInternal::Pixmap ||
+                dev->devType() == QInternal::Widget);
+    if (!raster && d->patchRuns) {
+        d->patchRuns = false;
+        const bool runs =
+            std::any_of(d->plottables.begin(), d->plottables.end(),
+                        [](const ArtistPlottable *pl) { return pl->members().size() > 1; });
+        if (runs && m_figure) {
+            clearAll();
+            rebuild();
+        }
+    }
+    QCustomPlot::draw(painter);
 }
 
 void FigureView::drawSoon()

@@ -64,6 +64,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void draw(QCPPainter *painter) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -75,6 +76,8 @@ private:
     bool beginRebuild(const Figure &fig, double ppp);
     QCPAxisRect *axisRectOf(const Axes &ax, bool reuse);
     std::pair<QCPAxis *, QCPAxis *> styleAxes(const Axes &ax, QCPAxisRect *rect, double ppp);
+    // The axes' artists in drawing order, grouped into what each plottable draws.
+    std::vector<std::vector<const Artist *>> drawRuns(const Axes &ax) const;
     std::vector<ArtistPlottable *> &syncPlottables(const Axes &ax, QCPAxis *xa, QCPAxis *ya,
                                                    double ppp);
     void addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,

@@ -328,7 +328,14 @@ int freedmanDiaconisBins(std::span<const double> x)
         return 1;
     if (v.empty())
         return 1;
-    std::sort(v.begin(), v.end());
+    // Only the ends and the quartiles' neighbours are read.
+    std::vector<size_t> ranks = {0, v.size() - 1};
+    for (double q : {25.0, 75.0}) {
+        const size_t lo = size_t(std::floor(q / 100.0 * double(v.size() - 1)));
+        ranks.push_back(lo);
+        ranks.push_back(std::min(lo + 1, v.size() - 1));
+    }
+    selectRanks(v, std::move(ranks));
     const auto pct = [&](double q) {
         const double pos = q / 100.0 * double(v.size() - 1);
         const size_t lo = size_t(std::floor(pos));

@@ -15,14 +15,35 @@ namespace orvane::stats {
 
 namespace {
 
-// numpy.percentile's linear rule on sorted values.
+// The two ranks numpy.percentile's linear rule reads for q.
+std::pair<size_t, size_t> percentileRanks(size_t n, double q)
+{
+    const double pos = q / 100.0 * double(n - 1);
+    const size_t lo = size_t(std::floor(pos));
+    return {lo, std::min(lo + 1, n - 1)};
+}
+
+// numpy.percentile's linear rule on values sorted at least at its ranks.
 double percentileSorted(const std::vector<double> &s, double q)
 {
     const double pos = q / 100.0 * double(s.size() - 1);
-    const size_t lo = size_t(std::floor(pos));
-    const size_t hi = std::min(lo + 1, s.size() - 1);
+    const auto [lo, hi] = percentileRanks(s.size(), q);
     const double frac = pos - double(lo);
     return s[lo] + (s[hi] - s[lo]) * frac;
+}
+
+void selectBetween(std::vector<double> &v, size_t from, size_t to, const size_t *r0,
+                   const size_t *r1)
+{
+    // Ranks [r0, r1) all fall in [from, to); the middle one splits both.
+    if (r0 == r1 || to - from < 2)
+        return;
+    const size_t *mid = r0 + (r1 - r0) / 2;
+    const auto begin = v.begin();
+    std::nth_element(begin + std::ptrdiff_t(from), begin + std::ptrdiff_t(*mid),
+                     begin + std::ptrdiff_t(to));
+    selectBetween(v, from, *mid, r0, mid);
+    selectBetween(v, *mid + 1, to, mid + 1, r1);
 }
 
 // The bin width of a numpy rule; 0 lets the caller fall back to one bin.
@@ -109,12 +130,31 @@ void resolveMultiple(std::vector<DisplotGroup> &groups, const std::string &multi
 
 } // namespace
 
+void selectRanks(std::vector<double> &v, std::vector<size_t> ranks)
+{
+    std::erase_if(ranks, [&](size_t r) { return r >= v.size(); });
+    std::sort(ranks.begin(), ranks.end());
+    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+    selectBetween(v, 0, v.size(), ranks.data(), ranks.data() + ranks.size());
+}
+
 std::vector<double> histBinEdges(std::span<const double> x, const std::string &bins)
 {
     std::vector<double> s = finiteValues(x);
     if (s.empty())
         throw std::invalid_argument("bins: the data has no finite value");
-    std::sort(s.begin(), s.end());
+    long count = 0;
+    const bool counted = parseCount(bins, count);
+    if (counted || bins == "auto" || bins == "fd" || bins == "sturges" || bins == "sqrt" ||
+        bins == "rice") {
+        // These read the ends and the quartiles only; "scott" sums in sorted order.
+        const size_t n = s.size();
+        const auto [a, b] = percentileRanks(n, 25);
+        const auto [c, d] = percentileRanks(n, 75);
+        selectRanks(s, {0, n - 1, a, b, c, d});
+    } else {
+        std::sort(s.begin(), s.end());
+    }
     double first = s.front(), last = s.back();
     if (first == last) {
         first -= 0.5;
@@ -122,8 +162,7 @@ std::vector<double> histBinEdges(std::span<const double> x, const std::string &b
     }
     if (!std::isfinite(last - first))
         throw std::invalid_argument("bins: the data's range is too wide for finite-sized bins");
-    long count = 0;
-    if (parseCount(bins, count)) {
+    if (counted) {
         if (count < 1)
             throw std::invalid_argument("bins: " + bins + " must be at least 1");
     } else {

@@ -13,6 +13,11 @@
 
 namespace orvane::stats {
 
+// Puts into v[r], for every rank r in `ranks`, the value that sorting v would put there, by
+// selection: the few order statistics a rule reads cost far less than a sort. The rest of v
+// is left in no useful order. Ranks past the end are ignored.
+void selectRanks(std::vector<double> &v, std::vector<size_t> ranks);
+
 // numpy.histogram_bin_edges over the finite values: `bins` is a count ("10") or one of the
 // rules "auto", "sturges", "fd", "sqrt", "rice", "scott". Equal values widen to ±0.5 as numpy
 // does. Throws std::invalid_argument naming the count or rule, or for no finite value.

@@ -3,6 +3,7 @@
 // forms and refuse bad values whole; and a view rebuild remakes only what changed.
 
 #include "lib/plot/artistview.h"
+#include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
 
 #include <QtTest>
@@ -10,8 +11,11 @@
 #include "crosskind_p.h"
 #include "shown_p.h"
 
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <functional>
+#include <random>
 
 using namespace orvane;
 using namespace orvane::plot;
@@ -63,6 +67,7 @@ private slots:
     void refusedValuesNameTheKeyAndChangeNothing();
     void restylingOneLineRebuildsOnePlottable();
     void scattersDrawTheSamePixelsWithTheirFarPointsLeftOut();
+    void manyPatchesShareAPlottableAndDrawPickAndExportAsTheirOwn();
 };
 
 void ArtistKindTest::initTestCase()
@@ -279,6 +284,79 @@ void ArtistKindTest::scattersDrawTheSamePixelsWithTheirFarPointsLeftOut()
     QVERIFY(picture(x, y, true) == picture(nearX, nearY, true));
     QVERIFY(picture(x, y, false) == picture(nearX, nearY, false));
     QVERIFY(picture(x, y, false) != picture(x, y, true));
+}
+
+void ArtistKindTest::manyPatchesShareAPlottableAndDrawPickAndExportAsTheirOwn()
+{
+    // Overlapping translucent hexagons in many colours, some unclipped or hidden, between
+    // two lines. Named cells are legend candidates and keep a plottable each: the same
+    // figure drawn that way is what the shared plottable must match.
+    const auto picture = [](bool named) {
+        auto fig = std::make_shared<Figure>(4, 3, 80);
+        Axes *ax = fig->add_subplot();
+        ax->plot({0, 10}, {0, 10});
+        std::mt19937_64 rng(4);
+        std::uniform_real_distribution<double> u(0, 1);
+        for (int i = 0; i < 300; ++i) {
+            auto p = std::make_unique<Polygon>();
+            const double cx = 10 * u(rng), cy = 10 * u(rng), r = 0.3 + u(rng);
+            for (int k = 0; k < 6; ++k) {
+                p->x.push_back(cx + r * std::cos(k * M_PI / 3));
+                p->y.push_back(cy + r * std::sin(k * M_PI / 3));
+            }
+            p->facecolor = Rgba{u(rng), u(rng), u(rng), 0.7};
+            p->edgecolor = p->facecolor;
+            p->linewidth = i % 3;
+            p->set_label(named ? "cell " + std::to_string(i) : "_nolegend_");
+            p->set_clip_on(i < 150 || i >= 160);
+            p->set_visible(i % 50 != 7);
+            ax->add_artist(std::move(p));
+        }
+        ax->plot({0, 10}, {10, 0});
+        ax->set_xlim(1, 9);
+        ax->set_ylim(1, 9);
+        return fig;
+    };
+    const auto shared = picture(false), own = picture(true);
+    auto a = viewOf(shared), b = viewOf(own);
+    // Two lines, two runs of cells and the ten unclipped ones between them, too few to share.
+    QCOMPARE(a->plottablesBuilt(), size_t(2 + 2 + 10));
+    QCOMPARE(b->plottablesBuilt(), size_t(302));
+    QVERIFY(shot(*a) == shot(*b));
+    QVERIFY(renderFigure(*shared, 100) == renderFigure(*own, 100));
+
+    // A pick names the cell on top, never a hidden one.
+    const auto indexOf = [](const Figure &f, const Artist *hit) {
+        const auto &list = f.get_axes().front()->artists();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].get() == hit)
+                return int(i);
+        return -1;
+    };
+    int hits = 0;
+    for (int y = 5; y < a->height(); y += 11)
+        for (int x = 5; x < a->width(); x += 13) {
+            const int i = indexOf(*shared, a->pick(QPointF(x, y), 1).artist);
+            QCOMPARE(i, indexOf(*own, b->pick(QPointF(x, y), 1).artist));
+            hits += i > 0;
+        }
+    QVERIFY(hits > 100);
+
+    // One cell restyled remakes its run; the picture is a fresh view's.
+    setArtistProperty(*shared->get_axes().front()->artists()[40], "facecolor", "red");
+    a->rebuild();
+    QCOMPARE(a->plottablesBuilt(), size_t(2 + 2 + 10 + 1));
+    QVERIFY(shot(*a) == shot(*viewOf(shared)));
+
+    // A vector file comes out byte for byte as from a plottable a cell.
+    setArtistProperty(*own->get_axes().front()->artists()[40], "facecolor", "red");
+    QTemporaryDir dir;
+    const QString one = dir.filePath("shared.svg"), two = dir.filePath("own.svg");
+    QVERIFY(saveFigure(*shared, one.toStdString()).success);
+    QVERIFY(saveFigure(*own, two.toStdString()).success);
+    QFile f1(one), f2(two);
+    QVERIFY(f1.open(QIODevice::ReadOnly) && f2.open(QIODevice::ReadOnly));
+    QVERIFY(f1.readAll() == f2.readAll());
 }
 
 QTEST_MAIN(ArtistKindTest)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <random>
 #include <stdexcept>
 
 using namespace orvane::stats;
@@ -184,6 +185,47 @@ TEST(StatsDisplot, binRulesAndBadOptionsAreNamed)
         } catch (const std::invalid_argument &e) {
             EXPECT_NE(std::string(e.what()).find(field), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(StatsDisplot, selectedRanksAreTheSortedOnes)
+{
+    // Ties, infinities and ranks given twice, unsorted or past the end.
+    std::mt19937_64 rng(3);
+    std::vector<double> wide(1001);
+    for (double &v : wide)
+        v = double(rng() % 97) * 0.25 - 10;
+    wide[17] = INFINITY;
+    wide[400] = -INFINITY;
+    const std::pair<std::vector<double>, std::vector<size_t>> cases[] = {
+        {{5}, {0, 0}},
+        {{2, 1}, {1, 0, 7}},
+        {{3, 3, 1, 3, 2}, {4, 0, 2, 3}},
+        {wide, {0, 1000, 250, 251, 750, 751, 250, 5000}},
+        {wide, {500}},
+    };
+    for (const auto &[data, ranks] : cases) {
+        SCOPED_TRACE(data.size());
+        std::vector<double> sorted = data, picked = data;
+        std::sort(sorted.begin(), sorted.end());
+        selectRanks(picked, ranks);
+        std::vector<double> kept = picked;
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, sorted); // nothing lost or changed
+        for (size_t r : ranks) {
+            if (r < data.size()) {
+                EXPECT_EQ(picked[r], sorted[r]) << "rank " << r;
+            }
+        }
+    }
+    // Every rule's edges come out bit for bit the same from shuffled data.
+    std::vector<double> shuffled(wide.begin(), wide.end());
+    std::erase_if(shuffled, [](double v) { return !std::isfinite(v); });
+    std::vector<double> ordered = shuffled;
+    std::sort(ordered.begin(), ordered.end());
+    for (const char *rule : {"auto", "sturges", "fd", "sqrt", "rice", "scott", "7"}) {
+        SCOPED_TRACE(rule);
+        EXPECT_EQ(histBinEdges(shuffled, rule), histBinEdges(ordered, rule));
     }
 }
 
