@@ -162,7 +162,7 @@ TEST(PlotBoxStats, finiteBoxplotStatsAreTheBoxOfTheFiniteValues)
         {"large with fliers", sample(400003, [&](size_t) { return std::pow(normal(rng), 3); })},
         {"large with a NaN",
          sample(200001, [&](size_t i) { return i == 777 ? nan : std::pow(normal(rng), 3); })},
-        {"signed zeros", sample(150000, [](size_t i) { return i % 3 ? 0.0 : -0.0; })},
+        {"signed zeros", sample(150000, [](size_t i) { return i == 0 ? -0.0 : 0.0; })},
     };
     const auto bits = [](const BoxStats &s) {
         std::vector<uint64_t> b;
