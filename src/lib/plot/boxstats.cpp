@@ -45,7 +45,7 @@ void selectRanks(std::vector<double> &v, std::vector<size_t> ranks)
 // selected instead; either way the values are exactly a sort's.
 class RankedValues {
 public:
-    RankedValues(const std::vector<double> &x, std::vector<size_t> ranks)
+    RankedValues(std::span<const double> x, std::vector<size_t> ranks)
     {
         std::sort(ranks.begin(), ranks.end());
         ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
@@ -56,7 +56,7 @@ public:
         if (ranks.empty())
             return;
         if (x.size() < kBracketFrom || !bracketed(x)) {
-            std::vector<double> sorted = x;
+            std::vector<double> sorted(x.begin(), x.end());
             selectRanks(sorted, ranks);
             for (size_t i = 0; i < ranks.size(); ++i)
                 m_values[i] = sorted[ranks[i]];
@@ -82,7 +82,7 @@ private:
         std::vector<size_t> ranks; // the ranks the bracket should hold
     };
 
-    bool bracketed(const std::vector<double> &x)
+    bool bracketed(std::span<const double> x)
     {
         const size_t n = x.size();
         // An even spread of positions, each at a hashed offset inside its stride so that data
@@ -167,22 +167,30 @@ private:
                 mine[j].below = below[j];
             nans[part] = nan;
         });
-        for (size_t p = 0; p < parts; ++p) {
+        for (size_t p = 0; p < parts; ++p)
             if (nans[p])
                 return false;
-            for (size_t j = 0; j < brackets.size(); ++j) {
-                brackets[j].below += partial[p][j].below;
-                brackets[j].tied += partial[p][j].tied;
-                brackets[j].kept.insert(brackets[j].kept.end(), partial[p][j].kept.begin(),
-                                        partial[p][j].kept.end());
+        // The brackets are independent: each gathers its values in part order (so that the
+        // selection sees them as one pass would have kept them) and selects its ranks.
+        std::vector<uint8_t> missed(brackets.size(), 0);
+        parallel::run(brackets.size(), [&](size_t j) {
+            Bracket &b = brackets[j];
+            size_t kept = 0;
+            for (size_t p = 0; p < parts; ++p)
+                kept += partial[p][j].kept.size();
+            b.kept.reserve(kept);
+            for (size_t p = 0; p < parts; ++p) {
+                b.below += partial[p][j].below;
+                b.tied += partial[p][j].tied;
+                b.kept.insert(b.kept.end(), partial[p][j].kept.begin(), partial[p][j].kept.end());
             }
-        }
-        for (Bracket &b : brackets) {
             std::vector<size_t> local;
             const size_t inside = b.lo == b.hi ? b.tied : b.kept.size();
             for (size_t r : b.ranks) {
-                if (r < b.below || r - b.below >= inside)
-                    return false;
+                if (r < b.below || r - b.below >= inside) {
+                    missed[j] = 1;
+                    return;
+                }
                 local.push_back(r - b.below);
             }
             if (b.lo != b.hi)
@@ -190,7 +198,9 @@ private:
             for (size_t r : b.ranks)
                 m_values[size_t(std::lower_bound(m_ranks.begin(), m_ranks.end(), r) -
                                 m_ranks.begin())] = b.lo == b.hi ? b.lo : b.kept[r - b.below];
-        }
+        });
+        if (std::find(missed.begin(), missed.end(), 1) != missed.end())
+            return false;
         return true;
     }
 
@@ -209,19 +219,32 @@ double percentile(const RankedValues &ranked, size_t n, double q)
     return frac >= 0.5 ? b - (b - a) * (1 - frac) : a + (b - a) * frac;
 }
 
-double mean(const std::vector<double> &x)
+// numpy's pairwise sum matters little here; a plain sum as numpy does for short arrays.
+double plainSum(std::span<const double> x)
 {
-    // numpy's pairwise sum matters little here; a plain sum as numpy does for short arrays.
     double s = 0;
     for (double v : x)
         s += v;
-    return s / double(x.size());
+    return s;
 }
 
-} // namespace
+double mean(std::span<const double> x)
+{
+    return plainSum(x) / double(x.size());
+}
 
-BoxStats boxplotStats(const std::vector<double> &x, double whis,
-                      std::optional<std::pair<double, double>> whisPercentiles, bool autorange)
+// Whisker ends and fliers read every value: large data is read in parts on the pool, merged
+// in part order so that the fliers keep the data's order.
+constexpr size_t kPassPart = size_t(1) << 16;
+
+size_t passParts(size_t n)
+{
+    return std::min<size_t>(16, std::max<size_t>(1, n / kPassPart));
+}
+
+BoxStats statsOf(std::span<const double> x, double whis,
+                 std::optional<std::pair<double, double>> whisPercentiles, bool autorange,
+                 std::optional<double> sum)
 {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     BoxStats s{nan, nan, nan, nan, nan, nan, nan, nan, nan, {}};
@@ -239,7 +262,7 @@ BoxStats boxplotStats(const std::vector<double> &x, double whis,
     }
     const RankedValues ranked(x, std::move(ranks));
     const size_t n = x.size();
-    s.mean = mean(x);
+    s.mean = (sum ? *sum : plainSum(x)) / double(n);
     s.q1 = percentile(ranked, n, 25);
     s.med = percentile(ranked, n, 50);
     s.q3 = percentile(ranked, n, 75);
@@ -257,26 +280,107 @@ BoxStats boxplotStats(const std::vector<double> &x, double whis,
         loval = s.q1 - whis * s.iqr;
         hival = s.q3 + whis * s.iqr;
     }
+    const size_t parts = passParts(n);
+    std::vector<double> his(parts, -HUGE_VAL), los(parts, HUGE_VAL);
+    std::vector<uint8_t> anyHis(parts, 0), anyLos(parts, 0);
+    parallel::forParts(n, parts, [&](size_t begin, size_t end, size_t part) {
+        double hi = -HUGE_VAL, lo = HUGE_VAL;
+        bool anyHi = false, anyLo = false;
+        for (size_t i = begin; i < end; ++i) {
+            const double v = x[i];
+            if (v <= hival)
+                hi = std::max(hi, v), anyHi = true;
+            if (v >= loval)
+                lo = std::min(lo, v), anyLo = true;
+        }
+        his[part] = hi, los[part] = lo, anyHis[part] = anyHi, anyLos[part] = anyLo;
+    });
     double hi = -HUGE_VAL, lo = HUGE_VAL;
     bool anyHi = false, anyLo = false;
-    for (double v : x) {
-        if (v <= hival)
-            hi = std::max(hi, v), anyHi = true;
-        if (v >= loval)
-            lo = std::min(lo, v), anyLo = true;
+    for (size_t p = 0; p < parts; ++p) {
+        if (anyHis[p])
+            hi = std::max(hi, his[p]), anyHi = true;
+        if (anyLos[p])
+            lo = std::min(lo, los[p]), anyLo = true;
     }
     s.whishi = !anyHi || hi < s.q3 ? s.q3 : hi;
     s.whislo = !anyLo || lo > s.q1 ? s.q1 : lo;
     // Those below the whiskers first, then those above, each in data order.
-    std::vector<double> above;
-    for (double v : x) {
-        if (v < s.whislo)
-            s.fliers.push_back(v);
-        if (v > s.whishi)
-            above.push_back(v);
-    }
-    s.fliers.insert(s.fliers.end(), above.begin(), above.end());
+    std::vector<std::vector<double>> below(parts), above(parts);
+    parallel::forParts(n, parts, [&](size_t begin, size_t end, size_t part) {
+        for (size_t i = begin; i < end; ++i) {
+            const double v = x[i];
+            if (v < s.whislo)
+                below[part].push_back(v);
+            if (v > s.whishi)
+                above[part].push_back(v);
+        }
+    });
+    for (const auto *side : {&below, &above})
+        for (const std::vector<double> &got : *side)
+            s.fliers.insert(s.fliers.end(), got.begin(), got.end());
     return s;
+}
+
+} // namespace
+
+BoxStats boxplotStats(const std::vector<double> &x, double whis,
+                      std::optional<std::pair<double, double>> whisPercentiles, bool autorange)
+{
+    return statsOf(x, whis, whisPercentiles, autorange, std::nullopt);
+}
+
+BoxStats finiteBoxplotStats(std::span<const double> x)
+{
+    return columnBoxplotStats({x}).front();
+}
+
+std::vector<BoxStats> columnBoxplotStats(const std::vector<std::span<const double>> &columns)
+{
+    // A sum that stays finite proves every value finite (an infinity or NaN never leaves it):
+    // then the data are used as they are, and the sum in data order is the mean's. Each sum
+    // runs in order on one thread, the columns' side by side.
+    std::vector<double> sums(columns.size());
+    parallel::run(columns.size(), [&](size_t j) { sums[j] = plainSum(columns[j]); });
+    std::vector<BoxStats> out;
+    out.reserve(columns.size());
+    for (size_t j = 0; j < columns.size(); ++j) {
+        if (std::isfinite(sums[j])) {
+            out.push_back(statsOf(columns[j], 1.5, std::nullopt, false, sums[j]));
+            continue;
+        }
+        const std::vector<double> finite = stats::finiteValues(columns[j]);
+        out.push_back(statsOf(finite, 1.5, std::nullopt, false, std::nullopt));
+    }
+    return out;
+}
+
+double bxpWidth(size_t boxes)
+{
+    const double span = boxes > 1 ? double(boxes - 1) : 0.0;
+    return std::clamp(0.15 * span, 0.15, 0.5);
+}
+
+BoxGlyph bxpGlyph(const BoxStats &s, double pos, double width, bool notch, bool showmean)
+{
+    const double bl = pos - 0.5 * width, br = pos + 0.5 * width, cl = pos - 0.25 * width,
+                 cr = pos + 0.25 * width;
+    BoxGlyph g;
+    if (notch) {
+        g.boxCat = {bl, br, br, cr, br, br, bl, bl, cl, bl, bl};
+        g.boxVal = {s.q1, s.q1, s.cilo, s.med, s.cihi, s.q3, s.q3, s.cihi, s.med, s.cilo, s.q1};
+        g.medianCat = {cl, cr};
+    } else {
+        g.boxCat = {bl, br, br, bl, bl};
+        g.boxVal = {s.q1, s.q1, s.q3, s.q3, s.q1};
+        g.medianCat = {bl, br};
+    }
+    g.capCat = {cl, cr};
+    g.limits = {s.whislo, s.whishi};
+    g.limits.insert(g.limits.end(), s.fliers.begin(), s.fliers.end());
+    if (showmean)
+        g.limits.push_back(s.mean);
+    return g;
 }
 
 ViolinStats violinStats(const std::vector<double> &x, const std::string &bw,

@@ -3,6 +3,7 @@
 #include "lib/stats/gaussiankde.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,27 @@ struct BoxStats {
 BoxStats boxplotStats(const std::vector<double> &x, double whis = 1.5,
                       std::optional<std::pair<double, double>> whisPercentiles = {},
                       bool autorange = false);
+
+// boxplotStats with the defaults over the finite values of x, in order: a column's box with
+// its missing cells left out. Data that are all finite are read in place.
+BoxStats finiteBoxplotStats(std::span<const double> x);
+// The same for each of several columns at once.
+std::vector<BoxStats> columnBoxplotStats(const std::vector<std::span<const double>> &columns);
+
+// The box widths bxp gives boxes at positions 1..boxes: 0.15 × the positions' span, clipped
+// to 0.15-0.5.
+double bxpWidth(size_t boxes);
+
+// One box as bxp draws it at `pos`, in (category, value) coordinates: the outline (notched
+// from the median's interval when asked), the median line's and the caps' ends (caps half
+// the box's width) and the values the box claims for the view (whisker ends, fliers and,
+// when shown, the mean).
+struct BoxGlyph {
+    std::vector<double> boxCat, boxVal;
+    std::vector<double> medianCat, capCat;
+    std::vector<double> limits;
+};
+BoxGlyph bxpGlyph(const BoxStats &s, double pos, double width, bool notch, bool showmean);
 
 // matplotlib's GaussianKDE is scipy's in one dimension: one estimator serves both.
 using GaussianKde = orvane::stats::GaussianKde;

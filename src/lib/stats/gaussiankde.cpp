@@ -2,6 +2,7 @@
 
 #include "lib/parallel/pool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -100,6 +101,19 @@ std::vector<double> linspace(double lo, double hi, size_t n)
         out[i] = lo + double(i) * step;
     out[n - 1] = hi;
     return out;
+}
+
+std::optional<KdeCurve> finiteKdeCurve(std::span<const double> x, const std::string &bw,
+                                       std::optional<double> factor, size_t points)
+{
+    std::vector<double> finite = finiteValues(x);
+    const auto [mn, mx] = std::minmax_element(finite.begin(), finite.end());
+    if (finite.empty() || *mn == *mx)
+        return std::nullopt;
+    KdeCurve c;
+    c.grid = linspace(*mn, *mx, points);
+    c.density = GaussianKde(std::move(finite), bw, factor).evaluate(c.grid);
+    return c;
 }
 
 } // namespace orvane::stats

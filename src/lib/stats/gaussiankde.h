@@ -40,4 +40,13 @@ std::vector<double> finiteValues(std::span<const double> x);
 // numpy.linspace(lo, hi, n) with its endpoint rule: the last value is hi exactly.
 std::vector<double> linspace(double lo, double hi, size_t n);
 
+// A column's density curve: the estimate over `points` evenly spaced values from the least to
+// the greatest finite value of x, missing values left out. None when x holds fewer than two
+// distinct finite values (no density to draw).
+struct KdeCurve {
+    std::vector<double> grid, density;
+};
+std::optional<KdeCurve> finiteKdeCurve(std::span<const double> x, const std::string &bwMethod,
+                                       std::optional<double> factor, size_t points);
+
 } // namespace orvane::stats

@@ -129,6 +129,36 @@ std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &
     return out;
 }
 
+ViolinGlyph violinGlyph(const ViolinGroup &g, double c, double halfWidth)
+{
+    ViolinGlyph out;
+    if (g.shape == ViolinShape::Empty)
+        return out;
+    if (g.shape == ViolinShape::Single) {
+        const double d = g.density.front() * halfWidth, v = g.support.front();
+        out.lineCat = {c - d, c + d};
+        out.lineVal = {v, v};
+        return out;
+    }
+    const size_t n = g.support.size();
+    out.bodyCat.reserve(2 * n);
+    out.bodyVal.reserve(2 * n);
+    for (size_t k = 0; k < n; ++k) {
+        out.bodyCat.push_back(c - g.density[k] * halfWidth);
+        out.bodyVal.push_back(g.support[k]);
+    }
+    for (size_t k = n; k-- > 0;) {
+        out.bodyCat.push_back(c + g.density[k] * halfWidth);
+        out.bodyVal.push_back(g.support[k]);
+    }
+    const ViolinBox &b = *g.box;
+    out.lineCat = {c, c};
+    out.lineVal = {b.whislo, b.whishi};
+    out.boxVal = {b.q25, b.q75};
+    out.median = b.q50;
+    return out;
+}
+
 Rgb desaturate(const Rgb &rgb, double prop)
 {
     double h, l, s;

@@ -50,6 +50,18 @@ std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &
 // seaborn's inner box over the finite values of x (at least one).
 ViolinBox violinBox(std::span<const double> x);
 
+// One violin drawn at category position `centre`, densities spread `halfWidth` each side (so
+// a density of 1 spans 2 × halfWidth), in (category, value) coordinates. A Kde group gives
+// its closed body (down the left side, up the right), the whisker line, the quartile box line
+// and the median point; a Single group only the line across at its value; Empty nothing.
+struct ViolinGlyph {
+    std::vector<double> bodyCat, bodyVal;
+    std::vector<double> lineCat, lineVal; // whiskers, or the Single line
+    std::vector<double> boxVal;           // q25 to q75 at the centre
+    double median = 0;
+};
+ViolinGlyph violinGlyph(const ViolinGroup &group, double centre, double halfWidth);
+
 using Rgb = std::array<double, 3>;
 // seaborn.utils.desaturate: the HLS saturation times prop.
 Rgb desaturate(const Rgb &rgb, double prop);

@@ -10,7 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 
 using namespace orvane::plot;
@@ -95,6 +98,131 @@ TEST(PlotBoxStats, largeDataGiveAFullSortsValues)
         EXPECT_EQ(v.min, sorted.front());
         EXPECT_EQ(v.max, sorted.back());
         EXPECT_EQ(v.median, pct(sorted, 50));
+    }
+}
+
+// bxp's drawing of each box against matplotlib's own boxplot (fixture from
+// tools/oracles/plot_bxp.py): widths, notched and plain outlines, median and cap ends.
+TEST(PlotBoxStats, bxpGlyphsDrawMatplotlibsBoxes)
+{
+    const json &cases = orvane::test::plotFixture("bxp.json")["bxp"];
+    ASSERT_FALSE(cases.empty());
+    for (const json &c : cases) {
+        SCOPED_TRACE(c["count"].dump() + (c["notch"].get<bool>() ? " notched" : " plain"));
+        const size_t count = c["count"].get<size_t>();
+        const double width = bxpWidth(count);
+        for (size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            const json &b = c["boxes"][i];
+            const BoxStats s = finiteBoxplotStats(b["x"].get<std::vector<double>>());
+            EXPECT_TRUE(orvane::test::arraysClose(
+                {s.mean, s.med, s.q1, s.q3, s.cilo, s.cihi, s.whislo, s.whishi},
+                {b["mean"], b["med"], b["q1"], b["q3"], b["cilo"], b["cihi"], b["whislo"],
+                 b["whishi"]},
+                1e-14, 1e-15));
+            const BoxGlyph g = bxpGlyph(s, double(i + 1), width, c["notch"].get<bool>(), true);
+            EXPECT_TRUE(orvane::test::arraysClose(
+                g.boxCat, b["outline_x"].get<std::vector<double>>(), 1e-15, 1e-15));
+            EXPECT_TRUE(orvane::test::arraysClose(
+                g.boxVal, b["outline_y"].get<std::vector<double>>(), 1e-14, 1e-15));
+            EXPECT_TRUE(orvane::test::arraysClose(
+                g.medianCat, b["median_x"].get<std::vector<double>>(), 1e-15, 1e-15));
+            EXPECT_TRUE(orvane::test::arraysClose(g.capCat, b["cap_x"].get<std::vector<double>>(),
+                                                  1e-15, 1e-15));
+            // The view takes the whiskers, the fliers and the shown mean.
+            std::vector<double> limits{s.whislo, s.whishi};
+            for (double f : b["fliers"])
+                limits.push_back(f);
+            limits.push_back(s.mean);
+            EXPECT_TRUE(orvane::test::arraysClose(g.limits, limits, 1e-14, 1e-15));
+            EXPECT_EQ(bxpGlyph(s, 1, width, false, false).limits.size(), limits.size() - 1);
+        }
+    }
+}
+
+// A column's box leaves its missing cells out and must be, bit for bit, the box of what is
+// left: through the in-place road (all finite, in parts on the pool when large) and the
+// copying one (a NaN or an infinity, or finite values whose sum overflows).
+TEST(PlotBoxStats, finiteBoxplotStatsAreTheBoxOfTheFiniteValues)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = HUGE_VAL;
+    std::mt19937_64 rng(9);
+    std::normal_distribution<double> normal;
+    const auto sample = [&](size_t n, auto f) {
+        std::vector<double> x(n);
+        for (size_t i = 0; i < n; ++i)
+            x[i] = f(i);
+        return x;
+    };
+    const std::vector<std::pair<const char *, std::vector<double>>> cases = {
+        {"small", {3.0, -1.0, 8.0, 2.5, 40.0, 2.0}},
+        {"missing cells", {nan, 3.0, -inf, -1.0, 8.0, inf, 2.5, 40.0, nan}},
+        {"sum overflows", {1e308, 1e308, -1e308, 5.0, -1e308}},
+        {"all missing", {nan, inf}},
+        {"large with fliers", sample(400003, [&](size_t) { return std::pow(normal(rng), 3); })},
+        {"large with a NaN",
+         sample(200001, [&](size_t i) { return i == 777 ? nan : std::pow(normal(rng), 3); })},
+        {"signed zeros", sample(150000, [](size_t i) { return i == 0 ? -0.0 : 0.0; })},
+    };
+    const auto bits = [](const BoxStats &s) {
+        std::vector<uint64_t> b;
+        for (double v : {s.mean, s.med, s.q1, s.q3, s.iqr, s.cilo, s.cihi, s.whislo, s.whishi})
+            b.push_back(std::bit_cast<uint64_t>(v));
+        return b;
+    };
+    // Several columns at once: each as if alone.
+    std::vector<std::span<const double>> columns;
+    for (const auto &c : cases)
+        columns.emplace_back(c.second);
+    const std::vector<BoxStats> together = columnBoxplotStats(columns);
+    ASSERT_EQ(together.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        EXPECT_EQ(bits(together[i]), bits(finiteBoxplotStats(cases[i].second)));
+        EXPECT_EQ(together[i].fliers, finiteBoxplotStats(cases[i].second).fliers);
+    }
+    for (const auto &[name, x] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<double> finite;
+        for (double v : x)
+            if (std::isfinite(v))
+                finite.push_back(v);
+        const BoxStats got = finiteBoxplotStats(x), want = boxplotStats(finite);
+        EXPECT_EQ(bits(got), bits(want));
+        // Fliers below the whiskers, then above, each in data order, whatever the parts.
+        std::vector<double> fliers, above;
+        for (double v : finite) {
+            if (v < want.whislo)
+                fliers.push_back(v);
+            if (v > want.whishi)
+                above.push_back(v);
+        }
+        fliers.insert(fliers.end(), above.begin(), above.end());
+        EXPECT_EQ(got.fliers, fliers);
+        EXPECT_EQ(want.fliers, fliers);
+        // The whisker ends are the first of the furthest values in data order (a -0 before a
+        // 0 is the one kept), as one pass over the data finds them.
+        double hi = -HUGE_VAL, lo = HUGE_VAL;
+        for (double v : finite) {
+            if (v <= want.q3 + 1.5 * want.iqr)
+                hi = std::max(hi, v);
+            if (v >= want.q1 - 1.5 * want.iqr)
+                lo = std::min(lo, v);
+        }
+        if (!finite.empty() && hi >= want.q3) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(got.whishi), std::bit_cast<uint64_t>(hi));
+        }
+        if (!finite.empty() && lo <= want.q1) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(got.whislo), std::bit_cast<uint64_t>(lo));
+        }
+        // The mean is the plain sum in data order, as the short road has always taken it.
+        double sum = 0;
+        for (double v : finite)
+            sum += v;
+        if (!finite.empty()) {
+            EXPECT_EQ(std::bit_cast<uint64_t>(got.mean),
+                      std::bit_cast<uint64_t>(sum / double(finite.size())));
+        }
     }
 }
 

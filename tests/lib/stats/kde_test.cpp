@@ -10,7 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <stdexcept>
 
@@ -84,6 +86,29 @@ TEST(StatsGaussianKde, refusesWhatHasNoDensity)
               (std::vector<double>{1.0, -2.0}));
 }
 
+// A column's curve: scipy's density over 200 points between its finite extremes, missing
+// and infinite cells left out wherever they fall; none without two distinct finite values.
+TEST(StatsGaussianKde, finiteKdeCurvesSkipMissingCells)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const json &c : fixture()["kde"]) {
+        SCOPED_TRACE(c["data"].get<std::string>() + " " + c["bw"].dump());
+        std::vector<double> x = values(c["x"]);
+        x.insert(x.begin(), nan);
+        x.insert(x.begin() + std::ptrdiff_t(x.size() / 2), -HUGE_VAL);
+        x.push_back(HUGE_VAL);
+        const std::optional<KdeCurve> k =
+            c["bw"].is_number() ? finiteKdeCurve(x, "scott", c["bw"].get<double>(), 200)
+                                : finiteKdeCurve(x, c["bw"].get<std::string>(), std::nullopt, 200);
+        ASSERT_TRUE(k);
+        EXPECT_TRUE(arraysClose(k->grid, values(c["grid"]), 1e-15, 1e-15));
+        EXPECT_TRUE(arraysClose(k->density, values(c["density"]), 1e-12, 1e-300));
+    }
+    const std::vector<std::vector<double>> none = {{}, {nan, HUGE_VAL}, {2.0}, {2.0, nan, 2.0}};
+    for (const std::vector<double> &x : none)
+        EXPECT_FALSE(finiteKdeCurve(x, "scott", std::nullopt, 10));
+}
+
 TEST(StatsViolin, seabornViolinsEqualSeaborns)
 {
     ASSERT_FALSE(fixture()["violins"].empty());
@@ -139,6 +164,54 @@ TEST(StatsViolin, seabornViolinsEqualSeaborns)
         const Rgb gray = violinGray(fills);
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(gray[k], c["gray"][k].get<double>());
+    }
+}
+
+// The drawn violins: seaborn's lines and median points from the glyphs, and bodies that are
+// the density mirrored about the centre, down one side and back up the other.
+TEST(StatsViolin, violinGlyphsDrawSeabornsLines)
+{
+    for (const json &c : fixture()["violins"]) {
+        SCOPED_TRACE(c["data"].get<std::string>() + " " + c["bw"].dump());
+        std::vector<std::vector<double>> groups;
+        for (const json &g : c["groups"])
+            groups.push_back(values(g));
+        ViolinOptions o;
+        if (c["bw"].is_number())
+            o.bwFactor = c["bw"].get<double>();
+        const std::vector<ViolinGroup> v = seabornViolins(groups, o);
+        size_t line = 0, median = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+            SCOPED_TRACE(i);
+            const double centre = double(i) + 0.25;
+            const ViolinGlyph g = violinGlyph(v[i], centre, o.width / 2);
+            if (v[i].shape == ViolinShape::Empty) {
+                EXPECT_TRUE(g.bodyCat.empty() && g.lineCat.empty());
+                continue;
+            }
+            std::vector<double> wantCat = values(c["lines_x"][line]);
+            for (double &x : wantCat)
+                x += 0.25;
+            EXPECT_TRUE(arraysClose(g.lineCat, wantCat, 1e-15, 1e-15));
+            EXPECT_EQ(g.lineVal, values(c["lines_y"][line++]));
+            if (v[i].shape == ViolinShape::Single) {
+                EXPECT_TRUE(g.bodyCat.empty());
+                continue;
+            }
+            EXPECT_EQ(g.boxVal, values(c["lines_y"][line++]));
+            EXPECT_EQ(g.median, values(c["medians"][median++])[1]);
+            const size_t n = v[i].support.size();
+            ASSERT_EQ(g.bodyCat.size(), 2 * n);
+            ASSERT_EQ(g.bodyVal.size(), 2 * n);
+            for (size_t k = 0; k < n; ++k) {
+                const double half = v[i].density[k] * o.width / 2;
+                EXPECT_EQ(g.bodyVal[k], v[i].support[k]);
+                EXPECT_EQ(g.bodyVal[2 * n - 1 - k], v[i].support[k]);
+                EXPECT_EQ(g.bodyCat[k], centre - half);
+                EXPECT_EQ(g.bodyCat[2 * n - 1 - k], centre + half);
+            }
+        }
+        EXPECT_EQ(line, c["lines_y"].size());
     }
 }
 

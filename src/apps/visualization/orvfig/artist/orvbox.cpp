@@ -7,13 +7,10 @@
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/boxstats.h"
 #include "lib/plot/figure.h"
-#include "lib/stats/gaussiankde.h"
 
 #include <QLoggingCategory>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcOrvbox, "orvane.apps.visualization.orvfig.artist.orvbox")
@@ -118,34 +115,28 @@ void OrvBoxPatch::plot()
     const bool notch = init.at("notch").toBool(), showmeans = init.at("showmeans").toBool(),
                vert = init.at("vert").toBool();
 
-    // matplotlib's bxp geometry: positions 1..n, widths 0.15 × their span clipped to
-    // 0.15-0.5, caps half as wide, the notch from the median's confidence interval.
-    const double span = n > 1 ? double(n - 1) : 0.0;
-    const double width = std::clamp(0.15 * span, 0.15, 0.5), capw = 0.5 * width;
-    const plot::Rgba black{0, 0, 0, 1}, c0 = plot::toRgba("C0"), c1 = plot::toRgba("C1"),
-                                        c2 = plot::toRgba("C2");
+    const double width = plot::bxpWidth(n);
+    const plot::Rgba black{0, 0, 0, 1}, c1 = plot::toRgba("C1"), c2 = plot::toRgba("C2");
+    // Float64 columns are read in place; others as numbers, refused before anything is drawn.
+    std::vector<std::vector<double>> converted(n);
+    std::vector<std::span<const double>> columns;
+    for (size_t j = 0; j < n; ++j) {
+        const frame::Column &c = m_z->columnAt(j);
+        columns.push_back(c.dtype() == frame::DType::Float64 ? c.f64()
+                                                             : (converted[j] = c.toDoubles()));
+    }
+    const std::vector<plot::BoxStats> stats = plot::columnBoxplotStats(columns);
     BoxArtist a;
     std::vector<double> positions;
     for (size_t j = 0; j < n; ++j) {
-        const std::vector<double> values = stats::finiteValues(m_z->columnAt(j).toDoubles());
-        const plot::BoxStats s = plot::boxplotStats(values);
-        const double pos = double(j + 1), bl = pos - 0.5 * width, br = pos + 0.5 * width,
-                     cl = pos - 0.5 * capw, cr = pos + 0.5 * capw;
+        const plot::BoxStats &s = stats[j];
+        const double pos = double(j + 1);
+        const plot::BoxGlyph g = plot::bxpGlyph(s, pos, width, notch, showmeans);
         positions.push_back(pos);
-        std::vector<double> bx, by, mx;
-        if (notch) {
-            bx = {bl, br, br, cr, br, br, bl, bl, cl, bl, bl};
-            by = {s.q1, s.q1, s.cilo, s.med, s.cihi, s.q3, s.q3, s.cihi, s.med, s.cilo, s.q1};
-            mx = {cl, cr};
-        } else {
-            bx = {bl, br, br, bl, bl};
-            by = {s.q1, s.q1, s.q3, s.q3, s.q1};
-            mx = {bl, br};
-        }
         auto box = std::make_unique<plot::Polygon>();
-        box->x = vert ? bx : by;
-        box->y = vert ? by : bx;
-        box->facecolor = c0;
+        box->x = vert ? g.boxCat : g.boxVal;
+        box->y = vert ? g.boxVal : g.boxCat;
+        box->facecolor = plot::toRgba("C0");
         box->edgecolor = black;
         box->linewidth = 1.0;
         box->set_zorder(2);
@@ -155,9 +146,9 @@ void OrvBoxPatch::plot()
         a.boxes.push_back(static_cast<plot::Polygon *>(m_ax->add_artist(std::move(box))));
         a.whiskers.push_back(segment(*m_ax, {pos, pos}, {s.q1, s.whislo}, black, vert, "-"));
         a.whiskers.push_back(segment(*m_ax, {pos, pos}, {s.q3, s.whishi}, black, vert, "-"));
-        a.caps.push_back(segment(*m_ax, {cl, cr}, {s.whislo, s.whislo}, black, vert));
-        a.caps.push_back(segment(*m_ax, {cl, cr}, {s.whishi, s.whishi}, black, vert));
-        plot::Line2D *med = segment(*m_ax, mx, {s.med, s.med}, c1, vert);
+        a.caps.push_back(segment(*m_ax, g.capCat, {s.whislo, s.whislo}, black, vert));
+        a.caps.push_back(segment(*m_ax, g.capCat, {s.whishi, s.whishi}, black, vert));
+        plot::Line2D *med = segment(*m_ax, g.medianCat, {s.med, s.med}, c1, vert);
         // The category axis ends half a unit past the outer boxes, margins included.
         (vert ? med->stickyX : med->stickyY) = {pos - 0.5, pos + 0.5};
         a.medians.push_back(med);
@@ -174,15 +165,11 @@ void OrvBoxPatch::plot()
         f->markerfacecolor = plot::Rgba{0, 0, 0, 0};
         f->markeredgecolor = black;
         a.fliers.push_back(f);
-        std::vector<double> cat{pos - 0.5, pos + 0.5}, val{s.whislo, s.whishi};
-        for (double v : s.fliers)
-            val.push_back(v);
-        if (showmeans)
-            val.push_back(s.mean);
+        const std::vector<double> cat{pos - 0.5, pos + 0.5};
         if (vert)
-            m_ax->update_datalim(cat, val);
+            m_ax->update_datalim(cat, g.limits);
         else
-            m_ax->update_datalim(val, cat);
+            m_ax->update_datalim(g.limits, cat);
     }
     plot::Axis &axis = vert ? m_ax->xaxis : m_ax->yaxis;
     axis.majorLocator = std::make_unique<plot::FixedLocator>(positions);

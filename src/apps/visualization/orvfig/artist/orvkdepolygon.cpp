@@ -105,23 +105,20 @@ std::vector<std::vector<double>> OrvKDEPolygons::estimate(const frame::Frame &z,
         // density and is left out, saying so.
         std::vector<double> x;
         try {
-            x = stats::finiteValues(z.columnAt(j).toDoubles());
+            x = z.columnAt(j).toDoubles();
         } catch (const std::invalid_argument &e) {
             throw std::invalid_argument("kde: column " + std::to_string(j) + " (" +
                                         z.columns().at(j).str() + "): " + e.what());
         }
-        const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
-        if (x.empty() || *mn == *mx) {
+        std::optional<stats::KdeCurve> curve = stats::finiteKdeCurve(x, rule, factor, num);
+        if (!curve) {
             skipped.push_back("column " + std::to_string(j) + ": fewer than two distinct values");
             out.emplace_back(num, kNan);
             out.emplace_back(num, kNan);
             continue;
         }
-        const double lo = *mn, hi = *mx;
-        std::vector<double> grid = stats::linspace(lo, hi, num);
-        std::vector<double> density = stats::GaussianKde(std::move(x), rule, factor).evaluate(grid);
-        out.push_back(std::move(grid));
-        out.push_back(std::move(density));
+        out.push_back(std::move(curve->grid));
+        out.push_back(std::move(curve->density));
     }
     return out;
 }

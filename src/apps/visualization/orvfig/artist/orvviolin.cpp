@@ -111,30 +111,23 @@ void OrvViolin::plot()
         ViolinElements &p = m_artist[j];
         if (g.shape == stats::ViolinShape::Empty)
             continue;
+        const stats::ViolinGlyph v = stats::violinGlyph(g, c, dwidth);
         if (g.shape == stats::ViolinShape::Single) {
-            const double d = g.density.front() * dwidth, v = g.support.front();
-            p.qline = line(*m_ax, {c - d, c + d}, {v, v}, gray, lw);
+            p.qline = line(*m_ax, v.lineCat, v.lineVal, gray, lw);
             continue;
         }
         auto body = std::make_unique<plot::Polygon>();
-        for (size_t k = 0; k < g.support.size(); ++k) {
-            body->x.push_back(c - g.density[k] * dwidth);
-            body->y.push_back(g.support[k]);
-        }
-        for (size_t k = g.support.size(); k-- > 0;) {
-            body->x.push_back(c + g.density[k] * dwidth);
-            body->y.push_back(g.support[k]);
-        }
+        body->x = v.bodyCat;
+        body->y = v.bodyVal;
         body->facecolor = rgba(fills[j]);
         body->edgecolor = gray;
         body->linewidth = lw;
         body->set_label("_nolegend_");
         m_ax->update_datalim(body->x, body->y);
         p.pygon = static_cast<plot::Polygon *>(m_ax->add_artist(std::move(body)));
-        const stats::ViolinBox &b = *g.box;
-        p.qline = line(*m_ax, {c, c}, {b.whislo, b.whishi}, gray, lw);
-        p.cline = line(*m_ax, {c, c}, {b.q25, b.q75}, gray, lw * 3);
-        p.cpoint = line(*m_ax, {c}, {b.q50}, plot::Rgba{1, 1, 1, 1}, lw);
+        p.qline = line(*m_ax, v.lineCat, v.lineVal, gray, lw);
+        p.cline = line(*m_ax, {c, c}, v.boxVal, gray, lw * 3);
+        p.cpoint = line(*m_ax, {c}, {v.median}, plot::Rgba{1, 1, 1, 1}, lw);
         p.cpoint->linestyle = "None";
         p.cpoint->marker = "o";
         p.cpoint->markersize = lw * 2;
