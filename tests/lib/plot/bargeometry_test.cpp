@@ -15,20 +15,13 @@
 using namespace orvane::plot;
 using nlohmann::json;
 using orvane::test::arraysClose;
+using orvane::test::fixtureValues;
 
 namespace {
 
 const json &fixture()
 {
     return orvane::test::plotFixture("bargeometry.json");
-}
-
-std::vector<double> vec(const json &j)
-{
-    std::vector<double> v;
-    for (const json &t : j)
-        v.push_back(t.is_string() ? std::stod(t.get<std::string>()) : t.get<double>());
-    return v;
 }
 
 } // namespace
@@ -38,14 +31,14 @@ TEST(PlotBarGeometry, sitesFollowTheLayoutRule)
     for (const json &c : fixture()["sites"]) {
         SCOPED_TRACE(c.dump().substr(0, 120));
         const std::vector<double> xnum =
-            c["xnum"].is_null() ? std::vector<double>{} : vec(c["xnum"]);
+            c["xnum"].is_null() ? std::vector<double>{} : fixtureValues(c["xnum"]);
         const BarSites s =
             barSites(c["xnum"].is_null() ? nullptr : &xnum, c["count"], c["series"], c["stacked"]);
         EXPECT_NEAR(s.width, c["width"].get<double>(), 1e-15);
-        EXPECT_TRUE(arraysClose(s.ticks, vec(c["ticks"]), 0));
+        EXPECT_TRUE(arraysClose(s.ticks, fixtureValues(c["ticks"]), 0));
         ASSERT_EQ(s.centres.size(), c["centres"].size());
         for (size_t j = 0; j < s.centres.size(); ++j)
-            EXPECT_TRUE(arraysClose(s.centres[j], vec(c["centres"][j]), 1e-14, 1e-15));
+            EXPECT_TRUE(arraysClose(s.centres[j], fixtureValues(c["centres"][j]), 1e-14, 1e-15));
     }
 }
 
@@ -65,17 +58,18 @@ TEST(PlotBarGeometry, errorBarsAreMatplotlibs)
         const bool vertical = c["vertical"];
         SCOPED_TRACE(std::string(vertical ? "vertical" : "horizontal") +
                      (c["base"].empty() ? "" : " stacked"));
-        const ErrorBars e =
-            errorBars(vec(c["centres"]), vec(c["values"]), vec(c["base"]), vec(c["err"]));
-        EXPECT_EQ(e.at, vec(c["centres"]));
-        EXPECT_TRUE(arraysClose(e.lo, vec(c["lo"]), 1e-15, 1e-15));
-        EXPECT_TRUE(arraysClose(e.hi, vec(c["hi"]), 1e-15, 1e-15));
+        const ErrorBars e = errorBars(fixtureValues(c["centres"]), fixtureValues(c["values"]),
+                                      fixtureValues(c["base"]), fixtureValues(c["err"]));
+        EXPECT_EQ(e.at, fixtureValues(c["centres"]));
+        EXPECT_TRUE(arraysClose(e.lo, fixtureValues(c["lo"]), 1e-15, 1e-15));
+        EXPECT_TRUE(arraysClose(e.hi, fixtureValues(c["hi"]), 1e-15, 1e-15));
 
         Figure fig;
         Axes *ax = fig.add_subplot();
         const ErrorBarArtists a = drawErrorBars(*ax, e, vertical);
         const Axes::DataLim &d = ax->dataLim();
-        EXPECT_TRUE(arraysClose({d.x0, d.x1, d.y0, d.y1}, vec(c["datalim"]), 1e-15, 1e-15));
+        EXPECT_TRUE(
+            arraysClose({d.x0, d.x1, d.y0, d.y1}, fixtureValues(c["datalim"]), 1e-15, 1e-15));
         ASSERT_TRUE(a.lines && a.lowCaps && a.highCaps);
         ASSERT_EQ(a.lines->segments.size(), e.at.size());
         const LineCollection::Segment &s = a.lines->segments[2];

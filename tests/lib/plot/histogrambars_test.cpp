@@ -16,20 +16,13 @@
 using namespace orvane::plot;
 using nlohmann::json;
 using orvane::test::arraysClose;
+using orvane::test::fixtureValues;
 
 namespace {
 
 const json &fixture()
 {
     return orvane::test::plotFixture("bargeometry.json");
-}
-
-std::vector<double> vec(const json &j)
-{
-    std::vector<double> v;
-    for (const json &t : j)
-        v.push_back(t.is_string() ? std::stod(t.get<std::string>()) : t.get<double>());
-    return v;
 }
 
 std::vector<double> limits(const Axes &ax)
@@ -46,13 +39,13 @@ TEST(PlotHistogramBars, countsAreNumpys)
     for (const json &c : fixture()["counts"]) {
         const bool density = c["density"];
         SCOPED_TRACE(c["edges"].dump() + (density ? " density" : ""));
-        const std::vector<double> x = vec(c["x"]), edges = vec(c["edges"]);
-        EXPECT_TRUE(arraysClose(weightedHistogramCounts(x, vec(c["w"]), edges, density),
-                                vec(c["weighted"]), 1e-13, 1e-15));
+        const std::vector<double> x = fixtureValues(c["x"]), edges = fixtureValues(c["edges"]);
+        EXPECT_TRUE(arraysClose(weightedHistogramCounts(x, fixtureValues(c["w"]), edges, density),
+                                fixtureValues(c["weighted"]), 1e-13, 1e-15));
         std::vector<double> run = histogramCounts(x, edges, density);
-        EXPECT_TRUE(arraysClose(run, vec(c["plain"]), 1e-13, 1e-15));
+        EXPECT_TRUE(arraysClose(run, fixtureValues(c["plain"]), 1e-13, 1e-15));
         accumulateHistogram(run, edges, density);
-        EXPECT_TRUE(arraysClose(run, vec(c["cumulative"]), 1e-13, 1e-15));
+        EXPECT_TRUE(arraysClose(run, fixtureValues(c["cumulative"]), 1e-13, 1e-15));
     }
 }
 
@@ -61,13 +54,14 @@ TEST(PlotHistogramBars, barsAndStepsAreMatplotlibs)
     for (const json &c : fixture()["bars"]) {
         const double rwidth = c["rwidth"];
         SCOPED_TRACE(c["edges"].dump() + " rwidth " + std::to_string(rwidth));
-        const std::vector<double> edges = vec(c["edges"]), counts = vec(c["counts"]);
+        const std::vector<double> edges = fixtureValues(c["edges"]),
+                                  counts = fixtureValues(c["counts"]);
         const HistogramBars b = histogramBars(edges, rwidth);
-        EXPECT_TRUE(arraysClose(b.at, vec(c["at"]), 1e-15, 1e-15));
-        EXPECT_TRUE(arraysClose(b.width, vec(c["width"]), 1e-15, 1e-15));
+        EXPECT_TRUE(arraysClose(b.at, fixtureValues(c["at"]), 1e-15, 1e-15));
+        EXPECT_TRUE(arraysClose(b.width, fixtureValues(c["width"]), 1e-15, 1e-15));
         const HistogramStep s = histogramStep(edges, counts);
-        EXPECT_EQ(s.along, vec(c["stepx"]));
-        EXPECT_EQ(s.across, vec(c["stepy"]));
+        EXPECT_EQ(s.along, fixtureValues(c["stepx"]));
+        EXPECT_EQ(s.across, fixtureValues(c["stepy"]));
 
         HistogramLook look;
         look.face = toRgba("C0");
@@ -82,7 +76,9 @@ TEST(PlotHistogramBars, barsAndStepsAreMatplotlibs)
             EXPECT_EQ(drawn.front()->get_label(), "h");
             // Narrowed bars keep the whole edges in the limits (matplotlib's follow the bars).
             if (step || rwidth == 1) {
-                EXPECT_TRUE(arraysClose(limits(*ax), vec(c["limits"][kind]), 1e-14, 1e-14)) << kind;
+                EXPECT_TRUE(
+                    arraysClose(limits(*ax), fixtureValues(c["limits"][kind]), 1e-14, 1e-14))
+                    << kind;
             }
         }
     }
@@ -108,10 +104,10 @@ TEST(PlotHistogramBars, columnHistogramsAreNumpys)
         SCOPED_TRACE(c["edges"].dump() + (c["density"].get<bool>() ? " density" : ""));
         std::vector<std::vector<double>> cols;
         for (const json &col : c["columns"])
-            cols.push_back(vec(col));
+            cols.push_back(fixtureValues(col));
         const std::vector<std::span<const double>> spans(cols.begin(), cols.end());
-        EXPECT_TRUE(arraysClose(columnHistograms(spans, vec(c["edges"]), c["density"]),
-                                vec(c["matrix"]), 1e-13, 1e-15));
+        EXPECT_TRUE(arraysClose(columnHistograms(spans, fixtureValues(c["edges"]), c["density"]),
+                                fixtureValues(c["matrix"]), 1e-13, 1e-15));
     }
 }
 
