@@ -205,14 +205,28 @@ Rgba Poly3DCollection::faceColor(size_t i) const
 
 std::vector<size_t> Poly3DCollection::depthOrder(const Mat4 &m) const
 {
-    std::vector<double> depth(faces.size());
-    for (size_t i = 0; i < faces.size(); ++i) {
-        double s = 0;
-        for (const Vec3 &p : faces[i])
-            s += proj3d::transform(p, m)[2];
-        depth[i] = faces[i].empty() ? 0 : s / double(faces[i].size());
+    std::vector<Vec3> projected;
+    std::vector<size_t> first{0};
+    for (const auto &f : faces) {
+        for (const Vec3 &p : f)
+            projected.push_back(proj3d::transform(p, m));
+        first.push_back(projected.size());
     }
-    std::vector<size_t> order(faces.size());
+    return depthOrder(projected, first);
+}
+
+std::vector<size_t> Poly3DCollection::depthOrder(const std::vector<Vec3> &projected,
+                                                 const std::vector<size_t> &first)
+{
+    const size_t n = first.size() - 1;
+    std::vector<double> depth(n);
+    for (size_t i = 0; i < n; ++i) {
+        double s = 0;
+        for (size_t k = first[i]; k < first[i + 1]; ++k)
+            s += projected[k][2];
+        depth[i] = first[i + 1] == first[i] ? 0 : s / double(first[i + 1] - first[i]);
+    }
+    std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t(0));
     // sorted(..., reverse=True) is stable: equal depths keep their order.
     std::stable_sort(order.begin(), order.end(),

@@ -56,6 +56,10 @@ public:
     Rgba faceColor(size_t i) const;
     // Face indices farthest first under `m` (Poly3DCollection.do_3d_projection).
     std::vector<size_t> depthOrder(const Mat4 &m) const;
+    // The same from the faces' projected vertices: face i's are projected[first[i]] up to
+    // projected[first[i + 1]].
+    static std::vector<size_t> depthOrder(const std::vector<Vec3> &projected,
+                                          const std::vector<size_t> &first);
 };
 
 // Line3DCollection from plot_wireframe: polylines in data coordinates.

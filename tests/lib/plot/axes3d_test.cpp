@@ -1,7 +1,8 @@
 // 3-D axes against matplotlib 3.6.3's mplot3d (fixture from tools/oracles/plot_axes3d.py):
 // get_proj() over view angles, rolls, vertical axes, limits, box aspects, zooms and both
 // projection types; autoscaled limits and ticks after plot, scatter, surface and wireframe; the
-// square box's position; the order surface faces are drawn in.
+// square box's position; the order surface faces are drawn in, and the flat collection the
+// view draws them from.
 
 #include "lib/plot/axes3d.h"
 #include "lib/plot/projection3d.h"
@@ -150,6 +151,29 @@ TEST(PlotAxes3D, surfaceFacesAreDrawnFarthestFirst)
         EXPECT_TRUE(orvane::test::arraysClose(pc->array, c["array"], 1e-14, 1e-15));
         const std::vector<size_t> order = pc->depthOrder(ax->get_proj());
         EXPECT_EQ(order, c["order"].get<std::vector<size_t>>());
+        // The view draws them in that order from one flat collection, each face with its
+        // projected outline and its own colour.
+        const Projected3D flatAxes = projectAxes3D(*ax);
+        const PolyCollection *drawn = nullptr;
+        for (size_t i = 0; i < flatAxes.artists.size(); ++i)
+            if (flatAxes.source[i] == pc) {
+                EXPECT_EQ(drawn, nullptr) << "the surface is drawn as more than one artist";
+                drawn = dynamic_cast<const PolyCollection *>(flatAxes.artists[i].get());
+            }
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->count(), order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            const std::vector<Vec3> &face = pc->faces[order[k]];
+            ASSERT_EQ(drawn->starts[k + 1] - drawn->starts[k], face.size());
+            for (size_t v = 0; v < face.size(); ++v) {
+                const Vec3 q = ax->project(face[v]);
+                EXPECT_EQ(drawn->x[drawn->starts[k] + v], q[0]);
+                EXPECT_EQ(drawn->y[drawn->starts[k] + v], q[1]);
+            }
+            const Rgba want = pc->faceColor(order[k]), got = drawn->facecolors[k];
+            EXPECT_EQ(std::vector<double>({got.r, got.g, got.b, got.a}),
+                      std::vector<double>({want.r, want.g, want.b, want.a}));
+        }
     }
 }
 
