@@ -521,6 +521,7 @@ Poly3DCollection *Axes3D::plot_surface(int rows, int cols, const std::vector<dou
             // column up, each corner once (cbook._array_perimeter).
             const int r0 = ri[a], r1 = ri[a + 1], c0 = ci[b], c1 = ci[b + 1];
             std::vector<Vec3> face;
+            face.reserve(size_t(2 * (c1 - c0) + 2 * (r1 - r0)));
             for (int c = c0; c < c1; ++c)
                 face.push_back(at(r0, c));
             for (int r = r0; r < r1; ++r)

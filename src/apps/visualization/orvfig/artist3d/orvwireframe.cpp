@@ -52,13 +52,15 @@ std::pair<std::vector<double>, std::vector<double>> GridField::grids(const std::
     if (!z || x.size() != z->cols || y.size() != z->rows)
         throw std::invalid_argument(who + ": the " + kind +
                                     " needs one x per column and one y per row of z");
+    // Filled row by row as they are made: a block of millions of cells is written once.
     const size_t rows = z->rows, cols = z->cols;
-    std::vector<double> X(rows * cols), Y(rows * cols);
-    for (size_t r = 0; r < rows; ++r)
-        for (size_t c = 0; c < cols; ++c) {
-            X[r * cols + c] = x[c];
-            Y[r * cols + c] = y[r];
-        }
+    std::vector<double> X, Y;
+    X.reserve(rows * cols);
+    Y.reserve(rows * cols);
+    for (size_t r = 0; r < rows; ++r) {
+        X.insert(X.end(), x.begin(), x.end());
+        Y.insert(Y.end(), cols, y[r]);
+    }
     const Value *trs = initparm->find("trs");
     if (trs && trs->isBool() && trs->toBool())
         return {std::move(X), std::move(Y)};
