@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
+#include <tuple>
 
 namespace orvane::plot {
 
@@ -511,9 +512,47 @@ Poly3DCollection *Axes3D::plot_surface(int rows, int cols, const std::vector<dou
                                        int rstride, int cstride, std::shared_ptr<Norm> norm)
 {
     const Grid g(rows, cols, X, Y, Z);
+    Poly3DCollection *raw = addSurface(
+        rows, cols, [&](int r, int c) { return g.at(r, c); }, cmap, color, rstride, cstride,
+        std::move(norm));
+    autoscaleXyz(X, Y, Z);
+    return raw;
+}
+
+Poly3DCollection *Axes3D::plot_surface(int rows, int cols, const std::vector<double> &xs,
+                                       bool xByRow, const std::vector<double> &ys, bool yByRow,
+                                       const std::vector<double> &Z, const std::string &cmap,
+                                       std::optional<Rgba> color, int rstride, int cstride,
+                                       std::shared_ptr<Norm> norm)
+{
+    if (rows < 0 || cols < 0 || size_t(rows) * size_t(cols) != Z.size())
+        throw std::invalid_argument("Argument Z must be " + std::to_string(rows) + "x" +
+                                    std::to_string(cols) + " values; got " +
+                                    std::to_string(Z.size()));
+    for (const auto &[v, byRow, what] : {std::tuple{&xs, xByRow, "x"}, {&ys, yByRow, "y"}})
+        if (v->size() != size_t(byRow ? rows : cols))
+            throw std::invalid_argument(std::string("Argument ") + what +
+                                        " must hold one value per " + (byRow ? "row" : "column") +
+                                        "; got " + std::to_string(v->size()));
+    const size_t n = size_t(cols);
+    Poly3DCollection *raw = addSurface(
+        rows, cols,
+        [&](int r, int c) {
+            return Vec3{xs[size_t(xByRow ? r : c)], ys[size_t(yByRow ? r : c)],
+                        Z[size_t(r) * n + size_t(c)]};
+        },
+        cmap, color, rstride, cstride, std::move(norm));
+    // Each grid repeats its values: their range and smallest positive value are its own.
+    autoscaleXyz(xs, ys, Z);
+    return raw;
+}
+
+Poly3DCollection *Axes3D::addSurface(int rows, int cols, const std::function<Vec3(int, int)> &at,
+                                     const std::string &cmap, std::optional<Rgba> color,
+                                     int rstride, int cstride, std::shared_ptr<Norm> norm)
+{
     const int rs = strideFor(rstride, rows), cs = strideFor(cstride, cols);
     auto pc = std::make_unique<Poly3DCollection>();
-    auto at = [&](int r, int c) { return g.at(r, c); };
     const std::vector<int> ri = strideIndices(rows, rs, true), ci = strideIndices(cols, cs, true);
     for (size_t a = 0; a + 1 < ri.size(); ++a)
         for (size_t b = 0; b + 1 < ci.size(); ++b) {
@@ -565,9 +604,7 @@ Poly3DCollection *Axes3D::plot_surface(int rows, int cols, const std::vector<dou
             pc->facecolors.push_back({base.r * k, base.g * k, base.b * k, base.a});
         }
     }
-    auto *raw = static_cast<Poly3DCollection *>(add_artist(std::move(pc)));
-    autoscaleXyz(X, Y, Z);
-    return raw;
+    return static_cast<Poly3DCollection *>(add_artist(std::move(pc)));
 }
 
 Line3DCollection *Axes3D::plot_wireframe(int rows, int cols, const std::vector<double> &X,

@@ -3,6 +3,7 @@
 #include "lib/plot/figure.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,6 +149,14 @@ public:
                                    const std::string &cmap = "", std::optional<Rgba> color = {},
                                    int rstride = 0, int cstride = 0,
                                    std::shared_ptr<Norm> norm = {});
+    // The same surface over a grid whose x and y each follow one index: x at (r, c) is xs[r]
+    // when xByRow, else xs[c], and y likewise. Faces, colours and limits are those of the
+    // full grids, which are never laid out.
+    Poly3DCollection *plot_surface(int rows, int cols, const std::vector<double> &xs, bool xByRow,
+                                   const std::vector<double> &ys, bool yByRow,
+                                   const std::vector<double> &Z, const std::string &cmap = "",
+                                   std::optional<Rgba> color = {}, int rstride = 0, int cstride = 0,
+                                   std::shared_ptr<Norm> norm = {});
     Line3DCollection *plot_wireframe(int rows, int cols, const std::vector<double> &X,
                                      const std::vector<double> &Y, const std::vector<double> &Z,
                                      std::optional<Rgba> color = {}, int rstride = 0,
@@ -159,6 +168,10 @@ public:
     std::array<double, 6> get_w_lims() const;
 
 private:
+    // plot_surface's faces and colours from the vertex at each grid point, added to the axes.
+    Poly3DCollection *addSurface(int rows, int cols, const std::function<Vec3(int, int)> &at,
+                                 const std::string &cmap, std::optional<Rgba> color, int rstride,
+                                 int cstride, std::shared_ptr<Norm> norm);
     void autoscaleXyz(const std::vector<double> &x, const std::vector<double> &y,
                       const std::vector<double> &z);
     AxisInfo zInfo(bool minor) const;

@@ -47,14 +47,19 @@ void OrvSurface::create()
 void OrvSurface::plot()
 {
     auto *ax3 = static_cast<plot::Axes3D *>(require3d(m_ax, name));
-    const auto [X, Y] = m_field.grids(name);
-    const size_t rows = m_field.z->rows, cols = m_field.z->cols;
+    const bool transpose = m_field.transposed(name);
+    const GridField &f = m_field;
+    const size_t rows = f.z->rows, cols = f.z->cols;
     if (rows < 2 || cols < 2)
         throw std::invalid_argument(name + ": a surface needs at least 2 rows and 2 columns, not " +
                                     std::to_string(rows) + " x " + std::to_string(cols));
-    plot::Poly3DCollection *pc =
-        ax3->plot_surface(int(rows), int(cols), X, Y, m_field.z->values, "jet", {}, 0, 0,
-                          std::make_shared<plot::Normalize>());
+    // Drawn over the coordinates themselves: a block of a million cells lays out no grids.
+    auto norm = std::make_shared<plot::Normalize>();
+    plot::Poly3DCollection *pc = transpose
+                                     ? ax3->plot_surface(int(rows), int(cols), f.x, false, f.y,
+                                                         true, f.z->values, "jet", {}, 0, 0, norm)
+                                     : ax3->plot_surface(int(rows), int(cols), f.y, true, f.x,
+                                                         false, f.z->values, "jet", {}, 0, 0, norm);
     // The norm spans the finite face means: one infinite height must not flatten the map.
     std::pair<double, double> lim;
     try {

@@ -45,13 +45,20 @@ void GridField::prepare(const OrvArrayPtr &sheet, const std::string &who)
     z = mesh.z;
 }
 
-std::pair<std::vector<double>, std::vector<double>> GridField::grids(const std::string &who) const
+bool GridField::transposed(const std::string &who) const
 {
     if (!initparm)
         throw std::logic_error(who + ": the " + kind + " has no set-up answers");
     if (!z || x.size() != z->cols || y.size() != z->rows)
         throw std::invalid_argument(who + ": the " + kind +
                                     " needs one x per column and one y per row of z");
+    const Value *trs = initparm->find("trs");
+    return trs && trs->isBool() && trs->toBool();
+}
+
+std::pair<std::vector<double>, std::vector<double>> GridField::grids(const std::string &who) const
+{
+    const bool transpose = transposed(who);
     // Filled row by row as they are made: a block of millions of cells is written once.
     const size_t rows = z->rows, cols = z->cols;
     std::vector<double> X, Y;
@@ -61,8 +68,7 @@ std::pair<std::vector<double>, std::vector<double>> GridField::grids(const std::
         X.insert(X.end(), x.begin(), x.end());
         Y.insert(Y.end(), cols, y[r]);
     }
-    const Value *trs = initparm->find("trs");
-    if (trs && trs->isBool() && trs->toBool())
+    if (transpose)
         return {std::move(X), std::move(Y)};
     return {std::move(Y), std::move(X)};
 }

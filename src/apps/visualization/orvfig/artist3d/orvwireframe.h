@@ -27,6 +27,8 @@ struct GridField {
     // them: the sheet's rows run along x unless "trs" is the boolean true (1 or "yes" are
     // not). Throws when there are no answers or the coordinates do not fit z.
     std::pair<std::vector<double>, std::vector<double>> grids(const std::string &who) const;
+    // grids' checks alone, and whether the sheet's rows run along y.
+    bool transposed(const std::string &who) const;
     // The block "zdata" and the coordinates "xdata" and "ydata", one row each; the answers go
     // in the artist's info.
     void save(h5::HDFStore &hf, const h5::Group &artistgroup, const std::string &who) const;
