@@ -177,6 +177,49 @@ TEST(PlotAxes3D, surfaceFacesAreDrawnFarthestFirst)
     }
 }
 
+// Over coordinates that each follow one index the surface is the one the full grids give:
+// faces, colours and limits, with x following the columns or the rows.
+TEST(PlotAxes3D, surfaceOverCoordinatesEqualsTheFullGrids)
+{
+    const int rows = 7, cols = 11;
+    std::vector<double> byCol, byRow, Z;
+    for (int c = 0; c < cols; ++c)
+        byCol.push_back(c == 3 ? NAN : -0.5 + c * 0.25);
+    for (int r = 0; r < rows; ++r)
+        byRow.push_back(100 - r * 3.0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            Z.push_back(r == 2 && c == 5 ? HUGE_VAL : std::sin(r * 0.7) * std::cos(c * 0.4));
+    for (const bool xFollowsColumns : {true, false}) {
+        SCOPED_TRACE(xFollowsColumns);
+        const std::vector<double> &xs = xFollowsColumns ? byCol : byRow;
+        const std::vector<double> &ys = xFollowsColumns ? byRow : byCol;
+        std::vector<double> X, Y;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                X.push_back(xFollowsColumns ? xs[size_t(c)] : xs[size_t(r)]);
+                Y.push_back(xFollowsColumns ? ys[size_t(r)] : ys[size_t(c)]);
+            }
+        Figure full(6.4, 4.8), over(6.4, 4.8);
+        Axes3D *a = axes3d(full), *b = axes3d(over);
+        const Poly3DCollection *want = a->plot_surface(rows, cols, X, Y, Z, "jet", {}, 2, 3);
+        const Poly3DCollection *got = b->plot_surface(rows, cols, xs, !xFollowsColumns, ys,
+                                                      xFollowsColumns, Z, "jet", {}, 2, 3);
+        ASSERT_EQ(got->faces.size(), want->faces.size());
+        for (size_t i = 0; i < want->faces.size(); ++i)
+            EXPECT_EQ(got->faces[i], want->faces[i]) << "face " << i;
+        EXPECT_EQ(got->array, want->array);
+        EXPECT_EQ(b->get_w_lims(), a->get_w_lims());
+        EXPECT_EQ(b->get_xticks(), a->get_xticks());
+        EXPECT_EQ(b->get_zticks(), a->get_zticks());
+    }
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    EXPECT_THROW(ax->plot_surface(rows, cols, byCol, false, byRow, true, {1, 2}),
+                 std::invalid_argument);
+    EXPECT_THROW(ax->plot_surface(rows, cols, byRow, false, byRow, true, Z), std::invalid_argument);
+}
+
 TEST(PlotAxes3D, refusesBadArguments)
 {
     Figure fig;
