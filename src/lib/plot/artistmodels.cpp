@@ -296,7 +296,10 @@ protected:
     }
     std::optional<ColorMapping> mapping(const AxesImage &im) const override
     {
-        return ColorMapping{im.cmap, im.lut, im.norm, im.values, {}, {}};
+        // The cells only scale a norm not yet scaled: a scaled one goes without a copy of them.
+        const bool scaled = im.norm && im.norm->scaled();
+        return ColorMapping{im.cmap, im.lut, im.norm, scaled ? std::vector<double>{} : im.values,
+                            {},      {}};
     }
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
+#include <tuple>
 
 namespace orvane::plot {
 
@@ -205,14 +206,28 @@ Rgba Poly3DCollection::faceColor(size_t i) const
 
 std::vector<size_t> Poly3DCollection::depthOrder(const Mat4 &m) const
 {
-    std::vector<double> depth(faces.size());
-    for (size_t i = 0; i < faces.size(); ++i) {
-        double s = 0;
-        for (const Vec3 &p : faces[i])
-            s += proj3d::transform(p, m)[2];
-        depth[i] = faces[i].empty() ? 0 : s / double(faces[i].size());
+    std::vector<Vec3> projected;
+    std::vector<size_t> first{0};
+    for (const auto &f : faces) {
+        for (const Vec3 &p : f)
+            projected.push_back(proj3d::transform(p, m));
+        first.push_back(projected.size());
     }
-    std::vector<size_t> order(faces.size());
+    return depthOrder(projected, first);
+}
+
+std::vector<size_t> Poly3DCollection::depthOrder(const std::vector<Vec3> &projected,
+                                                 const std::vector<size_t> &first)
+{
+    const size_t n = first.size() - 1;
+    std::vector<double> depth(n);
+    for (size_t i = 0; i < n; ++i) {
+        double s = 0;
+        for (size_t k = first[i]; k < first[i + 1]; ++k)
+            s += projected[k][2];
+        depth[i] = first[i + 1] == first[i] ? 0 : s / double(first[i + 1] - first[i]);
+    }
+    std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t(0));
     // sorted(..., reverse=True) is stable: equal depths keep their order.
     std::stable_sort(order.begin(), order.end(),
@@ -497,9 +512,47 @@ Poly3DCollection *Axes3D::plot_surface(int rows, int cols, const std::vector<dou
                                        int rstride, int cstride, std::shared_ptr<Norm> norm)
 {
     const Grid g(rows, cols, X, Y, Z);
+    Poly3DCollection *raw = addSurface(
+        rows, cols, [&](int r, int c) { return g.at(r, c); }, cmap, color, rstride, cstride,
+        std::move(norm));
+    autoscaleXyz(X, Y, Z);
+    return raw;
+}
+
+Poly3DCollection *Axes3D::plot_surface(int rows, int cols, const std::vector<double> &xs,
+                                       bool xByRow, const std::vector<double> &ys, bool yByRow,
+                                       const std::vector<double> &Z, const std::string &cmap,
+                                       std::optional<Rgba> color, int rstride, int cstride,
+                                       std::shared_ptr<Norm> norm)
+{
+    if (rows < 0 || cols < 0 || size_t(rows) * size_t(cols) != Z.size())
+        throw std::invalid_argument("Argument Z must be " + std::to_string(rows) + "x" +
+                                    std::to_string(cols) + " values; got " +
+                                    std::to_string(Z.size()));
+    for (const auto &[v, byRow, what] : {std::tuple{&xs, xByRow, "x"}, {&ys, yByRow, "y"}})
+        if (v->size() != size_t(byRow ? rows : cols))
+            throw std::invalid_argument(std::string("Argument ") + what +
+                                        " must hold one value per " + (byRow ? "row" : "column") +
+                                        "; got " + std::to_string(v->size()));
+    const size_t n = size_t(cols);
+    Poly3DCollection *raw = addSurface(
+        rows, cols,
+        [&](int r, int c) {
+            return Vec3{xs[size_t(xByRow ? r : c)], ys[size_t(yByRow ? r : c)],
+                        Z[size_t(r) * n + size_t(c)]};
+        },
+        cmap, color, rstride, cstride, std::move(norm));
+    // Each grid repeats its values: their range and smallest positive value are its own.
+    autoscaleXyz(xs, ys, Z);
+    return raw;
+}
+
+Poly3DCollection *Axes3D::addSurface(int rows, int cols, const std::function<Vec3(int, int)> &at,
+                                     const std::string &cmap, std::optional<Rgba> color,
+                                     int rstride, int cstride, std::shared_ptr<Norm> norm)
+{
     const int rs = strideFor(rstride, rows), cs = strideFor(cstride, cols);
     auto pc = std::make_unique<Poly3DCollection>();
-    auto at = [&](int r, int c) { return g.at(r, c); };
     const std::vector<int> ri = strideIndices(rows, rs, true), ci = strideIndices(cols, cs, true);
     for (size_t a = 0; a + 1 < ri.size(); ++a)
         for (size_t b = 0; b + 1 < ci.size(); ++b) {
@@ -507,6 +560,7 @@ Poly3DCollection *Axes3D::plot_surface(int rows, int cols, const std::vector<dou
             // column up, each corner once (cbook._array_perimeter).
             const int r0 = ri[a], r1 = ri[a + 1], c0 = ci[b], c1 = ci[b + 1];
             std::vector<Vec3> face;
+            face.reserve(size_t(2 * (c1 - c0) + 2 * (r1 - r0)));
             for (int c = c0; c < c1; ++c)
                 face.push_back(at(r0, c));
             for (int r = r0; r < r1; ++r)
@@ -550,9 +604,7 @@ Poly3DCollection *Axes3D::plot_surface(int rows, int cols, const std::vector<dou
             pc->facecolors.push_back({base.r * k, base.g * k, base.b * k, base.a});
         }
     }
-    auto *raw = static_cast<Poly3DCollection *>(add_artist(std::move(pc)));
-    autoscaleXyz(X, Y, Z);
-    return raw;
+    return static_cast<Poly3DCollection *>(add_artist(std::move(pc)));
 }
 
 Line3DCollection *Axes3D::plot_wireframe(int rows, int cols, const std::vector<double> &X,

@@ -3,6 +3,7 @@
 #include "lib/plot/figure.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ public:
     Rgba faceColor(size_t i) const;
     // Face indices farthest first under `m` (Poly3DCollection.do_3d_projection).
     std::vector<size_t> depthOrder(const Mat4 &m) const;
+    // The same from the faces' projected vertices: face i's are projected[first[i]] up to
+    // projected[first[i + 1]].
+    static std::vector<size_t> depthOrder(const std::vector<Vec3> &projected,
+                                          const std::vector<size_t> &first);
 };
 
 // Line3DCollection from plot_wireframe: polylines in data coordinates.
@@ -144,6 +149,14 @@ public:
                                    const std::string &cmap = "", std::optional<Rgba> color = {},
                                    int rstride = 0, int cstride = 0,
                                    std::shared_ptr<Norm> norm = {});
+    // The same surface over a grid whose x and y each follow one index: x at (r, c) is xs[r]
+    // when xByRow, else xs[c], and y likewise. Faces, colours and limits are those of the
+    // full grids, which are never laid out.
+    Poly3DCollection *plot_surface(int rows, int cols, const std::vector<double> &xs, bool xByRow,
+                                   const std::vector<double> &ys, bool yByRow,
+                                   const std::vector<double> &Z, const std::string &cmap = "",
+                                   std::optional<Rgba> color = {}, int rstride = 0, int cstride = 0,
+                                   std::shared_ptr<Norm> norm = {});
     Line3DCollection *plot_wireframe(int rows, int cols, const std::vector<double> &X,
                                      const std::vector<double> &Y, const std::vector<double> &Z,
                                      std::optional<Rgba> color = {}, int rstride = 0,
@@ -155,6 +168,10 @@ public:
     std::array<double, 6> get_w_lims() const;
 
 private:
+    // plot_surface's faces and colours from the vertex at each grid point, added to the axes.
+    Poly3DCollection *addSurface(int rows, int cols, const std::function<Vec3(int, int)> &at,
+                                 const std::string &cmap, std::optional<Rgba> color, int rstride,
+                                 int cstride, std::shared_ptr<Norm> norm);
     void autoscaleXyz(const std::vector<double> &x, const std::vector<double> &y,
                       const std::vector<double> &z);
     AxisInfo zInfo(bool minor) const;

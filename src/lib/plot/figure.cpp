@@ -974,7 +974,10 @@ AxesImage *Axes::imshow(int rows, int cols, std::vector<double> values, const st
     im->cmap = cmap;
     im->origin = origin;
     im->norm = norm ? std::move(norm) : std::make_shared<Normalize>();
-    (*im->norm)(im->values);
+    // Autoscaled and checked as the mappable is on draw. A scaled norm takes nothing from the
+    // values, so one of them runs its checks without mapping a million cells for nothing.
+    (*im->norm)(im->norm->scaled() ? std::span<const double>(im->values).first(1)
+                                   : std::span<const double>(im->values));
     if (extent) {
         std::copy(extent->begin(), extent->end(), im->extent);
     } else {

@@ -1,8 +1,9 @@
 // Drawing, hit tests and legend icons of the patch kinds: Rectangle, Polygon (and Ellipse),
-// AxSpan.
+// PolyCollection, AxSpan.
 
 #include "lib/plot/artistview.h"
 #include "lib/plot/patchviews_p.h"
+#include "lib/plot/projection3d.h"
 
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -90,6 +91,28 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
 
 namespace {
 
+// Fills and edges an outline with the painter's brush and pen; long outlines are filled in
+// pieces, or as a path past the engine's limit.
+void fillOutline(QPainter *p, const QPolygonF &poly)
+{
+    constexpr qsizetype kLongFill = 8192;
+    if (poly.size() <= kLongFill) {
+        p->drawPolygon(poly);
+        return;
+    }
+    const QPen pen = p->pen();
+    p->setPen(Qt::NoPen);
+    if (!fillBandPieces(p, poly))
+        fillPolygonAnySize(p, poly);
+    p->setPen(pen);
+    if (pen.style() != Qt::NoPen) {
+        const QBrush brush = p->brush();
+        p->setBrush(Qt::NoBrush);
+        p->drawPolygon(poly);
+        p->setBrush(brush);
+    }
+}
+
 class RectangleView : public ArtistViewOf<Rectangle> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Rectangle &r) const override
@@ -144,10 +167,8 @@ protected:
                       ? QPen(toQColor(*g.edgecolor, alpha), g.linewidth * pl.pixelsPerPoint())
                       : QPen(Qt::NoPen));
         p->setBrush(g.fill ? QBrush(toQColor(g.facecolor, alpha)) : QBrush(Qt::NoBrush));
-        if (g.fill && poly.size() > kLongFill)
-            fillLong(p, poly);
-        else if (g.fill)
-            p->drawPolygon(poly);
+        if (g.fill)
+            fillOutline(p, poly);
         else
             p->drawPolyline(poly);
         if (!g.hatch.empty()) {
@@ -181,30 +202,77 @@ protected:
     }
 
 private:
-    // Outlines longer than this are filled in pieces, or as a path past the engine's limit.
-    static constexpr qsizetype kLongFill = 8192;
-
-    static void fillLong(QCPPainter *p, const QPolygonF &poly)
-    {
-        const QPen pen = p->pen();
-        p->setPen(Qt::NoPen);
-        if (!fillBandPieces(p, poly))
-            fillPolygonAnySize(p, poly);
-        p->setPen(pen);
-        if (pen.style() != Qt::NoPen) {
-            const QBrush brush = p->brush();
-            p->setBrush(Qt::NoBrush);
-            p->drawPolygon(poly);
-            p->setBrush(brush);
-        }
-    }
-
     static QPolygonF outline(const ArtistPlottable &pl, const Polygon &g)
     {
         QPolygonF poly;
         for (size_t i = 0; i < g.x.size(); ++i)
             poly << pl.toPixel(g.x[i], g.y[i]);
         return poly;
+    }
+};
+
+class PolyCollectionView : public ArtistViewOf<PolyCollection> {
+protected:
+    void paint(const ArtistPlottable &pl, QCPPainter *p, const PolyCollection &c) const override
+    {
+        const std::optional<double> alpha = c.get_alpha();
+        const double width = c.linewidth * pl.pixelsPerPoint();
+        // Vector writers record each state change: there every polygon after the first gets
+        // the save, clip and restore a plottable of its own would, so the files stay the same.
+        const bool vector = !p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster;
+        const bool aa = p->antialiasing();
+        QPolygonF poly;
+        for (size_t k = 0; k < c.count(); ++k) {
+            if (vector && k > 0) {
+                p->restore();
+                p->save();
+                p->setClipRect(pl.visibleRect().translated(0, -1));
+                p->setAntialiasing(aa);
+            }
+            outline(pl, c, k, poly);
+            const QColor face = toQColor(c.facecolors[k], alpha);
+            p->setPen(c.linewidth > 0 ? QPen(face, width) : QPen(Qt::NoPen));
+            p->setBrush(face);
+            fillOutline(p, poly);
+        }
+    }
+
+    double distance(const ArtistPlottable &pl, const QPointF &pos,
+                    const PolyCollection &c) const override
+    {
+        double best = -1;
+        QPolygonF poly;
+        for (size_t k = 0; k < c.count() && best != 0; ++k) {
+            outline(pl, c, k, poly);
+            if (poly.isEmpty())
+                continue;
+            if (poly.containsPoint(pos, Qt::OddEvenFill)) {
+                best = 0;
+                break;
+            }
+            for (qsizetype i = 0; i < poly.size(); ++i) {
+                const double d = segmentDistance(pos, poly[i], poly[(i + 1) % poly.size()]);
+                if (best < 0 || d < best)
+                    best = d;
+            }
+        }
+        return best;
+    }
+
+    void icon(const ArtistPlottable &pl, QCPPainter *p, const QRectF &rect,
+              const PolyCollection &c) const override
+    {
+        // The first polygon drawn stands for the collection.
+        drawLegendBox(pl, p, rect, c.facecolors.empty() ? Rgba{0, 0, 0, 1} : c.facecolors[0]);
+    }
+
+private:
+    static void outline(const ArtistPlottable &pl, const PolyCollection &c, size_t k,
+                        QPolygonF &poly)
+    {
+        poly.clear();
+        for (size_t i = c.starts[k]; i < c.starts[k + 1]; ++i)
+            poly << pl.toPixel(c.x[i], c.y[i]);
     }
 };
 
@@ -261,6 +329,7 @@ void registerPatchViews(void (*add)(Artist::Kind, std::unique_ptr<ArtistKindView
     add(Artist::Kind::Rectangle, std::make_unique<RectangleView>());
     add(Artist::Kind::Polygon, std::make_unique<PolygonView>());
     add(Artist::Kind::AxSpan, std::make_unique<AxSpanView>());
+    add(PolyCollection::kindId(), std::make_unique<PolyCollectionView>());
 }
 
 } // namespace orvane::plot

@@ -1,10 +1,42 @@
 #include "lib/plot/projection3d.h"
 
+#include "lib/plot/artistkind.h"
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 namespace orvane::plot {
+
+namespace {
+
+class PolyCollectionModel : public ArtistModelOf<PolyCollection> {
+public:
+    std::string name() const override { return "PolyCollection"; }
+    const PropertyTable &properties() const override
+    {
+        static const PropertyTable t = PropertyTableOf<PolyCollection>()
+                                           .size("linewidth", &PolyCollection::linewidth)
+                                           .withShared();
+        return t;
+    }
+
+protected:
+    void limits(const PolyCollection &c, Axes &ax) const override { ax.update_datalim(c.x, c.y); }
+};
+
+} // namespace
+
+Artist::Kind PolyCollection::kindId()
+{
+    static const Kind kind = [] {
+        const Kind k = newArtistKind();
+        registerArtistKindModel(k, std::make_unique<PolyCollectionModel>());
+        return k;
+    }();
+    return kind;
+}
 
 namespace {
 // The faces of the unit cube each pair of parallel panes uses (yz, xz, xy).
@@ -36,6 +68,9 @@ struct Builder {
     const Axes3D &ax;
     Mat4 m;
     Projected3D out;
+    // Each surface's vertices projected once, face after face: sorting the collections and
+    // drawing the faces both need them.
+    std::map<const Poly3DCollection *, std::vector<Vec3>> faceVertices;
 
     template <typename T> T *add(std::unique_ptr<T> a, const Artist *source = nullptr)
     {
@@ -45,6 +80,15 @@ struct Builder {
         return raw;
     }
     Vec3 proj(const Vec3 &p) const { return proj3d::transform(p, m); }
+    const std::vector<Vec3> &projected(const Poly3DCollection &pc)
+    {
+        std::vector<Vec3> &v = faceVertices[&pc];
+        if (v.empty())
+            for (const auto &f : pc.faces)
+                for (const Vec3 &p : f)
+                    v.push_back(proj(p));
+        return v;
+    }
     void text(const Vec3 &at, const std::string &s, double size, Rgba colour, double rotation,
               const std::string &ha = "center", const std::string &va = "center")
     {
@@ -258,14 +302,13 @@ void drawAxes(Builder &b)
 }
 
 // The depth a collection is sorted by (its nearest point, as do_3d_projection returns).
-double nearest(const Builder &b, const Artist &a)
+double nearest(Builder &b, const Artist &a)
 {
     double z = HUGE_VAL;
     auto take = [&](const Vec3 &p) { z = std::min(z, b.proj(p)[2]); };
     if (const auto *pc = dynamic_cast<const Poly3DCollection *>(&a)) {
-        for (const auto &f : pc->faces)
-            for (const Vec3 &p : f)
-                take(p);
+        for (const Vec3 &q : b.projected(*pc))
+            z = std::min(z, q[2]);
     } else if (const auto *sc = dynamic_cast<const Scatter3D *>(&a)) {
         for (size_t i = 0; i < sc->x.size(); ++i)
             take({sc->x[i], sc->y[i], sc->z[i]});
@@ -281,25 +324,32 @@ void flatten(Builder &b, const Artist &a)
 {
     const auto alpha = a.get_alpha();
     if (const auto *pc = dynamic_cast<const Poly3DCollection *>(&a)) {
-        bool first = true;
-        for (size_t i : pc->depthOrder(b.m)) {
-            auto g = std::make_unique<Polygon>();
-            for (const Vec3 &p : pc->faces[i]) {
-                const Vec3 q = b.proj(p);
-                g->x.push_back(q[0]);
-                g->y.push_back(q[1]);
+        if (pc->faces.empty())
+            return;
+        // The faces, farthest first, go to one flat collection: one plottable draws them all.
+        auto flat = std::make_unique<PolyCollection>();
+        const std::vector<Vec3> &q = b.projected(*pc);
+        std::vector<size_t> first(pc->faces.size() + 1, 0);
+        for (size_t i = 0; i < pc->faces.size(); ++i)
+            first[i + 1] = first[i] + pc->faces[i].size();
+        flat->x.reserve(q.size());
+        flat->y.reserve(q.size());
+        flat->starts.reserve(pc->faces.size() + 1);
+        flat->facecolors.reserve(pc->faces.size());
+        for (size_t i : Poly3DCollection::depthOrder(q, first)) {
+            for (size_t k = first[i]; k < first[i + 1]; ++k) {
+                flat->x.push_back(q[k][0]);
+                flat->y.push_back(q[k][1]);
             }
-            g->facecolor = pc->faceColor(i);
-            // A hairline of the face's colour closes the seams antialiasing leaves between
-            // neighbouring faces.
-            g->edgecolor = g->facecolor;
-            g->linewidth = 0.25;
-            g->set_alpha(alpha);
-            // The first face drawn carries the label the legend shows.
-            g->set_label(first ? a.get_label() : "_");
-            first = false;
-            b.add(std::move(g), &a);
+            flat->starts.push_back(flat->x.size());
+            flat->facecolors.push_back(pc->faceColor(i));
         }
+        // A hairline of each face's colour closes the seams antialiasing leaves between
+        // neighbouring faces.
+        flat->linewidth = 0.25;
+        flat->set_alpha(alpha);
+        flat->set_label(a.get_label());
+        b.add(std::move(flat), &a);
     } else if (const auto *sc = dynamic_cast<const Scatter3D *>(&a)) {
         const size_t n = sc->x.size();
         std::vector<Vec3> p(n);
@@ -365,7 +415,7 @@ void flatten(Builder &b, const Artist &a)
 
 Projected3D projectAxes3D(const Axes3D &ax)
 {
-    Builder b{ax, ax.get_proj(), {}};
+    Builder b{ax, ax.get_proj(), {}, {}};
     if (ax.axis3don)
         drawAxes(b);
     // Each artist with the z-order it is drawn at. With computed_zorder, collections (and

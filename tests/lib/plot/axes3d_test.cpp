@@ -1,7 +1,8 @@
 // 3-D axes against matplotlib 3.6.3's mplot3d (fixture from tools/oracles/plot_axes3d.py):
 // get_proj() over view angles, rolls, vertical axes, limits, box aspects, zooms and both
 // projection types; autoscaled limits and ticks after plot, scatter, surface and wireframe; the
-// square box's position; the order surface faces are drawn in.
+// square box's position; the order surface faces are drawn in, and the flat collection the
+// view draws them from.
 
 #include "lib/plot/axes3d.h"
 #include "lib/plot/projection3d.h"
@@ -150,7 +151,73 @@ TEST(PlotAxes3D, surfaceFacesAreDrawnFarthestFirst)
         EXPECT_TRUE(orvane::test::arraysClose(pc->array, c["array"], 1e-14, 1e-15));
         const std::vector<size_t> order = pc->depthOrder(ax->get_proj());
         EXPECT_EQ(order, c["order"].get<std::vector<size_t>>());
+        // The view draws them in that order from one flat collection, each face with its
+        // projected outline and its own colour.
+        const Projected3D flatAxes = projectAxes3D(*ax);
+        const PolyCollection *drawn = nullptr;
+        for (size_t i = 0; i < flatAxes.artists.size(); ++i)
+            if (flatAxes.source[i] == pc) {
+                EXPECT_EQ(drawn, nullptr) << "the surface is drawn as more than one artist";
+                drawn = dynamic_cast<const PolyCollection *>(flatAxes.artists[i].get());
+            }
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_EQ(drawn->count(), order.size());
+        for (size_t k = 0; k < order.size(); ++k) {
+            const std::vector<Vec3> &face = pc->faces[order[k]];
+            ASSERT_EQ(drawn->starts[k + 1] - drawn->starts[k], face.size());
+            for (size_t v = 0; v < face.size(); ++v) {
+                const Vec3 q = ax->project(face[v]);
+                EXPECT_EQ(drawn->x[drawn->starts[k] + v], q[0]);
+                EXPECT_EQ(drawn->y[drawn->starts[k] + v], q[1]);
+            }
+            const Rgba want = pc->faceColor(order[k]), got = drawn->facecolors[k];
+            EXPECT_EQ(std::vector<double>({got.r, got.g, got.b, got.a}),
+                      std::vector<double>({want.r, want.g, want.b, want.a}));
+        }
     }
+}
+
+// Over coordinates that each follow one index the surface is the one the full grids give:
+// faces, colours and limits, with x following the columns or the rows.
+TEST(PlotAxes3D, surfaceOverCoordinatesEqualsTheFullGrids)
+{
+    const int rows = 7, cols = 11;
+    std::vector<double> byCol, byRow, Z;
+    for (int c = 0; c < cols; ++c)
+        byCol.push_back(c == 3 ? NAN : -0.5 + c * 0.25);
+    for (int r = 0; r < rows; ++r)
+        byRow.push_back(100 - r * 3.0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            Z.push_back(r == 2 && c == 5 ? HUGE_VAL : std::sin(r * 0.7) * std::cos(c * 0.4));
+    for (const bool xFollowsColumns : {true, false}) {
+        SCOPED_TRACE(xFollowsColumns);
+        const std::vector<double> &xs = xFollowsColumns ? byCol : byRow;
+        const std::vector<double> &ys = xFollowsColumns ? byRow : byCol;
+        std::vector<double> X, Y;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                X.push_back(xFollowsColumns ? xs[size_t(c)] : xs[size_t(r)]);
+                Y.push_back(xFollowsColumns ? ys[size_t(r)] : ys[size_t(c)]);
+            }
+        Figure full(6.4, 4.8), over(6.4, 4.8);
+        Axes3D *a = axes3d(full), *b = axes3d(over);
+        const Poly3DCollection *want = a->plot_surface(rows, cols, X, Y, Z, "jet", {}, 2, 3);
+        const Poly3DCollection *got = b->plot_surface(rows, cols, xs, !xFollowsColumns, ys,
+                                                      xFollowsColumns, Z, "jet", {}, 2, 3);
+        ASSERT_EQ(got->faces.size(), want->faces.size());
+        for (size_t i = 0; i < want->faces.size(); ++i)
+            EXPECT_EQ(got->faces[i], want->faces[i]) << "face " << i;
+        EXPECT_EQ(got->array, want->array);
+        EXPECT_EQ(b->get_w_lims(), a->get_w_lims());
+        EXPECT_EQ(b->get_xticks(), a->get_xticks());
+        EXPECT_EQ(b->get_zticks(), a->get_zticks());
+    }
+    Figure fig;
+    Axes3D *ax = axes3d(fig);
+    EXPECT_THROW(ax->plot_surface(rows, cols, byCol, false, byRow, true, {1, 2}),
+                 std::invalid_argument);
+    EXPECT_THROW(ax->plot_surface(rows, cols, byRow, false, byRow, true, Z), std::invalid_argument);
 }
 
 TEST(PlotAxes3D, refusesBadArguments)

@@ -1,10 +1,7 @@
 #include "apps/visualization/orvfig/artist3d/orvsurface.h"
 
 #include "apps/visualization/orvfig/artist/orvimshow.h"
-#include "apps/visualization/orvfig/artist3d/orvwireframe.h"
 #include "apps/visualization/orvfig/artist3d/xyzartist.h"
-#include "apps/visualization/orvfig/base/drawasker.h"
-#include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/axes3d.h"
 #include "lib/plot/norm.h"
@@ -47,41 +44,22 @@ void OrvSurface::create()
     ax3->set_zmargin(0);
 }
 
-void OrvSurface::preparedata()
-{
-    // Checked before anything is kept: a refused block leaves the wrapper as it was.
-    GridField f = prepareGridField(m_sheet, m_initparm, name, "surface");
-    m_x = std::move(f.x);
-    m_y = std::move(f.y);
-    m_z = std::move(f.z);
-}
-
 void OrvSurface::plot()
 {
     auto *ax3 = static_cast<plot::Axes3D *>(require3d(m_ax, name));
-    if (!m_initparm)
-        throw std::logic_error(name + ": the surface has no set-up answers");
-    if (!m_z || m_x.size() != m_z->cols || m_y.size() != m_z->rows)
-        throw std::invalid_argument(name + ": the surface needs one x per column and one y per "
-                                           "row of z");
-    if (m_z->rows < 2 || m_z->cols < 2)
+    const bool transpose = m_field.transposed(name);
+    const GridField &f = m_field;
+    const size_t rows = f.z->rows, cols = f.z->cols;
+    if (rows < 2 || cols < 2)
         throw std::invalid_argument(name + ": a surface needs at least 2 rows and 2 columns, not " +
-                                    std::to_string(m_z->rows) + " x " + std::to_string(m_z->cols));
-    const size_t rows = m_z->rows, cols = m_z->cols;
-    std::vector<double> X(rows * cols), Y(rows * cols);
-    for (size_t r = 0; r < rows; ++r)
-        for (size_t c = 0; c < cols; ++c) {
-            X[r * cols + c] = m_x[c];
-            Y[r * cols + c] = m_y[r];
-        }
-    // Only the boolean true transposes; 1 or "yes" do not.
-    const Value *trs = m_initparm->find("trs");
-    const bool transpose = trs && trs->isBool() && trs->toBool();
+                                    std::to_string(rows) + " x " + std::to_string(cols));
+    // Drawn over the coordinates themselves: a block of a million cells lays out no grids.
     auto norm = std::make_shared<plot::Normalize>();
-    plot::Poly3DCollection *pc =
-        transpose
-            ? ax3->plot_surface(int(rows), int(cols), X, Y, m_z->values, "jet", {}, 0, 0, norm)
-            : ax3->plot_surface(int(rows), int(cols), Y, X, m_z->values, "jet", {}, 0, 0, norm);
+    plot::Poly3DCollection *pc = transpose
+                                     ? ax3->plot_surface(int(rows), int(cols), f.x, false, f.y,
+                                                         true, f.z->values, "jet", {}, 0, 0, norm)
+                                     : ax3->plot_surface(int(rows), int(cols), f.y, true, f.x,
+                                                         false, f.z->values, "jet", {}, 0, 0, norm);
     // The norm spans the finite face means: one infinite height must not flatten the map.
     std::pair<double, double> lim;
     try {
@@ -126,24 +104,15 @@ void OrvSurface::removeDrawn()
     m_surface = nullptr;
 }
 
-void OrvSurface::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
-{
-    putGridTables(hf, artistgroup, m_x, m_y, m_z, name + ": the surface");
-}
-
-void OrvSurface::saveOwn(ValueDict &info) const
-{
-    info.set("initparm", m_initparm ? Value(*m_initparm) : Value());
-}
-
 void OrvSurface::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
 {
-    getGridTables(hf, artistgroup, info, m_initparm, m_x, m_y, m_z);
-    if (m_x.size() != m_z->cols || m_y.size() != m_z->rows)
-        throw std::runtime_error(artistgroup.path() + ": " + std::to_string(m_x.size()) +
-                                 " x and " + std::to_string(m_y.size()) +
-                                 " y values for a block of " + std::to_string(m_z->rows) + " x " +
-                                 std::to_string(m_z->cols));
+    m_field.load(hf, artistgroup, info);
+    const GridField &f = m_field;
+    if (f.x.size() != f.z->cols || f.y.size() != f.z->rows)
+        throw std::runtime_error(artistgroup.path() + ": " + std::to_string(f.x.size()) +
+                                 " x and " + std::to_string(f.y.size()) +
+                                 " y values for a block of " + std::to_string(f.z->rows) + " x " +
+                                 std::to_string(f.z->cols));
 }
 
 void OrvSurface::restore(const ValueDict &info)
@@ -155,10 +124,7 @@ void OrvSurface::restore(const ValueDict &info)
 std::shared_ptr<FigArtist> OrvSurface::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w = std::make_shared<OrvSurface>(newName.value_or(name), m_sheet, ax);
-    w->m_initparm = m_initparm;
-    w->m_x = m_x;
-    w->m_y = m_y;
-    w->m_z = m_z;
+    w->m_field = m_field;
     return w;
 }
 

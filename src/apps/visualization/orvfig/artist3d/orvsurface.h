@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apps/visualization/orvfig/artist/colormapped.h"
-#include "apps/visualization/orvfig/artist/orvcolormesh.h"
+#include "apps/visualization/orvfig/artist3d/orvwireframe.h"
 
 #include "lib/plot/artist.h"
 
@@ -15,10 +15,8 @@ class Poly3DCollection;
 
 namespace orvane::visualization {
 
-// The surface of a sheet block ("surface3d"): the block's values as heights over one x per
-// column and one y per row, prepared as the wireframe prepares them (the "Colormesh Init"
-// answers, asked once and kept), drawn by plot_surface through "jet" with a colour bar
-// "Value"; the sheet's rows run along x unless "trs" is the boolean true. Faces take the
+// The surface of a sheet block ("surface3d"): the grid field (GridField) drawn by plot_surface
+// through "jet" with a colour bar "Value". Faces take the
 // colour of their mean height, the norm spanning the finite face means (an infinite or
 // missing height spoils no other face's colour). Settings: the colour-mapped dictionary
 // (colormapped.h), checked whole before anything changes. No fitting data.
@@ -32,25 +30,26 @@ public:
 
     // preparedata(), plot(), then the axes labelled "column" and "row index", margins 0.
     void create() override;
-    // Asks for the answers when there are none ("Cancel plot" when cancelled) and prepares
-    // x, y and z; text coordinates are refused naming the column.
-    void preparedata();
+    void preparedata() { m_field.prepare(m_sheet, name); }
     void plot() override;
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     Value parmgetter() override { return {}; }
     std::optional<Value> fitobjdata() const override { return std::nullopt; }
 
-    const std::optional<ValueDict> &initparm() const { return m_initparm; }
-    void setInitparm(std::optional<ValueDict> p) { m_initparm = std::move(p); }
-    const std::vector<double> &xdata() const { return m_x; }
-    const std::vector<double> &ydata() const { return m_y; }
-    const std::shared_ptr<const ZData> &zdata() const { return m_z; }
+    const std::optional<ValueDict> &initparm() const { return m_field.initparm; }
+    void setInitparm(std::optional<ValueDict> p) { m_field.initparm = std::move(p); }
+    const std::vector<double> &xdata() const { return m_field.x; }
+    const std::vector<double> &ydata() const { return m_field.y; }
+    const std::shared_ptr<const ZData> &zdata() const { return m_field.z; }
     plot::Poly3DCollection *artist() const { return m_surface; }
 
 protected:
     InfoLayout infoLayout() const override { return InfoLayout::AfterDataInTwoSteps; }
-    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
-    void saveOwn(ValueDict &info) const override;
+    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override
+    {
+        m_field.save(hf, artistgroup, name + ": the surface");
+    }
+    void saveOwn(ValueDict &info) const override { m_field.saveInfo(info); }
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
     // Stored settings other than a dict leave the drawn look.
     void restore(const ValueDict &info) override;
@@ -63,9 +62,7 @@ protected:
 
 private:
     OrvArrayPtr m_sheet;
-    std::optional<ValueDict> m_initparm;
-    std::vector<double> m_x, m_y;
-    std::shared_ptr<const ZData> m_z;
+    GridField m_field{"surface"};
     plot::Poly3DCollection *m_surface = nullptr;
     // The colour bar maps the face means through the surface's map and norm; a surface is no
     // mesh, so the bar is given this stand-in that follows it.

@@ -25,6 +25,79 @@ std::vector<double> meshCoordinates(const ValueList &v, const std::string &what)
     return out;
 }
 
+void GridField::prepare(const OrvArrayPtr &sheet, const std::string &who)
+{
+    if (!sheet)
+        throw std::invalid_argument(who + ": the " + kind + " has no sheet \"z\"");
+    if (!initparm) {
+        std::optional<ValueDict> got = drawAsker().colormeshParams(nullptr);
+        if (!got)
+            throw std::invalid_argument("Cancel plot");
+        initparm = std::move(*got);
+    }
+    MeshData mesh = preparemesh(*sheet, *initparm);
+    std::vector<double> xs = meshCoordinates(mesh.x, who + ": the x values (\"xlabel\" " +
+                                                         initparm->at("xlabel").repr() + ")");
+    std::vector<double> ys = meshCoordinates(mesh.y, who + ": the y values (\"ylabel\" " +
+                                                         initparm->at("ylabel").repr() + ")");
+    x = std::move(xs);
+    y = std::move(ys);
+    z = mesh.z;
+}
+
+bool GridField::transposed(const std::string &who) const
+{
+    if (!initparm)
+        throw std::logic_error(who + ": the " + kind + " has no set-up answers");
+    if (!z || x.size() != z->cols || y.size() != z->rows)
+        throw std::invalid_argument(who + ": the " + kind +
+                                    " needs one x per column and one y per row of z");
+    const Value *trs = initparm->find("trs");
+    return trs && trs->isBool() && trs->toBool();
+}
+
+std::pair<std::vector<double>, std::vector<double>> GridField::grids(const std::string &who) const
+{
+    const bool transpose = transposed(who);
+    // Filled row by row as they are made: a block of millions of cells is written once.
+    const size_t rows = z->rows, cols = z->cols;
+    std::vector<double> X, Y;
+    X.reserve(rows * cols);
+    Y.reserve(rows * cols);
+    for (size_t r = 0; r < rows; ++r) {
+        X.insert(X.end(), x.begin(), x.end());
+        Y.insert(Y.end(), cols, y[r]);
+    }
+    if (transpose)
+        return {std::move(X), std::move(Y)};
+    return {std::move(Y), std::move(X)};
+}
+
+void GridField::save(h5::HDFStore &hf, const h5::Group &artistgroup, const std::string &who) const
+{
+    if (!z)
+        throw std::logic_error(who + " has no data to save");
+    putZData(hf, artistgroup.path() + "/zdata", *z);
+    hf.put(artistgroup.path() + "/xdata",
+           frame::Frame({frame::Column::float64(x)}, frame::Index::range(1)));
+    hf.put(artistgroup.path() + "/ydata",
+           frame::Frame({frame::Column::float64(y)}, frame::Index::range(1)));
+}
+
+void GridField::saveInfo(ValueDict &info) const
+{
+    info.set("initparm", initparm ? Value(*initparm) : Value());
+}
+
+void GridField::load(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
+{
+    const Value *init = info.find("initparm");
+    initparm = init && init->isDict() ? std::optional<ValueDict>(init->dict()) : std::nullopt;
+    z = getZData(hf, artistgroup.path() + "/zdata");
+    x = hf.get(artistgroup.path() + "/xdata").columnAt(0).toDoubles();
+    y = hf.get(artistgroup.path() + "/ydata").columnAt(0).toDoubles();
+}
+
 Orvwireframe::Orvwireframe(std::string name_, OrvArrayPtr sheet, plot::Axes *ax, Value plotparm)
 {
     m_plotparm = checkedParm(plotparm);
@@ -39,108 +112,21 @@ void Orvwireframe::create()
     plot();
 }
 
-GridField prepareGridField(const OrvArrayPtr &sheet, std::optional<ValueDict> &initparm,
-                           const std::string &who, const std::string &kind)
-{
-    if (!sheet)
-        throw std::invalid_argument(who + ": the " + kind + " has no sheet \"z\"");
-    if (!initparm) {
-        std::optional<ValueDict> got = drawAsker().colormeshParams(nullptr);
-        if (!got)
-            throw std::invalid_argument("Cancel plot");
-        initparm = std::move(*got);
-    }
-    MeshData mesh = preparemesh(*sheet, *initparm);
-    GridField out;
-    out.x = meshCoordinates(mesh.x, who + ": the x values (\"xlabel\" " +
-                                        initparm->at("xlabel").repr() + ")");
-    out.y = meshCoordinates(mesh.y, who + ": the y values (\"ylabel\" " +
-                                        initparm->at("ylabel").repr() + ")");
-    out.z = mesh.z;
-    return out;
-}
-
-void Orvwireframe::preparedata()
-{
-    // Checked before anything is kept: a refused block leaves the wrapper as it was.
-    GridField f = prepareGridField(m_sheet, m_initparm, name, "wireframe");
-    m_x = std::move(f.x);
-    m_y = std::move(f.y);
-    m_z = std::move(f.z);
-}
-
 void Orvwireframe::plot()
 {
     auto *ax3 = static_cast<plot::Axes3D *>(require3d(m_ax, name));
-    if (!m_initparm)
-        throw std::logic_error(name + ": the wireframe has no set-up answers");
-    if (!m_z || m_x.size() != m_z->cols || m_y.size() != m_z->rows)
-        throw std::invalid_argument(name + ": the wireframe needs one x per column and one y "
-                                           "per row of z");
-    const size_t rows = m_z->rows, cols = m_z->cols;
-    std::vector<double> X(rows * cols), Y(rows * cols);
-    for (size_t r = 0; r < rows; ++r)
-        for (size_t c = 0; c < cols; ++c) {
-            X[r * cols + c] = m_x[c];
-            Y[r * cols + c] = m_y[r];
-        }
-    // Only the boolean true transposes; 1 or "yes" do not.
-    const Value *trs = m_initparm->find("trs");
-    const bool transpose = trs && trs->isBool() && trs->toBool();
-    plot::Line3DCollection *lc = transpose
-                                     ? ax3->plot_wireframe(int(rows), int(cols), X, Y, m_z->values)
-                                     : ax3->plot_wireframe(int(rows), int(cols), Y, X, m_z->values);
+    const auto [X, Y] = m_field.grids(name);
+    plot::Line3DCollection *lc =
+        ax3->plot_wireframe(int(m_field.z->rows), int(m_field.z->cols), X, Y, m_field.z->values);
     lc->set_label("qm1");
     m_artist = lc;
     m_plotparm = Value();
 }
 
-void putGridTables(h5::HDFStore &hf, const h5::Group &artistgroup, const std::vector<double> &x,
-                   const std::vector<double> &y, const std::shared_ptr<const ZData> &z,
-                   const std::string &who)
-{
-    if (!z)
-        throw std::logic_error(who + " has no data to save");
-    putZData(hf, artistgroup.path() + "/zdata", *z);
-    hf.put(artistgroup.path() + "/xdata",
-           frame::Frame({frame::Column::float64(x)}, frame::Index::range(1)));
-    hf.put(artistgroup.path() + "/ydata",
-           frame::Frame({frame::Column::float64(y)}, frame::Index::range(1)));
-}
-
-void getGridTables(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info,
-                   std::optional<ValueDict> &initparm, std::vector<double> &x,
-                   std::vector<double> &y, std::shared_ptr<const ZData> &z)
-{
-    const Value *init = info.find("initparm");
-    initparm = init && init->isDict() ? std::optional<ValueDict>(init->dict()) : std::nullopt;
-    z = getZData(hf, artistgroup.path() + "/zdata");
-    x = hf.get(artistgroup.path() + "/xdata").columnAt(0).toDoubles();
-    y = hf.get(artistgroup.path() + "/ydata").columnAt(0).toDoubles();
-}
-
-void Orvwireframe::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
-{
-    putGridTables(hf, artistgroup, m_x, m_y, m_z, name + ": the wireframe");
-}
-
-void Orvwireframe::saveOwn(ValueDict &info) const
-{
-    info.set("initparm", m_initparm ? Value(*m_initparm) : Value());
-}
-
-void Orvwireframe::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)
-{
-    getGridTables(hf, artistgroup, info, m_initparm, m_x, m_y, m_z);
-}
-
 std::shared_ptr<FigArtist> Orvwireframe::twin(std::optional<std::string> newName, plot::Axes *ax)
 {
     auto w = std::make_shared<Orvwireframe>(newName.value_or(name), m_sheet, ax);
-    w->m_initparm = m_initparm;
-    w->m_x = m_x;
-    w->m_y = m_y;
-    w->m_z = m_z;
+    w->m_field = m_field;
     return w;
 }
 

@@ -2,22 +2,19 @@
 
 #include "apps/visualization/orvfig/artist/orvimshow.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvane::visualization {
 
-std::shared_ptr<ZData> blockField(const PlotInput &data, const std::string &figure)
+const frame::Frame &checkBlock(const PlotInput &data, const std::string &figure)
 {
     if (data.kind != PlotInput::Kind::Block || !data.block)
         throw std::invalid_argument("select the block of columns to draw (" + figure + ")");
     const frame::Frame &f = data.block->data();
-    auto z = std::make_shared<ZData>();
-    z->rows = f.rowCount();
-    z->cols = f.columnCount();
-    if (z->rows == 0 || z->cols == 0)
+    if (f.rowCount() == 0 || f.columnCount() == 0)
         throw std::invalid_argument("the selected block is empty (" + figure + ")");
-    z->values.assign(z->rows * z->cols, 0.0);
-    for (size_t c = 0; c < z->cols; ++c) {
+    for (size_t c = 0; c < f.columnCount(); ++c) {
         const frame::Column &col = f.columnAt(c);
         if (col.dtype() == frame::DType::Object || col.dtype() == frame::DType::Category ||
             col.dtype() == frame::DType::DateTime64) {
@@ -26,9 +23,39 @@ std::shared_ptr<ZData> blockField(const PlotInput &data, const std::string &figu
                                         " is " + col.dtypeName() + ", not numeric: " + figure +
                                         " draws numbers only");
         }
-        const std::vector<double> d = col.toDoubles();
-        for (size_t r = 0; r < z->rows; ++r)
-            z->values[r * z->cols + c] = d[r];
+    }
+    return f;
+}
+
+std::shared_ptr<ZData> blockField(const PlotInput &data, const std::string &figure)
+{
+    const frame::Frame &f = checkBlock(data, figure);
+    auto z = std::make_shared<ZData>();
+    const size_t rows = f.rowCount(), cols = f.columnCount();
+    z->rows = rows;
+    z->cols = cols;
+    z->values.resize(rows * cols);
+    // Columns are turned into rows a few at a time, so that the writes stay in the cache.
+    constexpr size_t kColumns = 16;
+    std::vector<std::vector<double>> converted;
+    std::vector<const double *> from(kColumns);
+    for (size_t c0 = 0; c0 < cols; c0 += kColumns) {
+        const size_t n = std::min(kColumns, cols - c0);
+        converted.clear();
+        for (size_t k = 0; k < n; ++k) {
+            const frame::Column &col = f.columnAt(c0 + k);
+            if (col.dtype() == frame::DType::Float64) {
+                from[k] = col.f64().data();
+            } else {
+                converted.push_back(col.toDoubles());
+                from[k] = converted.back().data();
+            }
+        }
+        for (size_t r = 0; r < rows; ++r) {
+            double *to = z->values.data() + r * cols + c0;
+            for (size_t k = 0; k < n; ++k)
+                to[k] = from[k][r];
+        }
     }
     return z;
 }

@@ -8,6 +8,8 @@ namespace orvane::visualization {
 // The block's cells as a row-major 2-D field (one row per sheet row). Text, category and
 // date columns are refused naming the column; input that is no block is refused.
 std::shared_ptr<ZData> blockField(const PlotInput &data, const std::string &figure);
+// blockField's checks alone: the block's frame, or the error blockField would give.
+const frame::Frame &checkBlock(const PlotInput &data, const std::string &figure);
 
 // The image figure ("Imshow", label "imageshow"): the selected block as one image "image1"
 // on the axes "ax0"; its wrapper labels the axes and sets the margins.

@@ -13,7 +13,7 @@ Surface3dchart::Surface3dchart(QWidget *parent) : Plot3dBase(parent)
 
 void Surface3dchart::_plot(const PlotInput &data)
 {
-    blockField(data, "Surface3D");
+    checkBlock(data, "Surface3D");
     plot::Axes *ax = creatax();
     auto s = Artistobj::createsurface(data.block, ax);
     addartist(ax, s->name, s);

@@ -14,7 +14,7 @@ Wireframe3dchart::Wireframe3dchart(QWidget *parent) : Plot3dBase(parent)
 
 void Wireframe3dchart::_plot(const PlotInput &data)
 {
-    blockField(data, "Wireframe3D");
+    checkBlock(data, "Wireframe3D");
     plot::Axes *ax = creatax();
     auto w = Artistobj::createwireframe(data.block, ax);
     addartist(ax, w->name, w);

@@ -10,6 +10,7 @@
 #include "apps/visualization/orvfig/artist/orvscatterkde.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
+#include "apps/visualization/orvfig/ploter/imshowchart.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/export.h"
@@ -353,6 +354,48 @@ private slots:
         draw(d, "Contourchart", PlotInput::fromBlock(b));
         QVERIFY(!d.ok);
         QVERIFY2(d.message.find("not numeric") != std::string::npos, d.message.c_str());
+    }
+
+    // A block's cells in row-major order whatever their columns hold, across more columns than
+    // are turned into rows at once; its checks alone refuse what it refuses.
+    void blockFieldKeepsEveryCell()
+    {
+        const size_t rows = 3, cols = 37;
+        auto cell = [](size_t r, size_t c) { return double(r * 100 + c); };
+        std::vector<frame::Column> columns;
+        for (size_t c = 0; c < cols; ++c) {
+            std::vector<double> v(rows);
+            for (size_t r = 0; r < rows; ++r)
+                v[r] = cell(r, c);
+            if (c % 4 == 1)
+                columns.push_back(frame::Column::int64(std::vector<int64_t>(v.begin(), v.end())));
+            else if (c % 4 == 2)
+                columns.push_back(frame::Column::float32(std::vector<float>(v.begin(), v.end())));
+            else
+                columns.push_back(frame::Column::float64(v));
+        }
+        std::vector<frame::Column> withText = columns;
+        withText[20] = frame::Column::object(ValueList{Value("a"), Value("b"), Value("c")});
+        auto sheet =
+            std::make_shared<OrvArray>(frame::Frame(std::move(columns), frame::Index::range(cols)));
+        const std::shared_ptr<ZData> z = blockField(PlotInput::fromBlock(sheet), "Imshow");
+        QCOMPARE(z->rows, rows);
+        QCOMPARE(z->cols, cols);
+        for (size_t r = 0; r < rows; ++r)
+            for (size_t c = 0; c < cols; ++c)
+                QCOMPARE(z->values[r * cols + c], cell(r, c));
+        auto text = std::make_shared<OrvArray>(
+            frame::Frame(std::move(withText), frame::Index::range(cols)));
+        for (auto check : {+[](const PlotInput &in) { blockField(in, "Surface3D"); },
+                           +[](const PlotInput &in) { checkBlock(in, "Surface3D"); }}) {
+            try {
+                check(PlotInput::fromBlock(text));
+                QFAIL("a text column was taken");
+            } catch (const std::invalid_argument &e) {
+                QVERIFY2(std::string(e.what()).find("not numeric: Surface3D") != std::string::npos,
+                         e.what());
+            }
+        }
     }
 
     // With ORVANE_SHOTS=<folder>, writes each field figure's window for a look beside the
