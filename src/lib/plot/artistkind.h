@@ -42,6 +42,7 @@ struct ColorMapping {
     std::string cmap;
     int lut = 0;
     std::shared_ptr<Norm> norm; // may be unscaled
+    // The values that scale an unscaled norm; an image whose norm is scaled leaves them out.
     std::vector<double> values;
     std::vector<double> levels;
     std::vector<Rgba> bandColors;
