@@ -1,6 +1,7 @@
 // Plot calls that compose the basic artists: stems, stacked areas, event rasters, 2-D
 // histograms, bar labels, user patches and styled annotations, in matplotlib 3.6's terms.
 
+#include "lib/parallel/pool.h"
 #include "lib/plot/check_p.h"
 #include "lib/plot/contour.h"
 #include "lib/plot/figure.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace orvane::plot {
@@ -296,14 +298,30 @@ Axes::Hist2dResult Axes::hist2d(const std::vector<double> &x, const std::vector<
             ++k;
         return k;
     };
-    double total = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        const long ix = bin(r.xedges, x[i]), iy = bin(r.yedges, y[i]);
-        if (ix < 0 || iy < 0)
-            continue;
-        r.counts[size_t(ix) * ny + size_t(iy)] += 1;
-        total += 1;
+    // Whole counts add up alike in any order, so large data is counted in parts on the pool,
+    // each with cells of its own while those stay few.
+    constexpr size_t kPartFrom = size_t(1) << 16, kMostPartCells = size_t(1) << 16;
+    const size_t parts = nx * ny > kMostPartCells
+                             ? 1
+                             : std::min<size_t>(16, std::max<size_t>(1, x.size() / kPartFrom));
+    std::vector<std::vector<uint64_t>> partCounts(parts, std::vector<uint64_t>(nx * ny, 0));
+    parallel::forParts(x.size(), parts, [&](size_t begin, size_t end, size_t part) {
+        uint64_t *cells = partCounts[part].data();
+        for (size_t i = begin; i < end; ++i) {
+            const long ix = bin(r.xedges, x[i]), iy = bin(r.yedges, y[i]);
+            if (ix >= 0 && iy >= 0)
+                ++cells[size_t(ix) * ny + size_t(iy)];
+        }
+    });
+    uint64_t kept = 0;
+    for (size_t c = 0; c < nx * ny; ++c) {
+        uint64_t n = 0;
+        for (const std::vector<uint64_t> &p : partCounts)
+            n += p[c];
+        r.counts[c] = double(n);
+        kept += n;
     }
+    const double total = double(kept);
     if (density)
         for (size_t i = 0; i < nx; ++i)
             for (size_t j = 0; j < ny; ++j)

@@ -129,6 +129,47 @@ TEST(PlotArtists, hist2dEqualsNumpysHistogram2d)
     }
 }
 
+// Large data is counted in parts on the pool: the counts and densities must be those of one
+// pass, edges, NaNs and values outside the range included.
+TEST(PlotArtists, hist2dCountsLargeDataAsOnePass)
+{
+    const size_t n = 300'001;
+    std::vector<double> x(n), y(n);
+    uint64_t z = 12345;
+    for (size_t i = 0; i < n; ++i) {
+        z = z * 6364136223846793005ULL + 1442695040888963407ULL;
+        x[i] = double(z >> 40) / double(1 << 24) * 1.2 - 0.1;        // some outside [0, 1]
+        y[i] = i % 97 == 0 ? NAN : double((z >> 20) % 1000) / 200.0; // whole edges hit
+    }
+    x[7] = 1.0; // the last edge is closed
+    for (const bool density : {false, true}) {
+        Figure fig;
+        const auto r =
+            fig.add_subplot()->hist2d(x, y, 7, 5, std::array<double, 4>{0, 1, 0, 5}, density);
+        const size_t nx = 7, ny = 5;
+        auto binOf = [](const std::vector<double> &e, double v) -> long {
+            if (!(v >= e.front() && v <= e.back()))
+                return -1;
+            if (v == e.back())
+                return long(e.size()) - 2;
+            return long(std::upper_bound(e.begin(), e.end(), v) - e.begin()) - 1;
+        };
+        std::vector<double> expected(nx * ny, 0.0);
+        double total = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const long bx = binOf(r.xedges, x[i]), by = binOf(r.yedges, y[i]);
+            if (bx >= 0 && by >= 0)
+                expected[size_t(bx) * ny + size_t(by)] += 1, total += 1;
+        }
+        if (density)
+            for (size_t i = 0; i < nx; ++i)
+                for (size_t j = 0; j < ny; ++j)
+                    expected[i * ny + j] /=
+                        total * (r.xedges[i + 1] - r.xedges[i]) * (r.yedges[j + 1] - r.yedges[j]);
+        EXPECT_EQ(r.counts, expected) << (density ? "density" : "counts");
+    }
+}
+
 TEST(PlotArtists, barLabelsAreMatplotlibs)
 {
     for (const json &c : fixture()["bar_label"]) {
