@@ -234,6 +234,16 @@ Value numberWithin(const Value &v, const KeyPlace &at, double lo, double hi)
     return x;
 }
 
+Value widthAt(const Value &v, const KeyPlace &at)
+{
+    return numberWithin(v, at, 0.0, HUGE_VAL);
+}
+
+Value opacityAt(const Value &v, const KeyPlace &at)
+{
+    return numberWithin(v, at, 0.0, 1.0);
+}
+
 ValueDict checkItemSettings(const Value &parm, const std::vector<ItemKey> &keys, size_t n,
                             const char *prefix, const char *items)
 {

@@ -49,10 +49,9 @@ ValueDict checkItemSettings(const Value &parm, const std::vector<ItemKey> &keys,
 // A number within [lo, hi], refused as "<path> must be a number ..." or
 // "<prefix>: \"<path>\" must lie in [lo, hi]".
 Value numberWithin(const Value &v, const KeyPlace &at, double lo, double hi);
-template <double lo, double hi> Value numberWithin(const Value &v, const KeyPlace &at)
-{
-    return numberWithin(v, at, lo, hi);
-}
+// The same as table checks: a width, [0, inf), and an opacity, [0, 1].
+Value widthAt(const Value &v, const KeyPlace &at);
+Value opacityAt(const Value &v, const KeyPlace &at);
 // Checks shared by the tables, worded with the key's place: a colour, refused as
 // "<prefix>: \"<path>\": <why>" (an entry's: "<prefix>: \"<path>\"[i]: <why>"); a size,
 // "<path> must be a number ..."; a number; a line style in the library's words.

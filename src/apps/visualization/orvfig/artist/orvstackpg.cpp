@@ -21,8 +21,8 @@ constexpr double kAlpha = 0.8;
 const std::vector<ItemKey> kStackKeys{{"fc", true, colorAt},
                                       {"ec", true, colorAt},
                                       {"label", true},
-                                      {"edgewidth", false, numberWithin<0.0, HUGE_VAL>},
-                                      {"alpha", false, numberWithin<0.0, 1.0>}};
+                                      {"edgewidth", false, widthAt},
+                                      {"alpha", false, opacityAt}};
 
 } // namespace
 
