@@ -19,6 +19,7 @@
 #include <zip.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -525,7 +526,11 @@ TEST_F(Files, savesFailingAtTheSizeLimitLeaveNoFileOpen)
                 QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
             const bool clean = left.isEmpty() || left == QStringList{"out.bin"};
             dir.remove();
-            std::exit(threw && open == 0 && clean ? 0 : 3);
+            // HDF5's own shutdown, which a half-closed file once crashed, then an exit without
+            // the leak check: HDF5 1.10 keeps a free-list block of a chunk whose write failed,
+            // which a sanitized build reported, at times, after every handle was closed.
+            H5close();
+            std::_Exit(threw && open == 0 && clean ? 0 : 3);
         };
         EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(0), "");
     }
