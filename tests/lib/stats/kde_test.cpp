@@ -109,17 +109,24 @@ TEST(StatsGaussianKde, finiteKdeCurvesSkipMissingCells)
         EXPECT_FALSE(finiteKdeCurve(x, "scott", std::nullopt, 10));
 }
 
+// A fixture case's groups and the options it was drawn with.
+static std::pair<std::vector<std::vector<double>>, ViolinOptions> violinCase(const json &c)
+{
+    std::vector<std::vector<double>> groups;
+    for (const json &g : c["groups"])
+        groups.push_back(values(g));
+    ViolinOptions o;
+    if (c["bw"].is_number())
+        o.bwFactor = c["bw"].get<double>();
+    return {groups, o};
+}
+
 TEST(StatsViolin, seabornViolinsEqualSeaborns)
 {
     ASSERT_FALSE(fixture()["violins"].empty());
     for (const json &c : fixture()["violins"]) {
         SCOPED_TRACE(c["data"].get<std::string>() + " " + c["bw"].dump());
-        std::vector<std::vector<double>> groups;
-        for (const json &g : c["groups"])
-            groups.push_back(values(g));
-        ViolinOptions o;
-        if (c["bw"].is_number())
-            o.bwFactor = c["bw"].get<double>();
+        const auto [groups, o] = violinCase(c);
         const std::vector<ViolinGroup> v = seabornViolins(groups, o);
         ASSERT_EQ(v.size(), groups.size());
         // seaborn draws per group: Kde → whisker line, box line, median point; Single → one
@@ -173,12 +180,7 @@ TEST(StatsViolin, violinGlyphsDrawSeabornsLines)
 {
     for (const json &c : fixture()["violins"]) {
         SCOPED_TRACE(c["data"].get<std::string>() + " " + c["bw"].dump());
-        std::vector<std::vector<double>> groups;
-        for (const json &g : c["groups"])
-            groups.push_back(values(g));
-        ViolinOptions o;
-        if (c["bw"].is_number())
-            o.bwFactor = c["bw"].get<double>();
+        const auto [groups, o] = violinCase(c);
         const std::vector<ViolinGroup> v = seabornViolins(groups, o);
         size_t line = 0, median = 0;
         for (size_t i = 0; i < v.size(); ++i) {
