@@ -8,6 +8,7 @@
 // for 1e8 cells. Past these limits the figure is refused with a message naming the column and
 // the count, as the pair grid and the bin rules refuse theirs.
 
+#include "lib/plot/hist2dbins.h"
 #include "utils/orvbase/orvarray.h"
 
 #include <cstddef>
@@ -29,8 +30,8 @@ inline constexpr size_t kMostGridPoints = 10000000;
 inline constexpr size_t kMostWedges = 1000;
 // Lines (or stacked bands, or axes) of a line figure: one per Y column.
 inline constexpr size_t kMostLines = 100;
-// Cells of the images of a bivariate histogram, all groups together (32 bytes each).
-inline constexpr size_t kMostCells = 4000000;
+// Cells of the images of a bivariate histogram, all groups together: the mesh's own limit.
+inline constexpr size_t kMostCells = plot::kMostHist2dCells;
 
 // "1,234,567": a count as the messages show it.
 std::string countText(size_t n);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace orvane::plot {
 
@@ -25,6 +26,10 @@ Hist2dBins hist2dBins(const ValueDict &p)
                                         " is not a bin count of 1 or more");
         (i ? b.by : b.bx) = int(v.toInt());
     }
+    if (size_t(b.bx) * size_t(b.by) > kMostHist2dCells)
+        throw std::invalid_argument("\"bins\": " + std::to_string(b.bx) + " x " +
+                                    std::to_string(b.by) + " cells; at most " +
+                                    std::to_string(kMostHist2dCells));
     const Value *range = p.find("range");
     if (!range || !range->isSequence() || range->items().size() != 2)
         throw std::invalid_argument("\"range\" must be [[x low, x high], [y low, y high]]");

@@ -6,9 +6,14 @@
 #include "lib/value/value.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 namespace orvane::plot {
+
+// Cells of a 2-D histogram's mesh, or of all the images of a bivariate one (32 bytes each):
+// past this a figure is refused before anything is counted or drawn.
+inline constexpr size_t kMostHist2dCells = 4000000;
 
 struct Hist2dBins {
     int bx = 100, by = 100;
@@ -20,8 +25,9 @@ struct Hist2dBins {
     std::optional<std::array<double, 4>> givenRange() const;
 };
 
-// Reads the three keys of `kw`: bin counts 1..100000, finite ranges with low before high, a
-// True or False density. Throws std::invalid_argument naming the key and the refused entry.
+// Reads the three keys of `kw`: bin counts 1..100000 with at most kMostHist2dCells cells,
+// finite ranges with low before high, a True or False density. Throws std::invalid_argument naming
+// the key and the refused entry.
 Hist2dBins hist2dBins(const ValueDict &kw);
 
 // "range" as the settings keep it: [[x low, x high], [y low, y high]].

@@ -48,6 +48,8 @@ TEST(PlotHist2dBins, refusalsNameTheKeyAndEntry)
         {kw(pair(0, 4), good, true), "\"bins\": 0 is not a bin count of 1 or more"},
         {kw(pair(4, 100001), good, true), "\"bins\": 100001 is not a bin count of 1 or more"},
         {kw(pair(4, 2.0), good, true), "\"bins\": 2.0 is not a bin count of 1 or more"},
+        {kw(pair(100000, 100000), good, true), "\"bins\": 100000 x 100000 cells; at most 4000000"},
+        {kw(pair(2001, 2000), good, true), "\"bins\": 2001 x 2000 cells; at most 4000000"},
         {kw(pair(4, 4), pair(0, 1), true), "\"range\": 0 is not a pair"},
         {kw(pair(4, 4), Value::list({pair(0, 1)}), true),
          "\"range\" must be [[x low, x high], [y low, y high]]"},
@@ -65,4 +67,6 @@ TEST(PlotHist2dBins, refusalsNameTheKeyAndEntry)
             EXPECT_STREQ(e.what(), c.message);
         }
     }
+    // The most cells a mesh may have is still taken.
+    EXPECT_EQ(hist2dBins(kw(pair(2000, 2000), good, true)).bx, 2000);
 }
