@@ -121,6 +121,146 @@ uint64_t align8(uint64_t n)
     return (n + 7) / 8 * 8;
 }
 
+// How far a datatype's encoding reaches, and the element size HDF5 sizes an attribute's value
+// by once it has decoded it. A type HDF5 refuses by itself (a version or class it does
+// not know) ends the walk undecodable: HDF5 reads nothing past it.
+struct TypeExtent {
+    uint64_t bytes = 0;
+    uint64_t element = 0;
+    bool decodable = true;
+};
+
+constexpr int kMaxTypeDepth = 32;
+constexpr uint64_t kMaxElement = uint64_t(1) << 40;
+
+// HDF5 1.10 decodes a datatype trusting every count in it: member and enum names are copied to
+// their terminators, enum values and opaque tags by the sizes claimed, array dimensions into
+// room for 32 and an old compound member's into room for 4, and nested types recursively. So
+// the whole encoding must lie inside the `size` bytes its message gives it.
+TypeExtent walkDatatype(const char *d, uint64_t size, size_t addressBytes, const std::string &bad,
+                        int depth)
+{
+    if (depth > kMaxTypeDepth || size < 8)
+        throw Error(bad);
+    const unsigned typeClass = uint8_t(d[0]) & 0x0f;
+    const unsigned version = uint8_t(d[0]) >> 4;
+    const uint64_t declared = littleEndian(d + 4, 4);
+    TypeExtent out;
+    out.element = declared;
+    if (version < 1 || version > 3 || typeClass > 10) {
+        out.bytes = size;
+        out.decodable = false;
+        return out;
+    }
+    uint64_t at = 8;
+    auto need = [&](uint64_t n) {
+        if (n > size - at)
+            throw Error(bad);
+    };
+    // A member or enum name: terminated inside the type, padded to 8 before version 3.
+    auto name = [&] {
+        const char *end = static_cast<const char *>(std::memchr(d + at, 0, size_t(size - at)));
+        if (!end)
+            throw Error(bad);
+        const uint64_t length = uint64_t(end - (d + at)) + 1;
+        const uint64_t stored = version >= 3 ? length : align8(length);
+        need(stored);
+        at += stored;
+    };
+    auto nested = [&] {
+        const TypeExtent inner = walkDatatype(d + at, size - at, addressBytes, bad, depth + 1);
+        at += inner.bytes;
+        out.decodable = inner.decodable;
+        return inner;
+    };
+    switch (typeClass) {
+    case 0: // fixed point
+    case 4: // bit field
+        need(4);
+        at += 4;
+        break;
+    case 1: // floating point
+        need(12);
+        at += 12;
+        break;
+    case 2: // time
+        need(2);
+        at += 2;
+        break;
+    case 3: // string
+    case 7: // reference
+        break;
+    case 5: { // opaque: a tag as long as the low byte of the class bits
+        const uint64_t tag = uint8_t(d[1]);
+        need(tag);
+        at += tag;
+        break;
+    }
+    case 6: { // compound
+        const uint64_t members = littleEndian(d + 1, 2);
+        // Version 3 stores each offset in as few bytes as the compound's size needs.
+        uint64_t offsetBytes = 1;
+        while (offsetBytes < 4 && (declared >> (8 * offsetBytes)) != 0)
+            ++offsetBytes;
+        for (uint64_t m = 0; m < members && out.decodable; ++m) {
+            name();
+            need(version >= 3 ? offsetBytes : 4);
+            at += version >= 3 ? offsetBytes : 4;
+            if (version == 1) { // dimensions, a permutation and four sizes
+                need(28);
+                if (uint8_t(d[at]) > 4)
+                    throw Error(bad);
+                at += 28;
+            }
+            nested();
+        }
+        break;
+    }
+    case 8: { // enumeration: the base, then the names, then the values
+        const uint64_t members = littleEndian(d + 1, 2);
+        const TypeExtent base = nested();
+        if (!out.decodable)
+            break;
+        for (uint64_t m = 0; m < members; ++m)
+            name();
+        if (base.element != 0 && members > (size - at) / base.element)
+            throw Error(bad);
+        at += members * base.element;
+        break;
+    }
+    case 9: // variable length: a heap reference on disk
+        nested();
+        out.element = std::max<uint64_t>(declared, 4 + addressBytes + 4);
+        break;
+    case 10: { // array
+        need(1);
+        const uint64_t rank = uint8_t(d[at]);
+        if (rank > 32)
+            throw Error(bad);
+        at += version < 3 ? 4 : 1;
+        need(4 * rank);
+        uint64_t elements = 1;
+        for (uint64_t i = 0; i < rank; ++i) {
+            const uint64_t n = littleEndian(d + at + 4 * i, 4);
+            elements = n == 0 ? 0 : std::min(kMaxElement, elements * n);
+        }
+        at += 4 * rank;
+        if (version < 3) { // a permutation, unused
+            need(4 * rank);
+            at += 4 * rank;
+        }
+        const TypeExtent base = nested();
+        if (base.element != 0 && elements > kMaxElement / base.element)
+            out.element = kMaxElement;
+        else
+            out.element = std::max(declared, elements * base.element);
+        break;
+    }
+    }
+    out.bytes = out.decodable ? at : size;
+    return out;
+}
+
 // The attribute's name. HDF5 1.10 copies the name up to its terminator and the value by the
 // size its type and dataspace claim, trusting neither to stay inside the message.
 std::string checkAttribute(const char *d, size_t size, size_t addressBytes, size_t lengthBytes,
@@ -143,18 +283,19 @@ std::string checkAttribute(const char *d, size_t size, size_t addressBytes, size
     const uint64_t spaceAt = typeAt + (padded ? align8(typeBytes) : typeBytes);
     const uint64_t dataAt = spaceAt + (padded ? align8(spaceBytes) : spaceBytes);
     if (nameBytes == 0 || dataAt > size || !std::memchr(d + nameAt, 0, size_t(nameBytes)) ||
-        typeBytes < 8 || spaceBytes < 2)
+        typeBytes < 8 || spaceBytes < 4)
         throw Error(bad);
-    const char *type = d + typeAt;
-    uint64_t item = littleEndian(type + 4, 4);
-    if ((uint8_t(type[0]) & 0x0f) == 9) // variable length: a heap reference on disk
-        item = std::max<uint64_t>(item, 4 + addressBytes + 4);
+    const TypeExtent type = walkDatatype(d + typeAt, spaceAt - typeAt, addressBytes, bad, 0);
+    if (!type.decodable) // HDF5 refuses it before reading its dataspace or value
+        return std::string(d + nameAt);
+    const uint64_t item = type.element;
     const char *space = d + spaceAt;
     const unsigned spaceVersion = uint8_t(space[0]);
     const unsigned rank = uint8_t(space[1]);
+    const bool hasMax = uint8_t(space[2]) & 0x01;
     const size_t dimsAt = spaceVersion == 1 ? 8 : 4;
-    if ((spaceVersion != 1 && spaceVersion != 2) || rank > 32 ||
-        dimsAt + uint64_t(rank) * lengthBytes > spaceBytes)
+    if ((spaceVersion != 1 && spaceVersion != 2) || rank > 32 || spaceBytes < dimsAt ||
+        dimsAt + (hasMax ? 2 : 1) * uint64_t(rank) * lengthBytes > dataAt - spaceAt)
         throw Error(bad);
     uint64_t points = spaceVersion == 2 && uint8_t(space[3]) == 2 ? 0 : 1; // 2: null dataspace
     for (unsigned i = 0; i < rank && points; ++i) {
@@ -213,8 +354,7 @@ std::optional<uint64_t> elementBytes(const char *d, size_t size, unsigned flags,
 {
     if (flags & 0x02)
         return std::nullopt;
-    if (size < 8)
-        throw Error(what + " has a damaged datatype");
+    walkDatatype(d, size, addressBytes, what + " has a damaged datatype", 0);
     const unsigned typeClass = uint8_t(d[0]) & 0x0f;
     if (typeClass == 7)
         return std::nullopt;

@@ -839,6 +839,114 @@ TEST(HDFStoreAttributes, headersOfEveryLayoutAreRead)
     }
 }
 
+// Attributes of every datatype class HDF5 writes pass the header check, in the old and the
+// newest encodings; counts and lengths inside a type that run past its message are refused
+// before HDF5 decodes them (it copies enum values, opaque tags and member names as claimed).
+TEST(HDFStoreAttributes, datatypesOfEveryClassAreCheckedBeforeHdf5DecodesThem)
+{
+    TempDir dir;
+    const std::string path = dir.file("types.h5");
+    // The type headers sought below: class and version, three bytes of class bits, the size.
+    auto typeHeader = [](unsigned typeClass, unsigned version, unsigned bits, unsigned size) {
+        const char h[8] = {char(typeClass | version << 4),
+                           char(bits & 0xff),
+                           char(bits >> 8 & 0xff),
+                           0,
+                           char(size),
+                           char(size >> 8),
+                           0,
+                           0};
+        return std::string(h, 8);
+    };
+    for (const bool latest : {false, true}) {
+        SCOPED_TRACE(latest ? "newest encodings" : "old encodings");
+        const hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
+        if (latest)
+            H5Pset_libver_bounds(fapl, H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
+        const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
+        ASSERT_GE(file, 0);
+        const hid_t group = H5Gcreate2(file, "g", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+        const hid_t scalar = H5Screate(H5S_SCALAR);
+        auto attach = [&](const char *name, hid_t type, const void *value) {
+            const hid_t attr = H5Acreate2(group, name, type, scalar, H5P_DEFAULT, H5P_DEFAULT);
+            ASSERT_GE(attr, 0) << name;
+            ASSERT_GE(H5Awrite(attr, type, value), 0) << name;
+            H5Aclose(attr);
+        };
+        const hid_t enumType = H5Tenum_create(H5T_NATIVE_SHORT);
+        for (short v = 0; v < 3; ++v)
+            H5Tenum_insert(enumType, std::string("member_" + std::to_string(v)).c_str(), &v);
+        const short enumValue = 2;
+        attach("an_enum", enumType, &enumValue);
+        const hid_t opaque = H5Tcreate(H5T_OPAQUE, 6);
+        H5Tset_tag(opaque, "six bytes of tag");
+        attach("an_opaque", opaque, "abcdef");
+        const hsize_t three = 3;
+        const hid_t array = H5Tarray_create2(H5T_NATIVE_DOUBLE, 1, &three);
+        const double triple[3] = {1, 2, 3};
+        attach("an_array", array, triple);
+        const hid_t text = H5Tcopy(H5T_C_S1);
+        H5Tset_size(text, H5T_VARIABLE);
+        const char *word = "word";
+        attach("a_text", text, &word);
+        struct Pair {
+            int32_t count;
+            double values[3];
+        };
+        const hid_t compound = H5Tcreate(H5T_COMPOUND, sizeof(Pair));
+        H5Tinsert(compound, "count_of_things", HOFFSET(Pair, count), H5T_NATIVE_INT32);
+        H5Tinsert(compound, "values", HOFFSET(Pair, values), array);
+        const Pair pair{7, {4, 5, 6}};
+        attach("a_compound", compound, &pair);
+        for (hid_t t : {enumType, opaque, array, text, compound})
+            H5Tclose(t);
+        H5Sclose(scalar);
+        H5Gclose(group);
+        H5Fclose(file);
+        H5Pclose(fapl);
+
+        const std::string image = test::readFile(path);
+        {
+            const std::vector<std::string> expected = {"a_compound", "a_text", "an_array",
+                                                       "an_enum", "an_opaque"};
+            HDFStore store = HDFStore::fromImage(image.data(), image.size());
+            EXPECT_EQ(store.group("g").attributeNames(), expected);
+            for (const std::string &name : expected)
+                EXPECT_TRUE(store.group("g").hasAttribute(name)) << name;
+        }
+        const unsigned version = latest ? 3 : 1;
+        struct Damage {
+            const char *what;
+            std::string header; // where the type starts in the image
+            size_t at;          // the byte changed, from the type's start
+            char to;
+        };
+        const std::vector<Damage> damages = {
+            {"enum members past the type", typeHeader(8, version, 3, 2), 1, char(0xff)},
+            {"opaque tag past the type", typeHeader(5, 1, 16, 6), 1, char(0xf8)},
+            {"compound members past the type", typeHeader(6, latest ? 3 : 2, 2, sizeof(Pair)), 1,
+             char(0x7f)},
+            {"array of more than 32 dimensions", typeHeader(10, latest ? 3 : 2, 0, 24), 8,
+             char(40)},
+        };
+        for (const Damage &d : damages) {
+            SCOPED_TRACE(d.what);
+            const size_t found = image.find(d.header);
+            ASSERT_NE(found, std::string::npos);
+            std::string damaged = image;
+            damaged[found + d.at] = d.to;
+            std::string message;
+            try {
+                HDFStore store = HDFStore::fromImage(damaged.data(), damaged.size());
+                store.group("g").attributeNames();
+            } catch (const Error &e) {
+                message = e.what();
+            }
+            EXPECT_NE(message.find("damaged attribute"), std::string::npos) << message;
+        }
+    }
+}
+
 // Arrays HDF5 decodes itself (no filter or one other than blosc) are handed over in slabs of
 // rows; every element arrives once in its place, wide rows and chunks across slabs included.
 TEST(HDFStoreRead, arraysWithoutBloscComeBackWhole)
