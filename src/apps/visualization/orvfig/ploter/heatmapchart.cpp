@@ -13,7 +13,7 @@ Heatmapchart::Heatmapchart(QWidget *parent) : Linechart(parent)
 void Heatmapchart::_plot(const PlotInput &data)
 {
     // Refused here, naming the column, before any axes exists.
-    blockField(data, "Heatmap");
+    checkBlock(data, "Heatmap");
     plot::Axes *ax = creatax();
     auto w =
         std::make_shared<OrvHeatmap>("qm1", std::make_shared<frame::Frame>(data.block->data()), ax);

@@ -14,7 +14,7 @@ Pcolormeshchart::Pcolormeshchart(QWidget *parent) : Linechart(parent)
 
 void Pcolormeshchart::_plot(const PlotInput &data)
 {
-    blockField(data, "Pcolormeshchart");
+    checkBlock(data, "Pcolormeshchart");
     plot::Axes *ax = creatax();
     auto w = std::make_shared<OrvColormesh>("mesh1", data.block, ax);
     w->create();
