@@ -23,10 +23,11 @@ ChunkFill streamedFill(const StreamedFrame &frame);
 // Codes the blocks of streamed frames a save has announced, in their order, on a thread of
 // its own: the saving thread, which alone may call HDF5, then only writes what is coded
 // meanwhile. The file is the one put() writes without it. Holds at most kMostBytes of coded
-// chunks that were not taken yet.
+// chunks that were not taken yet: a few tables ahead keep the pool busy, and the memory of
+// those taken is coded into again instead of faulted in afresh.
 class CodeAhead {
 public:
-    static constexpr size_t kMostBytes = size_t(64) << 20;
+    static constexpr size_t kMostBytes = size_t(16) << 20;
 
     // Throws std::system_error when no thread can be started.
     CodeAhead();

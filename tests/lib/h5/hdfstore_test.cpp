@@ -375,12 +375,12 @@ TEST(HDFStoreSave, unfinishedSaveKeepsThePreviousFile)
 TEST(HDFStoreSave, framesCodedAheadWriteTheSameFile)
 {
     TempDir dir;
-    const size_t n = 70001; // several chunks, the last one partial
+    constexpr size_t n = 70001; // several chunks, the last one partial
     std::vector<std::vector<double>> cells(6, std::vector<double>(n));
     for (size_t c = 0; c < cells.size(); ++c)
         for (size_t i = 0; i < n; ++i)
             cells[c][i] = std::sin(double(i) * 0.001 * double(c + 1)) * double(i);
-    auto table = [&cells, n](size_t a, size_t b) {
+    auto table = [&cells](size_t a, size_t b) {
         return StreamedFrame{Index::range(2), n,
                              [&cells, a, b](size_t col, size_t first, std::span<double> out) {
                                  const std::vector<double> &from = cells[col == 0 ? a : b];
