@@ -173,6 +173,29 @@ struct ChunkGrid {
     }
 };
 
+// Codes chunk number `index` of `grid` into `out` (room for `cap` bytes), with its offset
+// into `offset`; the coded size.
+size_t codeChunk(const ChunkGrid &grid, size_t index, size_t itemSize, const ChunkFill &fill,
+                 hsize_t *offset, char *out, size_t cap, const std::string &what)
+{
+    const size_t chunkBytes = size_t(product(grid.chunk)) * itemSize;
+    hsize_t count[H5S_MAX_RANK];
+    grid.region(index, offset, count);
+    thread_local Scratch scratch;
+    char *raw = scratch.get(chunkBytes);
+    bool whole = true;
+    for (int d = 0; d < grid.rank; ++d)
+        whole = whole && count[d] == grid.chunk[d];
+    if (!whole)
+        std::memset(raw, 0, chunkBytes);
+    const char *bytes = fill(ChunkRegion{offset, count, grid.chunk.data(), grid.rank}, raw);
+    const int got = blosc_compress_ctx(int(kLevel), int(kShuffle), bloscTypeSize(itemSize),
+                                       chunkBytes, bytes, out, cap, "blosclz", 0, 1);
+    if (got <= 0)
+        throw Error("blosc could not compress a chunk of " + what);
+    return size_t(got);
+}
+
 // The chunk grid of a chunked array, from its creation list.
 ChunkGrid chunkGridOf(const Dataset &dataset, const std::string &what)
 {
@@ -267,9 +290,7 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill, 
     std::lock_guard lock(libraryMutex());
     const std::string what = "'" + dataset.path() + "'";
     const ChunkGrid grid = chunkGridOf(dataset, what);
-    const std::vector<hsize_t> &chunk = grid.chunk;
-    const size_t chunkBytes = size_t(product(chunk)) * itemSize;
-    const size_t typeSize = bloscTypeSize(itemSize);
+    const size_t chunkBytes = size_t(product(grid.chunk)) * itemSize;
     const size_t cap = chunkBytes + BLOSC_MAX_OVERHEAD;
     const int rank = grid.rank;
 
@@ -305,23 +326,9 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill, 
         parallel::run(
             n,
             [&](size_t k) {
-                hsize_t *offset = &current.offsets[k * size_t(rank)];
-                hsize_t count[H5S_MAX_RANK];
-                grid.region(first + k, offset, count);
-                thread_local Scratch scratch;
-                char *raw = scratch.get(chunkBytes);
-                bool whole = true;
-                for (int d = 0; d < rank; ++d)
-                    whole = whole && count[d] == chunk[d];
-                if (!whole)
-                    std::memset(raw, 0, chunkBytes);
-                const char *bytes = fill(ChunkRegion{offset, count, chunk.data(), rank}, raw);
-                const int got =
-                    blosc_compress_ctx(int(kLevel), int(kShuffle), typeSize, chunkBytes, bytes,
-                                       current.bytes.get() + k * cap, cap, "blosclz", 0, 1);
-                if (got <= 0)
-                    throw Error("blosc could not compress a chunk of " + what);
-                current.sizes[k] = size_t(got);
+                current.sizes[k] =
+                    codeChunk(grid, first + k, itemSize, fill, &current.offsets[k * size_t(rank)],
+                              current.bytes.get() + k * cap, cap, what);
             },
             codingThreads());
         if (writer.valid())
@@ -338,6 +345,28 @@ void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill, 
     }
     if (writer.valid())
         writer.get();
+}
+
+BloscChunkCoder::BloscChunkCoder(const std::vector<hsize_t> &dims, size_t itemSize)
+    : m_dims(dims), m_chunk(pytablesChunkShape(dims, itemSize)), m_itemSize(itemSize)
+{
+    m_chunks = ChunkGrid(m_dims, m_chunk).total;
+}
+
+size_t BloscChunkCoder::bound() const
+{
+    return m_chunks * (size_t(product(m_chunk)) * m_itemSize + BLOSC_MAX_OVERHEAD);
+}
+
+std::string BloscChunkCoder::code(size_t index, const ChunkFill &fill,
+                                  const std::string &what) const
+{
+    const ChunkGrid grid(m_dims, m_chunk);
+    const size_t cap = size_t(product(m_chunk)) * m_itemSize + BLOSC_MAX_OVERHEAD;
+    thread_local Scratch out;
+    char *bytes = out.get(cap);
+    hsize_t offset[H5S_MAX_RANK];
+    return std::string(bytes, codeChunk(grid, index, m_itemSize, fill, offset, bytes, cap, what));
 }
 
 void writeCodedChunks(Dataset &dataset, const CodedChunks &coded)

@@ -49,6 +49,23 @@ using CodedChunks = std::vector<std::string>;
 // also hands back what was written.
 void writeBloscChunks(Dataset &dataset, size_t itemSize, const ChunkFill &fill,
                       CodedChunks *coded = nullptr);
+// The chunks of an array that createBloscArray made of `dims` and elements of `itemSize` bytes,
+// coded as writeBloscChunks codes them but without HDF5, from any thread.
+class BloscChunkCoder {
+public:
+    BloscChunkCoder(const std::vector<hsize_t> &dims, size_t itemSize);
+    size_t chunks() const { return m_chunks; }
+    // The most bytes all its coded chunks take.
+    size_t bound() const;
+    // Chunk `index` in the grid's order (the order writeCodedChunks takes); Error naming
+    // `what` when blosc fails.
+    std::string code(size_t index, const ChunkFill &fill, const std::string &what) const;
+
+private:
+    std::vector<hsize_t> m_dims, m_chunk;
+    size_t m_itemSize = 0;
+    size_t m_chunks = 0;
+};
 // Writes the chunks writeBloscChunks coded for an array of the same type, shape and chunks.
 void writeCodedChunks(Dataset &dataset, const CodedChunks &coded);
 

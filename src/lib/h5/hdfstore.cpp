@@ -1,6 +1,7 @@
 #include "lib/h5/hdfstore.h"
 
 #include "lib/h5/chunkio_p.h"
+#include "lib/h5/codeahead_p.h"
 #include "lib/h5/picklebridge_p.h"
 #include "lib/h5/plainarray.h"
 #include "lib/h5/rawfile_p.h"
@@ -409,8 +410,9 @@ void writeBlockValues(Group &g, const std::string &name, const Block &block,
 }
 
 // A float64 block of `k` columns read through `read`, laid out as writeBlockValues lays out the
-// block of those columns held whole.
-void writeStreamedBlock(Group &g, const std::string &name, size_t k, const StreamedFrame &frame)
+// block of those columns held whole; from `ahead`'s chunks when it coded them already.
+void writeStreamedBlock(Group &g, const std::string &name, size_t k, const StreamedFrame &frame,
+                        CodeAhead *ahead, const std::string &key)
 {
     if (frame.rows == 0) {
         writeEmptyArray(g, name, "float64", {int64_t(k), 0});
@@ -418,18 +420,13 @@ void writeStreamedBlock(Group &g, const std::string &name, size_t k, const Strea
     }
     const std::vector<hsize_t> dims = {hsize_t(frame.rows), hsize_t(k)};
     Dataset d = createBloscArray(g, name, H5T_IEEE_F64LE, dims);
-    writeBloscChunks(d, sizeof(double), [&](const ChunkRegion &r, char *chunk) -> const char * {
-        thread_local std::vector<double> column;
-        column.resize(size_t(r.count[0]));
-        const hsize_t rowStride = r.chunkDims[1];
-        auto *out = reinterpret_cast<double *>(chunk);
-        for (hsize_t j = 0; j < r.count[1]; ++j) {
-            frame.read(size_t(r.offset[1] + j), size_t(r.offset[0]), column);
-            for (hsize_t i = 0; i < r.count[0]; ++i)
-                out[i * rowStride + j] = column[size_t(i)];
-        }
-        return chunk;
-    });
+    std::optional<CodedChunks> coded;
+    if (ahead)
+        coded = ahead->take(key, frame);
+    if (coded)
+        writeCodedChunks(d, *coded);
+    else
+        writeBloscChunks(d, sizeof(double), streamedFill(frame));
     markCArray(d);
     d.setAttribute("transposed", Value(true));
 }
@@ -1035,6 +1032,7 @@ HDFStore &HDFStore::operator=(HDFStore &&other) noexcept
         m_path = std::move(other.m_path);
         m_replace = std::move(other.m_replace);
         m_mode = other.m_mode;
+        m_ahead = std::move(other.m_ahead);
         other.m_replace.reset();
     }
     return *this;
@@ -1212,11 +1210,31 @@ void HDFStore::put(const std::string &key, const StreamedFrame &frame)
     g.setAttribute("nblocks", Value(static_cast<long long>(k > 0 ? 1 : 0)));
     if (k == 0)
         return;
-    writeStreamedBlock(g, "block0_values", k, frame);
+    writeStreamedBlock(g, "block0_values", k, frame, m_ahead.get(), normaliseKey(key));
     std::vector<int64_t> positions(k);
     for (size_t i = 0; i < k; ++i)
         positions[i] = int64_t(i);
     writeIndex(g, "block0_items", frame.columns.take(positions));
+}
+
+void HDFStore::codeAhead(const std::string &key, const StreamedFrame &frame)
+{
+    if (!m_file.isOpen() || m_mode != Mode::Write)
+        return;
+    // Only ever a head start: whatever fails here, put() codes the frame itself.
+    try {
+        const std::string path = normaliseKey(key);
+        if (!m_ahead)
+            m_ahead = std::make_unique<CodeAhead>();
+        m_ahead->add(path, frame);
+    } catch (const std::exception &) {
+    }
+}
+
+void HDFStore::dropAhead() noexcept
+{
+    if (m_ahead)
+        m_ahead->drop();
 }
 
 Frame HDFStore::get(const std::string &key) const
@@ -1251,6 +1269,7 @@ Frame HDFStore::read(const std::string &key, bool rowLabels) const
 
 void HDFStore::close()
 {
+    m_ahead.reset();
     if (!m_file.isOpen())
         return;
     if (m_mode != Mode::Write || !m_replace) {
@@ -1277,6 +1296,7 @@ void HDFStore::close()
 
 void HDFStore::discard()
 {
+    m_ahead.reset();
     if (m_file.isOpen()) {
         try {
             m_file.close();

@@ -5,6 +5,7 @@
 #include "lib/io/replacefile.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,7 +39,12 @@ struct StreamedFrame {
     frame::Index columns;
     size_t rows = 0;
     std::function<void(size_t col, size_t first, std::span<double> out)> read;
+    // What `read` reads (its owner's data), when that names the content: a frame announced by
+    // codeAhead() is taken by put() only from the same source.
+    const void *source = nullptr;
 };
+
+class CodeAhead;
 
 class HDFStore {
 public:
@@ -70,6 +76,15 @@ public:
     // The same datasets, byte for byte, that put() writes for the frame of those float64
     // columns and a RangeIndex, with no whole column in memory.
     void put(const std::string &key, const StreamedFrame &frame);
+    // Starts coding, in the background, the arrays a later put(key, frame) of this frame
+    // writes, so that the save writes them without waiting for their compression; the file
+    // is the same. `frame.read` must stay callable until that put(), dropAhead(), close() or
+    // discard(). Does nothing for a frame without a source, one too large to hold coded, or a
+    // store not open for writing.
+    void codeAhead(const std::string &key, const StreamedFrame &frame);
+    // Forgets the frames announced by codeAhead() and not put yet; returns once their readers
+    // are no longer called.
+    void dropAhead() noexcept;
     // The frame stored under `key`.
     frame::Frame get(const std::string &key) const;
     // The same with row labels 0..n-1 in place of the stored ones, whose layout is checked
@@ -100,6 +115,7 @@ private:
     std::string m_path;
     std::optional<io::ReplaceFile> m_replace;
     Mode m_mode = Mode::Read;
+    std::unique_ptr<CodeAhead> m_ahead;
 };
 
 // Key in the store's absolute form: "Sheet1/df" -> "/Sheet1/df"; throws Error for an empty key

@@ -369,6 +369,88 @@ TEST(HDFStoreSave, unfinishedSaveKeepsThePreviousFile)
     EXPECT_THROW(HDFStore(dir.file("missing/x.orvtb"), HDFStore::Mode::Write), Error);
 }
 
+// Frames coded ahead of their put() make the file put() writes without: taken in or out of
+// their order, dropped, never put, or announced from another source (whose chunks must not
+// stand in for the frame's own) or with a reader that fails.
+TEST(HDFStoreSave, framesCodedAheadWriteTheSameFile)
+{
+    TempDir dir;
+    constexpr size_t n = 70001; // several chunks, the last one partial
+    std::vector<std::vector<double>> cells(6, std::vector<double>(n));
+    for (size_t c = 0; c < cells.size(); ++c)
+        for (size_t i = 0; i < n; ++i)
+            cells[c][i] = std::sin(double(i) * 0.001 * double(c + 1)) * double(i);
+    auto table = [&cells](size_t a, size_t b) {
+        return StreamedFrame{Index::range(2), n,
+                             [&cells, a, b](size_t col, size_t first, std::span<double> out) {
+                                 const std::vector<double> &from = cells[col == 0 ? a : b];
+                                 std::memcpy(out.data(), from.data() + first,
+                                             out.size() * sizeof(double));
+                             },
+                             &cells[a]};
+    };
+    const std::vector<std::pair<std::string, StreamedFrame>> frames = {
+        {"fig/ax0/line0/xydata", table(0, 1)},
+        {"fig/ax0/line1/xydata", table(2, 3)},
+        {"fig/ax1/line0/xydata", table(4, 5)}};
+    auto save = [&](const std::string &path, const std::function<void(HDFStore &)> &announce) {
+        HDFStore store(path, HDFStore::Mode::Write);
+        announce(store);
+        for (const auto &[key, frame] : frames) {
+            store.put(key, frame);
+            store.storer(key).setAttribute("after", Value(key));
+        }
+        store.close();
+        return test::readFile(path);
+    };
+    const uint32_t from = test::unixSeconds() - 2;
+    const std::string plain = save(dir.file("plain.h5"), [](HDFStore &) {});
+
+    StreamedFrame failing = table(0, 1);
+    failing.read = [](size_t, size_t, std::span<double>) {
+        throw std::runtime_error("the reader fails");
+    };
+    struct Case {
+        const char *name;
+        std::function<void(HDFStore &)> announce;
+    };
+    const std::vector<Case> cases = {
+        {"in order",
+         [&](HDFStore &s) {
+             for (const auto &[key, frame] : frames)
+                 s.codeAhead(key, frame);
+         }},
+        {"out of order",
+         [&](HDFStore &s) {
+             for (size_t i : {2, 0, 1})
+                 s.codeAhead(frames[i].first, frames[i].second);
+         }},
+        {"dropped",
+         [&](HDFStore &s) {
+             for (const auto &[key, frame] : frames)
+                 s.codeAhead(key, frame);
+             s.dropAhead();
+         }},
+        {"never put", [&](HDFStore &s) { s.codeAhead("fig/ax2/line0/xydata", table(4, 5)); }},
+        {"another source",
+         [&](HDFStore &s) {
+             s.codeAhead(frames[0].first, table(2, 3));
+             s.codeAhead(frames[1].first, table(4, 5));
+         }},
+        {"failing reader", [&](HDFStore &s) { s.codeAhead(frames[0].first, failing); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string(c.name) + ".h5");
+        const std::string bytes = save(path, c.announce);
+        EXPECT_TRUE(test::sameButTimes(bytes, plain, from, test::unixSeconds() + 2));
+        HDFStore back(path, HDFStore::Mode::Read);
+        const Frame f = back.get(frames[1].first);
+        ASSERT_EQ(f.rowCount(), n);
+        EXPECT_EQ(std::memcmp(f.columnAt(1).f64().data(), cells[3].data(), n * sizeof(double)), 0);
+    }
+}
+
 // A save that runs out of room (a full disk, the file-size limit) throws and keeps the old
 // file, and leaves HDF5 nothing to close: a file it was left to close at exit crashed there.
 TEST(HDFStoreSave, saveThatRunsOutOfRoomFailsCleanlyToTheEnd)

@@ -67,6 +67,9 @@ public:
     // "artisttype" and "artistinfo"; store errors propagate. The kind's tables (saveData())
     // go first, then the info dict in the kind's key order (savedKeys(), saveOwn()).
     virtual bool save(h5::HDFStore &hf, h5::Group &artistgroup);
+    // Announces to `hf` the tables save() will put below the group at `groupPath`, so that
+    // their coding starts before the save reaches them; none by default.
+    virtual void codeAhead(h5::HDFStore &hf, const std::string &groupPath) const {}
     // Restores a wrapper built without arguments from its group and draws it on `ax`: the
     // info's required keys are checked, the name taken, the kind reads its data and keys
     // (loadOwn()), draws, and takes back its stored settings (restore()).

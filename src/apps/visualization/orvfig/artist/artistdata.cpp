@@ -62,19 +62,40 @@ std::shared_ptr<XYData> readXYTable(h5::HDFStore &hf, const h5::Group &artistgro
     return data;
 }
 
+namespace {
+
+// Streamed from the line's own vectors: the same datasets as a frame of their copies.
+void readXY(const XYData &data, size_t col, size_t first, std::span<double> out)
+{
+    const std::vector<double> &cells = col == 0 ? data.x : data.y;
+    std::memcpy(out.data(), cells.data() + first, out.size() * sizeof(double));
+}
+
+} // namespace
+
 void writeXYTable(h5::HDFStore &hf, const h5::Group &artistgroup, const std::string &key,
                   const XYData &data)
 {
     if (data.x.size() != data.y.size())
         throw std::invalid_argument(artistgroup.path() + ": x and y differ in length");
-    // Streamed from the line's own vectors: the same datasets as a frame of their copies.
-    const h5::StreamedFrame table{frame::Index::range(2), data.x.size(),
-                                  [&data](size_t col, size_t first, std::span<double> out) {
-                                      const std::vector<double> &cells = col == 0 ? data.x : data.y;
-                                      std::memcpy(out.data(), cells.data() + first,
-                                                  out.size() * sizeof(double));
-                                  }};
+    const h5::StreamedFrame table{
+        frame::Index::range(2), data.x.size(),
+        [&data](size_t col, size_t first, std::span<double> out) { readXY(data, col, first, out); },
+        &data};
     hf.put(artistgroup.path() + "/" + key, table);
+}
+
+void codeXYTableAhead(h5::HDFStore &hf, const std::string &groupPath, const std::string &key,
+                      const std::shared_ptr<const XYData> &data)
+{
+    if (!data || data->x.size() != data->y.size())
+        return; // writeXYTable refuses it
+    // holds the data for as long as the store reads it
+    const h5::StreamedFrame table{
+        frame::Index::range(2), data->x.size(),
+        [data](size_t col, size_t first, std::span<double> out) { readXY(*data, col, first, out); },
+        data.get()};
+    hf.codeAhead(groupPath + "/" + key, table);
 }
 
 std::string legendLabel(const std::string &yname, const std::string &name)

@@ -26,6 +26,11 @@ std::optional<Value> XYArtist::fitobjdata() const
     return Value::list({fitEntry(xname(), m_data->x), fitEntry(yname(), m_data->y)});
 }
 
+void XYArtist::codeAhead(h5::HDFStore &hf, const std::string &groupPath) const
+{
+    codeXYTableAhead(hf, groupPath, "xydata", m_data);
+}
+
 void XYArtist::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     writeXYTable(hf, artistgroup, "xydata", *m_data);

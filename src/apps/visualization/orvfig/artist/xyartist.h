@@ -18,6 +18,7 @@ public:
     void create() override;
     // The x and y entries; none without data.
     std::optional<Value> fitobjdata() const override;
+    void codeAhead(h5::HDFStore &hf, const std::string &groupPath) const override;
 
     const std::shared_ptr<const XYData> &data() const { return m_data; }
     const NamePair &longnames() const { return m_longnames; }

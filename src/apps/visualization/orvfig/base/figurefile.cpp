@@ -74,6 +74,18 @@ std::optional<std::string> partnerName(const Figurestore &store, const plot::Axe
 void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup, Figurestore &store,
                   const std::string &figtype, const Value &info)
 {
+    // The artists' tables are coded while the groups and attributes before them are written.
+    struct DropAhead {
+        h5::HDFStore &hf;
+        ~DropAhead() { hf.dropAhead(); }
+    } dropAhead{hf};
+    for (const auto &entry : store.axs)
+        if (const ArtistGroup *artists = store.figureArtists().find(entry.first)) {
+            const std::string axPath = figgroup.childPath(escapeName(entry.first));
+            for (const auto &[artistName, artist] : *artists)
+                artist->codeAhead(hf, axPath + "/" + escapeName(artistName));
+        }
+
     figgroup.setAttribute("figtype", figtype);
     figgroup.setAttribute("figbackend", "mpl");
     figgroup.setAttribute("figobjtype", "2D");
