@@ -33,6 +33,12 @@ public:
     // n cells of the dtype's missing value (NaN, NaT, float NaN for object, code -1; 0 for
     // int64, false for bool).
     explicit Column(DType type = DType::Float64, size_t n = 0);
+    // Long cells are kept for reuse when the column is freed (see cellcache_p.h).
+    ~Column();
+    Column(const Column &) = default;
+    Column(Column &&) = default;
+    Column &operator=(const Column &) = default;
+    Column &operator=(Column &&) = default;
 
     static Column float64(std::vector<double> values);
     static Column float32(std::vector<float> values);
@@ -158,7 +164,10 @@ private:
     Column filter(const detail::RowMask &rows) const;
     // reorder() for positions the frame has checked once for all its columns.
     void reorderChecked(std::span<const int64_t> positions, ReorderScratch &scratch);
-    Column filterStorage(const detail::RowMask &rows) const;
+    // Room for the kept rows: empty with the room reserved, or with `sized`, when a freed
+    // column's cells fit, those cells resized to the kept rows (to be overwritten every one)
+    // and *sized set.
+    Column filterStorage(const detail::RowMask &rows, bool *sized = nullptr) const;
     // astype from the storage held (From) to the dtype To.
     template <DType To, class From> Column castTo(const From &cells) const;
     void fillFiltered(const Column &source, const detail::RowMask &rows);

@@ -20,6 +20,12 @@ public:
     enum class Kind { Range, Int64, Float64, Object };
 
     Index() = default; // empty range 0..0
+    // Long labels are kept for reuse when the index is freed, as a column's cells.
+    ~Index();
+    Index(const Index &) = default;
+    Index(Index &&) = default;
+    Index &operator=(const Index &) = default;
+    Index &operator=(Index &&) = default;
     explicit Index(std::vector<int64_t> labels, Value name = {});
     // Values that are all ints (not bools) become an int64 index; ints, floats and None with
     // at least one number, not all ints, become float64 (None as NaN), as pandas infers.
