@@ -66,14 +66,15 @@ CellCache &cache()
     return *c;
 }
 
-// True when the system is short of memory, looked up at most once a second.
+// True when the system could give less than twice the limit more, looked up at most once a
+// second: what is kept then is better given back.
 bool memoryShort(CellCache &c, Clock::time_point now)
 {
     if (now - c.lastLook < std::chrono::seconds(1) && c.lastLook != Clock::time_point{})
         return c.wasShort;
     c.lastLook = now;
     const double available = memory::availableMemoryBytes();
-    c.wasShort = available > 0 && available < memory::physicalMemoryBytes() / 10;
+    c.wasShort = available > 0 && available < 2 * double(c.limit);
     return c.wasShort;
 }
 

@@ -32,6 +32,8 @@ std::string lengthMismatch(size_t expected, size_t got)
            " elements, new values have " + std::to_string(got) + " elements";
 }
 
+constexpr size_t kAhead = 4096;
+
 // Cells of the kept rows of words [b, e) copied to `to` from position `at` on (T: the cells'
 // width, bits copied as they are).
 template <class T>
@@ -41,6 +43,10 @@ void gatherKept(const void *from, void *to, const uint64_t *words, size_t b, siz
     T *dst = static_cast<T *>(to) + at;
     for (size_t w = b; w < e; ++w) {
         const T *s = src + w * 64;
+        // The hardware's streams stop at page ends; most lines hold a kept row, so the lines a
+        // page ahead are asked for now (a prefetch past the column's end does no harm).
+        for (size_t line = 0; line < 64 * sizeof(T); line += 64)
+            __builtin_prefetch(reinterpret_cast<const char *>(s) + kAhead + line);
         uint64_t bits = words[w];
         while (bits != 0) {
             *dst++ = s[__builtin_ctzll(bits)];
