@@ -7,6 +7,7 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -32,6 +33,7 @@ struct CellCache {
     // Free memory is looked up at most this often: a query frees a buffer per column.
     Clock::time_point lastLook{};
     bool wasShort = false;
+    bool reaping = false;
 
     // Moves what is over the limit or too old into `out`, to be freed without the lock.
     void trim(Clock::time_point now, std::vector<Cells> &out)
@@ -76,6 +78,24 @@ bool memoryShort(CellCache &c, Clock::time_point now)
     const double available = memory::availableMemoryBytes();
     c.wasShort = available > 0 && available < 2 * double(c.limit);
     return c.wasShort;
+}
+
+// Frees what has gone unused for long, also while no column is made or freed: an idle
+// program keeps no cells it may never ask for again.
+void reap(CellCache &c)
+{
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(kCachedCellSeconds / 2));
+    for (;;) {
+        std::this_thread::sleep_for(period);
+        std::vector<Cells> freed;
+        try {
+            const std::lock_guard<std::mutex> hold(c.lock);
+            c.trim(Clock::now(), freed);
+        } catch (...) {
+            // Left for the next round; `freed` holds what was moved out.
+        }
+    }
 }
 
 } // namespace
@@ -133,6 +153,10 @@ template <class T> void cacheCells(std::vector<T> &&cells) noexcept
         c.kept.push_back(Kept{Cells(std::move(cells)), bytes, now});
         c.bytes += bytes;
         c.trim(now, freed);
+        if (!c.reaping) {
+            std::thread(reap, std::ref(c)).detach();
+            c.reaping = true;
+        }
     } catch (...) {
         // Not kept: the cells are freed with `cells` or `freed`.
     }

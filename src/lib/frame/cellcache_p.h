@@ -12,8 +12,9 @@ namespace orvane::frame::detail {
 // a query run after a query then writes pages that are already resident rather than having
 // the system fault in and zero fresh ones. Only buffers of at least kCachedCellBytes are kept,
 // at most cellCacheLimit() bytes in all; the oldest are freed first, buffers unused for
-// kCachedCellSeconds are freed at the next call, and all of them when the system could give
-// less than twice the limit more or memory::releaseFreedHeap() is called.
+// kCachedCellSeconds are freed within half as long again (by a thread of the cache's own),
+// and all of them when the system could give less than twice the limit more or when
+// memory::releaseFreedHeap() is called.
 constexpr size_t kCachedCellBytes = size_t(4) << 20;
 constexpr double kCachedCellSeconds = 30;
 
