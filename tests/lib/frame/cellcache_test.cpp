@@ -117,7 +117,8 @@ TEST_F(CellCacheTest, StaysWithinItsLimitFreeingTheOldestAndEmptiesOnRelease)
     EXPECT_EQ(cachedCellBytes(), 0u);
 }
 
-// Every dtype on 2**21 rows, about 60 % kept: long enough for the threaded filter, and the
+// Every dtype on 2**21 + 12345 rows, about 60 % kept: long enough for the threaded filter,
+// its ranges starting inside the mask's blocks of words and its last word partial; and the
 // float64, float32, int64, datetime64 and category results long enough to reuse cells. Bool
 // and object results are always fresh, so one filter mixes both ways.
 Frame mixedFrame(const Index &rows)
@@ -168,7 +169,7 @@ void expectFiltered(const Frame &got, const Frame &df, const std::vector<uint8_t
 
 TEST_F(CellCacheTest, FilterWritesEveryKeptCellIntoReusedBuffers)
 {
-    const size_t n = size_t(1) << 21;
+    const size_t n = (size_t(1) << 21) + 12345;
     std::vector<int64_t> labels(n);
     for (size_t i = 0; i < n; ++i)
         labels[i] = 7 - 3 * int64_t(i);
