@@ -244,6 +244,8 @@ Column::Column(DType type, size_t n)
 
 Column::~Column()
 {
+    if (!m_keepCells)
+        return;
     if (auto *v = std::get_if<F64>(&m_data))
         detail::cacheCells(std::move(*v));
     else if (auto *v = std::get_if<F32>(&m_data))

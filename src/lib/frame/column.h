@@ -33,7 +33,8 @@ public:
     // n cells of the dtype's missing value (NaN, NaT, float NaN for object, code -1; 0 for
     // int64, false for bool).
     explicit Column(DType type = DType::Float64, size_t n = 0);
-    // Long cells are kept for reuse when the column is freed (see cellcache_p.h).
+    // A frame filter's result keeps its long cells for the next one's when it is freed (see
+    // cellcache_p.h); other columns free them.
     ~Column();
     Column(const Column &) = default;
     Column(Column &&) = default;
@@ -195,6 +196,9 @@ private:
                   holds<DType::Object, ValueList> && holds<DType::DateTime64, DateTimes> &&
                   holds<DType::Category, Categorical>);
     Storage m_data;
+    // Set on a frame filter's results: only a filter takes kept cells, so other columns'
+    // would only add to what is resident.
+    bool m_keepCells = false;
 };
 
 // Python's float repr (shortest round trip: "1.0", "0.1", "1e-05", "inf", "nan").

@@ -571,9 +571,12 @@ Frame Frame::filterRows(const detail::RowMask &rows) const
         f.m_index = std::make_shared<Index>(std::move(labels), m_index->name());
     else
         f.m_index = std::make_shared<Index>(m_index->take(labels));
+    f.m_index->m_keepLabels = true;
     detail::cacheCells(std::move(labels));
-    for (auto &c : cols)
+    for (auto &c : cols) {
+        c.m_keepCells = true;
         f.m_columns.push_back(std::make_shared<Column>(std::move(c)));
+    }
     return f;
 }
 

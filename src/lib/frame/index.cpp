@@ -47,8 +47,8 @@ bool sameFloats(std::span<const double> a, std::span<const double> b)
 
 Index::~Index()
 {
-    detail::cacheCells(std::move(m_ints));
-    detail::cacheCells(std::move(m_floats));
+    if (m_keepLabels)
+        detail::cacheCells(std::move(m_ints));
 }
 
 Index::Index(std::vector<int64_t> labels, Value name)

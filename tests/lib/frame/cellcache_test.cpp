@@ -1,5 +1,6 @@
 // The cache of freed column cells: which buffers it keeps and hands out, its bound in bytes,
-// and a frame filter whose results reuse them writing every kept cell of every dtype.
+// and a frame filter whose results reuse them writing every kept cell of every dtype, while
+// columns made otherwise are not kept.
 
 #include "lib/frame/cellcache_p.h"
 #include "lib/frame/frame.h"
@@ -191,6 +192,11 @@ TEST_F(CellCacheTest, FilterWritesEveryKeptCellIntoReusedBuffers)
         SCOPED_TRACE(c.what);
         const Frame df = mixedFrame(c.rows);
         detail::releaseCachedCells();
+        // Only a filter takes kept cells, so columns made otherwise free theirs.
+        {
+            const Frame copy = df.copy(true);
+        }
+        EXPECT_EQ(cachedCellBytes(), 0u);
         expectFiltered(df.filter(mask), df, mask);
 
         // Buffers of a sentinel: a kept cell left unwritten shows as a wrong value.
