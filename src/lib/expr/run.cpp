@@ -6,6 +6,7 @@
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,10 @@
 #include <limits>
 #include <mutex>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvane::expr::detail {
 
@@ -214,28 +219,91 @@ template <class T> void arith(OpCode op, const T *a, const T *b, T *o, size_t n)
     }
 }
 
+#if defined(__SSE2__)
+// Bytes 0 or 1 for the eight bits of an index, the lowest bit first (x86 is little-endian).
+constexpr std::array<uint64_t, 256> kBitBytes = [] {
+    std::array<uint64_t, 256> t{};
+    for (size_t m = 0; m < 256; ++m)
+        for (size_t j = 0; j < 8; ++j)
+            if ((m >> j) & 1)
+                t[m] |= uint64_t(1) << (8 * j);
+    return t;
+}();
+
+// The leading multiple of eight of o[i] = cmp(a[i], b[i]), eight doubles at a time (the
+// compiler keeps such a loop scalar, its result narrowing to bytes); returns the cells done.
+// The packed compares give what the scalar ones give, NaN included.
+template <class Cmp>
+size_t compareEights(const double *a, const double *b, uint8_t *o, size_t n, Cmp cmp)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        int bits = 0;
+        for (int k = 0; k < 4; ++k)
+            bits |= _mm_movemask_pd(cmp(_mm_loadu_pd(a + i + 2 * k), _mm_loadu_pd(b + i + 2 * k)))
+                    << (2 * k);
+        std::memcpy(o + i, &kBitBytes[size_t(bits)], 8);
+    }
+    return i;
+}
+#endif
+
 template <class T> void compare(OpCode op, const T *a, const T *b, uint8_t *o, size_t n)
 {
+    size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, double>) {
+        switch (op) {
+        case OpCode::Gt:
+            i = compareEights(a, b, o, n, [](__m128d x, __m128d y) { return _mm_cmpgt_pd(x, y); });
+            break;
+        case OpCode::Ge:
+            i = compareEights(a, b, o, n, [](__m128d x, __m128d y) { return _mm_cmpge_pd(x, y); });
+            break;
+        case OpCode::Eq:
+            i = compareEights(a, b, o, n, [](__m128d x, __m128d y) { return _mm_cmpeq_pd(x, y); });
+            break;
+        case OpCode::Ne:
+            i = compareEights(a, b, o, n, [](__m128d x, __m128d y) { return _mm_cmpneq_pd(x, y); });
+            break;
+        default:
+            break;
+        }
+    }
+#endif
     switch (op) {
     case OpCode::Gt:
-        for (size_t i = 0; i < n; ++i)
+        for (; i < n; ++i)
             o[i] = a[i] > b[i];
         break;
     case OpCode::Ge:
-        for (size_t i = 0; i < n; ++i)
+        for (; i < n; ++i)
             o[i] = a[i] >= b[i];
         break;
     case OpCode::Eq:
-        for (size_t i = 0; i < n; ++i)
+        for (; i < n; ++i)
             o[i] = a[i] == b[i];
         break;
     case OpCode::Ne:
-        for (size_t i = 0; i < n; ++i)
+        for (; i < n; ++i)
             o[i] = a[i] != b[i];
         break;
     default:
         break;
     }
+}
+
+// x & y or x | y. An output never shares a buffer with the operands (see Worker), so the
+// loops are vectorised without a check for overlap.
+void logical(bool isAnd, const uint8_t *__restrict x, const uint8_t *__restrict y,
+             uint8_t *__restrict z, size_t n)
+{
+    if (isAnd)
+        for (size_t i = 0; i < n; ++i)
+            z[i] = x[i] & y[i];
+    else
+        for (size_t i = 0; i < n; ++i)
+            z[i] = x[i] | y[i];
 }
 
 template <class From, class To> void castLoop(const From *a, To *o, size_t n)
@@ -473,15 +541,8 @@ struct Worker {
             break;
         case OpCode::And:
         case OpCode::Or: {
-            const uint8_t *x = static_cast<const uint8_t *>(a),
-                          *y = static_cast<const uint8_t *>(b);
-            uint8_t *z = static_cast<uint8_t *>(o);
-            if (in.op == OpCode::And)
-                for (size_t i = 0; i < n; ++i)
-                    z[i] = x[i] & y[i];
-            else
-                for (size_t i = 0; i < n; ++i)
-                    z[i] = x[i] | y[i];
+            logical(in.op == OpCode::And, static_cast<const uint8_t *>(a),
+                    static_cast<const uint8_t *>(b), static_cast<uint8_t *>(o), n);
             break;
         }
         case OpCode::Func:

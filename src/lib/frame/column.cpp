@@ -1,5 +1,6 @@
 #include "lib/frame/column.h"
 
+#include "lib/frame/cellcache_p.h"
 #include "lib/frame/frame_p.h"
 #include "lib/parallel/pool.h"
 
@@ -239,6 +240,24 @@ Column::Column(DType type, size_t n)
                              std::make_shared<Column>(DType::Object, 0), false};
         break;
     }
+}
+
+Column::~Column()
+{
+    if (!m_keepCells)
+        return;
+    if (auto *v = std::get_if<F64>(&m_data))
+        detail::cacheCells(std::move(*v));
+    else if (auto *v = std::get_if<F32>(&m_data))
+        detail::cacheCells(std::move(*v));
+    else if (auto *v = std::get_if<I64>(&m_data))
+        detail::cacheCells(std::move(*v));
+    else if (auto *v = std::get_if<B8>(&m_data))
+        detail::cacheCells(std::move(*v));
+    else if (auto *v = std::get_if<DateTimes>(&m_data))
+        detail::cacheCells(std::move(v->ns));
+    else if (auto *v = std::get_if<Categorical>(&m_data))
+        detail::cacheCells(std::move(v->codes));
 }
 
 Column Column::float64(std::vector<double> values)
@@ -827,13 +846,25 @@ Column Column::filter(const detail::RowMask &rows) const
     return c;
 }
 
-Column Column::filterStorage(const detail::RowMask &rows) const
+Column Column::filterStorage(const detail::RowMask &rows, bool *sized) const
 {
     if (rows.rows != size())
         throw std::invalid_argument("Item wrong length " + std::to_string(rows.rows) +
                                     " instead of " + std::to_string(size()) + ".");
     Column c;
+    if (sized)
+        *sized = false;
     const auto room = [&](auto &&cells) {
+        using T = typename std::remove_cvref_t<decltype(cells)>::value_type;
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            if (sized && rows.kept > 0) {
+                auto reused = detail::takeCachedCells<T>(rows.kept);
+                if (reused.size() == rows.kept) {
+                    *sized = true;
+                    return reused;
+                }
+            }
+        }
         detail::reserveKeptRows(cells, rows);
         return std::move(cells);
     };

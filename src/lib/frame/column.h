@@ -33,6 +33,13 @@ public:
     // n cells of the dtype's missing value (NaN, NaT, float NaN for object, code -1; 0 for
     // int64, false for bool).
     explicit Column(DType type = DType::Float64, size_t n = 0);
+    // A frame filter's result keeps its long cells for the next one's when it is freed (see
+    // cellcache_p.h); other columns free them.
+    ~Column();
+    Column(const Column &) = default;
+    Column(Column &&) = default;
+    Column &operator=(const Column &) = default;
+    Column &operator=(Column &&) = default;
 
     static Column float64(std::vector<double> values);
     static Column float32(std::vector<float> values);
@@ -158,7 +165,10 @@ private:
     Column filter(const detail::RowMask &rows) const;
     // reorder() for positions the frame has checked once for all its columns.
     void reorderChecked(std::span<const int64_t> positions, ReorderScratch &scratch);
-    Column filterStorage(const detail::RowMask &rows) const;
+    // Room for the kept rows: empty with the room reserved, or with `sized`, when a freed
+    // column's cells fit, those cells resized to the kept rows (to be overwritten every one)
+    // and *sized set.
+    Column filterStorage(const detail::RowMask &rows, bool *sized = nullptr) const;
     // astype from the storage held (From) to the dtype To.
     template <DType To, class From> Column castTo(const From &cells) const;
     void fillFiltered(const Column &source, const detail::RowMask &rows);
@@ -186,6 +196,9 @@ private:
                   holds<DType::Object, ValueList> && holds<DType::DateTime64, DateTimes> &&
                   holds<DType::Category, Categorical>);
     Storage m_data;
+    // Set on a frame filter's results: only a filter takes kept cells, so other columns'
+    // would only add to what is resident.
+    bool m_keepCells = false;
 };
 
 // Python's float repr (shortest round trip: "1.0", "0.1", "1e-05", "inf", "nan").

@@ -1,5 +1,6 @@
 #include "lib/frame/frame.h"
 
+#include "lib/frame/cellcache_p.h"
 #include "lib/frame/frame_p.h"
 #include "lib/frame/pyregex.h"
 #include "lib/frame/sort_p.h"
@@ -30,6 +31,100 @@ std::string lengthMismatch(size_t expected, size_t got)
     return "Length mismatch: Expected axis has " + std::to_string(expected) +
            " elements, new values have " + std::to_string(got) + " elements";
 }
+
+constexpr size_t kAhead = 4096;
+
+// Cells of the kept rows of words [b, e) copied to `to` from position `at` on (T: the cells'
+// width, bits copied as they are).
+template <class T>
+void gatherKept(const void *from, void *to, const uint64_t *words, size_t b, size_t e, size_t at)
+{
+    const T *src = static_cast<const T *>(from);
+    T *dst = static_cast<T *>(to) + at;
+    for (size_t w = b; w < e; ++w) {
+        const T *s = src + w * 64;
+        // The hardware's streams stop at page ends; most lines hold a kept row, so the lines a
+        // page ahead are asked for now (a prefetch past the column's end does no harm).
+        for (size_t line = 0; line < 64 * sizeof(T); line += 64)
+            __builtin_prefetch(reinterpret_cast<const char *>(s) + kAhead + line);
+        uint64_t bits = words[w];
+        while (bits != 0) {
+            *dst++ = s[__builtin_ctzll(bits)];
+            bits &= bits - 1;
+        }
+    }
+}
+
+// A filter's source and result cells, of a width gatherKept copies.
+struct RangedCells {
+    const void *from;
+    void *to;
+    void (*gather)(const void *, void *, const uint64_t *, size_t, size_t, size_t);
+};
+
+RangedCells rangedCells(const Column &source, Column &result)
+{
+    switch (source.dtype()) {
+    case DType::Float64:
+        return {source.f64().data(), result.f64().data(), &gatherKept<uint64_t>};
+    case DType::Float32:
+        return {source.f32().data(), result.f32().data(), &gatherKept<uint32_t>};
+    case DType::Int64:
+        return {source.i64().data(), result.i64().data(), &gatherKept<uint64_t>};
+    case DType::Bool:
+        return {source.b8().data(), result.b8().data(), &gatherKept<uint8_t>};
+    case DType::DateTime64:
+        return {source.dt().data(), result.dt().data(), &gatherKept<uint64_t>};
+    case DType::Category:
+        return {source.codes().data(), result.codes().data(), &gatherKept<uint32_t>};
+    case DType::Object:
+        break;
+    }
+    throw std::logic_error("object cells are not gathered by range");
+}
+
+// Labels start + row * step of the kept rows of words [b, e), from position `at` on.
+void keptLabels(int64_t *to, int64_t start, int64_t step, const uint64_t *words, size_t b, size_t e,
+                size_t at)
+{
+    int64_t *dst = to + at;
+    for (size_t w = b; w < e; ++w) {
+        const int64_t first = start + int64_t(w * 64) * step;
+        uint64_t bits = words[w];
+        while (bits != 0) {
+            *dst++ = first + int64_t(__builtin_ctzll(bits)) * step;
+            bits &= bits - 1;
+        }
+    }
+}
+
+// The kept rows before any word of a mask: sums per block of words, the rest counted.
+class KeptOffsets {
+public:
+    explicit KeptOffsets(const detail::RowMask &rows) : m_words(rows.words.data())
+    {
+        const size_t n = rows.words.size();
+        m_blocks.reserve(n / kBlock + 1);
+        size_t sum = 0;
+        for (size_t w = 0; w < n; ++w) {
+            if (w % kBlock == 0)
+                m_blocks.push_back(sum);
+            sum += size_t(__builtin_popcountll(m_words[w]));
+        }
+    }
+    size_t before(size_t word) const
+    {
+        size_t sum = m_blocks.empty() ? 0 : m_blocks[word / kBlock];
+        for (size_t w = word / kBlock * kBlock; w < word; ++w)
+            sum += size_t(__builtin_popcountll(m_words[w]));
+        return sum;
+    }
+
+private:
+    static constexpr size_t kBlock = 64;
+    const uint64_t *m_words;
+    std::vector<size_t> m_blocks;
+};
 
 Index makeObjectIndex(ValueList labels)
 {
@@ -423,36 +518,65 @@ Frame Frame::filterRows(const detail::RowMask &rows) const
 {
     Frame f;
     f.m_columnLabels = m_columnLabels;
-    // Room for every result is taken here, then a thread per column (and one for the labels)
-    // writes it in a single pass, so its pages are faulted in on that core while the next
-    // column's are on another.
+    const bool concurrent = rows.rows >= (size_t(1) << 16);
+    // Results that reuse a freed column's resident cells are written a range of rows at a
+    // time, every column in turn: ranges share out evenly over the cores, where a column per
+    // thread leaves threads idle once the columns run out. Fresh room is filled a column per
+    // thread, so its pages fault in on many cores at once.
     std::vector<Column> cols;
     cols.reserve(m_columns.size());
-    for (const auto &c : m_columns)
-        cols.push_back(c->filterStorage(rows));
-    std::vector<int64_t> labels;
-    detail::reserveKeptRows(labels, rows);
+    std::vector<RangedCells> ranged;
+    std::vector<size_t> fresh;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        bool sized = false;
+        cols.push_back(m_columns[i]->filterStorage(rows, concurrent ? &sized : nullptr));
+        if (sized)
+            ranged.push_back(rangedCells(*m_columns[i], cols.back()));
+        else
+            fresh.push_back(i);
+    }
+    const bool rangeLabels = m_index->isRange();
+    const int64_t start = rangeLabels ? m_index->start() : 0;
+    const int64_t step = rangeLabels ? m_index->step() : 1;
+    std::vector<int64_t> labels =
+        concurrent ? detail::takeCachedCells<int64_t>(rows.kept) : std::vector<int64_t>();
+    const bool labelsRanged = rows.kept > 0 && labels.size() == rows.kept;
+    if (!labelsRanged)
+        detail::reserveKeptRows(labels, rows);
     auto work = [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i) {
-            if (i < cols.size()) {
-                cols[i].fillFiltered(*m_columns[i], rows);
-            } else if (m_index->isRange()) {
-                const int64_t start = m_index->start(), step = m_index->step();
+            if (i < fresh.size())
+                cols[fresh[i]].fillFiltered(*m_columns[fresh[i]], rows);
+            else
                 detail::appendKeptRows(labels, rows,
                                        [=](size_t r) { return start + int64_t(r) * step; });
-                f.m_index = std::make_shared<Index>(std::move(labels), m_index->name());
-            } else {
-                detail::appendKeptRows(labels, rows, [](size_t r) { return int64_t(r); });
-                f.m_index = std::make_shared<Index>(m_index->take(labels));
-            }
         }
     };
-    if (rows.rows >= (size_t(1) << 16))
-        parallel::forChunks(cols.size() + 1, 1, work);
+    const size_t freshTasks = fresh.size() + (labelsRanged ? 0 : 1);
+    if (concurrent)
+        parallel::forChunks(freshTasks, 1, work);
     else
-        work(0, cols.size() + 1);
-    for (auto &c : cols)
+        work(0, freshTasks);
+    if (!ranged.empty() || labelsRanged) {
+        const KeptOffsets offsets(rows);
+        parallel::forChunks(rows.words.size(), 1 << 10, [&](size_t b, size_t e) {
+            const size_t at = offsets.before(b);
+            for (const RangedCells &c : ranged)
+                c.gather(c.from, c.to, rows.words.data(), b, e, at);
+            if (labelsRanged)
+                keptLabels(labels.data(), start, step, rows.words.data(), b, e, at);
+        });
+    }
+    if (rangeLabels)
+        f.m_index = std::make_shared<Index>(std::move(labels), m_index->name());
+    else
+        f.m_index = std::make_shared<Index>(m_index->take(labels));
+    f.m_index->m_keepLabels = true;
+    detail::cacheCells(std::move(labels));
+    for (auto &c : cols) {
+        c.m_keepCells = true;
         f.m_columns.push_back(std::make_shared<Column>(std::move(c)));
+    }
     return f;
 }
 

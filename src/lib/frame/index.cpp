@@ -1,5 +1,6 @@
 #include "lib/frame/index.h"
 
+#include "lib/frame/cellcache_p.h"
 #include "lib/frame/frame_p.h"
 #include "lib/parallel/pool.h"
 
@@ -43,6 +44,12 @@ bool sameFloats(std::span<const double> a, std::span<const double> b)
 }
 
 } // namespace
+
+Index::~Index()
+{
+    if (m_keepLabels)
+        detail::cacheCells(std::move(m_ints));
+}
 
 Index::Index(std::vector<int64_t> labels, Value name)
     : m_kind(Kind::Int64), m_ints(std::move(labels)), m_name(std::move(name))

@@ -20,6 +20,12 @@ public:
     enum class Kind { Range, Int64, Float64, Object };
 
     Index() = default; // empty range 0..0
+    // A frame filter's labels are kept for reuse when freed, as its columns' cells.
+    ~Index();
+    Index(const Index &) = default;
+    Index(Index &&) = default;
+    Index &operator=(const Index &) = default;
+    Index &operator=(Index &&) = default;
     explicit Index(std::vector<int64_t> labels, Value name = {});
     // Values that are all ints (not bools) become an int64 index; ints, floats and None with
     // at least one number, not all ints, become float64 (None as NaN), as pandas infers.
@@ -84,12 +90,14 @@ public:
     bool operator==(const Index &other) const { return equals(other) && m_name == other.m_name; }
 
 private:
+    friend class Frame;
     Kind m_kind = Kind::Range;
     int64_t m_start = 0, m_stop = 0, m_step = 1;
     std::vector<int64_t> m_ints;
     std::vector<double> m_floats;
     ValueList m_objects;
     Value m_name;
+    bool m_keepLabels = false;
 };
 
 } // namespace orvane::frame

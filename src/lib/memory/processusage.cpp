@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <vector>
 
 #include <fstream>
 #include <sstream>
@@ -65,9 +67,51 @@ void lowerThreadPriority(int steps)
         (void)setpriority(PRIO_PROCESS, id_t(self), std::min(nice + steps, 19));
 }
 
+namespace {
+struct BlockCaches {
+    std::mutex lock;
+    std::vector<void (*)()> release;
+};
+// Never destroyed: blocks may be freed while static objects of other files are destroyed.
+BlockCaches &blockCaches()
+{
+    static auto *caches = new BlockCaches;
+    return *caches;
+}
+} // namespace
+
+void addFreedBlockCache(void (*release)())
+{
+    BlockCaches &c = blockCaches();
+    const std::lock_guard<std::mutex> hold(c.lock);
+    c.release.push_back(release);
+}
+
 void releaseFreedHeap()
 {
+    std::vector<void (*)()> release;
+    {
+        BlockCaches &c = blockCaches();
+        const std::lock_guard<std::mutex> hold(c.lock);
+        release = c.release;
+    }
+    // The caches first: what they free goes to the heap that is trimmed next.
+    for (auto *r : release)
+        r();
     (void)::malloc_trim(0);
+}
+
+double availableMemoryBytes()
+{
+    std::ifstream f("/proc/meminfo");
+    std::string key;
+    double kib = 0;
+    while (f >> key >> kib) {
+        if (key == "MemAvailable:")
+            return kib * 1024.0;
+        f.ignore(256, '\n');
+    }
+    return 0;
 }
 
 void idleThreadReads()

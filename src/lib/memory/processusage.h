@@ -15,8 +15,13 @@ double residentBytes();
 void lowerThreadPriority(int steps);
 // Hands the pages of freed heap blocks back to the system. Freed blocks stay in the C
 // library's per-thread heaps otherwise, so after a long pass the worker threads' heaps keep
-// resident what the pass freed.
+// resident what the pass freed. Caches registered with addFreedBlockCache() are emptied too.
 void releaseFreedHeap();
+// A cache that keeps freed blocks for reuse names how it is emptied, so that
+// releaseFreedHeap() gives its pages back with the heap's. `release` must not throw.
+void addFreedBlockCache(void (*release)());
+// The memory the system could still give without swapping (MemAvailable); 0 when unknown.
+double availableMemoryBytes();
 // Puts the calling thread's disk reads behind every other thread's (the idle class), where the
 // system's scheduler keeps such classes.
 void idleThreadReads();

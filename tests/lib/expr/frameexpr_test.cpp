@@ -163,5 +163,46 @@ TEST(FrameExpr, chunkedThreadedEvaluationMatchesPlainLoop)
     }
 }
 
+// Float compares run eight cells at a time with a scalar tail: every operator, against a
+// column and a constant, over NaN, signed zeros and infinities, on a length past a multiple
+// of eight, gives what the scalar compare gives.
+TEST(FrameExpr, floatComparisonsGiveTheScalarAnswer)
+{
+    const double special[] = {NAN, -0.0, 0.0, 1.0, -1.0, INFINITY, -INFINITY, 0.5};
+    const size_t n = 8 * 125 + 5;
+    std::mt19937_64 rng(11);
+    std::vector<double> a(n), b(n);
+    for (size_t k = 0; k < n; ++k) {
+        a[k] = special[rng() % 8];
+        b[k] = special[rng() % 8];
+    }
+    ArrayMap m;
+    m.set("A", Array::view(std::span<const double>(a)));
+    m.set("B", Array::view(std::span<const double>(b)));
+    struct Case {
+        const char *op;
+        bool (*want)(double, double);
+    };
+    const Case cases[] = {
+        {">", [](double x, double y) { return x > y; }},
+        {">=", [](double x, double y) { return x >= y; }},
+        {"<", [](double x, double y) { return x < y; }},
+        {"<=", [](double x, double y) { return x <= y; }},
+        {"==", [](double x, double y) { return x == y; }},
+        {"!=", [](double x, double y) { return x != y; }},
+    };
+    for (const Case &c : cases) {
+        for (bool constant : {false, true}) {
+            const std::string e = std::string("A ") + c.op + (constant ? " 0.0" : " B");
+            SCOPED_TRACE(e);
+            const Array r = evaluate(e, m);
+            auto mask = r.b8();
+            ASSERT_EQ(mask.size(), n);
+            for (size_t k = 0; k < n; ++k)
+                ASSERT_EQ(bool(mask[k]), c.want(a[k], constant ? 0.0 : b[k])) << k;
+        }
+    }
+}
+
 } // namespace
 } // namespace orvane::expr
