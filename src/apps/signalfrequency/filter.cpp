@@ -125,14 +125,6 @@ void spillOrKeep(ChunkStore &store, const std::string &dir)
     memory::releaseFreedHeap();
 }
 
-// A store of `values` in one heap chunk of its own.
-ChunkStore heapStore(std::span<const double> values)
-{
-    ChunkStore s(SampleArray::fromVector(std::vector<double>(values.size())), values.size());
-    s.write(0, values);
-    return s;
-}
-
 } // namespace
 
 SampleArray OrvFilter::runChunked(const std::string &spillDir) const
@@ -148,7 +140,7 @@ SampleArray OrvFilter::runChunked(const std::string &spillDir) const
     dsp::SosBlockIo io;
     io.read = [&](size_t begin, std::span<double> out) { readSamples(m_data, begin, out); };
     io.keep = [&](size_t, std::span<const double> y) {
-        forward.append(heapStore(y));
+        forward.append(ChunkStore::fromValues(y));
         held += y.size_bytes();
         if (held >= kSpillBytes) {
             spillOrKeep(forward, spillDir);
@@ -169,7 +161,7 @@ SampleArray OrvFilter::runChunked(const std::string &spillDir) const
     };
     size_t batchBytes = 0;
     io.deliver = [&](size_t, std::span<const double> y) {
-        ChunkStore head = heapStore(y);
+        ChunkStore head = ChunkStore::fromValues(y);
         head.append(batch);
         batch = std::move(head);
         batchBytes += y.size_bytes();

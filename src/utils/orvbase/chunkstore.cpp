@@ -136,6 +136,31 @@ ChunkStore::ChunkStore(const SampleArray &source, size_t chunkSamples)
     m_table = makeTable(std::move(stretches));
 }
 
+ChunkStore ChunkStore::fromValues(std::span<const double> values)
+{
+    return fromValuesTyped(values);
+}
+
+ChunkStore ChunkStore::fromValues(std::span<const float> values)
+{
+    return fromValuesTyped(values);
+}
+
+template <class T> ChunkStore ChunkStore::fromValuesTyped(std::span<const T> values)
+{
+    ChunkStore s;
+    s.m_type = std::is_same_v<T, float> ? SampleType::Float32 : SampleType::Float64;
+    s.m_chunkSamples = std::max<size_t>(1, values.size());
+    if (values.empty())
+        return s;
+    auto c = heapChunk(s.m_type, values.size());
+    std::copy(values.begin(), values.end(), static_cast<T *>(const_cast<void *>(c->data)));
+    std::vector<Stretch> stretches;
+    stretches.push_back({std::move(c), 0, values.size()});
+    s.m_table = makeTable(std::move(stretches));
+    return s;
+}
+
 std::shared_ptr<const ChunkStore::Table> ChunkStore::makeTable(std::vector<Stretch> stretches)
 {
     auto t = std::make_shared<Table>();

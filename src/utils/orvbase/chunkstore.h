@@ -61,6 +61,9 @@ public:
     ChunkStore();
     // Views `source` in chunks of `chunkSamples` (at least 1); nothing is copied.
     explicit ChunkStore(const SampleArray &source, size_t chunkSamples = kChunkSamples);
+    // A store of its own copy of `values`, in one heap chunk (none when empty).
+    static ChunkStore fromValues(std::span<const double> values);
+    static ChunkStore fromValues(std::span<const float> values);
 
     SampleType dtype() const { return m_type; }
     size_t size() const { return m_table->starts.back(); }
@@ -149,6 +152,7 @@ private:
 
     size_t stretchAt(size_t position) const;
     template <class T> std::pair<size_t, size_t> writeTyped(size_t begin, std::span<const T> v);
+    template <class T> static ChunkStore fromValuesTyped(std::span<const T> values);
     static std::shared_ptr<const Table> makeTable(std::vector<Stretch> stretches);
 
     std::shared_ptr<const Table> m_table;
