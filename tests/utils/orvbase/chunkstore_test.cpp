@@ -199,7 +199,8 @@ TEST(ChunkStore, fromValuesKeepsItsOwnCopyOfEitherType)
         const auto got = everything(joined);
         for (size_t i = 0; i < 4; ++i)
             EXPECT_EQ(bits(got[i]), bits(first[i])) << i << (spilled ? " spilled" : "");
-        EXPECT_EQ(std::vector<double>(got.begin() + 4, got.end()), (std::vector<double>{5, 6, 7, 8}));
+        EXPECT_EQ(std::vector<double>(got.begin() + 4, got.end()),
+                  (std::vector<double>{5, 6, 7, 8}));
     }
 
     std::vector<float> floats{0.1f, -2.5f};
