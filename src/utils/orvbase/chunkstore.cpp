@@ -369,6 +369,39 @@ size_t ChunkStore::spill(const std::string &dir)
     return bytes;
 }
 
+struct SpillWriter::File {
+    std::shared_ptr<SpillFile> file;
+};
+
+SpillWriter::SpillWriter(const std::string &dir)
+    : m_file(std::make_unique<File>(File{std::make_shared<SpillFile>(dir)}))
+{
+}
+
+SpillWriter::~SpillWriter() = default;
+
+ChunkStore SpillWriter::write(std::span<const double> values)
+{
+    ChunkStore s;
+    s.m_chunkSamples = std::max<size_t>(1, values.size());
+    if (values.empty())
+        return s;
+    // Only spillChunk's reading of it: the bytes go to the file from `values` itself.
+    SampleChunk view;
+    view.type = SampleType::Float64;
+    view.size = values.size();
+    view.data = values.data();
+    std::vector<ChunkStore::Stretch> stretches;
+    stretches.push_back({spillChunk(m_file->file, view), 0, values.size()});
+    s.m_table = ChunkStore::makeTable(std::move(stretches));
+    return s;
+}
+
+void SpillWriter::startWriteBack()
+{
+    memory::dropFileCache(m_file->file->fd());
+}
+
 std::vector<std::string> ChunkStore::spillOrKeep(const std::string &dir)
 {
     std::vector<std::string> failed;

@@ -140,6 +140,7 @@ public:
     std::vector<std::string> spillOrKeep(const std::string &dir);
 
 private:
+    friend class SpillWriter;
     struct Stretch {
         std::shared_ptr<const SampleChunk> chunk;
         size_t offset = 0; // within the chunk
@@ -158,6 +159,30 @@ private:
     std::shared_ptr<const Table> m_table;
     SampleType m_type = SampleType::Float64;
     size_t m_chunkSamples = kChunkSamples;
+};
+
+// Samples written straight into one spill file, each write a store of one spilled chunk:
+// what spill() makes of heap chunks, for a pass that makes its result block by block, without
+// a heap block filled and freed for each. The file is unlinked at once, as spill()'s; it goes
+// when the writer and the last chunk in it go.
+class SpillWriter {
+public:
+    // Throws std::runtime_error naming the folder when no file can be made in `dir` (the
+    // system's temporary folder when empty).
+    explicit SpillWriter(const std::string &dir);
+    ~SpillWriter();
+    SpillWriter(const SpillWriter &) = delete;
+    SpillWriter &operator=(const SpillWriter &) = delete;
+
+    // A float64 store of `values` (none when empty); throws std::runtime_error naming the
+    // file when they cannot be written or mapped.
+    ChunkStore write(std::span<const double> values);
+    // Starts writing back what was written, so the pages can be dropped rather than held dirty.
+    void startWriteBack();
+
+private:
+    struct File;
+    std::unique_ptr<File> m_file;
 };
 
 } // namespace orvane

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -194,8 +195,9 @@ TEST(ChunkStore, fromValuesKeepsItsOwnCopyOfEitherType)
         return b;
     };
     for (bool spilled : {false, true}) {
-        if (spilled)
+        if (spilled) {
             EXPECT_EQ(joined.spill(dir.path().toStdString()), 8 * sizeof(double));
+        }
         const auto got = everything(joined);
         for (size_t i = 0; i < 4; ++i)
             EXPECT_EQ(bits(got[i]), bits(first[i])) << i << (spilled ? " spilled" : "");
@@ -213,6 +215,38 @@ TEST(ChunkStore, fromValuesKeepsItsOwnCopyOfEitherType)
     const ChunkStore none = ChunkStore::fromValues(std::span<const double>());
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(none.stretchCount(), 0u);
+}
+
+// The filter's blocks go straight to a file from one buffer it reuses: each write keeps the
+// values it was given, mapped from a file that is gone from the folder at once.
+TEST(SpillWriter, eachWriteKeepsItsValuesInTheFileAndAMissingFolderIsNamed)
+{
+    QTemporaryDir dir;
+    ChunkStore joined;
+    std::vector<double> block(3);
+    {
+        SpillWriter writer(dir.path().toStdString());
+        for (double v : {1.0, -0.0, 7.5}) {
+            block.assign({v, v + 1, v + 2});
+            joined.append(writer.write(block));
+        }
+        EXPECT_TRUE(writer.write({}).empty());
+        writer.startWriteBack();
+    } // the chunks keep the file
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path().toStdString()));
+    block.assign(3, 0.0);
+    EXPECT_EQ(joined.heapBytes(), 0u);
+    EXPECT_EQ(joined.spilledBytes(), 9 * sizeof(double));
+    EXPECT_EQ(everything(joined), (std::vector<double>{1, 2, 3, -0.0, 1, 2, 7.5, 8.5, 9.5}));
+    EXPECT_TRUE(std::signbit(joined.at(3)));
+
+    const std::string missing = "/nonexistent/orvane-spill-folder";
+    try {
+        SpillWriter writer(missing);
+        FAIL() << "made a spill file in a missing folder";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+    }
 }
 
 TEST(ChunkStore, spillMovesOnlyChunksNoOtherTableHolds)
