@@ -2,10 +2,10 @@
 
 #include "lib/dsp/filterdesign.h"
 #include "lib/dsp/filtering.h"
-#include "lib/memory/processusage.h"
 #include "utils/orvbase/chunkstore.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -113,25 +113,53 @@ std::vector<double> OrvFilter::run() const
 
 namespace {
 
-// Heap samples held before they spill: a few chunks, so a pass holds little more than that.
+// Samples written to one spill file before the next: a file goes once its chunks are read, so
+// the pass's forward outputs leave the disk while the backward pass reads them.
 constexpr size_t kSpillBytes = size_t(64) << 20;
 
-void spillOrKeep(ChunkStore &store, const std::string &dir)
-{
-    for (const std::string &why : store.spillOrKeep(dir))
-        qCWarning(lcSignalFilter, "filtered samples were not spilled there: %s", why.c_str());
-    // The spilled chunks' heap blocks went back to the heaps of the threads that made them,
-    // which keep the pages and hand out others: over a long pass they grow by the pass's size.
-    memory::releaseFreedHeap();
-}
+// A pass's blocks written straight to spill files in `dir`, else in the system's temporary
+// folder, else kept on the heap: a failed spill costs memory, never samples.
+class BlockSpill {
+public:
+    explicit BlockSpill(const std::string &dir)
+    {
+        if (!dir.empty())
+            m_dirs.push_back(dir);
+        m_dirs.emplace_back();
+    }
+    ChunkStore take(std::span<const double> y)
+    {
+        if (m_written >= kSpillBytes)
+            finishFile();
+        m_written += y.size_bytes();
+        for (; m_try < m_dirs.size(); ++m_try) {
+            try {
+                if (!m_writer)
+                    m_writer = std::make_unique<SpillWriter>(m_dirs[m_try]);
+                return m_writer->write(y);
+            } catch (const std::runtime_error &e) {
+                qCWarning(lcSignalFilter, "filtered samples were not spilled there: %s", e.what());
+                m_writer.reset();
+            }
+        }
+        return ChunkStore::fromValues(y);
+    }
+    // Starts writing back the file written so far; the next block begins another, in the
+    // first folder again.
+    void finishFile()
+    {
+        if (m_writer)
+            m_writer->startWriteBack();
+        m_writer.reset();
+        m_written = 0;
+        m_try = 0;
+    }
 
-// A store of `values` in one heap chunk of its own.
-ChunkStore heapStore(std::span<const double> values)
-{
-    ChunkStore s(SampleArray::fromVector(std::vector<double>(values.size())), values.size());
-    s.write(0, values);
-    return s;
-}
+private:
+    std::vector<std::string> m_dirs;
+    std::unique_ptr<SpillWriter> m_writer;
+    size_t m_written = 0, m_try = 0;
+};
 
 } // namespace
 
@@ -139,26 +167,23 @@ SampleArray OrvFilter::runChunked(const std::string &spillDir) const
 {
     const std::optional<std::string> pad =
         m_padmethod == "none" ? std::nullopt : std::optional<std::string>(m_padmethod);
+    // Each block goes to a spill file as it is made, with no heap block of its own: a heap
+    // block per block, freed once spilled, had the heap's pages handed back and faulted in
+    // again for every batch.
     ChunkStore forward;
-    size_t held = 0;
+    BlockSpill forwardSpill(spillDir), resultSpill(spillDir);
     bool backward = false;
-    // The result is made from its end: `batch` gathers chunks before `later`, is spilled when
-    // full and joined in front of it.
+    // The result is made from its end: `batch` gathers blocks before `later` and is joined in
+    // front of it when full, so that no block joins the whole table.
     ChunkStore batch, later;
+    size_t batchBytes = 0;
     dsp::SosBlockIo io;
     io.read = [&](size_t begin, std::span<double> out) { readSamples(m_data, begin, out); };
-    io.keep = [&](size_t, std::span<const double> y) {
-        forward.append(heapStore(y));
-        held += y.size_bytes();
-        if (held >= kSpillBytes) {
-            spillOrKeep(forward, spillDir);
-            held = 0;
-        }
-    };
+    io.keep = [&](size_t, std::span<const double> y) { forward.append(forwardSpill.take(y)); };
     io.kept = [&](size_t begin, std::span<double> out) {
         if (!backward) {
             backward = true;
-            spillOrKeep(forward, spillDir);
+            forwardSpill.finishFile();
             m_data.releaseResidentPages();
         }
         forward.visitRange(begin, begin + out.size(), [&](size_t at, auto in) {
@@ -167,14 +192,12 @@ SampleArray OrvFilter::runChunked(const std::string &spillDir) const
         // Read once: dropping the tail unmaps its pages.
         forward.erase(begin, forward.size());
     };
-    size_t batchBytes = 0;
     io.deliver = [&](size_t, std::span<const double> y) {
-        ChunkStore head = heapStore(y);
+        ChunkStore head = resultSpill.take(y);
         head.append(batch);
         batch = std::move(head);
         batchBytes += y.size_bytes();
         if (batchBytes >= kSpillBytes) {
-            spillOrKeep(batch, spillDir);
             batch.append(later);
             later = std::move(batch);
             batch = ChunkStore();
@@ -182,7 +205,7 @@ SampleArray OrvFilter::runChunked(const std::string &spillDir) const
         }
     };
     dsp::sosfiltfiltBlocks(design().sos, m_data.size(), ChunkStore::kChunkSamples, io, pad);
-    spillOrKeep(batch, spillDir);
+    resultSpill.finishFile();
     batch.append(later);
     m_data.releaseResidentPages();
     return SampleArray::fromChunks(batch);

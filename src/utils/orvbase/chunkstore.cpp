@@ -136,6 +136,31 @@ ChunkStore::ChunkStore(const SampleArray &source, size_t chunkSamples)
     m_table = makeTable(std::move(stretches));
 }
 
+ChunkStore ChunkStore::fromValues(std::span<const double> values)
+{
+    return fromValuesTyped(values);
+}
+
+ChunkStore ChunkStore::fromValues(std::span<const float> values)
+{
+    return fromValuesTyped(values);
+}
+
+template <class T> ChunkStore ChunkStore::fromValuesTyped(std::span<const T> values)
+{
+    ChunkStore s;
+    s.m_type = std::is_same_v<T, float> ? SampleType::Float32 : SampleType::Float64;
+    s.m_chunkSamples = std::max<size_t>(1, values.size());
+    if (values.empty())
+        return s;
+    auto c = heapChunk(s.m_type, values.size());
+    std::copy(values.begin(), values.end(), static_cast<T *>(const_cast<void *>(c->data)));
+    std::vector<Stretch> stretches;
+    stretches.push_back({std::move(c), 0, values.size()});
+    s.m_table = makeTable(std::move(stretches));
+    return s;
+}
+
 std::shared_ptr<const ChunkStore::Table> ChunkStore::makeTable(std::vector<Stretch> stretches)
 {
     auto t = std::make_shared<Table>();
@@ -342,6 +367,39 @@ size_t ChunkStore::spill(const std::string &dir)
     memory::dropFileCache(file->fd());
     m_table = makeTable(std::move(stretches));
     return bytes;
+}
+
+struct SpillWriter::File {
+    std::shared_ptr<SpillFile> file;
+};
+
+SpillWriter::SpillWriter(const std::string &dir)
+    : m_file(std::make_unique<File>(File{std::make_shared<SpillFile>(dir)}))
+{
+}
+
+SpillWriter::~SpillWriter() = default;
+
+ChunkStore SpillWriter::write(std::span<const double> values)
+{
+    ChunkStore s;
+    s.m_chunkSamples = std::max<size_t>(1, values.size());
+    if (values.empty())
+        return s;
+    // Only spillChunk's reading of it: the bytes go to the file from `values` itself.
+    SampleChunk view;
+    view.type = SampleType::Float64;
+    view.size = values.size();
+    view.data = values.data();
+    std::vector<ChunkStore::Stretch> stretches;
+    stretches.push_back({spillChunk(m_file->file, view), 0, values.size()});
+    s.m_table = ChunkStore::makeTable(std::move(stretches));
+    return s;
+}
+
+void SpillWriter::startWriteBack()
+{
+    memory::dropFileCache(m_file->file->fd());
 }
 
 std::vector<std::string> ChunkStore::spillOrKeep(const std::string &dir)

@@ -61,6 +61,9 @@ public:
     ChunkStore();
     // Views `source` in chunks of `chunkSamples` (at least 1); nothing is copied.
     explicit ChunkStore(const SampleArray &source, size_t chunkSamples = kChunkSamples);
+    // A store of its own copy of `values`, in one heap chunk (none when empty).
+    static ChunkStore fromValues(std::span<const double> values);
+    static ChunkStore fromValues(std::span<const float> values);
 
     SampleType dtype() const { return m_type; }
     size_t size() const { return m_table->starts.back(); }
@@ -137,6 +140,7 @@ public:
     std::vector<std::string> spillOrKeep(const std::string &dir);
 
 private:
+    friend class SpillWriter;
     struct Stretch {
         std::shared_ptr<const SampleChunk> chunk;
         size_t offset = 0; // within the chunk
@@ -149,11 +153,36 @@ private:
 
     size_t stretchAt(size_t position) const;
     template <class T> std::pair<size_t, size_t> writeTyped(size_t begin, std::span<const T> v);
+    template <class T> static ChunkStore fromValuesTyped(std::span<const T> values);
     static std::shared_ptr<const Table> makeTable(std::vector<Stretch> stretches);
 
     std::shared_ptr<const Table> m_table;
     SampleType m_type = SampleType::Float64;
     size_t m_chunkSamples = kChunkSamples;
+};
+
+// Samples written straight into one spill file, each write a store of one spilled chunk:
+// what spill() makes of heap chunks, for a pass that makes its result block by block, without
+// a heap block filled and freed for each. The file is unlinked at once, as spill()'s; it goes
+// when the writer and the last chunk in it go.
+class SpillWriter {
+public:
+    // Throws std::runtime_error naming the folder when no file can be made in `dir` (the
+    // system's temporary folder when empty).
+    explicit SpillWriter(const std::string &dir);
+    ~SpillWriter();
+    SpillWriter(const SpillWriter &) = delete;
+    SpillWriter &operator=(const SpillWriter &) = delete;
+
+    // A float64 store of `values` (none when empty); throws std::runtime_error naming the
+    // file when they cannot be written or mapped.
+    ChunkStore write(std::span<const double> values);
+    // Starts writing back what was written, so the pages can be dropped rather than held dirty.
+    void startWriteBack();
+
+private:
+    struct File;
+    std::unique_ptr<File> m_file;
 };
 
 } // namespace orvane

@@ -9,8 +9,11 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numeric>
 #include <thread>
 
@@ -170,6 +173,80 @@ TEST(ChunkStore, appendSharesTheTailsChunksAndRefusesAnotherType)
     empty.append(d);
     EXPECT_EQ(empty.dtype(), SampleType::Float64);
     EXPECT_EQ(everything(empty), (std::vector<double>{1, 2}));
+}
+
+// The filter hands its blocks over in one buffer it reuses: each store keeps its own copy, in
+// the values' type, bit for bit, and spills like any heap chunk.
+TEST(ChunkStore, fromValuesKeepsItsOwnCopyOfEitherType)
+{
+    QTemporaryDir dir;
+    std::vector<double> block{1.5, -0.0, std::numeric_limits<double>::quiet_NaN(), 4e300};
+    ChunkStore joined = ChunkStore::fromValues(std::span<const double>(block));
+    const std::vector<double> first = block;
+    block.assign({5, 6, 7, 8});
+    joined.append(ChunkStore::fromValues(std::span<const double>(block)));
+    block.assign(4, 0.0);
+    EXPECT_EQ(joined.dtype(), SampleType::Float64);
+    ASSERT_EQ(joined.size(), 8u);
+    EXPECT_EQ(joined.heapBytes(), 8 * sizeof(double));
+    const auto bits = [](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (bool spilled : {false, true}) {
+        if (spilled) {
+            EXPECT_EQ(joined.spill(dir.path().toStdString()), 8 * sizeof(double));
+        }
+        const auto got = everything(joined);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(bits(got[i]), bits(first[i])) << i << (spilled ? " spilled" : "");
+        EXPECT_EQ(std::vector<double>(got.begin() + 4, got.end()),
+                  (std::vector<double>{5, 6, 7, 8}));
+    }
+
+    std::vector<float> floats{0.1f, -2.5f};
+    const ChunkStore f = ChunkStore::fromValues(std::span<const float>(floats));
+    floats[0] = 9.f;
+    EXPECT_EQ(f.dtype(), SampleType::Float32);
+    EXPECT_EQ(f.heapBytes(), 2 * sizeof(float));
+    EXPECT_EQ(everything(f), (std::vector<double>{double(0.1f), -2.5}));
+
+    const ChunkStore none = ChunkStore::fromValues(std::span<const double>());
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(none.stretchCount(), 0u);
+}
+
+// The filter's blocks go straight to a file from one buffer it reuses: each write keeps the
+// values it was given, mapped from a file that is gone from the folder at once.
+TEST(SpillWriter, eachWriteKeepsItsValuesInTheFileAndAMissingFolderIsNamed)
+{
+    QTemporaryDir dir;
+    ChunkStore joined;
+    std::vector<double> block(3);
+    {
+        SpillWriter writer(dir.path().toStdString());
+        for (double v : {1.0, -0.0, 7.5}) {
+            block.assign({v, v + 1, v + 2});
+            joined.append(writer.write(block));
+        }
+        EXPECT_TRUE(writer.write({}).empty());
+        writer.startWriteBack();
+    } // the chunks keep the file
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path().toStdString()));
+    block.assign(3, 0.0);
+    EXPECT_EQ(joined.heapBytes(), 0u);
+    EXPECT_EQ(joined.spilledBytes(), 9 * sizeof(double));
+    EXPECT_EQ(everything(joined), (std::vector<double>{1, 2, 3, -0.0, 1, 2, 7.5, 8.5, 9.5}));
+    EXPECT_TRUE(std::signbit(joined.at(3)));
+
+    const std::string missing = "/nonexistent/orvane-spill-folder";
+    try {
+        SpillWriter writer(missing);
+        FAIL() << "made a spill file in a missing folder";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+    }
 }
 
 TEST(ChunkStore, spillMovesOnlyChunksNoOtherTableHolds)
