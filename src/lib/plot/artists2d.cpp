@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace orvane::plot {
@@ -42,6 +43,45 @@ double maxOf(const std::vector<double> &v)
         if (!std::isnan(x))
             m = std::max(m, x);
     return m;
+}
+
+// Large data is counted in parts on the pool from this many values.
+constexpr size_t kPartFrom = size_t(1) << 16;
+
+// The smallest and largest of large data found in parts on the pool (exact in any order),
+// for the bins to span; none for small data or when a value is not finite, so that the
+// edges' own search runs and refuses such data in its own words.
+std::optional<std::pair<double, double>> dataRange(const std::vector<double> &v)
+{
+    if (v.size() < 2 * kPartFrom)
+        return std::nullopt;
+    const size_t parts = std::min<size_t>(16, v.size() / kPartFrom);
+    std::vector<double> lows(parts), highs(parts);
+    std::vector<uint8_t> nans(parts);
+    parallel::forParts(v.size(), parts, [&](size_t begin, size_t end, size_t part) {
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        bool nan = false;
+        for (size_t i = begin; i < end; ++i) {
+            const double a = v[i];
+            nan |= a != a;
+            // minmax_element's picks among equals (0 and -0): the first least, the last most.
+            lo = a < lo ? a : lo;
+            hi = a >= hi ? a : hi;
+        }
+        lows[part] = lo;
+        highs[part] = hi;
+        nans[part] = nan;
+    });
+    double lo = lows[0], hi = highs[0];
+    for (size_t p = 1; p < parts; ++p) {
+        lo = lows[p] < lo ? lows[p] : lo;
+        hi = highs[p] >= hi ? highs[p] : hi;
+    }
+    // Where a NaN stands decides what the edges' own search makes of it.
+    if (std::find(nans.begin(), nans.end(), 1) != nans.end() || !std::isfinite(lo) ||
+        !std::isfinite(hi))
+        return std::nullopt;
+    return std::pair{lo, hi};
 }
 
 } // namespace
@@ -275,9 +315,9 @@ Axes::Hist2dResult Axes::hist2d(const std::vector<double> &x, const std::vector<
     Hist2dResult r;
     const std::string bx = std::to_string(binsX), by = std::to_string(binsY);
     r.xedges = histogramBinEdges(
-        x, bx, range ? std::optional(std::pair{(*range)[0], (*range)[1]}) : std::nullopt);
+        x, bx, range ? std::optional(std::pair{(*range)[0], (*range)[1]}) : dataRange(x));
     r.yedges = histogramBinEdges(
-        y, by, range ? std::optional(std::pair{(*range)[2], (*range)[3]}) : std::nullopt);
+        y, by, range ? std::optional(std::pair{(*range)[2], (*range)[3]}) : dataRange(y));
     const size_t nx = size_t(binsX), ny = size_t(binsY);
     r.counts.assign(nx * ny, 0.0);
     // histogramdd: searchsorted right, the last edge closed, outside values dropped.
@@ -300,7 +340,7 @@ Axes::Hist2dResult Axes::hist2d(const std::vector<double> &x, const std::vector<
     };
     // Whole counts add up alike in any order, so large data is counted in parts on the pool,
     // each with cells of its own while those stay few.
-    constexpr size_t kPartFrom = size_t(1) << 16, kMostPartCells = size_t(1) << 16;
+    constexpr size_t kMostPartCells = size_t(1) << 16;
     const size_t parts = nx * ny > kMostPartCells
                              ? 1
                              : std::min<size_t>(16, std::max<size_t>(1, x.size() / kPartFrom));

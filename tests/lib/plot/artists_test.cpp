@@ -4,6 +4,7 @@
 // edges, bar_label's texts, anchors, alignments and offsets.
 
 #include "lib/plot/figure.h"
+#include "lib/plot/histogram.h"
 
 #include "fixture_p.h"
 #include "support/testsupport.h"
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 
 using namespace orvane::plot;
 using nlohmann::json;
@@ -167,6 +169,60 @@ TEST(PlotArtists, hist2dCountsLargeDataAsOnePass)
                     expected[i * ny + j] /=
                         total * (r.xedges[i + 1] - r.xedges[i]) * (r.yedges[j + 1] - r.yedges[j]);
         EXPECT_EQ(r.counts, expected) << (density ? "density" : "counts");
+    }
+}
+
+// Large data's own range is found in parts on the pool: the edges must be those of one search
+// over all the values (to the sign of a zero), and data a NaN or an infinity spoils refused in
+// the same words.
+TEST(PlotArtists, hist2dSpansLargeDataAsOnePass)
+{
+    const size_t n = 200'003;
+    std::vector<double> base(n);
+    uint64_t z = 99;
+    for (double &v : base) {
+        z = z * 6364136223846793005ULL + 1442695040888963407ULL;
+        v = -double(z >> 40) / double(1 << 24) * 8; // all below zero
+    }
+    struct Change {
+        size_t at;
+        double value;
+    };
+    const std::pair<const char *, std::vector<Change>> cases[] = {
+        {"plain", {}},
+        {"least last, most first", {{n - 1, -9.5}, {0, 0.25}}},
+        {"0 then -0 as the most", {{10, 0.0}, {n - 10, -0.0}}},
+        {"-0 then 0 as the most", {{10, -0.0}, {n - 10, 0.0}}},
+        {"0 then -0 nearby", {{10, 0.0}, {20, -0.0}}},
+        {"NaN inside", {{n / 2, NAN}}},
+        {"NaN first", {{0, NAN}}},
+        {"infinity", {{n / 3, INFINITY}}},
+    };
+    auto bits = [](const std::vector<double> &v) {
+        std::vector<uint64_t> out(v.size());
+        std::memcpy(out.data(), v.data(), v.size() * sizeof(double));
+        return out;
+    };
+    for (const auto &[what, changes] : cases) {
+        std::vector<double> x = base;
+        for (const Change &c : changes)
+            x[c.at] = c.value;
+        std::vector<double> expected;
+        std::string refusal;
+        try {
+            expected = histogramBinEdges(x, "7");
+        } catch (const std::invalid_argument &e) {
+            refusal = e.what();
+        }
+        Figure fig;
+        try {
+            const auto r = fig.add_subplot()->hist2d(x, base, 7, 5);
+            EXPECT_EQ(refusal, "") << what;
+            EXPECT_EQ(bits(r.xedges), bits(expected)) << what;
+            EXPECT_EQ(bits(r.yedges), bits(histogramBinEdges(base, "5"))) << what;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_EQ(std::string(e.what()), refusal) << what;
+        }
     }
 }
 

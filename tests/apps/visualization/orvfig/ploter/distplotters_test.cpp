@@ -196,6 +196,67 @@ private slots:
         QVERIFY(asker.asked.empty());
     }
 
+    // The histogram keeps the pairs with both values, in order, whatever the columns' types
+    // and lengths; large columns go through the parallel checks and copies.
+    void hist2dKeepsFinitePairs()
+    {
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        const size_t large = 600'000;
+        std::vector<double> xs(large), ys(large);
+        std::vector<int64_t> counts(large);
+        for (size_t i = 0; i < large; ++i) {
+            xs[i] = double(i % 1000) * 0.5;
+            ys[i] = double((i * 7919) % 613) - 300.25;
+            counts[i] = int64_t(i % 37);
+        }
+        std::vector<double> gappy = ys;
+        gappy[3] = nan;
+        gappy[large - 1] = inf;
+        gappy[large / 2] = -inf;
+        auto series = [](frame::Column c) {
+            return OrvSeriers(frame::Series(std::move(c), Value("v")),
+                              ValueList{Value("v"), Value("Y"), Value(""), Value("float64")});
+        };
+        auto kept = [](const std::vector<double> &x, const std::vector<double> &y) {
+            XYData d;
+            for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+                if (std::isfinite(x[i]) && std::isfinite(y[i]))
+                    d.x.push_back(x[i]), d.y.push_back(y[i]);
+            return d;
+        };
+        std::vector<double> countsAsDoubles(counts.begin(), counts.end());
+        const std::vector<double> shortY(ys.begin(), ys.begin() + 1000);
+        struct Case {
+            const char *what;
+            frame::Column x, y;
+            XYData expected;
+        };
+        const Case cases[] = {
+            {"all finite", frame::Column::float64(xs), frame::Column::float64(ys), kept(xs, ys)},
+            {"missing and infinite cells", frame::Column::float64(xs),
+             frame::Column::float64(gappy), kept(xs, gappy)},
+            {"int64 x", frame::Column::int64(counts), frame::Column::float64(gappy),
+             kept(countsAsDoubles, gappy)},
+            {"y shorter", frame::Column::float64(xs), frame::Column::float64(shortY),
+             kept(xs, shortY)},
+            {"small, missing", frame::Column::float64({0, nan, 2, 3}),
+             frame::Column::float64({1, 1, inf, 4}), XYData{{0, 3}, {1, 4}}},
+        };
+        for (const Case &c : cases) {
+            Drawn d;
+            draw(d, "Hist2d", PlotInput::fromRoles({{"X", {series(c.x)}}, {"Y", {series(c.y)}}}));
+            QVERIFY2(d.ok, d.message.c_str());
+            auto mesh =
+                std::dynamic_pointer_cast<OrvHist2d>(d.win->setupio->getartist("ax0", "histmesh0"));
+            QVERIFY2(mesh, c.what);
+            QVERIFY2(mesh->data()->x == c.expected.x, c.what);
+            QVERIFY2(mesh->data()->y == c.expected.y, c.what);
+        }
+    }
+
     void hist2dGridsAskFromFourPairs_data()
     {
         QTest::addColumn<int>("pairs");
