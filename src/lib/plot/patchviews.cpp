@@ -1,7 +1,9 @@
 // Drawing, hit tests and legend icons of the patch kinds: Rectangle, Polygon (and Ellipse),
 // PolyCollection, AxSpan.
 
+#include "lib/parallel/pool.h"
 #include "lib/plot/artistview.h"
+#include "lib/plot/imagebands_p.h"
 #include "lib/plot/patchviews_p.h"
 #include "lib/plot/projection3d.h"
 
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace orvane::plot {
 
@@ -55,7 +59,11 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
     const double dx = device.dx();
     const double reach = 1; // antialiasing reaches a pixel past an edge
     const double last = std::min(top(n - 1).x(), box.right());
-    QPolygonF piece;
+    struct Strip {
+        double c0, c1;
+        qsizetype a, b; // its stretch of each edge: top(a..b), bottom(a..b)
+    };
+    std::vector<Strip> strips;
     qsizetype a = 0;
     for (double c0 = std::floor(std::max(top(0).x(), box.left()) + dx) - dx; c0 <= last;) {
         while (a + 1 < n && top(a + 1).x() <= c0 - reach)
@@ -65,27 +73,56 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
         qsizetype b = a;
         while (b + 1 < n && top(b).x() < c1 + reach)
             ++b;
+        strips.push_back({c0, c1, a, b});
+        c0 = c1;
+    }
+    const auto draw = [&](QPainter &q, const Strip &s, QPolygonF &piece) {
         // Each edge in the direction the whole outline runs it: the engine's coverage of a
         // pixel may round by a level with the other winding.
         piece.clear();
         if (up) {
-            for (qsizetype k = a; k <= b; ++k)
+            for (qsizetype k = s.a; k <= s.b; ++k)
                 piece << top(k);
-            for (qsizetype k = b; k >= a; --k)
+            for (qsizetype k = s.b; k >= s.a; --k)
                 piece << bottom(k);
         } else {
-            for (qsizetype k = b; k >= a; --k)
+            for (qsizetype k = s.b; k >= s.a; --k)
                 piece << top(k);
-            for (qsizetype k = a; k <= b; ++k)
+            for (qsizetype k = s.a; k <= s.b; ++k)
                 piece << bottom(k);
         }
-        p->save();
-        p->setClipRect(QRectF(c0, box.top(), c1 - c0, box.height()), Qt::IntersectClip);
+        q.save();
+        q.setClipRect(QRectF(s.c0, box.top(), s.c1 - s.c0, box.height()), Qt::IntersectClip);
         // A pixel column may be denser than the engine fills as a polygon.
-        fillPolygonAnySize(p, piece);
-        p->restore();
-        c0 = c1;
+        fillPolygonAnySize(&q, piece);
+        q.restore();
+    };
+    // Strips share no pixel: on an image, runs of them are filled on the worker pool at once.
+    // A patterned brush keeps the one painter: its origin is the painter's own.
+    const bool plain = p->pen().style() == Qt::NoPen && p->brush().style() == Qt::SolidPattern;
+    const std::optional<ImageBands> to =
+        strips.size() < 4 || !plain ? std::nullopt : ImageBands::of(p);
+    if (!to) {
+        QPolygonF piece;
+        for (const Strip &s : strips)
+            draw(*p, s, piece);
+        return true;
     }
+    const size_t tasks = std::min(strips.size(), 4 * parallel::threadCount());
+    const QBrush brush = p->brush();
+    parallel::run(tasks, [&](size_t t) {
+        const size_t from = t * strips.size() / tasks, end = (t + 1) * strips.size() / tasks;
+        QImage view;
+        QPainter q;
+        to->begin(q, view,
+                  QRectF(strips[from].c0, box.top() - 1, strips[end - 1].c1 - strips[from].c0,
+                         box.height() + 2));
+        q.setPen(Qt::NoPen);
+        q.setBrush(brush);
+        QPolygonF piece;
+        for (size_t k = from; k < end; ++k)
+            draw(q, strips[k], piece);
+    });
     return true;
 }
 
