@@ -48,9 +48,8 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
     }
     if (!up && !down)
         return false;
-    // The two edges by rising x.
+    // The first edge by rising x.
     const auto top = [&](qsizetype k) { return up ? poly[k] : poly[n - 1 - k]; };
-    const auto bottom = [&](qsizetype k) { return up ? poly[m - 1 - k] : poly[n + k]; };
     QRectF box = poly.boundingRect().adjusted(-1, -1, 1, 1);
     if (p->hasClipping())
         box &= p->clipBoundingRect();
@@ -77,20 +76,12 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
         c0 = c1;
     }
     const auto draw = [&](QPainter &q, const Strip &s, QPolygonF &piece) {
-        // Each edge in the direction the whole outline runs it: the engine's coverage of a
-        // pixel may round by a level with the other winding.
-        piece.clear();
-        if (up) {
-            for (qsizetype k = s.a; k <= s.b; ++k)
-                piece << top(k);
-            for (qsizetype k = s.b; k >= s.a; --k)
-                piece << bottom(k);
-        } else {
-            for (qsizetype k = s.b; k >= s.a; --k)
-                piece << top(k);
-            for (qsizetype k = s.a; k <= s.b; ++k)
-                piece << bottom(k);
-        }
+        // Each edge in the direction the whole outline runs it (the engine's coverage of a
+        // pixel may round by a level with the other winding): either is one run of the outline.
+        const qsizetype len = s.b - s.a + 1;
+        piece.resize(2 * len);
+        std::copy_n(poly.constData() + (up ? s.a : n - 1 - s.b), len, piece.data());
+        std::copy_n(poly.constData() + (up ? m - 1 - s.b : n + s.a), len, piece.data() + len);
         q.save();
         q.setClipRect(QRectF(s.c0, box.top(), s.c1 - s.c0, box.height()), Qt::IntersectClip);
         // A pixel column may be denser than the engine fills as a polygon.
@@ -242,6 +233,7 @@ private:
     static QPolygonF outline(const ArtistPlottable &pl, const Polygon &g)
     {
         QPolygonF poly;
+        poly.reserve(qsizetype(g.x.size()));
         for (size_t i = 0; i < g.x.size(); ++i)
             poly << pl.toPixel(g.x[i], g.y[i]);
         return poly;
