@@ -884,6 +884,8 @@ Polygon *Axes::fill_between(const std::vector<double> &x, const std::vector<doub
 {
     checkSameLength(x.size(), y1.size(), "x and y1");
     auto p = std::make_unique<Polygon>();
+    p->x.reserve(2 * x.size());
+    p->y.reserve(2 * x.size());
     for (size_t i = 0; i < x.size(); ++i) {
         p->x.push_back(x[i]);
         p->y.push_back(y1[i]);

@@ -1,7 +1,9 @@
 // Drawing, hit tests and legend icons of the patch kinds: Rectangle, Polygon (and Ellipse),
 // PolyCollection, AxSpan.
 
+#include "lib/parallel/pool.h"
 #include "lib/plot/artistview.h"
+#include "lib/plot/imagebands_p.h"
 #include "lib/plot/patchviews_p.h"
 #include "lib/plot/projection3d.h"
 
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace orvane::plot {
 
@@ -44,9 +48,8 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
     }
     if (!up && !down)
         return false;
-    // The two edges by rising x.
+    // The first edge by rising x.
     const auto top = [&](qsizetype k) { return up ? poly[k] : poly[n - 1 - k]; };
-    const auto bottom = [&](qsizetype k) { return up ? poly[m - 1 - k] : poly[n + k]; };
     QRectF box = poly.boundingRect().adjusted(-1, -1, 1, 1);
     if (p->hasClipping())
         box &= p->clipBoundingRect();
@@ -55,7 +58,11 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
     const double dx = device.dx();
     const double reach = 1; // antialiasing reaches a pixel past an edge
     const double last = std::min(top(n - 1).x(), box.right());
-    QPolygonF piece;
+    struct Strip {
+        double c0, c1;
+        qsizetype a, b; // its stretch of each edge: top(a..b), bottom(a..b)
+    };
+    std::vector<Strip> strips;
     qsizetype a = 0;
     for (double c0 = std::floor(std::max(top(0).x(), box.left()) + dx) - dx; c0 <= last;) {
         while (a + 1 < n && top(a + 1).x() <= c0 - reach)
@@ -65,27 +72,48 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
         qsizetype b = a;
         while (b + 1 < n && top(b).x() < c1 + reach)
             ++b;
-        // Each edge in the direction the whole outline runs it: the engine's coverage of a
-        // pixel may round by a level with the other winding.
-        piece.clear();
-        if (up) {
-            for (qsizetype k = a; k <= b; ++k)
-                piece << top(k);
-            for (qsizetype k = b; k >= a; --k)
-                piece << bottom(k);
-        } else {
-            for (qsizetype k = b; k >= a; --k)
-                piece << top(k);
-            for (qsizetype k = a; k <= b; ++k)
-                piece << bottom(k);
-        }
-        p->save();
-        p->setClipRect(QRectF(c0, box.top(), c1 - c0, box.height()), Qt::IntersectClip);
-        // A pixel column may be denser than the engine fills as a polygon.
-        fillPolygonAnySize(p, piece);
-        p->restore();
+        strips.push_back({c0, c1, a, b});
         c0 = c1;
     }
+    const auto draw = [&](QPainter &q, const Strip &s, QPolygonF &piece) {
+        // Each edge in the direction the whole outline runs it (the engine's coverage of a
+        // pixel may round by a level with the other winding): either is one run of the outline.
+        const qsizetype len = s.b - s.a + 1;
+        piece.resize(2 * len);
+        std::copy_n(poly.constData() + (up ? s.a : n - 1 - s.b), len, piece.data());
+        std::copy_n(poly.constData() + (up ? m - 1 - s.b : n + s.a), len, piece.data() + len);
+        q.save();
+        q.setClipRect(QRectF(s.c0, box.top(), s.c1 - s.c0, box.height()), Qt::IntersectClip);
+        // A pixel column may be denser than the engine fills as a polygon.
+        fillPolygonAnySize(&q, piece);
+        q.restore();
+    };
+    // Strips share no pixel: on an image, runs of them are filled on the worker pool at once.
+    // A patterned brush keeps the one painter: its origin is the painter's own.
+    const bool plain = p->pen().style() == Qt::NoPen && p->brush().style() == Qt::SolidPattern;
+    const std::optional<ImageBands> to =
+        strips.size() < 4 || !plain ? std::nullopt : ImageBands::of(p);
+    if (!to) {
+        QPolygonF piece;
+        for (const Strip &s : strips)
+            draw(*p, s, piece);
+        return true;
+    }
+    const size_t tasks = std::min(strips.size(), 4 * parallel::threadCount());
+    const QBrush brush = p->brush();
+    parallel::run(tasks, [&](size_t t) {
+        const size_t from = t * strips.size() / tasks, end = (t + 1) * strips.size() / tasks;
+        QImage view;
+        QPainter q;
+        to->begin(q, view,
+                  QRectF(strips[from].c0, box.top() - 1, strips[end - 1].c1 - strips[from].c0,
+                         box.height() + 2));
+        q.setPen(Qt::NoPen);
+        q.setBrush(brush);
+        QPolygonF piece;
+        for (size_t k = from; k < end; ++k)
+            draw(q, strips[k], piece);
+    });
     return true;
 }
 
@@ -205,6 +233,7 @@ private:
     static QPolygonF outline(const ArtistPlottable &pl, const Polygon &g)
     {
         QPolygonF poly;
+        poly.reserve(qsizetype(g.x.size()));
         for (size_t i = 0; i < g.x.size(); ++i)
             poly << pl.toPixel(g.x[i], g.y[i]);
         return poly;

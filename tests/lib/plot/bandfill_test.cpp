@@ -43,7 +43,7 @@ QPolygonF band(qsizetype n, double left, double width, unsigned seed, bool backw
 
 enum class Road { Pieces, Polygon, Path };
 
-QImage filled(const QPolygonF &outline, const QColor &colour, const QTransform &shift,
+QImage filled(const QPolygonF &outline, const QBrush &colour, const QTransform &shift,
               const QRect &clip, bool antialiased, Road road, bool *took = nullptr)
 {
     QImage img(640, 420, QImage::Format_ARGB32_Premultiplied);
@@ -119,6 +119,44 @@ private slots:
             filled(outline, colour, shift, clip, antialiased, Road::Pieces, &took);
         QVERIFY(took);
         QCOMPARE(pieces, filled(outline, colour, shift, clip, antialiased, Road::Polygon));
+    }
+
+    // Random bands of several sizes, places and widths under a translucent brush: the strips,
+    // filled several at once on the worker pool, give the pixels of one fill; so does a
+    // patterned brush, which keeps the one painter.
+    void randomBandsGiveOneFillsPixels_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<int>("style");
+        for (const int points : {9000, 30000, 200000})
+            for (const unsigned seed : {11u, 12u})
+                QTest::addRow("%d points, seed %u", points, seed)
+                    << points << seed << int(Qt::SolidPattern);
+        QTest::newRow("patterned brush") << 30000 << 13u << int(Qt::Dense4Pattern);
+    }
+    void randomBandsGiveOneFillsPixels()
+    {
+        QFETCH(int, points);
+        QFETCH(unsigned, seed);
+        QFETCH(int, style);
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> u(0, 1);
+        // Drawn up front: the order arguments are evaluated in is the compiler's.
+        double v[8];
+        for (double &d : v)
+            d = u(rng);
+        const QPolygonF b = band(points, 60 * v[0], 40 + 540 * v[1], seed, v[2] < 0.5);
+        const QBrush brush(
+            QColor(int(255 * v[3]), int(255 * v[4]), int(255 * v[5]), 20 + int(180 * v[6])),
+            Qt::BrushStyle(style));
+        const QTransform shift = QTransform::fromTranslate(v[7] - 0.5, v[0] - 0.5);
+        bool took = false;
+        const QImage pieces = filled(b, brush, shift, QRect(), true, Road::Pieces, &took);
+        QVERIFY(took);
+        QVERIFY(painted(pieces) > 0);
+        QCOMPARE(pieces, filled(b, brush, shift, QRect(), true,
+                                b.size() > kMostFillVertices ? Road::Path : Road::Polygon));
     }
 
     // A million points a side: the pieces give the pixels of the whole outline filled as a path,
