@@ -29,20 +29,20 @@ std::span<const double> valuesOf(const OrvSeriers &column, std::vector<double> &
 }
 
 // The figure's own copy of a column. A million values land on fresh pages: as 2 MiB pages
-// first touched from every core they cost a few faults, not thousands on this thread.
+// they cost a few faults, not thousands, and the copy runs on every core.
 std::vector<double> keptCopy(std::span<const double> v)
 {
+    const size_t bytes = v.size() * sizeof(double);
+    if (bytes < 2 * memory::kHugePage)
+        return std::vector<double>(v.begin(), v.end());
     std::vector<double> out;
     out.reserve(v.size());
-    const size_t bytes = v.size() * sizeof(double);
-    if (bytes >= 2 * memory::kHugePage) {
-        memory::adviseHugePages(out.data(), bytes);
-        double *d = out.data();
-        parallel::forThreadRanges(v.size(), size_t(1) << 18, [d](size_t b, size_t e) {
-            std::memset(static_cast<void *>(d + b), 0, (e - b) * sizeof(double));
-        });
-    }
-    out.assign(v.begin(), v.end());
+    memory::adviseHugePages(out.data(), bytes);
+    out.resize(v.size());
+    double *d = out.data();
+    parallel::forThreadRanges(v.size(), size_t(1) << 18, [d, v](size_t b, size_t e) {
+        std::memcpy(static_cast<void *>(d + b), v.data() + b, (e - b) * sizeof(double));
+    });
     return out;
 }
 
