@@ -135,6 +135,7 @@ void TracePlottable::setSamples(std::span<const float> s, double x0, double dt, 
                                 const MinMaxPyramid<float>::Read &read)
 {
     stopReading();
+    ++m_samplesVersion;
     m_pyramid.emplace<MinMaxPyramid<float>>(s, threads, read);
     m_x0 = x0;
     m_dt = dt > 0 ? dt : 1;
@@ -144,6 +145,7 @@ void TracePlottable::setSamples(std::span<const double> s, double x0, double dt,
                                 const MinMaxPyramid<double>::Read &read)
 {
     stopReading();
+    ++m_samplesVersion;
     m_pyramid.emplace<MinMaxPyramid<double>>(s, threads, read);
     m_x0 = x0;
     m_dt = dt > 0 ? dt : 1;
@@ -152,6 +154,7 @@ void TracePlottable::setSamples(std::span<const double> s, double x0, double dt,
 void TracePlottable::setSamples(TracePyramid &&pyramid, double x0, double dt)
 {
     stopReading();
+    ++m_samplesVersion;
     m_pyramid = std::move(pyramid.levels);
     m_x0 = x0;
     m_dt = dt > 0 ? dt : 1;
@@ -161,6 +164,7 @@ template <typename T>
 void TracePlottable::replaceTyped(std::span<const T> samples, size_t first, size_t last)
 {
     stopReading();
+    ++m_samplesVersion;
     if (const auto *old = std::get_if<MinMaxPyramid<T>>(&m_pyramid)) {
         MinMaxPyramid<T> next(samples, *old, first, last);
         m_pyramid = std::move(next);
@@ -231,6 +235,18 @@ std::pair<double, double> TracePlottable::extent(double k0, double k1) const
         m_pyramid);
 }
 
+TracePlottable::PolylineKey TracePlottable::polylineKey() const
+{
+    auto state = [](const QCPAxis *a) {
+        const QCPRange r = a->range();
+        return AxisState{r.lower,           r.upper,
+                         a->axisRect() ? a->axisRect()->rect() : QRect(),
+                         int(a->axisType()), int(a->scaleType()),
+                         a->rangeReversed()};
+    };
+    return {m_samplesVersion, m_x0, m_dt, state(keyAxis()), state(valueAxis())};
+}
+
 QPolygonF TracePlottable::visiblePolyline() const
 {
     QPolygonF poly;
@@ -260,6 +276,12 @@ QPolygonF TracePlottable::visiblePolyline() const
         readAround(i0, i1);
         return poly;
     }
+    const PolylineKey key = polylineKey();
+    if (m_polyKey && *m_polyKey == key) {
+        readAround(i0, i1);
+        return m_poly;
+    }
+    m_polyKey.reset();
     poly.reserve(2 * width + 2);
     // One min/max bar per column; columns follow the samples, not the pixels, so a bar always
     // covers whole samples. The columns' pyramid walks run on the pool.
@@ -327,6 +349,8 @@ QPolygonF TracePlottable::visiblePolyline() const
         const double x = ka->coordToPixel(m_x0 + (double(a) + double(b - 1)) / 2 * m_dt);
         poly << QPointF(x, va->coordToPixel(mn)) << QPointF(x, va->coordToPixel(mx));
     }
+    m_poly = poly;
+    m_polyKey = key;
     // After this frame's own reads, which come first.
     readAround(i0, i1);
     return poly;

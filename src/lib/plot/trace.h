@@ -83,6 +83,27 @@ private:
     void stopReading();
     decltype(TracePyramid::levels) m_pyramid;
     double m_x0 = 0, m_dt = 1;
+    // What a decimated polyline depends on besides the samples: a repaint that changes none of
+    // it (a queued replot, another layer's change) reuses the last one, with no pyramid walk
+    // and no pool tasks that a busy machine could hold up.
+    struct AxisState {
+        double lower = 0, upper = 0;
+        QRect rect;
+        int type = 0, scale = 0;
+        bool reversed = false;
+        bool operator==(const AxisState &) const = default;
+    };
+    struct PolylineKey {
+        uint64_t samples = 0;
+        double x0 = 0, dt = 0;
+        AxisState key, value;
+        bool operator==(const PolylineKey &) const = default;
+    };
+    PolylineKey polylineKey() const;
+    // Bumped whenever the samples or their pyramid change.
+    uint64_t m_samplesVersion = 0;
+    mutable std::optional<PolylineKey> m_polyKey;
+    mutable QPolygonF m_poly;
     mutable size_t m_lastPoints = 0;
     bool m_stripDraw = true;
     mutable std::unique_ptr<memory::Readahead> m_readahead;

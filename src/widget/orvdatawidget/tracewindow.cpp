@@ -153,12 +153,21 @@ void TraceLine::draw(QCPPainter *painter)
 void TraceLine::drawLabel(QCPPainter *painter, QPointF at, const QRectF &r, bool vertical)
 {
     if (m_html) {
-        QTextDocument doc;
-        doc.setDefaultFont(painter->font());
-        doc.setHtml(
-            QStringLiteral("<div style=\"color:%1\">%2</div>").arg(m_labelColor.name(), m_label));
-        if (m_textWidth > 0)
-            doc.setTextWidth(m_textWidth);
+        const QString html =
+            QStringLiteral("<div style=\"color:%1\">%2</div>").arg(m_labelColor.name(), m_label);
+        if (!m_doc || html != m_docHtml || painter->font() != m_docFont ||
+            m_textWidth != m_docWidth) {
+            auto doc = std::make_shared<QTextDocument>();
+            doc->setDefaultFont(painter->font());
+            doc->setHtml(html);
+            if (m_textWidth > 0)
+                doc->setTextWidth(m_textWidth);
+            m_doc = std::move(doc);
+            m_docHtml = html;
+            m_docFont = painter->font();
+            m_docWidth = m_textWidth;
+        }
+        QTextDocument &doc = *m_doc;
         const QSizeF size = doc.size();
         double x = vertical ? at.x() - size.width() / 2 : at.x();
         double y = vertical ? at.y() : at.y() - size.height();

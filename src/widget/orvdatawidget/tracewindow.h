@@ -10,11 +10,14 @@
 #include "utils/orvbase/orvdata.h"
 #include "widget/orvdatawidget/tracemodel.h"
 
+#include <QFont>
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
+
+class QTextDocument;
 
 #include <functional>
 #include <map>
@@ -115,6 +118,12 @@ private:
     std::optional<QFont> m_labelFont;
     double m_markerPos = 1;
     double m_markerSize = 0;
+    // The rich label laid out, kept while its markup, font and width stay: laying it out
+    // again costs more than drawing it, in every frame.
+    std::shared_ptr<QTextDocument> m_doc;
+    QString m_docHtml;
+    QFont m_docFont;
+    double m_docWidth = 0;
 };
 
 class Tracewindow : public QMainWindow {
