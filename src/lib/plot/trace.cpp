@@ -76,6 +76,46 @@ void keepStrips(std::vector<QImage> &images)
 
 } // namespace
 
+std::vector<QSize> TracePlottable::stripSizes() const
+{
+    std::vector<QSize> sizes;
+    if (m_strips.stroked)
+        for (const QImage &img : m_strips.images)
+            sizes.push_back(img.size());
+    return sizes;
+}
+
+void TracePlottable::prepareSpareStrips(const std::vector<QSize> &sizes)
+try {
+    SpareStrips &s = spareStrips();
+    std::vector<QSize> missing;
+    {
+        std::lock_guard lock(s.mutex);
+        std::vector<bool> taken(s.images.size(), false);
+        for (const QSize &size : sizes) {
+            size_t i = 0;
+            while (i < s.images.size() && (taken[i] || s.images[i].size() != size))
+                ++i;
+            if (i < s.images.size())
+                taken[i] = true;
+            else
+                missing.push_back(size);
+        }
+        missing.resize(std::min(missing.size(), SpareStrips::kMost - s.images.size()));
+    }
+    std::vector<QImage> made;
+    for (const QSize &size : missing) {
+        QImage img(size, QImage::Format_ARGB32_Premultiplied);
+        if (img.isNull())
+            break;
+        img.fill(Qt::transparent);
+        made.push_back(std::move(img));
+    }
+    keepStrips(made);
+} catch (const std::exception &) {
+    // Only spares: the trace makes its own images when it draws.
+}
+
 TracePlottable::~TracePlottable()
 {
     keepStrips(m_strips.images);
@@ -239,9 +279,11 @@ TracePlottable::PolylineKey TracePlottable::polylineKey() const
 {
     auto state = [](const QCPAxis *a) {
         const QCPRange r = a->range();
-        return AxisState{r.lower,           r.upper,
+        return AxisState{r.lower,
+                         r.upper,
                          a->axisRect() ? a->axisRect()->rect() : QRect(),
-                         int(a->axisType()), int(a->scaleType()),
+                         int(a->axisType()),
+                         int(a->scaleType()),
                          a->rangeReversed()};
     };
     return {m_samplesVersion, m_x0, m_dt, state(keyAxis()), state(valueAxis())};
@@ -513,7 +555,23 @@ bool TracePlottable::drawInStrips(QCPPainter *painter, const QPolygonF &poly, co
                 img = stripImage(stripSize(int(k)));
             if (img.isNull())
                 return;
-            img.fill(Qt::transparent);
+            // A thin unantialiased stroke stays within a pixel of its points' rows, and only
+            // those rows are laid over: the rest of the image need not be cleared.
+            double lo = INFINITY, hi = -INFINITY;
+            for (int i = first; i < last; ++i)
+                if (!std::isnan(poly[i].x()) && !std::isnan(poly[i].y())) {
+                    lo = std::min(lo, poly[i].y());
+                    hi = std::max(hi, poly[i].y());
+                }
+            if (!(lo <= hi))
+                return;
+            const int top = std::max(clip.top(), int(std::clamp(std::floor(lo) - 2, -1e9, 1e9)));
+            const int bottom =
+                std::min(clip.bottom(), int(std::clamp(std::ceil(hi) + 2, -1e9, 1e9)));
+            if (top > bottom)
+                return;
+            std::memset(img.scanLine(top), 0,
+                        size_t(img.bytesPerLine()) * size_t(bottom - top + 1));
             QPainter p(&img);
             p.setRenderHint(QPainter::Antialiasing, false);
             p.translate(-left, 0);
@@ -522,17 +580,7 @@ bool TracePlottable::drawInStrips(QCPPainter *painter, const QPolygonF &poly, co
             p.setBrush(Qt::NoBrush);
             strokeRuns(&p, poly, first, last);
             p.end();
-            // A thin unantialiased stroke stays within a pixel of its points' rows.
-            double lo = INFINITY, hi = -INFINITY;
-            for (int i = first; i < last; ++i)
-                if (!std::isnan(poly[i].x()) && !std::isnan(poly[i].y())) {
-                    lo = std::min(lo, poly[i].y());
-                    hi = std::max(hi, poly[i].y());
-                }
-            if (lo <= hi)
-                m_strips.rows[k] = {
-                    std::max(clip.top(), int(std::clamp(std::floor(lo) - 2, -1e9, 1e9))),
-                    std::min(clip.bottom(), int(std::clamp(std::ceil(hi) + 2, -1e9, 1e9)))};
+            m_strips.rows[k] = {top, bottom};
         });
         for (const QImage &img : images)
             if (img.isNull()) {

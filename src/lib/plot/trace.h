@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <variant>
+#include <vector>
 
 namespace orvane::memory {
 class Readahead;
@@ -57,6 +58,12 @@ public:
     size_t lastPointCount() const { return m_lastPoints; }
     // Dense polylines stroked in strips on the pool (on by default; off to compare).
     void setStripDraw(bool on) { m_stripDraw = on; }
+    // The sizes of the strip images the last stroke in strips used (none before one).
+    std::vector<QSize> stripSizes() const;
+    // Spare strip images of these sizes, their pages touched, for the next trace that strokes
+    // in strips (a preview's curve is a new trace each time): called off the interface
+    // thread, so that trace's first frame does not pay for fresh memory. Any thread.
+    static void prepareSpareStrips(const std::vector<QSize> &sizes);
     // What reads the samples around the view ahead of the next frames (none before a frame of
     // a long trace asked for it).
     memory::Readahead *readahead() const { return m_readahead.get(); }

@@ -266,8 +266,12 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     const double fs = ch.fs();
     const int64_t from = target.span.first;
     const std::string spillDir = spillfolder;
+    // The preview's curve strokes in strips of the trace's sizes.
+    std::vector<QSize> strips =
+        apply || !plotDataitem ? std::vector<QSize>() : plotDataitem->stripSizes();
     m_worker = QThread::create([snapshot, parm, mask, result, error, refused, handoff, filter,
-                                apply, curve, pyramid, fs, from, spillDir, inCursor] {
+                                apply, curve, pyramid, fs, from, spillDir, inCursor,
+                                strips = std::move(strips)] {
         lowerThisThread();
         try {
             *result =
@@ -282,6 +286,8 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
                     else
                         pyramid->levels.emplace<plot::MinMaxPyramid<double>>(result->doubles());
                 }
+                if (result->size() > traceviewerpreview::pyramidPoints)
+                    plot::TracePlottable::prepareSpareStrips(strips);
             }
         } catch (const std::invalid_argument &e) {
             // Parameters that do not fit the range (a span shorter than the filter's

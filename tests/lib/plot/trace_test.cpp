@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 using namespace orvane::plot;
@@ -45,6 +46,7 @@ private slots:
     void stripsStrokeTheDirectPixels_data();
     void stripsStrokeTheDirectPixels();
     void stripsKeptAcrossFramesStrokeTheDirectPixels();
+    void aKeptPolylineFollowsEveryChangeOfItsView();
     void traceLandsOnItsRows();
     void aFrameReadsItsViewAndTheScreensBesideItAhead();
     void widePenCoversWhatItsStrokeWould();
@@ -238,6 +240,67 @@ void TraceTest::stripsKeptAcrossFramesStrokeTheDirectPixels()
         plot.xAxis->setRange(f.from, f.to);
         QVERIFY2(stripsAgainstDirect(plot, t, f.width, f.height) == 0, f.what);
         QVERIFY2(t->lastPointCount() > 1000, f.what);
+    }
+}
+
+// A repaint reuses the last decimated polyline while nothing it depends on changed: after each
+// change the kept trace draws what a new trace over the same samples draws.
+void TraceTest::aKeptPolylineFollowsEveryChangeOfItsView()
+{
+    std::vector<float> x(1'000'000), other(1'000'000);
+    std::mt19937 rng(11);
+    std::normal_distribution<float> noise(0.f, 3.f);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = (i % 5000 < 80 ? -60.f : -100.f) + noise(rng);
+        other[i] = i < 300'000 ? x[i] : x[i] - 10.f;
+    }
+    QCustomPlot plot;
+    plot.setNotAntialiasedElements(QCP::aePlottables);
+    const QPen pen(QColor(0x1f, 0x77, 0xb4));
+    auto *t = new TracePlottable(plot.xAxis, plot.yAxis);
+    t->setPen(pen);
+    t->setSamples(x, 0.0, 1e-5);
+    std::span<const float> shown = x;
+    double x0 = 0;
+    plot.xAxis->setRange(0.5, 9.5);
+    plot.yAxis->setRange(-125, -45);
+    QSize size(1200, 700);
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"first", [] {}},
+        {"again", [] {}},
+        {"pan", [&] { plot.xAxis->setRange(1.5, 9.9); }},
+        {"value range", [&] { plot.yAxis->setRange(-110, -50); }},
+        {"reversed keys", [&] { plot.xAxis->setRangeReversed(true); }},
+        {"reversed values", [&] { plot.yAxis->setRangeReversed(true); }},
+        {"margins",
+         [&] {
+             plot.axisRect()->setAutoMargins(QCP::msNone);
+             plot.axisRect()->setMargins(QMargins(90, 20, 40, 60));
+         }},
+        {"size", [&] { size = QSize(1000, 640); }},
+        {"samples replaced",
+         [&] {
+             t->replaceSamples(std::span<const float>(other), 300'000, other.size());
+             shown = other;
+         }},
+        {"origin",
+         [&] {
+             x0 = 0.25;
+             t->setSamples(shown, x0, 1e-5);
+         }},
+    };
+    for (const auto &[what, change] : changes) {
+        change();
+        const QImage kept = plot.toPixmap(size.width(), size.height()).toImage();
+        QVERIFY2(t->lastPointCount() > 1000, what);
+        t->setVisible(false);
+        auto *fresh = new TracePlottable(plot.xAxis, plot.yAxis);
+        fresh->setPen(pen);
+        fresh->setSamples(shown, x0, 1e-5);
+        const QImage drawn = plot.toPixmap(size.width(), size.height()).toImage();
+        plot.removePlottable(fresh);
+        t->setVisible(true);
+        QVERIFY2(kept == drawn, what);
     }
 }
 

@@ -18,6 +18,8 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -450,6 +452,55 @@ private slots:
         w->cv1->setValue(1.5);
         w->bringcursor1();
         QCOMPARE(moved.count(), 1);
+    }
+
+    // A rich label is laid out once and kept: after each change of its markup, colour, font
+    // or width the kept line draws what a new line with the same settings draws.
+    void richLabelFollowsEveryChange()
+    {
+        QCustomPlot plot;
+        plot.xAxis->setRange(0, 10);
+        auto *line = new TraceLine(&plot, plot.axisRect(), TraceLine::Orientation::Vertical, 4.0,
+                                   QStringLiteral("c"));
+        QString html = Tracewindow::cursortext(QStringLiteral("tag1"), QStringLiteral("4.00"));
+        QColor color(Qt::black);
+        std::optional<QFont> font;
+        double width = 0;
+        auto settle = [&](TraceLine *l) {
+            l->setLabelHtml(html);
+            l->setLabelColor(color);
+            if (font)
+                l->setLabelFont(*font);
+            l->setLabelTextWidth(width);
+        };
+        settle(line);
+        QFont big = plot.font();
+        big.setPointSize(big.pointSize() + 6);
+        const std::pair<const char *, std::function<void()>> changes[] = {
+            {"first", [] {}},
+            {"again", [] {}},
+            {"markup",
+             [&] {
+                 html = Tracewindow::cursortext(QStringLiteral("tag1"),
+                                                QStringLiteral("&Delta; 2.50"));
+             }},
+            {"colour", [&] { color = QColor(200, 20, 20); }},
+            {"font", [&] { font = big; }},
+            {"width", [&] { width = 40; }},
+        };
+        for (const auto &[what, change] : changes) {
+            change();
+            settle(line);
+            const QImage kept = plot.toPixmap(500, 300).toImage();
+            line->setVisible(false);
+            auto *fresh = new TraceLine(&plot, plot.axisRect(), TraceLine::Orientation::Vertical,
+                                        4.0, QStringLiteral("c"));
+            settle(fresh);
+            const QImage drawn = plot.toPixmap(500, 300).toImage();
+            plot.removeItem(fresh);
+            line->setVisible(true);
+            QVERIFY2(kept == drawn, what);
+        }
     }
 
     // Cursor 1 bounded on a long channel reads nothing past the end of a shorter one.
