@@ -23,6 +23,7 @@
 #include "lib/plot/export.h"
 #include "lib/value/json.h"
 #include "orvane/version.h"
+#include "ui/stylesheet/mplresource/pictures.h"
 #include "ui/stylesheet/theme.h"
 #include "utils/func.h"
 #include "widget/basewidget/asker.h"
@@ -640,13 +641,10 @@ void Fig2DCore::addActions(const std::vector<ActionRow> &rows, bool onToolbar)
         }
         if (r.container)
             r.container->addAction(a);
-        if (r.icon) {
-            QIcon icon;
-            icon.addFile(
-                QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(r.icon)),
-                QSize(), QIcon::Normal, QIcon::Off);
-            a->setIcon(icon);
-        }
+        // Shared by every window: each icon's drawing is read and rendered once per process.
+        if (r.icon)
+            a->setIcon(gui::pictureIcon(
+                QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(r.icon))));
         actioncontainer.emplace_back(a->objectName(), a);
         if (onToolbar)
             toolbar->_actions[a->objectName()] = a;
