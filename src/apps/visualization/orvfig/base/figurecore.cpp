@@ -224,6 +224,16 @@ FigWidget::FigWidget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
 
 FigWidget::~FigWidget() = default;
 
+void FigWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The scroll area lays out its bars from the ranges it had before this show's resize and
+    // hides the unneeded ones only at the next turn of the event loop; laid out again now, a
+    // paint before that turn shows no bar the canvas does not need.
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(ui->scrollArea, &relayout);
+}
+
 QTreeWidgetItem *FigWidget::creatTreeRoot(const QString &rootname)
 {
     return new QTreeWidgetItem(figtree, {rootname});
