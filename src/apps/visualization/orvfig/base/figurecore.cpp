@@ -226,12 +226,14 @@ FigWidget::~FigWidget() = default;
 
 void FigWidget::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
-    // The scroll area lays out its bars from the ranges it had before this show's resize and
-    // hides the unneeded ones only at the next turn of the event loop; laid out again now, a
-    // paint before that turn shows no bar the canvas does not need.
-    QEvent relayout(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(ui->scrollArea, &relayout);
+    gui::guarded(this, QStringLiteral("Figure show"), [&] {
+        QWidget::showEvent(event);
+        // The scroll area lays out its bars from the ranges it had before this show's resize
+        // and hides the unneeded ones only at the next turn of the event loop; laid out again
+        // now, a paint before that turn shows no bar the canvas does not need.
+        QEvent relayout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(ui->scrollArea, &relayout);
+    });
 }
 
 QTreeWidgetItem *FigWidget::creatTreeRoot(const QString &rootname)
