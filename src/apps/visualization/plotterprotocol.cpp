@@ -1,8 +1,7 @@
 #include "apps/visualization/plotterprotocol.h"
 
 #include "apps/visualization/orvfig/base/figcanvas.h"
-
-#include <QIcon>
+#include "ui/stylesheet/mplresource/pictures.h"
 
 namespace orvane::visualization {
 
@@ -15,7 +14,7 @@ OrvPlotter::OrvPlotter(QWidget *parent) : Fig2DCore(parent), m_number(++g_figure
 void OrvPlotter::setProtocol(const QString &icon, const std::string &figtype, bool fitenabled,
                              const std::string &figlabel)
 {
-    setWindowIcon(QIcon(icon));
+    setWindowIcon(gui::pictureIcon(icon));
     tag = ValueDict{{"widgettype", "figure"},
                     {"figtype", figtype},
                     {"fitenabled", fitenabled},

@@ -342,15 +342,26 @@ std::vector<BoxStats> columnBoxplotStats(const std::vector<std::span<const doubl
     // runs in order on one thread, the columns' side by side.
     std::vector<double> sums(columns.size());
     parallel::run(columns.size(), [&](size_t j) { sums[j] = plainSum(columns[j]); });
-    std::vector<BoxStats> out;
-    out.reserve(columns.size());
-    for (size_t j = 0; j < columns.size(); ++j) {
+    std::vector<BoxStats> out(columns.size());
+    const auto column = [&](size_t j) {
         if (std::isfinite(sums[j])) {
-            out.push_back(statsOf(columns[j], 1.5, std::nullopt, false, sums[j]));
-            continue;
+            out[j] = statsOf(columns[j], 1.5, std::nullopt, false, sums[j]);
+            return;
         }
         const std::vector<double> finite = stats::finiteValues(columns[j]);
-        out.push_back(statsOf(finite, 1.5, std::nullopt, false, std::nullopt));
+        out[j] = statsOf(finite, 1.5, std::nullopt, false, std::nullopt);
+    };
+    // A column too short to be read in parts runs on one thread however many are free: such
+    // columns go side by side. Longer ones each spread over the pool in turn. Either way a
+    // column's parts, and so its stats, are the same.
+    size_t longest = 0;
+    for (const std::span<const double> &c : columns)
+        longest = std::max(longest, c.size());
+    if (longest < 2 * kPassPart) {
+        parallel::run(columns.size(), column);
+    } else {
+        for (size_t j = 0; j < columns.size(); ++j)
+            column(j);
     }
     return out;
 }

@@ -160,6 +160,7 @@ TEST(PlotBoxStats, finiteBoxplotStatsAreTheBoxOfTheFiniteValues)
         {"sum overflows", {1e308, 1e308, -1e308, 5.0, -1e308}},
         {"all missing", {nan, inf}},
         {"large with fliers", sample(400003, [&](size_t) { return std::pow(normal(rng), 3); })},
+        {"mid-size with fliers", sample(100001, [&](size_t) { return std::pow(normal(rng), 3); })},
         {"large with a NaN",
          sample(200001, [&](size_t i) { return i == 777 ? nan : std::pow(normal(rng), 3); })},
         {"signed zeros", sample(150000, [](size_t i) { return i == 0 ? -0.0 : 0.0; })},
@@ -170,16 +171,25 @@ TEST(PlotBoxStats, finiteBoxplotStatsAreTheBoxOfTheFiniteValues)
             b.push_back(std::bit_cast<uint64_t>(v));
         return b;
     };
-    // Several columns at once: each as if alone.
-    std::vector<std::span<const double>> columns;
-    for (const auto &c : cases)
-        columns.emplace_back(c.second);
-    const std::vector<BoxStats> together = columnBoxplotStats(columns);
-    ASSERT_EQ(together.size(), cases.size());
-    for (size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].first);
-        EXPECT_EQ(bits(together[i]), bits(finiteBoxplotStats(cases[i].second)));
-        EXPECT_EQ(together[i].fliers, finiteBoxplotStats(cases[i].second).fliers);
+    // Several columns at once, each as if alone: all of them, and only the short ones (those
+    // go side by side on the pool).
+    for (const size_t under : {std::numeric_limits<size_t>::max(), size_t(1) << 17}) {
+        std::vector<size_t> picked;
+        std::vector<std::span<const double>> columns;
+        for (size_t i = 0; i < cases.size(); ++i)
+            if (cases[i].second.size() < under) {
+                picked.push_back(i);
+                columns.emplace_back(cases[i].second);
+            }
+        const std::vector<BoxStats> together = columnBoxplotStats(columns);
+        ASSERT_EQ(together.size(), picked.size());
+        for (size_t k = 0; k < picked.size(); ++k) {
+            const auto &[name, x] = cases[picked[k]];
+            SCOPED_TRACE(name);
+            const BoxStats alone = finiteBoxplotStats(x);
+            EXPECT_EQ(bits(together[k]), bits(alone));
+            EXPECT_EQ(together[k].fliers, alone.fliers);
+        }
     }
     for (const auto &[name, x] : cases) {
         SCOPED_TRACE(name);

@@ -23,6 +23,7 @@
 #include "lib/plot/export.h"
 #include "lib/value/json.h"
 #include "orvane/version.h"
+#include "ui/stylesheet/mplresource/pictures.h"
 #include "ui/stylesheet/theme.h"
 #include "utils/func.h"
 #include "widget/basewidget/asker.h"
@@ -222,6 +223,18 @@ FigWidget::FigWidget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
 }
 
 FigWidget::~FigWidget() = default;
+
+void FigWidget::showEvent(QShowEvent *event)
+{
+    gui::guarded(this, QStringLiteral("Figure show"), [&] {
+        QWidget::showEvent(event);
+        // The scroll area lays out its bars from the ranges it had before this show's resize
+        // and hides the unneeded ones only at the next turn of the event loop; laid out again
+        // now, a paint before that turn shows no bar the canvas does not need.
+        QEvent relayout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(ui->scrollArea, &relayout);
+    });
+}
 
 QTreeWidgetItem *FigWidget::creatTreeRoot(const QString &rootname)
 {
@@ -640,13 +653,10 @@ void Fig2DCore::addActions(const std::vector<ActionRow> &rows, bool onToolbar)
         }
         if (r.container)
             r.container->addAction(a);
-        if (r.icon) {
-            QIcon icon;
-            icon.addFile(
-                QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(r.icon)),
-                QSize(), QIcon::Normal, QIcon::Off);
-            a->setIcon(icon);
-        }
+        // Shared by every window: each icon's drawing is read and rendered once per process.
+        if (r.icon)
+            a->setIcon(gui::pictureIcon(
+                QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(r.icon))));
         actioncontainer.emplace_back(a->objectName(), a);
         if (onToolbar)
             toolbar->_actions[a->objectName()] = a;

@@ -108,6 +108,9 @@ public:
         std::vector<std::pair<std::string, AxesItems>> axes;
     };
     std::vector<std::pair<std::string, RootItems>> treeRoot;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 // The editable figure window: tool bar, object tree and canvas, the figure's settings model

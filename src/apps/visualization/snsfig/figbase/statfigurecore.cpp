@@ -10,6 +10,7 @@
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/value/pickle.h"
+#include "ui/stylesheet/mplresource/pictures.h"
 #include "ui_canvas.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
@@ -194,13 +195,9 @@ void Fig2DCoreSNS::addActionRows()
             figmenu->addAction(a);
         else
             toolbar->addAction(a);
-        if (r.icon) {
-            QIcon icon;
-            icon.addFile(
-                QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(r.icon)),
-                QSize(), QIcon::Normal, QIcon::Off);
-            a->setIcon(icon);
-        }
+        if (r.icon)
+            a->setIcon(gui::pictureIcon(
+                QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(r.icon))));
         actioncontainer.emplace_back(a->objectName(), a);
         (r.menu ? m_menuActions : m_toolbarActions).push_back(a);
         if (!r.menu)

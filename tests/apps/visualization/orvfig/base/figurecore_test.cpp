@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -244,6 +246,28 @@ private slots:
         w.setItemname("fig1");
         QCOMPARE(w.info.size(), size_t(1));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, w.getaxobject("ax0"));
+    }
+
+    // The first paint may come before the event loop turns (a grab right after show): the
+    // canvas's bars must already follow the size the window was shown at.
+    void scrollBarsFollowTheShownSizeBeforeTheEventLoopTurns()
+    {
+        const struct {
+            QSize window;
+            bool bars;
+        } cases[] = {{{800, 600}, false}, {{300, 250}, true}};
+        for (const auto &c : cases) {
+            Fig2DCore w;
+            w.setAttribute(Qt::WA_DeleteOnClose, false);
+            w.resize(c.window);
+            w.show();
+            const auto *area = w.findChild<QScrollArea *>("scrollArea");
+            QVERIFY(area);
+            QCOMPARE(area->horizontalScrollBar()->isVisible(), c.bars);
+            QCOMPARE(area->verticalScrollBar()->isVisible(), c.bars);
+            w.closewithoutconfirm = true;
+            w.close();
+        }
     }
 
     void gridRegistrationAndTreeRecords()
