@@ -42,6 +42,16 @@ public:
     MinMaxPyramid(std::span<const T> samples, const MinMaxPyramid &previous, size_t first,
                   size_t last, size_t maxThreads = 0);
 
+    // Levels sized for `samples` with no block made yet: buildRange() makes them range by
+    // range, so a pyramid can follow a pass that finishes the samples part by part.
+    struct Deferred {};
+    MinMaxPyramid(std::span<const T> samples, Deferred);
+    // Ranges buildRange() takes start on multiples of this and end on one or at size().
+    size_t rangeStep() const;
+    // Makes the blocks over samples [first, last) on the calling thread, as the whole build
+    // makes them; the samples there must be final.
+    void buildRange(size_t first, size_t last);
+
     std::span<const T> samples() const { return m_samples; }
     size_t size() const { return m_samples.size(); }
     size_t levelCount() const { return m_levels.size(); }
@@ -62,6 +72,7 @@ private:
     // Samples each build task covers, and the build of tasks [firstChunk, lastChunk).
     size_t chunkSamples() const;
     void buildChunks(size_t firstChunk, size_t lastChunk, size_t maxThreads, const Read &read = {});
+    void buildSpan(size_t s0, size_t s1, const Read &read);
 
     std::span<const T> m_samples;
     std::vector<std::vector<Extent>> m_levels;

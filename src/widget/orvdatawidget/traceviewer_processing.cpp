@@ -266,13 +266,21 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     const double fs = ch.fs();
     const int64_t from = target.span.first;
     const std::string spillDir = spillfolder;
+    // A long filter preview's pyramid is made behind the filter's last pass.
+    const bool followed =
+        filter && !apply && target.span.count() > int64_t(traceviewerpreview::pyramidPoints);
     m_worker = QThread::create([snapshot, parm, mask, result, error, refused, handoff, filter,
-                                apply, curve, pyramid, fs, from, spillDir, inCursor] {
+                                apply, curve, pyramid, fs, from, spillDir, inCursor, followed] {
         lowerThisThread();
         try {
-            *result =
-                ChannelProcessing(*snapshot, spillDir).run(filter, apply, parm, mask, inCursor);
-            if (!apply) {
+            if (followed) {
+                *result = ChannelProcessing(*snapshot, spillDir)
+                              .previewFilter(parm, mask, inCursor, *pyramid);
+            } else {
+                *result =
+                    ChannelProcessing(*snapshot, spillDir).run(filter, apply, parm, mask, inCursor);
+            }
+            if (!apply && !followed) {
                 *curve = traceviewerpreview::curveData(*result, from, fs);
                 // A long preview's pyramid is built here: on the interface thread it would hold
                 // up the frame the preview arrives in. It reads the result's shared storage.
