@@ -62,7 +62,9 @@ FitArray::FittedColumn fittedColumn(stepfitting::FitColumn &c, size_t n,
 class PreviewPipeline {
 public:
     static constexpr size_t kAheadThreads = 3;
-    static constexpr size_t kPiece = size_t(1) << 19; // samples converted at a time
+    // Samples converted at a time: the forward pass waits for the first piece alone, and
+    // each piece costs a wake-up.
+    static constexpr size_t kPiece = size_t(1) << 16;
 
     PreviewPipeline(const SampleArray &samples, std::span<double> out,
                     plot::MinMaxPyramid<double> &pyramid)
