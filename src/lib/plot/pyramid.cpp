@@ -213,6 +213,7 @@ template <typename T>
 MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads, const Read &read)
     : MinMaxPyramid(samples, Deferred{})
 {
+    m_blockSums = {};
     const size_t n = samples.size();
     const size_t chunk = chunkSamples();
     buildChunks(0, (n + chunk - 1) / chunk, maxThreads, read);
@@ -234,12 +235,13 @@ MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, Deferred) : m_sample
         memory::adviseHugePages(m_levels[l].data(), m_levels[l].size() * sizeof(Extent));
     }
     m_sliceSums.resize((n + kSumSlice - 1) / kSumSlice);
+    m_blockSums.resize((n + kSumBlock - 1) / kSumBlock);
 }
 
 template <typename T> size_t MinMaxPyramid<T>::rangeStep() const
 {
-    // Whole top blocks and whole sum slices (both powers of two).
-    return std::max(blockSize(m_levels.size() - 1), kSumSlice);
+    // Whole top blocks and whole groups of sum blocks (both powers of two).
+    return std::max(blockSize(m_levels.size() - 1), kSumGroup * kSumBlock);
 }
 
 template <typename T> void MinMaxPyramid<T>::buildRange(size_t first, size_t last)
@@ -249,7 +251,20 @@ template <typename T> void MinMaxPyramid<T>::buildRange(size_t first, size_t las
     if (first % step != 0 || (last % step != 0 && last != m_samples.size()))
         throw std::invalid_argument("MinMaxPyramid::buildRange: the range is not on whole steps");
     if (first < last)
-        buildSpan(first, last, {});
+        buildSpan(first, last, {}, true);
+}
+
+template <typename T> void MinMaxPyramid<T>::finishRanges()
+{
+    // Each slice's blocks in order from zero, as the whole build adds them.
+    const size_t perSlice = kSumSlice / kSumBlock;
+    for (size_t s = 0; s < m_sliceSums.size(); ++s) {
+        double slice = 0;
+        for (size_t b = s * perSlice; b < std::min(m_blockSums.size(), (s + 1) * perSlice); ++b)
+            slice += m_blockSums[b];
+        m_sliceSums[s] = slice;
+    }
+    m_blockSums = {};
 }
 
 template <typename T>
@@ -285,8 +300,10 @@ void MinMaxPyramid<T>::buildChunks(size_t firstChunk, size_t lastChunk, size_t m
         maxThreads);
 }
 
-// [s0, s1) starts on a top block and a sum slice, and ends on both or at the end.
-template <typename T> void MinMaxPyramid<T>::buildSpan(size_t s0, size_t s1, const Read &read)
+// [s0, s1) starts on a top block and a sum slice, and ends on both or at the end; with
+// `blockSums`, on a top block and a group of sum blocks, whose sums are kept one by one.
+template <typename T>
+void MinMaxPyramid<T>::buildSpan(size_t s0, size_t s1, const Read &read, bool blockSums)
 {
     const std::span<const T> samples = m_samples;
     const size_t levels = m_levels.size();
@@ -305,9 +322,12 @@ template <typename T> void MinMaxPyramid<T>::buildSpan(size_t s0, size_t s1, con
             l0[b] = block<T>(samples.data() + s);
         double sums[kSumGroup];
         groupSums(samples.data() + g, sums);
+        if (blockSums)
+            std::copy(std::begin(sums), std::end(sums),
+                      m_blockSums.begin() + ptrdiff_t(g / kSumBlock));
         for (double v : sums)
             slice += v;
-        if ((g + group) % kSumSlice == 0 || g + group == s1) {
+        if (!blockSums && ((g + group) % kSumSlice == 0 || g + group == s1)) {
             m_sliceSums[(g + group - 1) / kSumSlice] = slice;
             slice = 0;
             if (read) {
@@ -323,8 +343,10 @@ template <typename T> void MinMaxPyramid<T>::buildSpan(size_t s0, size_t s1, con
         double acc = 0;
         for (size_t i = g; i < g1; ++i)
             acc += double(samples[i]);
+        if (blockSums)
+            m_blockSums[g / kSumBlock] = acc;
         slice += acc;
-        if (g1 % kSumSlice == 0 || g1 == s1) {
+        if (!blockSums && (g1 % kSumSlice == 0 || g1 == s1)) {
             m_sliceSums[(g1 - 1) / kSumSlice] = slice;
             slice = 0;
         }

@@ -65,6 +65,9 @@ public:
     // Samples converted at a time: the forward pass waits for the first piece alone, and
     // each piece costs a wake-up.
     static constexpr size_t kPiece = size_t(1) << 16;
+    // Samples the backward pass goes between wake-ups of the pyramid's thread; the filter's
+    // thread shares what is left of them with it once the pass ends.
+    static constexpr size_t kWakeStep = size_t(1) << 18;
 
     PreviewPipeline(const SampleArray &samples, std::span<double> out,
                     plot::MinMaxPyramid<double> &pyramid)
@@ -119,8 +122,8 @@ public:
         m_from.store(first, std::memory_order_release);
         if (first > m_wakeAt)
             return;
-        // The next range that can start once the pass is below it.
-        m_wakeAt = first == 0 ? 0 : (first - 1) / m_step * m_step;
+        // The thread is woken a few dozen times a pass, not for every range.
+        m_wakeAt = first > kWakeStep ? first - kWakeStep : 0;
         notify();
     }
 
@@ -284,6 +287,7 @@ SampleArray ChannelProcessing::previewFilter(const ValueDict &parm, const RangeP
             [&](size_t first, size_t count) { pipeline.ready(first, count); });
         pipeline.finish();
     }
+    levels.finishRanges();
     pyramid.levels = std::move(levels);
     return out;
 }

@@ -109,8 +109,8 @@ TEST(PlotPyramid, rebuildOverAWrittenRangeEqualsAFullBuild)
 }
 
 // A pyramid made range by range, from the last range down as a backward pass finishes them,
-// is the one the whole build makes: every block, every level and the sum. A range off the
-// steps is refused.
+// is the one the whole build makes: every block, every level and the sum (whose adds keep
+// their order). A range off the steps is refused.
 TEST(PlotPyramid, rangeByRangeEqualsTheWholeBuild)
 {
     for (size_t n : {size_t(1000), size_t(1) << 21, size_t(3'000'001)}) {
@@ -126,6 +126,7 @@ TEST(PlotPyramid, rangeByRangeEqualsTheWholeBuild)
             if (b == 0)
                 break;
         }
+        parts.finishRanges();
         ASSERT_EQ(parts.levelCount(), full.levelCount());
         for (size_t l = 0; l < full.levelCount(); ++l)
             for (size_t b = 0; b < full.level(l).size(); ++b) {
@@ -140,6 +141,7 @@ TEST(PlotPyramid, rangeByRangeEqualsTheWholeBuild)
     EXPECT_THROW(p.buildRange(64, step), std::invalid_argument);
     EXPECT_THROW(p.buildRange(0, step - 64), std::invalid_argument);
     p.buildRange(0, x.size());
+    p.finishRanges();
     EXPECT_EQ(p.sum(), 3'000'001.0);
 }
 
