@@ -78,11 +78,13 @@ public:
     {
         try {
             m_threads.reserve(kAheadThreads);
-            m_threads.emplace_back([this] { follow(); });
+            m_threads.emplace_back([this] { guard([&] { follow(); }); });
             for (size_t t = 1; t < kAheadThreads; ++t)
                 m_threads.emplace_back([this] {
-                    memory::lowerThreadPriority(5);
-                    convertAhead();
+                    guard([&] {
+                        memory::lowerThreadPriority(5);
+                        convertAhead();
+                    });
                 });
         } catch (const std::system_error &) {
             // No thread to be had: the filter's thread does what the missing ones would.
@@ -156,6 +158,16 @@ private:
         if (!m_error)
             m_error = error;
         m_failed.store(true, std::memory_order_release);
+    }
+
+    // A failure on a thread of ours is the filter's thread's to report.
+    template <class F> void guard(F &&f) noexcept
+    {
+        try {
+            f();
+        } catch (...) {
+            fail(std::current_exception());
+        }
     }
 
     [[noreturn]] void rethrow()
