@@ -100,6 +100,26 @@ dsp::FilterDesign OrvFilter::design() const
     return dsp::bessel(m_order, m_wn, m_btype, false, "sos");
 }
 
+void OrvFilter::run(std::span<double> out, const std::function<void(size_t)> &finished,
+                    const std::function<void(size_t, size_t)> &ready) const
+{
+    if (out.size() != m_data.size())
+        throw std::invalid_argument("OrvFilter::run: the output does not hold one value a sample");
+    const std::optional<std::string> pad =
+        m_padmethod == "none" ? std::nullopt : std::optional<std::string>(m_padmethod);
+    // The blocks of the forward pass are read into `out` in place; the pad's edges and first
+    // sample go elsewhere and are read here.
+    dsp::sosfiltfiltBlocks(
+        design().sos, out,
+        [&](size_t begin, std::span<double> to) {
+            if (ready && to.data() == out.data() + begin)
+                ready(begin, to.size());
+            else
+                readSamples(m_data, begin, to);
+        },
+        pad, {}, finished);
+}
+
 std::vector<double> OrvFilter::run() const
 {
     const std::optional<std::string> pad =

@@ -6,6 +6,8 @@
 
 #include <QLoggingCategory>
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,12 @@ public:
 
     // The filtered samples, as many as given.
     std::vector<double> run() const;
+    // The same samples written into `out` (one per sample given); `finished(first)` hears
+    // during the backward pass that out[first..] are final (see dsp::sosfiltfiltBlocks).
+    // With `ready`, someone else converts the samples into `out` ahead of the forward pass:
+    // out[first, first + count) hold them once ready(first, count) returns.
+    void run(std::span<double> out, const std::function<void(size_t first)> &finished,
+             const std::function<void(size_t first, size_t count)> &ready = {}) const;
     // The same samples, bit for bit, as a chunked float64 array: both passes go chunk by
     // chunk and their results spill to `spillDir` (the temporary folder when empty or when
     // it cannot take them; memory when neither can), so no array of the range's length is

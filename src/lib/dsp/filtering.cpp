@@ -742,17 +742,22 @@ void sosfiltfiltBlocks(const Sos &sos, size_t n, size_t block, const SosBlockIo 
     }
 }
 
-std::vector<double> sosfiltfiltBlocks(const Sos &sos, size_t n,
-                                      const std::function<void(size_t, std::span<double>)> &read,
-                                      const std::optional<std::string> &padtype,
-                                      std::optional<long> padlen)
+namespace {
+
+// The in-memory block filter's steps; `at(b, m)` gives where samples [b, b + m) of the result
+// go, asked for in order from the first block.
+template <class At>
+void sosfiltfiltInto(const Sos &sos, size_t n,
+                     const std::function<void(size_t, std::span<double>)> &read,
+                     const std::optional<std::string> &padtype, std::optional<long> padlen, At &&at,
+                     const std::function<void(size_t)> &finished)
 {
     // Blocks that stay in the second-level cache while they are converted and filtered.
     constexpr size_t block = size_t(1) << 15;
     validateSos(sos);
     const PadPlan plan = validatePad(padtype, padlen, n, sosTaps(sos));
     if (n == 0)
-        return {};
+        return;
     const size_t e = plan.edge;
     std::vector<double> left, right;
     readExtensions(plan, n, read, left, right);
@@ -763,14 +768,14 @@ std::vector<double> sosfiltfiltBlocks(const Sos &sos, size_t n,
     std::vector<double> scratch(e), rightOut(e);
     if (e > 0)
         sosRun(sos, left.data(), scratch.data(), e, 1, z);
-    // Each block is read straight into the result and filtered there, both ways: the result
-    // grows a block at a time, so it is neither zeroed whole first nor copied through a
-    // scratch block. The passes are the ones above, sample by sample, so no bit changes.
-    std::vector<double> y = reservedOutput(n);
+    // Each block is read straight into the result and filtered there, both ways: no scratch
+    // block is copied through. The passes are the ones above, sample by sample with the
+    // state carried, so no bit changes however they are split.
+    double *y = nullptr;
     for (size_t b = 0; b < n; b += block) {
         const size_t m = std::min(block, n - b);
-        y.resize(b + m);
-        double *p = y.data() + b;
+        double *p = at(b, m);
+        y = p - b;
         read(b, std::span<double>(p, m));
         sosRun(sos, p, p, m, 1, z);
     }
@@ -779,8 +784,47 @@ std::vector<double> sosfiltfiltBlocks(const Sos &sos, size_t n,
     z = scaledState(zi, e > 0 ? rightOut[e - 1] : y[n - 1]);
     if (e > 0)
         sosRun(sos, rightOut.data() + e - 1, rightOut.data() + e - 1, e, -1, z);
-    sosRun(sos, y.data() + n - 1, y.data() + n - 1, n, -1, z);
+    if (!finished) {
+        sosRun(sos, y + n - 1, y + n - 1, n, -1, z);
+        return;
+    }
+    for (size_t b = (n - 1) / block * block;; b -= block) {
+        const size_t m = std::min(block, n - b);
+        sosRun(sos, y + b + m - 1, y + b + m - 1, m, -1, z);
+        finished(b);
+        if (b == 0)
+            break;
+    }
+}
+
+} // namespace
+
+std::vector<double> sosfiltfiltBlocks(const Sos &sos, size_t n,
+                                      const std::function<void(size_t, std::span<double>)> &read,
+                                      const std::optional<std::string> &padtype,
+                                      std::optional<long> padlen)
+{
+    // The result grows a block at a time, so it is neither zeroed whole first nor copied.
+    std::vector<double> y;
+    sosfiltfiltInto(sos, n, read, padtype, padlen,
+                    [&](size_t b, size_t m) {
+                        if (b == 0)
+                            y = reservedOutput(n);
+                        y.resize(b + m);
+                        return y.data() + b;
+                    },
+                    {});
     return y;
+}
+
+void sosfiltfiltBlocks(const Sos &sos, std::span<double> out,
+                       const std::function<void(size_t, std::span<double>)> &read,
+                       const std::optional<std::string> &padtype, std::optional<long> padlen,
+                       const std::function<void(size_t)> &finished)
+{
+    sosfiltfiltInto(
+        sos, out.size(), read, padtype, padlen, [&](size_t b, size_t) { return out.data() + b; },
+        finished);
 }
 
 // ---- running median ----

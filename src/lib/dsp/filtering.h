@@ -78,6 +78,15 @@ sosfiltfiltBlocks(const Sos &sos, size_t n,
                   const std::function<void(size_t, std::span<double>)> &read,
                   const std::optional<std::string> &padtype = std::string("odd"),
                   std::optional<long> padlen = {});
+// The same written into `out` (out.size() samples are read), for a caller that readies the
+// memory itself. `finished(first)`, when given, hears during the backward pass that samples
+// [first, out.size()) are final, `first` falling from the last block's start to 0, so the
+// result can be used behind the pass.
+void sosfiltfiltBlocks(const Sos &sos, std::span<double> out,
+                       const std::function<void(size_t, std::span<double>)> &read,
+                       const std::optional<std::string> &padtype = std::string("odd"),
+                       std::optional<long> padlen = {},
+                       const std::function<void(size_t first)> &finished = {});
 
 // Running median of odd length kernel_size, zeros beyond both ends. Long signals are split
 // over the cores (the result does not depend on the split).

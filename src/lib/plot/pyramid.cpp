@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -210,7 +211,16 @@ template <typename T> size_t MinMaxPyramid<T>::chunkSamples() const
 
 template <typename T>
 MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads, const Read &read)
-    : m_samples(samples)
+    : MinMaxPyramid(samples, Deferred{})
+{
+    m_blockSums = {};
+    const size_t n = samples.size();
+    const size_t chunk = chunkSamples();
+    buildChunks(0, (n + chunk - 1) / chunk, maxThreads, read);
+}
+
+template <typename T>
+MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, Deferred) : m_samples(samples)
 {
     const size_t n = samples.size();
     // Levels until the top one has fewer than a few thousand blocks.
@@ -225,8 +235,36 @@ MinMaxPyramid<T>::MinMaxPyramid(std::span<const T> samples, size_t maxThreads, c
         memory::adviseHugePages(m_levels[l].data(), m_levels[l].size() * sizeof(Extent));
     }
     m_sliceSums.resize((n + kSumSlice - 1) / kSumSlice);
-    const size_t chunk = chunkSamples();
-    buildChunks(0, (n + chunk - 1) / chunk, maxThreads, read);
+    m_blockSums.resize((n + kSumBlock - 1) / kSumBlock);
+}
+
+template <typename T> size_t MinMaxPyramid<T>::rangeStep() const
+{
+    // Whole top blocks and whole groups of sum blocks (both powers of two).
+    return std::max(blockSize(m_levels.size() - 1), kSumGroup * kSumBlock);
+}
+
+template <typename T> void MinMaxPyramid<T>::buildRange(size_t first, size_t last)
+{
+    const size_t step = rangeStep();
+    last = std::min(last, m_samples.size());
+    if (first % step != 0 || (last % step != 0 && last != m_samples.size()))
+        throw std::invalid_argument("MinMaxPyramid::buildRange: the range is not on whole steps");
+    if (first < last)
+        buildSpan(first, last, {}, true);
+}
+
+template <typename T> void MinMaxPyramid<T>::finishRanges()
+{
+    // Each slice's blocks in order from zero, as the whole build adds them.
+    const size_t perSlice = kSumSlice / kSumBlock;
+    for (size_t s = 0; s < m_sliceSums.size(); ++s) {
+        double slice = 0;
+        for (size_t b = s * perSlice; b < std::min(m_blockSums.size(), (s + 1) * perSlice); ++b)
+            slice += m_blockSums[b];
+        m_sliceSums[s] = slice;
+    }
+    m_blockSums = {};
 }
 
 template <typename T>
@@ -251,77 +289,89 @@ template <typename T>
 void MinMaxPyramid<T>::buildChunks(size_t firstChunk, size_t lastChunk, size_t maxThreads,
                                    const Read &read)
 {
-    const std::span<const T> samples = m_samples;
-    const size_t n = samples.size();
-    const size_t levels = m_levels.size();
+    const size_t n = m_samples.size();
     const size_t chunk = chunkSamples();
-    constexpr T inf = std::numeric_limits<T>::infinity();
     parallel::run(
         lastChunk - firstChunk,
         [&](size_t task) {
-            const size_t t = firstChunk + task;
-            const size_t s0 = t * chunk, s1 = std::min(n, s0 + chunk);
-            std::vector<Extent> &l0 = m_levels[0];
-            size_t b = s0 / kBase;
-            size_t s = s0;
-            // A group's samples are summed while they are still in the cache (a group is
-            // 128 KiB of float, well inside a core's second level).
-            constexpr size_t group = kSumGroup * kSumBlock;
-            static_assert(kSumSlice % group == 0);
-            double slice = 0;
-            size_t g = s0, done = s0;
-            for (; g + group <= s1; g += group) {
-                for (; s + kBase <= g + group; s += kBase, ++b)
-                    l0[b] = block<T>(samples.data() + s);
-                double sums[kSumGroup];
-                groupSums(samples.data() + g, sums);
-                for (double v : sums)
-                    slice += v;
-                if ((g + group) % kSumSlice == 0 || g + group == s1) {
-                    m_sliceSums[(g + group - 1) / kSumSlice] = slice;
-                    slice = 0;
-                    if (read) {
-                        read(done, s);
-                        done = s;
-                    }
-                }
-            }
-            for (; g < s1; g += kSumBlock) {
-                const size_t g1 = std::min(s1, g + kSumBlock);
-                for (; s + kBase <= g1; s += kBase, ++b)
-                    l0[b] = block<T>(samples.data() + s);
-                double acc = 0;
-                for (size_t i = g; i < g1; ++i)
-                    acc += double(samples[i]);
-                slice += acc;
-                if (g1 % kSumSlice == 0 || g1 == s1) {
-                    m_sliceSums[(g1 - 1) / kSumSlice] = slice;
-                    slice = 0;
-                }
-            }
-            if (s < s1) {
-                T mn = inf, mx = -inf;
-                scan(samples.data() + s, s1 - s, mn, mx);
-                l0[b] = {mn, mx};
-            }
-            if (read && done < s1)
-                read(done, s1);
-            for (size_t l = 1; l < levels; ++l) {
-                const std::vector<Extent> &below = m_levels[l - 1];
-                std::vector<Extent> &here = m_levels[l];
-                const size_t h0 = s0 / blockSize(l), h1 = (s1 + blockSize(l) - 1) / blockSize(l);
-                for (size_t h = h0; h < h1; ++h) {
-                    T mn = inf, mx = -inf;
-                    const size_t c1 = std::min(below.size(), (h + 1) * kFactor);
-                    for (size_t c = h * kFactor; c < c1; ++c) {
-                        mn = below[c].min < mn ? below[c].min : mn;
-                        mx = below[c].max > mx ? below[c].max : mx;
-                    }
-                    here[h] = {mn, mx};
-                }
-            }
+            const size_t s0 = (firstChunk + task) * chunk;
+            buildSpan(s0, std::min(n, s0 + chunk), read);
         },
         maxThreads);
+}
+
+// [s0, s1) starts on a top block and a sum slice, and ends on both or at the end; with
+// `blockSums`, on a top block and a group of sum blocks, whose sums are kept one by one.
+template <typename T>
+void MinMaxPyramid<T>::buildSpan(size_t s0, size_t s1, const Read &read, bool blockSums)
+{
+    const std::span<const T> samples = m_samples;
+    const size_t levels = m_levels.size();
+    constexpr T inf = std::numeric_limits<T>::infinity();
+    std::vector<Extent> &l0 = m_levels[0];
+    size_t b = s0 / kBase;
+    size_t s = s0;
+    // A group's samples are summed while they are still in the cache (a group is
+    // 128 KiB of float, well inside a core's second level).
+    constexpr size_t group = kSumGroup * kSumBlock;
+    static_assert(kSumSlice % group == 0);
+    double slice = 0;
+    size_t g = s0, done = s0;
+    for (; g + group <= s1; g += group) {
+        for (; s + kBase <= g + group; s += kBase, ++b)
+            l0[b] = block<T>(samples.data() + s);
+        double sums[kSumGroup];
+        groupSums(samples.data() + g, sums);
+        if (blockSums)
+            std::copy(std::begin(sums), std::end(sums),
+                      m_blockSums.begin() + ptrdiff_t(g / kSumBlock));
+        for (double v : sums)
+            slice += v;
+        if (!blockSums && ((g + group) % kSumSlice == 0 || g + group == s1)) {
+            m_sliceSums[(g + group - 1) / kSumSlice] = slice;
+            slice = 0;
+            if (read) {
+                read(done, s);
+                done = s;
+            }
+        }
+    }
+    for (; g < s1; g += kSumBlock) {
+        const size_t g1 = std::min(s1, g + kSumBlock);
+        for (; s + kBase <= g1; s += kBase, ++b)
+            l0[b] = block<T>(samples.data() + s);
+        double acc = 0;
+        for (size_t i = g; i < g1; ++i)
+            acc += double(samples[i]);
+        if (blockSums)
+            m_blockSums[g / kSumBlock] = acc;
+        slice += acc;
+        if (!blockSums && (g1 % kSumSlice == 0 || g1 == s1)) {
+            m_sliceSums[(g1 - 1) / kSumSlice] = slice;
+            slice = 0;
+        }
+    }
+    if (s < s1) {
+        T mn = inf, mx = -inf;
+        scan(samples.data() + s, s1 - s, mn, mx);
+        l0[b] = {mn, mx};
+    }
+    if (read && done < s1)
+        read(done, s1);
+    for (size_t l = 1; l < levels; ++l) {
+        const std::vector<Extent> &below = m_levels[l - 1];
+        std::vector<Extent> &here = m_levels[l];
+        const size_t h0 = s0 / blockSize(l), h1 = (s1 + blockSize(l) - 1) / blockSize(l);
+        for (size_t h = h0; h < h1; ++h) {
+            T mn = inf, mx = -inf;
+            const size_t c1 = std::min(below.size(), (h + 1) * kFactor);
+            for (size_t c = h * kFactor; c < c1; ++c) {
+                mn = below[c].min < mn ? below[c].min : mn;
+                mx = below[c].max > mx ? below[c].max : mx;
+            }
+            here[h] = {mn, mx};
+        }
+    }
 }
 
 template <typename T>

@@ -42,6 +42,19 @@ public:
     MinMaxPyramid(std::span<const T> samples, const MinMaxPyramid &previous, size_t first,
                   size_t last, size_t maxThreads = 0);
 
+    // Levels sized for `samples` with no block made yet: buildRange() makes them range by
+    // range, in any order, so a pyramid can follow a pass that finishes the samples part by
+    // part; finishRanges() then adds up the sum once every range is made.
+    struct Deferred {};
+    MinMaxPyramid(std::span<const T> samples, Deferred);
+    // Ranges buildRange() takes start on multiples of this and end on one or at size().
+    size_t rangeStep() const;
+    // Makes the blocks over samples [first, last) on the calling thread, as the whole build
+    // makes them; the samples there must be final. Calls for ranges that do not overlap may
+    // run at once on several threads.
+    void buildRange(size_t first, size_t last);
+    void finishRanges();
+
     std::span<const T> samples() const { return m_samples; }
     size_t size() const { return m_samples.size(); }
     size_t levelCount() const { return m_levels.size(); }
@@ -62,10 +75,12 @@ private:
     // Samples each build task covers, and the build of tasks [firstChunk, lastChunk).
     size_t chunkSamples() const;
     void buildChunks(size_t firstChunk, size_t lastChunk, size_t maxThreads, const Read &read = {});
+    void buildSpan(size_t s0, size_t s1, const Read &read, bool blockSums = false);
 
     std::span<const T> m_samples;
     std::vector<std::vector<Extent>> m_levels;
     std::vector<double> m_sliceSums;
+    std::vector<double> m_blockSums; // a deferred build's, until finishRanges()
 };
 
 extern template class MinMaxPyramid<float>;

@@ -1,13 +1,23 @@
 #include "widget/orvdatawidget/channelprocessing.h"
 
 #include "apps/signalfrequency/filter.h"
+#include "lib/memory/hugemap.h"
+#include "lib/memory/pages.h"
 #include "lib/memory/processusage.h"
+#include "lib/plot/trace.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace orvane::gui {
 
@@ -44,6 +54,213 @@ FitArray::FittedColumn fittedColumn(stepfitting::FitColumn &c, size_t n,
     return {SampleArray(), parts->base, std::move(parts->owner), std::move(parts->writes)};
 }
 
+// A long filter preview's output, readied around the filter's two passes on other threads:
+// the samples are converted into it ahead of the forward pass (so its pages are faulted in
+// there too, as the kernel clears them, often slower than the pass goes), and its pyramid is
+// made behind the backward pass. The filter's thread takes what is still left when it gets
+// there, so threads a busy machine holds back delay nothing.
+class PreviewPipeline {
+public:
+    static constexpr size_t kAheadThreads = 3;
+    // Samples converted at a time: the forward pass waits for the first piece alone, and
+    // each piece costs a wake-up.
+    static constexpr size_t kPiece = size_t(1) << 16;
+    // Samples the backward pass goes between wake-ups of the pyramid's thread; the filter's
+    // thread shares what is left of them with it once the pass ends.
+    static constexpr size_t kWakeStep = size_t(1) << 18;
+
+    PreviewPipeline(const SampleArray &samples, std::span<double> out,
+                    plot::MinMaxPyramid<double> &pyramid)
+        : m_samples(samples), m_out(out), m_pyramid(pyramid),
+          m_pieces((out.size() + kPiece - 1) / kPiece), m_converted(m_pieces),
+          m_step(pyramid.rangeStep()), m_ranges((out.size() + m_step - 1) / m_step),
+          m_wakeAt(start(0))
+    {
+        try {
+            m_threads.reserve(kAheadThreads);
+            m_threads.emplace_back([this] { guard([&] { follow(); }); });
+            for (size_t t = 1; t < kAheadThreads; ++t)
+                m_threads.emplace_back([this] {
+                    guard([&] {
+                        memory::lowerThreadPriority(5);
+                        convertAhead();
+                    });
+                });
+        } catch (const std::system_error &) {
+            // No thread to be had: the filter's thread does what the missing ones would.
+        }
+    }
+    PreviewPipeline(const PreviewPipeline &) = delete;
+    PreviewPipeline &operator=(const PreviewPipeline &) = delete;
+    ~PreviewPipeline()
+    {
+        m_stopping.store(true);
+        notify();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+
+    // On the filter's thread: out[first, first + count) hold their samples once this returns.
+    void ready(size_t first, size_t count)
+    {
+        const size_t last = (first + count + kPiece - 1) / kPiece;
+        for (size_t k = first / kPiece; k < last; ++k) {
+            if (!m_converted[k].load(std::memory_order_acquire)) {
+                // Not there yet: the pieces nobody has taken up to this one are converted here.
+                for (size_t j; (j = m_nextPiece.load()) <= k;)
+                    if (m_nextPiece.compare_exchange_strong(j, j + 1))
+                        convert(j);
+                std::unique_lock lock(m_lock);
+                m_wake.wait(lock, [&] { return m_converted[k].load(std::memory_order_acquire); });
+            }
+            if (m_failed.load(std::memory_order_acquire))
+                rethrow();
+        }
+    }
+
+    // On the filter's thread: out[first..] are final.
+    void finished(size_t first)
+    {
+        m_from.store(first, std::memory_order_release);
+        if (first > m_wakeAt)
+            return;
+        // The thread is woken a few dozen times a pass, not for every range.
+        m_wakeAt = first > kWakeStep ? first - kWakeStep : 0;
+        notify();
+    }
+
+    // After the pass: makes the ranges left here and waits for the one the thread makes.
+    void finish()
+    {
+        finished(0);
+        for (size_t r; (r = m_nextRange.fetch_add(1)) < m_ranges;)
+            build(r);
+        {
+            std::unique_lock lock(m_lock);
+            m_wake.wait(lock, [&] { return m_built == m_ranges; });
+        }
+        if (m_failed.load(std::memory_order_acquire))
+            rethrow();
+    }
+
+private:
+    void notify()
+    {
+        {
+            const std::lock_guard lock(m_lock);
+        }
+        m_wake.notify_all();
+    }
+
+    void fail(std::exception_ptr error)
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_error)
+            m_error = error;
+        m_failed.store(true, std::memory_order_release);
+    }
+
+    // A failure on a thread of ours is the filter's thread's to report.
+    template <class F> void guard(F &&f) noexcept
+    {
+        try {
+            f();
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    }
+
+    [[noreturn]] void rethrow()
+    {
+        std::exception_ptr error;
+        {
+            const std::lock_guard lock(m_lock);
+            error = m_error;
+        }
+        std::rethrow_exception(error);
+    }
+
+    void convert(size_t k)
+    {
+        const size_t first = k * kPiece, count = std::min(kPiece, m_out.size() - first);
+        try {
+            m_samples.visitChunks(first, count, [&](size_t at, auto in) {
+                std::copy(in.begin(), in.end(), m_out.begin() + ptrdiff_t(at));
+            });
+        } catch (...) {
+            fail(std::current_exception());
+        }
+        m_converted[k].store(true, std::memory_order_release);
+        notify();
+    }
+
+    // Range r of the pyramid covers [start(r), end(r)), the last samples first.
+    size_t start(size_t r) const { return (m_ranges - 1 - r) * m_step; }
+    size_t end(size_t r) const { return std::min(m_out.size(), start(r) + m_step); }
+
+    void build(size_t r)
+    {
+        try {
+            m_pyramid.buildRange(start(r), end(r));
+        } catch (...) {
+            fail(std::current_exception());
+        }
+        {
+            const std::lock_guard lock(m_lock);
+            ++m_built;
+        }
+        m_wake.notify_all();
+    }
+
+    void convertAhead()
+    {
+        for (size_t k; !m_stopping.load() && (k = m_nextPiece.fetch_add(1)) < m_pieces;)
+            convert(k);
+    }
+
+    // Below the interface thread, as the filter's own thread is: pool threads would take
+    // the filter's processor on a busy machine.
+    void follow()
+    {
+        memory::lowerThreadPriority(5);
+        convertAhead();
+        while (true) {
+            size_t r = m_nextRange.load();
+            {
+                std::unique_lock lock(m_lock);
+                m_wake.wait(lock, [&] {
+                    r = m_nextRange.load();
+                    return m_stopping || r >= m_ranges ||
+                           m_from.load(std::memory_order_acquire) <= start(r);
+                });
+                if (m_stopping || r >= m_ranges)
+                    return;
+            }
+            if (m_nextRange.compare_exchange_strong(r, r + 1))
+                build(r);
+        }
+    }
+
+    const SampleArray &m_samples;
+    std::span<double> m_out;
+    plot::MinMaxPyramid<double> &m_pyramid;
+    const size_t m_pieces;
+    std::vector<std::atomic<bool>> m_converted;
+    std::atomic<size_t> m_nextPiece{0}; // the next piece nobody has taken
+    const size_t m_step;
+    const size_t m_ranges;
+    std::atomic<size_t> m_from{SIZE_MAX}; // out[m_from..] are final
+    std::atomic<size_t> m_nextRange{0};   // the next range nobody has taken
+    size_t m_wakeAt;                      // the filter's thread's own
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    size_t m_built = 0;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_failed{false};
+    std::exception_ptr m_error;
+    std::vector<std::thread> m_threads; // last: started once the rest is made
+};
+
 } // namespace
 
 ChannelProcessing::ChannelProcessing(OrvChannel &channel, std::string spillDir)
@@ -64,6 +281,27 @@ SampleArray ChannelProcessing::run(bool filter, bool apply, const ValueDict &par
         return out;
     }
     return filter ? m_channel.runfilter(parm, mask) : m_channel.rundenoise(parm, mask);
+}
+
+SampleArray ChannelProcessing::previewFilter(const ValueDict &parm, const RangePair &mask,
+                                             bool inCursor, plot::TracePyramid &pyramid) const
+{
+    const SampleArray samples = inCursor ? m_channel[mask].data() : m_channel.data();
+    const OrvFilter filter(samples, parm, m_channel.fs());
+    SampleArray out = SampleArray::uninitialized(SampleType::Float64, samples.size());
+    const std::span<double> y = out.mutableView<double>();
+    memory::adviseHugePages(y.data(), y.size_bytes());
+    plot::MinMaxPyramid<double> levels(y, plot::MinMaxPyramid<double>::Deferred{});
+    if (!y.empty()) {
+        PreviewPipeline pipeline(samples, y, levels);
+        filter.run(
+            y, [&](size_t first) { pipeline.finished(first); },
+            [&](size_t first, size_t count) { pipeline.ready(first, count); });
+        pipeline.finish();
+    }
+    levels.finishRanges();
+    pyramid.levels = std::move(levels);
+    return out;
 }
 
 void ChannelProcessing::write(const SampleArray &result, bool inCursor, size_t first)

@@ -16,6 +16,10 @@ namespace orvane {
 class OrvTbModel;
 }
 
+namespace orvane::plot {
+struct TracePyramid;
+}
+
 namespace orvane::gui {
 
 class ChannelProcessing {
@@ -29,6 +33,11 @@ public:
     // range whole. Throws std::invalid_argument for parameters that do not fit the range.
     SampleArray run(bool filter, bool apply, const ValueDict &parm, const RangePair &mask,
                     bool inCursor) const;
+
+    // A filter's preview as run() makes it, with the display pyramid over it, which a second
+    // thread makes behind the filter's backward pass, so both are ready as the pass ends.
+    SampleArray previewFilter(const ValueDict &parm, const RangePair &mask, bool inCursor,
+                              plot::TracePyramid &pyramid) const;
 
     // Writes `result` into the channel, in the channel's type: over [first, first + size) in
     // the cursor range, else as the whole channel. The samples the channel held before stay

@@ -269,14 +269,22 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
     // The preview's curve strokes in strips of the trace's sizes.
     std::vector<QSize> strips =
         apply || !plotDataitem ? std::vector<QSize>() : plotDataitem->stripSizes();
+    // A long filter preview's pyramid is made behind the filter's last pass.
+    const bool followed =
+        filter && !apply && target.span.count() > int64_t(traceviewerpreview::pyramidPoints);
     m_worker = QThread::create([snapshot, parm, mask, result, error, refused, handoff, filter,
-                                apply, curve, pyramid, fs, from, spillDir, inCursor,
+                                apply, curve, pyramid, fs, from, spillDir, inCursor, followed,
                                 strips = std::move(strips)] {
         lowerThisThread();
         try {
-            *result =
-                ChannelProcessing(*snapshot, spillDir).run(filter, apply, parm, mask, inCursor);
-            if (!apply) {
+            if (followed) {
+                *result = ChannelProcessing(*snapshot, spillDir)
+                              .previewFilter(parm, mask, inCursor, *pyramid);
+            } else {
+                *result =
+                    ChannelProcessing(*snapshot, spillDir).run(filter, apply, parm, mask, inCursor);
+            }
+            if (!apply && !followed) {
                 *curve = traceviewerpreview::curveData(*result, from, fs);
                 // A long preview's pyramid is built here: on the interface thread it would hold
                 // up the frame the preview arrives in. It reads the result's shared storage.
@@ -286,9 +294,9 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
                     else
                         pyramid->levels.emplace<plot::MinMaxPyramid<double>>(result->doubles());
                 }
-                if (result->size() > traceviewerpreview::pyramidPoints)
-                    plot::TracePlottable::prepareSpareStrips(strips);
             }
+            if (!apply && result->size() > traceviewerpreview::pyramidPoints)
+                plot::TracePlottable::prepareSpareStrips(strips);
         } catch (const std::invalid_argument &e) {
             // Parameters that do not fit the range (a span shorter than the filter's
             // padding): the user's input is refused, nothing failed.

@@ -519,3 +519,40 @@ TEST(Sosfiltfilt, readFromFloatsIsBitIdenticalToTheDoubleCopy)
         },
         "The length of the input vector x must be greater than padlen, which is 21.");
 }
+
+// Into the caller's memory: the same bits, and each word from the backward pass comes only once
+// the samples it names are final, down to the first.
+TEST(Sosfiltfilt, intoMemoryTellsOnlyOfFinalSamples)
+{
+    const Sos sos = butter(6, {0.02}, "low", false, "sos").sos;
+    std::mt19937_64 rng(9);
+    std::normal_distribution<float> noise(0.f, 3.f);
+    std::vector<float> base(98305);
+    for (float &v : base)
+        v = -100.f + noise(rng);
+    for (size_t n : {size_t(40), size_t(32768), size_t(32769), size_t(65536), base.size()})
+        for (const std::optional<std::string> &pad :
+             {std::optional<std::string>("odd"), std::optional<std::string>()}) {
+            SCOPED_TRACE(testing::Message() << "length " << n << " pad " << pad.value_or("none"));
+            const std::vector<double> x(base.begin(), base.begin() + ptrdiff_t(n));
+            const std::vector<double> want = sosfiltfilt(sos, x, pad);
+            auto read = [&](size_t b, std::span<double> out) {
+                std::copy_n(x.begin() + ptrdiff_t(b), out.size(), out.begin());
+            };
+            std::vector<double> got(n, std::nan(""));
+            size_t last = n + 1;
+            sosfiltfiltBlocks(sos, std::span<double>(got), read, pad, {}, [&](size_t first) {
+                ASSERT_LT(first, last);
+                last = first;
+                ASSERT_EQ(std::memcmp(got.data() + first, want.data() + first,
+                                      (n - first) * sizeof(double)),
+                          0)
+                    << "told at " << first;
+            });
+            EXPECT_EQ(last, 0u);
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), n * sizeof(double)), 0);
+            std::vector<double> quiet(n);
+            sosfiltfiltBlocks(sos, std::span<double>(quiet), read, pad);
+            EXPECT_EQ(std::memcmp(quiet.data(), want.data(), n * sizeof(double)), 0);
+        }
+}

@@ -10,6 +10,7 @@
 #include <limits>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,43 @@ TEST(PlotPyramid, rebuildOverAWrittenRangeEqualsAFullBuild)
     EXPECT_EQ(p.size(), 900u);
     EXPECT_EQ(p.range(0, 900).min, 2.0f);
     EXPECT_EQ(p.sum(), 1800.0);
+}
+
+// A pyramid made range by range, from the last range down as a backward pass finishes them,
+// is the one the whole build makes: every block, every level and the sum (whose adds keep
+// their order). A range off the steps is refused.
+TEST(PlotPyramid, rangeByRangeEqualsTheWholeBuild)
+{
+    for (size_t n : {size_t(1000), size_t(1) << 21, size_t(3'000'001)}) {
+        SCOPED_TRACE(n);
+        std::vector<double> x(n);
+        for (size_t i = 0; i < n; ++i)
+            x[i] = std::sin(double(i) * 1e-3) * std::pow(10.0, double(i % 17) - 8);
+        const MinMaxPyramid<double> full(x);
+        MinMaxPyramid<double> parts(x, MinMaxPyramid<double>::Deferred{});
+        const size_t step = parts.rangeStep();
+        for (size_t b = (n - 1) / step * step;; b -= step) {
+            parts.buildRange(b, b + step);
+            if (b == 0)
+                break;
+        }
+        parts.finishRanges();
+        ASSERT_EQ(parts.levelCount(), full.levelCount());
+        for (size_t l = 0; l < full.levelCount(); ++l)
+            for (size_t b = 0; b < full.level(l).size(); ++b) {
+                ASSERT_EQ(parts.level(l)[b].min, full.level(l)[b].min) << l << " " << b;
+                ASSERT_EQ(parts.level(l)[b].max, full.level(l)[b].max) << l << " " << b;
+            }
+        EXPECT_EQ(parts.sum(), full.sum());
+    }
+    std::vector<float> x(3'000'001, 1.0f);
+    MinMaxPyramid<float> p(x, MinMaxPyramid<float>::Deferred{});
+    const size_t step = p.rangeStep();
+    EXPECT_THROW(p.buildRange(64, step), std::invalid_argument);
+    EXPECT_THROW(p.buildRange(0, step - 64), std::invalid_argument);
+    p.buildRange(0, x.size());
+    p.finishRanges();
+    EXPECT_EQ(p.sum(), 3'000'001.0);
 }
 
 // The sum is the channel mean's: blocks of kSumBlock added in order from zero, the blocks in

@@ -1,11 +1,15 @@
 #include "widget/orvdatawidget/channelprocessing.h"
 
+#include "lib/plot/trace.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numeric>
+#include <stdexcept>
+#include <variant>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -56,6 +60,66 @@ TEST(ChannelProcessing, appliedFilterMatchesThePreviewInTheRange)
     const std::vector<double> x = ramp(3000);
     EXPECT_EQ(ops.run(false, false, med, mask, true).toDoubles(),
               std::vector<double>(x.begin() + 200, x.begin() + 1700));
+}
+
+// A long filter preview is made with its display pyramid beside it: the same samples, bit for
+// bit, as the plain run, and the pyramid the whole build makes over them, over the trace, a
+// cursor range off every step, and a channel held in chunks. Parameters the range cannot take
+// are refused as the plain run refuses them.
+TEST(ChannelProcessing, filterPreviewWithItsPyramidMatchesThePlainRun)
+{
+    const size_t n = 2'500'000;
+    std::vector<float> f(n);
+    for (size_t i = 0; i < n; ++i)
+        f[i] = float(std::sin(double(i) * 1e-4) * 50 + double(i % 13));
+    OrvChannel flat = channelOf(SampleArray::fromVector(f));
+    OrvChannel chunked = channelOf(
+        writtenRange(flat.data(), 1'000'003, 1'000'010, [](size_t, double) { return 7.0; }));
+    ValueDict parm{{"filtertype", Value("butter")},
+                   {"padmethod", Value("odd")},
+                   {"btype", Value("lowpass")},
+                   {"low", Value(20.0)},
+                   {"high", Value(0.0)},
+                   {"order", Value(4)},
+                   {"index", Value(false)}};
+    struct Case {
+        OrvChannel *ch;
+        bool inCursor;
+        RangePair mask;
+    };
+    for (const Case &c :
+         {Case{&flat, false, {0, int64_t(n)}}, Case{&flat, true, {12'345, 2'400'017}},
+          Case{&chunked, false, {0, int64_t(n)}}}) {
+        SCOPED_TRACE(testing::Message() << c.inCursor << " " << c.ch->data().isChunked());
+        parm.set("index", Value(c.inCursor));
+        ChannelProcessing ops(*c.ch, {});
+        const SampleArray want = ops.run(true, false, parm, c.mask, c.inCursor);
+        plot::TracePyramid pyramid;
+        const SampleArray got = ops.previewFilter(parm, c.mask, c.inCursor, pyramid);
+        ASSERT_EQ(got.size(), want.size());
+        ASSERT_EQ(std::memcmp(got.doubles().data(), want.doubles().data(), want.nbytes()), 0);
+        const auto *levels = std::get_if<plot::MinMaxPyramid<double>>(&pyramid.levels);
+        ASSERT_TRUE(levels);
+        ASSERT_EQ(levels->samples().data(), got.doubles().data());
+        const plot::MinMaxPyramid<double> full(want.doubles());
+        ASSERT_EQ(levels->levelCount(), full.levelCount());
+        for (size_t l = 0; l < full.levelCount(); ++l)
+            for (size_t b = 0; b < full.level(l).size(); ++b) {
+                ASSERT_EQ(levels->level(l)[b].min, full.level(l)[b].min) << l << " " << b;
+                ASSERT_EQ(levels->level(l)[b].max, full.level(l)[b].max) << l << " " << b;
+            }
+        EXPECT_EQ(levels->sum(), full.sum());
+    }
+    parm.set("index", Value(true));
+    parm.set("order", Value(40));
+    ChannelProcessing ops(flat, {});
+    plot::TracePyramid pyramid;
+    try {
+        (void)ops.previewFilter(parm, {100, 200}, true, pyramid);
+        FAIL() << "a range shorter than the pad was taken";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_NE(std::string(e.what()).find("padlen"), std::string::npos) << e.what();
+    }
 }
 
 // A result written into the cursor range replaces exactly that range in the channel's own
