@@ -239,10 +239,8 @@ protected:
 private:
     static QPolygonF outline(const ArtistPlottable &pl, const Polygon &g)
     {
-        QPolygonF poly;
-        poly.reserve(qsizetype(g.x.size()));
-        for (size_t i = 0; i < g.x.size(); ++i)
-            poly << pl.toPixel(g.x[i], g.y[i]);
+        QPolygonF poly(qsizetype(g.x.size()));
+        pl.toPixels(g.x.data(), g.y.data(), g.x.size(), poly.data());
         return poly;
     }
 };
