@@ -44,6 +44,8 @@ public:
     double pixelsPerPoint() const { return m_ppp; }
     // A point in widget pixels; axes and figure coordinates are fractions of their boxes.
     QPointF toPixel(double x, double y, Coords xc = Coords::Data, Coords yc = Coords::Data) const;
+    // Data points (x[i], y[i]) into out[0..n), each as toPixel maps it; long runs on the pool.
+    void toPixels(const double *x, const double *y, size_t n, QPointF *out) const;
     // Whether the axes run through a symlog or logit transform QCustomPlot does not know.
     bool transformedX() const { return m_tx.has_value(); }
     bool transformedY() const { return m_ty.has_value(); }

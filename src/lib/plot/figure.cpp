@@ -883,17 +883,25 @@ Polygon *Axes::fill_between(const std::vector<double> &x, const std::vector<doub
                             const std::vector<double> &y2, std::optional<Rgba> color)
 {
     checkSameLength(x.size(), y1.size(), "x and y1");
+    const size_t n = x.size();
+    std::vector<double> ox(2 * n), oy(2 * n);
+    // Along y1, then back along y2; a million-point band is written on every core.
+    parallel::forChunks(n, 1 << 16, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            ox[i] = ox[2 * n - 1 - i] = x[i];
+            oy[i] = y1[i];
+            oy[2 * n - 1 - i] = y2.empty() ? 0.0 : y2[i % y2.size()];
+        }
+    });
+    return fill_outline(std::move(ox), std::move(oy), color);
+}
+
+Polygon *Axes::fill_outline(std::vector<double> x, std::vector<double> y, std::optional<Rgba> color)
+{
+    checkSameLength(x.size(), y.size(), "x and y");
     auto p = std::make_unique<Polygon>();
-    p->x.reserve(2 * x.size());
-    p->y.reserve(2 * x.size());
-    for (size_t i = 0; i < x.size(); ++i) {
-        p->x.push_back(x[i]);
-        p->y.push_back(y1[i]);
-    }
-    for (size_t i = x.size(); i-- > 0;) {
-        p->x.push_back(x[i]);
-        p->y.push_back(y2.empty() ? 0.0 : y2[i % y2.size()]);
-    }
+    p->x = std::move(x);
+    p->y = std::move(y);
     p->facecolor = color ? *color : nextColor();
     Polygon *raw = added(*this, std::move(p));
     update_datalim(raw->x, raw->y);

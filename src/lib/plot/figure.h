@@ -165,6 +165,10 @@ public:
                                   std::optional<Rgba> color = {});
     Polygon *fill_between(const std::vector<double> &x, const std::vector<double> &y1,
                           const std::vector<double> &y2 = {}, std::optional<Rgba> color = {});
+    // fill_between of an outline already built: points along y1, then as many back along y2
+    // at the same x.
+    Polygon *fill_outline(std::vector<double> x, std::vector<double> y,
+                          std::optional<Rgba> color = {});
     struct ErrorbarResult {
         Line2D *line;
         LineCollection *bars;

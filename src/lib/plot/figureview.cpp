@@ -275,6 +275,23 @@ QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
     return {px, py};
 }
 
+void ArtistPlottable::toPixels(const double *x, const double *y, size_t n, QPointF *out) const
+{
+    const auto map = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            out[i] = toPixel(x[i], y[i]);
+    };
+    // The axes' mapping only reads their range and rect; a scale of the user's own functions
+    // might not bear being called from several threads.
+    const auto own = [](const std::optional<ScaleTransform> &t) {
+        return t && t->kind() == ScaleTransform::Kind::Function;
+    };
+    if (own(m_tx) || own(m_ty))
+        map(0, n);
+    else
+        parallel::forChunks(n, 1 << 15, map);
+}
+
 void ArtistPlottable::draw(QCPPainter *p)
 {
     if (!keyAxis() || !valueAxis())

@@ -18,16 +18,20 @@
 namespace orvane::plot {
 
 // A band of a million points is cut into strips of whole device-pixel columns, each filled from
-// every vertex that reaches it and a pixel more, clipped to its columns: inside a strip the piece
+// the vertices over it and the one either side, clipped to its columns: inside a strip the piece
 // has the whole band's edges, and its closing edges lie outside, so every pixel gets the coverage
-// one fill of the whole outline would give. A strip holds a few thousand vertices, which the
-// raster engine fills (it refuses more than 65535) without walking one huge outline once per band
-// of rows.
+// one fill of the whole outline would give. The engine's coverage is exact area, so a pixel
+// takes from the outline left of it only the winding where it crosses the strip's left edge,
+// which the closing edge keeps: the pieces need no margin of neighbouring columns, which would
+// fill them twice or more. A strip holds a few thousand vertices, which the raster engine fills
+// (it refuses more than 65535) without walking one huge outline once per band of rows.
 bool fillBandPieces(QPainter *p, const QPolygonF &poly)
 {
-    constexpr qsizetype kPiece = 4096; // vertices along one edge of a strip, about
+    constexpr qsizetype kPiece = 8192; // vertices along one edge of a strip, about
+    // and at most this many columns: the engine walks a wider piece once per band of rows.
+    constexpr double kColumns = 4;
     const qsizetype m = poly.size();
-    if (m < 2 * kPiece || m % 2)
+    if (m < 8192 || m % 2)
         return false;
     if (!stripsMatchOneDrawing(p))
         return false;
@@ -56,7 +60,9 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
     if (box.isEmpty())
         return true;
     const double dx = device.dx();
-    const double reach = 1; // antialiasing reaches a pixel past an edge
+    // A closing edge this far outside its strip stays out of its columns whatever the engine's
+    // fixed point rounds it to.
+    const double reach = 1.0 / 16;
     const double last = std::min(top(n - 1).x(), box.right());
     struct Strip {
         double c0, c1;
@@ -68,7 +74,8 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
         while (a + 1 < n && top(a + 1).x() <= c0 - reach)
             ++a;
         const qsizetype probe = std::min(a + kPiece, n - 1);
-        const double c1 = std::max(std::floor(top(probe).x() + dx) - dx, c0 + 1);
+        const double c1 =
+            std::min(std::max(std::floor(top(probe).x() + dx) - dx, c0 + 1), c0 + kColumns);
         qsizetype b = a;
         while (b + 1 < n && top(b).x() < c1 + reach)
             ++b;
@@ -232,10 +239,8 @@ protected:
 private:
     static QPolygonF outline(const ArtistPlottable &pl, const Polygon &g)
     {
-        QPolygonF poly;
-        poly.reserve(qsizetype(g.x.size()));
-        for (size_t i = 0; i < g.x.size(); ++i)
-            poly << pl.toPixel(g.x[i], g.y[i]);
+        QPolygonF poly(qsizetype(g.x.size()));
+        pl.toPixels(g.x.data(), g.y.data(), g.x.size(), poly.data());
         return poly;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/parallel/pool.h"
 #include "lib/plot/artistkind.h"
 #include "lib/plot/figure.h"
 
@@ -94,12 +95,18 @@ void OrvLine2dfill::plot()
     m_line->set_label(legendLabel(yname(), name));
     m_band = nullptr;
     if (m_data->yerr) {
-        std::vector<double> lo(y.size()), hi(y.size());
-        for (size_t i = 0; i < y.size(); ++i) {
-            lo[i] = y[i] - (*m_data->yerr)[i];
-            hi[i] = y[i] + (*m_data->yerr)[i];
-        }
-        m_band = m_ax->fill_between(x, lo, hi, nextFillColor(*m_ax));
+        // fill_between(x, y - yerr, y + yerr), its outline built here at once.
+        const size_t n = y.size();
+        const std::vector<double> &e = *m_data->yerr;
+        std::vector<double> ox(2 * n), oy(2 * n);
+        parallel::forChunks(n, 1 << 16, [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                ox[i] = ox[2 * n - 1 - i] = x[i];
+                oy[i] = y[i] - e[i];
+                oy[2 * n - 1 - i] = y[i] + e[i];
+            }
+        });
+        m_band = m_ax->fill_outline(std::move(ox), std::move(oy), nextFillColor(*m_ax));
         m_band->set_alpha(0.2);
         m_band->set_gid(kBandGid);
         m_band->set_label("_nolegend_");

@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+
 using namespace orvane;
 using namespace orvane::visualization;
 
@@ -43,9 +45,33 @@ struct Band : ::testing::Test {
 
 } // namespace
 
+// A long trace's band, its outline built on several threads: along y - yerr, then back along
+// y + yerr, to the bit.
+TEST_F(Band, longBandRunsAlongAndBack)
+{
+    const size_t n = 300001;
+    auto d = std::make_shared<XYErrData>();
+    d->x.resize(n), d->y.resize(n), d->yerr.emplace(n);
+    for (size_t i = 0; i < n; ++i) {
+        d->x[i] = 1e-4 * double(i);
+        d->y[i] = std::sin(1e-3 * double(i)) + 0.1 * std::fmod(0.618 * double(i), 1.0);
+        (*d->yerr)[i] = 0.05 + 0.01 * std::cos(3e-3 * double(i));
+    }
+    OrvLine2dfill long_("errfill2", d, ax, NamePair{"Time", "Current"}, NamePair{"s", "pA"});
+    long_.create();
+    std::vector<double> x, y;
+    for (size_t i = 0; i < n; ++i)
+        x.push_back(d->x[i]), y.push_back(d->y[i] - (*d->yerr)[i]);
+    for (size_t i = n; i-- > 0;)
+        x.push_back(d->x[i]), y.push_back(d->y[i] + (*d->yerr)[i]);
+    EXPECT_EQ(long_.band()->x, x);
+    EXPECT_EQ(long_.band()->y, y);
+}
+
 TEST_F(Band, drawsTheBandInTheFillCycle)
 {
     ASSERT_TRUE(banded->isfilled());
+    EXPECT_EQ(banded->band()->x, (std::vector<double>{0, 1, 2, 2, 1, 0}));
     EXPECT_EQ(banded->band()->y, (std::vector<double>{0.5, 1, 3, 3, 3, 1.5}));
     const ValueDict &p = banded->plotparm().dict();
     EXPECT_EQ(p.at("fillparm"),
