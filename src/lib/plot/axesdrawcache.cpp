@@ -6,6 +6,8 @@
 #include <QPaintEngine>
 #include <QPixmap>
 
+#include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <unordered_map>
 
@@ -24,11 +26,16 @@ QImage readRegion(QPaintDevice *dev, const QRect &r)
 // Reads every call and state change a painter sends into one 64-bit digest and draws nothing.
 // Equal digests on equal pixels beneath give equal pixels: the plottables' drawing depends on
 // the model only through these calls. It is no raster engine, so the views take their portable
-// roads here, which are calls as complete as their raster ones.
+// roads here, which are calls as complete as their raster ones. It also bounds, generously,
+// the device pixels the calls can change: pixels beneath outside that box do not matter.
 class DigestEngine final : public QPaintEngine {
 public:
     DigestEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     size_t digest = 0;
+    // What the calls so far can reach, in device pixels; `everywhere` for calls not bounded
+    // here (text).
+    QRectF reach;
+    bool everywhere = false;
 
     bool begin(QPaintDevice *) override { return true; }
     bool end() override { return true; }
@@ -38,8 +45,10 @@ public:
     {
         const QPaintEngine::DirtyFlags f = st.state();
         add(int(f));
-        if (f & DirtyPen)
+        if (f & DirtyPen) {
             add(st.pen());
+            m_pen = st.pen();
+        }
         if (f & DirtyBrush)
             add(st.brush());
         if (f & DirtyBrushOrigin)
@@ -50,8 +59,10 @@ public:
             add(int(st.backgroundMode()));
         if (f & DirtyFont)
             add(st.font().key());
-        if (f & DirtyTransform)
+        if (f & DirtyTransform) {
             add(st.transform());
+            m_transform = st.transform();
+        }
         if (f & DirtyClipEnabled)
             add(int(st.isClipEnabled()));
         if (f & DirtyClipRegion) {
@@ -74,52 +85,64 @@ public:
     {
         add(1);
         add(path);
+        stroked(path.controlPointRect());
     }
     void drawPolygon(const QPointF *pts, int n, PolygonDrawMode mode) override
     {
         add(2 + int(mode));
         addBits(pts, size_t(n) * sizeof(QPointF));
+        stroked(boundsOf(pts, n));
     }
     void drawPolygon(const QPoint *pts, int n, PolygonDrawMode mode) override
     {
         add(8 + int(mode));
         addBits(pts, size_t(n) * sizeof(QPoint));
+        stroked(boundsOf(pts, n));
     }
     void drawLines(const QLineF *lines, int n) override
     {
         add(13);
         addBits(lines, size_t(n) * sizeof(QLineF));
+        stroked(boundsOf(reinterpret_cast<const QPointF *>(lines), 2 * n));
     }
     void drawLines(const QLine *lines, int n) override
     {
         add(14);
         addBits(lines, size_t(n) * sizeof(QLine));
+        stroked(boundsOf(reinterpret_cast<const QPoint *>(lines), 2 * n));
     }
     void drawRects(const QRectF *rects, int n) override
     {
         add(15);
         addBits(rects, size_t(n) * sizeof(QRectF));
+        for (int i = 0; i < n; ++i)
+            stroked(rects[i].normalized());
     }
     void drawRects(const QRect *rects, int n) override
     {
         add(16);
         addBits(rects, size_t(n) * sizeof(QRect));
+        for (int i = 0; i < n; ++i)
+            stroked(QRectF(rects[i]).normalized());
     }
     void drawEllipse(const QRectF &r) override
     {
         add(17);
         add(r);
+        stroked(r.normalized());
     }
     void drawEllipse(const QRect &r) override { drawEllipse(QRectF(r)); }
     void drawPoints(const QPointF *pts, int n) override
     {
         add(18);
         addBits(pts, size_t(n) * sizeof(QPointF));
+        stroked(boundsOf(pts, n));
     }
     void drawPoints(const QPoint *pts, int n) override
     {
         add(19);
         addBits(pts, size_t(n) * sizeof(QPoint));
+        stroked(boundsOf(pts, n));
     }
     void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
     {
@@ -127,6 +150,7 @@ public:
         add(r);
         add(sr);
         add(pm.toImage());
+        covered(r.normalized());
     }
     void drawTiledPixmap(const QRectF &r, const QPixmap &pm, const QPointF &s) override
     {
@@ -134,6 +158,7 @@ public:
         add(r);
         add(s);
         add(pm.toImage());
+        covered(r.normalized());
     }
     void drawImage(const QRectF &r, const QImage &img, const QRectF &sr,
                    Qt::ImageConversionFlags flags) override
@@ -143,9 +168,11 @@ public:
         add(sr);
         add(int(flags));
         add(img);
+        covered(r.normalized());
     }
     void drawTextItem(const QPointF &pos, const QTextItem &item) override
     {
+        everywhere = true;
         add(23);
         add(pos);
         add(item.font().key());
@@ -158,6 +185,51 @@ public:
 
 private:
     std::unordered_map<qint64, size_t> m_images;
+    QPen m_pen;
+    QTransform m_transform;
+
+    template <typename P> static QRectF boundsOf(const P *pts, int n)
+    {
+        if (n <= 0)
+            return {};
+        double x0 = pts[0].x(), x1 = x0, y0 = pts[0].y(), y1 = y0;
+        for (int i = 1; i < n; ++i) {
+            x0 = std::min<double>(x0, pts[i].x());
+            x1 = std::max<double>(x1, pts[i].x());
+            y0 = std::min<double>(y0, pts[i].y());
+            y1 = std::max<double>(y1, pts[i].y());
+        }
+        return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    }
+    // A logical box, and `pad` device pixels around it: antialiasing reaches a pixel beyond
+    // an edge, two leave room for the rounding of aliased ones.
+    void covered(const QRectF &box, double pad = 0)
+    {
+        const QRectF dev = m_transform.mapRect(box);
+        const double m = pad + 2;
+        if (!std::isfinite(dev.left()) || !std::isfinite(dev.right()) ||
+            !std::isfinite(dev.top()) || !std::isfinite(dev.bottom()) || !std::isfinite(m)) {
+            everywhere = true;
+            return;
+        }
+        reach = reach.united(dev.adjusted(-m, -m, m, m));
+    }
+    // A box drawn with the current pen: joins reach up to the miter limit in pen widths,
+    // square caps half a width times the square root of two.
+    void stroked(const QRectF &box)
+    {
+        double pad = 0;
+        if (m_pen.style() != Qt::NoPen) {
+            double w = m_pen.widthF();
+            if (w <= 0)
+                w = 1;
+            else if (!m_pen.isCosmetic()) // the entries' sum bounds the largest stretch
+                w *= std::abs(m_transform.m11()) + std::abs(m_transform.m12()) +
+                     std::abs(m_transform.m21()) + std::abs(m_transform.m22());
+            pad = w * std::max(2.0, m_pen.miterLimit());
+        }
+        covered(box, pad);
+    }
 
     void addBits(const void *data, size_t bytes)
     {
@@ -276,6 +348,7 @@ public:
     explicit DigestDevice(const QPaintDevice *like) : m_like(like) {}
     QPaintEngine *paintEngine() const override { return &m_engine; }
     size_t digest() const { return m_engine.digest; }
+    DigestEngine &engine() { return m_engine; }
 
 protected:
     int metric(PaintDeviceMetric m) const override
@@ -315,6 +388,23 @@ private:
     mutable DigestEngine m_engine;
 };
 
+// Whether two images of one size and format hold the same pixels in `r`.
+bool samePixels(const QImage &a, const QImage &b, const QRect &r)
+{
+    const QRect in = r.intersected(a.rect());
+    if (in.isEmpty())
+        return true;
+    if (a.depth() % 8 != 0)
+        return a.copy(in) == b.copy(in);
+    const size_t bpp = size_t(a.depth()) / 8;
+    const size_t bytes = size_t(in.width()) * bpp;
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        if (std::memcmp(a.constScanLine(y) + size_t(in.left()) * bpp,
+                        b.constScanLine(y) + size_t(in.left()) * bpp, bytes) != 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 size_t AxesDrawCache::s_replays = 0;
@@ -324,12 +414,25 @@ size_t AxesDrawCache::replays()
     return s_replays;
 }
 
-std::vector<size_t> AxesDrawCache::digestsOf(QCPPainter *p) const
+std::vector<size_t> AxesDrawCache::digestsOf(QCPPainter *p, const QRect &region,
+                                             std::vector<QRect> &reaches) const
 {
     DigestDevice device(p->device());
+    DigestEngine &engine = device.engine();
     std::vector<size_t> out;
     out.reserve(m_members.size());
+    reaches.clear();
+    reaches.reserve(m_members.size());
     QCPPainter q(&device);
+    // The marks between members send the state and draw nothing.
+    const auto mark = [&] {
+        const QRectF reach = engine.reach;
+        q.drawPoint(QPointF(-1e9, -1e9));
+        engine.reach = reach;
+    };
+    // The reach is found in world coordinates: where they are not the device's, it is not
+    // bounded.
+    engine.everywhere = p->worldTransform() != p->deviceTransform();
     q.setModes(p->modes());
     q.setAntialiasing(p->antialiasing());
     q.setRenderHints(p->renderHints());
@@ -342,14 +445,16 @@ std::vector<size_t> AxesDrawCache::digestsOf(QCPPainter *p) const
     q.setCompositionMode(p->compositionMode());
     q.setBrushOrigin(p->brushOrigin());
     // The entry state counts even where no call follows it.
-    q.drawPoint(QPointF(-1e9, -1e9));
+    mark();
     for (const ArtistPlottable *pl : m_members) {
         q.save();
         pl->paintArtist(&q, true);
         q.restore();
         // A state change is sent with the next call: one more marks the end of this member.
-        q.drawPoint(QPointF(-1e9, -1e9));
+        mark();
         out.push_back(device.digest());
+        reaches.push_back(engine.everywhere ? region
+                                            : engine.reach.toAlignedRect().intersected(region));
     }
     q.end();
     return out;
@@ -367,14 +472,15 @@ void AxesDrawCache::forget()
     m_active = false;
     m_digests.clear();
     m_before = QImage();
+    m_reach = QRect();
     m_run = Kept();
     m_all = Kept();
 }
 
 bool AxesDrawCache::eligible(const ArtistPlottable &first, QCPPainter *p, QRect &region) const
 {
-    if (p->modes() & (QCPPainter::pmVectorized | QCPPainter::pmNoCaching))
-        return false;
+    // An export to an image paints through a vectorised painter too: the device decides, and
+    // the modes are part of the key.
     QPaintDevice *dev = p->device();
     if (!dev || (dev->devType() != QInternal::Image && dev->devType() != QInternal::Pixmap) ||
         dev->devicePixelRatioF() != 1.0 || p->deviceTransform().type() > QTransform::TxTranslate ||
@@ -452,20 +558,51 @@ bool AxesDrawCache::skip(const ArtistPlottable &pl, QCPPainter *p)
         m_drawFrom = 0;
         m_keepRunAt = size_t(-1);
         m_keeping = false;
+        QImage now;
+        // Pixels beneath changed where the members reached last time (the figure's face under
+        // the clip's edge, restyled): nothing kept holds, and keeping pays again only once they
+        // stay. Drawn without a digest; the pixels are read to see whether they stay.
         if ((worth && stable) || held) {
-            std::vector<size_t> digests = digestsOf(p);
-            QImage now = readRegion(p->device(), region);
-            const bool same = key == m_key && now == m_before;
+            if (key == m_key && !m_reach.isEmpty() && m_before.size() == region.size()) {
+                now = readRegion(p->device(), region);
+                if (now.format() == m_before.format() &&
+                    !samePixels(now, m_before, m_reach.translated(-region.topLeft()))) {
+                    m_before = std::move(now);
+                    m_run = Kept();
+                    m_all = Kept();
+                    m_digests.clear();
+                    m_active = true;
+                    m_next = 0;
+                    m_timer.start();
+                    return false;
+                }
+            }
+        }
+        if ((worth && stable) || held) {
+            std::vector<QRect> reaches;
+            std::vector<size_t> digests = digestsOf(p, region, reaches);
+            if (now.isNull())
+                now = readRegion(p->device(), region);
+            const bool sameView =
+                key == m_key && now.size() == m_before.size() && now.format() == m_before.format();
+            // Pixels beneath matter only where the members up to `last` can draw: a restyle of
+            // what lies around them (the figure's face under the clip's edge) keeps them.
+            auto beneathHolds = [&](size_t last) {
+                return sameView &&
+                       samePixels(now, m_before, reaches[last].translated(-region.topLeft()));
+            };
             const size_t n = digests.size();
             auto holds = [&](const Kept &k) {
-                return same && k && k.last < n && k.last < m_digests.size() &&
-                       digests[k.last] == m_digests[k.last];
+                return k && k.last < n && k.last < m_digests.size() &&
+                       digests[k.last] == m_digests[k.last] && beneathHolds(k.last);
             };
             // The longest leading run drawn as last time.
             size_t common = 0;
-            while (same && common < n && common < m_digests.size() &&
+            while (sameView && common < n && common < m_digests.size() &&
                    digests[common] == m_digests[common])
                 ++common;
+            if (common > 0 && !beneathHolds(common - 1))
+                common = 0;
             Kept use;
             if (holds(m_all) && m_all.last == n - 1)
                 use = m_all;
@@ -475,14 +612,17 @@ bool AxesDrawCache::skip(const ArtistPlottable &pl, QCPPainter *p)
                 use = m_all;
             const Kept run = holds(m_run) ? m_run : Kept();
             if (use) {
-                p->save();
-                // The whole region, unclipped: outside the clip the kept pixels are the ones
-                // beneath, which were just found unchanged.
-                p->resetTransform();
-                p->setClipping(false);
-                p->setCompositionMode(QPainter::CompositionMode_Source);
-                p->drawImage(region.topLeft(), use.pixels);
-                p->restore();
+                // Where the members reach, unclipped: outside the clip the kept pixels are the
+                // ones beneath, which were just found unchanged.
+                const QRect at = reaches[use.last];
+                if (!at.isEmpty()) {
+                    p->save();
+                    p->resetTransform();
+                    p->setClipping(false);
+                    p->setCompositionMode(QPainter::CompositionMode_Source);
+                    p->drawImage(at.topLeft(), use.pixels, at.translated(-region.topLeft()));
+                    p->restore();
+                }
                 m_drawFrom = use.last + 1;
                 ++s_replays;
             }
@@ -497,6 +637,7 @@ bool AxesDrawCache::skip(const ArtistPlottable &pl, QCPPainter *p)
             m_key = std::move(key);
             m_digests = std::move(digests);
             m_before = std::move(now);
+            m_reach = reaches.empty() ? QRect() : reaches.back();
         }
         m_active = true;
         if (m_drawFrom > 0) {

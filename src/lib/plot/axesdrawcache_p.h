@@ -15,10 +15,11 @@ class ArtistPlottable;
 // The finished pixels of one axes' plottables, kept between replots so that a figure of many
 // axes redraws only the axes that changed. A replot lays kept pixels over again when the axes'
 // mapping and the pixels beneath the plottables (face, grid, spines, anything drawn earlier)
-// are as they were, and so is what the plottables send a painter (a digest of their calls, so
-// fields written in place count too): all of them, or a leading run of them (the data under a
-// fitted curve that changes), the rest drawn on top. Raster devices at one device pixel a pixel
-// only; vector exports and scaled painters always draw. GUI thread only, like the view.
+// are as they were where the plottables' calls can reach, and so is what the plottables send a
+// painter (a digest of their calls, so fields written in place count too): all of them, or a
+// leading run of them (the data under a fitted curve that changes), the rest drawn on top.
+// Raster devices at one device pixel a pixel only (an image export's vectorised painter
+// included); vector exports and scaled painters always draw. GUI thread only, like the view.
 class AxesDrawCache {
 public:
     // The plottables of the axes in drawing order.
@@ -48,8 +49,10 @@ private:
     };
     bool eligible(const ArtistPlottable &first, QCPPainter *p, QRect &region) const;
     Key keyFor(const QRect &region, QCPPainter *p) const;
-    // The digest of the calls the members up to each one would send a painter in p's state.
-    std::vector<size_t> digestsOf(QCPPainter *p) const;
+    // The digest of the calls the members up to each one would send a painter in p's state,
+    // and the part of `region` those calls can change.
+    std::vector<size_t> digestsOf(QCPPainter *p, const QRect &region,
+                                  std::vector<QRect> &reaches) const;
     void forget();
 
     std::vector<const ArtistPlottable *> m_members;
@@ -63,6 +66,8 @@ private:
     Key m_key, m_seenKey;
     std::vector<size_t> m_digests;
     QImage m_before;
+    // Where the members' calls reached at the last digest, in device pixels.
+    QRect m_reach;
     Kept m_run, m_all;
     // How long the members took to draw the last time they did; -1 before the first.
     qint64 m_drawNs = -1;

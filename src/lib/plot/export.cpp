@@ -5,12 +5,14 @@
 #include "lib/plot/svgmarks_p.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSvgGenerator>
+#include <QThread>
 
 #include <cmath>
 #include <memory>
@@ -53,16 +55,56 @@ void renderInto(FigureView &view, QPaintDevice *device, int w, int h, QPoint off
     view.toPainter(&painter, w, h);
 }
 
+// The view of the figure rendered last, kept so that rendering it again after a change (a
+// restyle) remakes only what changed and lays unchanged axes' pixels over again. One figure,
+// known by its id (its address may be taken by another once it is gone), and only up to a
+// large screen's pixels, since the view keeps copies of them. Never destroyed at exit, nor
+// once its application is gone: a widget must not outlive the application, and the view holds
+// nothing the system does not take back.
+struct KeptView {
+    const QCoreApplication *app = nullptr;
+    uint64_t figure = 0;
+    double dpi = 0;
+    bool transparent = false;
+    std::unique_ptr<FigureView> view;
+};
+constexpr qint64 kKeptPixels = 2560 * 1600;
+
+FigureView &viewFor(const Figure &figure, double dpi, bool transparent, qint64 pixels,
+                    std::unique_ptr<FigureView> &own)
+{
+    static KeptView *const kept = new KeptView;
+    const QCoreApplication *app = QCoreApplication::instance();
+    const bool keep = pixels <= kKeptPixels && app && QThread::currentThread() == app->thread();
+    if (keep && kept->view && kept->app == app && kept->figure == figure.id() && kept->dpi == dpi &&
+        kept->transparent == transparent) {
+        kept->view->rebuild();
+        return *kept->view;
+    }
+    if (keep && kept->app != app)
+        (void)kept->view.release();
+    if (keep)
+        kept->view.reset();
+    auto view = std::make_unique<FigureView>();
+    view->setRenderDpi(dpi);
+    view->setTransparent(transparent);
+    view->setFigure(borrow(figure));
+    if (!keep) {
+        own = std::move(view);
+        return *own;
+    }
+    *kept = KeptView{app, figure.id(), dpi, transparent, std::move(view)};
+    return *kept->view;
+}
+
 } // namespace
 
 QImage renderFigure(const Figure &figure, double dpi, bool transparent, bool tight)
 {
-    FigureView view;
-    view.setRenderDpi(dpi);
-    view.setTransparent(transparent);
-    view.setFigure(borrow(figure));
     const int w = std::max(1, int(std::lround(figure.get_size_inches().first * dpi)));
     const int h = std::max(1, int(std::lround(figure.get_size_inches().second * dpi)));
+    std::unique_ptr<FigureView> own;
+    FigureView &view = viewFor(figure, dpi, transparent, qint64(w) * h, own);
     view.resize(w, h);
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(Qt::transparent);

@@ -9,6 +9,7 @@
 #include "lib/value/format.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <emmintrin.h>
 #include <limits>
@@ -1538,6 +1539,8 @@ void Axes::sharey(Axes *other)
 Figure::Figure(std::optional<double> w, std::optional<double> h, std::optional<double> dpi)
     : m_rc(rc())
 {
+    static std::atomic<uint64_t> ids{0};
+    m_id = ++ids;
     set_size_inches(w.value_or(m_rc.figureWidth), h.value_or(m_rc.figureHeight));
     set_dpi(dpi.value_or(m_rc.figureDpi));
     m_facecolor = m_rc.figureFacecolor;

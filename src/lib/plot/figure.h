@@ -438,6 +438,8 @@ public:
                                  const std::string &sharey = "none",
                                  GridSpec::Params gridspec = {});
     const std::vector<std::unique_ptr<Axes>> &get_axes() const { return m_axes; }
+    // Unique to this figure for the life of the program (an address may be reused).
+    uint64_t id() const { return m_id; }
     // The stamp of the last change to the axes list.
     uint64_t revision() const { return m_revision.value(); }
     void touch() { m_revision.bump(); }
@@ -494,6 +496,7 @@ public:
 private:
     Axes *adopt(std::unique_ptr<Axes> ax);
     RcParams m_rc;
+    uint64_t m_id;
     double m_width, m_height, m_dpi;
     Rgba m_facecolor{1, 1, 1, 1}, m_edgecolor{1, 1, 1, 1};
     std::string m_suptitle, m_supxlabel, m_supylabel;

@@ -117,9 +117,14 @@ private:
         const bool steps = !simplify && l.drawstyle != "default" && dash.isEmpty() && n > 1024;
         const bool inStrips = (simplify || steps) && pen.widthF() > 0;
         SvgMarks *svg = SvgMarks::active();
+        // A step line's steps collapse as they are drawn out.
+        ColumnCollapser collapse(run);
+        bool stepFrom = false;
+        QPointF prev;
         auto flush = [&] {
             if (steps)
-                run = collapsedColumns(run);
+                collapse.finish();
+            stepFrom = false;
             if (run.size() > 1 && (!inStrips || !strokePieces(p, pen, run)) &&
                 !(svg && svg->polyline(p, run.constData(), int(run.size()))))
                 p->drawPolyline(run);
@@ -148,24 +153,38 @@ private:
             return affine ? QPointF(kx0 + kx1 * (x - xl), vy0 + vy1 * (y - yl))
                           : pl.toPixel(x, y, l.xcoords, l.ycoords);
         };
+        // The style is looked up once, not at every point.
+        enum class Step { None, Mid, Post, Pre };
+        const Step step = l.drawstyle == "default"      ? Step::None
+                          : l.drawstyle == "steps-mid"  ? Step::Mid
+                          : l.drawstyle == "steps-post" ? Step::Post
+                                                        : Step::Pre;
+        const auto put = [&](QPointF q) {
+            if (steps)
+                collapse.add(q);
+            else
+                run << q;
+        };
         for (size_t i = 0; i < n; ++i) {
             if (!std::isfinite(l.xdata[i]) || !std::isfinite(l.ydata[i])) {
                 flush();
                 continue;
             }
             const QPointF pt = toScreen(l.xdata[i], l.ydata[i]);
-            if (!run.isEmpty() && l.drawstyle != "default") {
-                const QPointF prev = run.back();
-                if (l.drawstyle == "steps-mid") {
+            if (stepFrom && step != Step::None) {
+                if (step == Step::Mid) {
                     const double mx = (prev.x() + pt.x()) / 2;
-                    run << QPointF(mx, prev.y()) << QPointF(mx, pt.y());
-                } else if (l.drawstyle == "steps-post") {
-                    run << QPointF(pt.x(), prev.y());
+                    put(QPointF(mx, prev.y()));
+                    put(QPointF(mx, pt.y()));
+                } else if (step == Step::Post) {
+                    put(QPointF(pt.x(), prev.y()));
                 } else {
-                    run << QPointF(prev.x(), pt.y());
+                    put(QPointF(prev.x(), pt.y()));
                 }
             }
-            run << pt;
+            put(pt);
+            prev = pt;
+            stepFrom = true;
         }
         flush();
     }
@@ -284,37 +303,41 @@ double folds(const QPolygonF &run)
 
 } // namespace
 
+void ColumnCollapser::addOther(QPointF pt)
+{
+    // The floor settles what the bounds do not (the infinite pixels of far data).
+    if (m_count > 0 && std::floor(pt.x()) == m_col) {
+        join(pt);
+        return;
+    }
+    finish();
+    m_col = std::floor(pt.x());
+    m_lo = m_hi = m_last = pt;
+    m_loAt = m_hiAt = 0;
+    m_count = 1;
+    m_out << pt;
+}
+
+void ColumnCollapser::finish()
+{
+    if (m_count > 1) {
+        if (m_loAt < m_hiAt)
+            m_out << m_lo << m_hi;
+        else
+            m_out << m_hi << m_lo;
+        m_out << m_last;
+    }
+    m_count = 0;
+}
+
 QPolygonF collapsedColumns(const QPolygonF &in)
 {
     QPolygonF out;
     out.reserve(std::min<qsizetype>(in.size(), 4096));
-    qsizetype i = 0;
-    const qsizetype n = in.size();
-    while (i < n) {
-        const QPointF first = in[i];
-        const double col = std::floor(first.x());
-        QPointF lo = first, hi = first, last = first;
-        int loAt = 0, hiAt = 0, count = 1;
-        out << first;
-        for (++i; i < n; ++i) {
-            const QPointF pt = in[i];
-            if (!(pt.x() >= col && pt.x() < col + 1) && std::floor(pt.x()) != col)
-                break;
-            ++count;
-            if (pt.y() < lo.y())
-                lo = pt, loAt = count;
-            if (pt.y() > hi.y())
-                hi = pt, hiAt = count;
-            last = pt;
-        }
-        if (count > 1) {
-            if (loAt < hiAt)
-                out << lo << hi;
-            else
-                out << hi << lo;
-            out << last;
-        }
-    }
+    ColumnCollapser collapse(out);
+    for (const QPointF &pt : in)
+        collapse.add(pt);
+    collapse.finish();
     return out;
 }
 

@@ -16,4 +16,38 @@ bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run);
 // on the screen (a long step line once its steps are drawn out).
 QPolygonF collapsedColumns(const QPolygonF &run);
 
+// collapsedColumns a point at a time, appending to `out`: a long step line collapses as its
+// steps are drawn out, without holding them all.
+class ColumnCollapser {
+public:
+    explicit ColumnCollapser(QPolygonF &out) : m_out(out) {}
+    // Inline for the common case of a point in the column being collected.
+    void add(QPointF pt)
+    {
+        if (m_count > 0 && pt.x() >= m_col && pt.x() < m_col + 1)
+            join(pt);
+        else
+            addOther(pt);
+    }
+    // Ends the column being collected; the next point starts a new one.
+    void finish();
+
+private:
+    void join(QPointF pt)
+    {
+        ++m_count;
+        if (pt.y() < m_lo.y())
+            m_lo = pt, m_loAt = m_count;
+        if (pt.y() > m_hi.y())
+            m_hi = pt, m_hiAt = m_count;
+        m_last = pt;
+    }
+    void addOther(QPointF pt);
+
+    QPolygonF &m_out;
+    double m_col = 0;
+    QPointF m_lo, m_hi, m_last;
+    int m_loAt = 0, m_hiAt = 0, m_count = 0;
+};
+
 } // namespace orvane::plot

@@ -1,5 +1,6 @@
 #include "lib/stats/bootstrap.h"
 
+#include "lib/parallel/pool.h"
 #include "lib/stats/gaussiankde.h"
 
 #include <Eigen/Dense>
@@ -305,54 +306,92 @@ NumpyGenerator::NumpyGenerator(uint64_t seed)
     m_state = m_state * kMult + m_inc;
 }
 
+namespace {
+
+// One step of PCG64: the state advanced and its XSL-RR output.
+inline uint64_t pcgStep(unsigned __int128 &state, unsigned __int128 inc)
+{
+    state = state * kMult + inc;
+    const uint64_t x = uint64_t(state >> 64) ^ uint64_t(state);
+    const unsigned r = unsigned(state >> 122);
+    return (x >> r) | (x << ((64 - r) & 63));
+}
+
+// The 32-bit words of the stream, the low half of a 64-bit one first and its high half kept.
+struct Words32 {
+    unsigned __int128 state, inc;
+    bool hasHalf;
+    uint32_t half;
+    uint32_t next()
+    {
+        if (hasHalf) {
+            hasHalf = false;
+            return half;
+        }
+        const uint64_t n = pcgStep(state, inc);
+        hasHalf = true;
+        half = uint32_t(n >> 32);
+        return uint32_t(n & 0xffffffffu);
+    }
+};
+
+} // namespace
+
 uint64_t NumpyGenerator::next64()
 {
-    m_state = m_state * kMult + m_inc;
-    const uint64_t x = uint64_t(m_state >> 64) ^ uint64_t(m_state);
-    const unsigned r = unsigned(m_state >> 122);
-    return (x >> r) | (x << ((64 - r) & 63));
+    return pcgStep(m_state, m_inc);
 }
 
 uint32_t NumpyGenerator::next32()
 {
-    if (m_hasHalf) {
-        m_hasHalf = false;
-        return m_half;
-    }
-    const uint64_t n = next64();
-    m_hasHalf = true;
-    m_half = uint32_t(n >> 32);
-    return uint32_t(n & 0xffffffffu);
+    Words32 w{m_state, m_inc, m_hasHalf, m_half};
+    const uint32_t v = w.next();
+    m_state = w.state;
+    m_hasHalf = w.hasHalf;
+    m_half = w.half;
+    return v;
 }
 
 std::vector<int64_t> NumpyGenerator::integers(int64_t high, size_t size)
 {
+    std::vector<int64_t> out(size, 0);
+    integers(high, out);
+    return out;
+}
+
+void NumpyGenerator::integers(int64_t high, std::vector<int64_t> &out)
+{
     if (high < 1 || high > (int64_t(1) << 32))
         throw std::invalid_argument("high: " + std::to_string(high) + " is outside 1 .. 2^32");
-    std::vector<int64_t> out(size, 0);
     const uint64_t rng = uint64_t(high - 1);
-    if (rng == 0)
-        return out;
+    if (rng == 0) {
+        std::fill(out.begin(), out.end(), 0);
+        return;
+    }
+    // The stream stays in registers through the loop.
+    Words32 w{m_state, m_inc, m_hasHalf, m_half};
     if (rng == 0xffffffffu) {
         for (int64_t &v : out)
-            v = int64_t(next32());
-        return out;
-    }
-    // Lemire's bounded draw on 32-bit words, as numpy's buffered_bounded_lemire_uint32.
-    const uint32_t excl = uint32_t(rng + 1);
-    for (int64_t &v : out) {
-        uint64_t m = uint64_t(next32()) * excl;
-        uint32_t leftover = uint32_t(m);
-        if (leftover < excl) {
-            const uint32_t threshold = uint32_t(0xffffffffu - uint32_t(rng)) % excl;
-            while (leftover < threshold) {
-                m = uint64_t(next32()) * excl;
-                leftover = uint32_t(m);
+            v = int64_t(w.next());
+    } else {
+        // Lemire's bounded draw on 32-bit words, as numpy's buffered_bounded_lemire_uint32.
+        const uint32_t excl = uint32_t(rng + 1);
+        for (int64_t &v : out) {
+            uint64_t m = uint64_t(w.next()) * excl;
+            uint32_t leftover = uint32_t(m);
+            if (leftover < excl) {
+                const uint32_t threshold = uint32_t(0xffffffffu - uint32_t(rng)) % excl;
+                while (leftover < threshold) {
+                    m = uint64_t(w.next()) * excl;
+                    leftover = uint32_t(m);
+                }
             }
+            v = int64_t(m >> 32);
         }
-        v = int64_t(m >> 32);
     }
-    return out;
+    m_state = w.state;
+    m_hasHalf = w.hasHalf;
+    m_half = w.half;
 }
 
 namespace {
@@ -383,16 +422,32 @@ RegressionBand bandOf(std::span<const double> xs, std::span<const double> ys, do
     NumpyGenerator rng(seed);
     const size_t n = x.size();
     std::vector<std::vector<double>> boots(out.grid.size());
-    std::vector<double> bx(n), by(n);
-    for (int b = 0; b < nBoot; ++b) {
-        const std::vector<int64_t> idx = rng.integers(int64_t(n), n);
-        for (size_t i = 0; i < n; ++i) {
-            bx[i] = x[size_t(idx[i])];
-            by[i] = y[size_t(idx[i])];
-        }
-        const std::vector<double> fit = fitOn(bx, by, out.grid);
-        for (size_t g = 0; g < fit.size(); ++g)
-            boots[g].push_back(fit[g]);
+    // The resamples' indices come from the one stream in turn; their refits do not depend on
+    // each other and run on the pool, a batch of resamples at a time, whose indices take at
+    // most 32 MiB, each thread with its own copy of a resample.
+    const size_t per = std::min<size_t>(
+        std::clamp<size_t>((size_t(32) << 20) / (n * sizeof(int64_t)), 1, 256), size_t(nBoot));
+    std::vector<std::vector<int64_t>> idx(per, std::vector<int64_t>(n));
+    std::vector<std::vector<double>> fits(per);
+    const size_t parts = std::min(parallel::threadCount(), per);
+    std::vector<std::vector<double>> bxs(parts, std::vector<double>(n)), bys = bxs;
+    for (size_t b0 = 0; b0 < size_t(nBoot); b0 += per) {
+        const size_t m = std::min(per, size_t(nBoot) - b0);
+        for (size_t j = 0; j < m; ++j)
+            rng.integers(int64_t(n), idx[j]);
+        parallel::forParts(m, parts, [&](size_t from, size_t to, size_t part) {
+            std::vector<double> &bx = bxs[part], &by = bys[part];
+            for (size_t j = from; j < to; ++j) {
+                for (size_t i = 0; i < n; ++i) {
+                    bx[i] = x[size_t(idx[j][i])];
+                    by[i] = y[size_t(idx[j][i])];
+                }
+                fits[j] = fitOn(bx, by, out.grid);
+            }
+        });
+        for (size_t j = 0; j < m; ++j)
+            for (size_t g = 0; g < fits[j].size(); ++g)
+                boots[g].push_back(fits[j][g]);
     }
     const double half = (100 - ci) / 2;
     for (std::vector<double> &col : boots) {

@@ -21,6 +21,8 @@ public:
     // Generator.integers(0, high, size, dtype=intp); high from 1 to 2^32. Throws
     // std::invalid_argument naming "high" outside that range.
     std::vector<int64_t> integers(int64_t high, size_t size);
+    // The same filling `out` (its size the count), whose room is used again.
+    void integers(int64_t high, std::vector<int64_t> &out);
 
 private:
     unsigned __int128 m_state = 0, m_inc = 0;

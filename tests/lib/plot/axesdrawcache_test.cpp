@@ -3,6 +3,7 @@
 
 #include "lib/plot/artistkind.h"
 #include "lib/plot/axesdrawcache_p.h"
+#include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
 
 #include <QtTest>
@@ -69,6 +70,7 @@ class AxesDrawCacheTest : public QObject {
     Q_OBJECT
 private slots:
     void replotsMatchAFreshViewAfterEveryChange();
+    void rendersAgainMatchAFreshRender();
 };
 
 void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
@@ -112,6 +114,19 @@ void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
          -1},
         {"artist removed", [&] { s.axs[2]->remove_artist(s.lines[6]); }, -1},
         {"resized", [&] { view->resize(view->width() - 37, view->height() + 11); }, -1},
+        // The clip reaches a pixel row above the axes' face, into the figure's: only an axes
+        // drawing there must draw again when the figure's face changes.
+        {"line past the top",
+         [&] {
+             s.axs[5]->plot({0, 10}, {-1, 5}, "g-");
+             s.axs[5]->set_ylim(-1, 1);
+         },
+         -1},
+        {"figure face",
+         [&] {
+             s.fig->set_facecolor(Rgba{1, 0.9, 0.8, 1});
+         },
+         kept - 1},
     };
     for (const Case &c : cases) {
         c.change();
@@ -126,6 +141,61 @@ void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
         if (c.replayed >= 0)
             QVERIFY2(replayed == size_t(c.replayed),
                      qPrintable(QString("%1: %2 replayed").arg(c.what).arg(replayed)));
+    }
+}
+
+void AxesDrawCacheTest::rendersAgainMatchAFreshRender()
+{
+    Scene s;
+    const double dpi = 80;
+    Figure other(2, 2, dpi);
+    other.add_subplot()->plot({0, 1}, {1, 0});
+    // Rendering another figure first makes the next render a fresh one.
+    const auto fresh = [&](const Figure &fig, bool transparent = false) {
+        renderFigure(other, dpi);
+        return renderFigure(fig, dpi, transparent);
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        bool transparent;
+        bool replays;
+    };
+    const Case cases[] = {
+        {"figure face and title",
+         [&] {
+             s.fig->set_facecolor(Rgba{0.94, 0.94, 0.94, 1});
+             s.fig->suptitle("run 1");
+         },
+         false, true},
+        {"one line restyled", [&] { setArtistProperty(*s.lines[7], "color", "red"); }, false, true},
+        {"data written in place", [&] { s.lines[4]->ydata[500] = 3; }, false, true},
+        {"subplot spacing", [&] { s.fig->subplots_adjust(0.2, {}, {}, {}); }, false, false},
+        {"size", [&] { s.fig->set_size_inches(5, 4); }, false, false},
+        {"transparent", [] {}, true, false},
+    };
+    for (const Case &c : cases) {
+        // The kept view keeps its axes' pixels from the second render alike.
+        renderFigure(*s.fig, dpi);
+        renderFigure(*s.fig, dpi);
+        c.change();
+        const size_t before = AxesDrawCache::replays();
+        const QImage again = renderFigure(*s.fig, dpi, c.transparent);
+        QVERIFY2(again == fresh(*s.fig, c.transparent), c.what);
+        QVERIFY2((AxesDrawCache::replays() > before) == c.replays, c.what);
+    }
+    // A figure made where a rendered one was destroyed is not taken for it.
+    for (int round = 0; round < 3; ++round) {
+        QImage got;
+        {
+            auto gone = std::make_unique<Figure>(3, 2, dpi);
+            gone->add_subplot()->plot({0, 1}, {0, 1}, "r-");
+            renderFigure(*gone, dpi);
+        }
+        auto next = std::make_unique<Figure>(3, 2, dpi);
+        next->add_subplot()->bar({1, 2}, {2, 1});
+        got = renderFigure(*next, dpi);
+        QVERIFY(got == fresh(*next));
     }
 }
 

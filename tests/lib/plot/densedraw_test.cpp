@@ -73,6 +73,7 @@ private slots:
     void piecesGiveOneStrokesPixels();
     void linesThatDoNotFoldAreLeftWhole();
     void collapsedStepsStayOnTheStaircase();
+    void longStepLinesDrawAsTheirStaircase();
     void croppedStampsGiveTheWholeStampsPixels();
     void poolRoadsGiveOneThreadsPixels_data();
     void poolRoadsGiveOneThreadsPixels();
@@ -130,6 +131,52 @@ void DenseDrawTest::linesThatDoNotFoldAreLeftWhole()
     QVERIFY(!strokePieces(&p, pen, back));
     p.rotate(10);
     QVERIFY(!strokePieces(&p, pen, foldedRun(200, 0, 0, 60, 3)));
+}
+
+// A long step line (an ECDF, a gap in it) draws the pixels of the plain line through its
+// staircase drawn out: each style's steps, and no step across the gap.
+void DenseDrawTest::longStepLinesDrawAsTheirStaircase()
+{
+    std::mt19937 rng(3);
+    std::normal_distribution<double> normal;
+    std::vector<double> x(6000), y(x.size());
+    for (double &t : x)
+        t = normal(rng);
+    std::sort(x.begin(), x.end());
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = double(i + 1) / double(y.size());
+    x[2500] = NAN;
+    for (const char *style : {"steps-pre", "steps-mid", "steps-post"}) {
+        std::vector<double> sx, sy;
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (i > 0 && std::isfinite(x[i]) && std::isfinite(x[i - 1])) {
+                if (std::strcmp(style, "steps-mid") == 0) {
+                    const double mx = (x[i - 1] + x[i]) / 2;
+                    sx.insert(sx.end(), {mx, mx});
+                    sy.insert(sy.end(), {y[i - 1], y[i]});
+                } else if (std::strcmp(style, "steps-post") == 0) {
+                    sx.push_back(x[i]);
+                    sy.push_back(y[i - 1]);
+                } else {
+                    sx.push_back(x[i - 1]);
+                    sy.push_back(y[i]);
+                }
+            }
+            sx.push_back(x[i]);
+            sy.push_back(y[i]);
+        }
+        const auto draw = [&](const std::vector<double> &lx, const std::vector<double> &ly,
+                              const char *drawstyle) {
+            Figure fig(4, 3, 100);
+            Axes *ax = fig.add_subplot();
+            Line2D *l = ax->plot(lx, ly);
+            l->drawstyle = drawstyle;
+            ax->set_xlim(-4, 4);
+            ax->set_ylim(0, 1.05);
+            return renderFigure(fig, 100);
+        };
+        QVERIFY2(draw(x, y, style) == draw(sx, sy, "default"), style);
+    }
 }
 
 void DenseDrawTest::collapsedStepsStayOnTheStaircase()

@@ -911,6 +911,38 @@ private slots:
         }
     }
 
+    // A restyled figure (its rendering view and the axes' pixels kept from the renders before)
+    // draws as the same figure drawn with those settings from the start.
+    void restyledFigureDrawsAsAFreshOne()
+    {
+        const ValueDict kw = keywords({{"hue", "group"}, {"stat", "density"}, {"kde", true}});
+        Closing c;
+        const auto [ok, message] = drawWith(asker, kw, c);
+        QVERIFY2(ok, message.c_str());
+        Displot *w = displot(c);
+        const std::vector<ValueDict> restyles = {
+            {{"facecolor", "#f0f0f0ff"}, {"suptitle", "run 1"}},
+            {{"facecolor", "#ffffffff"}, {"suptitle", "run 2"}},
+            {{"top", 0.8}, {"left", 0.2}},
+            {{"figsize", Value::tuple({14.0, 9.0})}, {"facecolor", "#ffe0c0ff"}},
+        };
+        ValueDict applied;
+        for (const ValueDict &props : restyles) {
+            plot::renderFigure(*w->fig, 100);
+            plot::renderFigure(*w->fig, 100);
+            w->statstore()->setFigprops(props);
+            const QImage again = plot::renderFigure(*w->fig, 100);
+            for (const auto &[k, v] : props)
+                applied.set(k, v);
+            Closing f;
+            const auto [drawn, why] = drawWith(asker, kw, f);
+            QVERIFY2(drawn, why.c_str());
+            displot(f)->statstore()->setFigprops(applied);
+            QVERIFY2(again == plot::renderFigure(*displot(f)->fig, 100),
+                     qPrintable(QString::number(applied.size())));
+        }
+    }
+
     // With ORVANE_SHOTS=<folder>, writes the windows of three distribution figures and a
     // violin and a regression figure (displot_hist.png, displot_kde.png, displot_ecdf.png,
     // displot_violin.png, displot_reg.png)

@@ -103,7 +103,6 @@ void Figurestore::setFigprops(const ValueDict &props)
         m_fig->supylabel(v->text());
     m_fig->subplots_adjust(left, bottom, right, top, num("wspace", sp.wspace),
                            num("hspace", sp.hspace));
-    m_fig->touch();
     if (!parm.contains("figprops") || !parm.at("figprops").isDict())
         parm.set("figprops", ValueDict{});
     for (const auto &[key, v] : props)
