@@ -74,20 +74,6 @@ void dropPages(void *p, size_t bytes)
         ::madvise(reinterpret_cast<void *>(a), e - a, MADV_DONTNEED);
 }
 
-bool populateForWrite(void *p, size_t bytes)
-{
-#ifdef MADV_POPULATE_WRITE
-    const uintptr_t page = pageSize();
-    const uintptr_t a = (uintptr_t(p) + page - 1) / page * page;
-    const uintptr_t e = (uintptr_t(p) + bytes) / page * page;
-    return e <= a || ::madvise(reinterpret_cast<void *>(a), e - a, MADV_POPULATE_WRITE) == 0;
-#else
-    (void)p;
-    (void)bytes;
-    return false;
-#endif
-}
-
 void adviseSequential(void *p, size_t bytes)
 {
     ::madvise(p, bytes, MADV_SEQUENTIAL);

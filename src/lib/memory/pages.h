@@ -28,12 +28,6 @@ void unmap(void *p, size_t bytes) noexcept;
 // Lets the kernel take the pages of [p, p + bytes) (whole pages) out of resident memory: a
 // file page comes back from the page cache, an anonymous one as zeros.
 void dropPages(void *p, size_t bytes);
-// Faults in the pages of [p, p + bytes) (whole pages) as a write would, without writing: pages
-// already there keep their contents, so another thread may be writing them meanwhile. Memory
-// about to be written in order is readied this way ahead of the writer, whose own first
-// touches would otherwise wait for the kernel to clear each page. False where the system
-// cannot (nothing is done then).
-bool populateForWrite(void *p, size_t bytes);
 // A mapping read once from start to end.
 void adviseSequential(void *p, size_t bytes);
 // Lets the page cache drop what it holds of the file.

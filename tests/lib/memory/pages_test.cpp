@@ -84,29 +84,6 @@ TEST(Pages, fileMappedOverAReserveAndHolesRefilled)
     unmap(base, 4 * page);
 }
 
-// Readying pages for a writer never writes them: what another thread wrote stays, fresh pages
-// read zero, and a private file mapping still shows the file (its copies are of the file).
-TEST(Pages, populatingForWriteKeepsEveryPagesContents)
-{
-    const size_t page = pageSize();
-    auto *base = static_cast<char *>(reserve(4 * page));
-    ASSERT_NE(base, nullptr);
-    ASSERT_TRUE(protect(base, 4 * page, Access::ReadWrite));
-    base[page + 5] = 9;
-    EXPECT_TRUE(populateForWrite(base + 100, 3 * page));
-    EXPECT_EQ(base[page + 5], 9);
-    EXPECT_EQ(base[2 * page], 0);
-    unmap(base, 4 * page);
-
-    const PageFile f(2);
-    auto *m = static_cast<char *>(mapFile(f.fd, 0, 2 * page, Access::ReadWrite, false));
-    ASSERT_NE(m, nullptr);
-    EXPECT_TRUE(populateForWrite(m, 2 * page));
-    EXPECT_EQ(m[0], 'a');
-    EXPECT_EQ(m[page], 'b');
-    unmap(m, 2 * page);
-}
-
 TEST(ProcessUsage, countsWhatThisProcessUses)
 {
     EXPECT_GT(physicalMemoryBytes(), 0);
