@@ -74,6 +74,8 @@ void StallWatchdogTest::blockedLoopIsNoticedWithItsCause()
     dog.start();
     dog.note("loading");
     block(sleeper, 700ms);
+    // The stall is told at the next beat, which a loaded machine may run after block().
+    QTRY_COMPARE_WITH_TIMEOUT(int(dog.stalls().size()), 1, 5000);
     dog.stop();
     QCOMPARE(int(dog.stalls().size()), 1);
     QCOMPARE(told, 1);
@@ -100,6 +102,7 @@ void StallWatchdogTest::workIsToldApartFromWaiting()
         StallWatchdog dog(250ms);
         dog.start();
         block(sleeper, 700ms);
+        QTRY_COMPARE_WITH_TIMEOUT(int(dog.stalls().size()), 1, 5000);
         dog.stop();
         QCOMPARE(int(dog.stalls().size()), 1);
         const Stall &s = dog.stalls().front();
