@@ -31,7 +31,7 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
     // and at most this many columns: the engine walks a wider piece once per band of rows.
     constexpr double kColumns = 4;
     const qsizetype m = poly.size();
-    if (m < 8192 || m % 2)
+    if (m < kPiece || m % 2)
         return false;
     if (!stripsMatchOneDrawing(p))
         return false;
