@@ -80,6 +80,49 @@ def problems(exp=np.exp):
     return out
 
 
+def long_peak(n):
+    # the Gaussian peak of bench/fit over n points, every value from the C library's functions
+    # in plain floats, so that a port builds the same bits without reading the data
+    s2pi = math.sqrt(2 * 3.141592653589793)
+    x = np.array([-5 + 10.0 * i / (n - 1) for i in range(n)])
+    y = np.array([4.0 / max(1e-15, s2pi * 1.1) * math.exp(-((v - 0.7) * (v - 0.7)) /
+                                                           max(1e-15, 2 * 1.1 * 1.1))
+                  + 0.3 + 0.03 * math.sin(37.0 * v) for v in x])
+    return x, y
+
+
+def long_fits():
+    # More residuals than numpy's reduction buffer (8192): the sum of squares is added buffer
+    # by buffer, and TNC's path follows those bits.
+    out = {}
+    for n in (10000, 20001):
+        x, y = long_peak(n)
+        pars = lmfit.Parameters()
+        pars.add("amp", value=3.0)
+        pars.add("cen", value=0.5)
+        pars.add("sig", value=1.0, min=0)
+        pars.add("c", value=0.1)
+        fcn = problems(libm_exp)["gauss"][0]
+        mini = lmfit.Minimizer(fcn, pars, fcn_args=(x, y))
+        res = with_libm_transform(lambda: mini.minimize(method="tnc"))
+        fit = {k: result_out(res)[k] for k in ("values", "nfev", "success", "message",
+                                                "chisqr")}
+        fit["params"] = params_in(pars)
+        out[str(n)] = fit
+    return out
+
+
+def buffered_sums():
+    # numpy's sums and sums of squares of sin(0.37 i) * 10**(i % 7 - 3) around the buffer size
+    scale = [1e-3, 1e-2, 1e-1, 1.0, 10.0, 100.0, 1000.0]
+    out = []
+    for n in (0, 1, 7, 129, 8192, 8193, 10000, 16384, 16392, 20001, 50000):
+        v = np.array([math.sin(0.37 * i) * scale[i % 7] for i in range(n)])
+        out.append({"n": n, "sum": float(v.sum()).hex(), "squares": float((v * v).sum()).hex(),
+                    "mean": float(v.mean()).hex() if n else None})
+    return out
+
+
 def main():
     out = {"script": "tools/oracles/fit_tnc.py",
            "versions": {"scipy": scipy.__version__, "lmfit": lmfit.__version__},
@@ -131,6 +174,8 @@ def main():
                              "nfev": int(r.nfev), "nit": int(r.get("nit", 0)),
                              "status": int(r.get("status", 0)),
                              "success": bool(r.success), "message": r.message})
+    out["long"] = long_fits()
+    out["sums"] = buffered_sums()
     with open(os.path.join(OUT, "lmfit_tnc.json"), "w") as f:
         json.dump(out, f, indent=1)
 

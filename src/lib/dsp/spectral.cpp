@@ -20,7 +20,7 @@ using Cplx = std::complex<double>;
 
 void removeMean(std::span<double> d)
 {
-    const double mean = numpy::pairwiseSum(d.data(), d.size()) / double(d.size());
+    const double mean = numpy::bufferedSum(d) / double(d.size());
     for (double &v : d)
         v = v - mean;
 }
@@ -280,7 +280,7 @@ double sumOf(const Vec &v, bool squares)
     if (squares)
         for (double &x : t)
             x = x * x;
-    return numpy::pairwiseSum(t.data(), t.size());
+    return numpy::bufferedSum(t);
 }
 
 // Welch's average over the whole of x, which is long enough for one segment.

@@ -487,11 +487,11 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
     static_cast<MinimizerResult &>(res) = minimizer.minimize(options.method, options.fit);
 
     if (n > 1 && res.residual.size() > 1) {
-        const double mean = numpy::pairwiseSum(res.data) / double(n);
+        const double mean = numpy::bufferedSum(res.data) / double(n);
         std::vector<double> d2(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             d2[size_t(i)] = (res.data[size_t(i)] - mean) * (res.data[size_t(i)] - mean);
-        res.rsquared = 1.0 - sumOfSquares(res.residual) / std::max(kTiny, numpy::pairwiseSum(d2));
+        res.rsquared = 1.0 - sumOfSquares(res.residual) / std::max(kTiny, numpy::bufferedSum(d2));
     }
     res.bestFit.resize(res.x.size());
     evalInto(res.params, index, res.x, res.bestFit, scratch, &cache);

@@ -1,4 +1,5 @@
 #include "lib/fit/vecmath.h"
+#include "lib/numpy/sum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +134,8 @@ void gaussianInto(std::span<const double> x, double center, double den, double s
 
 double sumOfSquares(std::span<const double> v)
 {
-    return pairwiseSquares(v.data(), v.size());
+    return numpy::bufferedParts(
+        v.size(), [&](size_t from, size_t count) { return pairwiseSquares(v.data() + from, count); });
 }
 
 namespace {
@@ -244,11 +246,14 @@ double residualSquares(std::span<const double> model, std::span<const double> te
 {
     const double *m = model.data(), *t = term.data(), *d = data.data(), *w = weights.data();
     const size_t n = model.size();
-    if (term.empty())
-        return weights.empty() ? pairwiseResiduals<None, false>(m, t, 0, d, w, n)
-                               : pairwiseResiduals<None, true>(m, t, 0, d, w, n);
-    return weights.empty() ? pairwiseResiduals<Array, false>(m, t, 0, d, w, n)
-                           : pairwiseResiduals<Array, true>(m, t, 0, d, w, n);
+    return numpy::bufferedParts(n, [&](size_t from, size_t count) {
+        const double *tf = term.empty() ? t : t + from, *wf = weights.empty() ? w : w + from;
+        if (term.empty())
+            return weights.empty() ? pairwiseResiduals<None, false>(m + from, tf, 0, d + from, wf, count)
+                                   : pairwiseResiduals<None, true>(m + from, tf, 0, d + from, wf, count);
+        return weights.empty() ? pairwiseResiduals<Array, false>(m + from, tf, 0, d + from, wf, count)
+                               : pairwiseResiduals<Array, true>(m + from, tf, 0, d + from, wf, count);
+    });
 }
 
 double residualSquares(std::span<const double> model, double term, std::span<const double> data,
@@ -256,8 +261,12 @@ double residualSquares(std::span<const double> model, double term, std::span<con
 {
     const double *m = model.data(), *d = data.data(), *w = weights.data();
     const size_t n = model.size();
-    return weights.empty() ? pairwiseResiduals<Scalar, false>(m, nullptr, term, d, w, n)
-                           : pairwiseResiduals<Scalar, true>(m, nullptr, term, d, w, n);
+    return numpy::bufferedParts(n, [&](size_t from, size_t count) {
+        const double *wf = weights.empty() ? w : w + from;
+        return weights.empty()
+                   ? pairwiseResiduals<Scalar, false>(m + from, nullptr, term, d + from, wf, count)
+                   : pairwiseResiduals<Scalar, true>(m + from, nullptr, term, d + from, wf, count);
+    });
 }
 
 ORVANE_CLONES bool residualsInto(std::span<const double> model, std::span<const double> term,
@@ -301,7 +310,10 @@ double pairwiseFrom(size_t from, size_t n, size_t most,
 
 double pairwiseParts(size_t n, size_t most, const std::function<double(size_t, size_t)> &part)
 {
-    return pairwiseFrom(0, n, std::max<size_t>(most, 128), part);
+    // a part never spans two of numpy's reduction buffers
+    const size_t capped = std::clamp<size_t>(most, 128, numpy::kReduceBuffer);
+    return numpy::bufferedParts(
+        n, [&](size_t from, size_t count) { return pairwiseFrom(from, count, capped, part); });
 }
 
 ORVANE_CLONES bool allFinite(std::span<const double> v)

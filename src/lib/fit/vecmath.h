@@ -18,8 +18,8 @@ void expInPlace(std::span<double> v);
 void gaussianInto(std::span<const double> x, double center, double den, double scale,
                   std::span<double> out);
 
-// The sum of v[i] * v[i] in numpy's pairwise order (numpy::pairwiseSum of the squares, bit
-// for bit) without an array of squares.
+// The sum of v[i] * v[i] as numpy's (v * v).sum() adds it (numpy::bufferedSum of the squares,
+// bit for bit) without an array of squares.
 double sumOfSquares(std::span<const double> v);
 
 // out[i] = (model[i] + term[i] - data[i]) * weights[i] (no term, no weights: empty), in place
@@ -43,9 +43,10 @@ double residualSquares(std::span<const double> model, std::span<const double> te
 double residualSquares(std::span<const double> model, double term, std::span<const double> data,
                        std::span<const double> weights);
 
-// numpy's pairwise sum of n values as the sum of parts of it: part(from, count) gives the
-// pairwise sum of the values in [from, from + count), a node of the tree of at most `most`
-// points (most >= 128) that starts a multiple of 8 points in.
+// numpy's sum of n values (numpy::bufferedParts of pairwise sums) as the sum of parts of it:
+// part(from, count) gives the pairwise sum of the values in [from, from + count), a node of one
+// reduction buffer's tree of at most `most` points (clamped to 128..8192) that starts a multiple
+// of 8 points in.
 double pairwiseParts(size_t n, size_t most, const std::function<double(size_t, size_t)> &part);
 
 // True when every value is finite.

@@ -42,14 +42,27 @@ inline double pairwiseSum(std::span<const double> a)
     return pairwiseSum(a.data(), a.size());
 }
 
-// A whole reduction: numpy hands the inner loop 8192 elements at a time and adds each block's
-// pairwise sum to the running total (measured: float64 sums above 8192 elements match so).
-inline double bufferedSum(std::span<const double> a)
+// numpy's reduction hands its inner loop at most this many values at a time.
+inline constexpr size_t kReduceBuffer = 8192;
+
+// A whole reduction of n values: each buffer's pairwise sum, part(from, count), added in turn to
+// a running total that starts at 0.0, as numpy's add.reduce adds them (measured: float64 sums
+// above 8192 elements match so, and a sum of -0.0 values is +0.0).
+template <class Part>
+double bufferedParts(size_t n, Part &&part)
 {
     double r = 0.0;
-    for (size_t b = 0; b < a.size(); b += 8192)
-        r += pairwiseSum(a.data() + b, std::min<size_t>(8192, a.size() - b));
+    for (size_t b = 0; b < n; b += kReduceBuffer)
+        r += part(b, std::min(kReduceBuffer, n - b));
     return r;
+}
+
+// The sum of a whole array as numpy's .sum() gives it.
+inline double bufferedSum(std::span<const double> a)
+{
+    return bufferedParts(a.size(), [&](size_t from, size_t count) {
+        return pairwiseSum(a.data() + from, count);
+    });
 }
 
 } // namespace orvane::numpy

@@ -114,6 +114,46 @@ TEST(Tnc, fitsMatchLmfit)
     }
 }
 
+// The bench's Gaussian peak over 10,000 and 20,001 points, data and model from the C library's
+// exp and sin as lmfit's libm fits take them: the sum of squares crosses numpy's reduction
+// buffers, whose order of adding its last bits follow, and TNC's forward differences carry
+// those bits into its path. lmfit's path is ours evaluation for evaluation.
+TEST(Tnc, longFitsFollowLmfitAcrossReductionBuffers)
+{
+    const auto d = orvane::test::loadFit("lmfit_tnc");
+    ASSERT_EQ(d["long"].size(), 2u);
+    for (const auto &[size, e] : d["long"].items()) {
+        SCOPED_TRACE(size);
+        const size_t n = std::stoul(size);
+        const double s2pi = std::sqrt(2 * 3.141592653589793);
+        std::vector<double> x(n), y(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double v = -5 + 10.0 * double(i) / double(n - 1);
+            x[i] = v;
+            y[i] = 4.0 / std::max(1e-15, s2pi * 1.1) *
+                       std::exp(-((v - 0.7) * (v - 0.7)) / std::max(1e-15, 2 * 1.1 * 1.1)) +
+                   0.3 + 0.03 * std::sin(37.0 * v);
+        }
+        const Objective objective = [&](const Parameters &p, std::span<double> out) {
+            const double q[3] = {p[0].value(), p[1].value(), p[2].value()};
+            gaussian(x, q, out);
+            for (size_t i = 0; i < n; ++i)
+                out[i] = out[i] + p[3].value() - y[i];
+        };
+        const Minimizer m(objective, paramsFrom(e["params"]), int(n));
+        const MinimizerResult r = m.minimize("tnc");
+        EXPECT_EQ(r.nfev, e["nfev"].get<int>());
+        EXPECT_EQ(r.success, e["success"].get<bool>());
+        EXPECT_EQ(r.message, e["message"].get<std::string>());
+        const auto values = jnums(e["values"]);
+        ASSERT_EQ(r.params.size(), values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_TRUE(relClose(r.params[i].value(), values[i], 1e-12))
+                << r.params[i].name() << ": " << r.params[i].value();
+        EXPECT_TRUE(relClose(r.chisqr, jnum(e["chisqr"]), 1e-12)) << r.chisqr;
+    }
+}
+
 // The solver by itself as scipy runs it, on Rosenbrock's valley: free, inside bounds (ending
 // on one), with a variable fixed by equal bounds, stopped by maxfun, by steepest descent
 // (maxCGit 0), with its own scale and offset, and steep enough to rescale f; on a NaN

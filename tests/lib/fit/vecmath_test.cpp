@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -179,6 +180,46 @@ TEST(VecMath, PairwisePartsKeepThePairwiseBits)
             EXPECT_EQ(covered, n);
             EXPECT_TRUE(sameBits(sum, sumOfSquares(v))) << n << " in parts of " << most;
         }
+}
+
+// numpy adds a long array's sum buffer by buffer (8192 values each) onto a running total
+// (tools/oracles/fit_tnc.py, "sums"): every sum of the fit layer keeps those bits, the
+// one-pass residual sums and the parts of a parallel sum among them.
+TEST(VecMath, LongSumsAddNumpysBuffersInTurn)
+{
+    const double scale[] = {1e-3, 1e-2, 1e-1, 1.0, 10.0, 100.0, 1000.0};
+    const auto d = orvane::test::loadFit("lmfit_tnc");
+    ASSERT_FALSE(d["sums"].empty());
+    for (const auto &e : d["sums"]) {
+        const size_t n = e["n"].get<size_t>();
+        std::vector<double> v(n), zeros(n, 0.0), sq(n);
+        for (size_t i = 0; i < n; ++i) {
+            v[i] = std::sin(0.37 * double(i)) * scale[i % 7];
+            sq[i] = v[i] * v[i];
+        }
+        const double sum = std::strtod(e["sum"].get<std::string>().c_str(), nullptr);
+        const double squares = std::strtod(e["squares"].get<std::string>().c_str(), nullptr);
+        EXPECT_TRUE(sameBits(orvane::numpy::bufferedSum(v), sum)) << n;
+        EXPECT_TRUE(sameBits(orvane::numpy::bufferedSum(sq), squares)) << n;
+        EXPECT_TRUE(sameBits(sumOfSquares(v), squares)) << n;
+        EXPECT_TRUE(sameBits(residualSquares(v, {}, zeros, {}), squares)) << n;
+        EXPECT_TRUE(sameBits(residualSquares(v, 0.0, zeros, {}), squares)) << n;
+        for (size_t most : {size_t(1024), size_t(100000)}) {
+            const double parts = pairwiseParts(n, most, [&](size_t from, size_t count) {
+                EXPECT_EQ(from / orvane::numpy::kReduceBuffer,
+                          (from + count - 1) / orvane::numpy::kReduceBuffer)
+                    << "a part spans two buffers";
+                return residualSquares(std::span<const double>(v).subspan(from, count), {},
+                                       std::span<const double>(zeros).subspan(from, count), {});
+            });
+            EXPECT_TRUE(sameBits(parts, squares)) << n << " in parts of " << most;
+        }
+        if (n) {
+            EXPECT_TRUE(sameBits(orvane::numpy::bufferedSum(v) / double(n),
+                                 std::strtod(e["mean"].get<std::string>().c_str(), nullptr)))
+                << n;
+        }
+    }
 }
 
 // A narrow peak's far tails, where exp underflows to 0, take a pass of their own: every point
