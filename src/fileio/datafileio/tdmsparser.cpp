@@ -23,7 +23,6 @@ constexpr uint32_t kTocNewObjList = 1u << 2;
 constexpr uint32_t kTocRawData = 1u << 3;
 constexpr uint32_t kTocInterleaved = 1u << 5;
 constexpr uint32_t kTocBigEndian = 1u << 6;
-constexpr uint32_t kTocDaqmx = 1u << 7;
 constexpr uint64_t kLeadIn = 28;
 constexpr uint32_t kNoRawData = 0xFFFFFFFF;
 constexpr uint32_t kSameAsBefore = 0;

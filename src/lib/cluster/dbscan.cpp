@@ -24,7 +24,7 @@ namespace {
 // is the tree's, term for term, so both find the same neighbours.
 class CellGrid {
 public:
-    CellGrid(const Points &p, double eps) : m_p(p), m_eps(eps), m_r2(eps * eps)
+    CellGrid(const Points &p, double eps) : m_p(p), m_r2(eps * eps)
     {
         const std::size_t n = p.rows;
         m_key.resize(n);
@@ -78,7 +78,7 @@ public:
 private:
     using Key = std::pair<std::int64_t, std::int64_t>;
     const Points &m_p;
-    double m_eps, m_r2;
+    double m_r2;
     std::vector<Key> m_key, m_sortedKey;
     std::vector<std::size_t> m_order;
     std::vector<double> m_xy; // coordinates in cell order, so a run is read in sequence

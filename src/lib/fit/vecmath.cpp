@@ -20,13 +20,21 @@ __attribute__((simd("notinbranch"))) double exp(double) noexcept;
 #define ORVANE_CLONES
 #endif
 
+#ifdef __clang__
+// clang's vectoriser takes the flag reductions' loops as they are and says so for each; g++,
+// which builds the program, vectorises them.
+#pragma clang diagnostic ignored "-Wpass-failed"
+#endif
+
 namespace orvane::fit {
 
 namespace {
 
 constexpr double kMax = std::numeric_limits<double>::max();
+#ifdef ORVANE_VECTOR_EXP
 // exp(x) rounds to +0 for every x below about -745.133.
 constexpr double kUnderflow = -746.0;
+#endif
 
 // numpy::pairwiseSum's blocks and split, each value squared where it is read.
 ORVANE_CLONES double pairwiseSquares(const double *a, size_t n)
