@@ -1861,16 +1861,20 @@ void Orvane::exportResult(const QString &sender)
                            : sender == "actionToMatlabfile" ? ".mat"
                            : sender == "actionToOrvTable"   ? ".orvtb"
                                                             : ".xlsx";
-    // Results are workbooks: checked recordings or figures have none to export.
-    if (orvmodel->childitem() != "Table" || orvmodel->checkitemindexs().empty()) {
-        asker().message(this, QMessageBox::Information, tr("Notice"),
-                        tr("Please check the results to export!"), QMessageBox::Ok);
-        return;
-    }
-    const QString dir = asker().folder(this, tr("Select Folder"), defaultsPath);
+    const QString dir = asker().folder(nullptr, QString(), QString());
     if (dir.isEmpty())
         return;
-    m_ops->exportChecked(suffix, dir);
+    // Results are workbooks: checked recordings or figures have none to export.
+    const int count = orvmodel->childitem() == "Table" ? m_ops->exportChecked(suffix, dir) : 0;
+    if (count > 0) {
+        asker().message(this, QMessageBox::Information, tr("Notice"), tr("Result Export Success!"),
+                        QMessageBox::Ok);
+        qCInfo(lcOrvane, "Export Result!");
+        statusbar->showMessage(tr("Result Export Success!"));
+    } else {
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("Please set checked the result needed export!"), QMessageBox::Ok);
+    }
 }
 
 void Orvane::exportFigure()
@@ -1908,33 +1912,37 @@ void Orvane::exportFigure()
     }
 }
 
-void Orvane::folderExport(const char *part, const char *suffix, const char *caption)
+void Orvane::folderExport(const char *part, const char *suffix, const char *caption,
+                          const char *filter, const char *notice)
 {
     const QString folder = q(orvmodel->rootitem().value_or(std::string()));
     if (folder.isEmpty())
         return;
     const QString proposed =
         QDir(defaultsPath).filePath(QStringLiteral("%1_%2%3").arg(folder, part, suffix));
-    const QString name =
-        asker().saveFile(this, tr(caption), proposed, QStringLiteral("*%1").arg(suffix));
+    const QString name = asker().saveFile(this, tr(caption), proposed, QLatin1String(filter));
     if (name.isEmpty())
         return;
     m_ops->exportFolder(QLatin1String(part), folder, name);
+    asker().message(this, QMessageBox::Information, tr("Notice"), tr(notice), QMessageBox::Ok);
 }
 
 void Orvane::exportDatafolder()
 {
-    folderExport("Data", ".orvdat", "Export Data Folder");
+    folderExport("Data", ".orvdat", QT_TR_NOOP("Save Data"), "Orvane Data File (*.orvdat)",
+                 QT_TR_NOOP("Data export succeed!"));
 }
 
 void Orvane::exporttablefolder()
 {
-    folderExport("Table", ".orvtbz", "Export Table Folder");
+    folderExport("Table", ".orvtbz", QT_TR_NOOP("Save Table Folder"),
+                 "Orvane Tabel Folder File (*.orvtbz)", QT_TR_NOOP("Data folder export succeed!"));
 }
 
 void Orvane::exportFigureFolder()
 {
-    folderExport("Figure", ".orvfigz", "Export Figure Folder");
+    folderExport("Figure", ".orvfigz", QT_TR_NOOP("Save Figure Folder"),
+                 "Orvane Figure Folder File (*.orvfigz)", QT_TR_NOOP("Data export succeed!"));
 }
 
 // ---- Context menus ----------------------------------------------------------------------

@@ -98,6 +98,9 @@ private slots:
     void aDamagedFileDoesNotEndTheBatch();
     void failedTableImportKeepsTheShownPart();
     void onlyCheckedWorkbooksExportAsResults();
+    void checkedWorkbooksExportWithOneReport();
+    void folderExportsAskAndReport_data();
+    void folderExportsAskAndReport();
     void spectrumItemsOpenTheViewerAndSendResultsToTables();
     void psdPlotDrawsTheViewersCursorRange();
     void windowsFollowTheSelectedFolder_data();
@@ -525,6 +528,7 @@ void OrvaneTest::failedTableImportKeepsTheShownPart()
     QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Data"));
 }
 
+// The directory is asked first; a listed part without checked workbooks writes nothing.
 void OrvaneTest::onlyCheckedWorkbooksExportAsResults()
 {
     Orvane w(false);
@@ -535,7 +539,90 @@ void OrvaneTest::onlyCheckedWorkbooksExportAsResults()
     m_asker.folderName = m_dir.path();
     m_asker.asked.clear();
     w.exportResult("actionToCSV");
-    QCOMPARE(m_asker.asked, QStringList{"Notice|Please check the results to export!"});
+    QCOMPARE(m_asker.foldersAsked, 1);
+    QCOMPARE(m_asker.asked, QStringList{"Notice|Please set checked the result needed export!"});
+    QVERIFY(QDir(m_dir.path()).entryList({"*.csv"}).isEmpty());
+
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    w.model().addnewTable();
+    m_asker.asked.clear();
+    w.exportResult("actionToCSV");
+    QCOMPARE(m_asker.foldersAsked, 2);
+    QCOMPARE(m_asker.asked, QStringList{"Notice|Please set checked the result needed export!"});
+    m_asker.folderName.clear();
+    m_asker.asked.clear();
+    w.exportResult("actionToCSV");
+    QVERIFY(m_asker.asked.isEmpty());
+}
+
+// Two checked workbooks through the MATLAB action: two files, one notice, one log line and a
+// status text that stays.
+void OrvaneTest::checkedWorkbooksExportWithOneReport()
+{
+    Orvane w(false);
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    w.model().addnewTable();
+    w.model().addnewTable();
+    for (int row = 0; row < 2; ++row)
+        w.model().setData(w.model().index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    QTemporaryDir out;
+    m_asker.folderName = out.path();
+    m_asker.asked.clear();
+    LogCapture log;
+    w.exportResult("actionToMatlabfile");
+    QCOMPARE(QDir(out.path()).entryList({"*.mat"}).size(), 2);
+    QCOMPARE(m_asker.asked, QStringList{"Notice|Result Export Success!"});
+    QCOMPARE(log.lines.filter("Export Result!").size(), 1);
+    QCOMPARE(w.statusbar->currentMessage(), QString("Result Export Success!"));
+}
+
+void OrvaneTest::folderExportsAskAndReport_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("data") << "Data" << "Save Data|Folder1_Data.orvdat|Orvane Data File (*.orvdat)"
+                          << "Data export succeed!";
+    QTest::newRow("table") << "Table"
+                           << "Save Table Folder|Folder1_Table.orvtbz|"
+                              "Orvane Tabel Folder File (*.orvtbz)"
+                           << "Data folder export succeed!";
+    QTest::newRow("figure") << "Figure"
+                            << "Save Figure Folder|Folder1_Figure.orvfigz|"
+                               "Orvane Figure Folder File (*.orvfigz)"
+                            << "Data export succeed!";
+}
+
+// Each folder export proposes "<folder>_<part>" in the default folder with its own caption
+// and filter; a cancel writes and says nothing.
+void OrvaneTest::folderExportsAskAndReport()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, asked);
+    QFETCH(QString, notice);
+    Orvane w(false);
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at(part));
+    w.defaultsPath = m_dir.path();
+    const auto run = [&] {
+        if (part == "Data")
+            w.exportDatafolder();
+        else if (part == "Table")
+            w.exporttablefolder();
+        else
+            w.exportFigureFolder();
+    };
+    m_asker.asked.clear();
+    run();
+    QCOMPARE(m_asker.saveAsked.size(), 1);
+    const QStringList fields = asked.split('|');
+    QCOMPARE(m_asker.saveAsked[0],
+             fields[0] + "|" + QDir(m_dir.path()).filePath(fields[1]) + "|" + fields[2]);
+    QVERIFY(m_asker.asked.isEmpty());
+
+    m_asker.saveName = m_dir.filePath("out" + part);
+    run();
+    QVERIFY(QFile::exists(m_asker.saveName));
+    QCOMPARE(m_asker.asked, QStringList{"Notice|" + notice});
 }
 
 // A spectrum item opens its viewer once; an extraction becomes a table of the item's folder,
