@@ -159,7 +159,7 @@ IdmsResult SignalExtraction::runIDMS(std::span<const double> data, double fluctu
                       std::vector<std::string>(8, "float64")};
         for (auto &row : out.header)
             for (auto &cell : row)
-                cell = cell.substr(0, 20);
+                cell = leftCharacters(cell, 20);
         out.success = true;
     } catch (const std::exception &e) {
         out.message = e.what();
