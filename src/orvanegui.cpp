@@ -59,13 +59,14 @@ Q_LOGGING_CATEGORY(lcOrvane, "orvane.orvanegui")
 namespace {
 
 // A figure that did not draw. The user's own Cancel is no failure, and a plotter that said
-// why (a missing label, no finite values) refused the data, which the user was shown.
+// why (a missing label, no finite values) refused the data, which the user was shown: only
+// a figure that could not be made at all is an unsupported one.
 void logDrawFailure(const std::string &message)
 {
     if (message == "Cancel plot")
         qCInfo(lcOrvane, "Plot cancelled");
     else if (!message.empty())
-        qCWarning(lcOrvane, "Unsupported Fig!");
+        qCWarning(lcOrvane, "Figure not drawn: %s", message.c_str());
     else
         qCCritical(lcOrvane, "Unsupported Fig!");
 }
@@ -1349,6 +1350,7 @@ void Orvane::figureEntry(const visualization::FigureAction &entry, bool custompl
     } catch (const std::exception &e) {
         // A figure type without any window class: nothing opens.
         std::fprintf(stderr, "%s: %s\n", entry.figtype.c_str(), e.what());
+        qCCritical(lcOrvane, "Unsupported Fig!");
         return;
     }
     v->loaddata(std::move(data));

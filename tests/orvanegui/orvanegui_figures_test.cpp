@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -214,7 +215,7 @@ void OrvaneFiguresTest::entriesOpenRecordAndClose()
 void OrvaneFiguresTest::entryFromASheetNeedsABuiltFigureType()
 {
     // With a sheet active, a figure type the catalog has no window class for (the 3-D bars)
-    // ends with nothing opened, recorded, logged or shown.
+    // ends with nothing opened, recorded or shown, and is logged as unsupported.
     Orvane w(false);
     w.show();
     w.createNewTable();
@@ -228,15 +229,19 @@ void OrvaneFiguresTest::entryFromASheetNeedsABuiltFigureType()
     w.all3dfigureentry("actionBar3D");
     qInstallMessageHandler(before);
     QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
-    QVERIFY2(!logged.join('\n').contains("Unsupported Fig!"), qPrintable(logged.join('\n')));
+    QCOMPARE(logged.filter("Unsupported Fig!").size(), 1);
     QVERIFY(w.model().project().at("Folder1").Figure.empty());
     QCOMPARE(w.mdiMain->subWindowList().size(), 1);
 
-    // A plotter that refuses the data says why to the user; the log keeps it below critical.
+    // A plotter that refuses the data says why to the user and in the log, below critical;
+    // its type is no unsupported one.
     {
         test::LogCapture log;
         w.allfigureentry("actionLinechart");
-        QVERIFY2(log.lines.contains("warning|Unsupported Fig!"), qPrintable(log.lines.join('\n')));
+        QVERIFY2(log.lines.filter("Unsupported Fig!").isEmpty(), qPrintable(log.lines.join('\n')));
+        QVERIFY2(log.lines.filter(QRegularExpression("^warning\\|Figure not drawn: .+")).size() ==
+                     1,
+                 qPrintable(log.lines.join('\n')));
         QVERIFY2(log.lines.filter("critical|").isEmpty(), qPrintable(log.lines.join('\n')));
     }
     QVERIFY(!m_asker.asked.isEmpty());
