@@ -24,6 +24,9 @@
 #include <QTimer>
 
 #include <cmath>
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -488,6 +491,32 @@ void OrvaneFiguresTest::checkedFiguresAreExported()
     w.importORVfig(out + "/kept.orvfig");
     QCOMPARE(figureWindows(w).size(), 3);
     QCOMPARE(artistCount(figureWindows(w).last()), size_t(2));
+
+    // A disk that fills up during the figure file: the alert names the target file first,
+    // and no part-written file is left.
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        answerExport(
+            [&](Figureexport &d) {
+                d.ui->path->setText(out);
+                d.ui->checkBox->click();
+                d.ui->lineEdit->setText("full");
+                d.ui->figformat->setCurrentText(".orvfig");
+            },
+            true);
+        rlimit small = before;
+        small.rlim_cur = 2048;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        w.exportFigure();
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
+        const QString target = QDir(out).filePath("full.orvfig");
+        QVERIFY2(m_asker.asked.last().startsWith("Alert|Figure export failed: could not save '" +
+                                                 target + "'"),
+                 qPrintable(m_asker.asked.last()));
+        QVERIFY(!QFile::exists(target));
+    }
 
     // With the Table part listed there is no figure to check.
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
