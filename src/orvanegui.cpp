@@ -531,13 +531,21 @@ void Orvane::gcauto()
 {
     qCInfo(lcOrvane, "Auto memory recall!");
     // A summary on standard output: the project itself may be far too large to print.
-    std::puts(std::string(54, '_').c_str());
+    // The separators are texts, printed as such between quotes.
+    std::puts(("'" + std::string(54, '_') + "'").c_str());
     for (const auto &[name, folder] : orvmodel->project())
         std::printf("%s: Data %zu, Table %zu, Figure %zu\n", name.c_str(), folder.Data.size(),
                     folder.Table.size(), folder.Figure.size());
-    std::puts(std::string(55, '_').c_str());
+    std::puts(("'" + std::string(55, '_') + "'").c_str());
+    std::fflush(stdout);
     if (pid)
         statusbar->updatemem(memusage());
+}
+
+void Orvane::checksys()
+{
+    std::puts("dgdg");
+    std::fflush(stdout);
 }
 
 // ---- Title and save state ---------------------------------------------------------------

@@ -96,6 +96,8 @@ public:
     QString memusage() const;
     void updatemem();
     void gcauto();
+    // Writes "dgdg" to standard output; a probe no command calls.
+    void checksys();
 
     // Title and save state.
     void updatewindowTitle();

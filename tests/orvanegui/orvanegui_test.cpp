@@ -47,11 +47,15 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextBrowser>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -1276,6 +1280,25 @@ void OrvaneTest::memoryReadoutFormat()
     ProcessHandle real;
     QVERIFY(real.rss() > 0);
     QVERIFY(real.memory_percent() > 0 && real.memory_percent() < 100);
+
+    // "auto gc" prints its two separators as quoted texts around the project; the probe
+    // prints its one word.
+    QTemporaryFile out;
+    QVERIFY(out.open());
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(out.handle(), STDOUT_FILENO);
+    w.gcauto();
+    w.checksys();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    out.seek(0);
+    const QStringList lines = QString::fromUtf8(out.readAll()).split('\n');
+    QVERIFY2(lines.size() >= 4, qPrintable(lines.join('\n')));
+    QCOMPARE(lines.first(), "'" + QString(54, '_') + "'");
+    QCOMPARE(lines[lines.size() - 3], "'" + QString(55, '_') + "'");
+    QCOMPARE(lines[lines.size() - 2], QString("dgdg"));
 }
 
 void OrvaneTest::splashIgnoresTheMouse()
