@@ -6,6 +6,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "apps/visualization/figureeditwidget/mpltool/pickers.h"
 #include "apps/visualization/figureentry.h"
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/orvfig/base/figfileformat.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "consolebridges.h"
@@ -388,6 +389,8 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     if (lang == QLatin1String("zh-CN"))
         _toChinese();
     defaultsPath = q(config::getdefaultspath("Doc").value_or(QDir::homePath().toStdString()));
+    // The figures' own save dialogs start in the documents folder too.
+    visualization::setSavefigDirectory(defaultsPath);
     isnamed = false;
     projectname = QStringLiteral("untitled.orv");
     timer = new QTimer(this);
@@ -405,7 +408,7 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     orvmodel->initviewfolder();
     tableWidget_PE->setModel(orvmodel.get());
     tableWidget_PE->setItemDelegate(new ORVDelegate(tableWidget_PE));
-    connect(header, &CheckBoxHeader::clicked, orvmodel.get(), &ORVModel::headerClick);
+    connect(header, &CheckBoxHeader::checksignal, orvmodel.get(), &ORVModel::headerClick);
     connect(treeWidget_PE, &QTreeWidget::itemSelectionChanged, this, [this] {
         guarded(this, QStringLiteral("Show the folder"), [&] { updateItemsView(); });
     });
@@ -619,6 +622,8 @@ void Orvane::projectclear()
     removeallsubwindows();
     orvmodel->projectInit();
     defaultsPath = q(config::getdefaultspath("Doc").value_or(QDir::homePath().toStdString()));
+    // The figures' own save dialogs start in the documents folder too.
+    visualization::setSavefigDirectory(defaultsPath);
     isnamed = false;
     unsaved = false;
     projectname = QStringLiteral("untitled.orv");

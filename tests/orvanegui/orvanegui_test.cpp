@@ -4,6 +4,7 @@
 #include "config/settingsstore.h"
 #include "fileio/importwizard.h"
 #include "orvane/version.h"
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "orvanegui.h"
 #include "ui/stylesheet/theme.h"
 #include "utils/orvbase/fitarray.h"
@@ -45,6 +46,7 @@
 #include <QMdiSubWindow>
 #include <QMovie>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -105,6 +107,7 @@ private slots:
     void checkedWorkbooksExportWithOneReport();
     void folderExportsAskAndReport_data();
     void folderExportsAskAndReport();
+    void checkAllBoxOfTheItemTable();
     void spectrumItemsOpenTheViewerAndSendResultsToTables();
     void psdPlotDrawsTheViewersCursorRange();
     void windowsFollowTheSelectedFolder_data();
@@ -146,6 +149,9 @@ void OrvaneTest::startsWithOneFolderAndItsTablePart()
     QVERIFY(w.timer->isActive());
     QCOMPARE(w.timer->interval(), 1000);
     QCOMPARE(w.currentSelectedItem().at("itemname"), Value(-1));
+    // The figures' save dialogs start in the documents folder, as the project's do.
+    QCOMPARE(visualization::savefigDirectory(), w.defaultsPath);
+    QVERIFY(visualization::savefigDirectory() != QDir::homePath());
 }
 
 void OrvaneTest::everyActionButRecentIsConnected()
@@ -627,6 +633,41 @@ void OrvaneTest::folderExportsAskAndReport()
     run();
     QVERIFY(QFile::exists(m_asker.saveName));
     QCOMPARE(m_asker.asked, QStringList{"Notice|" + notice});
+}
+
+// The item table's check-all box: 20 x 20 pixels at the very left of the first section; a
+// press inside flips every listed row, one just right of it does nothing.
+void OrvaneTest::checkAllBoxOfTheItemTable()
+{
+    Orvane w(false);
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    w.model().addnewTable();
+    w.model().addnewTable();
+    auto *header = qobject_cast<gui::CheckBoxHeader *>(w.tableWidget_PE->horizontalHeader());
+    QVERIFY(header);
+    QCOMPARE(QSize(header->_width, header->_height), QSize(20, 20));
+    QCOMPARE(header->_x_offset, 0);
+    header->viewport()->repaint();
+    QCOMPARE(header->_y_offset, (header->height() - 20) / 2);
+    const auto checked = [&] {
+        int n = 0;
+        for (int row = 0; row < w.model().rowCount(); ++row)
+            n += w.model().index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return n;
+    };
+    const int x0 = header->sectionPosition(0);
+    QSignalSpy sent(header, &gui::CheckBoxHeader::checksignal);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(x0 + 21, header->_y_offset + 10));
+    QCOMPARE(sent.size(), 0);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(x0 + 2, header->_y_offset + 10));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0][0].toBool(), true);
+    QCOMPARE(checked(), 2);
 }
 
 // A spectrum item opens its viewer once; an extraction becomes a table of the item's folder,
