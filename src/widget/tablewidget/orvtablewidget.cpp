@@ -23,6 +23,7 @@
 #include "widget/tablewidget/tableui/sheettabtools.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCompleter>
@@ -43,6 +44,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -1623,7 +1625,21 @@ std::unique_ptr<OrvTbModel> readcsv(const std::string &filename)
 int demoStart(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const auto book = readexcel("test.xlsx");
+    // The example workbook is the user's file: without it there is nothing to show.
+    const QString example = QDir::current().absoluteFilePath(QStringLiteral("test.xlsx"));
+    if (!QFileInfo(example).isFile()) {
+        std::fprintf(stderr, "%s: no such file; the demonstration shows the workbook test.xlsx "
+                             "of the working folder\n",
+                     qPrintable(example));
+        return 1;
+    }
+    std::unique_ptr<OrvTbModel> book;
+    try {
+        book = readexcel("test.xlsx");
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(example), e.what());
+        return 1;
+    }
     ORVTableWidget window(book.get());
     window.show();
     return execDemo(app);
