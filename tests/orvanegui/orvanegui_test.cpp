@@ -578,7 +578,7 @@ void OrvaneTest::checkedWorkbooksExportWithOneReport()
     QTemporaryDir out;
     m_asker.folderName = out.path();
     m_asker.asked.clear();
-    LogCapture log;
+    test::LogCapture log;
     w.exportResult("actionToMatlabfile");
     QCOMPARE(QDir(out.path()).entryList({"*.mat"}).size(), 2);
     QCOMPARE(m_asker.asked, QStringList{"Notice|Result Export Success!"});
