@@ -1,4 +1,5 @@
 #include "lib/value/pickle.h"
+#include "lib/value/characters.h"
 
 #include "lib/value/dtype_p.h"
 #include "lib/value/pickle_p.h"

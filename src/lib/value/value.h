@@ -152,8 +152,5 @@ std::string pythonFloatRepr(double d);
 std::string pythonTextRepr(std::string_view utf8);
 // Python's repr() of a bytes object.
 std::string pythonBytesRepr(std::string_view raw);
-// The first `n` characters of UTF-8 text, as Python's text[:n]: a cut never splits a
-// character (an ill-formed byte counts as one).
-std::string leftCharacters(std::string_view utf8, size_t n);
 
 } // namespace orvane

@@ -1,4 +1,5 @@
 #include "widget/divizadeduvovur/toolboxworkers.h"
+#include "lib/value/characters.h"
 
 #include "apps/signalfrequency/superlets.h"
 #include "lib/dsp/spectral.h"

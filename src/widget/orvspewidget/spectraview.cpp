@@ -1,4 +1,5 @@
 #include "widget/orvspewidget/spectraview.h"
+#include "lib/value/characters.h"
 
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"

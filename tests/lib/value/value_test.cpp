@@ -1,4 +1,5 @@
 #include "lib/value/value.h"
+#include "lib/value/characters.h"
 
 #include "support/testsupport.h"
 #include "tagged.h"
