@@ -498,6 +498,7 @@ void OrvaneFiguresTest::checkedFiguresAreExported()
         ::signal(SIGXFSZ, SIG_IGN);
         rlimit before{};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        checkRow(w, 0);
         answerExport(
             [&](Figureexport &d) {
                 d.ui->path->setText(out);

@@ -1335,7 +1335,11 @@ void OrvaneTest::memoryReadoutFormat()
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);
     out.seek(0);
-    const QStringList lines = QString::fromUtf8(out.readAll()).split('\n');
+    // The test's own log lines go to standard output too.
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(out.readAll()).split('\n'))
+        if (!line.startsWith('Q'))
+            lines << line;
     QVERIFY2(lines.size() >= 4, qPrintable(lines.join('\n')));
     QCOMPARE(lines.first(), "'" + QString(54, '_') + "'");
     QCOMPARE(lines[lines.size() - 3], "'" + QString(55, '_') + "'");

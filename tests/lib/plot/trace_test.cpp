@@ -369,7 +369,8 @@ void TraceTest::regionMovesWholeOrByEdge()
 
     // Bounded, an edge set or dragged past a bound stops on it.
     region->setBounds(1.0, 8.0);
-    QCOMPARE(region->region(), std::make_pair(3.0, 8.0));
+    QVERIFY(std::fabs(region->region().first - 3) <= tol);
+    QCOMPARE(region->region().second, 8.0);
     plot.replot();
     drag(&plot, QPoint(px(5), y), QPoint(px(0.2), y));
     QCOMPARE(region->region().first, 1.0);

@@ -214,6 +214,7 @@ private slots:
         plain.figobj()->closewithoutconfirm = true;
         plain.figobj()->close();
 
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const int before = QApplication::topLevelWidgets().size();
         for (const ValueDict &bad : {ValueDict{{"dpi", Value(300)}},
                                      ValueDict{{"figsize", Value::tuple({Value(10)})}},
