@@ -14,9 +14,6 @@
 #include "widget/orvdatawidget/tracewindow.h"
 
 #include <QActionGroup>
-#include <QMouseEvent>
-#include <QStyleOptionButton>
-#include <QPainter>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -28,8 +25,11 @@
 #include <QLoggingCategory>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>

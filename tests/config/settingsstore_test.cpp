@@ -1,5 +1,6 @@
 // Start-up of the settings file: created, kept, reset to the defaults on a version change
-// (the old file kept beside it), rebuilt when unreadable; whole-section assignment writes at once, a key assignment does not.
+// (the old file kept beside it), rebuilt when unreadable; whole-section assignment writes at once,
+// a key assignment does not.
 #include "config/orvconfig.h"
 #include "config/settingsstore.h"
 #include "orvane/version.h"
@@ -121,8 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ".unversioned.bak"},
         OutdatedFile{"noGeneral", "[Extra]\nk = v\n[matplotlib]\nfigwidth = 30\n",
                      ".unversioned.bak"},
-        OutdatedFile{"oddVersion", "[General]\nversion = 1/2\n[Extra]\nk = v\n",
-                     ".1_2.bak"}),
+        OutdatedFile{"oddVersion", "[General]\nversion = 1/2\n[Extra]\nk = v\n", ".1_2.bak"}),
     [](const ::testing::TestParamInfo<OutdatedFile> &info) { return info.param.name; });
 
 TEST_F(SettingsStore, unreadableFileIsKeptAsBackupAndRebuilt)

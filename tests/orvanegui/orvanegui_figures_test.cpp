@@ -17,9 +17,9 @@
 #include "ui_figureexport.h"
 
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 

@@ -1,10 +1,10 @@
 // The application controller: start-up state, the title and save-state machine, close and
 // delete prompts, file routing, the per-folder window rule, the context menus, saving and
 // reopening a project, window settings and the language.
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "config/settingsstore.h"
 #include "fileio/importwizard.h"
 #include "orvane/version.h"
-#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "orvanegui.h"
 #include "ui/stylesheet/theme.h"
 #include "utils/orvbase/fitarray.h"
@@ -591,7 +591,8 @@ void OrvaneTest::folderExportsAskAndReport_data()
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("data") << "Data" << "Save Data|Folder1_Data.orvdat|Orvane Data File (*.orvdat)"
+    QTest::newRow("data") << "Data"
+                          << "Save Data|Folder1_Data.orvdat|Orvane Data File (*.orvdat)"
                           << "Data export succeed!";
     QTest::newRow("table") << "Table"
                            << "Save Table Folder|Folder1_Table.orvtbz|"

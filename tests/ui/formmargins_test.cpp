@@ -49,9 +49,8 @@ bool hasMargins(const QDomElement &layout)
 void collect(const QDomElement &widget, bool underContainer, int depth, const QString &file,
              QStringList &out)
 {
-    static const QStringList containers{"QMainWindow", "QStackedWidget", "QToolBox",
-                                        "QTabWidget",  "QScrollArea",    "QMdiArea",
-                                        "QWizard",     "QDockWidget"};
+    static const QStringList containers{"QMainWindow", "QStackedWidget", "QToolBox", "QTabWidget",
+                                        "QScrollArea", "QMdiArea",       "QWizard",  "QDockWidget"};
     const QDomElement layout = widget.firstChildElement("layout");
     if (depth > 0 && !underContainer && widget.attribute("class") == "QWidget" &&
         !widget.hasAttribute("native") && !layout.isNull() && !hasMargins(layout))
@@ -80,8 +79,8 @@ private slots:
         QTest::newRow("text form") << built<Ui_MplTextDia, QDialog>() << "widgettext";
         QTest::newRow("arrow form") << built<Ui_MplTextDia, QDialog>() << "widgenote";
         QTest::newRow("box form") << built<Ui_MplTextDia, QDialog>() << "widget";
-        QTest::newRow("error line") << built<Ui_histfitlinestylerForm, QWidget>()
-                                    << "errlinewidget";
+        QTest::newRow("error line")
+            << built<Ui_histfitlinestylerForm, QWidget>() << "errlinewidget";
         QTest::newRow("fit bars") << built<Ui_histfitlinestylerForm, QWidget>() << "barwidget";
         QTest::newRow("bars") << built<Ui_barstylerForm, QWidget>() << "barwidget";
         QTest::newRow("bar errors") << built<Ui_barstylerForm, QWidget>() << "errlinewidget";

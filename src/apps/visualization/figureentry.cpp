@@ -65,7 +65,8 @@ Visual2D::Visual2D(ValueDict info, std::string figtype, std::string style,
             !std::all_of(value.items().begin(), value.items().end(),
                          [](const Value &v) { return v.isInt() || v.isFloat(); }))
             throw std::invalid_argument("Visual2D: \"figsize\" must be a pair of numbers (width, "
-                                        "height in cm), not " + value.repr());
+                                        "height in cm), not " +
+                                        value.repr());
         const double w = value.items()[0].toDouble(), h = value.items()[1].toDouble();
         if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
             throw std::invalid_argument("Visual2D: \"figsize\" must be positive and finite, not " +

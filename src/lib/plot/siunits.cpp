@@ -39,8 +39,8 @@ namespace {
 std::pair<int, QString> splitPrefix(const QString &units)
 {
     static const QString prefixes = QStringLiteral("yzafpn\u00b5m kMGTPEZY");
-    static const QStringList bases{"s", "A", "V", "Hz", "W", "C", "F", "S", "\u03a9",
-                                   "g", "m", "J", "N", "Pa"};
+    static const QStringList bases{"s", "A",      "V", "Hz", "W", "C", "F",
+                                   "S", "\u03a9", "g", "m",  "J", "N", "Pa"};
     if (units.size() < 2 || units.at(0) == ' ' || !bases.contains(units.mid(1)))
         return {0, units};
     const qsizetype at = prefixes.indexOf(units.at(0));

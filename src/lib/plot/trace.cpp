@@ -802,9 +802,8 @@ LinearRegion::LinearRegion(QCustomPlot *plot, QCPAxisRect *rect, InfiniteLine::O
         Hover h = Hover::None;
         if (m_grab == Grab::None && event->buttons() == Qt::NoButton && visible()) {
             QVariant details;
-            if (selectTest(event->position(), false, &details) == 0.0 ||
-                details.toInt() != 0)
-                h = details.toInt() == 1 ? Hover::From
+            if (selectTest(event->position(), false, &details) == 0.0 || details.toInt() != 0)
+                h = details.toInt() == 1   ? Hover::From
                     : details.toInt() == 2 ? Hover::To
                                            : Hover::Body;
         } else if (m_grab != Grab::None) {

@@ -1,5 +1,5 @@
-#include "lib/value/utf8_p.h"
 #include "lib/value/characters.h"
+#include "lib/value/utf8_p.h"
 
 #include <QChar>
 

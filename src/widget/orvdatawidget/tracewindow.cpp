@@ -17,8 +17,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScopedValueRollback>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QTextDocument>
 #include <QTimer>

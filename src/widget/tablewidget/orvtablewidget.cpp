@@ -23,7 +23,6 @@
 #include "widget/tablewidget/tableui/sheettabtools.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCompleter>
@@ -33,6 +32,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,8 +44,8 @@
 #include <QUndoStack>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <random>
 #include <set>
@@ -1628,8 +1628,9 @@ int demoStart(int argc, char **argv)
     // The example workbook is the user's file: without it there is nothing to show.
     const QString example = QDir::current().absoluteFilePath(QStringLiteral("test.xlsx"));
     if (!QFileInfo(example).isFile()) {
-        std::fprintf(stderr, "%s: no such file; the demonstration shows the workbook test.xlsx "
-                             "of the working folder\n",
+        std::fprintf(stderr,
+                     "%s: no such file; the demonstration shows the workbook test.xlsx "
+                     "of the working folder\n",
                      qPrintable(example));
         return 1;
     }

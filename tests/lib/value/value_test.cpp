@@ -1,5 +1,5 @@
-#include "lib/value/value.h"
 #include "lib/value/characters.h"
+#include "lib/value/value.h"
 
 #include "support/testsupport.h"
 #include "tagged.h"
@@ -111,11 +111,14 @@ TEST(LeftCharacters, cutsByCharacterNotByte)
     };
     const std::vector<Case> cases{
         {"µA", 1, "µ"},
-        {"电流电流电流电流电流电流电流电流电流电流电流", 20, "电流电流电流电流电流电流电流电流电流电流"},
+        {"电流电流电流电流电流电流电流电流电流电流电流", 20,
+         "电流电流电流电流电流电流电流电流电流电流"},
         {"pA", 20, "pA"},
         {"a😀b", 2, "a😀"},
         {"", 3, ""},
-        {"\xff\xfe" "b", 2, "\xff\xfe"},
+        {"\xff\xfe"
+         "b",
+         2, "\xff\xfe"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(leftCharacters(c.text, c.n), c.cut) << c.text;

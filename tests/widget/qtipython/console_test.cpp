@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 
 #include <QTest>
-#include <signal.h>
 #include <cstring>
+#include <signal.h>
 
 using namespace orvane;
 using namespace orvane::console;

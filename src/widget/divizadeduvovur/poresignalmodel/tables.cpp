@@ -1,6 +1,6 @@
 // The event-table head and sheet header, the step slices and the result tables.
-#include "widget/divizadeduvovur/poresignalmodel.h"
 #include "lib/value/characters.h"
+#include "widget/divizadeduvovur/poresignalmodel.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,5 +1,5 @@
-#include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 #include "lib/value/characters.h"
+#include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 #include "widget/divizadeduvovur/stepfitting/working_p.h"
 
 #include "lib/frame/column.h"

@@ -3,9 +3,9 @@
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artistrecords.h"
 
-#include <string_view>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 
 namespace orvane::visualization {
 

@@ -216,15 +216,14 @@ private slots:
 
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const int before = QApplication::topLevelWidgets().size();
-        for (const ValueDict &bad : {ValueDict{{"dpi", Value(300)}},
-                                     ValueDict{{"figsize", Value::tuple({Value(10)})}},
-                                     ValueDict{{"figsize", Value::tuple({Value(-1), Value(5)})}}}) {
+        for (const ValueDict &bad :
+             {ValueDict{{"dpi", Value(300)}}, ValueDict{{"figsize", Value::tuple({Value(10)})}},
+              ValueDict{{"figsize", Value::tuple({Value(-1), Value(5)})}}}) {
             try {
                 Visual2D refused(info, "Linechart1ax", "default", bad);
                 QFAIL("a bad keyword was taken");
             } catch (const std::invalid_argument &e) {
-                QVERIFY2(QString(e.what()).contains(
-                             QString::fromStdString(bad.begin()->first)),
+                QVERIFY2(QString(e.what()).contains(QString::fromStdString(bad.begin()->first)),
                          e.what());
             }
         }
