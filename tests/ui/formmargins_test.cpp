@@ -126,6 +126,24 @@ private slots:
         QVERIFY(forms > 50);
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
+
+    void screenshotsWhenAsked()
+    {
+        const QString dir = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("ORVANE_SCREENSHOT_DIR is not set");
+        const std::pair<const char *, Builder> forms[] = {
+            {"textform", built<Ui_MplTextDia, QDialog>()},
+            {"errorline", built<Ui_histfitlinestylerForm, QWidget>()},
+            {"importform", built<Ui_Form_imwia, QWidget>()}};
+        for (const auto &[name, build] : forms) {
+            const std::unique_ptr<QWidget> w = build();
+            w->adjustSize();
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QVERIFY(w->grab().save(dir + "/" + name + ".png"));
+        }
+    }
 };
 
 QTEST_MAIN(FormMarginsTest)
