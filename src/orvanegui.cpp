@@ -3,6 +3,7 @@
 #include "apps/clustering/orvclusterentrance.h"
 #include "apps/curveFitting/fittingentry.h"
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "apps/visualization/figureeditwidget/mpltool/pickers.h"
 #include "apps/visualization/figureentry.h"
@@ -59,13 +60,14 @@ Q_LOGGING_CATEGORY(lcOrvane, "orvane.orvanegui")
 namespace {
 
 // A figure that did not draw. The user's own Cancel is no failure, and a plotter that said
-// why (a missing label, no finite values) refused the data, which the user was shown.
+// why (a missing label, no finite values) refused the data, which the user was shown: only
+// a figure that could not be made at all is an unsupported one.
 void logDrawFailure(const std::string &message)
 {
     if (message == "Cancel plot")
         qCInfo(lcOrvane, "Plot cancelled");
     else if (!message.empty())
-        qCWarning(lcOrvane, "Unsupported Fig!");
+        qCWarning(lcOrvane, "Figure not drawn: %s", message.c_str());
     else
         qCCritical(lcOrvane, "Unsupported Fig!");
 }
@@ -387,6 +389,8 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     if (lang == QLatin1String("zh-CN"))
         _toChinese();
     defaultsPath = q(config::getdefaultspath("Doc").value_or(QDir::homePath().toStdString()));
+    // The figures' own save dialogs start in the documents folder too.
+    visualization::setSavefigDirectory(defaultsPath);
     isnamed = false;
     projectname = QStringLiteral("untitled.orv");
     timer = new QTimer(this);
@@ -404,7 +408,7 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     orvmodel->initviewfolder();
     tableWidget_PE->setModel(orvmodel.get());
     tableWidget_PE->setItemDelegate(new ORVDelegate(tableWidget_PE));
-    connect(header, &CheckBoxHeader::clicked, orvmodel.get(), &ORVModel::headerClick);
+    connect(header, &CheckBoxHeader::checksignal, orvmodel.get(), &ORVModel::headerClick);
     connect(treeWidget_PE, &QTreeWidget::itemSelectionChanged, this, [this] {
         guarded(this, QStringLiteral("Show the folder"), [&] { updateItemsView(); });
     });
@@ -530,13 +534,21 @@ void Orvane::gcauto()
 {
     qCInfo(lcOrvane, "Auto memory recall!");
     // A summary on standard output: the project itself may be far too large to print.
-    std::puts(std::string(54, '_').c_str());
+    // The separators are texts, printed as such between quotes.
+    std::puts(("'" + std::string(54, '_') + "'").c_str());
     for (const auto &[name, folder] : orvmodel->project())
         std::printf("%s: Data %zu, Table %zu, Figure %zu\n", name.c_str(), folder.Data.size(),
                     folder.Table.size(), folder.Figure.size());
-    std::puts(std::string(55, '_').c_str());
+    std::puts(("'" + std::string(55, '_') + "'").c_str());
+    std::fflush(stdout);
     if (pid)
         statusbar->updatemem(memusage());
+}
+
+void Orvane::checksys()
+{
+    std::puts("dgdg");
+    std::fflush(stdout);
 }
 
 // ---- Title and save state ---------------------------------------------------------------
@@ -610,6 +622,8 @@ void Orvane::projectclear()
     removeallsubwindows();
     orvmodel->projectInit();
     defaultsPath = q(config::getdefaultspath("Doc").value_or(QDir::homePath().toStdString()));
+    // The figures' own save dialogs start in the documents folder too.
+    visualization::setSavefigDirectory(defaultsPath);
     isnamed = false;
     unsaved = false;
     projectname = QStringLiteral("untitled.orv");
@@ -1349,6 +1363,7 @@ void Orvane::figureEntry(const visualization::FigureAction &entry, bool custompl
     } catch (const std::exception &e) {
         // A figure type without any window class: nothing opens.
         std::fprintf(stderr, "%s: %s\n", entry.figtype.c_str(), e.what());
+        qCCritical(lcOrvane, "Unsupported Fig!");
         return;
     }
     v->loaddata(std::move(data));
@@ -1861,16 +1876,20 @@ void Orvane::exportResult(const QString &sender)
                            : sender == "actionToMatlabfile" ? ".mat"
                            : sender == "actionToOrvTable"   ? ".orvtb"
                                                             : ".xlsx";
-    // Results are workbooks: checked recordings or figures have none to export.
-    if (orvmodel->childitem() != "Table" || orvmodel->checkitemindexs().empty()) {
-        asker().message(this, QMessageBox::Information, tr("Notice"),
-                        tr("Please check the results to export!"), QMessageBox::Ok);
-        return;
-    }
-    const QString dir = asker().folder(this, tr("Select Folder"), defaultsPath);
+    const QString dir = asker().folder(nullptr, QString(), QString());
     if (dir.isEmpty())
         return;
-    m_ops->exportChecked(suffix, dir);
+    // Results are workbooks: checked recordings or figures have none to export.
+    const int count = orvmodel->childitem() == "Table" ? m_ops->exportChecked(suffix, dir) : 0;
+    if (count > 0) {
+        asker().message(this, QMessageBox::Information, tr("Notice"), tr("Result Export Success!"),
+                        QMessageBox::Ok);
+        qCInfo(lcOrvane, "Export Result!");
+        statusbar->showMessage(tr("Result Export Success!"));
+    } else {
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("Please set checked the result needed export!"), QMessageBox::Ok);
+    }
 }
 
 void Orvane::exportFigure()
@@ -1908,33 +1927,37 @@ void Orvane::exportFigure()
     }
 }
 
-void Orvane::folderExport(const char *part, const char *suffix, const char *caption)
+void Orvane::folderExport(const char *part, const char *suffix, const char *caption,
+                          const char *filter, const char *notice)
 {
     const QString folder = q(orvmodel->rootitem().value_or(std::string()));
     if (folder.isEmpty())
         return;
     const QString proposed =
         QDir(defaultsPath).filePath(QStringLiteral("%1_%2%3").arg(folder, part, suffix));
-    const QString name =
-        asker().saveFile(this, tr(caption), proposed, QStringLiteral("*%1").arg(suffix));
+    const QString name = asker().saveFile(this, tr(caption), proposed, QLatin1String(filter));
     if (name.isEmpty())
         return;
     m_ops->exportFolder(QLatin1String(part), folder, name);
+    asker().message(this, QMessageBox::Information, tr("Notice"), tr(notice), QMessageBox::Ok);
 }
 
 void Orvane::exportDatafolder()
 {
-    folderExport("Data", ".orvdat", "Export Data Folder");
+    folderExport("Data", ".orvdat", QT_TR_NOOP("Save Data"), "Orvane Data File (*.orvdat)",
+                 QT_TR_NOOP("Data export succeed!"));
 }
 
 void Orvane::exporttablefolder()
 {
-    folderExport("Table", ".orvtbz", "Export Table Folder");
+    folderExport("Table", ".orvtbz", QT_TR_NOOP("Save Table Folder"),
+                 "Orvane Tabel Folder File (*.orvtbz)", QT_TR_NOOP("Data folder export succeed!"));
 }
 
 void Orvane::exportFigureFolder()
 {
-    folderExport("Figure", ".orvfigz", "Export Figure Folder");
+    folderExport("Figure", ".orvfigz", QT_TR_NOOP("Save Figure Folder"),
+                 "Orvane Figure Folder File (*.orvfigz)", QT_TR_NOOP("Data export succeed!"));
 }
 
 // ---- Context menus ----------------------------------------------------------------------

@@ -96,6 +96,8 @@ public:
     QString memusage() const;
     void updatemem();
     void gcauto();
+    // Writes "dgdg" to standard output; a probe no command calls.
+    void checksys();
 
     // Title and save state.
     void updatewindowTitle();
@@ -237,7 +239,8 @@ private:
     bool confirm(const QString &title, const QString &text);
     void selectTreeNode(const QString &folder, const QString &part);
     QString folderOfSelection() const;
-    void folderExport(const char *part, const char *suffix, const char *caption);
+    void folderExport(const char *part, const char *suffix, const char *caption, const char *filter,
+                      const char *notice);
     void figureEntry(const visualization::FigureAction &entry, bool customplot,
                      const std::string &figDM, bool quietWithoutWindow);
     // Builds the window of a stored figure; null (and `error`, naming the figure and its

@@ -4058,6 +4058,34 @@ p, li { white-space: pre-wrap; }
         <translation>导出完成！</translation>
     </message>
     <message>
+        <source>Save Data</source>
+        <translation>保存数据</translation>
+    </message>
+    <message>
+        <source>Save Table Folder</source>
+        <translation>保存表格文件夹</translation>
+    </message>
+    <message>
+        <source>Save Figure Folder</source>
+        <translation>保存图片文件夹</translation>
+    </message>
+    <message>
+        <source>Data export succeed!</source>
+        <translation>数据导出成功！</translation>
+    </message>
+    <message>
+        <source>Data folder export succeed!</source>
+        <translation>数据文件夹导出成功！</translation>
+    </message>
+    <message>
+        <source>Result Export Success!</source>
+        <translation>结果导出成功！</translation>
+    </message>
+    <message>
+        <source>Please set checked the result needed export!</source>
+        <translation>请勾选需要导出的结果！</translation>
+    </message>
+    <message>
         <location filename="../../src/orvanegui.cpp" line="894"/>
         <source>Unsupported file type: {}</source>
         <translation>不支持的文件类型：{}</translation>

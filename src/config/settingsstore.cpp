@@ -33,20 +33,15 @@ void ORVconfig::setSection(const std::string &section, ConfigSection value)
 
 namespace {
 
-// The user's section over the defaults: every default key, in the defaults' order, keeps the
-// user's value where there is one; keys of the user's own follow.
-ConfigSection merged(const ConfigSection &defaults, const ConfigSection *user)
+// The file of another version is copied beside it before the defaults replace its values, so
+// the user's choices can still be looked up; one copy per old version, none overwritten.
+QString backupName(const std::string &path, const std::string &oldVersion)
 {
-    ConfigSection out = defaults;
-    if (!user)
-        return out;
-    for (const std::string &k : defaults.keys())
-        if (const Value *v = user->get(k))
-            out.set(k, *v);
-    for (const std::string &k : user->keys())
-        if (!defaults.contains(k))
-            out.set(k, *user->get(k));
-    return out;
+    QString tag = QString::fromStdString(oldVersion.empty() ? "unversioned" : oldVersion);
+    for (QChar &c : tag)
+        if (!c.isLetterOrNumber() && c != '.' && c != '-' && c != '+' && c != '_')
+            c = '_';
+    return QString::fromStdString(path) + "." + tag + ".bak";
 }
 
 } // namespace
@@ -72,9 +67,17 @@ ORVconfig initConfig()
         const Value *stored = general ? general->get("version") : nullptr;
         const bool outdated = !stored || general->text("version") != running;
         if (outdated) {
+            const QString backup =
+                backupName(path, stored ? general->text("version") : std::string());
+            QFile::remove(backup);
+            if (!QFile::copy(QString::fromStdString(path), backup))
+                throw ConfigError(path + ": could not keep the settings of another version as " +
+                                  backup.toStdString());
+            qCInfo(lcSettings, "settings of another version kept as %s; defaults restored",
+                   qPrintable(backup));
+            // Every key of the default sections takes its default; other sections stay.
             for (const auto &[name, defaults] : defaultconfig())
-                cfg->config().root().setSection(
-                    name, merged(defaults, cfg->config().root().section(name)));
+                cfg->setSection(name, defaults);
             cfg->config().root().section("General")->set("version", running);
         }
     } else {

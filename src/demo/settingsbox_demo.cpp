@@ -1,4 +1,5 @@
 // The collapsible section's demonstration, a program of its own.
+#include "widget/basewidget/orvqtwidget.h"
 #include "widget/toolwidget/settingsbox.h"
 
 #include <QApplication>
@@ -10,5 +11,5 @@ int main(int argc, char **argv)
     const std::unique_ptr<QMainWindow> w = orvane::toolwidget::collapsibleDemo();
     w->resize(640, 480);
     w->show();
-    return app.exec();
+    return orvane::gui::execDemo(app);
 }

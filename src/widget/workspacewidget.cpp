@@ -25,8 +25,11 @@
 #include <QLoggingCategory>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPainter>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -416,6 +419,44 @@ void myTreeWidget::dropEvent(QDropEvent *event)
 }
 
 // ---- Item table -------------------------------------------------------------------------
+
+CheckBoxHeader::CheckBoxHeader(Qt::Orientation orientation, QWidget *parent)
+    : QHeaderView(orientation, parent)
+{
+}
+
+void CheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    // Truncated toward zero, as the press test expects.
+    const_cast<CheckBoxHeader *>(this)->_y_offset = int((rect.height() - _width) / 2.0);
+    if (logicalIndex != 0)
+        return;
+    QStyleOptionButton option;
+    option.rect = QRect(rect.x() + _x_offset, rect.y() + _y_offset, _width, _height);
+    option.state = QStyle::State_Enabled | QStyle::State_Active |
+                   (isOn ? QStyle::State_On : QStyle::State_Off);
+    style()->drawControl(QStyle::CE_CheckBox, &option, painter);
+}
+
+void CheckBoxHeader::mousePressEvent(QMouseEvent *event)
+{
+    guarded(this, QStringLiteral("Check all items"), [&] {
+        const QPoint pos = event->position().toPoint();
+        if (logicalIndexAt(pos) == 0) {
+            const int x = sectionPosition(0);
+            if (x + _x_offset < pos.x() && pos.x() < x + _x_offset + _width &&
+                _y_offset < pos.y() && pos.y() < _y_offset + _height) {
+                isOn = !isOn;
+                emit checksignal(isOn);
+                viewport()->update();
+            }
+        }
+        QHeaderView::mousePressEvent(event);
+    });
+}
 
 myTableView::myTableView(QWidget *parent) : QTableView(parent)
 {

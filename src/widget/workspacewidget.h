@@ -117,6 +117,29 @@ private:
     bool m_dragWelcome = false; // decided once on entering: the route test may read the file
 };
 
+// The item table's header: a check-all box of 20 x 20 pixels at the left of its first
+// section; a press on the box flips it and sends the new state.
+class CheckBoxHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit CheckBoxHeader(Qt::Orientation orientation = Qt::Horizontal,
+                            QWidget *parent = nullptr);
+
+    bool isOn = false;
+    static constexpr int _x_offset = 0;
+    static constexpr int _width = 20;
+    static constexpr int _height = 20;
+    // Set by every section paint: where the box starts below the section's top.
+    int _y_offset = 0;
+
+signals:
+    void checksignal(bool isOn);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
 // The item table: tells the selected row and, given an info provider, drags an item out as
 // "folder,part,item".
 class myTableView : public QTableView {

@@ -1,5 +1,6 @@
-// Start-up of the settings file: created, kept, merged on a version change, rebuilt when
-// unreadable; whole-section assignment writes at once, a key assignment does not.
+// Start-up of the settings file: created, kept, reset to the defaults on a version change
+// (the old file kept beside it), rebuilt when unreadable; whole-section assignment writes at once,
+// a key assignment does not.
 #include "config/orvconfig.h"
 #include "config/settingsstore.h"
 #include "orvane/version.h"
@@ -77,30 +78,52 @@ TEST_F(SettingsStore, sameVersionKeepsTheUsersValues)
     EXPECT_EQ(c["General"]->text("theme"), "dark");
 }
 
-TEST_F(SettingsStore, versionChangeMergesDefaultsUnderTheUsersChoices)
+struct OutdatedFile {
+    const char *name;
+    std::string text;
+    const char *backup; // the suffix after "sysconfig.ini"
+};
+
+class SettingsReset : public SettingsStore, public ::testing::WithParamInterface<OutdatedFile> {};
+
+// Another version, no version, no "General": every default key takes its default (the
+// user's choices and added keys go), other sections stay, and the old file is kept whole.
+TEST_P(SettingsReset, resetsTheDefaultSectionsAndKeepsTheOldFile)
 {
-    put("[General]\nversion = 0.0.1\nlanguage = eng\nmine = kept\n[Extra]\nk = "
-        "v\n[matplotlib]\nfigwidth = 20\n");
+    put(GetParam().text);
     ORVconfig c = initConfig();
     EXPECT_EQ(c["General"]->text("version"), get_versions());
-    EXPECT_EQ(c["General"]->text("language"), "eng");
-    EXPECT_EQ(c["General"]->text("mine"), "kept");
+    EXPECT_EQ(c["General"]->text("language"), "zh-CN");
+    EXPECT_EQ(c["General"]->get("mine"), nullptr);
     EXPECT_EQ(c["General"]->text("theme"), "lightblue");
-    EXPECT_EQ(c["matplotlib"]->text("figwidth"), "20");
-    EXPECT_EQ(c["matplotlib"]->text("figdpi"), "100");
-    EXPECT_NE(c["Extra"], nullptr);
-    EXPECT_NE(c["nanopore"], nullptr);
+    EXPECT_EQ(c["matplotlib"]->text("figwidth"), "12");
+    ASSERT_NE(c["Extra"], nullptr);
+    EXPECT_EQ(c["Extra"]->text("k"), "v");
     const ConfigObj onDisk(m_path.toStdString());
-    EXPECT_EQ(onDisk.root().section("General")->text("language"), "eng");
+    EXPECT_EQ(onDisk.root().section("General")->text("language"), "zh-CN");
+    EXPECT_EQ(onDisk.root().section("General")->text("version"), get_versions());
+    QFile bak(m_path + GetParam().backup);
+    ASSERT_TRUE(bak.open(QIODevice::ReadOnly)) << bak.fileName().toStdString();
+    EXPECT_EQ(bak.readAll().toStdString(), GetParam().text);
+    // The next start finds the file current and keeps it.
+    c["General"]->set("language", "eng");
+    c.write();
+    EXPECT_EQ(initConfig()["General"]->text("language"), "eng");
 }
 
-TEST_F(SettingsStore, fileWithoutVersionIsRefreshed)
-{
-    put("[General]\nlanguage = eng\n");
-    ORVconfig c = initConfig();
-    EXPECT_EQ(c["General"]->text("version"), get_versions());
-    EXPECT_EQ(c["General"]->text("language"), "eng");
-}
+INSTANTIATE_TEST_SUITE_P(
+    , SettingsReset,
+    ::testing::Values(
+        OutdatedFile{"otherVersion",
+                     "[General]\nversion = 0.0.1\nlanguage = eng\nmine = kept\n[Extra]\nk = "
+                     "v\n[matplotlib]\nfigwidth = 20\n",
+                     ".0.0.1.bak"},
+        OutdatedFile{"noVersion", "[General]\nlanguage = eng\nmine = x\n[Extra]\nk = v\n",
+                     ".unversioned.bak"},
+        OutdatedFile{"noGeneral", "[Extra]\nk = v\n[matplotlib]\nfigwidth = 30\n",
+                     ".unversioned.bak"},
+        OutdatedFile{"oddVersion", "[General]\nversion = 1/2\n[Extra]\nk = v\n", ".1_2.bak"}),
+    [](const ::testing::TestParamInfo<OutdatedFile> &info) { return info.param.name; });
 
 TEST_F(SettingsStore, unreadableFileIsKeptAsBackupAndRebuilt)
 {

@@ -17,12 +17,16 @@
 #include "ui_figureexport.h"
 
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <cmath>
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -214,7 +218,7 @@ void OrvaneFiguresTest::entriesOpenRecordAndClose()
 void OrvaneFiguresTest::entryFromASheetNeedsABuiltFigureType()
 {
     // With a sheet active, a figure type the catalog has no window class for (the 3-D bars)
-    // ends with nothing opened, recorded, logged or shown.
+    // ends with nothing opened, recorded or shown, and is logged as unsupported.
     Orvane w(false);
     w.show();
     w.createNewTable();
@@ -228,15 +232,19 @@ void OrvaneFiguresTest::entryFromASheetNeedsABuiltFigureType()
     w.all3dfigureentry("actionBar3D");
     qInstallMessageHandler(before);
     QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
-    QVERIFY2(!logged.join('\n').contains("Unsupported Fig!"), qPrintable(logged.join('\n')));
+    QCOMPARE(logged.filter("Unsupported Fig!").size(), 1);
     QVERIFY(w.model().project().at("Folder1").Figure.empty());
     QCOMPARE(w.mdiMain->subWindowList().size(), 1);
 
-    // A plotter that refuses the data says why to the user; the log keeps it below critical.
+    // A plotter that refuses the data says why to the user and in the log, below critical;
+    // its type is no unsupported one.
     {
         test::LogCapture log;
         w.allfigureentry("actionLinechart");
-        QVERIFY2(log.lines.contains("warning|Unsupported Fig!"), qPrintable(log.lines.join('\n')));
+        QVERIFY2(log.lines.filter("Unsupported Fig!").isEmpty(), qPrintable(log.lines.join('\n')));
+        QVERIFY2(log.lines.filter(QRegularExpression("^warning\\|Figure not drawn: .+")).size() ==
+                     1,
+                 qPrintable(log.lines.join('\n')));
         QVERIFY2(log.lines.filter("critical|").isEmpty(), qPrintable(log.lines.join('\n')));
     }
     QVERIFY(!m_asker.asked.isEmpty());
@@ -483,6 +491,33 @@ void OrvaneFiguresTest::checkedFiguresAreExported()
     w.importORVfig(out + "/kept.orvfig");
     QCOMPARE(figureWindows(w).size(), 3);
     QCOMPARE(artistCount(figureWindows(w).last()), size_t(2));
+
+    // A disk that fills up during the figure file: the alert names the target file first,
+    // and no part-written file is left.
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        checkRow(w, 0);
+        answerExport(
+            [&](Figureexport &d) {
+                d.ui->path->setText(out);
+                d.ui->checkBox->click();
+                d.ui->lineEdit->setText("full");
+                d.ui->figformat->setCurrentText(".orvfig");
+            },
+            true);
+        rlimit small = before;
+        small.rlim_cur = 2048;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        w.exportFigure();
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &before), 0);
+        const QString target = QDir(out).filePath("full.orvfig");
+        QVERIFY2(m_asker.asked.last().startsWith("Alert|Figure export failed: could not save '" +
+                                                 target + "'"),
+                 qPrintable(m_asker.asked.last()));
+        QVERIFY(!QFile::exists(target));
+    }
 
     // With the Table part listed there is no figure to check.
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));

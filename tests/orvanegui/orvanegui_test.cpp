@@ -1,6 +1,7 @@
 // The application controller: start-up state, the title and save-state machine, close and
 // delete prompts, file routing, the per-folder window rule, the context menus, saving and
 // reopening a project, window settings and the language.
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "config/settingsstore.h"
 #include "fileio/importwizard.h"
 #include "orvane/version.h"
@@ -45,13 +46,18 @@
 #include <QMdiSubWindow>
 #include <QMovie>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextBrowser>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -98,6 +104,10 @@ private slots:
     void aDamagedFileDoesNotEndTheBatch();
     void failedTableImportKeepsTheShownPart();
     void onlyCheckedWorkbooksExportAsResults();
+    void checkedWorkbooksExportWithOneReport();
+    void folderExportsAskAndReport_data();
+    void folderExportsAskAndReport();
+    void checkAllBoxOfTheItemTable();
     void spectrumItemsOpenTheViewerAndSendResultsToTables();
     void psdPlotDrawsTheViewersCursorRange();
     void windowsFollowTheSelectedFolder_data();
@@ -139,6 +149,9 @@ void OrvaneTest::startsWithOneFolderAndItsTablePart()
     QVERIFY(w.timer->isActive());
     QCOMPARE(w.timer->interval(), 1000);
     QCOMPARE(w.currentSelectedItem().at("itemname"), Value(-1));
+    // The figures' save dialogs start in the documents folder, as the project's do.
+    QCOMPARE(visualization::savefigDirectory(), w.defaultsPath);
+    QVERIFY(visualization::savefigDirectory() != QDir::homePath());
 }
 
 void OrvaneTest::everyActionButRecentIsConnected()
@@ -525,6 +538,7 @@ void OrvaneTest::failedTableImportKeepsTheShownPart()
     QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Data"));
 }
 
+// The directory is asked first; a listed part without checked workbooks writes nothing.
 void OrvaneTest::onlyCheckedWorkbooksExportAsResults()
 {
     Orvane w(false);
@@ -535,7 +549,126 @@ void OrvaneTest::onlyCheckedWorkbooksExportAsResults()
     m_asker.folderName = m_dir.path();
     m_asker.asked.clear();
     w.exportResult("actionToCSV");
-    QCOMPARE(m_asker.asked, QStringList{"Notice|Please check the results to export!"});
+    QCOMPARE(m_asker.foldersAsked, 1);
+    QCOMPARE(m_asker.asked, QStringList{"Notice|Please set checked the result needed export!"});
+    QVERIFY(QDir(m_dir.path()).entryList({"*.csv"}).isEmpty());
+
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    w.model().addnewTable();
+    m_asker.asked.clear();
+    w.exportResult("actionToCSV");
+    QCOMPARE(m_asker.foldersAsked, 2);
+    QCOMPARE(m_asker.asked, QStringList{"Notice|Please set checked the result needed export!"});
+    m_asker.folderName.clear();
+    m_asker.asked.clear();
+    w.exportResult("actionToCSV");
+    QVERIFY(m_asker.asked.isEmpty());
+}
+
+// Two checked workbooks through the MATLAB action: two files, one notice, one log line and a
+// status text that stays.
+void OrvaneTest::checkedWorkbooksExportWithOneReport()
+{
+    Orvane w(false);
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    w.model().addnewTable();
+    w.model().addnewTable();
+    for (int row = 0; row < 2; ++row)
+        w.model().setData(w.model().index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    QTemporaryDir out;
+    m_asker.folderName = out.path();
+    m_asker.asked.clear();
+    test::LogCapture log;
+    w.exportResult("actionToMatlabfile");
+    QCOMPARE(QDir(out.path()).entryList({"*.mat"}).size(), 2);
+    QCOMPARE(m_asker.asked, QStringList{"Notice|Result Export Success!"});
+    QCOMPARE(log.lines.filter("Export Result!").size(), 1);
+    QCOMPARE(w.statusbar->currentMessage(), QString("Result Export Success!"));
+}
+
+void OrvaneTest::folderExportsAskAndReport_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("data") << "Data"
+                          << "Save Data|Folder1_Data.orvdat|Orvane Data File (*.orvdat)"
+                          << "Data export succeed!";
+    QTest::newRow("table") << "Table"
+                           << "Save Table Folder|Folder1_Table.orvtbz|"
+                              "Orvane Tabel Folder File (*.orvtbz)"
+                           << "Data folder export succeed!";
+    QTest::newRow("figure") << "Figure"
+                            << "Save Figure Folder|Folder1_Figure.orvfigz|"
+                               "Orvane Figure Folder File (*.orvfigz)"
+                            << "Data export succeed!";
+}
+
+// Each folder export proposes "<folder>_<part>" in the default folder with its own caption
+// and filter; a cancel writes and says nothing.
+void OrvaneTest::folderExportsAskAndReport()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, asked);
+    QFETCH(QString, notice);
+    Orvane w(false);
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at(part));
+    w.defaultsPath = m_dir.path();
+    const auto run = [&] {
+        if (part == "Data")
+            w.exportDatafolder();
+        else if (part == "Table")
+            w.exporttablefolder();
+        else
+            w.exportFigureFolder();
+    };
+    m_asker.asked.clear();
+    run();
+    QCOMPARE(m_asker.saveAsked.size(), 1);
+    const QStringList fields = asked.split('|');
+    QCOMPARE(m_asker.saveAsked[0],
+             fields[0] + "|" + QDir(m_dir.path()).filePath(fields[1]) + "|" + fields[2]);
+    QVERIFY(m_asker.asked.isEmpty());
+
+    m_asker.saveName = m_dir.filePath("out" + part);
+    run();
+    QVERIFY(QFile::exists(m_asker.saveName));
+    QCOMPARE(m_asker.asked, QStringList{"Notice|" + notice});
+}
+
+// The item table's check-all box: 20 x 20 pixels at the very left of the first section; a
+// press inside flips every listed row, one just right of it does nothing.
+void OrvaneTest::checkAllBoxOfTheItemTable()
+{
+    Orvane w(false);
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    w.model().addnewTable();
+    w.model().addnewTable();
+    auto *header = qobject_cast<gui::CheckBoxHeader *>(w.tableWidget_PE->horizontalHeader());
+    QVERIFY(header);
+    QCOMPARE(QSize(header->_width, header->_height), QSize(20, 20));
+    QCOMPARE(header->_x_offset, 0);
+    header->viewport()->repaint();
+    QCOMPARE(header->_y_offset, (header->height() - 20) / 2);
+    const auto checked = [&] {
+        int n = 0;
+        for (int row = 0; row < w.model().rowCount(); ++row)
+            n += w.model().index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return n;
+    };
+    const int x0 = header->sectionPosition(0);
+    QSignalSpy sent(header, &gui::CheckBoxHeader::checksignal);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(x0 + 21, header->_y_offset + 10));
+    QCOMPARE(sent.size(), 0);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(x0 + 2, header->_y_offset + 10));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0][0].toBool(), true);
+    QCOMPARE(checked(), 2);
 }
 
 // A spectrum item opens its viewer once; an extraction becomes a table of the item's folder,
@@ -1189,6 +1322,29 @@ void OrvaneTest::memoryReadoutFormat()
     ProcessHandle real;
     QVERIFY(real.rss() > 0);
     QVERIFY(real.memory_percent() > 0 && real.memory_percent() < 100);
+
+    // "auto gc" prints its two separators as quoted texts around the project; the probe
+    // prints its one word.
+    QTemporaryFile out;
+    QVERIFY(out.open());
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(out.handle(), STDOUT_FILENO);
+    w.gcauto();
+    w.checksys();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    out.seek(0);
+    // The test's own log lines go to standard output too.
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(out.readAll()).split('\n'))
+        if (!line.startsWith('Q'))
+            lines << line;
+    QVERIFY2(lines.size() >= 4, qPrintable(lines.join('\n')));
+    QCOMPARE(lines.first(), "'" + QString(54, '_') + "'");
+    QCOMPARE(lines[lines.size() - 3], "'" + QString(55, '_') + "'");
+    QCOMPARE(lines[lines.size() - 2], QString("dgdg"));
 }
 
 void OrvaneTest::splashIgnoresTheMouse()

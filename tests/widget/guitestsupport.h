@@ -21,6 +21,8 @@ struct ScriptedAsker : gui::Asker {
     QStringList asked;                          // "title|text" of every message
     QString saveName, openName, folderName;
     QStringList openNames;
+    QStringList saveAsked; // "caption|dir|filter" of every save question
+    int foldersAsked = 0;
     QString itemName = QStringLiteral("ggplot");
     QStringList itemChoices; // the list of the last item question
 
@@ -30,8 +32,10 @@ struct ScriptedAsker : gui::Asker {
         asked << title + "|" + text;
         return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
     }
-    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override
+    QString saveFile(QWidget *, const QString &caption, const QString &dir,
+                     const QString &filter) override
     {
+        saveAsked << caption + "|" + dir + "|" + filter;
         return saveName;
     }
     QString openFile(QWidget *, const QString &, const QString &, const QString &) override
@@ -42,7 +46,11 @@ struct ScriptedAsker : gui::Asker {
     {
         return openNames;
     }
-    QString folder(QWidget *, const QString &, const QString &) override { return folderName; }
+    QString folder(QWidget *, const QString &, const QString &) override
+    {
+        ++foldersAsked;
+        return folderName;
+    }
     std::optional<QString> item(QWidget *, const QString &, const QString &,
                                 const QStringList &items, int, bool) override
     {

@@ -10,6 +10,8 @@
 #include "apps/visualization/specialfig/poreinfofigure.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -49,10 +51,29 @@ const FigureClass &windowClass(const std::string &figtype)
 
 } // namespace
 
-Visual2D::Visual2D(ValueDict info, std::string figtype)
+Visual2D::Visual2D(ValueDict info, std::string figtype, std::string style,
+                   const ValueDict &figkwargs)
     : m_figtype(std::move(figtype)), m_info(std::move(info))
 {
-    m_figobj = windowClass(m_figtype).make();
+    (void)style;
+    std::unique_ptr<OrvPlotter> window(windowClass(m_figtype).make());
+    for (const auto &[key, value] : figkwargs) {
+        if (key != "figsize")
+            throw std::invalid_argument("Visual2D: the window of the figure type \"" + m_figtype +
+                                        "\" takes no keyword \"" + key + "\"");
+        if (!value.isSequence() || value.items().size() != 2 ||
+            !std::all_of(value.items().begin(), value.items().end(),
+                         [](const Value &v) { return v.isInt() || v.isFloat(); }))
+            throw std::invalid_argument("Visual2D: \"figsize\" must be a pair of numbers (width, "
+                                        "height in cm), not " +
+                                        value.repr());
+        const double w = value.items()[0].toDouble(), h = value.items()[1].toDouble();
+        if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+            throw std::invalid_argument("Visual2D: \"figsize\" must be positive and finite, not " +
+                                        value.repr());
+        window->setFigsize({w, h});
+    }
+    m_figobj = window.release();
     m_figobj->info = m_info;
     m_figobj->tag.set("figtype", m_figtype);
 }

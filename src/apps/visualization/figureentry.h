@@ -23,7 +23,11 @@ class OrvPlotter;
 class Visual2D {
 public:
     // Throws std::out_of_range "KeyError: '<type>'" for a type without a window class.
-    Visual2D(ValueDict info, std::string figtype);
+    // `style` is accepted and changes nothing (the window takes the configured style);
+    // `figkwargs` go to the window: "figsize" (width, height in centimetres) replaces the
+    // configured size, and a keyword the window does not take is refused by name.
+    Visual2D(ValueDict info, std::string figtype, std::string style = "default",
+             const ValueDict &figkwargs = {});
 
     void loaddata(PlotInput data) { m_data = std::move(data); }
     // (true, window) once drawn and titled "<figlabel><figure number>"; (false, message) when

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace orvane::plot {
 
@@ -31,10 +32,30 @@ protected:
     }
 };
 
+namespace {
+
+// The power of ten of a unit that already carries an SI prefix ("ms" is 1e-3 s), and its
+// base unit; any other unit is its own base.
+std::pair<int, QString> splitPrefix(const QString &units)
+{
+    static const QString prefixes = QStringLiteral("yzafpn\u00b5m kMGTPEZY");
+    static const QStringList bases{"s", "A",      "V", "Hz", "W", "C", "F",
+                                   "S", "\u03a9", "g", "m",  "J", "N", "Pa"};
+    if (units.size() < 2 || units.at(0) == ' ' || !bases.contains(units.mid(1)))
+        return {0, units};
+    const qsizetype at = prefixes.indexOf(units.at(0));
+    if (at < 0)
+        return {0, units};
+    return {3 * int(at - 8), units.mid(1)};
+}
+
+} // namespace
+
 SiAxisUnits::SiAxisUnits(QCPAxis *axis, QString name, QString units)
     : QObject(axis), m_axis(axis), m_name(std::move(name)), m_units(std::move(units)),
       m_ticker(QSharedPointer<SiTicker>::create())
 {
+    std::tie(m_exponent, m_units) = splitPrefix(m_units);
     if (m_units.isEmpty()) {
         m_axis->setLabel(m_name);
         return;
@@ -47,7 +68,10 @@ SiAxisUnits::SiAxisUnits(QCPAxis *axis, QString name, QString units)
 
 void SiAxisUnits::update(const QCPRange &range)
 {
-    m_scale = siScale(std::max(std::abs(range.lower), std::abs(range.upper)));
+    // Values in a prefixed unit are scaled as the base unit: 200000 ms read as 200 s.
+    const double toBase = std::pow(10.0, m_exponent);
+    m_scale = siScale(std::max(std::abs(range.lower), std::abs(range.upper)) * toBase);
+    m_scale.scale *= toBase;
     m_ticker->scale = m_scale.scale;
     m_axis->setLabel(QStringLiteral("%1 (%2%3)").arg(m_name, m_scale.prefix, m_units));
 }

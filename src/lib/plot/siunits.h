@@ -19,7 +19,8 @@ SiScale siScale(double x, double minVal = 1e-25);
 
 // Axis units with an automatic SI prefix: the label reads "name (prefix units)" and the tick
 // labels are the values in that unit, the prefix chosen from the larger end of the visible
-// range. Without units the axis is left as it is. Owned by the axis.
+// range. Units that carry a prefix already ("ms", "pA") take a new one for their base unit.
+// Without units the axis is left as it is. Owned by the axis.
 class SiAxisUnits : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ private:
     QCPAxis *m_axis;
     QString m_name;
     QString m_units;
+    int m_exponent = 0; // of the prefix the given units carried
     SiScale m_scale;
     QSharedPointer<SiTicker> m_ticker;
 };

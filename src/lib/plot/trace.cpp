@@ -797,6 +797,31 @@ LinearRegion::LinearRegion(QCustomPlot *plot, QCPAxisRect *rect, InfiniteLine::O
     setClipAxisRect(rect);
     setClipToAxisRect(true);
     setSelectable(true);
+    // The plot hands items no hover: the region follows the plot's own mouse moves.
+    connect(plot, &QCustomPlot::mouseMove, this, [this](QMouseEvent *event) {
+        Hover h = Hover::None;
+        if (m_grab == Grab::None && event->buttons() == Qt::NoButton && visible()) {
+            QVariant details;
+            if (selectTest(event->position(), false, &details) == 0.0 || details.toInt() != 0)
+                h = details.toInt() == 1   ? Hover::From
+                    : details.toInt() == 2 ? Hover::To
+                                           : Hover::Body;
+        } else if (m_grab != Grab::None) {
+            h = m_hover;
+        }
+        if (h != m_hover) {
+            m_hover = h;
+            if (mParentPlot)
+                mParentPlot->replot(QCustomPlot::rpQueuedReplot);
+        }
+    });
+}
+
+void LinearRegion::setBounds(std::optional<double> lo, std::optional<double> hi)
+{
+    m_lo = lo;
+    m_hi = hi;
+    setRegion(m_from, m_to);
 }
 
 QCPAxis *LinearRegion::axis() const
@@ -813,6 +838,12 @@ void LinearRegion::setRegion(double from, double to)
 {
     if (from > to)
         std::swap(from, to);
+    for (double *edge : {&from, &to}) {
+        if (m_lo)
+            *edge = std::max(*edge, *m_lo);
+        if (m_hi)
+            *edge = std::min(*edge, *m_hi);
+    }
     if (from == m_from && to == m_to)
         return;
     m_from = from;
@@ -832,18 +863,27 @@ void LinearRegion::draw(QCPPainter *painter)
                             ? QRectF(QPointF(a, r.top()), QPointF(b, r.bottom()))
                             : QRectF(QPointF(r.left(), a), QPointF(r.right(), b));
     painter->setPen(Qt::NoPen);
-    painter->setBrush(m_brush);
+    QBrush fill = m_brush;
+    if (m_hover == Hover::Body) {
+        QColor c = fill.color();
+        c.setAlpha(std::min(255, c.alpha() * 2));
+        fill.setColor(c);
+    }
+    painter->setBrush(fill);
     painter->drawRect(area.normalized());
     if (m_pen.style() == Qt::NoPen)
         return;
-    painter->setPen(m_pen);
-    if (m_orientation == InfiniteLine::Orientation::Vertical) {
-        painter->drawLine(QLineF(a, r.top(), a, r.bottom()));
-        painter->drawLine(QLineF(b, r.top(), b, r.bottom()));
-    } else {
-        painter->drawLine(QLineF(r.left(), a, r.right(), a));
-        painter->drawLine(QLineF(r.left(), b, r.right(), b));
-    }
+    QPen hovered = m_pen;
+    hovered.setColor(QColor(255, 0, 0));
+    const auto edge = [&](double at, bool hot) {
+        painter->setPen(hot ? hovered : m_pen);
+        if (m_orientation == InfiniteLine::Orientation::Vertical)
+            painter->drawLine(QLineF(at, r.top(), at, r.bottom()));
+        else
+            painter->drawLine(QLineF(r.left(), at, r.right(), at));
+    };
+    edge(a, m_hover == Hover::From);
+    edge(b, m_hover == Hover::To);
 }
 
 double LinearRegion::selectTest(const QPointF &pos, bool onlySelectable, QVariant *details) const

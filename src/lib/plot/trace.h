@@ -181,8 +181,13 @@ public:
     LinearRegion(QCustomPlot *plot, QCPAxisRect *rect, InfiniteLine::Orientation orientation,
                  double from, double to);
     std::pair<double, double> region() const { return {m_from, m_to}; }
+    // Edges are kept inside the bounds: one set outside, or dragged past them, stops there.
     void setRegion(double from, double to);
+    void setBounds(std::optional<double> lo, std::optional<double> hi);
     void setBrush(const QBrush &b) { m_brush = b; }
+    // Under the mouse the band is filled twice as strongly and an edge is drawn red.
+    enum class Hover { None, Body, From, To };
+    Hover hover() const { return m_hover; }
     // The two edge lines; none drawn while the pen is Qt::NoPen.
     void setPen(const QPen &p) { m_pen = p; }
     const QPen &pen() const { return m_pen; }
@@ -207,6 +212,8 @@ private:
     double m_from, m_to;
     enum class Grab { None, Body, From, To } m_grab = Grab::None;
     double m_startFrom = 0, m_startTo = 0;
+    std::optional<double> m_lo, m_hi;
+    Hover m_hover = Hover::None;
     QBrush m_brush{QColor(0, 0, 255, 50)};
     QPen m_pen{Qt::NoPen};
 };

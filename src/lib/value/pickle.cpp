@@ -1,4 +1,5 @@
 #include "lib/value/pickle.h"
+#include "lib/value/characters.h"
 
 #include "lib/value/dtype_p.h"
 #include "lib/value/pickle_p.h"
@@ -535,7 +536,7 @@ struct Unpickler {
             return latin1Encode(text.text(), fn);
         if (encoding == "utf-8" || encoding == "utf8")
             return text.text();
-        fail(fn + " with encoding '" + encoding.substr(0, 40) + "' is not supported");
+        fail(fn + " with encoding '" + leftCharacters(encoding, 40) + "' is not supported");
     }
 
     // A record global as a value: {"__global__": name}, plus "args" when called.
@@ -697,7 +698,7 @@ struct Unpickler {
             s.remove_prefix(1);
         }
         if (s.empty())
-            fail("data type '" + ts.substr(0, 40) + "' not understood");
+            fail("data type '" + leftCharacters(ts, 40) + "' not understood");
         char kind = s[0];
         std::string_view digits = s.substr(1);
         int64_t n = 0;
@@ -705,7 +706,7 @@ struct Unpickler {
             const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), n);
             if (res.ec != std::errc() || res.ptr != digits.data() + digits.size() || n < 0 ||
                 n > (int64_t(1) << 32))
-                fail("data type '" + ts.substr(0, 40) + "' not understood");
+                fail("data type '" + leftCharacters(ts, 40) + "' not understood");
         }
         if (kind == '?') {
             kind = 'b';
@@ -760,7 +761,7 @@ struct Unpickler {
         case 'V':
             fail("structured and void dtypes are not read");
         }
-        fail("data type '" + ts.substr(0, 40) + "' not understood");
+        fail("data type '" + leftCharacters(ts, 40) + "' not understood");
     }
 
     void buildDtype(Dtype &d, const Obj &stateObj) const
@@ -803,7 +804,7 @@ struct Unpickler {
             static const char *units[] = {"Y",  "M",  "W",  "D",  "h",  "m",  "s",
                                           "ms", "us", "ns", "ps", "fs", "as", "generic"};
             if (std::find(std::begin(units), std::end(units), u) == std::end(units))
-                fail("numpy datetime unit '" + u.substr(0, 20) + "' is not understood");
+                fail("numpy datetime unit '" + leftCharacters(u, 20) + "' is not understood");
             d.unit = u;
             d.unitCount = dt->items()[1].toInt();
             if (d.unitCount < 1)
@@ -819,7 +820,7 @@ struct Unpickler {
         std::vector<int64_t> shape;
         for (const Value &d : v.items()) {
             if (!d.isInt() || d.toInt() < 0)
-                fail("ndarray shape " + v.repr().substr(0, 80) + " is not valid");
+                fail("ndarray shape " + leftCharacters(v.repr(), 80) + " is not valid");
             shape.push_back(d.toInt());
         }
         if (shape.size() > 64)
@@ -1372,7 +1373,7 @@ struct Unpickler {
             if (key.kind != Obj::Kind::Plain || !key.value.isText())
                 fail("dict key " +
                      (key.kind == Obj::Kind::Plain
-                          ? key.value.repr().substr(0, 60) + " (" + key.value.typeName() + ")"
+                          ? leftCharacters(key.value.repr(), 60) + " (" + key.value.typeName() + ")"
                           : key.what()) +
                      " is not text; only text keys are read");
             dict.set(key.value.text(), plain(std::move(items[i + 1]), "a dict"));

@@ -1,3 +1,4 @@
+#include "lib/value/characters.h"
 #include "lib/value/utf8_p.h"
 
 #include <QChar>
@@ -95,3 +96,15 @@ bool isPrintable(char32_t cp)
 }
 
 } // namespace orvane::detail
+
+namespace orvane {
+
+std::string leftCharacters(std::string_view utf8, size_t n)
+{
+    size_t pos = 0;
+    for (size_t k = 0; k < n && pos < utf8.size(); ++k)
+        detail::nextCodePoint(utf8, pos);
+    return std::string(utf8.substr(0, pos));
+}
+
+} // namespace orvane

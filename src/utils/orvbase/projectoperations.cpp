@@ -319,10 +319,9 @@ void ProjectOperations::importFigureFolder(const QString &path, QStringList *rep
 
 // ---- Exports ----------------------------------------------------------------------------
 
-void ProjectOperations::exportChecked(const QString &suffix, const QString &dir)
+int ProjectOperations::exportChecked(const QString &suffix, const QString &dir)
 {
-    m_model.exportcheckedTable(s(suffix), s(dir));
-    m_host.notify(ProjectHost::Level::Information, tr("Notice"), tr("Export finished!"));
+    return m_model.exportcheckedTable(s(suffix), s(dir));
 }
 
 void ProjectOperations::exportFolder(const QString &part, const QString &folder,
@@ -334,7 +333,6 @@ void ProjectOperations::exportFolder(const QString &part, const QString &folder,
         m_model.saveonetablefolder(s(name), s(folder));
     else
         m_model.saveonefigfolderv2(s(name), s(folder));
-    m_host.notify(ProjectHost::Level::Information, tr("Notice"), tr("Export finished!"));
 }
 
 } // namespace orvane::gui

@@ -103,8 +103,9 @@ public:
     void importFigureFolder(const QString &path, QStringList *report);
 
     // Exports: the checked workbooks as `suffix` files into `dir`; one part of the viewed
-    // folder ("Data", "Table", "Figure") into `name`.
-    void exportChecked(const QString &suffix, const QString &dir);
+    // folder ("Data", "Table", "Figure") into `name`. The caller reports; exportChecked
+    // returns how many items were checked.
+    int exportChecked(const QString &suffix, const QString &dir);
     void exportFolder(const QString &part, const QString &folder, const QString &name);
 
 private:

@@ -1652,8 +1652,9 @@ void DivizadeDuvoVur::bindConsoleNames()
         if (!self)
             throw std::runtime_error("the toolbox is closed");
         auto [table, header] = self->getresultsheet();
-        return BridgeResult{
-            console::NamedFrames{{"result", std::move(table)}, {"header", std::move(header)}}, {}};
+        // Unnamed tables cross as a tuple: `table, header = getsheet()`.
+        return BridgeResult{console::NamedFrames{{"", std::move(table)}, {"", std::move(header)}},
+                            {}};
     });
     m_names->setFunction("fetchdatalist", [model](const BridgeCall &) {
         ValueList keys;

@@ -1,4 +1,5 @@
 #include "widget/divizadeduvovur/toolboxworkers.h"
+#include "lib/value/characters.h"
 
 #include "apps/signalfrequency/superlets.h"
 #include "lib/dsp/spectral.h"
@@ -319,7 +320,7 @@ std::shared_ptr<Frame> idmsHeader(const std::string &unit)
     for (size_t c = 0; c < names.size(); ++c) {
         rows[0].push_back(Value(names[c]));
         rows[1].push_back(Value("None"));
-        rows[2].push_back(Value(units[c].substr(0, 20)));
+        rows[2].push_back(Value(leftCharacters(units[c], 20)));
         rows[3].push_back(Value("float64"));
     }
     return std::make_shared<Frame>(Frame::fromRows(rows));

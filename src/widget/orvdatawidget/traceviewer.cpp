@@ -120,10 +120,11 @@ void Traceviewer::add_delete_region()
     const double x0 = xaxisrange().first, dx = viewdx();
     const OrvChannel &ch = model->viewdata();
     const double lo = 0, hi = ch.size() > 0 ? double(ch.size() - 1) / ch.fs() : 0;
-    const double a = std::clamp(x0 + dx / 5 * 2, lo, hi);
-    const double b = std::clamp(x0 + dx / 5 * 4, lo, hi);
-    auto *region = new plot::LinearRegion(pw, vb, plot::InfiniteLine::Orientation::Vertical, a, b);
+    auto *region = new plot::LinearRegion(pw, vb, plot::InfiniteLine::Orientation::Vertical,
+                                          x0 + dx / 5 * 2, x0 + dx / 5 * 4);
     region->setPen(QPen(QColor(0x2c, 0xa0, 0x2c), 5));
+    // Neither placed nor dragged outside the channel's first and last time.
+    region->setBounds(lo, hi);
     delete_regions.push_back(region);
     pw->replot(QCustomPlot::rpQueuedReplot);
 }

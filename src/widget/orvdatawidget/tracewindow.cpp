@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QTextDocument>
 #include <QTimer>
@@ -291,7 +292,14 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     new plot::SiAxisUnits(pw->xAxis, QStringLiteral("Time"), QStringLiteral("s"));
     verticalLayout_3->addWidget(pw, 1);
     connectGuarded(pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
-                   QStringLiteral("trace view range"), [this] { clampXRange(); });
+                   QStringLiteral("trace view range"), [this] {
+                       m_autoRange = m_autoRange && m_fitting;
+                       clampXRange();
+                   });
+    // Any other change of the view than the fit itself ends automatic ranging.
+    connectGuarded(pw->yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
+                   QStringLiteral("trace view range"),
+                   [this] { m_autoRange = m_autoRange && m_fitting; });
 
     connectGuarded(treeWidget, &QTreeWidget::itemSelectionChanged, this,
                    QStringLiteral("select a channel"), [this] { updateview(); });
@@ -712,6 +720,8 @@ void Tracewindow::updateplot(bool autoscaleView)
         m_drawn.releaseResidentPages();
     if (autoscaleView)
         autoscale();
+    else if (m_autoRange)
+        fitView();
     else
         clampXRange();
     statusbar->showMessage(QStringLiteral("idle"));
@@ -722,10 +732,17 @@ void Tracewindow::updateplot(bool autoscaleView)
 
 void Tracewindow::autoscale()
 {
+    m_autoRange = true;
+    fitView();
+}
+
+void Tracewindow::fitView()
+{
     if (!m_xlimits) {
         pw->replot(QCustomPlot::rpQueuedReplot);
         return;
     }
+    const QScopedValueRollback fitting(m_fitting, true);
     const auto [lo, hi] = *m_xlimits;
     pw->xAxis->setRange(lo, hi > lo ? hi : lo + 1);
     bool found = false;
@@ -902,14 +919,8 @@ void Tracewindow::guessbaselineandsignal()
     // A NaN sample makes the mean NaN; the lines then start at the middle of the finite range.
     if (!std::isfinite(baseline))
         baseline = std::isfinite(lo) && std::isfinite(hi) ? (lo + hi) / 2 : 0.0;
-    double signal = baseline - baseline / 3;
-    // Near a zero mean (a trace whose baseline was subtracted) two thirds of the mean lie
-    // within the noise of the mean itself: the threshold then goes a third of the way towards
-    // the farther extreme.
-    if (std::isfinite(lo) && std::isfinite(hi) && hi > lo &&
-        std::fabs(baseline / 3) < (hi - lo) / 10)
-        signal = baseline - lo >= hi - baseline ? baseline - (baseline - lo) / 3
-                                                : baseline + (hi - baseline) / 3;
+    // Two thirds of the mean, whatever the spread: a channel of mean 0 puts both lines at 0.
+    const double signal = baseline - baseline / 3;
     if (!baselinecurose) {
         addlevelline(baseline, signal);
         return;

@@ -210,7 +210,10 @@ public:
     virtual void bringcursors();
     virtual void bringcursor1();
     virtual void bringcursor2();
+    // Switches automatic ranging on: the view fits the whole channel, and again after every
+    // change of the data, until the user pans or zooms.
     virtual void autoscale();
+    bool autoRange() const { return m_autoRange; }
 
     // --- slots of the action table the recording viewer supplies
     virtual void signalpsd();
@@ -308,11 +311,15 @@ private:
     void clearEmpty();
     // Keeps the x range inside the first and last sample time.
     void clampXRange();
+    // Fits both axes to the drawn channel.
+    void fitView();
     void placeLevelLabels();
     // The samples the trace plottable reads: a handle keeps them alive while drawn.
     SampleArray m_drawn;
     std::optional<std::pair<size_t, size_t>> m_changed;
     std::optional<std::pair<double, double>> m_xlimits;
+    bool m_autoRange = true;
+    bool m_fitting = false;
     // The cursors' movement bounds; the upper one ends playback.
     std::optional<std::pair<double, double>> m_cursorBounds;
     // The y axis's name and unit, made again when the shown channel's differ.

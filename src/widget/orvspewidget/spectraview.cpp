@@ -1,4 +1,5 @@
 #include "widget/orvspewidget/spectraview.h"
+#include "lib/value/characters.h"
 
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
@@ -50,7 +51,7 @@ std::vector<double> reduceRows(const std::vector<double> &values, size_t rows, s
 std::string cut20(std::string t)
 {
     // Header cells hold at most 20 characters.
-    return t.size() > 20 ? t.substr(0, 20) : t;
+    return leftCharacters(t, 20);
 }
 
 } // namespace

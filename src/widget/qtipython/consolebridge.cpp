@@ -32,7 +32,7 @@ BridgeValue decode(const Value &v, const QString &runtimeDir)
 Value encode(const BridgeValue &v, const QString &runtimeDir)
 {
     if (const Value *plain = std::get_if<Value>(&v))
-        return *plain;
+        return valueTransfer(*plain, runtimeDir);
     if (const frame::Frame *f = std::get_if<frame::Frame>(&v))
         return frameTransfer(*f, runtimeDir);
     return framesTransfer(std::get<NamedFrames>(v), runtimeDir);

@@ -165,6 +165,7 @@ def _orvane_console_setup(marker, runtime, figures_source):
 
     def dec(v):
         import pandas as pd
+        import numpy as np
         if isinstance(v, dict):
             if '__rawframe__' in v:
                 path = v['__rawframe__']
@@ -178,9 +179,23 @@ def _orvane_console_setup(marker, runtime, figures_source):
                     return pd.read_hdf(path, 'df')
                 finally:
                     os.remove(path)
+            if '__tuple__' in v:
+                return tuple(dec(x) for x in v['__tuple__'])
+            if '__ndarray__' in v:
+                path = v['__ndarray__']
+                try:
+                    return np.fromfile(path, dtype=v['dtype']).reshape(tuple(v['shape']))
+                finally:
+                    os.remove(path)
+            if '__objects__' in v:
+                a = np.empty(len(v['__objects__']), dtype=object)
+                a[:] = [dec(x) for x in v['__objects__']]
+                return a.reshape(tuple(v['shape']))
             if '__tables__' in v:
                 tables = v['__tables__']
                 try:
+                    if v.get('tuple'):
+                        return tuple(dec(t) for t in tables)
                     return {k: dec(t) for k, t in zip(v['names'], tables)}
                 finally:
                     for t in tables:
@@ -501,8 +516,82 @@ Value framesTransfer(const NamedFrames &frames, const QString &runtimeDir)
     }
     ValueDict d;
     d.set("__tables__", Value(std::move(tables)));
+    const bool unnamed = std::all_of(frames.begin(), frames.end(),
+                                     [](const auto &named) { return named.first.empty(); });
     d.set("names", Value(std::move(names)));
+    if (unnamed && !frames.empty())
+        d.set("tuple", true);
     return Value(std::move(d));
+}
+
+namespace {
+
+Value valueTransferIn(const Value &v, const QString &runtimeDir, QStringList &written)
+{
+    const auto shapeOf = [](const NdArray &a) {
+        ValueList shape;
+        for (const int64_t n : a.shape)
+            shape.emplace_back(static_cast<long long>(n));
+        return Value(std::move(shape));
+    };
+    switch (v.type()) {
+    case Value::Type::Array: {
+        const NdArray &a = v.array();
+        ValueDict d;
+        if (a.dtype == "object") {
+            ValueList items;
+            for (const Value &o : a.objects)
+                items.push_back(valueTransferIn(o, runtimeDir, written));
+            d.set("__objects__", Value(std::move(items)));
+        } else {
+            const QString path = newFilePath(runtimeDir, "out-", ".raw");
+            written << path;
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) ||
+                f.write(a.bytes.data(), static_cast<qint64>(a.bytes.size())) !=
+                    static_cast<qint64>(a.bytes.size()))
+                throw std::runtime_error("cannot write an array for the console into " +
+                                         path.toStdString());
+            d.set("__ndarray__", path.toStdString());
+            d.set("dtype", a.dtype);
+        }
+        d.set("shape", shapeOf(a));
+        return Value(std::move(d));
+    }
+    case Value::Type::List:
+    case Value::Type::Tuple: {
+        ValueList items;
+        for (const Value &item : v.items())
+            items.push_back(valueTransferIn(item, runtimeDir, written));
+        if (v.isList())
+            return Value(std::move(items));
+        ValueDict d;
+        d.set("__tuple__", Value(std::move(items)));
+        return Value(std::move(d));
+    }
+    case Value::Type::Dict: {
+        ValueDict d;
+        for (const auto &[k, item] : v.dict())
+            d.set(k, valueTransferIn(item, runtimeDir, written));
+        return Value(std::move(d));
+    }
+    default:
+        return v;
+    }
+}
+
+} // namespace
+
+Value valueTransfer(const Value &value, const QString &runtimeDir)
+{
+    QStringList written;
+    try {
+        return valueTransferIn(value, runtimeDir, written);
+    } catch (...) {
+        for (const QString &path : written)
+            QFile::remove(path);
+        throw;
+    }
 }
 
 namespace {

@@ -24,8 +24,12 @@ QString writeFrameFile(const frame::Frame &frame, const QString &runtimeDir);
 // of their raw blocks, which the kernel reads in one go, with the labels beside it; for any
 // other table the store file above. The kernel gets the same DataFrame either way.
 Value frameTransfer(const frame::Frame &frame, const QString &runtimeDir);
-// Named tables (a dict of DataFrames in the kernel), each handed over as frameTransfer does.
+// Named tables (a dict of DataFrames in the kernel), each handed over as frameTransfer does;
+// tables all without a name become a tuple in their order.
 Value framesTransfer(const NamedFrames &frames, const QString &runtimeDir);
+// A function's plain result as the kernel's loader rebuilds it: tuples stay tuples and
+// arrays become numpy arrays (numeric ones as files of their raw bytes in `runtimeDir`).
+Value valueTransfer(const Value &value, const QString &runtimeDir);
 
 // Reads a table file the kernel wrote into `runtimeDir`, then removes it. A path outside
 // that folder, or anything but a regular file directly in it, is refused.

@@ -32,6 +32,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <random>
 #include <set>
@@ -1623,7 +1625,22 @@ std::unique_ptr<OrvTbModel> readcsv(const std::string &filename)
 int demoStart(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const auto book = readexcel("test.xlsx");
+    // The example workbook is the user's file: without it there is nothing to show.
+    const QString example = QDir::current().absoluteFilePath(QStringLiteral("test.xlsx"));
+    if (!QFileInfo(example).isFile()) {
+        std::fprintf(stderr,
+                     "%s: no such file; the demonstration shows the workbook test.xlsx "
+                     "of the working folder\n",
+                     qPrintable(example));
+        return 1;
+    }
+    std::unique_ptr<OrvTbModel> book;
+    try {
+        book = readexcel("test.xlsx");
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(example), e.what());
+        return 1;
+    }
     ORVTableWidget window(book.get());
     window.show();
     return execDemo(app);

@@ -40,6 +40,11 @@ private slots:
         QTest::newRow("micro, negative end")
             << -3e-5 << 1e-6 << QString::fromUtf8("Time (µs)") << -2e-5 << "-20";
         QTest::newRow("kilo") << 1000.0 << 5000.0 << "Time (ks)" << 2000.0 << "2";
+        // Values already in milliseconds: 200 s of them read in seconds, never "kms".
+        QTest::newRow("ms over 200 s") << 0.0 << 200000.0 << "Time (s)" << 100000.0 << "100";
+        QTest::newRow("ms over 40 ms") << 0.0 << 40.0 << "Time (ms)" << 20.0 << "20";
+        QTest::newRow("ms over 0.5 ms")
+            << 0.0 << 0.5 << QString::fromUtf8("Time (µs)") << 0.2 << "200";
     }
     void axisFollowsItsRange()
     {
@@ -50,7 +55,8 @@ private slots:
         QFETCH(QString, tickLabel);
         QCustomPlot plot;
         plot.resize(400, 300);
-        new SiAxisUnits(plot.xAxis, QStringLiteral("Time"), QStringLiteral("s"));
+        const bool ms = QString(QTest::currentDataTag()).startsWith("ms");
+        new SiAxisUnits(plot.xAxis, QStringLiteral("Time"), ms ? QString("ms") : QString("s"));
         plot.xAxis->setRange(lower, upper);
         QCOMPARE(plot.xAxis->label(), label);
         plot.replot();

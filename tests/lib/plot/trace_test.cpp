@@ -366,6 +366,39 @@ void TraceTest::regionMovesWholeOrByEdge()
     drag(&plot, QPoint(px(region->region().second), y), QPoint(px(9), y));
     QVERIFY(std::fabs(region->region().first - 3) <= tol);
     QVERIFY(std::fabs(region->region().second - 9) <= tol);
+
+    // Bounded, an edge set or dragged past a bound stops on it.
+    region->setBounds(1.0, 8.0);
+    QVERIFY(std::fabs(region->region().first - 3) <= tol);
+    QCOMPARE(region->region().second, 8.0);
+    plot.replot();
+    drag(&plot, QPoint(px(5), y), QPoint(px(0.2), y));
+    QCOMPARE(region->region().first, 1.0);
+    region->setRegion(-5, 20);
+    QCOMPARE(region->region(), std::make_pair(1.0, 8.0));
+
+    // The hover look: the band under the mouse, an edge near it, nothing away from both.
+    region->setRegion(3, 6);
+    region->setPen(QPen(Qt::darkGreen, 5));
+    plot.replot();
+    const auto hoverAt = [&](double x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(px(x), y), plot.mapToGlobal(QPoint(px(x), y)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&plot, &move);
+        return region->hover();
+    };
+    QCOMPARE(hoverAt(4.5), LinearRegion::Hover::Body);
+    QCOMPARE(hoverAt(3), LinearRegion::Hover::From);
+    QCOMPARE(hoverAt(6), LinearRegion::Hover::To);
+    hoverAt(4.5);
+    plot.replot();
+    const QImage hot = plot.toPixmap().toImage();
+    QCOMPARE(hoverAt(9.5), LinearRegion::Hover::None);
+    plot.replot();
+    const QImage cold = plot.toPixmap().toImage();
+    const QPoint inside(px(4.5), y);
+    QVERIFY(qAlpha(hot.pixel(inside)) >= qAlpha(cold.pixel(inside)));
+    QVERIFY(hot.pixel(inside) != cold.pixel(inside));
 }
 
 // A recording the page cache does not hold: after a frame of its middle third, the view's own

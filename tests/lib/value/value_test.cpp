@@ -1,3 +1,4 @@
+#include "lib/value/characters.h"
 #include "lib/value/value.h"
 
 #include "support/testsupport.h"
@@ -98,4 +99,27 @@ TEST(ValueDict, keepsInsertionOrder)
     } catch (const std::out_of_range &e) {
         EXPECT_STREQ(e.what(), "key 'zz' is not in the dictionary");
     }
+}
+
+// Cuts of user text keep whole characters, as Python's text[:n] does.
+TEST(LeftCharacters, cutsByCharacterNotByte)
+{
+    struct Case {
+        std::string text;
+        size_t n;
+        std::string cut;
+    };
+    const std::vector<Case> cases{
+        {"µA", 1, "µ"},
+        {"电流电流电流电流电流电流电流电流电流电流电流", 20,
+         "电流电流电流电流电流电流电流电流电流电流"},
+        {"pA", 20, "pA"},
+        {"a😀b", 2, "a😀"},
+        {"", 3, ""},
+        {"\xff\xfe"
+         "b",
+         2, "\xff\xfe"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(leftCharacters(c.text, c.n), c.cut) << c.text;
 }

@@ -166,6 +166,24 @@ TEST(SignalExtraction, headerCarriesUnitsAndCutsLongTexts)
     const frame::Frame h = headerFrame({"a_name_longer_than_twenty"}, {"µA"}, {"float64"});
     EXPECT_EQ(h.columnAt(0).get(0).text(), "a_name_longer_than_t");
     EXPECT_EQ(h.columnAt(0).get(2).text(), "µA");
+
+    // The charge unit is the unit's first character, however many bytes it takes.
+    p.set("unit", "µA");
+    EXPECT_EQ(headerRow(SignalExtraction(p, x).runanalysis().header, 2)[7], "µC");
+}
+
+// The step-finding header cuts its cells at 20 characters, never inside one.
+TEST(IndividualMultistep, headerCellsCutByCharacter)
+{
+    std::vector<double> x(900);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = (i >= 300 && i < 600 ? 50.0 : 100.0) + (i % 2) * 0.5;
+    SignalExtraction engine(parms("IDMS", 80, 100, 10, false), x);
+    const std::string unit = "电流电流电流电流电流电流电流电流电流电流电流";
+    const auto r = engine.runIDMS(x, 10, 100000, PrepareParm(), 0, unit);
+    ASSERT_TRUE(r.success) << r.message;
+    EXPECT_EQ(r.header[2][0], "电流电流电流电流电流电流电流电流电流电流");
+    EXPECT_EQ(r.header[2][5], "ms");
 }
 
 // The caller's dictionary is left alone; the engine's own copy gains "fs".

@@ -197,6 +197,11 @@ private slots:
         m_win->delete_regions[0]->setRegion(2.5, 1.0);  // edges dragged past each other
         m_win->delete_regions[1]->setRegion(2.0, 3.0);  // overlaps the first
         m_win->delete_regions[2]->setRegion(8.0, 20.0); // past the end: the last sample stays
+        // Edges stop on the channel's first and last time.
+        QCOMPARE(m_win->delete_regions[2]->region(), std::make_pair(8.0, 9.99));
+        m_win->delete_regions[1]->setRegion(-3.0, 3.0);
+        QCOMPARE(m_win->delete_regions[1]->region().first, 0.0);
+        m_win->delete_regions[1]->setRegion(2.0, 3.0);
         dia->accept();
         QVERIFY(!m_win->deleting_mode);
         QVERIFY(m_win->delete_regions.empty());

@@ -399,6 +399,26 @@ private slots:
         QVERIFY(w->yaxisrange().first <= 0 && w->yaxisrange().second >= 10);
     }
 
+    // Autoscale switches automatic ranging on: data changed in place (a filter) refit the
+    // view until the user zooms, after which the view stays.
+    void autoscaleFollowsChangedData()
+    {
+        auto w = openWindow(oneChannel(ramp(101, 0, 10)));
+        w->pw->xAxis->setRange(2, 4);
+        QVERIFY(!w->autoRange());
+        w->autoscale();
+        QVERIFY(w->autoRange());
+        w->model->viewdata().setData(SampleArray::fromVector(ramp(101, -500, 500)));
+        w->updateplot(false);
+        QCOMPARE(w->xaxisrange(), std::make_pair(0.0, 10.0));
+        QVERIFY(w->yaxisrange().first <= -500 && w->yaxisrange().second >= 500);
+        w->pw->yAxis->setRange(0, 1);
+        QVERIFY(!w->autoRange());
+        w->model->viewdata().setData(SampleArray::fromVector(ramp(101, 0, 10)));
+        w->updateplot(false);
+        QCOMPARE(w->yaxisrange(), std::make_pair(0.0, 1.0));
+    }
+
     void cursorTexts_data()
     {
         QTest::addColumn<double>("d");
@@ -568,6 +588,14 @@ private slots:
         auto c = openWindow(oneChannel({5, 5, 5}));
         QCOMPARE(c->baselinecurose->value(), 5.0);
         QCOMPARE(c->levelcurose->value(), 5.0);
+        // Two thirds of the mean however wide the spread: mean 0 puts both lines at 0, mean
+        // 30 over 0..300 the threshold at 20.
+        auto zero = openWindow(oneChannel({-1, 0, 1}));
+        QCOMPARE(zero->baselinecurose->value(), 0.0);
+        QCOMPARE(zero->levelcurose->value(), 0.0);
+        auto wide = openWindow(oneChannel({0, 0, 0, 0, 0, 0, 0, 0, 0, 300}));
+        QCOMPARE(wide->baselinecurose->value(), 30.0);
+        QCOMPARE(wide->levelcurose->value(), 20.0);
     }
 
     // ---- playback

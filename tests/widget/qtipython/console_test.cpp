@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <QTest>
+#include <cstring>
 #include <signal.h>
 
 using namespace orvane;
@@ -93,6 +94,18 @@ TEST(ConsoleWidget, hostNamesAreServedAndTypedCellsRun)
     });
     names->setFunction("addsheet", [](const BridgeCall &) { return BridgeResult{}; });
     names->setFunction("addfig", [](const BridgeCall &) { return BridgeResult{}; });
+    // A pair of tables and a pair of arrays, as the toolbox's getsheet and getrawdata give.
+    names->setFunction("getsheet", [](const BridgeCall &) {
+        return BridgeResult{NamedFrames{{"", sampleFrame()}, {"", sampleFrame()}}, {}};
+    });
+    names->setFunction("getrawdata", [](const BridgeCall &) {
+        NdArray a{"float64", {2, 3}, std::string(6 * sizeof(double), '\0'), {}};
+        const double v[6] = {0, 1, 2, 3, 4, 5.5};
+        std::memcpy(a.bytes.data(), v, sizeof(v));
+        ValueDict d;
+        d.set("keys", Value::tuple({Value("a"), Value(1)}));
+        return BridgeResult{Value::tuple({Value(a), Value(std::move(d))}), {}};
+    });
     names->setKernelObject("np", "None"); // a host entry under a console name is replaced
 
     consolepanel::ConsoleWidget console(nullptr, names, "ipy");
@@ -100,8 +113,9 @@ TEST(ConsoleWidget, hostNamesAreServedAndTypedCellsRun)
     ASSERT_TRUE(waitReady(console));
     EXPECT_EQ(console.objectname, "ipy");
     EXPECT_TRUE(console.objectName().isEmpty());
-    EXPECT_EQ(names->names(), (std::vector<std::string>{"getpj", "getfig", "addtb", "addsheet",
-                                                        "addfig", "np", "plt", "pd", "ld"}));
+    EXPECT_EQ(names->names(),
+              (std::vector<std::string>{"getpj", "getfig", "addtb", "addsheet", "addfig",
+                                        "getsheet", "getrawdata", "np", "plt", "pd", "ld"}));
     EXPECT_TRUE(console.banner().endsWith(tips));
 
     ASSERT_TRUE(typeAndRun(console, "x = 6 * 7"));
@@ -117,6 +131,14 @@ TEST(ConsoleWidget, hostNamesAreServedAndTypedCellsRun)
         << documentText(console).toStdString();
     ASSERT_TRUE(typeAndRun(console, "wb = getpj('f,Table,wb'); (list(wb), wb['S2'].equals(df))"));
     EXPECT_TRUE(documentText(console).contains("Out[4]: (['Sheet1', 'S2'], True)"))
+        << documentText(console).toStdString();
+    ASSERT_TRUE(typeAndRun(console, "table, header = getsheet(); "
+                                    "(type(getsheet()).__name__, header.equals(df))"));
+    EXPECT_TRUE(documentText(console).contains("Out[5]: ('tuple', True)"))
+        << documentText(console).toStdString();
+    ASSERT_TRUE(typeAndRun(console, "t, d = getrawdata(); (type(t).__name__, t.shape, t[1, 2], "
+                                    "d['keys'])"));
+    EXPECT_TRUE(documentText(console).contains("Out[6]: ('ndarray', (2, 3), 5.5, ('a', 1))"))
         << documentText(console).toStdString();
     ASSERT_TRUE(typeAndRun(console, "getpj('f,Data,rec')"));
     EXPECT_TRUE(documentText(console).contains("Not a ORV table"));

@@ -1,4 +1,5 @@
 // The event-table head and sheet header, the step slices and the result tables.
+#include "lib/value/characters.h"
 #include "widget/divizadeduvovur/poresignalmodel.h"
 
 #include <algorithm>
@@ -12,15 +13,6 @@ using frame::Index;
 
 namespace {
 
-// The first character of a UTF-8 text (all bytes of its first code point).
-std::string firstCharacter(const std::string &text)
-{
-    size_t n = 1;
-    while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        ++n;
-    return text.substr(0, n);
-}
-
 double cell(const Frame &t, size_t row, const char *column)
 {
     return t.columnAt(t.columnPosition(Value(column))).get(row).toDouble();
@@ -33,7 +25,7 @@ std::vector<std::pair<std::string, std::string>> SignalModel::basehead() const
     if (unit.empty())
         throw std::invalid_argument("the unit is empty: the charge unit needs its first character");
     const std::string &u = unit;
-    const std::string charge = firstCharacter(u) + "C";
+    const std::string charge = leftCharacters(u, 1) + "C";
     std::vector<std::pair<std::string, std::string>> out;
     const auto &names = poresignalmodel::head;
     const auto &units = poresignalmodel::unit;

@@ -1,3 +1,4 @@
+#include "lib/value/characters.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 #include "widget/divizadeduvovur/stepfitting/working_p.h"
 
@@ -48,11 +49,7 @@ int64_t integer(const ValueDict &d, const char *key)
 std::string cut20(const std::string &s)
 {
     // Twenty characters, not bytes: numpy's U20 counts code points.
-    std::size_t count = 0, i = 0;
-    for (; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && count++ == 20)
-            break;
-    return s.substr(0, i);
+    return leftCharacters(s, 20);
 }
 
 } // namespace
@@ -123,7 +120,7 @@ void SignalExtraction::init(const ValueDict &parmZip)
     m_head = {{"Baseline", u},    {"Baseline_std", u},
               {"Current", u},     {"I_I0", ""},
               {"DeltaI", u},      {"DeltaI_I0", ""},
-              {"Time", "ms"},     {"Charge", u.substr(0, 1) + "C"},
+              {"Time", "ms"},     {"Charge", leftCharacters(u, 1) + "C"},
               {"std", u},         {"InitialTime", "ms"},
               {"timediff", "ms"}, {"tau1", "ms"},
               {"tau2", "ms"},     {"signalLabel", ""},

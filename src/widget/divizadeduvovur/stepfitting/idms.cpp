@@ -1,3 +1,4 @@
+#include "lib/value/characters.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 #include "widget/divizadeduvovur/stepfitting/working_p.h"
 
@@ -159,7 +160,7 @@ IdmsResult SignalExtraction::runIDMS(std::span<const double> data, double fluctu
                       std::vector<std::string>(8, "float64")};
         for (auto &row : out.header)
             for (auto &cell : row)
-                cell = cell.substr(0, 20);
+                cell = leftCharacters(cell, 20);
         out.success = true;
     } catch (const std::exception &e) {
         out.message = e.what();

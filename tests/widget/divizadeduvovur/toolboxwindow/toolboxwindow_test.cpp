@@ -2,6 +2,7 @@
 // lines and their edits, hand-marked steps, manual splitting, marking, results, the model
 // file, the console names and script command, and batches with the window's actions.
 #include "widget/divizadeduvovur/toolboxwindow.h"
+#include "widget/qtipython/kernelsupport.h"
 
 #include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
@@ -1262,6 +1263,8 @@ void ToolboxWindowTest::consoleNamesFollowTheModel()
     const auto sheet = std::get<console::NamedFrames>(names->find("getsheet")->function({}).value);
     QCOMPARE(sheet.at(0).second.rowCount(), size_t(0));
     QCOMPARE(sheet.at(1).second.rowCount(), size_t(4));
+    // It reaches the console as a pair, so that `table, header = getsheet()` unpacks.
+    QCOMPARE(console::framesTransfer(sheet, dir.path()).dict().at("tuple"), Value(true));
 
     // A two-column fit reaches the console as samples x 2, row by row.
     const QString two =

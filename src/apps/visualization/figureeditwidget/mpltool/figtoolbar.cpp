@@ -20,6 +20,26 @@
 
 namespace orvane::visualization {
 
+namespace {
+
+QString &savefigFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString savefigDirectory()
+{
+    return savefigFolder().isEmpty() ? QDir::homePath() : savefigFolder();
+}
+
+void setSavefigDirectory(const QString &folder)
+{
+    savefigFolder() = folder;
+}
+
 FigToolbar::FigToolbar(FigureCanvas *canvas, QWidget *parent)
     : QToolBar(parent), m_canvas(canvas), m_window(parent)
 {
@@ -126,7 +146,7 @@ Figuresave *FigToolbar::save_figure()
     name = name.replace(unsafe, QStringLiteral("_")).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("figure");
-    dlg->init(name, saveFolder.isEmpty() ? QDir::homePath() : saveFolder);
+    dlg->init(name, savefigDirectory());
     // PNG first, as the tool bar always proposed; the list itself starts with ".bmp".
     dlg->ui->figformat->setCurrentIndex(std::max<qsizetype>(0, dlg->format.indexOf(".png")));
     gui::connectGuarded(dlg, &Figuresave::saveSignal, this, QStringLiteral("Figure Save"),
@@ -156,7 +176,7 @@ bool FigToolbar::saveFigureAs(const ValueDict &parm)
                              QString::fromStdString(r.message), QMessageBox::Ok);
         return false;
     }
-    saveFolder = QFileInfo(file).absolutePath();
+    setSavefigDirectory(QFileInfo(file).absolutePath());
     return true;
 }
 

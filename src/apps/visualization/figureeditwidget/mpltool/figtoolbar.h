@@ -18,6 +18,11 @@ namespace orvane::visualization {
 class FigureCanvas;
 class Figuresave;
 
+// The run-time setting "savefig.directory": the folder every figure's save dialog proposes
+// (the home folder until set); a save moves it to the folder saved into. GUI thread.
+QString savefigDirectory();
+void setSavefigDirectory(const QString &folder);
+
 // The navigation tool bar of a figure canvas: a history of views (home, back, forward), the
 // pan and rubber-band zoom modes, the subplot margins and the save dialog. The window puts
 // its own actions on it; `_actions` holds them by object name.
@@ -48,8 +53,6 @@ public:
 
     std::map<QString, QAction *> _actions;
     QLabel *locLabel = nullptr;
-    // The folder the save dialog proposes: the one the figure was last saved into.
-    QString saveFolder;
 
 private:
     using View = std::vector<std::pair<std::pair<double, double>, std::pair<double, double>>>;

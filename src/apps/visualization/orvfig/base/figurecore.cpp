@@ -579,6 +579,13 @@ QAction *Fig2DCore::action(const QString &objectName) const
     return nullptr;
 }
 
+void Fig2DCore::setFigsize(std::pair<double, double> cm)
+{
+    const auto [w, h] = cmtoinch(cm);
+    fig->set_size_inches(w, h);
+    canvas->resize(int(std::lround(w * 100)), int(std::lround(h * 100)));
+}
+
 void Fig2DCore::creatfig(std::pair<double, double> figsize)
 {
     const double dpi = settingNumber(mplSettings(), "figdpi");

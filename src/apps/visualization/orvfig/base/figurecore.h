@@ -164,6 +164,8 @@ public:
 
     // Grid, axes and artists.
     void creatfig(std::pair<double, double> figsize);
+    // Gives the figure a new size (width, height in centimetres) and the canvas with it.
+    void setFigsize(std::pair<double, double> cm);
     void buildgridspec(int rows = 1, int cols = 1, bool build = false, std::optional<int> num = {},
                        plot::GridSpec::Params options = {});
     void buildaxs(int rows = 1, int cols = 1, std::optional<int> num = {});

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <string_view>
 
 namespace orvane::visualization {
 
@@ -230,32 +231,53 @@ ValueDict getfittingdata(Figurestore &store)
     return out;
 }
 
+namespace {
+
+// A failed save names the file it was writing first, whatever part of the figure failed.
+template <class Write> void savingTo(const std::string &path, Write &&write)
+{
+    try {
+        write();
+    } catch (const std::exception &e) {
+        const std::string head = "could not save '" + path + "'";
+        if (std::string_view(e.what()).starts_with(head))
+            throw;
+        throw h5::Error(head + ": " + e.what());
+    }
+}
+
+} // namespace
+
 void writeOrvfig(const std::string &path, const Value &version, const std::string &title,
                  const FigureFiller &fill)
 {
-    h5::HDFStore hf(path, h5::HDFStore::Mode::Write);
-    hf.root().setAttribute("version", version);
-    h5::Group root = hf.root();
-    h5::Group g = root.createGroup(escapeName(title));
-    fill(hf, g);
-    hf.close();
+    savingTo(path, [&] {
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Write);
+        hf.root().setAttribute("version", version);
+        h5::Group root = hf.root();
+        h5::Group g = root.createGroup(escapeName(title));
+        fill(hf, g);
+        hf.close();
+    });
 }
 
 void writeOrvfigz(const std::string &path, const Value &version,
                   const std::vector<std::pair<std::string, FigureFiller>> &figures)
 {
-    h5::HDFStore hf(path, h5::HDFStore::Mode::Write);
-    h5::Group root = hf.root();
-    root.setAttribute("version", version);
-    std::vector<std::string> names;
-    for (const auto &f : figures)
-        names.push_back(f.first);
-    root.setAttribute("figurelist", texts(names));
-    for (const auto &[name, fill] : figures) {
-        h5::Group g = root.createGroup(escapeName(name));
-        fill(hf, g);
-    }
-    hf.close();
+    savingTo(path, [&] {
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Write);
+        h5::Group root = hf.root();
+        root.setAttribute("version", version);
+        std::vector<std::string> names;
+        for (const auto &f : figures)
+            names.push_back(f.first);
+        root.setAttribute("figurelist", texts(names));
+        for (const auto &[name, fill] : figures) {
+            h5::Group g = root.createGroup(escapeName(name));
+            fill(hf, g);
+        }
+        hf.close();
+    });
 }
 
 std::vector<std::pair<std::string, h5::Group>> figureGroups(const h5::HDFStore &hf)

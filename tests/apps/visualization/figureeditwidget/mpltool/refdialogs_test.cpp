@@ -916,7 +916,7 @@ private slots:
     {
         auto w = lineWindow();
         QTemporaryDir dir;
-        w->toolbar->saveFolder = dir.path();
+        setSavefigDirectory(dir.path());
         Figuresave *dlg = w->toolbar->save_figure();
         QCOMPARE(dlg->ui->path->text(), dir.path());
         QCOMPARE(dlg->ui->fn->text(), QString("Line1"));

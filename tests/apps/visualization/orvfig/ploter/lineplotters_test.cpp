@@ -191,6 +191,46 @@ private slots:
         }
     }
 
+    // "figsize" given to the entry replaces the configured size and lasts through the draw;
+    // the style changes nothing; a keyword no window takes, or a size that is none, is
+    // refused by name and leaves no window.
+    void entryPassesTheFigureSize()
+    {
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {column("t", "s", {1, 2, 3})}}, {"Y", {column("c", "pA", {4, 5, 6})}}});
+        const ValueDict info{{"rootitem", "Figure"}, {"childitem", "f"}};
+        Visual2D entry(info, "Linechart1ax", "ggplot",
+                       ValueDict{{"figsize", Value::tuple({Value(25.4), Value(12.7)})}});
+        entry.loaddata(input);
+        std::string message;
+        Drawn d;
+        std::tie(d.ok, d.win) = entry.draw(&message);
+        QVERIFY2(d.ok, message.c_str());
+        const auto [w, h] = d.win->fig->get_size_inches();
+        QVERIFY(std::abs(w - 10.0) < 1e-9 && std::abs(h - 5.0) < 1e-9);
+        Visual2D plain(info, "Linechart1ax");
+        const auto configured = plain.figobj()->fig->get_size_inches();
+        QVERIFY(std::abs(configured.first - 10.0) > 1e-6);
+        plain.figobj()->closewithoutconfirm = true;
+        plain.figobj()->close();
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int before = QApplication::topLevelWidgets().size();
+        for (const ValueDict &bad :
+             {ValueDict{{"dpi", Value(300)}}, ValueDict{{"figsize", Value::tuple({Value(10)})}},
+              ValueDict{{"figsize", Value::tuple({Value(-1), Value(5)})}}}) {
+            try {
+                Visual2D refused(info, "Linechart1ax", "default", bad);
+                QFAIL("a bad keyword was taken");
+            } catch (const std::invalid_argument &e) {
+                QVERIFY2(QString(e.what()).contains(QString::fromStdString(bad.begin()->first)),
+                         e.what());
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(QApplication::topLevelWidgets().size(), before);
+    }
+
     void stemchartFormatsByPosition()
     {
         const PlotInput input =
