@@ -541,12 +541,16 @@ void Orvane::gcauto()
 
 // ---- Title and save state ---------------------------------------------------------------
 
-void Orvane::updatewindowTitle()
+QString Orvane::projectTitle() const
 {
     if (isnamed)
-        setWindowTitle(QStringLiteral("Orvane    %1/%2").arg(defaultsPath, projectname));
-    else
-        setWindowTitle(QStringLiteral("Orvane    %1*").arg(projectname));
+        return QStringLiteral("Orvane    %1/%2").arg(defaultsPath, projectname);
+    return QStringLiteral("Orvane    %1*").arg(projectname);
+}
+
+void Orvane::updatewindowTitle()
+{
+    setWindowTitle(projectTitle());
 }
 
 void Orvane::updatesavestatus(bool unsavedNow)
@@ -556,8 +560,13 @@ void Orvane::updatesavestatus(bool unsavedNow)
         unsaved = hasWork();
         return;
     }
-    if (!windowTitle().endsWith(QLatin1Char('*')))
-        setWindowTitle(windowTitle() + QLatin1Char('*'));
+    // Made from the project, never from the shown title: while a sub-window is maximized the
+    // area shows its name after ours, and a mark added to that text kept the name for good.
+    const QString marked = projectTitle().endsWith(QLatin1Char('*'))
+                               ? projectTitle()
+                               : projectTitle() + QLatin1Char('*');
+    if (!windowTitle().startsWith(marked))
+        setWindowTitle(marked);
     unsaved = unsavedNow;
 }
 
