@@ -1104,7 +1104,8 @@ void Orvane::viewfittedSignal()
     view->info = ValueDict{
         {"rootitem", Value(*folder)}, {"childitem", Value("Table")}, {"itemname", Value(item)}};
     view->setWindowTitle(title);
-    openSubWindow(view, QSize(900, 600), view->windowIcon());
+    // The program's own icon, as the viewer it comes from: the view sets none of its own.
+    openSubWindow(view, QSize(900, 600), windowIcon());
     view->_initplot();
 }
 
