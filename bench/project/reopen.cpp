@@ -152,7 +152,8 @@ int benchReopen(int argc, char **argv)
         QString::fromLocal8Bit(reopen.readAllStandardOutput()).trimmed().split(' ');
     if (const char *keep = std::getenv("ORVANE_BENCH_SHOT"))
         std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove_all(dir);
+    if (!std::getenv("ORVANE_BENCH_KEEP"))
+        std::filesystem::remove_all(dir);
     if (reopen.exitCode() != 0 || got.size() != 5) {
         std::fprintf(stderr, "the reopening run failed: %s\n",
                      reopen.readAllStandardError().constData());
