@@ -553,12 +553,16 @@ void Orvane::checksys()
 
 // ---- Title and save state ---------------------------------------------------------------
 
-void Orvane::updatewindowTitle()
+QString Orvane::projectTitle() const
 {
     if (isnamed)
-        setWindowTitle(QStringLiteral("Orvane    %1/%2").arg(defaultsPath, projectname));
-    else
-        setWindowTitle(QStringLiteral("Orvane    %1*").arg(projectname));
+        return QStringLiteral("Orvane    %1/%2").arg(defaultsPath, projectname);
+    return QStringLiteral("Orvane    %1*").arg(projectname);
+}
+
+void Orvane::updatewindowTitle()
+{
+    setWindowTitle(projectTitle());
 }
 
 void Orvane::updatesavestatus(bool unsavedNow)
@@ -568,8 +572,13 @@ void Orvane::updatesavestatus(bool unsavedNow)
         unsaved = hasWork();
         return;
     }
-    if (!windowTitle().endsWith(QLatin1Char('*')))
-        setWindowTitle(windowTitle() + QLatin1Char('*'));
+    // Made from the project, never from the shown title: while a sub-window is maximized the
+    // area shows its name after ours, and a mark added to that text kept the name for good.
+    const QString marked = projectTitle().endsWith(QLatin1Char('*'))
+                               ? projectTitle()
+                               : projectTitle() + QLatin1Char('*');
+    if (!windowTitle().startsWith(marked))
+        setWindowTitle(marked);
     unsaved = unsavedNow;
 }
 
@@ -1109,7 +1118,8 @@ void Orvane::viewfittedSignal()
     view->info = ValueDict{
         {"rootitem", Value(*folder)}, {"childitem", Value("Table")}, {"itemname", Value(item)}};
     view->setWindowTitle(title);
-    openSubWindow(view, QSize(900, 600), view->windowIcon());
+    // The program's own icon, as the viewer it comes from: the view sets none of its own.
+    openSubWindow(view, QSize(900, 600), windowIcon());
     view->_initplot();
 }
 

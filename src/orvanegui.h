@@ -101,6 +101,9 @@ public:
 
     // Title and save state.
     void updatewindowTitle();
+    // The title of the project as it stands saved: "Orvane    <folder>/<name>", or the
+    // unnamed project's "Orvane    <name>*".
+    QString projectTitle() const;
     void updatesavestatus(bool unsavedNow = true);
     ValueDict currentSelectedItem() const;
     // Asks Save / Discard / Cancel when the project has unsaved work; false: stay.

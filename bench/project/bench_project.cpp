@@ -1,7 +1,12 @@
 // Saving and loading a project of one folder that holds a two-channel float32 recording and an
 // event workbook, against PyTables, pandas and zipfile doing the same in the same run.
+// With --reopen: a project with an extraction saved and reopened in a fresh process (reopen.h).
 #include "support/benchsupport.h"
 #include "utils/orvbase/orvmodel.h"
+
+#ifdef ORVANE_BENCH_REOPEN
+#include "reopen.h"
+#endif
 
 #include <QCoreApplication>
 
@@ -28,6 +33,10 @@ double rssMiB()
 
 int main(int argc, char **argv)
 {
+#ifdef ORVANE_BENCH_REOPEN
+    if (argc > 1 && std::string(argv[1]).rfind("--reopen", 0) == 0)
+        return benchReopen(argc, argv);
+#endif
     QCoreApplication app(argc, argv);
     const size_t samples = argc > 1 ? std::stoul(argv[1]) : 100'000'000;
     const size_t rows = argc > 2 ? std::stoul(argv[2]) : 1'000'000;

@@ -1299,10 +1299,28 @@ QMdiSubWindow *Workspacewidget::openSubWindow(QWidget *window, QSize size, const
     if (const QMdiSubWindow *active = mdiMain->activeSubWindow();
         active && active->isVisible() && !active->isMinimized() && !active->isMaximized())
         after = active->pos();
+    // Past the spots other windows already hold: figures are made from the sheet, which is
+    // active again for each, so stepping from the active window alone put every new figure
+    // at the same spot over the last.
+    const QSize area = mdiMain->viewport()->size();
+    QRect place = subWindowPlace(size, area, after);
+    const QList<QMdiSubWindow *> open = mdiMain->subWindowList();
+    auto taken = [&](QPoint at) {
+        for (const QMdiSubWindow *w : open)
+            if (w->isVisible() && !w->isMinimized() && !w->isMaximized() && w->pos() == at)
+                return true;
+        return false;
+    };
+    for (qsizetype tries = 0; tries < open.size() && taken(place.topLeft()); ++tries) {
+        const QRect next = subWindowPlace(size, area, place.topLeft());
+        if (next.topLeft() == place.topLeft())
+            break;
+        place = next;
+    }
     QMdiSubWindow *sub = mdiMain->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(icon);
-    sub->setGeometry(subWindowPlace(size, mdiMain->viewport()->size(), after));
+    sub->setGeometry(place);
     bringForward(sub);
     return sub;
 }

@@ -100,6 +100,8 @@ private slots:
     void dropsAreAcceptedWhenImported();
     void toolTabsStayInReach_data();
     void toolTabsStayInReach();
+    void titleNamesOneMaximizedWindow();
+    void figuresFromOneSheetCascade();
 
 private:
     ScriptedAsker m_asker;
@@ -355,6 +357,67 @@ void OrvaneWindowsTest::toolTabsStayInReach()
         !shots.isEmpty() && width == 520)
         sheet->parentWidget()->grab().save(
             shots + (reportPane ? "/sheet_tabs_520_report.png" : "/sheet_tabs_520.png"));
+}
+
+// While a sub-window is maximized the area shows its name after the project's; marking the
+// project changed must not take that name into the project's title, or each maximized window
+// added one more until the next save.
+void OrvaneWindowsTest::titleNamesOneMaximizedWindow()
+{
+    Orvane w(false);
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.isnamed = true;
+    w.defaultsPath = "/data";
+    w.projectname = "a.orv";
+    w.unsaved = false;
+    w.updatewindowTitle();
+    const QString marked = QStringLiteral("Orvane    /data/a.orv*");
+    for (int k = 0; k < 4; ++k) {
+        w.createNewTable(); // marks the project changed
+        QMdiSubWindow *sub = w.mdiMain->activeSubWindow();
+        QVERIFY(sub);
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        w.model().addnewTable();
+        QCoreApplication::processEvents();
+        QVERIFY2(w.windowTitle().startsWith(marked), qPrintable(w.windowTitle()));
+        QVERIFY2(w.windowTitle().count(QStringLiteral(" - [")) <= 1, qPrintable(w.windowTitle()));
+    }
+    for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+        sub->showNormal();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.windowTitle(), marked);
+}
+
+// Each figure is made with the sheet active again; the new ones step down from each other
+// rather than all opening at the one spot past the sheet.
+void OrvaneWindowsTest::figuresFromOneSheetCascade()
+{
+    Orvane w(false);
+    w.resize(1400, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ORVTableWidget *sheet = sheetWithData(w);
+    QVERIFY(sheet);
+    auto *sheetWindow = qobject_cast<QMdiSubWindow *>(sheet->parentWidget());
+    QVERIFY(sheetWindow);
+    QList<QPoint> places;
+    for (int k = 0; k < 4; ++k) {
+        w.mdiMain->setActiveSubWindow(sheetWindow);
+        w.allfigureentry("actionHistchart");
+        QMdiSubWindow *figure = w.mdiMain->activeSubWindow();
+        QVERIFY(figure && figure != sheetWindow);
+        QVERIFY2(!places.contains(figure->pos()),
+                 qPrintable(QStringLiteral("figure %1 at %2,%3 over another")
+                                .arg(k)
+                                .arg(figure->x())
+                                .arg(figure->y())));
+        QVERIFY(w.mdiMain->viewport()->rect().contains(figure->geometry()));
+        places << figure->pos();
+    }
+    QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
 }
 
 int main(int argc, char **argv)

@@ -10,7 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <list>
 #include <memory>
+#include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orvane::h5 {
 
@@ -573,6 +578,183 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
         if (pending.valid())
             pending.get();
         std::swap(current, next);
+    }
+}
+
+// Decoded chunks kept for the next reads: a draw walks a column in pieces from several
+// threads, and every single-cell read of the same stretch would decode its chunk again.
+struct StoredRows::Cache {
+    std::mutex mutex;
+    std::list<std::pair<size_t, std::shared_ptr<const std::vector<char>>>> recent;
+    size_t most = 4;
+};
+
+std::shared_ptr<const StoredRows> StoredRows::open(const Dataset &dataset)
+{
+    std::lock_guard lock(libraryMutex());
+    const std::string what = "'" + dataset.path() + "'";
+    const std::vector<hsize_t> dims = dataset.shape();
+    if (dims.size() != 2 || dims[0] == 0 || dims[1] == 0)
+        return nullptr;
+    Handle dcpl = plistHandle(H5Dget_create_plist(dataset.id()), "creation list of " + what);
+    if (H5Pget_layout(dcpl.id()) != H5D_CHUNKED || H5Pget_nfilters(dcpl.id()) != 1)
+        return nullptr;
+    unsigned flags = 0;
+    size_t nvalues = 0;
+    if (H5Pget_filter2(dcpl.id(), 0, &flags, &nvalues, nullptr, 0, nullptr, nullptr) !=
+        kBloscFilter)
+        return nullptr;
+    Handle type = dataset.type();
+    size_t item = 0;
+    if (H5Tequal(type.id(), H5T_NATIVE_DOUBLE) > 0)
+        item = 8;
+    else if (H5Tequal(type.id(), H5T_NATIVE_FLOAT) > 0)
+        item = 4;
+    H5Eclear2(H5E_DEFAULT);
+    if (item == 0)
+        return nullptr;
+    std::vector<hsize_t> chunk(2);
+    if (H5Pget_chunk(dcpl.id(), 2, chunk.data()) != 2)
+        throw Error(what + " has a damaged chunk layout");
+    // Whole rows in each chunk, and no larger than blosc codes or its array holds.
+    if (chunk[1] != dims[1] || chunk[0] == 0 || chunk[0] > (uint64_t(1) << 32) / chunk[1])
+        return nullptr;
+    const uint64_t chunkBytes = chunk[0] * chunk[1] * item;
+    if (chunkBytes > BLOSC_MAX_BUFFERSIZE ||
+        chunkBytes > std::max<uint64_t>(dims[0] * dims[1] * item, kSmallChunk))
+        throw Error(what + " has chunks of " + std::to_string(chunkBytes) +
+                    " bytes, more than its array holds");
+    const RawFile source = RawFile::of(dataset, what);
+    const FileFacts &facts = source.facts();
+    if (facts.image || facts.fd < 0)
+        return nullptr;
+    std::shared_ptr<StoredRows> out(new StoredRows());
+    out->m_what = what;
+    out->m_rows = size_t(dims[0]);
+    out->m_cols = size_t(dims[1]);
+    out->m_chunkRows = size_t(chunk[0]);
+    out->m_itemSize = item;
+    out->m_base = facts.base;
+    out->m_fdOffset = facts.fdOffset;
+    out->m_fileSize = facts.size;
+    const ChunkGrid grid(dims, chunk);
+    out->m_chunks.resize(grid.total);
+    hsize_t offset[2], count[2];
+    for (size_t i = 0; i < grid.total; ++i) {
+        grid.region(i, offset, count);
+        unsigned mask = 0;
+        haddr_t address = HADDR_UNDEF;
+        hsize_t size = 0;
+        check(H5Dget_chunk_info_by_coord(dataset.id(), offset, &mask, &address, &size),
+              "locate a chunk of " + what);
+        if (size > facts.size || size > chunkBytes + BLOSC_MAX_OVERHEAD)
+            throw Error(what + " has a stored chunk larger than its shape");
+        Stored &c = out->m_chunks[i];
+        if (address != HADDR_UNDEF) {
+            c.address = address;
+            c.size = size_t(size);
+            c.raw = (mask & 1u) != 0;
+            if (c.raw && c.size != chunkBytes)
+                throw Error(what + " has an uncompressed chunk of the wrong size");
+        }
+    }
+    out->m_cache = std::make_unique<Cache>();
+    out->m_cache->most = size_t(std::max<uint64_t>(4, (uint64_t(32) << 20) / chunkBytes));
+    // Last, so that a failure above leaks no descriptor.
+    out->m_fd = ::fcntl(facts.fd, F_DUPFD_CLOEXEC, 0);
+    if (out->m_fd < 0)
+        throw Error(what + ": cannot hold the file open for reading its chunks");
+    return out;
+}
+
+StoredRows::~StoredRows()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+size_t StoredRows::cachedBytes() const
+{
+    std::lock_guard lock(m_cache->mutex);
+    size_t n = 0;
+    for (const auto &entry : m_cache->recent)
+        n += entry.second->size();
+    return n;
+}
+
+std::shared_ptr<const std::vector<char>> StoredRows::chunk(size_t index) const
+{
+    {
+        std::lock_guard lock(m_cache->mutex);
+        for (auto it = m_cache->recent.begin(); it != m_cache->recent.end(); ++it)
+            if (it->first == index) {
+                m_cache->recent.splice(m_cache->recent.begin(), m_cache->recent, it);
+                return it->second;
+            }
+    }
+    // Decoded outside the lock: other readers go on with the chunks they need.
+    const size_t chunkBytes = m_chunkRows * m_cols * m_itemSize;
+    auto raw = std::make_shared<std::vector<char>>(chunkBytes);
+    const Stored &c = m_chunks[index];
+    auto readStored = [&](char *to, size_t n) {
+        const uint64_t pos = m_base + c.address;
+        if (c.address > m_fileSize || m_base > m_fileSize - c.address ||
+            n > m_fileSize - m_base - c.address)
+            throw Error(m_what + " points past the end of the file");
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(m_fd, to + done, n - done, off_t(m_fdOffset + pos + done));
+            if (got <= 0)
+                throw Error(m_what + " cannot be read from the file");
+            done += size_t(got);
+        }
+    };
+    if (c.size == 0) {
+        // never written: HDF5's fill value, already zero
+    } else if (c.raw) {
+        readStored(raw->data(), chunkBytes);
+    } else {
+        std::vector<char> stored(c.size);
+        readStored(stored.data(), c.size);
+        size_t outBytes = 0;
+        if (blosc_cbuffer_validate(stored.data(), stored.size(), &outBytes) < 0 ||
+            outBytes != chunkBytes ||
+            blosc_decompress_ctx(stored.data(), raw->data(), outBytes, 1) != int(chunkBytes))
+            throw Error(m_what + " has a damaged compressed chunk");
+    }
+    std::lock_guard lock(m_cache->mutex);
+    m_cache->recent.emplace_front(index, raw);
+    while (m_cache->recent.size() > m_cache->most)
+        m_cache->recent.pop_back();
+    return raw;
+}
+
+void StoredRows::read(size_t col, size_t first, std::span<double> out) const
+{
+    if (col >= m_cols || first > m_rows || out.size() > m_rows - first)
+        throw std::out_of_range(m_what + ": rows " + std::to_string(first) + " to " +
+                                std::to_string(first + out.size()) + " of column " +
+                                std::to_string(col) + " lie outside " + std::to_string(m_rows) +
+                                " x " + std::to_string(m_cols));
+    size_t at = 0;
+    while (at < out.size()) {
+        const size_t row = first + at;
+        const size_t index = row / m_chunkRows, inChunk = row % m_chunkRows;
+        const size_t n = std::min(out.size() - at, m_chunkRows - inChunk);
+        const std::shared_ptr<const std::vector<char>> bytes = chunk(index);
+        const char *p = bytes->data() + (inChunk * m_cols + col) * m_itemSize;
+        const size_t stride = m_cols * m_itemSize;
+        if (m_itemSize == 8) {
+            for (size_t i = 0; i < n; ++i, p += stride)
+                std::memcpy(&out[at + i], p, 8);
+        } else {
+            for (size_t i = 0; i < n; ++i, p += stride) {
+                float f;
+                std::memcpy(&f, p, 4);
+                out[at + i] = f;
+            }
+        }
+        at += n;
     }
 }
 

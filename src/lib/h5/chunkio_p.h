@@ -4,7 +4,10 @@
 
 #include <hdf5.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,45 @@ void writeCodedChunks(Dataset &dataset, const CodedChunks &coded);
 // whose decoded size exceeds `maxBytes`, and chunks larger than their array.
 void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t maxBytes,
                 const ChunkUse &use);
+
+// The rows of a two-dimensional float blosc array (rows x columns, each chunk whole rows, as
+// pandas' blocks are laid out), decoded chunk by chunk as they are asked for: a table that
+// would take gigabytes decoded costs the chunks being read. The chunk table is read once and
+// the file is held by a descriptor of its own, so the array outlives the store that opened it.
+// Read from several threads at once.
+class StoredRows {
+public:
+    // Null for a layout it does not read this way (not chunked, another filter or type, a
+    // chunk across the columns, a file in memory); the caller reads the array whole.
+    static std::shared_ptr<const StoredRows> open(const Dataset &dataset);
+    ~StoredRows();
+
+    size_t rows() const { return m_rows; }
+    size_t columns() const { return m_cols; }
+    // Rows [first, first + out.size()) of column `col` as double; Error for a damaged chunk,
+    // std::out_of_range past the array.
+    void read(size_t col, size_t first, std::span<double> out) const;
+    // Decoded bytes it keeps for the next reads.
+    size_t cachedBytes() const;
+
+    struct Cache;
+
+private:
+    StoredRows() = default;
+    std::shared_ptr<const std::vector<char>> chunk(size_t index) const;
+
+    std::string m_what;
+    size_t m_rows = 0, m_cols = 0, m_chunkRows = 0, m_itemSize = 8;
+    int m_fd = -1;
+    uint64_t m_base = 0, m_fdOffset = 0, m_fileSize = 0;
+    struct Stored {
+        uint64_t address = 0;
+        size_t size = 0; // 0: never written
+        bool raw = false;
+    };
+    std::vector<Stored> m_chunks;
+    std::unique_ptr<Cache> m_cache;
+};
 
 // Decodes one blosc chunk that must hold exactly `expected` bytes; false for a damaged one.
 bool bloscDecodeChunk(const char *data, size_t size, size_t expected, std::string *out);

@@ -1267,6 +1267,70 @@ Frame HDFStore::read(const std::string &key, bool rowLabels) const
     }
 }
 
+std::optional<StreamedFrame> HDFStore::getStreamed(const std::string &key, uint64_t minCells) const
+{
+    requireOpen();
+    std::lock_guard lock(libraryMutex());
+    const std::string path = normaliseKey(key);
+    Group g;
+    try {
+        g = group(path);
+    } catch (const Error &) {
+        throw Error("No object named " + path + " in the file");
+    }
+    const std::string what = "'" + g.path() + "'";
+    if (g.textAttribute("pandas_type") != "frame")
+        return std::nullopt;
+    const Value ndim = g.attribute("ndim");
+    const Value nblocks = g.attribute("nblocks");
+    if (!ndim.isInt() || ndim.toInt() != 2 || !nblocks.isInt() || nblocks.toInt() <= 0)
+        return std::nullopt;
+    const Reader reader{readCap(m_file)};
+    const frame::Index columns = reader.index(g, "axis0");
+    const size_t rows = reader.rowCount(g, "axis1").size();
+    if (columns.empty() || uint64_t(nblocks.toInt()) > columns.size() || !columns.isUnique() ||
+        rows == 0 || uint64_t(rows) * columns.size() < minCells)
+        return std::nullopt;
+    struct Source {
+        std::shared_ptr<const StoredRows> rows;
+        size_t column = 0;
+    };
+    std::vector<Source> sources(columns.size());
+    for (int64_t b = 0; b < nblocks.toInt(); ++b) {
+        const std::string prefix = "block" + std::to_string(b);
+        const frame::Index items = reader.index(g, prefix + "_items");
+        const Dataset d = g.dataset(prefix + "_values");
+        if (d.hasAttribute("shape") || !d.textAttribute("value_type").empty() ||
+            !d.hasAttribute("transposed") || !d.attribute("transposed").toBool())
+            return std::nullopt;
+        std::shared_ptr<const StoredRows> stored = StoredRows::open(d);
+        if (!stored)
+            return std::nullopt;
+        if (stored->rows() != rows || stored->columns() != items.size())
+            throw Error(what + " block " + std::to_string(b) +
+                        " has shape that does not match its " + std::to_string(items.size()) +
+                        " items and " + std::to_string(rows) + " rows");
+        for (size_t j = 0; j < items.size(); ++j) {
+            const std::optional<size_t> pos = columns.find(items.at(j));
+            if (!pos || sources[*pos].rows)
+                throw Error(what + " block " + std::to_string(b) + " holds the column " +
+                            items.at(j).repr() + (pos ? " twice" : " that is not in axis0"));
+            sources[*pos] = {stored, j};
+        }
+    }
+    for (size_t i = 0; i < sources.size(); ++i)
+        if (!sources[i].rows)
+            throw Error(what + " has no values for the column " + columns.at(i).repr());
+    StreamedFrame out;
+    out.columns = columns;
+    out.rows = rows;
+    out.read = [sources = std::move(sources)](size_t col, size_t first, std::span<double> to) {
+        const Source &s = sources.at(col);
+        s.rows->read(s.column, first, to);
+    };
+    return out;
+}
+
 void HDFStore::close()
 {
     m_ahead.reset();

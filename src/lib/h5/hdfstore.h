@@ -90,6 +90,12 @@ public:
     // The same with row labels 0..n-1 in place of the stored ones, whose layout is checked
     // but whose values are not read: for readers that use only the columns.
     frame::Frame getColumns(const std::string &key) const;
+    // The float columns of the frame under `key` read from the file chunk by chunk as they
+    // are asked for, its rows labelled 0..n-1 (the stored labels are not read), when the frame
+    // holds at least `minCells` cells and every block is a float blosc array of whole-row
+    // chunks; nullopt otherwise (read it with get()). The reader keeps the file open and stays
+    // valid after the store is closed.
+    std::optional<StreamedFrame> getStreamed(const std::string &key, uint64_t minCells) const;
 
     Group root() const;
     // Group at `path`; throws Error when absent.

@@ -19,6 +19,23 @@ FitArray::FitArray(frame::Frame frame) : m_rows(frame.rowCount())
     m_frame = std::move(frame);
 }
 
+FitArray::FitArray(h5::StreamedFrame stored) : m_rows(stored.rows)
+{
+    m_columns.resize(stored.columns.size());
+    for (Column &c : m_columns)
+        c.kind = Column::Kind::Stored;
+    m_stored = std::move(stored.read);
+}
+
+FitArrayPtr FitArray::fromStore(const h5::HDFStore &store, const std::string &key)
+{
+    // Below this a table is read whole, as it always was: a few megabytes.
+    constexpr uint64_t kStreamedCells = uint64_t(1) << 20;
+    if (std::optional<h5::StreamedFrame> stored = store.getStreamed(key, kStreamedCells))
+        return std::make_shared<FitArray>(std::move(*stored));
+    return std::make_shared<FitArray>(store.get(key));
+}
+
 std::vector<FitArray::Segment> FitArray::resolve(std::vector<FitWrite> writes, size_t rows)
 {
     // Later writes cut what earlier ones left where they overlap, as writing them in order
@@ -140,6 +157,9 @@ void FitArray::read(size_t col, size_t first, std::span<double> out) const
         return;
     case Column::Kind::Samples:
         readBase(c, first, out);
+        return;
+    case Column::Kind::Stored:
+        m_stored(col, first, out);
         return;
     case Column::Kind::Fitted: {
         readBase(c, first, out);

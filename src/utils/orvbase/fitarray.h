@@ -8,6 +8,7 @@
 #include "utils/orvbase/samplearray.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,7 +19,8 @@ namespace orvane {
 
 namespace h5 {
 class HDFStore;
-}
+struct StreamedFrame;
+} // namespace h5
 
 // One write of a fitted column over its base: samples [first, first + count) become `value`,
 // or `values` when those are given (then count == values.size()).
@@ -31,7 +33,8 @@ struct FitWrite {
 // A long extraction's fit array is never held as whole columns (24 bytes a sample): the time
 // is worked out from the rate, the current is a view of the channel's samples (a snapshot that
 // shares them) and each fitted column is the trace it was fitted over with the levels written
-// in, read chunk by chunk. A fit array read from a file or stacked by a merge keeps its frame.
+// in, read chunk by chunk. A long fit array read from a file is read from the file's chunks
+// as it is asked for; a short one, or one stacked by a merge, keeps its frame.
 // Every read gives the values the whole float64 columns would hold, and a save writes their
 // datasets, streamed from the pieces.
 //
@@ -43,6 +46,12 @@ class FitArray {
 public:
     // The frame's columns as they stand; reads convert numeric cells to double.
     explicit FitArray(frame::Frame frame);
+    // Columns read in pieces from `stored` (a long table in a file, decoded as it is read),
+    // labelled 0, 1, ... whatever the file called them.
+    explicit FitArray(h5::StreamedFrame stored);
+    // The fit array stored under `key`: read as it is asked for when it is long, whole when
+    // it is small or of a layout read only whole.
+    static FitArrayPtr fromStore(const h5::HDFStore &store, const std::string &key);
 
     // What a fitted column is made of: the trace it was fitted over, either `samples` or a
     // float64 span kept alive by `owner`, and the writes over it in the order they were made
@@ -93,7 +102,7 @@ private:
         std::vector<double> values; // empty for a constant stretch
     };
     struct Column {
-        enum class Kind { Frame, Time, Samples, Fitted } kind = Kind::Frame;
+        enum class Kind { Frame, Time, Samples, Fitted, Stored } kind = Kind::Frame;
         size_t frameColumn = 0;
         // Kind::Samples, or a fitted column's base when `base` is empty.
         SampleArray samples;
@@ -105,6 +114,7 @@ private:
     void readBase(const Column &c, size_t first, std::span<double> out) const;
 
     std::optional<frame::Frame> m_frame;
+    std::function<void(size_t, size_t, std::span<double>)> m_stored;
     std::vector<Column> m_columns;
     size_t m_rows = 0;
     double m_t0 = 0, m_fs = 1;

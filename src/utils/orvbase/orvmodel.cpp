@@ -537,6 +537,19 @@ void ORVModel::mergeresult(bool mergefitresult)
     if (names.empty())
         throw std::invalid_argument("no table is checked");
     OrvFolder &folder = currentFolder();
+    // The stacked fit arrays are made whole, 8 bytes a cell: counted before anything is
+    // allocated, as a figure counts what it would draw.
+    if (mergefitresult) {
+        uint64_t cells = 0;
+        for (const std::string &n : names)
+            if (const FitArrayPtr &fit = resultSheet(*folder.Table.at(n)).fitdata)
+                cells += uint64_t(fit->rowCount()) * fit->columnCount();
+        if (cells > kMostMergedFitCells)
+            throw std::invalid_argument(
+                "merge with fit data: the fit arrays of the checked tables hold " +
+                std::to_string(cells) + " cells; at most " + std::to_string(kMostMergedFitCells) +
+                " are merged");
+    }
     std::vector<frame::Frame> frames, fits;
     for (const std::string &n : names) {
         const OrvArray &sheet = resultSheet(*folder.Table.at(n));

@@ -205,6 +205,8 @@ public:
 
     // --- merging the checked rows
     std::pair<bool, bool> checkmergestatus() const;
+    // Cells of fit data a merge stacks at most (whole float64 columns: 1 GiB).
+    static constexpr uint64_t kMostMergedFitCells = uint64_t(1) << 27;
     void mergeresult(bool mergefitresult = false);
     // Throws std::runtime_error with the user-facing refusal text.
     void mergedatas();

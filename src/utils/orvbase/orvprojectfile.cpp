@@ -364,7 +364,7 @@ void ORVModel::loadTableStore(h5::HDFStore &store, const std::string &where)
                                     : std::make_shared<OrvArray>(std::move(df));
                 sheet->setAttrinfo(meta.dict());
                 if (store.group("/" + prefix).hasChild("fitdata"))
-                    sheet->fitdata = std::make_shared<FitArray>(store.get(prefix + "/fitdata"));
+                    sheet->fitdata = FitArray::fromStore(store, prefix + "/fitdata");
                 book->addsheet(sname, sheet);
             } catch (const std::exception &e) {
                 throw std::runtime_error(where + ", sheet \"" + prefix + "\": " + e.what());

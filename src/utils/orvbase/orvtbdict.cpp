@@ -460,7 +460,7 @@ OrvTbModel readBook(const std::string &fileobj)
                     sheet->setAttrinfo(meta.dict());
             }
             if (store.group("/" + name).hasChild("fitdata"))
-                sheet->fitdata = std::make_shared<FitArray>(store.get(name + "/fitdata"));
+                sheet->fitdata = FitArray::fromStore(store, name + "/fitdata");
         } catch (const std::exception &e) {
             throw std::runtime_error(fileobj + ": sheet \"" + name + "\": " + e.what());
         }

@@ -214,15 +214,26 @@ void ProjectOperations::importTable(const QString &path)
     m_model.updateviewfolder(s(folder), std::string("Table"));
     const fileio::FileFormat *format = fileio::formatOf(s(path));
     const auto reader = format ? format->table : fileio::TableReader::None;
+    const QString reading = tr("Reading %1 ...").arg(QFileInfo(path).fileName());
     if (reader == fileio::TableReader::WorkbookFolder) {
         m_model.loadtablefolder(s(path));
     } else if (reader == fileio::TableReader::Workbook) {
-        auto book = std::make_shared<OrvTbModel>(OrvTbModel::readorvtable(s(path)));
+        std::shared_ptr<OrvTbModel> book;
+        m_host.runWork(reading, [&](const std::function<void(int)> &) {
+            book = std::make_shared<OrvTbModel>(OrvTbModel::readorvtable(s(path)));
+        });
         m_model.addTableItem(book, s(QFileInfo(path).completeBaseName()));
     } else {
-        // Text tables open the import wizard over the window.
+        // Text tables open the import wizard over the window, which reads them on a worker;
+        // the readers that ask nothing are run on one here.
         fileio::DataImport importer(s(path), m_host.dialogParent(), m_host.importWizard());
-        const fileio::ImportAnswer answer = importer.load();
+        fileio::ImportAnswer answer;
+        if (reader == fileio::TableReader::Excel || reader == fileio::TableReader::Npy ||
+            reader == fileio::TableReader::Npz)
+            m_host.runWork(reading,
+                           [&](const std::function<void(int)> &) { answer = importer.load(); });
+        else
+            answer = importer.load();
         if (!answer.workbook) {
             qCWarning(lcOps, "None data is tried to imported!");
             // A reader's failure is shown, not only logged; a cancelled wizard says nothing.

@@ -107,22 +107,23 @@ void callHook(const QString &what, const QString &detail, bool refusal)
         hook(what, detail, refusal);
 }
 
-void show(QWidget *parent, const QString &what, const QString &detail)
+// A refusal is told as one: bad input turned away is no failure of the program.
+void show(QWidget *parent, const QString &what, const QString &detail, bool refusal)
 {
-    const QString text = QStringLiteral("%1 failed:\n%2").arg(what, detail);
+    const QString text = (refusal ? QObject::tr("%1 refused:\n%2") : QObject::tr("%1 failed:\n%2"))
+                             .arg(what, detail);
+    const QString title = refusal ? QObject::tr("Refused") : QObject::tr("Error");
+    const QMessageBox::Icon icon = refusal ? QMessageBox::Warning : QMessageBox::Critical;
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         // A worker may not open a window, nor use one of the GUI thread's widgets.
         QMetaObject::invokeMethod(
             app,
-            [text] {
-                asker().message(nullptr, QMessageBox::Critical, QObject::tr("Error"), text,
-                                QMessageBox::Ok);
-            },
+            [text, title, icon] { asker().message(nullptr, icon, title, text, QMessageBox::Ok); },
             Qt::QueuedConnection);
         return;
     }
-    asker().message(parent, QMessageBox::Critical, QObject::tr("Error"), text, QMessageBox::Ok);
+    asker().message(parent, icon, title, text, QMessageBox::Ok);
 }
 } // namespace
 
@@ -142,7 +143,7 @@ void reportFailure(QWidget *parent, const QString &what, const QString &detail)
     qCCritical(lcBarrier, "%s failed: %s", qPrintable(what), qPrintable(detail));
     ++g_failures;
     callHook(what, detail, false);
-    show(parent, what, detail);
+    show(parent, what, detail, false);
 }
 
 void reportRefusal(QWidget *parent, const QString &what, const QString &detail)
@@ -150,7 +151,7 @@ void reportRefusal(QWidget *parent, const QString &what, const QString &detail)
     // Bad input refused is the program working: a warning, not a failure.
     qCWarning(lcBarrier, "%s refused: %s", qPrintable(what), qPrintable(detail));
     callHook(what, detail, true);
-    show(parent, what, detail);
+    show(parent, what, detail, true);
 }
 
 QWidget *failureParent(const QObject *context)

@@ -52,8 +52,8 @@ void setAsker(Asker *replacement);
 // thread the message waits for the GUI thread and has no parent.
 void reportFailure(QWidget *parent, const QString &what, const QString &detail);
 
-// Bad input refused by a slot that threw std::invalid_argument naming the field: shown as a
-// failure is, but not counted as one.
+// Bad input refused by a slot that threw std::invalid_argument naming the field: shown in a
+// box titled "Refused" that reads "<what> refused:", and not counted as a failure.
 void reportRefusal(QWidget *parent, const QString &what, const QString &detail);
 
 // Failures reported so far, and a hook called with each failure and refusal before it is

@@ -13,7 +13,9 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <random>
+#include <thread>
 
 using namespace orvane;
 
@@ -168,4 +170,103 @@ TEST(FitArray, savesTheFileTheWholeFrameGives)
     ASSERT_EQ(read.shape(), a->shape());
     for (size_t k = 0; k < 3; ++k)
         EXPECT_EQ(column(read, k), column(*a, k));
+}
+
+// A long fit array read from a file stays in the file: its columns are decoded chunk by chunk
+// as they are read, from several threads, after the store is closed, and it saves back the
+// file it came from. Mixed blocks (a float32 current beside float64 columns) read the same.
+TEST(FitArray, longStoredArraysReadFromTheFileChunks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const size_t n = 400'003; // more cells than are read whole, the last chunk partial
+    const std::vector<float> trace = noisyTrace(n, 31);
+    const SampleArray current = SampleArray::fromVector(trace);
+    const auto a = FitArray::fromExtraction(2.5, 250000, current,
+                                            {{current, {}, {}, randomWrites(n, 500, 4)}});
+    std::vector<std::pair<Value, frame::Column>> mixed;
+    mixed.emplace_back(int64_t(0), frame::Column::float64(column(*a, 0)));
+    mixed.emplace_back(int64_t(1), frame::Column::float32(trace));
+    mixed.emplace_back(int64_t(2), frame::Column::float64(column(*a, 2)));
+    struct Case {
+        const char *what;
+        std::function<void(h5::HDFStore &)> put;
+    } cases[] = {
+        {"float64", [&](h5::HDFStore &s) { a->put(s, "result/fitdata"); }},
+        {"float32 current",
+         [&](h5::HDFStore &s) {
+             s.put("result/fitdata", frame::Frame::fromColumns(std::move(mixed)));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.filePath(QString(c.what) + ".orvtb").toStdString();
+        {
+            h5::HDFStore store(path, h5::HDFStore::Mode::Write);
+            c.put(store);
+            store.close();
+        }
+        FitArrayPtr back;
+        {
+            h5::HDFStore store(path, h5::HDFStore::Mode::Read);
+            back = FitArray::fromStore(store, "result/fitdata");
+            store.close();
+        }
+        ASSERT_TRUE(back->isStreamed());
+        ASSERT_EQ(back->shape(), a->shape());
+        EXPECT_LT(back->ownBytes(), n);
+        for (size_t k = 0; k < 3; ++k) {
+            // Pieces read at once from several threads, across chunk edges.
+            std::vector<double> got(n);
+            std::vector<std::thread> readers;
+            for (size_t t = 0; t < 4; ++t)
+                readers.emplace_back([&, t] {
+                    for (size_t first = t * 7919; first < n; first += 4 * 7919)
+                        back->read(k, first,
+                                   std::span<double>(got).subspan(
+                                       first, std::min<size_t>(7919, n - first)));
+                });
+            for (std::thread &r : readers)
+                r.join();
+            EXPECT_EQ(got, column(*a, k)) << "column " << k;
+        }
+        EXPECT_EQ(back->at(n - 1, 1), double(trace.back()));
+        std::vector<double> past(2);
+        EXPECT_THROW(back->read(0, n - 1, past), std::out_of_range);
+        // Saved again, it is the file it was read from.
+        const std::string again = dir.filePath(QString(c.what) + "-again.orvtb").toStdString();
+        const uint32_t from = test::unixSeconds() - 2;
+        {
+            h5::HDFStore store(again, h5::HDFStore::Mode::Write);
+            back->put(store, "result/fitdata");
+            store.close();
+        }
+        h5::HDFStore first(path, h5::HDFStore::Mode::Read), second(again, h5::HDFStore::Mode::Read);
+        const frame::Frame want = first.get("result/fitdata"), got = second.get("result/fitdata");
+        ASSERT_EQ(got.columnCount(), 3u);
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(got.columnAt(k).toDoubles(), want.columnAt(k).toDoubles());
+        if (std::string(c.what) == "float64") {
+            EXPECT_TRUE(test::sameButTimes(test::readFile(path), test::readFile(again), from,
+                                           test::unixSeconds() + 2));
+        }
+    }
+}
+
+// A short one is read whole, as it always was.
+TEST(FitArray, shortStoredArraysKeepTheirFrame)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("short.orvtb").toStdString();
+    {
+        h5::HDFStore store(path, h5::HDFStore::Mode::Write);
+        store.put("result/fitdata", frame::Frame::fromColumns(
+                                        {{int64_t(0), frame::Column::float64({1.0, 2.0, 3.0})}}));
+        store.close();
+    }
+    h5::HDFStore store(path, h5::HDFStore::Mode::Read);
+    const FitArrayPtr back = FitArray::fromStore(store, "result/fitdata");
+    EXPECT_FALSE(back->isStreamed());
+    EXPECT_EQ(column(*back, 0), (std::vector<double>{1, 2, 3}));
 }

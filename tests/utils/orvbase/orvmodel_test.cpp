@@ -392,6 +392,36 @@ TEST_F(Fixture, tableMergeChecksModelsRangesAndFiles)
     EXPECT_EQ(merged.attrinfo().size(), 5u);
 }
 
+// Merging with fit data makes the stacked arrays whole: counted first and refused past the
+// limit, before a cell is read or allocated.
+TEST_F(Fixture, mergeWithFitDataRefusesWhatItCannotHoldWhole)
+{
+    model.updateviewfolder("Folder1", "Table");
+    const size_t rows = ORVModel::kMostMergedFitCells / 4 + 1;
+    bool read = false;
+    for (int k = 0; k < 2; ++k) {
+        TableItem book = workbook("m", {1}, Value::list({Value(k * 10), Value(k * 10 + 5)}));
+        h5::StreamedFrame huge{frame::Index::range(2), rows,
+                               [&read](size_t, size_t, std::span<double>) { read = true; }};
+        book->at("result")->fitdata = std::make_shared<FitArray>(std::move(huge));
+        model.addTableItem(book);
+    }
+    model.headerClick(true);
+    try {
+        model.mergeresult(true);
+        FAIL() << "merged " << 4 * rows << " cells of fit data";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_NE(std::string(e.what()).find(std::to_string(4 * rows) + " cells"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(read);
+    EXPECT_EQ(model.project().at("Folder1").Table.size(), 2u);
+    // Without the fit data the same tables merge.
+    model.mergeresult(false);
+    EXPECT_EQ(model.project().at("Folder1").Table.size(), 3u);
+}
+
 TEST_F(Fixture, recordingMergeJoinsFirstSweepsChannelByPosition)
 {
     model.updateviewfolder("Folder1", "Data");

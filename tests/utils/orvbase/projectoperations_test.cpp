@@ -4,6 +4,7 @@
 #include "utils/orvbase/orvmodel.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -38,8 +39,10 @@ public:
         notices << title + QLatin1Char('|') + text;
         return answer;
     }
-    void runWork(const QString &, const Work &work) override
+    QStringList works; // the notices of the long work run
+    void runWork(const QString &notice, const Work &work) override
     {
+        works << notice;
         if (auto once = std::exchange(duringWork, nullptr))
             once();
         work([](int) {});
@@ -158,6 +161,37 @@ TEST_F(ProjectOperationsTest, batchOpensAroundADamagedFileAndListsIt)
     EXPECT_TRUE(alert.startsWith("Alert|Some files could not be opened")) << alert.toStdString();
     EXPECT_EQ(alert.count(path("damaged.orvtb")), 1);
     EXPECT_FALSE(alert.contains("first.orvtb") || alert.contains("last.orvtb"));
+}
+
+// Tables read whole without a dialog are read as long work, off the window's thread; the
+// text table's wizard reads its file itself.
+TEST_F(ProjectOperationsTest, tablesAreReadAsLongWork)
+{
+    writeWorkbook(path("w.orvtb"));
+    const QString data = QStringLiteral(ORVANE_TEST_DATA_DIR);
+    struct Case {
+        QString file;
+        bool work;
+    } cases[] = {
+        {data + "/fileio/excel/book.xlsx", true},
+        {data + "/fileio/excel/book.xls", true},
+        {path("w.orvtb"), true},
+        {path("t.csv"), false},
+    };
+    writeBytes(path("t.csv"), "a,b\n1,2\n");
+    host.wizard = [](QObject *, const std::string &) -> std::optional<frame::Frame> {
+        return frame::Frame::fromColumns({{Value("a"), frame::Column::float64({1.0})}});
+    };
+    for (const Case &c : cases) {
+        host.works.clear();
+        const size_t before = tables();
+        ops.importTable(c.file);
+        EXPECT_EQ(tables(), before + 1) << c.file.toStdString();
+        EXPECT_EQ(host.works, c.work
+                                  ? QStringList{"Reading " + QFileInfo(c.file).fileName() + " ..."}
+                                  : QStringList{})
+            << c.file.toStdString();
+    }
 }
 
 // Declining to replace the project stops the batch: nothing after it is opened.

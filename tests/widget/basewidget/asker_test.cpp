@@ -60,31 +60,37 @@ private:
 
 void BarrierTest::throwingSlotIsReportedAndGoesNoFurther_data()
 {
-    QTest::addColumn<bool>("standard");
-    QTest::addColumn<QString>("detail");
-    QTest::newRow("std::exception") << true << "bad column";
-    QTest::newRow("anything else") << false << "unknown error";
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("std::exception") << 0 << "Error|Update failed:\nbad column";
+    QTest::newRow("anything else") << 1 << "Error|Update failed:\nunknown error";
+    // Bad input turned away is told as refused, not as a failure.
+    QTest::newRow("refused input") << 2 << "Refused|Update refused:\nbad column";
 }
 
 void BarrierTest::throwingSlotIsReportedAndGoesNoFurther()
 {
-    QFETCH(bool, standard);
-    QFETCH(QString, detail);
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
     QWidget window;
     auto *child = new QObject(&window); // a failure is shown over the nearest widget
     Emitter e;
     int after = 0;
-    connectGuarded(&e, &Emitter::changed, child, QStringLiteral("Update"), [standard] {
-        if (standard)
+    const int failuresBefore = reportedFailures();
+    connectGuarded(&e, &Emitter::changed, child, QStringLiteral("Update"), [kind] {
+        if (kind == 0)
             throw std::runtime_error("bad column");
+        if (kind == 2)
+            throw std::invalid_argument("bad column");
         throw 42;
     });
     // A second receiver still runs: the first one's failure did not unwind the emit.
     QObject::connect(&e, &Emitter::changed, &window, [&after] { ++after; });
     emit e.changed(1, QStringLiteral("a"));
-    QCOMPARE(m_asker.shown, QStringList{"Error|Update failed:\n" + detail});
+    QCOMPARE(m_asker.shown, QStringList{shown});
     QCOMPARE(m_asker.parents, QList<QWidget *>{&window});
     QCOMPARE(after, 1);
+    QCOMPARE(reportedFailures() - failuresBefore, kind == 2 ? 0 : 1);
 }
 
 void BarrierTest::slotTakesTheLeadingArguments()

@@ -229,6 +229,8 @@ private slots:
         for (QMdiSubWindow *s : w.mdiMain->subWindowList())
             if (auto *v = qobject_cast<gui::Cavas2DSignalview *>(s->widget())) {
                 view = v;
+                // The program's icon, not the generic one of a window that names none.
+                QCOMPARE(s->windowIcon().cacheKey(), w.windowIcon().cacheKey());
                 s->showMaximized();
             }
         QVERIFY(view);
