@@ -334,6 +334,8 @@ void OrvTableWidgetTest::newSheetsShowFromTheirFirstRow()
     // A displayed cell is the sheet's cell of that row.
     QCOMPARE(w.tbmodel().realindex(3, 0), std::make_pair(int64_t(3), int64_t(0)));
     QVERIFY(m_asker.messages.isEmpty());
+    if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
+        w.grab().save(qEnvironmentVariable("ORVANE_SHOT") + "-" + how + ".png");
 }
 
 void OrvTableWidgetTest::undoOfAResultSheetKeepsTheView()

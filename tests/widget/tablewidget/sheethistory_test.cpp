@@ -15,6 +15,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -122,14 +123,18 @@ Frame startSheet(double scale)
                                {Value("g"), Column::object({"a", "b", "a"})}});
 }
 
-// A command for the workbook as it stands, or none when the dice chose one that cannot apply.
-std::optional<Step> randomStep(Rng &rng, const OrvTbModel &book, int &renames)
+constexpr int kCommandKinds = 22;
+
+// A command for the workbook as it stands, or none when the dice chose one that cannot apply;
+// `kind` tells which of the kCommandKinds it is.
+std::optional<Step> randomStep(Rng &rng, const OrvTbModel &book, int &renames, int &kind)
 {
     const OrvArray &s = *book.viewdf();
     const auto letters = s.columns();
     const size_t rows = s.rowcount();
     const std::string letter = letters.empty() ? "A" : pick(rng, letters);
-    switch (std::uniform_int_distribution<int>(0, 21)(rng)) {
+    kind = std::uniform_int_distribution<int>(0, kCommandKinds - 1)(rng);
+    switch (kind) {
     case 0: {
         // A new column (the next letter) or an existing one, from another column.
         std::vector<std::string> targets = letters;
@@ -326,11 +331,14 @@ public:
 
     const Contents &start() const { return m_states.front(); }
     std::string why;
+    // How often each kind of command was pushed and kept, over all histories.
+    static inline std::array<int, kCommandKinds> kept{};
 
 private:
     bool push()
     {
-        const auto step = randomStep(m_rng, *m_t.book, m_renames);
+        int kind = 0;
+        const auto step = randomStep(m_rng, *m_t.book, m_renames, kind);
         if (!step)
             return true;
         // What the command does when it is the only thing that ever happened.
@@ -357,6 +365,7 @@ private:
             m_viewed = *fresh.book->currentdataindex;
             return check();
         }
+        ++kept[size_t(kind)];
         Entry e{step->what + " (on " + m_viewed + ")", step->kind, {}, {}};
         switch (step->kind) {
         case Kind::InPlace:
@@ -543,6 +552,7 @@ private slots:
     void initTestCase();
     void randomHistories_data();
     void randomHistories();
+    void cleanupTestCase();
 };
 
 void SheetHistoryTest::initTestCase()
@@ -551,6 +561,14 @@ void SheetHistoryTest::initTestCase()
     QLoggingCategory::setFilterRules(QStringLiteral("orvane.*.info=false\n"
                                                     "orvane.*.warning=false\n"
                                                     "orvane.*.critical=false"));
+}
+
+void SheetHistoryTest::cleanupTestCase()
+{
+    // A generator that only makes failing commands would prove nothing.
+    for (int kind = 0; kind < kCommandKinds; ++kind)
+        QVERIFY2(History::kept[size_t(kind)] > 0,
+                 qPrintable(QStringLiteral("no command of kind %1 was ever kept").arg(kind)));
 }
 
 void SheetHistoryTest::randomHistories_data()
