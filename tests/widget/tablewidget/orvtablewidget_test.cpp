@@ -122,6 +122,7 @@ private slots:
     void newSheetsShowFromTheirFirstRow_data();
     void newSheetsShowFromTheirFirstRow();
     void undoOfAResultSheetKeepsTheView();
+    void windowGoesWhileOnALaterPage();
     void copiedBlockPastesIntoAnotherSheet();
     void menusOfferTheirEntriesAndApplyTypes();
     void statisticsGoToTheSheetOrTheReport();
@@ -336,6 +337,22 @@ void OrvTableWidgetTest::newSheetsShowFromTheirFirstRow()
     QVERIFY(m_asker.messages.isEmpty());
     if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
         w.grab().save(qEnvironmentVariable("ORVANE_SHOT") + "-" + how + ".png");
+}
+
+// Destroyed while shown, the window hides its grids, which moves the scroll bar: the page
+// it showed must not be turned any more.
+void OrvTableWidgetTest::windowGoesWhileOnALaterPage()
+{
+    auto book = std::make_unique<OrvTbModel>();
+    book->addsheet(std::string("long"), std::make_shared<OrvArray>(numbers(2000)));
+    ORVTableWidget w(book.get());
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum());
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum());
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum() / 2);
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(2));
 }
 
 void OrvTableWidgetTest::undoOfAResultSheetKeepsTheView()
