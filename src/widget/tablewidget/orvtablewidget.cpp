@@ -512,6 +512,9 @@ ORVTableWidget::~ORVTableWidget()
 {
     // The stack's commands reach the models; they go first.
     delete undoStack;
+    // Hiding the grids as the widget goes moves the scroll bar; paging then would reach the
+    // members already gone.
+    connectPaging(false);
 }
 
 void ORVTableWidget::createtoolbaraction()

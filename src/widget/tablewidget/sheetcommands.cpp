@@ -32,6 +32,14 @@ void SheetTable::updatelog(const std::optional<std::string> &log,
 
 // --- SheetCommand
 
+std::optional<std::string> nameOf(const OrvTbModel &book, const OrvArray *sheet)
+{
+    for (const auto &[name, s] : book.items())
+        if (s.get() == sheet)
+            return name;
+    return std::nullopt;
+}
+
 SheetCommand::SheetCommand(SheetTable *table, const QString &text) : table(table)
 {
     setText(text);
@@ -40,6 +48,10 @@ SheetCommand::SheetCommand(SheetTable *table, const QString &text) : table(table
     const auto names = m.datalist();
     const auto at = std::find(names.begin(), names.end(), sheetname);
     sheetindex = at == names.end() ? -1 : int64_t(at - names.begin());
+    if (at != names.end()) {
+        m_own = book().at(sheetname);
+        m_hadSheet = true;
+    }
     vscrollvalue = table->vscrollvalue();
     hscrollvalue = table->hscrollvalue();
 }
@@ -51,7 +63,43 @@ OrvTbModel &SheetCommand::book() const
 
 OrvArray &SheetCommand::sheet() const
 {
+    // The workbook or a deletion keeps the sheet alive while the command can run.
+    if (const OrvArrayPtr own = m_own.lock())
+        return *own;
     return *book().viewdf();
+}
+
+bool SheetCommand::select()
+{
+    if (!m_hadSheet) {
+        table->setselect(sheetindex);
+        return true;
+    }
+    const OrvArrayPtr own = m_own.lock();
+    const auto name = nameOf(book(), own.get());
+    if (!name) {
+        const std::string why = "the sheet \"" + sheetname + "\" is no longer in the workbook";
+        qCWarning(lcSheetcommands).noquote() << text() << "skipped:" << QString::fromStdString(why);
+        flag = false;
+        setObsolete(true);
+        table->commandFailed(text(), QString::fromStdString(why));
+        return false;
+    }
+    const auto names = book().datalist();
+    sheetindex = int64_t(std::find(names.begin(), names.end(), *name) - names.begin());
+    table->setselect(sheetindex);
+    // The operations work on the viewed sheet: it must be this one, tabs or not.
+    if (book().currentdataindex != name)
+        book().updateViewsheet(*name);
+    return true;
+}
+
+void SheetCommand::showViewed()
+{
+    const auto names = book().datalist();
+    const auto at = std::find(names.begin(), names.end(), book().currentdataindex.value_or(""));
+    if (at != names.end())
+        table->setselect(int64_t(at - names.begin()));
 }
 
 void SheetCommand::shown() const
@@ -95,6 +143,15 @@ bool SheetCommand::guarded(const std::function<OpResult()> &step,
 // --- Edittablevaluecommand
 
 namespace {
+
+// Gives `into` all that `from` holds but its name: a sheet put back keeps its identity.
+void install(OrvArray &into, OrvArray &&from)
+{
+    into.setData(std::move(from.data()));
+    into.setHtinfo(std::move(from.htinfo()));
+    into.attrinfo() = std::move(from.attrinfo());
+    into.fitdata = std::move(from.fitdata);
+}
 
 // The row labels, when they are anything but the 0..n-1 a reordering or removal leaves.
 std::optional<frame::Index> unusualLabels(const frame::Index &labels)
@@ -176,7 +233,8 @@ void Edittablevaluecommand::write(const Value &value, bool forward)
 
 void Edittablevaluecommand::redo()
 {
-    select();
+    if (!select())
+        return;
     if (!guarded(
             [&] {
                 write(newvalue, true);
@@ -191,7 +249,8 @@ void Edittablevaluecommand::redo()
 
 void Edittablevaluecommand::undo()
 {
-    select();
+    if (!select())
+        return;
     try {
         write(oldvalue, false);
         if (m_columnBefore && editflag != "info") {
@@ -214,13 +273,29 @@ Updatesheetnamecommand::Updatesheetnamecommand(SheetTable *table, std::string ol
     : SheetCommand(table, QStringLiteral("sheet rename")), oldname(std::move(oldname)),
       newname(std::move(newname))
 {
+    if (const OrvArrayPtr *s = book().find(this->oldname))
+        m_renamed = *s;
 }
+
+namespace {
+
+// The name the renamed sheet bears now, `expected` when it cannot be found.
+std::string currentName(const OrvTbModel &book, const std::weak_ptr<OrvArray> &sheet,
+                        const std::string &expected)
+{
+    const OrvArrayPtr s = sheet.lock();
+    return s ? nameOf(book, s.get()).value_or(expected) : expected;
+}
+
+} // namespace
 
 void Updatesheetnamecommand::redo()
 {
+    const std::string from = currentName(book(), m_renamed, oldname);
+    const bool wasViewed = book().currentdataindex == from;
     if (!guarded(
             [&] {
-                return book().updatesheetname(oldname, newname)
+                return book().updatesheetname(from, newname)
                            ? OpResult{true}
                            : OpResult{false, "the name \"" + newname + "\" cannot be taken"};
             },
@@ -228,12 +303,23 @@ void Updatesheetnamecommand::redo()
         return;
     flag = true;
     table->reset();
+    // The renamed sheet is on show now; another sheet's page and scroll do not fit it.
+    if (!wasViewed)
+        showViewed();
 }
 
 void Updatesheetnamecommand::undo()
 {
-    book().updatesheetname(newname, oldname);
+    const std::string from = currentName(book(), m_renamed, newname);
+    const bool wasViewed = book().currentdataindex == from;
+    try {
+        book().updatesheetname(from, oldname);
+    } catch (const std::exception &e) {
+        qCWarning(lcSheetcommands) << "undo of a sheet rename failed:" << e.what();
+    }
     table->reset();
+    if (!wasViewed)
+        showViewed();
 }
 
 // --- Sortbycolumncommand
@@ -245,7 +331,8 @@ Sortbycolumncommand::Sortbycolumncommand(SheetTable *table, std::vector<std::str
 
 void Sortbycolumncommand::redo()
 {
-    select();
+    if (!select())
+        return;
     if (!guarded(
             [&] {
                 Frame &df = sheet().data();
@@ -271,7 +358,8 @@ void Sortbycolumncommand::redo()
 
 void Sortbycolumncommand::undo()
 {
-    select();
+    if (!select())
+        return;
     Frame &df = sheet().data();
     std::vector<int64_t> inverse(m_order.size());
     for (size_t i = 0; i < m_order.size(); ++i)
@@ -296,7 +384,8 @@ Updatetypecommand::Updatetypecommand(SheetTable *table, TypeChange change)
 
 void Updatetypecommand::redo()
 {
-    select();
+    if (!select())
+        return;
     if (!guarded([&] { return sheet().updatetype(column, change.newtype); }, {}))
         return;
     flag = true;
@@ -305,7 +394,8 @@ void Updatetypecommand::redo()
 
 void Updatetypecommand::undo()
 {
-    select();
+    if (!select())
+        return;
     sheet().data().setColumnAt(size_t(change.col), m_prevalve);
     sheet().htinfo().setIat(3, size_t(change.col), Value(change.oldtype));
     shown();
@@ -322,15 +412,16 @@ SheetCopyCommand::SheetCopyCommand(SheetTable *table, const QString &text, Opera
 
 void SheetCopyCommand::putBack()
 {
-    // A fresh copy each time, so the kept one serves every later undo.
+    // A fresh copy each time, so the kept one serves every later undo; installed into the
+    // sheet itself, which the commands made on it later, and the tools, still hold.
     OrvArrayPtr copy = m_prevalve->deepCopy();
-    copy->setSheetname(sheetname);
-    book().setViewdf(std::move(copy));
+    install(sheet(), std::move(*copy));
 }
 
 void SheetCopyCommand::redo()
 {
-    select();
+    if (!select())
+        return;
     if (!guarded([&] { return m_operation(sheet()); }, [&] { putBack(); }))
         return;
     flag = true;
@@ -341,7 +432,8 @@ void SheetCopyCommand::redo()
 
 void SheetCopyCommand::undo()
 {
-    select();
+    if (!select())
+        return;
     putBack();
     table->resetview();
     if (m_keepScroll)
@@ -410,12 +502,16 @@ Pastecommand::Pastecommand(SheetTable *table, Frame newdf, bool combine)
 Deletesheetcommand::Deletesheetcommand(SheetTable *table, std::string name)
     : SheetCommand(table, QStringLiteral("delete sheet")), name(std::move(name))
 {
+    if (const OrvArrayPtr *s = book().find(this->name))
+        m_sheet = *s;
 }
 
 void Deletesheetcommand::redo()
 {
     if (!guarded(
             [&] {
+                if (m_sheet)
+                    name = nameOf(book(), m_sheet.get()).value_or(name);
                 m_sheet = book().at(name);
                 book().deletesheet(name);
                 return OpResult{true};
@@ -424,13 +520,19 @@ void Deletesheetcommand::redo()
         return;
     flag = true;
     table->reset();
+    if (!book().empty())
+        table->setselect(0);
 }
 
 void Deletesheetcommand::undo()
 {
-    book().set(name, m_sheet);
+    if (book().contains(name)) // taken meanwhile from outside the history: keep both
+        name = *book().addsheet(name, m_sheet).name;
+    else
+        book().set(name, m_sheet);
     book().updateViewsheet(name);
     table->reset();
+    showViewed();
 }
 
 // --- KeptColumnsCommand
@@ -463,7 +565,8 @@ void KeptColumnsCommand::putBack()
 
 void KeptColumnsCommand::redo()
 {
-    select();
+    if (!select())
+        return;
     if (!guarded([&] { return change(sheet()); }, [&] { putBack(); }))
         return;
     flag = true;
@@ -472,7 +575,8 @@ void KeptColumnsCommand::redo()
 
 void KeptColumnsCommand::undo()
 {
-    select();
+    if (!select())
+        return;
     putBack();
     shown();
 }
@@ -653,7 +757,8 @@ ColumnAddingCommand::ColumnAddingCommand(SheetTable *table, const QString &text,
 
 void ColumnAddingCommand::redo()
 {
-    select();
+    if (!select())
+        return;
     const size_t before = sheet().colcount();
     if (!guarded(
             [&] {
@@ -679,7 +784,8 @@ void ColumnAddingCommand::redo()
 
 void ColumnAddingCommand::undo()
 {
-    select();
+    if (!select())
+        return;
     dropColumns(sheet(), newcolumnindex);
     shown();
 }
@@ -738,7 +844,8 @@ ReverseEditCommand::ReverseEditCommand(SheetTable *table, const QString &text, E
 
 void ReverseEditCommand::redo()
 {
-    select();
+    if (!select())
+        return;
     if (!guarded([&] { return m_forward(sheet()); }, {}))
         return;
     flag = true;
@@ -747,7 +854,8 @@ void ReverseEditCommand::redo()
 
 void ReverseEditCommand::undo()
 {
-    select();
+    if (!select())
+        return;
     m_back(sheet());
     shown();
 }
@@ -759,7 +867,8 @@ RowRemovalCommand::RowRemovalCommand(SheetTable *table, const QString &text)
 
 void RowRemovalCommand::redo()
 {
-    select();
+    if (!select())
+        return;
     if (!guarded(
             [&] {
                 OrvArray &s = sheet();
@@ -777,7 +886,8 @@ void RowRemovalCommand::redo()
 
 void RowRemovalCommand::undo()
 {
-    select();
+    if (!select())
+        return;
     Frame &df = sheet().data();
     const size_t n = df.rowCount() + m_removed.rowCount();
     // Row i of the sheet before: the kept rows in order, the removed ones at their places.
@@ -791,10 +901,8 @@ void RowRemovalCommand::undo()
         const Column *parts[] = {&df.columnAt(c), &m_removed.columnAt(c)};
         columns.push_back(Column::concat(parts).take(order));
     }
-    Frame back(std::move(columns), df.columns());
-    if (m_labels)
-        back.setIndex(*m_labels);
-    df = std::move(back);
+    // The labels given, not taken from the columns: a sheet without columns keeps its rows.
+    df = Frame(std::move(columns), df.columns(), m_labels ? *m_labels : frame::Index::range(n));
     shown();
 }
 
@@ -843,7 +951,8 @@ Dataevalcommand::Dataevalcommand(SheetTable *table, std::string exper)
 
 void Dataevalcommand::redo()
 {
-    select();
+    if (!select())
+        return;
     // The assignment either appends a column or installs a new storage object in place of
     // the old one: which one it replaced shows by its storage.
     const Frame &df = sheet().data();
@@ -870,7 +979,8 @@ void Dataevalcommand::redo()
 
 void Dataevalcommand::undo()
 {
-    select();
+    if (!select())
+        return;
     OrvArray &s = sheet();
     if (m_added) {
         dropColumns(s, {int64_t(s.colcount()) - 1});
@@ -977,28 +1087,56 @@ std::optional<std::string> ResultSheetCommand::proposal() const
 
 void ResultSheetCommand::redo()
 {
-    if (m_fromViewed && sheetindex >= 0)
-        select();
+    if (m_fromViewed && !select())
+        return;
+    const std::string previous = newsheetname;
     if (!guarded(
             [&] {
                 const NameResult r = m_operation(book());
-                if (r.ok && r.name)
+                if (r.ok && r.name) {
                     newsheetname = *r.name;
+                    // A result named by the counter would get a new name on every redo, and
+                    // the later commands that name it (a join, say) would miss it.
+                    if (!previous.empty() && newsheetname != previous &&
+                        !book().contains(previous)) {
+                        OrvArrayPtr moved = book().pop(newsheetname);
+                        moved->setSheetname(previous);
+                        book().set(previous, std::move(moved));
+                        book().updateViewsheet(previous);
+                        newsheetname = previous;
+                    }
+                    // The sheet a redo computes anew is the same sheet as the first time.
+                    OrvArrayPtr &stored = book().at(newsheetname);
+                    if (!m_result) {
+                        m_result = stored;
+                    } else if (stored != m_result) {
+                        install(*m_result, std::move(*stored));
+                        m_result->setSheetname(newsheetname);
+                        stored = m_result;
+                    }
+                }
                 return OpResult{r.ok && r.name.has_value(), r.message};
             },
             {}))
         return;
     flag = true;
     table->reset();
+    // Selected like a tab: the new sheet shows from its first row, whatever page was on show.
+    showViewed();
 }
 
 void ResultSheetCommand::undo()
 {
-    if (book().contains(newsheetname))
-        book().deletesheet(newsheetname);
-    if (book().contains(sheetname))
-        book().updateViewsheet(sheetname);
+    const std::string name =
+        m_result ? nameOf(book(), m_result.get()).value_or(newsheetname) : newsheetname;
+    if (!book().contains(name))
+        return;
+    const bool wasViewed = book().currentdataindex == name;
+    book().deletesheet(name);
     table->reset();
+    // The workbook shows its first sheet when the result was on show; any other stays.
+    if (wasViewed)
+        showViewed();
 }
 
 Rowquerycommand::Rowquerycommand(SheetTable *table, std::string exper)

@@ -47,29 +47,42 @@ public:
     virtual void runLong(const QString &, const std::function<void()> &work) { work(); }
 };
 
-// The shared frame: the sheet and scroll position recorded at construction.
+// The shared frame: the sheet and scroll position recorded at construction. The command
+// holds its sheet itself, not its tab: renames and undone deletions move tabs about, and an
+// undo must still land on the sheet it was made on.
 class SheetCommand : public QUndoCommand {
 public:
     SheetCommand(SheetTable *table, const QString &text);
 
     bool flag = false;
     SheetTable *table;
-    std::string sheetname;
-    int64_t sheetindex = -1;
+    std::string sheetname;   // when built
+    int64_t sheetindex = -1; // tab position at the last selection
     int vscrollvalue = 0;
     int hscrollvalue = 0;
 
 protected:
     OrvTbModel &book() const;
+    // The command's own sheet (the viewed one, for a command built with none on show).
     OrvArray &sheet() const;
-    void select() const { table->setselect(sheetindex); }
+    // Shows the command's own sheet, wherever its tab is now. False, with the window told and
+    // the command dropped, when the sheet has left the workbook.
+    bool select();
+    // Selects the viewed sheet's tab, which shows it from its first row.
+    void showViewed();
     void scroolback() const;
     // Refreshes the grids, then puts the scroll bars back.
     void shown() const;
     // Runs `step`; an exception or a false result fails the command: `restore` runs, the
     // command goes obsolete and the window hears why.
     bool guarded(const std::function<OpResult()> &step, const std::function<void()> &restore);
+
+    std::weak_ptr<OrvArray> m_own;
+    bool m_hadSheet = false; // a sheet was on show when the command was built
 };
+
+// The workbook's name of this very sheet; none when it is not in the workbook.
+std::optional<std::string> nameOf(const OrvTbModel &book, const OrvArray *sheet);
 
 // Writes one data cell or one header text; keeps the two values, and the column itself only
 // when the write changed the column's type.
@@ -97,6 +110,9 @@ public:
     void redo() override;
     void undo() override;
     std::string oldname, newname;
+
+private:
+    std::weak_ptr<OrvArray> m_renamed;
 };
 
 // Sorts by the given letters; undo puts back the rows' earlier order and labels.
@@ -157,7 +173,8 @@ public:
     static std::string refusal(const OrvArray &sheet, const frame::Frame &block, bool combine);
 };
 
-// Deletes a sheet; keeps the sheet object itself (it is out of the workbook meanwhile).
+// Deletes a sheet; keeps the sheet object itself (it is out of the workbook meanwhile), so
+// the commands made on it before find it again after the undo.
 class Deletesheetcommand : public SheetCommand {
 public:
     Deletesheetcommand(SheetTable *table, std::string name);
@@ -403,8 +420,10 @@ private:
     std::vector<std::string> m_labels; // of `keys`, before
 };
 
-// Adds a result sheet made by a workbook operation; undo deletes it. A redo after an undo
-// proposes the name the sheet had, so it comes back under it while that name is free.
+// Adds a result sheet made by a workbook operation and shows it from its first row; undo
+// deletes it and leaves another sheet on show as it was. A redo after an undo proposes the
+// name the sheet had, so it comes back under it while that name is free, and as the same
+// sheet object, which the commands made on it later still hold.
 class ResultSheetCommand : public SheetCommand {
 public:
     using Operation = std::function<NameResult(OrvTbModel &)>;
@@ -423,6 +442,7 @@ protected:
 private:
     Operation m_operation;
     bool m_fromViewed;
+    OrvArrayPtr m_result;
 };
 
 class Rowquerycommand : public ResultSheetCommand {

@@ -119,6 +119,10 @@ private slots:
     }
     void editsRenameAndQueryUndoToTheOpenedWorkbook();
     void pagesFollowTheScrollBar();
+    void newSheetsShowFromTheirFirstRow_data();
+    void newSheetsShowFromTheirFirstRow();
+    void undoOfAResultSheetKeepsTheView();
+    void windowGoesWhileOnALaterPage();
     void copiedBlockPastesIntoAnotherSheet();
     void menusOfferTheirEntriesAndApplyTypes();
     void statisticsGoToTheSheetOrTheReport();
@@ -275,6 +279,115 @@ void OrvTableWidgetTest::pagesFollowTheScrollBar()
     };
     w.close();
     QCOMPARE(closedAs, QString("t/s"));
+}
+
+void OrvTableWidgetTest::newSheetsShowFromTheirFirstRow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("new sheet") << "new" << 50;
+    QTest::newRow("generated empty sheet") << "generate" << 7;
+    QTest::newRow("console data") << "console" << 3;
+    QTest::newRow("copy of the long sheet") << "copy" << 2000;
+    QTest::newRow("query of the long sheet") << "query" << 1999;
+}
+
+void OrvTableWidgetTest::newSheetsShowFromTheirFirstRow()
+{
+    QFETCH(QString, how);
+    QFETCH(int, rows);
+    auto book = std::make_unique<OrvTbModel>();
+    book->addsheet(std::string("long"), std::make_shared<OrvArray>(numbers(2000)));
+    ORVTableWidget w(book.get());
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Page 3 of the long sheet, scrolled down and right.
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum());
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum());
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum() / 2);
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(2));
+
+    if (how == "new") {
+        w.actioncontainer["actionAddSheet"]->trigger();
+    } else if (how == "generate") {
+        sheettest::acceptModal([](QDialog *d) {
+            auto *g = qobject_cast<Datageneratorform *>(d);
+            g->ui->radioButton_empty->setChecked(true);
+            g->ui->spinBox_cols->setValue(3);
+            g->ui->spinBox_rows->setValue(7);
+        });
+        w.actioncontainer["actiondatageneratorform"]->trigger();
+    } else if (how == "console") {
+        w.addsheetfromIPython(Frame::fromColumns({{Value("v"), Column::float64({1, 2, 3})}}));
+    } else if (how == "copy") {
+        w.copysheetcommand();
+    } else {
+        w.undoStack->push(new Rowquerycommand(&w, "A > 0"));
+    }
+    QCOMPARE(book->size(), size_t(2));
+    QCOMPARE(*book->currentdataindex, book->datalist().back());
+    QCOMPARE(book->viewdf()->rowcount(), size_t(rows));
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(0));
+    QCOMPARE(w.verticalScrollBar->value(), 0);
+    QCOMPARE(w.tb->model()->rowCount(), std::min(rows, 500));
+    QCOMPARE(w.sheetlistview->currentIndex().row(), 1);
+    // A displayed cell is the sheet's cell of that row.
+    QCOMPARE(w.tbmodel().realindex(3, 0), std::make_pair(int64_t(3), int64_t(0)));
+    QVERIFY(m_asker.messages.isEmpty());
+    if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
+        w.grab().save(qEnvironmentVariable("ORVANE_SHOT") + "-" + how + ".png");
+}
+
+// Destroyed while shown, the window hides its grids, which moves the scroll bar: the page
+// it showed must not be turned any more.
+void OrvTableWidgetTest::windowGoesWhileOnALaterPage()
+{
+    auto book = std::make_unique<OrvTbModel>();
+    book->addsheet(std::string("long"), std::make_shared<OrvArray>(numbers(2000)));
+    ORVTableWidget w(book.get());
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum());
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum());
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum() / 2);
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(2));
+}
+
+void OrvTableWidgetTest::undoOfAResultSheetKeepsTheView()
+{
+    auto book = std::make_unique<OrvTbModel>();
+    for (const char *name : {"S1", "S2", "S3"})
+        book->addsheet(std::string(name), std::make_shared<OrvArray>(numbers(1200)));
+    ORVTableWidget w(book.get());
+    w.resize(900, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // A result of S2, then S3 on show: the undo takes the result away and S3 stays.
+    w.setselect(1);
+    w.copysheetcommand();
+    QCOMPARE(book->size(), size_t(4));
+    w.setselect(2);
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum());
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(1));
+    w.undoStack->undo();
+    QCOMPARE(book->datalist(), (std::vector<std::string>{"S1", "S2", "S3"}));
+    QCOMPARE(*book->currentdataindex, std::string("S3"));
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(1));
+
+    // With the result on show, the undo shows the first sheet, from its first row.
+    w.undoStack->redo();
+    QCOMPARE(*book->currentdataindex, book->datalist().back());
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum());
+    w.verticalScrollBar->setValue(w.verticalScrollBar->maximum());
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(2));
+    w.undoStack->undo();
+    QCOMPARE(*book->currentdataindex, std::string("S1"));
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(0));
+    QCOMPARE(w.tb->model()->headerData(0, Qt::Vertical).toLongLong(), 0LL);
+    QCOMPARE(w.sheetlistview->currentIndex().row(), 0);
 }
 
 void OrvTableWidgetTest::copiedBlockPastesIntoAnotherSheet()

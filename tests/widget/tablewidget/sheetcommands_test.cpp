@@ -9,7 +9,9 @@
 #include <QUndoStack>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <map>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -34,6 +36,9 @@ Frame mixed()
 
 } // namespace
 
+using MakeCommand = std::function<QUndoCommand *(SheetTable *)>;
+Q_DECLARE_METATYPE(MakeCommand)
+
 class SheetCommandsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -47,6 +52,8 @@ private slots:
     void copyingCommandsRoundTrip();
     void typeChangeKeepsOnlyItsColumn();
     void undoBringsTheEditedSheetBack();
+    void undoLandsOnItsOwnSheetAfterTabsMove_data();
+    void undoLandsOnItsOwnSheetAfterTabsMove();
     void resultSheetsAndSheetDeletionUndo();
     void historyKeepsTenSteps();
 };
@@ -289,6 +296,83 @@ void SheetCommandsTest::undoBringsTheEditedSheetBack()
     QCOMPARE(*t.book->currentdataindex, std::string("Sheet1"));
     QCOMPARE(t.book->viewdata().iat(0, 2), Value("c"));
     QVERIFY_SAME(*t.book->at("Other"), *other);
+}
+
+void SheetCommandsTest::undoLandsOnItsOwnSheetAfterTabsMove_data()
+{
+    QTest::addColumn<MakeCommand>("make");
+    QTest::addColumn<bool>("renameFirst"); // else: delete the first sheet and undo that
+    const std::pair<const char *, MakeCommand> commands[] = {
+        {"eval", [](SheetTable *t) { return new Dataevalcommand(t, "C = A * 2"); }},
+        {"sort", [](SheetTable *t) { return new Sortbycolumncommand(t, {"A"}, true); }},
+        {"transpose", [](SheetTable *t) { return new Transcopecommand(t); }},
+        {"type",
+         [](SheetTable *t) {
+             return new Updatetypecommand(t, {0, "float64", "object"});
+         }},
+        {"label", [](SheetTable *t) { return new Setaslabelcommand(t, {"A"}, "X"); }},
+        {"insert", [](SheetTable *t) { return new InsertColumncommand(t, 0, std::nullopt); }},
+        {"delete column", [](SheetTable *t) { return new DeleteColumnscommand(t, {1}); }},
+        {"delete row", [](SheetTable *t) { return new DeleteRowscommand(t, {0}); }},
+        {"fill",
+         [](SheetTable *t) {
+             return new Autofillcommand(t, {"A"}, std::vector<Column>{Column::float64({7, 8, 9})});
+         }},
+        {"cell",
+         [](SheetTable *t) {
+             return new Edittablevaluecommand(t, {Value(30.0), Value(5.0), 0, 0, "data"});
+         }},
+    };
+    for (const auto &[name, make] : commands) {
+        QTest::addRow("%s, rename", name) << make << true;
+        QTest::addRow("%s, undone delete", name) << make << false;
+    }
+}
+
+// Sheets S1 [3,1,2], S2 [30,10,20], S3 [300,100,200]; a command on S2, then the first tab
+// moves last (renamed, or deleted and brought back); undoing both gives back all three.
+void SheetCommandsTest::undoLandsOnItsOwnSheetAfterTabsMove()
+{
+    QFETCH(MakeCommand, make);
+    QFETCH(bool, renameFirst);
+    auto sheet = [](double k) {
+        return std::make_shared<OrvArray>(
+            Frame::fromColumns({{Value("a"), Column::float64({3 * k, 1 * k, 2 * k})},
+                                {Value("b"), Column::int64({1, 2, 3})}}));
+    };
+    auto b = std::make_unique<OrvTbModel>();
+    b->addsheet(std::string("S1"), sheet(1));
+    b->addsheet(std::string("S2"), sheet(10));
+    b->addsheet(std::string("S3"), sheet(100));
+    FakeTable t(std::move(b));
+    std::map<std::string, OrvArrayPtr> start;
+    for (const auto &name : t.book->datalist())
+        start[name] = t.book->at(name)->deepCopy();
+    QUndoStack stack;
+    t.setselect(1);
+    stack.push(make(&t));
+    QCOMPARE(stack.count(), 1);
+    const OrvArrayPtr done = t.book->at("S2")->deepCopy();
+    if (renameFirst) {
+        stack.push(new Updatesheetnamecommand(&t, "S1", "R1"));
+        stack.undo();
+    } else {
+        t.setselect(0);
+        stack.push(new Deletesheetcommand(&t, "S1"));
+        stack.undo();
+    }
+    QCOMPARE(t.book->datalist(), (std::vector<std::string>{"S2", "S3", "S1"}));
+    t.setselect(0);
+    stack.undo();
+    QCOMPARE(*t.book->currentdataindex, std::string("S2"));
+    for (const auto &[name, was] : start)
+        QVERIFY2(sameSheet(*t.book->at(name), *was), name.c_str());
+    stack.redo();
+    QCOMPARE(*t.book->currentdataindex, std::string("S2"));
+    QVERIFY_SAME(*t.book->at("S2"), *done);
+    QVERIFY_SAME(*t.book->at("S1"), *start["S1"]);
+    QVERIFY_SAME(*t.book->at("S3"), *start["S3"]);
+    QVERIFY(t.failures.isEmpty());
 }
 
 void SheetCommandsTest::resultSheetsAndSheetDeletionUndo()
