@@ -544,11 +544,17 @@ TEST(OrvSamDataTest, concatsweepJoinsIntoTheWiderSampleType)
         std::vector<double> want;
     };
     const std::vector<Case> cases = {
-        {"float32 then float64", {f32(false), f64(false)}, SampleType::Float64,
+        {"float32 then float64",
+         {f32(false), f64(false)},
+         SampleType::Float64,
          {n[0], n[1], 0.1, 0.3}},
-        {"float64 then float32", {f64(false), f32(false)}, SampleType::Float64,
+        {"float64 then float32",
+         {f64(false), f32(false)},
+         SampleType::Float64,
          {0.1, 0.3, n[0], n[1]}},
-        {"chunked float32 then chunked float64", {f32(true), f64(true)}, SampleType::Float64,
+        {"chunked float32 then chunked float64",
+         {f32(true), f64(true)},
+         SampleType::Float64,
          {n[0], n[1], 0.1, 0.3}},
         {"float32 only", {f32(false), f32(true)}, SampleType::Float32, {n[0], n[1], n[0], n[1]}},
     };

@@ -523,7 +523,8 @@ TEST(SheetMatrix, pasteOverwritesOrCombines)
         // Whole numbers growing the sheet: the rows the block leaves are missing, not 0, and
         // every Type entry names what its column now holds.
         OrvArray s(Frame::fromColumns({{Value("a"), Column::int64({1, 2})}}));
-        Frame block({Column::int64({7, 8})}, Index::texts({"B"}), Index(std::vector<int64_t>{1, 2}));
+        Frame block({Column::int64({7, 8})}, Index::texts({"B"}),
+                    Index(std::vector<int64_t>{1, 2}));
         s.pastedata(block, true);
         EXPECT_EQ(s.shape(), (std::pair<size_t, size_t>{3, 2}));
         EXPECT_TRUE(std::isnan(s.data().iat(0, 1).toDouble()));
@@ -535,9 +536,9 @@ TEST(SheetMatrix, pasteOverwritesOrCombines)
         s.islegalht();
         // A block that covers every row keeps its type.
         OrvArray t(Frame::fromColumns({{Value("a"), Column::int64({1, 2})}}));
-        t.pastedata(Frame({Column::int64({5, 6})}, Index::texts({"B"}),
-                          Index(std::vector<int64_t>{0, 1})),
-                    true);
+        t.pastedata(
+            Frame({Column::int64({5, 6})}, Index::texts({"B"}), Index(std::vector<int64_t>{0, 1})),
+            true);
         EXPECT_EQ(t.dtypes(), S({"int64", "int64"}));
         EXPECT_EQ(t.data().iat(1, 1), Value(int64_t(6)));
     }
