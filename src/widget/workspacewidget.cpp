@@ -462,6 +462,8 @@ myTableView::myTableView(QWidget *parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("itemtable"));
     setDragEnabled(true);
+    // A double click opens the item; renaming it is F2 or a click on the selected row.
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
 }
 
 int myTableView::currentRow() const

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -95,6 +96,7 @@ private slots:
     void dropsBecomeLocalPaths_data();
     void dropsBecomeLocalPaths();
     void dragTextOfAnItem();
+    void doubleClickOpensWithoutRenaming();
     void versionComparisonIsNumeric_data();
     void versionComparisonIsNumeric();
     void versionCheckAgainstALocalServer_data();
@@ -273,6 +275,40 @@ void WorkspaceTest::dragTextOfAnItem()
     QVERIFY(!myTableView::dragText({{"rootItem", "Folder1"}}));
     myTableView v;
     QCOMPARE(v.currentRow(), -1);
+}
+
+void WorkspaceTest::doubleClickOpensWithoutRenaming()
+{
+    QStandardItemModel items(2, 2);
+    for (int r = 0; r < 2; ++r)
+        items.setItem(r, 1, new QStandardItem(QString("Table%1").arg(r + 1)));
+    struct View : myTableView {
+        using QAbstractItemView::EditingState;
+        using QAbstractItemView::NoState;
+        using QAbstractItemView::state;
+    } v;
+    v.setModel(&items);
+    v.setSelectionBehavior(QAbstractItemView::SelectRows);
+    v.setSelectionMode(QAbstractItemView::SingleSelection);
+    v.resize(300, 200);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    int opened = 0;
+    connect(&v, &QAbstractItemView::doubleClicked, this, [&] { ++opened; });
+    const QPoint cell = v.visualRect(items.index(1, 1)).center();
+    // Once on a fresh row, once on the row already selected.
+    for (int round = 1; round <= 2; ++round) {
+        QTest::mousePress(v.viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseRelease(v.viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(v.viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseRelease(v.viewport(), Qt::LeftButton, {}, cell);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QCOMPARE(opened, round);
+        QCOMPARE(v.state(), View::NoState);
+    }
+    // Renaming is still at hand.
+    QTest::keyClick(&v, Qt::Key_F2);
+    QCOMPARE(v.state(), View::EditingState);
 }
 
 void WorkspaceTest::versionComparisonIsNumeric_data()

@@ -681,8 +681,14 @@ bool OrvSamData::concatsweep(const std::optional<RangePair> &index)
             parts.push_back(index ? (*ch)[*index].data() : ch->data());
             total += parts.back().size();
         }
+        // Joined into the widest sample type, as numpy concatenates: a float64 sweep after a
+        // float32 one keeps its digits.
+        const bool wide = std::any_of(parts.begin(), parts.end(), [](const SampleArray &p) {
+            return p.dtype() == SampleType::Float64;
+        });
+        const SampleType type = wide ? SampleType::Float64 : SampleType::Float32;
         const bool chunked = std::all_of(parts.begin(), parts.end(), [&](const SampleArray &p) {
-            return p.isChunked() && p.dtype() == head.data().dtype();
+            return p.isChunked() && p.dtype() == type;
         });
         if (chunked) {
             // Chunked sweeps are joined by splicing their tables; no sample moves.
@@ -693,7 +699,7 @@ bool OrvSamData::concatsweep(const std::optional<RangePair> &index)
                                                           std::move(info)));
             continue;
         }
-        SampleArray out = SampleArray::uninitialized(head.data().dtype(), total);
+        SampleArray out = SampleArray::uninitialized(type, total);
         size_t at = 0;
         // Chunk by chunk, so lazy sweeps are never converted as a whole on the way.
         for (const SampleArray &part : parts) {

@@ -37,6 +37,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -67,6 +68,17 @@ QString trWindow(const char *text)
 
 constexpr int kColumnWidth = 100;
 
+// A layout item that never gets less height than its widget asks for within its maximum: the
+// layout shrinks the other items first.
+class WholeHeightItem : public QWidgetItem {
+public:
+    using QWidgetItem::QWidgetItem;
+    QSize minimumSize() const override
+    {
+        return QWidgetItem::minimumSize().expandedTo(QSize(0, QWidgetItem::sizeHint().height()));
+    }
+};
+
 // A pipe table: row labels first under an empty heading, numbers right-aligned.
 std::string markdownTable(const std::vector<std::string> &heads,
                           const std::vector<std::pair<std::string, std::vector<Value>>> &rows)
@@ -96,7 +108,8 @@ MyListview::MyListview(ORVTableWidget *window) : m_window(window)
     setFlow(QListView::LeftToRight);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked);
-    setMaximumHeight(28);
+    setMinimumHeight(25);
+    setMaximumHeight(25);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSpacing(1);
@@ -207,19 +220,33 @@ void MyListview::dropEvent(QDropEvent *event)
 
 // --- HeaderViewWidget
 
+namespace {
+// Every column of both grids is exactly one width, so the grids' columns line up.
+void fixColumns(QHeaderView *h)
+{
+    h->setMaximumSectionSize(kColumnWidth);
+    h->setMinimumSectionSize(kColumnWidth);
+    h->setDefaultSectionSize(kColumnWidth);
+    h->setSectionResizeMode(QHeaderView::Fixed);
+}
+} // namespace
+
 HeaderViewWidget::HeaderViewWidget(QWidget *parent) : QTableView(parent)
 {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Per pixel, as the data grid: the two grids' scroll values are kept equal.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSortingEnabled(false);
     setSelectionBehavior(QAbstractItemView::SelectColumns);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked);
+    verticalHeader()->setFixedWidth(50);
+    horizontalHeader()->setFixedHeight(30);
     setDragDropMode(QAbstractItemView::InternalMove);
     setDragDropOverwriteMode(false);
-    verticalHeader()->setFixedWidth(50);
-    horizontalHeader()->setDefaultSectionSize(kColumnWidth);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
 }
 
 void HeaderViewWidget::setmodel(OrvTbModel *model)
@@ -228,6 +255,8 @@ void HeaderViewWidget::setmodel(OrvTbModel *model)
     setModel(htmodel.get());
     htvdelegate = std::make_unique<HeaderviewDelegate>();
     setItemDelegate(htvdelegate.get());
+    fixColumns(horizontalHeader());
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
 std::vector<int64_t> HeaderViewWidget::selectedCols() const
@@ -296,9 +325,10 @@ DataViewWidget::DataViewWidget(QWidget *parent)
     floating_button_down->setText(QString(QChar(0x2193)));
     floating_button_up->setText(QString(QChar(0x2191)));
     setAcceptDrops(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->hide();
-    horizontalHeader()->setDefaultSectionSize(kColumnWidth);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fixColumns(horizontalHeader());
     verticalHeader()->setDefaultSectionSize(24);
 }
 
@@ -308,6 +338,20 @@ std::vector<int> DataViewWidget::selectedRows() const
     for (const QModelIndex &i : selectionModel()->selectedIndexes())
         rows.insert(i.row());
     return {rows.begin(), rows.end()};
+}
+
+std::optional<std::pair<std::vector<int>, std::vector<int>>> DataViewWidget::selectedCells() const
+{
+    const auto sel = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList{};
+    if (sel.isEmpty())
+        return std::nullopt;
+    std::set<int> rows, cols;
+    for (const QModelIndex &i : sel) {
+        rows.insert(i.row());
+        cols.insert(i.column());
+    }
+    return std::pair{std::vector<int>(rows.begin(), rows.end()),
+                     std::vector<int>(cols.begin(), cols.end())};
 }
 
 std::optional<std::array<int, 4>> DataViewWidget::selectedrect() const
@@ -355,7 +399,10 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     tabtool->addtoolbar(toolbar_sheet, trWindow("Sheet"));
     sheetinfolabel = tabtool->sheetinfolabel;
     tabtoolbar = tabtool->tabtoolbar;
-    ui->verticalLayout_toolbar->addWidget(tabtool);
+    // A short window takes its height from the grids: the strip keeps its tool bars whole and
+    // gives way only to its own fold, which lowers its maximum height.
+    tabtool->setParent(ui->layoutWidget);
+    ui->verticalLayout_toolbar->addItem(new WholeHeightItem(tabtool));
 
     htview = new HeaderViewWidget;
     htview->setFixedHeight(152);
@@ -991,14 +1038,14 @@ void ORVTableWidget::smOLSfit()
     pushCommand(new SMOLScommand(this, {letters[size_t(x)], letters[size_t(y)]}));
 }
 
-QString ORVTableWidget::textOfBlock(const OrvArray &sheet, int64_t r0, int64_t r1, int64_t c0,
-                                    int64_t c1)
+QString ORVTableWidget::textOfBlock(const OrvArray &sheet, const std::vector<int64_t> &rows,
+                                    const std::vector<int64_t> &cols)
 {
     const Frame &df = sheet.data();
     QStringList lines;
-    for (int64_t r = r0; r <= r1; ++r) {
+    for (int64_t r : rows) {
         QStringList cells;
-        for (int64_t c = c0; c <= c1; ++c) {
+        for (int64_t c : cols) {
             const Column &col = df.columnAt(size_t(c));
             cells << (col.isMissing(size_t(r)) ? QString() : textForm(col.get(size_t(r))));
         }
@@ -1009,19 +1056,32 @@ QString ORVTableWidget::textOfBlock(const OrvArray &sheet, int64_t r0, int64_t r
 
 Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64_t firstCol)
 {
-    QStringList lines = text.split('\n');
-    while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
-        lines.removeLast();
-    if (lines.isEmpty())
-        throw std::invalid_argument("the clipboard holds no table");
+    // Tabs only when the first complete lines (ten at most, two at least) agree on a
+    // positive tab count, as spreadsheets copy; anything else splits at white space.
+    QStringList complete = text.left(10000).split('\n');
+    complete.removeLast();
+    complete = complete.mid(0, 10);
+    std::set<qsizetype> tabs;
+    for (const QString &line : complete) {
+        qsizetype lead = 0;
+        while (lead < line.size() && line[lead] == ' ')
+            ++lead;
+        tabs.insert(line.mid(lead).count('\t'));
+    }
+    const bool tabbed = complete.size() > 1 && tabs.size() == 1 && *tabs.begin() != 0;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     std::vector<QStringList> cells;
     size_t width = 0;
-    for (QString line : lines) {
+    for (QString line : text.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
-        cells.push_back(line.split('\t'));
+        if (line.trimmed().isEmpty())
+            continue;
+        cells.push_back(tabbed ? line.split('\t') : line.trimmed().split(blanks));
         width = std::max(width, size_t(cells.back().size()));
     }
+    if (cells.empty())
+        throw std::invalid_argument("the clipboard holds no table");
     std::vector<Column> columns;
     std::vector<std::string> letters;
     for (size_t c = 0; c < width; ++c) {
@@ -1063,26 +1123,45 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
 
 void ORVTableWidget::copydata()
 {
-    const auto rect = tb->selectedrect();
-    if (!rect)
+    const OrvArrayPtr sheet = data->viewdf();
+    std::vector<int64_t> rows, cols;
+    if (const auto whole = htview->selectedCols(); !whole.empty()) {
+        // Whole columns: every row of the sheet, in the order the columns were selected.
+        rows.resize(sheet->rowcount());
+        std::iota(rows.begin(), rows.end(), int64_t(0));
+        cols = whole;
+    } else if (const auto cells = tb->selectedCells()) {
+        // The selected rows by the selected columns, also when the cells are no rectangle.
+        const int64_t base = m_tbmodel->currentgroup * Frametablemodel::ROW_BATCH_COUNT;
+        for (int r : cells->first)
+            rows.push_back(base + r);
+        cols.assign(cells->second.begin(), cells->second.end());
+    } else {
         return;
-    const int64_t base = m_tbmodel->currentgroup * Frametablemodel::ROW_BATCH_COUNT;
-    QApplication::clipboard()->setText(
-        textOfBlock(*data->viewdf(), base + (*rect)[0], base + (*rect)[2], (*rect)[1], (*rect)[3]));
+    }
+    QApplication::clipboard()->setText(textOfBlock(*sheet, rows, cols));
 }
 
 void ORVTableWidget::pastedata()
 {
-    const QString text = QApplication::clipboard()->text();
-    if (text.isEmpty())
-        return;
     int64_t row = 0, col = 0;
     if (const auto rect = tb->selectedrect()) {
         row = m_tbmodel->currentgroup * Frametablemodel::ROW_BATCH_COUNT + (*rect)[0];
         col = (*rect)[1];
     }
-    // The sheet never grows by a paste: a block reaching past it is refused by the command.
-    pushCommand(new Pastecommand(this, blockFromText(text, row, col), false));
+    Frame block;
+    try {
+        block = blockFromText(QApplication::clipboard()->text(), row, col);
+    } catch (const std::exception &e) {
+        // What is not a table is only logged: the sheet and its history stay as they are.
+        qCWarning(lcOrvtablewidget) << "Paste:" << e.what();
+        return;
+    }
+    const auto [rows, cols] = data->viewdf()->shape();
+    // A block reaching past the last row or column grows the sheet.
+    const bool combine = row + int64_t(block.rowCount()) > int64_t(rows) ||
+                         col + int64_t(block.columnCount()) > m_tbmodel->columnCount();
+    pushCommand(new Pastecommand(this, std::move(block), combine));
 }
 
 void ORVTableWidget::runLong(const QString &text, const std::function<void()> &work)
@@ -1150,8 +1229,8 @@ void ORVTableWidget::copysheetcommand()
 void ORVTableWidget::insertColumn()
 {
     const auto cols = htview->selectedCols();
-    const int64_t at = cols.empty() ? int64_t(data->viewdf()->colcount())
-                                    : *std::min_element(cols.begin(), cols.end());
+    // In front of the first column selected, which need not be the leftmost.
+    const int64_t at = cols.empty() ? int64_t(data->viewdf()->colcount()) : cols.front();
     pushCommand(new InsertColumncommand(this, at, std::nullopt));
 }
 

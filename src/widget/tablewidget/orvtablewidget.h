@@ -121,6 +121,9 @@ public:
     FloatingButtonWidget *floating_button_up;
     // Page rows that hold a selected cell, ascending.
     std::vector<int> selectedRows() const;
+    // The distinct page rows and the distinct columns of the selected cells, each ascending;
+    // none when nothing is selected.
+    std::optional<std::pair<std::vector<int>, std::vector<int>>> selectedCells() const;
     // (top row, left column, bottom row, right column) of the selection; none when empty.
     std::optional<std::array<int, 4>> selectedrect() const;
 
@@ -253,12 +256,14 @@ public:
     // Pushes `command`; a failed one is reported by the command and never kept.
     void pushCommand(SheetCommand *command);
 
-    // Parses tab-separated text (as spreadsheets put on the clipboard) into a block whose
-    // rows are labelled from `firstRow` and columns lettered from `firstCol`.
+    // Parses clipboard text into a block whose rows are labelled from `firstRow` and columns
+    // lettered from `firstCol`: split at tabs when the first complete lines agree on a tab
+    // count, else at runs of white space; each column whole numbers, numbers or texts.
+    // Throws std::invalid_argument for text that holds no table.
     static frame::Frame blockFromText(const QString &text, int64_t firstRow, int64_t firstCol);
-    // Tab-separated text of the sheet cells rows [r0, r1] × columns [c0, c1].
-    static QString textOfBlock(const OrvArray &sheet, int64_t r0, int64_t r1, int64_t c0,
-                               int64_t c1);
+    // Tab-separated text of the sheet cells `rows` × `cols`, in the order given.
+    static QString textOfBlock(const OrvArray &sheet, const std::vector<int64_t> &rows,
+                               const std::vector<int64_t> &cols);
 
     OrvTbModel *data;
     QUndoStack *undoStack;

@@ -461,21 +461,8 @@ std::string Pastecommand::refusal(const OrvArray &sheet, const Frame &block, boo
         const Value label = block.columns().at(c);
         const std::string letter = label.isText() ? label.text() : label.str();
         const auto at = std::find(letters.begin(), letters.end(), letter);
-        if (at == letters.end()) {
-            if (!combine)
-                return "column " + letter + " is outside the sheet";
-            continue;
-        }
-        const Column &target = df.columnAt(size_t(at - letters.begin()));
-        const Column &pasted = block.columnAt(c);
-        const bool targetIsText =
-            target.dtype() == DType::Object || target.dtype() == DType::Category;
-        bool pastedHasText = false;
-        if (pasted.dtype() == DType::Object)
-            for (size_t r = 0; r < pasted.size() && !pastedHasText; ++r)
-                pastedHasText = pasted.get(r).isText();
-        if (pastedHasText && !targetIsText)
-            return "text cannot be pasted into the " + target.dtypeName() + " column " + letter;
+        if (at == letters.end() && !combine)
+            return "column " + letter + " is outside the sheet";
     }
     if (!combine) {
         for (size_t r = 0; r < block.rowCount(); ++r)

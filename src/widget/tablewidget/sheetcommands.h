@@ -163,9 +163,9 @@ class Transcopecommand : public SheetCopyCommand {
 public:
     explicit Transcopecommand(SheetTable *table);
 };
-// Pastes a block whose row labels and column letters name the target cells. A block that
-// reaches outside the sheet without `combine`, or text into a number, bool or date column,
-// is refused before anything is written.
+// Pastes a block whose row labels and column letters name the target cells; a column takes
+// what is pasted into it by converting (text into numbers makes it "object"). A block that
+// reaches outside the sheet without `combine` is refused before anything is written.
 class Pastecommand : public SheetCopyCommand {
 public:
     Pastecommand(SheetTable *table, frame::Frame newdf, bool combine = false);

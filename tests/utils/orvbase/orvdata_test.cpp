@@ -521,6 +521,59 @@ TEST(OrvSamDataTest, concatsweepJoinsByNameInFirstOccurrenceOrder)
     EXPECT_EQ(empty.at("sweepAll")->chcounts(), 0u);
 }
 
+// Sweeps of different sample types join into the wider one, as numpy concatenates: float64
+// samples after a float32 sweep keep their digits, and float32 ones widen exactly. Chunked
+// sweeps of mixed types are copied, not spliced.
+TEST(OrvSamDataTest, concatsweepJoinsIntoTheWiderSampleType)
+{
+    const std::vector<float> narrow = {0.1f, 0.2f};
+    const std::vector<double> wide = {0.1, 0.3};
+    const auto f32 = [&](bool chunks) {
+        SampleArray a = SampleArray::fromVector(narrow);
+        return chunks ? SampleArray::fromChunks(ChunkStore(a, 1)) : a;
+    };
+    const auto f64 = [&](bool chunks) {
+        SampleArray a = SampleArray::fromVector(wide);
+        return chunks ? SampleArray::fromChunks(ChunkStore(a, 1)) : a;
+    };
+    const std::vector<double> n = {double(narrow[0]), double(narrow[1])};
+    struct Case {
+        const char *what;
+        std::vector<SampleArray> sweeps;
+        SampleType type;
+        std::vector<double> want;
+    };
+    const std::vector<Case> cases = {
+        {"float32 then float64",
+         {f32(false), f64(false)},
+         SampleType::Float64,
+         {n[0], n[1], 0.1, 0.3}},
+        {"float64 then float32",
+         {f64(false), f32(false)},
+         SampleType::Float64,
+         {0.1, 0.3, n[0], n[1]}},
+        {"chunked float32 then chunked float64",
+         {f32(true), f64(true)},
+         SampleType::Float64,
+         {n[0], n[1], 0.1, 0.3}},
+        {"float32 only", {f32(false), f32(true)}, SampleType::Float32, {n[0], n[1], n[0], n[1]}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OrvSamData rec;
+        for (size_t k = 0; k < c.sweeps.size(); ++k) {
+            ChannelDict chs;
+            chs.set("I", std::make_shared<OrvChannel>(c.sweeps[k], chinfo("I", "pA", 1000)));
+            rec.set("sweep" + std::to_string(k),
+                    std::make_shared<OrvDataSweep>(chs, "sweep" + std::to_string(k)));
+        }
+        ASSERT_TRUE(rec.concatsweep());
+        const SampleArray joined = (*rec.at("sweepAll"))["I"].data();
+        EXPECT_EQ(joined.dtype(), c.type);
+        EXPECT_EQ(values(joined), c.want);
+    }
+}
+
 TEST(OrvSamDataTest, deepCopySharesNothing)
 {
     OrvSamData rec;

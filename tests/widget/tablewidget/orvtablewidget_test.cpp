@@ -1,6 +1,6 @@
 // The sheet window end to end: edits made through its delegates, tabs and query action are
 // undone back to the workbook as opened; row pages follow the scroll bar; a copied block
-// pastes into another sheet and a block that does not fit is refused with a message.
+// pastes into another sheet and grows it where it reaches past its last row.
 #include "sheettestsupport.h"
 #include "tabletool/modalanswer.h"
 #include "ui_datageneratorform.h"
@@ -413,19 +413,24 @@ void OrvTableWidgetTest::copiedBlockPastesIntoAnotherSheet()
     QCOMPARE(pasted.iat(2, 0), Value(2.0)); // outside the block: as it was
     QCOMPARE(w.undoStack->count(), 1);
 
-    // Two rows from row 2 of a three-row sheet: refused whole, with a message.
+    // Two rows from row 2 of a three-row sheet grow it by one row, as one undo step.
     const OrvArrayPtr before = book->at("Sheet2")->deepCopy();
     select(2, 0, 2, 0);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
     w.actioncontainer["actionPastedata"]->trigger();
-    QCOMPARE(m_asker.messages.size(), 1);
-    QVERIFY(m_asker.messages[0].contains("row 3 is outside the sheet"));
+    QVERIFY(m_asker.messages.isEmpty());
+    QCOMPARE(book->at("Sheet2")->shape(), (std::pair<size_t, size_t>{4, 2}));
+    QCOMPARE(book->at("Sheet2")->data().iat(3, 1), Value(30.0));
+    QCOMPARE(w.sheetinfolabel->text(), QString("Rows: 4, Columns:2"));
+    QCOMPARE(w.undoStack->count(), 2);
+    w.undoStack->undo();
     QVERIFY(sameFrames(book->at("Sheet2")->data(), before->data()));
-    QCOMPARE(w.undoStack->count(), 1);
+    // Text into the float64 column A makes it a text column.
+    select(2, 0, 2, 0);
     QApplication::clipboard()->setText("x\n");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
     w.actioncontainer["actionPastedata"]->trigger();
-    QVERIFY(m_asker.messages.back().contains("text cannot be pasted into the float64 column A"));
+    QVERIFY(m_asker.messages.isEmpty());
+    QCOMPARE(book->at("Sheet2")->dtypes()[0], std::string("object"));
+    QCOMPARE(book->at("Sheet2")->data().iat(2, 0), Value("x"));
 }
 
 void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()

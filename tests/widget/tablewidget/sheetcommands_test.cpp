@@ -188,8 +188,8 @@ void SheetCommandsTest::pasteRefusesBlocksThatDoNotFit()
     cases.push_back({"text into numbers",
                      block({"B", "C"}, {0}, {Column::float64({1}), Column::object({"z"})}), true,
                      ""});
-    cases.push_back({"text into a float column", block({"A"}, {0}, {Column::object({"z"})}), true,
-                     "text cannot be pasted into the float64 column A"});
+    cases.push_back(
+        {"text into a float column", block({"A"}, {0}, {Column::object({"z"})}), true, ""});
     for (auto &c : cases) {
         const int failures = int(t.failures.size());
         if (*c.why)
@@ -200,7 +200,10 @@ void SheetCommandsTest::pasteRefusesBlocksThatDoNotFit()
             QVERIFY2(t.failures.back().endsWith(c.why), c.what);
             QVERIFY_SAME(*t.book->viewdf(), *before);
         } else {
-            QCOMPARE(stack.count(), 1); // text into an object column is fine
+            // Text into an object column is fine; into a number column it converts the column.
+            QCOMPARE(stack.count(), 1);
+            QCOMPARE(t.book->viewdf()->dtypes()[std::string(c.what) == "text into numbers" ? 2 : 0],
+                     std::string("object"));
             stack.undo();
             QVERIFY_SAME(*t.book->viewdf(), *before);
         }

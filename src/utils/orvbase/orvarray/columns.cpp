@@ -45,7 +45,9 @@ PositionsResult OrvArray::splitcolumn(int64_t colindex, const std::string &expr)
     const size_t at = checkedPosition(colindex);
     Frame parts;
     try {
-        parts = frame::strSplit(data().column(Value(letter)), expr);
+        // An empty separator is a pattern too, matching between every two characters; the
+        // table core reads an empty one as "at white space".
+        parts = frame::strSplit(data().column(Value(letter)), expr.empty() ? "(?:)" : expr);
     } catch (const std::exception &e) {
         qCCritical(lcOrvArray) << e.what();
         return {false, std::nullopt, e.what()};

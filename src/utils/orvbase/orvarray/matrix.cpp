@@ -196,6 +196,9 @@ void OrvArray::pastedata(const Frame &newdf, bool combine)
 {
     Frame &df = data();
     Frame &header = htinfo();
+    std::vector<DType> before;
+    for (size_t c = 0; c < df.columnCount(); ++c)
+        before.push_back(df.columnAt(c).dtype());
     for (size_t c = 0; c < newdf.columnCount(); ++c) {
         const Value label = newdf.columns().at(c);
         const DType type = newdf.columnAt(c).dtype();
@@ -208,13 +211,12 @@ void OrvArray::pastedata(const Frame &newdf, bool combine)
             try {
                 converted = df.columnAt(*pos).astype(target);
             } catch (const std::exception &) {
-                target = DType::Object;
                 converted = df.columnAt(*pos).astype(DType::Object);
             }
             df.setColumnAt(*pos, std::move(converted));
-            header.setIat(3, *pos, Value(frame::dtypeName(target)));
         } else if (combine) {
-            // Header columns only come with the data columns that combining adds.
+            // Header columns only come with the data columns that combining adds; the Type
+            // row is written below, once the column's type is settled.
             header.insert(header.columnCount(), label,
                           Column::object({Value(labelText(label)), Value("None"), Value(""),
                                           Value(frame::dtypeName(type))}),
@@ -235,9 +237,15 @@ void OrvArray::pastedata(const Frame &newdf, bool combine)
             df.insertRows(df.rowCount(), extra.size(), Index(extra));
         for (size_t c = 0; c < newdf.columnCount(); ++c) {
             const Value label = newdf.columns().at(c);
-            if (!df.columns().contains(label))
-                df.insert(df.columnCount(), label, Column(newdf.columnAt(c).dtype(), df.rowCount()),
-                          true);
+            if (df.columns().contains(label))
+                continue;
+            // Rows the block does not cover are missing, so whole numbers widen as pandas
+            // widens them; a block covering every row keeps its type.
+            const bool covered = newdf.rowCount() >= df.rowCount();
+            Column fresh(newdf.columnAt(c).dtype(), covered ? df.rowCount() : 0);
+            if (!covered)
+                fresh.insertMissing(0, df.rowCount());
+            df.insert(df.columnCount(), label, std::move(fresh), true);
         }
     }
     for (size_t c = 0; c < newdf.columnCount(); ++c) {
@@ -253,6 +261,10 @@ void OrvArray::pastedata(const Frame &newdf, bool combine)
                 df.setIat(*row, *col, src.get(r));
         }
     }
+    // The Type row names what each column now holds: converted, widened by new rows, or new.
+    for (size_t c = 0; c < df.columnCount() && c < header.columnCount(); ++c)
+        if (c >= before.size() || before[c] != df.columnAt(c).dtype())
+            header.setIat(3, c, Value(frame::dtypeName(df.columnAt(c).dtype())));
 }
 
 } // namespace orvane

@@ -170,6 +170,18 @@ TEST(SheetTypes, splitcolumnInsertsNamedPartsAfterTheColumn)
         EXPECT_EQ(t.data().columnAt(2).values(), c.first) << c.sep;
         EXPECT_EQ(t.names()[2], "v0") << c.sep;
     }
+    // An empty separator is a pattern that matches everywhere, as re.split("", "abc").
+    OrvArray e(Frame::fromColumns({{Value("v"), Column::object({"abc", "de"})}}));
+    const PositionsResult all = e.splitcolumn(0, "");
+    ASSERT_TRUE(all.ok);
+    EXPECT_EQ(*all.positions, (std::vector<int64_t>{1, 2, 3, 4, 5}));
+    ValueList first, second;
+    for (size_t k = 1; k <= 5; ++k) {
+        first.push_back(e.data().iat(0, k));
+        second.push_back(e.data().iat(1, k));
+    }
+    EXPECT_EQ(first, (ValueList{"", "a", "b", "c", ""}));
+    EXPECT_EQ(second, (ValueList{"", "d", "e", "", Value()}));
 }
 
 TEST(SheetTypes, columndragMovesValuesWithTheirHeader)
@@ -506,6 +518,29 @@ TEST(SheetMatrix, pasteOverwritesOrCombines)
         EXPECT_TRUE(std::isnan(s.data().iat(3, 0).toDouble()));
         EXPECT_EQ(s.data().iat(3, 3), Value(6.0));
         s.islegalht();
+    }
+    {
+        // Whole numbers growing the sheet: the rows the block leaves are missing, not 0, and
+        // every Type entry names what its column now holds.
+        OrvArray s(Frame::fromColumns({{Value("a"), Column::int64({1, 2})}}));
+        Frame block({Column::int64({7, 8})}, Index::texts({"B"}),
+                    Index(std::vector<int64_t>{1, 2}));
+        s.pastedata(block, true);
+        EXPECT_EQ(s.shape(), (std::pair<size_t, size_t>{3, 2}));
+        EXPECT_TRUE(std::isnan(s.data().iat(0, 1).toDouble()));
+        EXPECT_EQ(s.data().iat(2, 1), Value(8.0));
+        EXPECT_TRUE(std::isnan(s.data().iat(2, 0).toDouble()));
+        EXPECT_EQ(s.dtypes(), S({"float64", "float64"}));
+        EXPECT_EQ(s.data().columnAt(0).dtypeName(), "float64");
+        EXPECT_EQ(s.names(), S({"a", "B"}));
+        s.islegalht();
+        // A block that covers every row keeps its type.
+        OrvArray t(Frame::fromColumns({{Value("a"), Column::int64({1, 2})}}));
+        t.pastedata(
+            Frame({Column::int64({5, 6})}, Index::texts({"B"}), Index(std::vector<int64_t>{0, 1})),
+            true);
+        EXPECT_EQ(t.dtypes(), S({"int64", "int64"}));
+        EXPECT_EQ(t.data().iat(1, 1), Value(int64_t(6)));
     }
     // A pasted cell must not change the cells beside it: conversions that would (numbers or
     // texts to truth values, dates to numbers) leave the column as "object".

@@ -44,6 +44,17 @@ MeshData preparemesh(const OrvArray &sheet, const ValueDict &initparm)
     // A single column keeps itself: the sheet refuses to remove its only column.
     const size_t c0 = (yl == "First Column" && cols > 1) ? 1 : 0;
     const size_t r0 = xl == "First Row" && rows > 0 ? 1 : 0;
+    // Labels may be texts; the values they label must be numbers.
+    for (size_t c = c0; c < cols; ++c) {
+        const frame::Column &col = f.columnAt(c);
+        if (col.dtype() != frame::DType::Object && col.dtype() != frame::DType::Category)
+            continue;
+        for (size_t r = r0; r < rows; ++r)
+            if (const Value v = col.get(r); v.isText())
+                throw std::invalid_argument("column " + letter[c] + " holds the text " + v.repr() +
+                                            " in row " + std::to_string(r) +
+                                            ", not a number: the mesh draws numbers only");
+    }
     MeshData m;
     m.z = frameBlock(f, r0, c0);
     for (size_t c = c0; c < cols; ++c)

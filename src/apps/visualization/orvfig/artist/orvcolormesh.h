@@ -8,7 +8,8 @@ namespace orvane::visualization {
 // A sheet block turned into a field with one x value per column and one y value per row, as
 // the "Colormesh Init" answers choose ("xlabel": "Header", "Name", "First Row" or "None";
 // "ylabel": "RowIndex" or "First Column"; a label row or column leaves the block). The sheet
-// is not changed. Throws std::invalid_argument naming the key for an answer it does not know.
+// is not changed. Throws std::invalid_argument naming the key for an answer it does not know,
+// or naming the column of a text left in the block once the labels are out.
 struct MeshData {
     std::shared_ptr<ZData> z;
     ValueList x, y;

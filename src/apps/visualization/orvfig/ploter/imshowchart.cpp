@@ -7,13 +7,19 @@
 
 namespace orvane::visualization {
 
-const frame::Frame &checkBlock(const PlotInput &data, const std::string &figure)
+const frame::Frame &checkSheetBlock(const PlotInput &data, const std::string &figure)
 {
     if (data.kind != PlotInput::Kind::Block || !data.block)
         throw std::invalid_argument("select the block of columns to draw (" + figure + ")");
     const frame::Frame &f = data.block->data();
     if (f.rowCount() == 0 || f.columnCount() == 0)
         throw std::invalid_argument("the selected block is empty (" + figure + ")");
+    return f;
+}
+
+const frame::Frame &checkBlock(const PlotInput &data, const std::string &figure)
+{
+    const frame::Frame &f = checkSheetBlock(data, figure);
     for (size_t c = 0; c < f.columnCount(); ++c) {
         const frame::Column &col = f.columnAt(c);
         if (col.dtype() == frame::DType::Object || col.dtype() == frame::DType::Category ||

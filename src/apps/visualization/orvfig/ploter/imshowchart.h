@@ -10,6 +10,8 @@ namespace orvane::visualization {
 std::shared_ptr<ZData> blockField(const PlotInput &data, const std::string &figure);
 // blockField's checks alone: the block's frame, or the error blockField would give.
 const frame::Frame &checkBlock(const PlotInput &data, const std::string &figure);
+// A non-empty block of any column types, for figures whose set-up takes text labels out.
+const frame::Frame &checkSheetBlock(const PlotInput &data, const std::string &figure);
 
 // The image figure ("Imshow", label "imageshow"): the selected block as one image "image1"
 // on the axes "ax0"; its wrapper labels the axes and sets the margins.

@@ -14,7 +14,8 @@ Pcolormeshchart::Pcolormeshchart(QWidget *parent) : Linechart(parent)
 
 void Pcolormeshchart::_plot(const PlotInput &data)
 {
-    checkBlock(data, "Pcolormeshchart");
+    // Text is refused only once the set-up has taken the label row and column out.
+    checkSheetBlock(data, "Pcolormeshchart");
     plot::Axes *ax = creatax();
     auto w = std::make_shared<OrvColormesh>("mesh1", data.block, ax);
     w->create();

@@ -26,13 +26,16 @@ Markdownpreview::Markdownpreview(QWidget *parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // Text breaks between words only, and table cells not at all: a summary table wider than
+    // the pane scrolls sideways rather than breaking its words letter by letter.
+    setWordWrapMode(QTextOption::WordWrap);
     // Links follow a mouse click only, never a key press.
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     // Summary tables read as tables: ruled cells with some room.
     document()->setDefaultStyleSheet(
         "table { border-collapse: collapse; border-width: 1px; border-style: solid; "
         "border-color: #999999; } th, td { padding: 2px 8px; border-width: 1px; "
-        "border-style: solid; border-color: #999999; }");
+        "border-style: solid; border-color: #999999; white-space: nowrap; }");
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         guarded(this, "Open link", [&] {
             if (acceptNavigationRequest(url))

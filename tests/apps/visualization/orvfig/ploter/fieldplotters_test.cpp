@@ -276,6 +276,67 @@ private slots:
         QCOMPARE(asker.asked, (std::vector<std::string>{"colormesh", "colormesh"}));
     }
 
+    // Text labels in the first row or column are the set-up's to take out: the figure draws
+    // once they are out, and refuses a text left in the block, naming its column.
+    void colormeshTakesTextLabels_data()
+    {
+        QTest::addColumn<QString>("xlabel");
+        QTest::addColumn<QString>("ylabel");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("xticks");
+        QTest::newRow("first row and column")
+            << "First Row"
+            << "First Column" << QString() << QStringList{"c1", "c2"};
+        QTest::newRow("first column, names") << "Name"
+                                             << "First Column"
+                                             << "column B holds the " << QStringList{"b", "c"};
+        QTest::newRow("first row, row index") << "First Row"
+                                              << "RowIndex"
+                                              << "column A holds the text 'r1'" << QStringList{};
+        QTest::newRow("labels kept") << "None"
+                                     << "RowIndex"
+                                     << "column A holds the text 'r0'" << QStringList{};
+    }
+
+    void colormeshTakesTextLabels()
+    {
+        QFETCH(QString, xlabel);
+        QFETCH(QString, ylabel);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, xticks);
+        // Row labels r0..r2 in column A, column labels c1, c2 in the first row.
+        using frame::Column;
+        auto sheet = std::make_shared<OrvArray>(frame::Frame::fromColumns(
+            {{Value("a"), Column::object({Value("corner"), Value("r1"), Value("r2")})},
+             {Value("b"), Column::object({Value("c1"), Value(1.5), Value(2.5)})},
+             {Value("c"), Column::object({Value("c2"), Value(3.5), Value(4.5)})}}));
+        if (xlabel == "None")
+            sheet->data().setIat(0, 0, Value("r0"));
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        asker.meshes.push_back(ValueDict{{"xlabel", xlabel.toStdString()},
+                                         {"ylabel", ylabel.toStdString()},
+                                         {"annot", false},
+                                         {"fmt", ".2g"},
+                                         {"trs", false}});
+        Drawn d;
+        draw(d, "Pcolormeshchart", PlotInput::fromBlock(sheet));
+        if (!refusal.isEmpty()) {
+            QVERIFY(!d.ok);
+            QVERIFY2(d.message.find(refusal.toStdString()) != std::string::npos, d.message.c_str());
+            return;
+        }
+        QVERIFY2(d.ok, d.message.c_str());
+        auto mesh =
+            std::dynamic_pointer_cast<OrvColormesh>(d.win->setupio->getartist("ax0", "mesh1"));
+        QVERIFY(mesh);
+        QCOMPARE(mesh->artist()->values.size(), size_t(4));
+        std::vector<std::string> ticks;
+        for (const QString &t : xticks)
+            ticks.push_back(t.toStdString());
+        QCOMPARE(d.win->setupio->axs.at("ax0").ax->get_xticklabels(), ticks);
+    }
+
     void heatmapSharesTheMeshLabel()
     {
         Drawn d;

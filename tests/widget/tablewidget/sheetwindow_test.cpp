@@ -1,0 +1,350 @@
+// The sheet window's clipboard and column slots, and the sizes of its grids, tabs, tool bars
+// and report pane: what is copied for whole columns or scattered cells, how pasted text is
+// read (against pandas' reader) and how a pasted block grows or converts the sheet.
+#include "sheettestsupport.h"
+#include "support/testsupport.h"
+#include "widget/basewidget/asker.h"
+#include "widget/tablewidget/orvtablewidget.h"
+#include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
+#include "widget/tablewidget/tableui/sheettabtools.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+using namespace orvane;
+using namespace orvane::gui;
+using frame::Column;
+using frame::Frame;
+
+namespace {
+
+class QuietAsker : public Asker {
+public:
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
+                                        const QString &text, QMessageBox::StandardButtons) override
+    {
+        messages << title + ": " + text;
+        return QMessageBox::Ok;
+    }
+    QStringList messages;
+};
+
+// n rows of columns A..D (or more) holding row + column / 10 (row 3, column C: 3.2).
+std::unique_ptr<OrvTbModel> grid(size_t n, int width = 4)
+{
+    std::vector<std::pair<Value, Column>> cols;
+    for (int c = 0; c < width; ++c) {
+        std::vector<double> v(n);
+        for (size_t r = 0; r < n; ++r)
+            v[r] = double(r) + c / 10.0;
+        cols.emplace_back(Value(std::string(1, char('a' + c))), Column::float64(v));
+    }
+    return sheettest::bookOf(Frame::fromColumns(std::move(cols)));
+}
+
+void selectCells(ORVTableWidget &w, const std::vector<std::pair<int, int>> &cells)
+{
+    w.tb->clearSelection();
+    for (auto [r, c] : cells)
+        w.tb->selectionModel()->select(w.tb->model()->index(r, c), QItemSelectionModel::Select);
+}
+
+void selectColumns(ORVTableWidget &w, const std::vector<int> &cols)
+{
+    w.htview->clearSelection();
+    for (int c : cols)
+        w.htview->selectionModel()->select(w.htview->model()->index(0, c),
+                                           QItemSelectionModel::Select |
+                                               QItemSelectionModel::Columns);
+}
+
+} // namespace
+
+class SheetWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { setAsker(&m_asker); }
+    void cleanup()
+    {
+        setAsker(nullptr);
+        m_asker.messages.clear();
+    }
+    void copyTakesWholeColumnsOrTheSelectedCells_data();
+    void copyTakesWholeColumnsOrTheSelectedCells();
+    void pastedTextIsReadAsPandasReadsIt();
+    void pasteGrowsAndConvertsTheSheet();
+    void insertGoesBeforeTheFirstSelectedColumn();
+    void gridsTabsAndBarsKeepTheirSizes();
+    void reportTablesBreakBetweenWords();
+
+private:
+    QuietAsker m_asker;
+};
+
+void SheetWindowTest::copyTakesWholeColumnsOrTheSelectedCells_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("head"); // the first lines copied
+    QTest::addColumn<int>("lines");
+    QTest::newRow("whole columns C then A, every page") << "C,A" << 1 << "0.2\t0.0\n1.2\t1.0\n"
+                                                        << 1200;
+    QTest::newRow("cells (1, A) and (3, C) only") << "1:0,3:2" << 0 << "1.0\t1.2\n3.0\t3.2\n" << 2;
+    QTest::newRow("rows 0 and 1 of columns B and D on the third page")
+        << "0:1,0:3,1:1,1:3" << 2 << "1000.1\t1000.3\n1001.1\t1001.3\n"
+        << 2;
+}
+
+void SheetWindowTest::copyTakesWholeColumnsOrTheSelectedCells()
+{
+    QFETCH(QString, how);
+    QFETCH(int, page);
+    QFETCH(QString, head);
+    QFETCH(int, lines);
+    auto book = grid(1200);
+    ORVTableWidget w(book.get());
+    if (page == 2)
+        w.scrolltobottom();
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(page == 2 ? 2 : 0));
+    if (how.contains(':')) {
+        std::vector<std::pair<int, int>> cells;
+        for (const QString &cell : how.split(','))
+            cells.emplace_back(cell.section(':', 0, 0).toInt(), cell.section(':', 1, 1).toInt());
+        selectCells(w, cells);
+    } else {
+        std::vector<int> cols;
+        for (const QString &letter : how.split(','))
+            cols.push_back(letter[0].unicode() - 'A');
+        selectColumns(w, cols);
+        QCOMPARE(w.htview->selectedCols(), (std::vector<int64_t>{2, 0}));
+        QVERIFY(!w.tb->selectionModel()->hasSelection());
+    }
+    QApplication::clipboard()->setText("untouched");
+    w.actioncontainer["actionCopydata"]->trigger();
+    const QString text = QApplication::clipboard()->text();
+    QVERIFY2(text.startsWith(head), qPrintable(text.left(80)));
+    QCOMPARE(text.count('\n'), lines);
+    QCOMPARE(w.undoStack->count(), 0);
+
+    // Nothing selected: the clipboard keeps what it had.
+    w.tb->clearSelection();
+    w.htview->clearSelection();
+    QApplication::clipboard()->setText("untouched");
+    w.actioncontainer["actionCopydata"]->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString("untouched"));
+}
+
+// The fixture is pandas.read_clipboard(header=None) over the same texts
+// (tools/oracles/sheet_clipboard.py).
+void SheetWindowTest::pastedTextIsReadAsPandasReadsIt()
+{
+    const auto fixture =
+        nlohmann::json::parse(test::readFile(test::dataPath("widget/sheet_clipboard.json")));
+    for (const auto &c : fixture["cases"]) {
+        const QString text = QString::fromStdString(c["text"].get<std::string>());
+        const Frame block = ORVTableWidget::blockFromText(text, 3, 1);
+        const auto &want = c["rows"];
+        QVERIFY2(block.rowCount() == want.size(), qPrintable(text));
+        QVERIFY2(block.columnCount() == c["dtypes"].size(), qPrintable(text));
+        for (size_t k = 0; k < block.columnCount(); ++k) {
+            QCOMPARE(block.columnAt(k).dtypeName(), c["dtypes"][k].get<std::string>());
+            QCOMPARE(block.columns().at(k), Value(std::string(1, char('B' + k))));
+        }
+        for (size_t r = 0; r < block.rowCount(); ++r) {
+            QCOMPARE(block.index().at(r), Value(int64_t(3 + r)));
+            for (size_t k = 0; k < block.columnCount(); ++k) {
+                const auto &cell = want[r][k];
+                const Value got = block.columnAt(k).get(r);
+                const QString where = text + QString(" (%1, %2)").arg(r).arg(k);
+                if (cell.is_null())
+                    QVERIFY2(block.columnAt(k).isMissing(r), qPrintable(where));
+                else if (cell.is_string())
+                    QVERIFY2(got == Value(cell.get<std::string>()), qPrintable(where));
+                else
+                    QVERIFY2(got.toDouble() == cell.get<double>(), qPrintable(where));
+            }
+        }
+    }
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ORVTableWidget::blockFromText(" \n\n", 0, 0));
+}
+
+void SheetWindowTest::pasteGrowsAndConvertsTheSheet()
+{
+    auto book = grid(4);
+    const OrvArrayPtr original = book->at("Sheet1")->deepCopy();
+    ORVTableWidget w(book.get());
+    const OrvArray &sheet = *book->at("Sheet1");
+    auto paste = [&](const char *text, int row, int col) {
+        QApplication::clipboard()->setText(text);
+        selectCells(w, {{row, col}});
+        w.actioncontainer["actionPastedata"]->trigger();
+    };
+
+    // Three cells from column C of A..D: column E is new, the rows stay as they were.
+    paste("7.5\t8.5\t9.5\n", 1, 2);
+    QCOMPARE(sheet.shape(), (std::pair<size_t, size_t>{4, 5}));
+    QCOMPARE(sheet.data().iat(1, 4), Value(9.5));
+    QVERIFY(std::isnan(sheet.data().iat(0, 4).toDouble()));
+    QCOMPARE(sheet.data().iat(1, 2), Value(7.5));
+    QCOMPARE(sheet.names().back(), std::string("E"));
+    QCOMPARE(sheet.htinfo().iat(1, 4), Value("None"));
+    QCOMPARE(sheet.units().back(), std::string(""));
+    QCOMPARE(sheet.dtypes().back(), std::string("float64"));
+    QCOMPARE(w.tbmodel().columnCount(), 5);
+
+    // Two lines at the last row add one row; a single line splits at its spaces.
+    paste("5 6 7\n", 0, 0);
+    QCOMPARE(sheet.shape(), (std::pair<size_t, size_t>{4, 5}));
+    QCOMPARE(sheet.data().iat(0, 2), Value(7.0));
+    paste("1\n2\n", 3, 0);
+    QCOMPARE(sheet.shape(), (std::pair<size_t, size_t>{5, 5}));
+    QCOMPARE(sheet.data().iat(4, 0), Value(2.0));
+    QVERIFY(std::isnan(sheet.data().iat(4, 1).toDouble()));
+
+    // Text into a number column makes it a text column; undo gives the numbers back.
+    paste("x\n", 0, 1);
+    QCOMPARE(sheet.dtypes()[1], std::string("object"));
+    QCOMPARE(sheet.data().iat(0, 1), Value("x"));
+    QCOMPARE(sheet.data().iat(1, 1), Value(1.1));
+    QCOMPARE(w.undoStack->count(), 4);
+    QVERIFY(m_asker.messages.isEmpty());
+
+    // An empty clipboard pastes nothing and pushes nothing.
+    QApplication::clipboard()->clear();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Paste.*no table"));
+    w.actioncontainer["actionPastedata"]->trigger();
+    QCOMPARE(w.undoStack->count(), 4);
+    QVERIFY(m_asker.messages.isEmpty());
+
+    while (w.undoStack->canUndo())
+        w.undoStack->undo();
+    QVERIFY(sheettest::sameSheet(sheet, *original));
+}
+
+void SheetWindowTest::insertGoesBeforeTheFirstSelectedColumn()
+{
+    auto book = grid(3);
+    ORVTableWidget w(book.get());
+    selectColumns(w, {3, 1});
+    QCOMPARE(w.htview->selectedCols(), (std::vector<int64_t>{3, 1}));
+    w.actioncontainer["actioninsertcol"]->trigger();
+    const auto names = book->at("Sheet1")->names();
+    QCOMPARE(names, (std::vector<std::string>{"a", "b", "c", "newCol1", "d"}));
+}
+
+void SheetWindowTest::gridsTabsAndBarsKeepTheirSizes()
+{
+    auto book = grid(30, 12);
+    ORVTableWidget w(book.get());
+    w.resize(800, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    for (QTableView *view :
+         {static_cast<QTableView *>(w.htview), static_cast<QTableView *>(w.tb)}) {
+        QCOMPARE(view->horizontalScrollMode(), QAbstractItemView::ScrollPerPixel);
+        QCOMPARE(view->verticalScrollMode(), QAbstractItemView::ScrollPerPixel);
+        QHeaderView *h = view->horizontalHeader();
+        QCOMPARE(h->minimumSectionSize(), 100);
+        QCOMPARE(h->maximumSectionSize(), 100);
+        QCOMPARE(h->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(view->columnWidth(3), 100);
+    }
+    QCOMPARE(w.htview->horizontalHeader()->height(), 30);
+    QCOMPARE(w.htview->verticalHeader()->width(), 50);
+    QCOMPARE(w.htview->verticalHeader()->defaultAlignment(), Qt::AlignCenter);
+    QCOMPARE(w.htview->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QVERIFY(!w.htview->isSortingEnabled());
+    QCOMPARE(w.sheetlistview->height(), 25);
+    QCOMPARE(w.sheetlistview->minimumHeight(), 25);
+    QCOMPARE(w.sheetlistview->maximumHeight(), 25);
+
+    // The grids scroll as one, pixel by pixel.
+    w.horizontalScrollBar->setValue(37);
+    QCOMPARE(w.htview->horizontalScrollBar()->value(), 37);
+    QCOMPARE(w.htview->columnViewportPosition(0), w.tb->columnViewportPosition(0));
+
+    // A short window (800 x 450, as a sub-window opens) takes its height from the grids, not
+    // from the tool bars: no caption is cut at the bottom, on any page, pane open or not.
+    w.resize(800, 450);
+    const QString shots = qEnvironmentVariable("ORVANE_SHOTS");
+    for (bool pane : {false, true}) {
+        if (pane)
+            w.showlog();
+        TableToolBar *bars[] = {w.toolbar, w.toolbar_eval, w.toolbar_sheet};
+        for (int page = 0; page < 3; ++page) {
+            w.tabtool->setCurrentIndex(page);
+            QTest::qWait(20);
+            int seen = 0;
+            for (QToolButton *b : bars[page]->findChildren<QToolButton *>()) {
+                if (!b->isVisible() || b->text().isEmpty())
+                    continue;
+                ++seen;
+                QVERIFY2(b->height() >= b->sizeHint().height(),
+                         qPrintable(QString("%1: %2 of %3 pixels high")
+                                        .arg(b->text())
+                                        .arg(b->height())
+                                        .arg(b->sizeHint().height())));
+            }
+            QVERIFY(seen >= 4);
+            if (!shots.isEmpty())
+                w.grab().save(shots +
+                              QString("/sheetwindow_800x450_%1_%2.png").arg(page).arg(pane));
+        }
+    }
+    QVERIFY(w.tb->height() > 0);
+    // The fold still runs the strip down to its tab row.
+    w.tabtool->toggleButton->click();
+    QTRY_COMPARE(w.tabtool->height(), 25);
+}
+
+// A least-squares summary in a narrow report pane: no word or number is broken across
+// lines, and what does not fit is reached by scrolling.
+void SheetWindowTest::reportTablesBreakBetweenWords()
+{
+    OrvArray sheet(
+        Frame::fromColumns({{Value("x"), Column::float64({1, 2, 3, 4, 5, 6})},
+                            {Value("y"), Column::float64({1.1, 1.9, 3.2, 3.9, 5.1, 6})}}));
+    const FitResult fit = sheet.olsfit({"A", "B"});
+    QVERIFY2(fit.ok, fit.message.c_str());
+    Markdownpreview pane;
+    pane.resize(220, 500);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.setReport("## <center>Analysis report</center>\n\n" + fit.report);
+    QTest::qWait(50);
+    int broken = 0;
+    QStringList where;
+    for (QTextBlock b = pane.document()->begin(); b.isValid(); b = b.next()) {
+        const QString text = b.text();
+        for (int i = 1; b.layout() && i < b.layout()->lineCount(); ++i) {
+            const int at = b.layout()->lineAt(i).textStart();
+            if (at > 0 && at < text.size() && !text[at - 1].isSpace() && !text[at].isSpace()) {
+                ++broken;
+                where << text;
+            }
+        }
+    }
+    QVERIFY2(broken == 0, qPrintable(where.join(" | ")));
+    QVERIFY(pane.horizontalScrollBar()->maximum() > 0);
+    const QString shots = qEnvironmentVariable("ORVANE_SHOTS");
+    if (!shots.isEmpty())
+        pane.grab().save(shots + "/report_ols_220.png");
+}
+
+QTEST_MAIN(SheetWindowTest)
+#include "sheetwindow_test.moc"
