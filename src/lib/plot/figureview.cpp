@@ -1245,7 +1245,10 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         std::swap(ya, yr);
     if (ax.xaxis.ticksPosition == "top" && !ax.isTwin())
         std::swap(xa, xt);
-    const double rectW = rect->width(), rectH = rect->height();
+    // The box as the layout will place it (the rect itself is laid out later).
+    const Bbox pos = ax.get_position();
+    const auto [figW, figH] = fig.get_size_inches();
+    const double rectW = pos.width() * figW * 72 * ppp, rectH = pos.height() * figH * 72 * ppp;
     const std::pair<const Axis *, QCPAxis *> pairs[] = {{&ax.xaxis, xa}, {&ax.yaxis, ya}};
     for (const auto &[model, qa] : pairs) {
         const bool isX = model == &ax.xaxis;
@@ -1296,8 +1299,13 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         // A twin's shared axis is its base's, drawn there (matplotlib hides it).
         qa->setVisible(ax.axison() && !(ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY())));
         // A kept rect's near axis may have been the far one last time.
-        qa->setTicks(model->ticksPosition != "none");
+        qa->setTicks(true);
         qa->setTickLabels(true);
+        // "none" hides the marks and keeps the labels (QCustomPlot labels only ticked axes).
+        if (model->ticksPosition == "none") {
+            qa->setTickPen(Qt::NoPen);
+            qa->setSubTickPen(Qt::NoPen);
+        }
     }
     for (QCPAxis *other : {xt, yr}) {
         const bool top = other == xt;
@@ -1449,7 +1457,20 @@ std::vector<ArtistPlottable *> &FigureView::syncPlottables(const Axes &ax, QCPAx
 void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
                            std::vector<QCPLayerable *> &order)
 {
-    // Titles sit 6 points above the axes.
+    // Titles sit 6 points above the axes, or above the x axis' ticks and label on top.
+    double above = 0;
+    const Axis &xa = ax.xaxis;
+    if (ax.axison() && !dynamic_cast<const Axes3D *>(&ax) &&
+        (xa.ticksPosition == "top" || xa.labelPosition == "top")) {
+        const double toView = ppp * 72.0 / m_figure->get_dpi();
+        const double figH = m_figure->get_size_inches().second;
+        above = std::max(0.0, spineShift(ax, 3, ax.get_position().height() * figH * 72 * ppp, ppp));
+        if (xa.ticksPosition == "top")
+            above += ax.tickLabelReach(true) * toView;
+        if (xa.labelPosition == "top" && !xa.label.empty())
+            above += xa.labelpad * ppp +
+                     textExtent(xa.label, xa.labelSize, m_figure->get_dpi()).height * toView;
+    }
     struct T {
         const Axes::Title *t;
         double x;
@@ -1469,7 +1490,7 @@ void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
         item->setFont(figureFont(t.t->font, t.t->fontsize * ppp));
         item->setText(displayText(t.t->text));
         item->setColor(toQColor(t.t->color));
-        item->setPadding(QMargins(0, 0, 0, int(std::lround(6 * ppp))));
+        item->setPadding(QMargins(0, 0, 0, int(std::lround(6 * ppp + above))));
         order.push_back(item);
     }
 }
@@ -1551,7 +1572,9 @@ void FigureView::addPlacedLabels(const Axes &ax, QCPAxisRect *rect, double ppp,
         QCPAxis *drawn = rect->axis(isX ? (far ? QCPAxis::atTop : QCPAxis::atBottom)
                                         : (far ? QCPAxis::atRight : QCPAxis::atLeft));
         drawn->setLabel(QString());
-        const double length = isX ? rect->height() : rect->width();
+        const Bbox pos = ax.get_position();
+        const auto [figW, figH] = m_figure->get_size_inches();
+        const double length = (isX ? pos.height() * figH : pos.width() * figW) * 72 * ppp;
         const size_t spine = isX ? (far ? 3 : 2) : (far ? 1 : 0);
         const bool ticksHere = isX ? (a.ticksPosition == "top") == far
                                    : (a.ticksPosition == "right") == far;

@@ -132,11 +132,19 @@ Bbox Axes::tightBboxForLayout() const
             if (!xaxis.label.empty()) {
                 const TextExtent e = textExtent(xaxis.label, xaxis.labelSize, dpi);
                 const double c = (box.x0 + box.x1) / 2;
-                const double reach = labelReach(true);
-                edge = top ? std::max(edge, xbox.y1 + reach) : std::min(edge, xbox.y0 - reach);
-                const double y = top ? edge + xaxis.labelpad * ppt : edge - xaxis.labelpad * ppt;
-                bb = unite(bb, top ? Bbox{c - 0.5, y, c + 0.5, y + e.height}
-                                   : Bbox{c - 0.5, y - e.height, c + 0.5, y});
+                // A label put on the side away from the ticks stands off the bare spine.
+                const bool above =
+                    xaxis.labelPosition.empty() ? top : xaxis.labelPosition == "top";
+                if (above == top) {
+                    const double reach = labelReach(true);
+                    edge = top ? std::max(edge, xbox.y1 + reach) : std::min(edge, xbox.y0 - reach);
+                } else {
+                    edge = above ? xbox.y1 : xbox.y0;
+                }
+                const double y =
+                    above ? edge + xaxis.labelpad * ppt : edge - xaxis.labelpad * ppt;
+                bb = unite(bb, above ? Bbox{c - 0.5, y, c + 0.5, y + e.height}
+                                     : Bbox{c - 0.5, y - e.height, c + 0.5, y});
             }
         }
         // y axis: labels right-aligned off the spine, centred on the tick's baseline middle;
@@ -165,11 +173,19 @@ Bbox Axes::tightBboxForLayout() const
             if (!yaxis.label.empty()) {
                 const TextExtent e = textExtent(yaxis.label, yaxis.labelSize, dpi);
                 const double c = (box.y0 + box.y1) / 2;
-                const double reach = labelReach(false);
-                edge = right ? std::max(edge, ybox.x1 + reach) : std::min(edge, ybox.x0 - reach);
-                const double x = right ? edge + yaxis.labelpad * ppt : edge - yaxis.labelpad * ppt;
-                bb = unite(bb, right ? Bbox{x, c - 0.5, x + e.height, c + 0.5}
-                                     : Bbox{x - e.height, c - 0.5, x, c + 0.5});
+                const bool beyond =
+                    yaxis.labelPosition.empty() ? right : yaxis.labelPosition == "right";
+                if (beyond == right) {
+                    const double reach = labelReach(false);
+                    edge =
+                        right ? std::max(edge, ybox.x1 + reach) : std::min(edge, ybox.x0 - reach);
+                } else {
+                    edge = beyond ? ybox.x1 : ybox.x0;
+                }
+                const double x =
+                    beyond ? edge + yaxis.labelpad * ppt : edge - yaxis.labelpad * ppt;
+                bb = unite(bb, beyond ? Bbox{x, c - 0.5, x + e.height, c + 0.5}
+                                      : Bbox{x - e.height, c - 0.5, x, c + 0.5});
             }
             // The offset text ("1e6") sits 3 points above the labels at the axis's end.
             const std::string off = yOffsetText();

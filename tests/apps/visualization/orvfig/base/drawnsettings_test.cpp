@@ -42,9 +42,8 @@ struct Sample {
             plot::Axes *ax = figure.add_subplot(store.gs->cell(0, c));
             store.addaxs(ax, name, {}, cell(0, c));
             auto data = std::make_shared<XYData>(XYData{{0, 1, 2, 3}, {1.0, 0.2, 0.6, 0.9}});
-            auto w = std::make_shared<OrvLine2d>("line0", data, ax);
+            auto w = std::make_shared<OrvLine2d>("line0", data, ax, NamePair{"time", "trace"});
             w->create();
-            ax->artists().back()->set_label("trace");
             store.addartist(name, w->name, w);
             ax->set_title("Blockades");
             ax->set_xlabel("time");
@@ -73,7 +72,7 @@ struct Sample {
     void apply(const std::string &name, const ValueDict &changes)
     {
         if (name == "figprops") {
-            ValueDict p = store.parm.at("figprops").dict().deepCopy().dict();
+            ValueDict p = store.parm.at("figprops").deepCopy().dict();
             for (const auto &[k, v] : changes)
                 p.set(k, v);
             store.setFigprops(p);
@@ -114,10 +113,32 @@ ValueDict dictOf(const char *json)
     return fromJson(json).dict();
 }
 
-// Equal as the settings' JSON: a tuple as its list, 20 as 20.0.
+bool sameJson(const nlohmann::json &a, const nlohmann::json &b)
+{
+    if (a.is_number() && b.is_number())
+        return std::abs(a.get<double>() - b.get<double>()) <=
+               1e-12 * std::max(1.0, std::abs(a.get<double>()));
+    if (a.type() != b.type() || a.size() != b.size())
+        return false;
+    if (a.is_array()) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!sameJson(a[i], b[i]))
+                return false;
+        return true;
+    }
+    if (a.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (!b.contains(it.key()) || !sameJson(it.value(), b[it.key()]))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+
+// Equal as the settings' JSON: a tuple as its list, 20 as 20.0, numbers to rounding.
 bool sameSetting(const Value &a, const Value &b)
 {
-    return nlohmann::json::parse(toJson(a)) == nlohmann::json::parse(toJson(b));
+    return sameJson(nlohmann::json::parse(toJson(a)), nlohmann::json::parse(toJson(b)));
 }
 
 // Rows whose ink is darker than grey in column `col`.
@@ -304,7 +325,8 @@ void DrawnSettingsTest::unchangedApplyChangesNoPixel()
     else
         s.store.setyaxisparm("ax0", d);
     QCOMPARE(changedPixels(before, s.render()), 0L);
-    QVERIFY(sameSetting(Value(s.readBack(name)), Value(d)));
+    QVERIFY2(sameSetting(Value(s.readBack(name)), Value(d)),
+             (Value(s.readBack(name)).repr() + "\n" + Value(d).repr()).c_str());
 }
 
 // The spine's row and the label's move against matplotlib's, on a figure laid out as the
@@ -345,19 +367,20 @@ void DrawnSettingsTest::placesFollowMatplotlib()
                              [&](int r) { return std::abs(r + 0.5 - want) <= 1.5; }),
                  key);
     }
-    // The label's top moves down by the pad's difference.
-    auto labelTop = [&](double pad) {
+    // The label moves down by the pad's difference (its lowest ink, below the tick labels).
+    auto labelBottom = [&](double pad) {
         const QImage img = figureWith({}, ValueDict{{"pad_xl", pad}});
         const int mid = int(0.2 * 400 + 0.5 * 0.7 * 400);
-        int top = -1;
         for (int r = img.height() - 1; r > 236; --r)
             for (int c = mid - 20; c < mid + 20; ++c)
                 if (qGray(img.pixel(c, r)) < 128)
-                    top = r;
-        return top;
+                    return r;
+        return -1;
     };
-    const double want = oracle["labeltop"]["20"].get<double>() - oracle["labeltop"]["4"].get<double>();
-    QVERIFY(std::abs((labelTop(20) - labelTop(4)) - want) <= 1.5);
+    const double want =
+        oracle["labeltop"]["20"].get<double>() - oracle["labeltop"]["4"].get<double>();
+    const int moved = labelBottom(20) - labelBottom(4);
+    QVERIFY2(std::abs(moved - want) <= 1.5, std::to_string(moved).c_str());
 }
 
 // A figure whose settings were changed is saved and reopened: the same pixels.
