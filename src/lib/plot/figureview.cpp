@@ -1361,10 +1361,9 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     QCPAxis *bySpine[4] = {rect->axis(QCPAxis::atLeft), rect->axis(QCPAxis::atRight),
                            rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atTop)};
     for (size_t i = 0; i < 4; ++i)
-        bySpine[i]->setOffset(
-            dynamic_cast<const Axes3D *>(&ax)
-                ? 0
-                : int(std::lround(spineShift(ax, i, lengths[i], ppp))));
+        bySpine[i]->setOffset(dynamic_cast<const Axes3D *>(&ax)
+                                  ? 0
+                                  : int(std::lround(spineShift(ax, i, lengths[i], ppp))));
     return {xa, ya};
 }
 
@@ -1576,8 +1575,8 @@ void FigureView::addPlacedLabels(const Axes &ax, QCPAxisRect *rect, double ppp,
         const auto [figW, figH] = m_figure->get_size_inches();
         const double length = (isX ? pos.height() * figH : pos.width() * figW) * 72 * ppp;
         const size_t spine = isX ? (far ? 3 : 2) : (far ? 1 : 0);
-        const bool ticksHere = isX ? (a.ticksPosition == "top") == far
-                                   : (a.ticksPosition == "right") == far;
+        const bool ticksHere =
+            isX ? (a.ticksPosition == "top") == far : (a.ticksPosition == "right") == far;
         const double reach =
             (ticksHere ? ax.labelReach(isX) * ppp * 72.0 / m_figure->get_dpi() : 0) +
             spineShift(ax, spine, length, ppp) + a.labelpad * ppp;

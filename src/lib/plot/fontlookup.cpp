@@ -28,8 +28,8 @@ const QStringList &genericList(const QString &generic)
          {"DejaVu Sans Mono", "Bitstream Vera Sans Mono", "Computer Modern Typewriter",
           "Andale Mono", "Nimbus Mono L", "Courier New", "Courier", "Fixed", "Terminal"}},
         {"cursive",
-         {"Apple Chancery", "Textile", "Zapf Chancery", "Sand", "Script MT", "Felipa",
-          "Comic Neue", "Comic Sans MS"}},
+         {"Apple Chancery", "Textile", "Zapf Chancery", "Sand", "Script MT", "Felipa", "Comic Neue",
+          "Comic Sans MS"}},
         {"fantasy", {"Chicago", "Charcoal", "Impact", "Western", "Humor Sans", "xkcd"}},
     };
     static const QStringList none;

@@ -133,16 +133,14 @@ Bbox Axes::tightBboxForLayout() const
                 const TextExtent e = textExtent(xaxis.label, xaxis.labelSize, dpi);
                 const double c = (box.x0 + box.x1) / 2;
                 // A label put on the side away from the ticks stands off the bare spine.
-                const bool above =
-                    xaxis.labelPosition.empty() ? top : xaxis.labelPosition == "top";
+                const bool above = xaxis.labelPosition.empty() ? top : xaxis.labelPosition == "top";
                 if (above == top) {
                     const double reach = labelReach(true);
                     edge = top ? std::max(edge, xbox.y1 + reach) : std::min(edge, xbox.y0 - reach);
                 } else {
                     edge = above ? xbox.y1 : xbox.y0;
                 }
-                const double y =
-                    above ? edge + xaxis.labelpad * ppt : edge - xaxis.labelpad * ppt;
+                const double y = above ? edge + xaxis.labelpad * ppt : edge - xaxis.labelpad * ppt;
                 bb = unite(bb, above ? Bbox{c - 0.5, y, c + 0.5, y + e.height}
                                      : Bbox{c - 0.5, y - e.height, c + 0.5, y});
             }
@@ -182,8 +180,7 @@ Bbox Axes::tightBboxForLayout() const
                 } else {
                     edge = beyond ? ybox.x1 : ybox.x0;
                 }
-                const double x =
-                    beyond ? edge + yaxis.labelpad * ppt : edge - yaxis.labelpad * ppt;
+                const double x = beyond ? edge + yaxis.labelpad * ppt : edge - yaxis.labelpad * ppt;
                 bb = unite(bb, beyond ? Bbox{x, c - 0.5, x + e.height, c + 0.5}
                                       : Bbox{x - e.height, c - 0.5, x, c + 0.5});
             }

@@ -125,8 +125,8 @@ ValueDict Figurestore::get_axfaceparm(const std::string &axobname)
         d.set("fontstyle_lg", lg->font.style);
         d.set("fontweight_lg", fontWeightValue(lg->font.weight));
         d.set("fontsize_lg", lg->fontsize);
-        d.set("lgcolor", lg->labelcolor ? colorAsGiven(x, "lgcolor", *lg->labelcolor)
-                                        : Value("black"));
+        d.set("lgcolor",
+              lg->labelcolor ? colorAsGiven(x, "lgcolor", *lg->labelcolor) : Value("black"));
         d.set("lgncol", lg->ncols);
     } else {
         d.set("lengedShow", false);

@@ -333,8 +333,8 @@ ValueDict Figurestore::getAxisParm(const std::string &axobname, char letter)
     if (ax3)
         d.set(L + "axisPos", extra(L + "axisPos", "bottom"));
     else
-        d.set(L + "axisPos", axis.ticksPosition.empty() ? (isX ? "bottom" : "left")
-                                                        : axis.ticksPosition);
+        d.set(L + "axisPos",
+              axis.ticksPosition.empty() ? (isX ? "bottom" : "left") : axis.ticksPosition);
     d.set(L + "locator", locName);
     d.set(L + "lctvalue", locatorParams(*axis.majorLocator));
     d.set(L + "mlocator", axis.minorLocator->name());
@@ -375,9 +375,9 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
     const std::string where = L + "axisparm";
 
     // 1-2: label, its font, distance and place.
-    const FontSpec labelFont = fontOf(p, where, key("fontname_", "l").c_str(),
-                                      key("fontstyle_", "l").c_str(),
-                                      key("fontweight_", "l").c_str());
+    const FontSpec labelFont =
+        fontOf(p, where, key("fontname_", "l").c_str(), key("fontstyle_", "l").c_str(),
+               key("fontweight_", "l").c_str());
     const double labelSize = p.at(key("fontsize_", "l")).toDouble();
     const std::string label = p.at(L + "label").text();
     const double labelpad = p.at(key("pad_", "l")).toDouble();
@@ -479,8 +479,8 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
     }
 
     // 6-9: tick-label font, tick marks, tick-label rotation and colour.
-    axis.tickFont = fontOf(p, where, key("fontname_", "tl").c_str(), key("fontstyle_", "tl").c_str(),
-                           key("fontweight_", "tl").c_str());
+    axis.tickFont = fontOf(p, where, key("fontname_", "tl").c_str(),
+                           key("fontstyle_", "tl").c_str(), key("fontweight_", "tl").c_str());
     axis.tickLabelSize = p.at(key("fontsize_", "tl")).toDouble();
     if (!isZ)
         for (const std::string &k : {key("prefix_", "tl"), key("suffix_", "tl")})

@@ -60,8 +60,9 @@ constexpr const char *superKeys[] = {"suptitle", "supxlabel", "supylabel"};
 
 plot::Figure::SuperText &superText(plot::Figure &fig, const std::string &key)
 {
-    return key == "suptitle" ? fig.suptitleText() : key == "supxlabel" ? fig.supxlabelText()
-                                                                       : fig.supylabelText();
+    return key == "suptitle"    ? fig.suptitleText()
+           : key == "supxlabel" ? fig.supxlabelText()
+                                : fig.supylabelText();
 }
 
 ValueDict readSuperText(const plot::Figure::SuperText &t)
@@ -306,8 +307,9 @@ std::pair<int, int> Figurestore::axgs() const
 ValueDict Figurestore::subplotsparm() const
 {
     const plot::SubplotParams &sp = fig->subplotpars();
-    return ValueDict{{"autolayout", !m_setMargins}, {"top", sp.top}, {"bottom", sp.bottom},
-                     {"left", sp.left},    {"right", sp.right}, {"hspace", sp.hspace},
+    return ValueDict{{"autolayout", !m_setMargins}, {"top", sp.top},
+                     {"bottom", sp.bottom},         {"left", sp.left},
+                     {"right", sp.right},           {"hspace", sp.hspace},
                      {"wspace", sp.wspace}};
 }
 

@@ -169,14 +169,13 @@ private slots:
 void DrawnSettingsTest::keyIsDrawn_data()
 {
     QTest::addColumn<QString>("part");
-    QTest::addColumn<QString>("given");   // applied before the first render (JSON)
-    QTest::addColumn<QString>("changes"); // applied before the second (JSON)
+    QTest::addColumn<QString>("given");    // applied before the first render (JSON)
+    QTest::addColumn<QString>("changes");  // applied before the second (JSON)
     QTest::addColumn<QString>("readBack"); // what the keys read back, when not as applied
     QTest::addColumn<QString>("unchangedBecause");
 
-    auto row = [](const char *name, const char *part, const char *changes,
-                  const char *given = "{}", const char *readBack = "",
-                  const char *unchangedBecause = "") {
+    auto row = [](const char *name, const char *part, const char *changes, const char *given = "{}",
+                  const char *readBack = "", const char *unchangedBecause = "") {
         QTest::newRow(name) << part << given << changes << readBack << unchangedBecause;
     };
     // Axes face.
@@ -229,10 +228,12 @@ void DrawnSettingsTest::keyIsDrawn_data()
         "no minor ticks are drawn");
     row("x prefix", "xaxisparm", R"({"prefix_xtl": "~"})",
         R"({"xfmt": "FuncFormatter", "xfmtvalue": {"func": "Scale Factor",
-            "parm": {"scalfactor": 2}}})", R"({"xfmtvalue": {"func": null}})");
+            "parm": {"scalfactor": 2}}})",
+        R"({"xfmtvalue": {"func": null}})");
     row("x suffix", "xaxisparm", R"({"suffix_xtl": "s"})",
         R"({"xfmt": "FuncFormatter", "xfmtvalue": {"func": "Scale Factor",
-            "parm": {"scalfactor": 2}}})", R"({"xfmtvalue": {"func": null}})");
+            "parm": {"scalfactor": 2}}})",
+        R"({"xfmtvalue": {"func": null}})");
     row("x prefix plain", "xaxisparm", R"({"prefix_xtl": "~"})", "{}", "",
         "only the Scale Factor labels carry a prefix");
     row("x symlog", "xaxisparm",
@@ -353,11 +354,10 @@ void DrawnSettingsTest::placesFollowMatplotlib()
     };
     // Column 0.3 of the way along the axes: clear of ticks and of the line's corners.
     const int col = int(0.2 * 400 + 0.3 * 0.7 * 400);
-    const std::pair<const char *, Value> spines[] = {
-        {"default", Value::tuple({"outward", 0.0})},
-        {"outward20", Value::tuple({"outward", 20.0})},
-        {"axes05", Value::tuple({"axes", 0.5})},
-        {"data05", Value::tuple({"data", 0.5})}};
+    const std::pair<const char *, Value> spines[] = {{"default", Value::tuple({"outward", 0.0})},
+                                                     {"outward20", Value::tuple({"outward", 20.0})},
+                                                     {"axes05", Value::tuple({"axes", 0.5})},
+                                                     {"data05", Value::tuple({"data", 0.5})}};
     for (const auto &[key, pos] : spines) {
         const QImage img = figureWith(ValueDict{{"bottomloc", pos}, {"topVis", false}}, {});
         const std::vector<int> rows = darkRows(img, col);
@@ -393,8 +393,7 @@ void DrawnSettingsTest::reopenedFigureDrawsTheSame()
                                     "lgcolor": "#ff0000ff", "bottomloc": ["outward", 15]})"));
     s.apply("xaxisparm", dictOf(R"({"pad_xl": 12.0, "xlabelloc": "right",
                                      "fontstyle_xtl": "italic"})"));
-    s.apply("figprops",
-            dictOf(R"({"suptitle": {"label": "Run 2", "font": {"family": "DejaVu Serif",
+    s.apply("figprops", dictOf(R"({"suptitle": {"label": "Run 2", "font": {"family": "DejaVu Serif",
                 "style": "normal", "weight": "bold", "size": 16.0}, "ha": "left", "va": "top",
                 "pos": [0.05, 0.97], "color": "#aa0000ff"}})"));
     const QImage before = s.render();
