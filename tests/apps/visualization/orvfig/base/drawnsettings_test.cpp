@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 using namespace orvane;
@@ -164,6 +166,7 @@ private slots:
     void placesFollowMatplotlib();
     void reopenedFigureDrawsTheSame();
     void lockedLocatorSwitchesToAuto();
+    void everyOfferedTickerIsAccepted();
 };
 
 void DrawnSettingsTest::keyIsDrawn_data()
@@ -423,6 +426,66 @@ void DrawnSettingsTest::lockedLocatorSwitchesToAuto()
     s.store.setxaxisparm("ax0", x);
     QCOMPARE(ax->xaxis.majorLocator->name(), std::string("AutoLocator"));
     QCOMPARE(s.store.get_xaxisparm("ax0").at("xlctvalue"), Value(ValueDict{}));
+}
+
+// Every locator and formatter name the axis panels offer (they list the plot layer's names),
+// with the parameters the axes editor writes for it, is accepted as major and as minor
+// locator and as formatter.
+void DrawnSettingsTest::everyOfferedTickerIsAccepted()
+{
+    const std::map<std::string, const char *> locatorParams{
+        {"LinearLocator", R"({"numticks": 5})"},
+        {"MultipleLocator", R"({"base": 0.5})"},
+        {"MaxNLocator", R"({"nbins": 5, "integer": false})"},
+        {"LogLocator", R"({"numticks": 5, "base": 10})"},
+        {"SymmetricalLogLocator", R"({"numticks": 15, "base": 10, "linthresh": 1.0})"},
+        {"FixedLocator", R"({"nbins": null})"}};
+    const std::map<std::string, const char *> minorParams{
+        {"LinearLocator", R"({"numticks": 5})"}, {"MaxNLocator", R"({"nbins": 5})"}};
+    const std::map<std::string, const char *> formatterParams{
+        {"StrMethodFormatter", R"({"fmt": "{x:.1f}"})"},
+        {"EngFormatter", R"({"unit": "A", "sep": " "})"},
+        {"PercentFormatter", R"({"xmax": 100, "decimals": 1})"},
+        {"LogFormatterSciNotation", R"({"base": 10})"},
+        {"LogFormatterMathtext", R"({"base": 10})"},
+        {"LogFormatterExponent", R"({"base": 10})"},
+        {"FuncFormatter", R"({"func": "Scale Factor", "parm": {"scalfactor": 2.0}})"}};
+    auto params = [](const std::map<std::string, const char *> &m, const std::string &name) {
+        const auto it = m.find(name);
+        return it == m.end() ? ValueDict{} : dictOf(it->second);
+    };
+    for (const std::string &name : Figurestore::orvlocator()) {
+        Sample s;
+        ValueDict x = s.store.get_xaxisparm("ax0");
+        x.set("xlocator", name);
+        x.set("xlctvalue", params(locatorParams, name));
+        if (name == "FixedLocator")
+            x.set("xticks", dictOf(R"({"ticks": [0, 1, 2], "labels": ["a", "b", "c"]})"));
+        x.set("xmlocator", name);
+        x.set("xmlctvalue", params(minorParams, name));
+        try {
+            s.store.setxaxisparm("ax0", x);
+        } catch (const std::exception &e) {
+            // A fixed minor locator needs its ticks, which the editor does not record.
+            if (name != "FixedLocator")
+                QFAIL((name + ": " + e.what()).c_str());
+            x.set("xmlocator", "NullLocator");
+            s.store.setxaxisparm("ax0", x);
+        }
+        s.render();
+    }
+    for (const std::string &name : Figurestore::orvformatter()) {
+        Sample s;
+        ValueDict x = s.store.get_xaxisparm("ax0");
+        x.set("xfmt", name);
+        x.set("xfmtvalue", params(formatterParams, name));
+        try {
+            s.store.setxaxisparm("ax0", x);
+        } catch (const std::exception &e) {
+            QFAIL((name + ": " + e.what()).c_str());
+        }
+        s.render();
+    }
 }
 
 QTEST_MAIN(DrawnSettingsTest)
