@@ -2,6 +2,7 @@
 
 #include "lib/plot/color.h"
 #include "lib/plot/colormap.h"
+#include "lib/plot/fontspec.h"
 #include "lib/plot/norm.h"
 
 #include <atomic>
@@ -357,6 +358,9 @@ struct Legend {
     bool frameon = true;
     std::string title;
     double fontsize = 10;
+    // The labels' font (prop) and colour (labelcolor; empty: the text colour).
+    FontSpec font;
+    std::optional<Rgba> labelcolor;
     bool draggable = false;
     // After a drag: the legend's lower-left corner in axes fractions.
     std::optional<std::pair<double, double>> dragOffset;

@@ -191,7 +191,9 @@ Axis::Axis(const Axis &o)
       majorTickWidth(o.majorTickWidth), minorTickLength(o.minorTickLength),
       minorTickWidth(o.minorTickWidth), tickColor(o.tickColor), tickLabelColor(o.tickLabelColor),
       tickLabelRotation(o.tickLabelRotation), tickPad(o.tickPad), categories(o.categories),
-      ticksPosition(o.ticksPosition)
+      ticksPosition(o.ticksPosition), labelFont(o.labelFont), tickFont(o.tickFont),
+      labelpad(o.labelpad), labelLoc(o.labelLoc), labelPosition(o.labelPosition),
+      minorTickDirection(o.minorTickDirection), minorTickColor(o.minorTickColor)
 {
     majorLocator = o.majorLocator->clone();
     minorLocator = o.minorLocator->clone();
@@ -215,6 +217,24 @@ void Axis::resetTickers(bool minorVisible)
     minorLocator = defaultMinorLocator(scale, minorVisible);
     majorFormatter = defaultMajorFormatter(scale);
     minorFormatter = defaultMinorFormatter(scale);
+}
+
+void setSpinePosition(Spine &spine, const std::string &type, double amount)
+{
+    if (type == "center") {
+        spine.positionType = "axes", spine.positionAmount = 0.5;
+    } else if (type == "zero") {
+        spine.positionType = "data", spine.positionAmount = 0;
+    } else if (type == "outward" || type == "axes" || type == "data") {
+        if (!std::isfinite(amount))
+            throw std::invalid_argument("spine position amount must be finite, not " +
+                                        std::to_string(amount));
+        spine.positionType = type, spine.positionAmount = amount;
+    } else {
+        throw std::invalid_argument("'" + type +
+                                    "' is not a valid value for position[0]; supported values "
+                                    "are 'outward', 'axes', 'data'");
+    }
 }
 
 // ---- Axes ----
@@ -1702,9 +1722,9 @@ void Figure::clear()
         groups.clear();
     m_axes.clear();
     touch();
-    m_suptitle.clear();
-    m_supxlabel.clear();
-    m_supylabel.clear();
+    m_suptitle.text.clear();
+    m_supxlabel.text.clear();
+    m_supylabel.text.clear();
 }
 
 } // namespace orvane::plot

@@ -3,6 +3,7 @@
 #include "lib/plot/artist.h"
 #include "lib/plot/boxstats.h"
 #include "lib/plot/colorbar.h"
+#include "lib/plot/fontspec.h"
 #include "lib/plot/gridspec.h"
 #include "lib/plot/scale.h"
 #include "lib/plot/style.h"
@@ -49,6 +50,16 @@ struct Axis {
     // Side of the ticks and label: "bottom"/"top" for x, "left"/"right" for y; empty: the
     // first.
     std::string ticksPosition;
+    // Label and tick-label fonts; the label's distance beyond the tick labels (labelpad,
+    // points), its place along the axis ("center", or "left"/"right" for x, "bottom"/"top"
+    // for y) and its side ("bottom"/"top", "left"/"right"; empty: the ticks' side).
+    FontSpec labelFont, tickFont;
+    double labelpad = 4;
+    std::string labelLoc = "center";
+    std::string labelPosition;
+    // Minor ticks drawn another way or colour than the major ones; empty: as the major ones.
+    std::optional<std::string> minorTickDirection;
+    std::optional<Rgba> minorTickColor;
 
     Axis();
     Axis(const Axis &other);
@@ -63,7 +74,14 @@ struct Spine {
     bool visible = true;
     Rgba color{0, 0, 0, 1};
     double linewidth = 0.8;
+    // Spine.set_position: ("outward", points), ("axes", fraction) or ("data", value); the
+    // spine's axis, ticks and labels move with it.
+    std::string positionType = "outward";
+    double positionAmount = 0;
 };
+// Spine.set_position of a pair or of "center" (("axes", 0.5)) or "zero" (("data", 0));
+// throws std::invalid_argument with matplotlib's message for anything else.
+void setSpinePosition(Spine &spine, const std::string &type, double amount = 0);
 
 // Options of Axes::clabel beyond matplotlib's keywords.
 struct ClabelExtra {
@@ -367,6 +385,7 @@ public:
         std::string text;
         double fontsize = 12;
         Rgba color{0, 0, 0, 1};
+        FontSpec font;
     };
     Title titleLeft, titleCenter, titleRight;
 
@@ -415,12 +434,29 @@ public:
     Rgba get_edgecolor() const { return m_edgecolor; }
     void set_edgecolor(Rgba c) { m_edgecolor = c; }
 
-    void suptitle(std::string t) { m_suptitle = std::move(t); }
-    void supxlabel(std::string t) { m_supxlabel = std::move(t); }
-    void supylabel(std::string t) { m_supylabel = std::move(t); }
-    const std::string &get_suptitle() const { return m_suptitle; }
-    const std::string &get_supxlabel() const { return m_supxlabel; }
-    const std::string &get_supylabel() const { return m_supylabel; }
+    // A super title or label: text, font, size (points), colour, place in figure fractions
+    // and alignment, as Figure.suptitle/supxlabel/supylabel keep them (figure.titlesize and
+    // figure.labelsize "large": 12 points). The y label is turned a quarter turn.
+    struct SuperText {
+        std::string text;
+        FontSpec font;
+        double size = 12;
+        Rgba color{0, 0, 0, 1};
+        double x = 0.5, y = 0.98;
+        std::string ha = "center", va = "top";
+    };
+    void suptitle(std::string t) { m_suptitle.text = std::move(t); }
+    void supxlabel(std::string t) { m_supxlabel.text = std::move(t); }
+    void supylabel(std::string t) { m_supylabel.text = std::move(t); }
+    const std::string &get_suptitle() const { return m_suptitle.text; }
+    const std::string &get_supxlabel() const { return m_supxlabel.text; }
+    const std::string &get_supylabel() const { return m_supylabel.text; }
+    SuperText &suptitleText() { return m_suptitle; }
+    SuperText &supxlabelText() { return m_supxlabel; }
+    SuperText &supylabelText() { return m_supylabel; }
+    const SuperText &suptitleText() const { return m_suptitle; }
+    const SuperText &supxlabelText() const { return m_supxlabel; }
+    const SuperText &supylabelText() const { return m_supylabel; }
 
     const SubplotParams &subplotpars() const { return m_subplotpars; }
     void subplots_adjust(std::optional<double> left, std::optional<double> bottom,
@@ -499,7 +535,8 @@ private:
     uint64_t m_id;
     double m_width, m_height, m_dpi;
     Rgba m_facecolor{1, 1, 1, 1}, m_edgecolor{1, 1, 1, 1};
-    std::string m_suptitle, m_supxlabel, m_supylabel;
+    SuperText m_suptitle, m_supxlabel{{}, {}, 12, {0, 0, 0, 1}, 0.5, 0.01, "center", "bottom"},
+        m_supylabel{{}, {}, 12, {0, 0, 0, 1}, 0.02, 0.5, "left", "center"};
     SubplotParams m_subplotpars;
     std::string m_layoutEngine = "none";
     bool m_autoLaidOut = false;
@@ -512,6 +549,11 @@ private:
     std::map<const Axes *, int> m_labelGroups[2];
     int m_nextLabelGroup = 0;
 };
+
+// How far spine `spine` (0 left, 1 right, 2 bottom, 3 top) of `ax` sits outside its edge of
+// the axes box, in pixels (negative inside); `length` is the box's extent across it and
+// `ppt` the pixels of a point.
+double spineShift(const Axes &ax, size_t spine, double length, double ppt);
 
 // matplotlib's plot format shorthand: marker, line style and colour ("r--o", "C2.", "k").
 struct PlotFormat {

@@ -3,6 +3,7 @@
 #include "lib/parallel/pool.h"
 #include "lib/plot/axesdrawcache_p.h"
 #include "lib/plot/figureview_p.h"
+#include "lib/plot/fontlookup_p.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/projection3d.h"
 #include "lib/plot/svgmarks_p.h"
@@ -365,7 +366,7 @@ namespace {
 // the middle of the line. Pixels at the rendered dpi.
 int labelPaddingFor(const QCPAxis &qa, const QFont &tickFont, const QFont &labelFont,
                     const QStringList &tickLabels, const std::string &label, double reach,
-                    double ppp)
+                    double labelpadPoints, double ppp)
 {
     const QFontMetrics tf(tickFont), lf(labelFont);
     const bool horizontal = qa.orientation() == Qt::Horizontal;
@@ -380,7 +381,7 @@ int labelPaddingFor(const QCPAxis &qa, const QFont &tickFont, const QFont &label
         before += qa.tickLabelPadding();
     const QRect lb = lf.boundingRect(0, 0, 0, 0, Qt::TextDontClip, displayText(label));
     const TextExtent e = textExtent(label, labelFont.pixelSize() / ppp, ppp * 72.0);
-    const double labelpad = 4 * ppp;
+    const double labelpad = labelpadPoints * ppp;
     double target = 0;
     switch (qa.axisType()) {
     case QCPAxis::atBottom: // baselines: below the label's top by its ascent (Qt's leading
@@ -394,6 +395,24 @@ int labelPaddingFor(const QCPAxis &qa, const QFont &tickFont, const QFont &label
         target = reach + labelpad + e.height / 2 - lb.height() / 2.0;
     }
     return int(std::lround(target - before));
+}
+
+// Tick lengths inside and outside the spine by direction ("in", "out", "inout"), the minor
+// ticks' own direction where they have one.
+void setTickLengths(QCPAxis &qa, const Axis &model, double ppp)
+{
+    const auto split = [&](const std::string &dir, double length, int &in, int &out) {
+        const int l = int(std::lround(length * ppp));
+        in = dir == "in" ? l : dir == "inout" ? l / 2 : 0;
+        out = dir == "out" ? l : dir == "inout" ? l - l / 2 : 0;
+    };
+    int in = 0, out = 0;
+    split(model.tickDirection, model.majorTickLength, in, out);
+    qa.setTickLengthIn(in);
+    qa.setTickLengthOut(out);
+    split(model.minorTickDirection.value_or(model.tickDirection), model.minorTickLength, in, out);
+    qa.setSubTickLengthIn(in);
+    qa.setSubTickLengthOut(out);
 }
 
 // Calls draw(painter, i) for every finite point: on p in order, or, for many markers on an
@@ -1226,8 +1245,10 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         std::swap(ya, yr);
     if (ax.xaxis.ticksPosition == "top" && !ax.isTwin())
         std::swap(xa, xt);
-    QFont tickFont("DejaVu Sans");
-    QFont labelFont("DejaVu Sans");
+    // The box as the layout will place it (the rect itself is laid out later).
+    const Bbox pos = ax.get_position();
+    const auto [figW, figH] = fig.get_size_inches();
+    const double rectW = pos.width() * figW * 72 * ppp, rectH = pos.height() * figH * 72 * ppp;
     const std::pair<const Axis *, QCPAxis *> pairs[] = {{&ax.xaxis, xa}, {&ax.yaxis, ya}};
     for (const auto &[model, qa] : pairs) {
         const bool isX = model == &ax.xaxis;
@@ -1237,22 +1258,16 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         const double t0 = axisCoord(*model, lim.first), t1 = axisCoord(*model, lim.second);
         qa->setRange(std::min(t0, t1), std::max(t0, t1));
         qa->setRangeReversed(lim.second < lim.first);
-        tickFont.setPixelSize(std::max(1, int(std::lround(model->tickLabelSize * ppp))));
-        labelFont.setPixelSize(std::max(1, int(std::lround(model->labelSize * ppp))));
+        const QFont tickFont = figureFont(model->tickFont, model->tickLabelSize * ppp);
+        const QFont labelFont = figureFont(model->labelFont, model->labelSize * ppp);
         qa->setTickLabelFont(tickFont);
         qa->setTickLabelColor(toQColor(model->tickLabelColor));
         qa->setLabelFont(labelFont);
         qa->setLabel(displayText(model->label));
         qa->setTickLabelPadding(int(std::lround(model->tickPad * ppp)));
-        qa->setLabelPadding(int(std::lround(4 * ppp)));
+        qa->setLabelPadding(int(std::lround(model->labelpad * ppp)));
         qa->setTickLabelRotation(model->tickLabelRotation);
-        const bool in = model->tickDirection == "in";
-        const int major = int(std::lround(model->majorTickLength * ppp));
-        const int minor = int(std::lround(model->minorTickLength * ppp));
-        qa->setTickLengthIn(in ? major : 0);
-        qa->setTickLengthOut(in ? 0 : major);
-        qa->setSubTickLengthIn(in ? minor : 0);
-        qa->setSubTickLengthOut(in ? 0 : minor);
+        setTickLengths(*qa, *model, ppp);
         // The label a labelpad beyond the tick labels as the layout measured them (aligned
         // labels, Figure::align_xlabels, beyond the group's outermost ones).
         if (!dynamic_cast<const Axes3D *>(&ax) && !model->label.empty()) {
@@ -1261,11 +1276,12 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
             ModelTicker(&ax, isX).generate(qa->range(), QLocale::c(), 'g', 6, ticks, nullptr,
                                            &labels);
             const double reach = ax.labelReach(isX) * ppp * 72.0 / fig.get_dpi();
-            qa->setLabelPadding(
-                labelPaddingFor(*qa, tickFont, labelFont, labels, model->label, reach, ppp));
+            qa->setLabelPadding(labelPaddingFor(*qa, tickFont, labelFont, labels, model->label,
+                                                reach, model->labelpad, ppp));
         }
         qa->setTickPen(QPen(toQColor(model->tickColor), model->majorTickWidth * ppp));
-        qa->setSubTickPen(QPen(toQColor(model->tickColor), model->minorTickWidth * ppp));
+        qa->setSubTickPen(QPen(toQColor(model->minorTickColor.value_or(model->tickColor)),
+                               model->minorTickWidth * ppp));
         const Spine &sp = ax.spines[isX ? 2 : 0];
         qa->setBasePen(sp.visible ? QPen(toQColor(sp.color), sp.linewidth * ppp) : QPen(Qt::NoPen));
         QPen grid(toQColor(model->gridColor, model->gridAlpha), model->gridLinewidth * ppp);
@@ -1285,6 +1301,11 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         // A kept rect's near axis may have been the far one last time.
         qa->setTicks(true);
         qa->setTickLabels(true);
+        // "none" hides the marks and keeps the labels (QCustomPlot labels only ticked axes).
+        if (model->ticksPosition == "none") {
+            qa->setTickPen(Qt::NoPen);
+            qa->setSubTickPen(Qt::NoPen);
+        }
     }
     for (QCPAxis *other : {xt, yr}) {
         const bool top = other == xt;
@@ -1295,8 +1316,54 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         other->setLabel(QString());
         other->setBasePen(QPen(toQColor(sp.color), sp.linewidth * ppp));
         other->setRange(top ? xa->range() : ya->range());
+        other->setRangeReversed(top ? xa->rangeReversed() : ya->rangeReversed());
         other->grid()->setVisible(false);
     }
+    // Ticks on both sides ("both", "default"), and a label on the side away from the ticks.
+    const std::tuple<const Axis *, QCPAxis *, QCPAxis *> sides[] = {{&ax.xaxis, xa, xt},
+                                                                    {&ax.yaxis, ya, yr}};
+    for (const auto &[model, near, far] : sides) {
+        if (ax.isTwin() || dynamic_cast<const Axes3D *>(&ax))
+            break;
+        const bool isX = model == &ax.xaxis;
+        if (model->ticksPosition == "both" || model->ticksPosition == "default") {
+            far->setTicker(near->ticker());
+            far->setScaleType(near->scaleType());
+            setTickLengths(*far, *model, ppp);
+            far->setTickPen(near->tickPen());
+            far->setSubTickPen(near->subTickPen());
+            far->setTicks(true);
+            far->setVisible(near->visible());
+            if (!ax.spines[isX ? 3 : 1].visible)
+                far->setBasePen(Qt::NoPen);
+        }
+        const std::string ticksSide = isX ? (model->ticksPosition == "top" ? "top" : "bottom")
+                                          : (model->ticksPosition == "right" ? "right" : "left");
+        if (model->labelPosition.empty() || model->labelPosition == ticksSide ||
+            model->label.empty())
+            continue;
+        // The label alone on the far side: a labelpad beyond the spine and its ticks.
+        QCPAxis *to = far;
+        if (!to->visible()) {
+            to->setVisible(near->visible());
+            to->setBasePen(Qt::NoPen);
+        }
+        to->setLabel(near->label());
+        to->setLabelFont(near->labelFont());
+        to->setLabelColor(near->labelColor());
+        const double reach = to->ticks() ? std::max(to->tickLengthOut(), 0) : 0;
+        to->setLabelPadding(labelPaddingFor(*to, near->tickLabelFont(), near->labelFont(), {},
+                                            model->label, reach, model->labelpad, ppp));
+        near->setLabel(QString());
+    }
+    // Spines moved off the box carry their axis with them.
+    const double lengths[4] = {rectW, rectW, rectH, rectH};
+    QCPAxis *bySpine[4] = {rect->axis(QCPAxis::atLeft), rect->axis(QCPAxis::atRight),
+                           rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atTop)};
+    for (size_t i = 0; i < 4; ++i)
+        bySpine[i]->setOffset(dynamic_cast<const Axes3D *>(&ax)
+                                  ? 0
+                                  : int(std::lround(spineShift(ax, i, lengths[i], ppp))));
     return {xa, ya};
 }
 
@@ -1389,7 +1456,20 @@ std::vector<ArtistPlottable *> &FigureView::syncPlottables(const Axes &ax, QCPAx
 void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
                            std::vector<QCPLayerable *> &order)
 {
-    // Titles sit 6 points above the axes.
+    // Titles sit 6 points above the axes, or above the x axis' ticks and label on top.
+    double above = 0;
+    const Axis &xa = ax.xaxis;
+    if (ax.axison() && !dynamic_cast<const Axes3D *>(&ax) &&
+        (xa.ticksPosition == "top" || xa.labelPosition == "top")) {
+        const double toView = ppp * 72.0 / m_figure->get_dpi();
+        const double figH = m_figure->get_size_inches().second;
+        above = std::max(0.0, spineShift(ax, 3, ax.get_position().height() * figH * 72 * ppp, ppp));
+        if (xa.ticksPosition == "top")
+            above += ax.tickLabelReach(true) * toView;
+        if (xa.labelPosition == "top" && !xa.label.empty())
+            above += xa.labelpad * ppp +
+                     textExtent(xa.label, xa.labelSize, m_figure->get_dpi()).height * toView;
+    }
     struct T {
         const Axes::Title *t;
         double x;
@@ -1406,12 +1486,10 @@ void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
         item->position->setAxisRect(rect);
         item->position->setCoords(t.x, 0);
         item->setPositionAlignment(t.align | Qt::AlignBottom);
-        QFont f("DejaVu Sans");
-        f.setPixelSize(std::max(1, int(std::lround(t.t->fontsize * ppp))));
-        item->setFont(f);
+        item->setFont(figureFont(t.t->font, t.t->fontsize * ppp));
         item->setText(displayText(t.t->text));
         item->setColor(toQColor(t.t->color));
-        item->setPadding(QMargins(0, 0, 0, int(std::lround(6 * ppp))));
+        item->setPadding(QMargins(0, 0, 0, int(std::lround(6 * ppp + above))));
         order.push_back(item);
     }
 }
@@ -1432,14 +1510,12 @@ void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
     rect->insetLayout()->setMargins(QMargins(axesPad, axesPad, axesPad, axesPad));
     d->legends[&ax] = legend;
     legend->setLayer("legend");
-    QFont lf("DejaVu Sans");
-    lf.setPixelSize(std::max(1, int(std::lround(lg->fontsize * ppp))));
-    legend->setFont(lf);
+    legend->setFont(figureFont(lg->font, lg->fontsize * ppp));
     legend->setBorderPen(lg->frameon ? QPen(QColor(0xcc, 0xcc, 0xcc), 0.8 * ppp) : QPen(Qt::NoPen));
     // legend.facecolor "inherit" (the axes' face) at legend.framealpha 0.8.
     legend->setBrush(lg->frameon ? QBrush(toQColor(ax.get_facecolor(), 0.8 * ax.get_facecolor().a))
                                  : Qt::NoBrush);
-    legend->setTextColor(toQColor(m_figure->rcParams().textColor));
+    legend->setTextColor(toQColor(lg->labelcolor.value_or(m_figure->rcParams().textColor)));
     legend->setIconSize(int(std::lround(20 * ppp)), int(std::lround(7 * ppp)));
     // Location codes 1-10; "best" (0) is resolved by the model.
     static const Qt::Alignment locs[] = {Qt::AlignTop | Qt::AlignRight,
@@ -1476,6 +1552,99 @@ void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
     }
 }
 
+void FigureView::addPlacedLabels(const Axes &ax, QCPAxisRect *rect, double ppp,
+                                 std::vector<QCPLayerable *> &order)
+{
+    if (dynamic_cast<const Axes3D *>(&ax) || !ax.axison())
+        return;
+    for (const bool isX : {true, false}) {
+        const Axis &a = isX ? ax.xaxis : ax.yaxis;
+        if (a.label.empty() || a.labelLoc == "center")
+            continue;
+        if (ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY()))
+            continue;
+        // The side the label is on, and the axis that drew it there centred.
+        const std::string side = !a.labelPosition.empty() ? a.labelPosition
+                                 : isX ? (a.ticksPosition == "top" ? "top" : "bottom")
+                                       : (a.ticksPosition == "right" ? "right" : "left");
+        const bool far = side == "top" || side == "right";
+        QCPAxis *drawn = rect->axis(isX ? (far ? QCPAxis::atTop : QCPAxis::atBottom)
+                                        : (far ? QCPAxis::atRight : QCPAxis::atLeft));
+        drawn->setLabel(QString());
+        const Bbox pos = ax.get_position();
+        const auto [figW, figH] = m_figure->get_size_inches();
+        const double length = (isX ? pos.height() * figH : pos.width() * figW) * 72 * ppp;
+        const size_t spine = isX ? (far ? 3 : 2) : (far ? 1 : 0);
+        const bool ticksHere =
+            isX ? (a.ticksPosition == "top") == far : (a.ticksPosition == "right") == far;
+        const double reach =
+            (ticksHere ? ax.labelReach(isX) * ppp * 72.0 / m_figure->get_dpi() : 0) +
+            spineShift(ax, spine, length, ppp) + a.labelpad * ppp;
+        const bool start = a.labelLoc == "left" || a.labelLoc == "bottom";
+        auto *item = new QCPItemText(this);
+        item->setClipToAxisRect(false);
+        item->position->setType(QCPItemPosition::ptAxisRectRatio);
+        item->position->setAxisRect(rect);
+        item->setFont(figureFont(a.labelFont, a.labelSize * ppp));
+        item->setText(displayText(a.label));
+        item->setColor(toQColor(a.labelColor));
+        const int gap = int(std::lround(reach));
+        if (isX) {
+            item->position->setCoords(start ? 0 : 1, far ? 0 : 1);
+            item->setPositionAlignment((start ? Qt::AlignLeft : Qt::AlignRight) |
+                                       (far ? Qt::AlignBottom : Qt::AlignTop));
+            item->setPadding(far ? QMargins(0, 0, 0, gap) : QMargins(0, gap, 0, 0));
+        } else {
+            // Turned a quarter up: the text's own bottom faces the axis on the left side.
+            item->setRotation(-90);
+            item->position->setCoords(far ? 1 : 0, start ? 1 : 0);
+            item->setPositionAlignment((start ? Qt::AlignLeft : Qt::AlignRight) |
+                                       (far ? Qt::AlignTop : Qt::AlignBottom));
+            item->setPadding(far ? QMargins(0, gap, 0, 0) : QMargins(0, 0, 0, gap));
+        }
+        order.push_back(item);
+    }
+}
+
+void FigureView::addSuperTexts(std::vector<QCPLayerable *> &order, double ppp)
+{
+    const Figure &fig = *m_figure;
+    const std::pair<const Figure::SuperText *, bool> texts[] = {
+        {&fig.suptitleText(), false}, {&fig.supxlabelText(), false}, {&fig.supylabelText(), true}};
+    for (const auto &[t, turned] : texts) {
+        if (t->text.empty())
+            continue;
+        auto *item = new QCPItemText(this);
+        item->setClipToAxisRect(false);
+        item->position->setType(QCPItemPosition::ptViewportRatio);
+        item->position->setCoords(t->x, 1 - t->y);
+        // The alignment holds for the turned text's box, as matplotlib's default rotation
+        // mode has it: a quarter turn up makes the box's left the text's top.
+        const Qt::Alignment h = t->ha == "left"    ? Qt::AlignLeft
+                                : t->ha == "right" ? Qt::AlignRight
+                                                   : Qt::AlignHCenter;
+        const Qt::Alignment v = t->va == "top"      ? Qt::AlignTop
+                                : t->va == "center" ? Qt::AlignVCenter
+                                                    : Qt::AlignBottom;
+        Qt::Alignment align = h | v;
+        if (turned) {
+            const Qt::Alignment th = v == Qt::AlignTop      ? Qt::AlignRight
+                                     : v == Qt::AlignBottom ? Qt::AlignLeft
+                                                            : Qt::AlignHCenter;
+            const Qt::Alignment tv = h == Qt::AlignLeft    ? Qt::AlignTop
+                                     : h == Qt::AlignRight ? Qt::AlignBottom
+                                                           : Qt::AlignVCenter;
+            align = th | tv;
+            item->setRotation(-90);
+        }
+        item->setPositionAlignment(align);
+        item->setFont(figureFont(t->font, t->size * ppp));
+        item->setText(displayText(t->text));
+        item->setColor(toQColor(t->color));
+        order.push_back(item);
+    }
+}
+
 void FigureView::rebuild()
 {
     if (!m_figure) {
@@ -1501,21 +1670,10 @@ void FigureView::rebuild()
         d->plottables.insert(d->plottables.end(), mine.begin(), mine.end());
         mainOrder.insert(mainOrder.end(), mine.begin(), mine.end());
         addTitles(ax, rect, ppp, mainOrder);
+        addPlacedLabels(ax, rect, ppp, mainOrder);
         addLegend(ax, rect, mine, ppp);
     }
-    if (!fig.get_suptitle().empty()) {
-        auto *item = new QCPItemText(this);
-        item->setClipToAxisRect(false);
-        item->position->setType(QCPItemPosition::ptViewportRatio);
-        item->position->setCoords(0.5, 0.02);
-        item->setPositionAlignment(Qt::AlignTop | Qt::AlignHCenter);
-        QFont f("DejaVu Sans");
-        f.setPixelSize(std::max(1, int(std::lround(12 * ppp))));
-        item->setFont(f);
-        item->setText(displayText(fig.get_suptitle()));
-        item->setColor(toQColor(fig.rcParams().textColor));
-        mainOrder.push_back(item);
-    }
+    addSuperTexts(mainOrder, ppp);
     if (reuse)
         restoreOrder(mainOrder);
     drawSoon();

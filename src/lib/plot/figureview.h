@@ -84,6 +84,11 @@ private:
                    std::vector<QCPLayerable *> &order);
     void addLegend(const Axes &ax, QCPAxisRect *rect, const std::vector<ArtistPlottable *> &mine,
                    double ppp);
+    // Axis labels placed at one end of their axis (loc "left"/"right", "bottom"/"top").
+    void addPlacedLabels(const Axes &ax, QCPAxisRect *rect, double ppp,
+                         std::vector<QCPLayerable *> &order);
+    // The figure's super title and super x and y labels.
+    void addSuperTexts(std::vector<QCPLayerable *> &order, double ppp);
     // Lays out now and draws at the next paint (shown views only).
     void drawSoon();
     void syncLimits();

@@ -54,6 +54,29 @@ double outsideTick(const Axis &a)
                                         : 0;
 }
 
+} // namespace
+
+double spineShift(const Axes &ax, size_t spine, double length, double ppt)
+{
+    const Spine &sp = ax.spines[spine];
+    if (sp.positionType == "outward")
+        return sp.positionAmount * ppt;
+    // Left (0) and bottom (2) spines count their fraction from the near edge.
+    const bool near = spine == 0 || spine == 2;
+    double f = sp.positionAmount;
+    if (sp.positionType == "data") {
+        const bool vertical = spine < 2; // left/right spines sit at an x value
+        const Axis &other = vertical ? ax.xaxis : ax.yaxis;
+        const auto [lo, hi] = vertical ? ax.get_xlim() : ax.get_ylim();
+        const ScaleTransform t = scaleTransform(other.scale);
+        const double t0 = t.transform(lo), t1 = t.transform(hi);
+        f = t1 == t0 ? 0 : (t.transform(sp.positionAmount) - t0) / (t1 - t0);
+    }
+    return -(near ? f : 1 - f) * length;
+}
+
+namespace {
+
 // Whether the x (or y) axis of `ax` is shared with another axes of its figure, either way.
 bool sharesAxis(const Axes &ax, bool x)
 {
@@ -80,14 +103,20 @@ Bbox Axes::tightBboxForLayout() const
         // x axis: tick labels centred on their ticks below (or above) the spine, then the
         // label a labelpad further out, its length collapsed to one pixel.
         // A twin draws only its own axis, on the far side.
+        // Each axis' decorations start from its spine, wherever the spine was moved.
+        Bbox xbox = box, ybox = box;
+        xbox.y0 -= spineShift(*this, 2, box.y1 - box.y0, ppt);
+        xbox.y1 += spineShift(*this, 3, box.y1 - box.y0, ppt);
+        ybox.x0 -= spineShift(*this, 0, box.x1 - box.x0, ppt);
+        ybox.x1 += spineShift(*this, 1, box.x1 - box.x0, ppt);
         if (!(isTwin() && sharedX())) {
             const bool top = xaxis.ticksPosition == "top" || (isTwin() && sharedY());
             const double pad = (xaxis.tickPad + outsideTick(xaxis)) * ppt;
             double edge =
-                top ? box.y1 + outsideTick(xaxis) * ppt : box.y0 - outsideTick(xaxis) * ppt;
+                top ? xbox.y1 + outsideTick(xaxis) * ppt : xbox.y0 - outsideTick(xaxis) * ppt;
             for (const ShownTick &t : shownTicks(*this, true, box.x0, box.x1)) {
                 const TextExtent e = textExtent(t.label, xaxis.tickLabelSize, dpi);
-                const double y = top ? box.y1 + pad : box.y0 - pad;
+                const double y = top ? xbox.y1 + pad : xbox.y0 - pad;
                 const Bbox lb =
                     top ? Bbox{t.pixel - e.width / 2, y, t.pixel + e.width / 2, y + e.height}
                         : Bbox{t.pixel - e.width / 2, y - e.height, t.pixel + e.width / 2, y};
@@ -97,17 +126,23 @@ Bbox Axes::tightBboxForLayout() const
             // The tick marks reach out even where the plotter hid their labels.
             if (!shownTicks(*this, true, box.x0, box.x1, true).empty()) {
                 const double reach = outsideTick(xaxis) * ppt;
-                bb = unite(bb, top ? Bbox{box.x0, box.y1, box.x1, box.y1 + reach}
-                                   : Bbox{box.x0, box.y0 - reach, box.x1, box.y0});
+                bb = unite(bb, top ? Bbox{box.x0, xbox.y1, box.x1, xbox.y1 + reach}
+                                   : Bbox{box.x0, xbox.y0 - reach, box.x1, xbox.y0});
             }
             if (!xaxis.label.empty()) {
                 const TextExtent e = textExtent(xaxis.label, xaxis.labelSize, dpi);
                 const double c = (box.x0 + box.x1) / 2;
-                const double reach = labelReach(true);
-                edge = top ? std::max(edge, box.y1 + reach) : std::min(edge, box.y0 - reach);
-                const double y = top ? edge + 4 * ppt : edge - 4 * ppt;
-                bb = unite(bb, top ? Bbox{c - 0.5, y, c + 0.5, y + e.height}
-                                   : Bbox{c - 0.5, y - e.height, c + 0.5, y});
+                // A label put on the side away from the ticks stands off the bare spine.
+                const bool above = xaxis.labelPosition.empty() ? top : xaxis.labelPosition == "top";
+                if (above == top) {
+                    const double reach = labelReach(true);
+                    edge = top ? std::max(edge, xbox.y1 + reach) : std::min(edge, xbox.y0 - reach);
+                } else {
+                    edge = above ? xbox.y1 : xbox.y0;
+                }
+                const double y = above ? edge + xaxis.labelpad * ppt : edge - xaxis.labelpad * ppt;
+                bb = unite(bb, above ? Bbox{c - 0.5, y, c + 0.5, y + e.height}
+                                     : Bbox{c - 0.5, y - e.height, c + 0.5, y});
             }
         }
         // y axis: labels right-aligned off the spine, centred on the tick's baseline middle;
@@ -116,11 +151,11 @@ Bbox Axes::tightBboxForLayout() const
             const bool right = yaxis.ticksPosition == "right" || (isTwin() && sharedX());
             const double pad = (yaxis.tickPad + outsideTick(yaxis)) * ppt;
             double edge =
-                right ? box.x1 + outsideTick(yaxis) * ppt : box.x0 - outsideTick(yaxis) * ppt;
+                right ? ybox.x1 + outsideTick(yaxis) * ppt : ybox.x0 - outsideTick(yaxis) * ppt;
             double topOfLabels = box.y1;
             for (const ShownTick &t : shownTicks(*this, false, box.y0, box.y1)) {
                 const TextExtent e = textExtent(t.label, yaxis.tickLabelSize, dpi);
-                const double x = right ? box.x1 + pad : box.x0 - pad;
+                const double x = right ? ybox.x1 + pad : ybox.x0 - pad;
                 const double y0 = t.pixel - (e.height + e.descent) / 2;
                 const double y1 = t.pixel + (e.height - e.descent) / 2;
                 const Bbox lb = right ? Bbox{x, y0, x + e.width, y1} : Bbox{x - e.width, y0, x, y1};
@@ -130,24 +165,31 @@ Bbox Axes::tightBboxForLayout() const
             }
             if (!shownTicks(*this, false, box.y0, box.y1, true).empty()) {
                 const double reach = outsideTick(yaxis) * ppt;
-                bb = unite(bb, right ? Bbox{box.x1, box.y0, box.x1 + reach, box.y1}
-                                     : Bbox{box.x0 - reach, box.y0, box.x0, box.y1});
+                bb = unite(bb, right ? Bbox{ybox.x1, box.y0, ybox.x1 + reach, box.y1}
+                                     : Bbox{ybox.x0 - reach, box.y0, ybox.x0, box.y1});
             }
             if (!yaxis.label.empty()) {
                 const TextExtent e = textExtent(yaxis.label, yaxis.labelSize, dpi);
                 const double c = (box.y0 + box.y1) / 2;
-                const double reach = labelReach(false);
-                edge = right ? std::max(edge, box.x1 + reach) : std::min(edge, box.x0 - reach);
-                const double x = right ? edge + 4 * ppt : edge - 4 * ppt;
-                bb = unite(bb, right ? Bbox{x, c - 0.5, x + e.height, c + 0.5}
-                                     : Bbox{x - e.height, c - 0.5, x, c + 0.5});
+                const bool beyond =
+                    yaxis.labelPosition.empty() ? right : yaxis.labelPosition == "right";
+                if (beyond == right) {
+                    const double reach = labelReach(false);
+                    edge =
+                        right ? std::max(edge, ybox.x1 + reach) : std::min(edge, ybox.x0 - reach);
+                } else {
+                    edge = beyond ? ybox.x1 : ybox.x0;
+                }
+                const double x = beyond ? edge + yaxis.labelpad * ppt : edge - yaxis.labelpad * ppt;
+                bb = unite(bb, beyond ? Bbox{x, c - 0.5, x + e.height, c + 0.5}
+                                      : Bbox{x - e.height, c - 0.5, x, c + 0.5});
             }
             // The offset text ("1e6") sits 3 points above the labels at the axis's end.
             const std::string off = yOffsetText();
             if (!off.empty()) {
                 const TextExtent e = textExtent(off, yaxis.tickLabelSize, dpi);
                 const double base = topOfLabels + 3 * ppt;
-                const double x = right ? box.x1 - e.width : box.x0;
+                const double x = right ? ybox.x1 - e.width : ybox.x0;
                 bb = unite(bb, {x, base - e.descent, x + e.width, base + e.height - e.descent});
             }
         }
@@ -376,15 +418,15 @@ bool Figure::runTightLayout(double pad, std::optional<double> hPad, std::optiona
     const double dpi = m_dpi;
     auto extent = [&](const std::string &t, double size) { return textExtent(t, size, dpi); };
     double left = std::max(hmax(0, 1), 0.0) + padInch / m_width;
-    if (!m_supylabel.empty())
-        left += extent(m_supylabel, 12).height / W + padInch / m_width;
+    if (!m_supylabel.text.empty())
+        left += extent(m_supylabel.text, m_supylabel.size).height / W + padInch / m_width;
     double right = std::max(hmax(cols, cols + 1), 0.0) + padInch / m_width;
     double top = std::max(vmax(0, 1), 0.0) + padInch / m_height;
-    if (!m_suptitle.empty())
-        top += extent(m_suptitle, 12).height / H + padInch / m_height;
+    if (!m_suptitle.text.empty())
+        top += extent(m_suptitle.text, m_suptitle.size).height / H + padInch / m_height;
     double bottom = std::max(vmax(rows, rows + 1), 0.0) + padInch / m_height;
-    if (!m_supxlabel.empty())
-        bottom += extent(m_supxlabel, 12).height / H + padInch / m_height;
+    if (!m_supxlabel.text.empty())
+        bottom += extent(m_supxlabel.text, m_supxlabel.size).height / H + padInch / m_height;
     if (left + right >= 1 || bottom + top >= 1)
         return false;
     if (rect) {

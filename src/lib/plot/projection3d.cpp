@@ -90,7 +90,8 @@ struct Builder {
         return v;
     }
     void text(const Vec3 &at, const std::string &s, double size, Rgba colour, double rotation,
-              const std::string &ha = "center", const std::string &va = "center")
+              const std::string &ha = "center", const std::string &va = "center",
+              const FontSpec &font = {})
     {
         if (s.empty())
             return;
@@ -104,6 +105,9 @@ struct Builder {
         t->ha = ha;
         t->va = va;
         t->rotation = rotation;
+        t->family = font.family;
+        t->fontstyle = font.style;
+        t->fontweight = font.weight;
         add(std::move(t));
     }
 };
@@ -209,7 +213,7 @@ void drawAxes(Builder &b)
         // The box is square, so view coordinates keep the screen's angles.
         const double angle =
             normTextAngle(std::atan2(p1[1] - p0[1], p1[0] - p0[0]) * 180 / 3.141592653589793);
-        const double labelpad = 4.0, defaultOffset = 21.0;
+        const double labelpad = axis.labelpad, defaultOffset = 21.0;
         Vec3 labelDeltas{};
         for (size_t i = 0; i < 3; ++i)
             labelDeltas[i] = (labelpad + defaultOffset) * deltasPerPoint * deltas[i];
@@ -219,7 +223,7 @@ void drawAxes(Builder &b)
         // Labels of more than four characters are not turned with the axis.
         const double labelAngle = displayLength(axis.label) > 4 ? angle : 0;
         b.text(moveFromCenter(mid, centers, labelDeltas, axmask), axis.label, axis.labelSize,
-               axis.labelColor, labelAngle);
+               axis.labelColor, labelAngle, "center", "center", axis.labelFont);
 
         std::vector<double> locs;
         std::vector<std::string> labels;
@@ -297,7 +301,8 @@ void drawAxes(Builder &b)
         // Tick labels hang from their point, as x tick labels do: mplot3d's ticks are those
         // of an x axis, moved.
         for (const auto &[at, s] : tickLabels)
-            b.text(at, s, axis.tickLabelSize, axis.tickLabelColor, 0, "center", "top");
+            b.text(at, s, axis.tickLabelSize, axis.tickLabelColor, 0, "center", "top",
+                   axis.tickFont);
     }
 }
 

@@ -1,6 +1,7 @@
 // Drawing and picking of texts and annotations, with their arrows.
 
 #include "lib/plot/artistview.h"
+#include "lib/plot/fontlookup_p.h"
 #include "lib/plot/textpaths_p.h"
 
 #include <QPainterPath>
@@ -14,10 +15,7 @@ namespace {
 
 QFont textFont(const Text &t, double ppp)
 {
-    QFont font(QString::fromStdString(t.family == "sans-serif" ? "DejaVu Sans" : t.family));
-    font.setPixelSize(std::max(1, int(std::lround(t.fontsize * ppp))));
-    font.setBold(t.fontweight == "bold");
-    return font;
+    return figureFont(FontSpec{t.family, t.fontstyle, t.fontweight}, t.fontsize * ppp);
 }
 
 // The offset of the text's box from its anchor for its alignment.
@@ -481,9 +479,7 @@ QRectF localRect(const Text &t, const QFontMetricsF &fm)
 
 QFont drawnFont(const Text &t, double ppp)
 {
-    QFont font = textFont(t, ppp);
-    font.setItalic(t.fontstyle == "italic");
-    return font;
+    return textFont(t, ppp);
 }
 
 // The text's box in widget pixels (turned with the text); empty without one.

@@ -1,6 +1,7 @@
 // Face settings of one axes: the part of the figure store that reads and applies "faceparm".
 #include "apps/visualization/orvfig/base/figurestore.h"
 
+#include "apps/visualization/orvfig/base/fontparm.h"
 #include "lib/plot/color.h"
 
 #include <algorithm>
@@ -30,10 +31,33 @@ std::string hex(const plot::Rgba &c)
     return plot::toHex(c, true);
 }
 
-Value extraOr(const ValueDict &extras, const char *key, Value fallback)
+// A colour as it was given when it is the one drawn, else as drawn.
+Value colorAsGiven(const ValueDict &extras, const char *key, const plot::Rgba &drawn)
 {
-    const Value *v = extras.find(key);
-    return v ? *v : fallback;
+    if (const Value *v = extras.find(key)) {
+        try {
+            if (plot::toRgba(*v) == drawn)
+                return *v;
+        } catch (const std::invalid_argument &) {
+        }
+    }
+    return hex(drawn);
+}
+
+// Spine.set_position of a face dictionary's position: a pair, or "center" or "zero".
+void applySpinePosition(plot::Spine &sp, const Value &loc, const std::string &key)
+{
+    try {
+        if (loc.isText()) {
+            plot::setSpinePosition(sp, loc.text());
+            return;
+        }
+        if (!loc.isSequence() || loc.items().size() != 2 || !loc.items()[0].isText())
+            throw std::invalid_argument("must be a pair of a position type and an amount");
+        plot::setSpinePosition(sp, loc.items()[0].text(), loc.items()[1].toDouble());
+    } catch (const std::invalid_argument &e) {
+        throw std::invalid_argument("faceparm: \"" + key + "\": " + e.what());
+    }
 }
 
 // matplotlib's axis(mode) for the mode words the face dictionary can carry.
@@ -72,20 +96,20 @@ ValueDict Figurestore::get_axfaceparm(const std::string &axobname)
     ValueDict d;
     d.set("title", ax.get_title());
     d.set("titleColor", hex(ax.titleCenter.color));
-    d.set("fontname_tl", extraOr(x, "fontname_tl", "DejaVu Sans"));
-    d.set("fontstyle_tl", extraOr(x, "fontstyle_tl", "normal"));
-    d.set("fontweight_tl", extraOr(x, "fontweight_tl", "normal"));
+    d.set("fontname_tl", ax.titleCenter.font.family);
+    d.set("fontstyle_tl", ax.titleCenter.font.style);
+    d.set("fontweight_tl", fontWeightValue(ax.titleCenter.font.weight));
     d.set("fontsize_tl", ax.titleCenter.fontsize);
     d.set("axfc", hex(ax.get_facecolor()));
     // A numeric aspect is not kept: it reads as "square".
     d.set("aspecttype", ax.get_aspect() ? "square" : "auto");
-    d.set("aspectvalue", 1);
+    d.set("aspectvalue", ax.get_aspect() ? Value(*ax.get_aspect()) : Value(1));
     for (const std::string s : spineNames) {
         const plot::Spine &sp = ax.spines[spineIndex(s)];
         d.set(s + "width", sp.linewidth);
         d.set(s + "color", hex(sp.color));
         d.set(s + "Vis", sp.visible);
-        d.set(s + "loc", extraOr(x, (s + "loc").c_str(), Value::tuple({"outward", 0.0})));
+        d.set(s + "loc", Value::tuple({sp.positionType, sp.positionAmount}));
     }
     const plot::Legend *lg = ax.get_legend();
     if (lg && !ax.legendHandles().empty()) {
@@ -97,11 +121,12 @@ ValueDict Figurestore::get_axfaceparm(const std::string &axobname)
         else
             d.set("lengedloc", lg->loc);
         d.set("lgframeon", axAdditional.at("frameon"));
-        d.set("fontname_lg", extraOr(x, "fontname_lg", "DejaVu Sans"));
-        d.set("fontstyle_lg", extraOr(x, "fontstyle_lg", "normal"));
-        d.set("fontweight_lg", extraOr(x, "fontweight_lg", "normal"));
+        d.set("fontname_lg", lg->font.family);
+        d.set("fontstyle_lg", lg->font.style);
+        d.set("fontweight_lg", fontWeightValue(lg->font.weight));
         d.set("fontsize_lg", lg->fontsize);
-        d.set("lgcolor", extraOr(x, "lgcolor", "black"));
+        d.set("lgcolor",
+              lg->labelcolor ? colorAsGiven(x, "lgcolor", *lg->labelcolor) : Value("black"));
         d.set("lgncol", lg->ncols);
     } else {
         d.set("lengedShow", false);
@@ -114,8 +139,16 @@ ValueDict Figurestore::get_axfaceparm(const std::string &axobname)
         d.set("lgcolor", "black");
         d.set("lgncol", 1);
     }
-    // The grid is read from the x axis' major grid lines alone.
+    // The grid is read from the x axis' major grid lines alone; without major ticks there
+    // are none to read.
     const plot::Axis &gx = ax.xaxis;
+    if (ax.get_xticks().empty()) {
+        d.set("gridshow", false);
+        d.set("gridlw", 1);
+        d.set("gridls", "--");
+        d.set("gridlc", "grey");
+        return d;
+    }
     d.set("gridshow", gx.gridMajor);
     d.set("gridlw", gx.gridLinewidth);
     d.set("gridls", gx.gridLinestyle);
@@ -131,11 +164,15 @@ void Figurestore::setaxfaceparm(const std::string &axobname, const ValueDict &f)
     plot::Axes &ax = *a.ax;
     auto number = [&](const char *k) { return f.at(k).toDouble(); };
 
-    ax.set_title(f.at("title").text());
-    ax.titleCenter.color = plot::toRgba(f.at("titleColor"));
-    for (const char *k : {"fontname_tl", "fontstyle_tl", "fontweight_tl"})
-        a.extras.set(k, f.at(k));
-    ax.titleCenter.fontsize = number("fontsize_tl");
+    const std::string title = f.at("title").text();
+    const plot::FontSpec titleFont =
+        fontOf(f, "faceparm", "fontname_tl", "fontstyle_tl", "fontweight_tl");
+    const double titleSize = number("fontsize_tl");
+    const plot::Rgba titleColor = plot::toRgba(f.at("titleColor"));
+    ax.set_title(title);
+    ax.titleCenter.color = titleColor;
+    ax.titleCenter.font = titleFont;
+    ax.titleCenter.fontsize = titleSize;
     ax.set_facecolor(plot::toRgba(f.at("axfc")));
     const std::string aspecttype = f.at("aspecttype").text();
     if (aspecttype == "customed")
@@ -148,10 +185,7 @@ void Figurestore::setaxfaceparm(const std::string &axobname, const ValueDict &f)
         sp.visible = f.at(s + "Vis").toBool();
         sp.linewidth = f.at(s + "width").toDouble();
         sp.color = plot::toRgba(f.at(s + "color"));
-        const Value &loc = f.at(s + "loc");
-        if (!loc.isSequence() && !loc.isText())
-            throw std::invalid_argument("faceparm: \"" + s + "loc\" must be a position pair");
-        a.extras.set(s + "loc", loc);
+        applySpinePosition(sp, f.at(s + "loc"), s + "loc");
     }
 
     if (f.at("lengedShow").toBool()) {
@@ -165,10 +199,9 @@ void Figurestore::setaxfaceparm(const std::string &axobname, const ValueDict &f)
         } else {
             lg.dragOffset.reset();
         }
-        for (const char *k : {"fontname_lg", "fontstyle_lg", "fontweight_lg"})
-            a.extras.set(k, f.at(k));
+        lg.font = fontOf(f, "faceparm", "fontname_lg", "fontstyle_lg", "fontweight_lg");
         lg.fontsize = number("fontsize_lg");
-        plot::toRgba(f.at("lgcolor"));
+        lg.labelcolor = plot::toRgba(f.at("lgcolor"));
         a.extras.set("lgcolor", f.at("lgcolor"));
         lg.frameon = f.at("lgframeon").toBool();
         lg.ncols = int(f.at("lgncol").toInt());

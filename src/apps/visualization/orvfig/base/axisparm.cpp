@@ -2,6 +2,7 @@
 // "xaxisparm", "yaxisparm" and, for 3-D axes, "zaxisparm".
 #include "apps/visualization/orvfig/base/figurestore.h"
 
+#include "apps/visualization/orvfig/base/fontparm.h"
 #include "apps/visualization/orvfig/base/tickerparm.h"
 #include "apps/visualization/orvfig/base/tickformatter.h"
 #include "lib/plot/axes3d.h"
@@ -88,7 +89,35 @@ std::unique_ptr<Locator> makeLocator(const std::string &name, const ValueDict &k
         p.numticks = kwOptInt(kw, "numticks");
         return std::make_unique<LogLocator>(p);
     }
+    if (name == "SymmetricalLogLocator") {
+        // Built from linthresh and base; numticks is set on it afterwards (set_params), as
+        // the axis settings record it.
+        onlyKeywords(name, kw, {"linthresh", "base", "numticks"});
+        const Value *lt = kw.find("linthresh"), *b = kw.find("base");
+        if (!lt || !b || lt->isNone() || b->isNone())
+            throw std::invalid_argument(
+                "Either transform, or both linthresh and base, must be provided.");
+        auto loc = std::make_unique<SymmetricalLogLocator>(lt->toDouble(), b->toDouble());
+        if (const std::optional<int> n = kwOptInt(kw, "numticks"))
+            loc->setNumticks(*n);
+        return loc;
+    }
     throw std::out_of_range("KeyError: '" + name + "'");
+}
+
+std::vector<std::string> locatorKeywords(const std::string &name)
+{
+    if (name == "LinearLocator")
+        return {"numticks"};
+    if (name == "MultipleLocator")
+        return {"base"};
+    if (name == "MaxNLocator")
+        return {"nbins", "integer", "symmetric", "prune", "min_n_ticks"};
+    if (name == "LogLocator")
+        return {"base", "numticks"};
+    if (name == "SymmetricalLogLocator")
+        return {"linthresh", "base", "numticks"};
+    return {};
 }
 
 std::unique_ptr<Formatter> makeFormatter(const std::string &name, const ValueDict &kw)
@@ -178,6 +207,64 @@ ValueDict formatterParams(const Formatter &fmt)
 
 namespace {
 
+// The minor locator's parameters as the axes editor writes them: a count for MaxNLocator
+// and LinearLocator, nothing for the others.
+ValueDict minorParams(const Locator &loc)
+{
+    const std::string n = loc.name();
+    if (n == "MaxNLocator") {
+        const auto &p = dynamic_cast<const MaxNLocator &>(loc).params();
+        return {{"nbins", p.nbins ? Value(*p.nbins) : Value("auto")}};
+    }
+    if (n == "LinearLocator")
+        return {{"numticks", dynamic_cast<const LinearLocator &>(loc).numticks()}};
+    return {};
+}
+
+// The keywords for a locator of class `name` replacing `previous`: the previous locator's
+// own parameters that the new class does not take (a fixed locator's nbins left in the
+// dictionary when the kind was switched) are dropped; any other keyword reaches the class,
+// which refuses what it does not take.
+ValueDict carriedKeywords(const std::string &name, const ValueDict &kw, const Locator &previous)
+{
+    const std::vector<std::string> own = locatorKeywords(name);
+    const ValueDict left = locatorParams(previous);
+    ValueDict out;
+    for (const auto &[k, v] : kw)
+        if (std::find(own.begin(), own.end(), k) != own.end() || !left.contains(k))
+            out.set(k, v);
+    return out;
+}
+
+// set_minor_locator from the recorded name and parameters. A minor locator the axis already
+// has with those parameters stays, so that an unchanged dictionary changes no tick.
+void applyMinorLocator(Axis &axis, const std::string &name, const ValueDict &kw,
+                       const std::string &where)
+{
+    if (name == "StrCategoryLocator")
+        return;
+    if (axis.minorLocator->name() == name && minorParams(*axis.minorLocator) == kw)
+        return;
+    if (name == "SymmetricalLogLocator" && !kw.contains("linthresh")) {
+        // Without parameters the locator follows the axis' own transform.
+        if (axis.scale.name != "symlog")
+            throw std::invalid_argument(
+                where + ": Either transform, or both linthresh and base, must be provided.");
+        axis.minorLocator =
+            std::make_unique<SymmetricalLogLocator>(axis.scale.linthresh, axis.scale.base);
+        return;
+    }
+    if (name == "FixedLocator")
+        throw std::invalid_argument(where +
+                                    ": FixedLocator.__init__() missing 1 required positional "
+                                    "argument: 'locs'");
+    if (name == "AutoMinorLocator") {
+        axis.minorLocator = std::make_unique<AutoMinorLocator>();
+        return;
+    }
+    axis.minorLocator = makeLocator(name, carriedKeywords(name, kw, *axis.minorLocator));
+}
+
 // The 3-D axes behind a z-axis read or write; other axes have no z axis.
 Axes3D &axes3d(Axes &ax, const std::string &axobname)
 {
@@ -233,41 +320,44 @@ ValueDict Figurestore::getAxisParm(const std::string &axobname, char letter)
     }
     const auto [lo, hi] = isX ? ax.get_xlim() : isZ ? ax3->get_zlim() : ax.get_ylim();
     d.set(L + "label", axis.label);
-    d.set(L + "labelloc", "center");
-    d.set(key("pad_", "l"), extra(key("pad_", "l"), 4.0));
-    for (const char *f : {"fontname_", "fontstyle_", "fontweight_"}) {
-        const std::string k = key(f, "l");
-        d.set(k, extra(k, f == std::string("fontname_") ? "DejaVu Sans" : "normal"));
-    }
+    d.set(L + "labelloc", axis.labelLoc);
+    d.set(key("pad_", "l"), axis.labelpad);
+    d.set(key("fontname_", "l"), axis.labelFont.family);
+    d.set(key("fontstyle_", "l"), axis.labelFont.style);
+    d.set(key("fontweight_", "l"), fontWeightValue(axis.labelFont.weight));
     d.set(key("fontsize_", "l"), axis.labelSize);
     d.set(key("fontcolor_", "l"), hex(axis.labelColor));
     d.set(L + "lim", Value::tuple({lo, hi}));
-    // Every axis of a 3-D axes is a horizontal axis in matplotlib, ticks "bottom".
-    d.set(L + "axisPos", extra(L + "axisPos", isX || ax3 ? "bottom" : "left"));
+    // mplot3d draws its ticks where its view puts them: the side is kept as given. Every
+    // axis of a 3-D axes is a horizontal axis in matplotlib, ticks "bottom".
+    if (ax3)
+        d.set(L + "axisPos", extra(L + "axisPos", "bottom"));
+    else
+        d.set(L + "axisPos",
+              axis.ticksPosition.empty() ? (isX ? "bottom" : "left") : axis.ticksPosition);
     d.set(L + "locator", locName);
     d.set(L + "lctvalue", locatorParams(*axis.majorLocator));
-    d.set(L + "mlocator", "NullLocator");
-    d.set(L + "mlctvalue", ValueDict{});
+    d.set(L + "mlocator", axis.minorLocator->name());
+    d.set(L + "mlctvalue", minorParams(*axis.minorLocator));
     d.set(L + "fmt", axis.majorFormatter->name());
     d.set(L + "fmtvalue", formatterParams(*axis.majorFormatter));
-    for (const char *f : {"fontname_", "fontstyle_", "fontweight_"}) {
-        const std::string k = key(f, "tl");
-        d.set(k, extra(k, f == std::string("fontname_") ? "DejaVu Sans" : "normal"));
-    }
+    d.set(key("fontname_", "tl"), axis.tickFont.family);
+    d.set(key("fontstyle_", "tl"), axis.tickFont.style);
+    d.set(key("fontweight_", "tl"), fontWeightValue(axis.tickFont.weight));
     d.set(key("fontsize_", "tl"), axis.tickLabelSize);
     if (!isZ) {
-        d.set(key("prefix_", "tl"), "");
-        d.set(key("suffix_", "tl"), "");
+        d.set(key("prefix_", "tl"), extra(key("prefix_", "tl"), ""));
+        d.set(key("suffix_", "tl"), extra(key("suffix_", "tl"), ""));
     }
     d.set(key("direction_major", "t"), axis.tickDirection);
     d.set(key("length_major", "t"), axis.majorTickLength);
     d.set(key("width_major", "t"), axis.majorTickWidth);
     d.set(key("color_major", "t"), hex(axis.tickColor));
     d.set(key("pad_major", "t"), axis.tickPad);
-    d.set(key("direction_minor", "t"), axis.tickDirection);
+    d.set(key("direction_minor", "t"), axis.minorTickDirection.value_or(axis.tickDirection));
     d.set(key("length_minor", "t"), axis.minorTickLength);
     d.set(key("width_minor", "t"), axis.minorTickWidth);
-    d.set(key("color_minor", "t"), "black");
+    d.set(key("color_minor", "t"), hex(axis.minorTickColor.value_or(axis.tickColor)));
     d.set(L + "tl_deg", axis.tickLabelRotation);
     d.set(key("color_", "tl"), hex(axis.tickLabelColor));
     return d;
@@ -282,25 +372,30 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
     Axis &axis = isX ? ax.xaxis : isZ ? ax3->zaxis : ax.yaxis;
     const std::string L(1, letter);
     auto key = [&](const char *pre, const char *post = "") { return pre + L + post; };
-    auto keep = [&](const std::string &k) { a.extras.set(k, p.at(k)); };
+    const std::string where = L + "axisparm";
 
-    // 1-2: label, its font and place.
-    for (const char *f : {"fontname_", "fontstyle_", "fontweight_"})
-        keep(key(f, "l"));
+    // 1-2: label, its font, distance and place.
+    const FontSpec labelFont =
+        fontOf(p, where, key("fontname_", "l").c_str(), key("fontstyle_", "l").c_str(),
+               key("fontweight_", "l").c_str());
     const double labelSize = p.at(key("fontsize_", "l")).toDouble();
     const std::string label = p.at(L + "label").text();
-    keep(key("pad_", "l"));
+    const double labelpad = p.at(key("pad_", "l")).toDouble();
     const Rgba labelColor = toRgba(p.at(key("fontcolor_", "l")));
     // set_zlabel takes no location: "zlabelloc" is not read.
+    std::string loc = axis.labelLoc;
     if (!isZ) {
-        const std::string loc = p.at(L + "labelloc").text();
+        loc = p.at(L + "labelloc").text();
         if (loc != "center" && loc != (isX ? "left" : "bottom") && loc != (isX ? "right" : "top"))
             throw std::invalid_argument(L + "axisparm: \"" + L + "labelloc\": '" + loc +
                                         "' is not a valid label location");
     }
     axis.label = label;
+    axis.labelFont = labelFont;
     axis.labelSize = labelSize;
     axis.labelColor = labelColor;
+    axis.labelpad = labelpad;
+    axis.labelLoc = loc;
 
     // 3: limits, passed whole.
     const Value &lim = p.at(L + "lim");
@@ -350,8 +445,18 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
             locs, nb.isNone() ? std::nullopt : std::optional<int>(int(nb.toInt())));
         axis.majorFormatter = std::make_unique<FixedFormatter>(labels);
     } else {
+        // The previous locator is taken before the scale resets it.
+        const ValueDict kw =
+            carriedKeywords(locator, p.at(L + "lctvalue").dict(), *axis.majorLocator);
         setScale(ScaleSpec{"linear"});
-        axis.majorLocator = makeLocator(locator, p.at(L + "lctvalue").dict());
+        axis.majorLocator = makeLocator(locator, kw);
+    }
+    // The minor locator, which a scale change has just reset. A dictionary without it
+    // leaves the axis' own.
+    if (const Value *minor = p.find(L + "mlocator"); minor && minor->isText()) {
+        const Value *mkw = p.find(L + "mlctvalue");
+        applyMinorLocator(axis, minor->text(), mkw && mkw->isDict() ? mkw->dict() : ValueDict{},
+                          where + ": \"" + L + "mlocator\"");
     }
 
     // 5: major formatter.
@@ -361,6 +466,12 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
         const Value &func = fv.at("func");
         if (func.isText() && func.text() == "Scale Factor") {
             funcparm().scalfactor = fv.at("parm").dict().at("scalfactor");
+            // The labels' prefix and suffix belong to the same one formatter.
+            if (!isZ)
+                for (auto [k, field] : {std::pair{key("prefix_", "tl"), &funcparm().prefix},
+                                        std::pair{key("suffix_", "tl"), &funcparm().suffix}})
+                    if (const Value *v = p.find(k); v && v->isText())
+                        *field = v->text();
             axis.majorFormatter = orvfuncformater().front().second->clone();
         }
     } else if (fmt != "StrCategoryFormatter" && fmt != "FixedFormatter") {
@@ -368,9 +479,13 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
     }
 
     // 6-9: tick-label font, tick marks, tick-label rotation and colour.
-    for (const char *f : {"fontname_", "fontstyle_", "fontweight_"})
-        keep(key(f, "tl"));
+    axis.tickFont = fontOf(p, where, key("fontname_", "tl").c_str(),
+                           key("fontstyle_", "tl").c_str(), key("fontweight_", "tl").c_str());
     axis.tickLabelSize = p.at(key("fontsize_", "tl")).toDouble();
+    if (!isZ)
+        for (const std::string &k : {key("prefix_", "tl"), key("suffix_", "tl")})
+            if (const Value *v = p.find(k))
+                a.extras.set(k, *v);
     const std::string direction = p.at(key("direction_major", "t")).text();
     if (direction != "in" && direction != "out" && direction != "inout")
         throw std::invalid_argument(L +
@@ -382,11 +497,16 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
     axis.majorTickWidth = p.at(key("width_major", "t")).toDouble();
     axis.tickColor = toRgba(p.at(key("color_major", "t")));
     axis.tickPad = p.at(key("pad_major", "t")).toDouble();
-    // The plot layer draws minor ticks in the major direction and colour.
-    p.at(key("direction_minor", "t")).text();
+    const std::string minorDirection = p.at(key("direction_minor", "t")).text();
+    if (minorDirection != "in" && minorDirection != "out" && minorDirection != "inout")
+        throw std::invalid_argument(L +
+                                    "axisparm: direction must be 'in', 'out' or 'inout', "
+                                    "not '" +
+                                    minorDirection + "'");
+    axis.minorTickDirection = minorDirection;
     axis.minorTickLength = p.at(key("length_minor", "t")).toDouble();
     axis.minorTickWidth = p.at(key("width_minor", "t")).toDouble();
-    toRgba(p.at(key("color_minor", "t")));
+    axis.minorTickColor = toRgba(p.at(key("color_minor", "t")));
     axis.tickLabelRotation = p.at(L + "tl_deg").toDouble();
     axis.tickLabelColor = toRgba(p.at(key("color_", "tl")));
 
@@ -398,7 +518,19 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
     if (std::find(sides.begin(), sides.end(), side) == sides.end())
         throw std::invalid_argument(L + "axisparm: \"" + L + "axisPos\": '" + side +
                                     "' is not a tick position");
-    a.extras.set(L + "axisPos", side);
+    if (ax3) {
+        a.extras.set(L + "axisPos", side);
+        return;
+    }
+    // set_ticks_position; the x applier moves the label along (set_label_position), the y
+    // applier leaves it on its side.
+    if (isX) {
+        if (side == "top" || side == "bottom")
+            axis.labelPosition = side;
+    } else if (axis.labelPosition.empty()) {
+        axis.labelPosition = axis.ticksPosition == "right" ? "right" : "left";
+    }
+    axis.ticksPosition = side;
 }
 
 } // namespace orvane::visualization

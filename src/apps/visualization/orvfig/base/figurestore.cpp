@@ -1,12 +1,14 @@
 #include "apps/visualization/orvfig/base/figurestore.h"
 
 #include "apps/tools/unitconverter.h"
+#include "apps/visualization/orvfig/base/fontparm.h"
 #include "lib/plot/color.h"
 #include "utils/func.h"
 
 #include <QLoggingCategory>
 
 #include <cmath>
+#include <tuple>
 
 Q_LOGGING_CATEGORY(lcFigurestore, "orvane.apps.visualization.orvfig.base.figurestore")
 
@@ -54,57 +56,75 @@ std::pair<double, double> toPair(const Value &v, const char *key)
     return {n[0], n[1]};
 }
 
-// The plot layer keeps only the text of the figure-level titles; the other fields are the
-// plotting defaults those texts are drawn with (figure.titlesize / figure.labelsize "large").
-struct SuperText {
-    const char *key;
-    double x, y;
-    const char *ha, *va;
-};
-constexpr SuperText superTexts[] = {
-    {"suptitle", 0.5, 0.98, "center", "top"},
-    {"supxlabel", 0.5, 0.01, "center", "bottom"},
-    {"supylabel", 0.02, 0.5, "left", "center"},
-};
+constexpr const char *superKeys[] = {"suptitle", "supxlabel", "supylabel"};
 
-ValueDict readSuperText(const plot::Figure &fig, const SuperText &t, const std::string &label)
+plot::Figure::SuperText &superText(plot::Figure &fig, const std::string &key)
 {
-    (void)fig;
-    return ValueDict{{"label", label},
-                     {"font", ValueDict{{"family", "DejaVu Sans"},
-                                        {"style", "normal"},
-                                        {"weight", "normal"},
-                                        {"size", 12.0}}},
+    return key == "suptitle"    ? fig.suptitleText()
+           : key == "supxlabel" ? fig.supxlabelText()
+                                : fig.supylabelText();
+}
+
+ValueDict readSuperText(const plot::Figure::SuperText &t)
+{
+    return ValueDict{{"label", t.text},
+                     {"font", ValueDict{{"family", t.font.family},
+                                        {"style", t.font.style},
+                                        {"weight", fontWeightValue(t.font.weight)},
+                                        {"size", t.size}}},
                      {"ha", t.ha},
                      {"va", t.va},
                      {"pos", pair(t.x, t.y)},
-                     {"color", "#000000ff"}};
+                     {"color", plot::toHex(t.color, true)}};
 }
 
-const std::string &superLabel(const plot::Figure &fig, const std::string &key)
+// Font sizes as matplotlib's font_manager scales the named ones from its default of 10 pt.
+double fontPoints(const Value &size)
 {
-    if (key == "suptitle")
-        return fig.get_suptitle();
-    if (key == "supxlabel")
-        return fig.get_supxlabel();
-    return fig.get_supylabel();
+    if (size.isNumber() && !size.isBool()) {
+        const double d = size.toDouble();
+        if (std::isfinite(d) && d > 0)
+            return d;
+    } else if (size.isText()) {
+        static const std::pair<const char *, double> scalings[] = {
+            {"xx-small", 0.579}, {"x-small", 0.694}, {"small", 0.833},
+            {"medium", 1.0},     {"large", 1.2},     {"x-large", 1.44},
+            {"xx-large", 1.728}, {"larger", 1.2},    {"smaller", 0.833}};
+        for (const auto &[name, scale] : scalings)
+            if (size.text() == name)
+                return 10.0 * scale;
+    }
+    throw std::invalid_argument("font \"size\" " + size.repr() +
+                                " is not a size in points or a size name");
 }
 
-void applySuperText(plot::Figure &fig, const std::string &key, const ValueDict &t)
+// The super text a text settings dictionary describes; throws naming the field it refuses.
+plot::Figure::SuperText superTextOf(const ValueDict &d)
 {
-    // Every field is required, as the settings dialog always writes them all.
-    std::string label = t.at("label").text();
-    toPair(t.at("pos"), "pos");
-    t.at("ha").text();
-    t.at("va").text();
-    plot::toRgba(t.at("color"));
-    t.at("font").dict();
-    if (key == "suptitle")
-        fig.suptitle(std::move(label));
-    else if (key == "supxlabel")
-        fig.supxlabel(std::move(label));
-    else
-        fig.supylabel(std::move(label));
+    plot::Figure::SuperText t;
+    t.text = d.at("label").text();
+    std::tie(t.x, t.y) = toPair(d.at("pos"), "pos");
+    t.ha = d.at("ha").text();
+    t.va = d.at("va").text();
+    if (t.ha != "center" && t.ha != "left" && t.ha != "right")
+        throw std::invalid_argument("\"ha\": '" + t.ha +
+                                    "' is not one of 'center', 'right', 'left'");
+    if (t.va != "center" && t.va != "top" && t.va != "bottom" && t.va != "baseline" &&
+        t.va != "center_baseline")
+        throw std::invalid_argument(
+            "\"va\": '" + t.va +
+            "' is not one of 'top', 'bottom', 'center', 'baseline', 'center_baseline'");
+    t.color = plot::toRgba(d.at("color"));
+    // The font dictionary may leave fields out: those take the figure's defaults.
+    const ValueDict &font = d.at("font").dict();
+    ValueDict full{{"family", t.font.family}, {"style", t.font.style}, {"weight", t.font.weight}};
+    for (const char *k : {"family", "style", "weight"})
+        if (const Value *v = font.find(k))
+            full.set(k, *v);
+    t.font = fontOf(full, "font", "family", "style", "weight");
+    if (const Value *size = font.find("size"))
+        t.size = fontPoints(*size);
+    return t;
 }
 
 } // namespace
@@ -269,6 +289,7 @@ void Figurestore::clear()
     axs = {};
     text = {};
     gs.reset();
+    m_setMargins = false;
 }
 
 bool Figurestore::isgrid() const
@@ -286,8 +307,9 @@ std::pair<int, int> Figurestore::axgs() const
 ValueDict Figurestore::subplotsparm() const
 {
     const plot::SubplotParams &sp = fig->subplotpars();
-    return ValueDict{{"autolayout", true}, {"top", sp.top},     {"bottom", sp.bottom},
-                     {"left", sp.left},    {"right", sp.right}, {"hspace", sp.hspace},
+    return ValueDict{{"autolayout", !m_setMargins}, {"top", sp.top},
+                     {"bottom", sp.bottom},         {"left", sp.left},
+                     {"right", sp.right},           {"hspace", sp.hspace},
                      {"wspace", sp.wspace}};
 }
 
@@ -305,12 +327,14 @@ ValueDict Figurestore::getfigureparm()
         };
         props.set("height_ratios", numbers(ratios(gs->heightRatios(), gs->nrows())));
         props.set("width_ratios", numbers(ratios(gs->widthRatios(), gs->ncols())));
-        for (const SuperText &t : superTexts) {
-            const std::string &label = superLabel(*fig, t.key);
-            if (!label.empty())
-                props.set(t.key, readSuperText(*fig, t, label));
+        for (const char *key : superKeys) {
+            const plot::Figure::SuperText &t = superText(*fig, key);
+            if (!t.text.empty())
+                props.set(key, readSuperText(t));
         }
     }
+    // The margins read are those drawn: a figure laid out at each draw is laid out first.
+    fig->execute_layout();
     props.update(subplotsparm());
     parm.set("figprops", props);
     return props;
@@ -370,20 +394,14 @@ void Figurestore::checkFigprops(const ValueDict &p) const
                                                 need(key).repr());
         }
     }
-    for (const SuperText &t : superTexts) {
-        const Value *v = p.find(t.key);
+    for (const char *key : superKeys) {
+        const Value *v = p.find(key);
         if (!v || v->isNone())
             continue;
         try {
-            const ValueDict &d = v->dict();
-            d.at("label").text();
-            toPair(d.at("pos"), "pos");
-            d.at("ha").text();
-            d.at("va").text();
-            plot::toRgba(d.at("color"));
-            d.at("font").dict();
+            superTextOf(v->dict());
         } catch (const std::exception &e) {
-            throw std::invalid_argument(std::string("figprops: \"") + t.key + "\": " + e.what());
+            throw std::invalid_argument(std::string("figprops: \"") + key + "\": " + e.what());
         }
     }
     if (!need("autolayout").toBool()) {
@@ -414,10 +432,10 @@ void Figurestore::setFigprops(const ValueDict &newFigprops)
     fig->set_facecolor(plot::toRgba(newFigprops.at("facecolor")));
     if (isgrid())
         setRatios(newFigprops);
-    for (const SuperText &t : superTexts) {
-        const Value *v = newFigprops.find(t.key);
+    for (const char *key : superKeys) {
+        const Value *v = newFigprops.find(key);
         if (v && !v->isNone())
-            applySuperText(*fig, t.key, v->dict());
+            superText(*fig, key) = superTextOf(v->dict());
     }
     // Label alignment only ever joins labels, as the plot's does: false leaves them as they are.
     for (const char *k : {"alignedx", "alignedy"}) {
@@ -425,7 +443,8 @@ void Figurestore::setFigprops(const ValueDict &newFigprops)
         if (v && v->toBool())
             k == std::string("alignedx") ? fig->align_xlabels() : fig->align_ylabels();
     }
-    if (newFigprops.at("autolayout").toBool()) {
+    m_setMargins = !newFigprops.at("autolayout").toBool();
+    if (!m_setMargins) {
         fig->tight_layout();
     } else {
         // Margins the user sets hold: the draw's automatic layout would undo them.

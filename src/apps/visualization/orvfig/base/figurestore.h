@@ -27,9 +27,9 @@ struct FigAxes {
     Value gsindexing;
     // (base axes name, "x" or "y") for a twin.
     std::optional<std::pair<std::string, std::string>> twinedax{};
-    // Face and axis settings the plot layer does not hold (fonts, legend label colour,
-    // spine positions, label pad, tick side), kept as last applied so that a read gives
-    // them back.
+    // Settings kept in the form they were given where the plot holds another (a legend
+    // label colour by name, the tick side of a 3-D axis, the Scale Factor labels' prefix
+    // and suffix).
     ValueDict extras{};
 };
 
@@ -154,7 +154,8 @@ public:
 
     // Canvas settings: reads the live figure into a new "figprops" dictionary (stored and
     // returned), its layout part, and applies such a dictionary back (merged into the stored
-    // one once every step succeeded).
+    // one once every step succeeded). The margins read are the drawn ones, and "autolayout"
+    // is false once margins were applied without the automatic layout.
     ValueDict getfigureparm();
     ValueDict subplotsparm() const;
     // Throws std::invalid_argument naming the key of what setFigprops would refuse.
@@ -179,6 +180,8 @@ private:
     // Shared with the registered wrappers, which hold it weakly.
     std::shared_ptr<const ArtistHost> m_host;
     std::function<void(int, int)> m_resizeCanvas;
+    // Margins given by the canvas settings hold until the automatic layout is asked again.
+    bool m_setMargins = false;
 };
 
 } // namespace orvane::visualization

@@ -196,8 +196,7 @@ TEST_F(StoreFixture, figpropsRoundTripIsTypeStrict)
     const double leftWidth = copy.axs.at("ax0").ax->get_position(true).width();
     copy.setFigprops(props);
     EXPECT_EQ(fresh.subplotpars().left, 0.2);
-    // Reading always reports the automatic layout.
-    props.set("autolayout", true);
+    // Margins applied by hand read back as such.
     const ValueDict again = copy.getfigureparm();
     EXPECT_EQ(again, props);
     EXPECT_EQ(Value(again).repr(), Value(props).repr());
