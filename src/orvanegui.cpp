@@ -26,6 +26,7 @@
 #include "utils/orvbase/orvmodelview.h"
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/divizadeduvovur/toolboxwindow.h"
 #include "widget/itemwindow.h"
@@ -2055,6 +2056,14 @@ void Orvane::writeini()
     }
 }
 
+void Orvane::retranslateOpenWindows()
+{
+    // The windows' forms follow the language change event; the captions their code set
+    // follow here, in every open window and tool window.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        retranslateCaptions(top);
+}
+
 void Orvane::_toChinese()
 {
     if (!trans.load(QStringLiteral(":/lang/zh-CN.qm")))
@@ -2065,6 +2074,7 @@ void Orvane::_toChinese()
     QCoreApplication::installTranslator(&trans);
     ui->retranslateUi(this);
     resetText();
+    retranslateOpenWindows();
     // For this run only: the next start takes the configured language again.
     lang = QStringLiteral("zh-CN");
 }
@@ -2075,6 +2085,7 @@ void Orvane::_toEnglish()
     QCoreApplication::removeTranslator(&qtTrans);
     ui->retranslateUi(this);
     resetText();
+    retranslateOpenWindows();
     lang = QStringLiteral("eng");
 }
 

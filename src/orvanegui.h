@@ -210,6 +210,8 @@ public:
     void writeini();
     void _toChinese();
     void _toEnglish();
+    // Sets the code-set captions of every open window in the language now installed.
+    void retranslateOpenWindows();
 
     ORVModel &model() { return *orvmodel; }
 

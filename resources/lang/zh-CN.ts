@@ -4029,16 +4029,6 @@ p, li { white-space: pre-wrap; }
         <translation>是否先保存？</translation>
     </message>
     <message>
-        <location filename="../../src/widget/workspacewidget.cpp" line="1263"/>
-        <source>Not built yet</source>
-        <translation>尚未实现</translation>
-    </message>
-    <message>
-        <location filename="../../src/widget/workspacewidget.cpp" line="1264"/>
-        <source>This window is not built yet: {}</source>
-        <translation>此窗口尚未实现：{}</translation>
-    </message>
-    <message>
         <location filename="../../src/orvanegui.cpp" line="788"/>
         <source>Save failed</source>
         <translation>保存失败</translation>
@@ -4997,6 +4987,22 @@ p, li { white-space: pre-wrap; }
         <source>idle</source>
         <translation>空闲</translation>
     </message>
+    <message>
+        <source>Rect ROI</source>
+        <translation>矩形 ROI</translation>
+    </message>
+    <message>
+        <source>Line ROI</source>
+        <translation>线形 ROI</translation>
+    </message>
+    <message>
+        <source>rfROI</source>
+        <translation>参考 ROI</translation>
+    </message>
+    <message>
+        <source>rfOffset</source>
+        <translation>参考偏移</translation>
+    </message>
 </context>
 <context>
     <name>Stacksheets</name>
@@ -5456,6 +5462,22 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="383"/>
         <source>&quot;%1&quot; is not available in this window.</source>
         <translation>“%1”在此窗口中不可用。</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>idle</source>
+        <translation>空闲</translation>
     </message>
 </context>
 <context>

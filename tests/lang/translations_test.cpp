@@ -250,3 +250,15 @@ TEST(Translations, namespacedClassContextFindsTheClassEntry)
     EXPECT_TRUE(t.translate("orvane::gui::Tracewindow", "File").isNull());
     EXPECT_TRUE(t.translate("Tracewindow", "File").isNull());
 }
+
+// The recording viewer's playback strip reads in Chinese too; texts of windows that no longer
+// exist are out of the catalogue.
+TEST(Translations, playbackStripTranslatedAndStaleTextsGone)
+{
+    orvane::lang::Translator t;
+    ASSERT_TRUE(t.load(":/lang/zh-CN.qm"));
+    for (const char *source : {"Play", "Stop", "speed", "idle"})
+        EXPECT_FALSE(t.translate("orvane::gui::Tracewindow", source).isEmpty()) << source;
+    for (const char *source : {"Not built yet", "This window is not built yet: {}"})
+        EXPECT_TRUE(t.translate("Orvane", source).isNull()) << source;
+}

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/ploter/scatterlabelled.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include "ui_clusteringform.h"
 
@@ -110,6 +111,20 @@ ClusterWidget::ClusterWidget(QWidget *parent, ValueDict info_)
 }
 
 ClusterWidget::~ClusterWidget() = default;
+
+void ClusterWidget::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    guarded(this, QStringLiteral("Language"), [&] {
+        // The message line tells the state of a run: kept as it is.
+        const QString message = ui->labelmsg->text();
+        retranslateForm(*ui, this);
+        ui->labelmsg->setText(message);
+        retranslateCaptions(this);
+    });
+}
 
 void ClusterWidget::updateui(int index)
 {

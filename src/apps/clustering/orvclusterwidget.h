@@ -47,6 +47,10 @@ public:
     // "bandwidth" is the decimal shown, or none (the engine estimates it) at 0, "auto".
     ValueDict MeanShiftparm() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
+public:
     std::unique_ptr<Ui::Clusteringform> ui;
     ValueDict info;
     visualization::ScatterNlabel *figwidget = nullptr;

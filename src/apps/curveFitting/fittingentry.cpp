@@ -7,6 +7,7 @@
 #include "lib/plot/figure.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include "ui_fittingform.h"
 
@@ -461,7 +462,7 @@ NonlinearFitting::NonlinearFitting(QWidget *parent, const std::variant<OrvArrayP
                                    const ValueDict &srcinfo, const ValueDict &srctag)
     : Fittingwidget(parent), data(src), info(srcinfo), tag(srctag)
 {
-    setWindowTitle(QCoreApplication::translate("NonlinearFitting", "Curve Fitting Tools"));
+    gui::setTitleCaption(this, "NonlinearFitting", "Curve Fitting Tools");
     askStartValues = [this](const fit::Parameters &p) {
         fit::Parameters edit = p;
         LMFitParmsWidget dialog(edit, this);
@@ -782,7 +783,7 @@ void NonlinearFitting::initplot()
     // The view is brought up to the model at once: its plottables must not outlive the
     // artists just removed, which a paint before a deferred redraw would read.
     canvas->redraw();
-    ui->labelmsg->setText(QStringLiteral("idle..."));
+    ui->labelmsg->setText(QCoreApplication::translate("Fittingform", "idle..."));
 }
 
 void NonlinearFitting::resultplot()

@@ -7,6 +7,7 @@
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include "ui_fittingform.h"
 
@@ -64,14 +65,12 @@ void MathTextLabel::settext(const QString &mathText)
 void MathTextLabel::paintEvent(QPaintEvent *)
 {
     gui::guarded(this, QStringLiteral("Formula"), [&] {
-        QPainter p(this);
-        // The palette's base colour without its transparency.
-        QColor base = palette().base().color();
-        base.setAlpha(255);
-        p.fillRect(rect(), base);
+        // On the window's own background in the window's text colour: a theme's style sheet
+        // sets those two and leaves the palette's base white, also in the dark theme.
         if (!m_text)
             return;
-        p.setPen(palette().text().color());
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
         m_text->paint(p, {0, 0});
     });
 }
@@ -106,12 +105,12 @@ namespace {
 const char *const kStartFormula = "f(x; A, \\mu, \\sigma) = \\frac{A}{\\sigma\\sqrt{2\\pi}} "
                                   "e^{[{-{(x-\\mu)^2}/{{2\\sigma}^2}}]}";
 
-QAction *toolAction(visualization::FigToolbar *bar, const char *name, const QString &text,
+QAction *toolAction(visualization::FigToolbar *bar, const char *name, const char *text,
                     const char *icon, bool checkable)
 {
-    auto *a = bar->addAction(QIcon(QStringLiteral(":/blue/%1_blue.svg").arg(icon)), text);
+    auto *a = bar->addAction(QIcon(QStringLiteral(":/blue/%1_blue.svg").arg(icon)), QString());
     a->setObjectName(QString::fromLatin1(name));
-    a->setToolTip(text);
+    gui::setCaption(a, "Fittingwidget", text);
     a->setCheckable(checkable);
     bar->_actions[a->objectName()] = a;
     return a;
@@ -122,6 +121,8 @@ QAction *toolAction(visualization::FigToolbar *bar, const char *name, const QStr
 Fittingwidget::Fittingwidget(QWidget *parent) : QDialog(parent), ui(new Ui::Fittingform)
 {
     ui->setupUi(this);
+    m_idleText = ui->labelmsg->text();
+    m_fitText = ui->pbt_fit->text();
     setWindowIcon(QIcon(QStringLiteral(":/blue/func_blue.svg")));
     resize(1024, 768);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -147,14 +148,14 @@ Fittingwidget::Fittingwidget(QWidget *parent) : QDialog(parent), ui(new Ui::Fitt
     ax = figure->add_subplot(1, 1, 1);
     canvas = new FitCanvas(figure, ui->widget_3);
     toolbar = new visualization::FigToolbar(canvas, this);
-    connect(toolAction(toolbar, "actionhome", tr("Home"), "fighome", false), &QAction::triggered,
-            this, [this] { gui::guarded(this, tr("Home"), [&] { toolbar->home(); }); });
-    connect(toolAction(toolbar, "actionpan", tr("Pan"), "figpan", true), &QAction::triggered, this,
+    connect(toolAction(toolbar, "actionhome", "Home", "fighome", false), &QAction::triggered, this,
+            [this] { gui::guarded(this, tr("Home"), [&] { toolbar->home(); }); });
+    connect(toolAction(toolbar, "actionpan", "Pan", "figpan", true), &QAction::triggered, this,
             [this] { gui::guarded(this, tr("Pan"), [&] { toolbar->pan(); }); });
-    connect(toolAction(toolbar, "actionzoom", tr("Zoom"), "figzoom", true), &QAction::triggered,
-            this, [this] { gui::guarded(this, tr("Zoom"), [&] { toolbar->zoom(); }); });
-    connect(toolAction(toolbar, "actionsave", tr("Save"), "save-as", false), &QAction::triggered,
-            this, [this] { gui::guarded(this, tr("Save"), [&] { toolbar->save_figure(); }); });
+    connect(toolAction(toolbar, "actionzoom", "Zoom", "figzoom", true), &QAction::triggered, this,
+            [this] { gui::guarded(this, tr("Zoom"), [&] { toolbar->zoom(); }); });
+    connect(toolAction(toolbar, "actionsave", "Save", "save-as", false), &QAction::triggered, this,
+            [this] { gui::guarded(this, tr("Save"), [&] { toolbar->save_figure(); }); });
     ui->verticalLayout_6->addWidget(toolbar);
     ui->verticalLayout_6->addWidget(canvas);
 
@@ -172,6 +173,27 @@ Fittingwidget::Fittingwidget(QWidget *parent) : QDialog(parent), ui(new Ui::Fitt
 }
 
 Fittingwidget::~Fittingwidget() = default;
+
+void Fittingwidget::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    gui::guarded(this, QStringLiteral("Language"), [&] {
+        // The message line and the fit button tell the state of a fit: a fit's own message
+        // stays as it is, the form's idle texts follow the language.
+        const QString message = ui->labelmsg->text(), fit = ui->pbt_fit->text();
+        const bool idle = message == m_idleText, fitIdle = fit == m_fitText;
+        gui::retranslateForm(*ui, this);
+        if (!idle)
+            ui->labelmsg->setText(message);
+        if (!fitIdle)
+            ui->pbt_fit->setText(fit);
+        m_idleText = QCoreApplication::translate("Fittingform", "idle...");
+        m_fitText = QCoreApplication::translate("Fittingform", "Fit");
+        gui::retranslateCaptions(this);
+    });
+}
 
 void Fittingwidget::changefitmodel(QAbstractButton *button)
 {
@@ -238,9 +260,12 @@ QMenu *Fittingwidget::buildFigureMenu()
     if (figmenu)
         figmenu->deleteLater();
     figmenu = new QMenu(canvas);
-    menucopytToAI = figmenu->addAction(tr("Copy To Ai"));
-    menucopytTofig = figmenu->addAction(tr("Copy as Bitmap"));
-    menucopyParm = figmenu->addAction(tr("Copy fit result parm"));
+    menucopytToAI = figmenu->addAction(QString());
+    menucopytTofig = figmenu->addAction(QString());
+    menucopyParm = figmenu->addAction(QString());
+    gui::setCaption(menucopytToAI, "Fittingwidget", "Copy To Ai");
+    gui::setCaption(menucopytTofig, "Fittingwidget", "Copy as Bitmap");
+    gui::setCaption(menucopyParm, "Fittingwidget", "Copy fit result parm");
     gui::connectGuarded(menucopytToAI, &QAction::triggered, this, tr("Copy To Ai"),
                         [this] { copytoAi(); });
     gui::connectGuarded(menucopytTofig, &QAction::triggered, this, tr("Copy as Bitmap"),

@@ -38,7 +38,7 @@ class FitCanvas;
 // The 22 minimiser names offered by the fitting window, lmfit's spelling, in list order.
 const std::vector<std::string> &listmethods();
 
-// One formula typeset by the plot layer's math text, on the palette's base colour, sized
+// One formula typeset by the plot layer's math text, in the window's text colour, sized
 // exactly to the formula.
 class MathTextLabel : public QWidget {
     Q_OBJECT
@@ -103,7 +103,12 @@ signals:
     void modeltypeChanged(const QString &modeltype);
 
 protected:
+    void changeEvent(QEvent *event) override;
     std::unique_ptr<Ui::Fittingform> ui;
+
+private:
+    // The form's idle message and fit caption in the language shown.
+    QString m_idleText = QStringLiteral("idle..."), m_fitText = QStringLiteral("Fit");
 };
 
 } // namespace orvane::curveFitting

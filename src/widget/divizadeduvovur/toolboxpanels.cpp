@@ -2,6 +2,7 @@
 
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/divizadeduvovur/toolboxworkers.h"
 #include "widget/orvdatawidget/tracewindow.h"
@@ -210,7 +211,7 @@ void DivizadeDuvoVurUi::addmenu()
 {
     QMenu *menu = newMenu(this);
     menu->setObjectName(QStringLiteral("menuExport"));
-    menu->setTitle(uiText("Export"));
+    gui::setCaption(menu, "DivizadeDuvoVurUi", "Export");
     setIcon(menu, QStringLiteral("export"));
     menuContainer.insert(QStringLiteral("menuExport"), menu);
     actioncontainer.insert(QStringLiteral("menuExport"), menu->menuAction());
@@ -220,11 +221,10 @@ void DivizadeDuvoVurUi::createtoolbaraction()
 {
     for (const ActionRow &row : actionTable()) {
         auto *action = new QAction(this);
-        const QString caption = uiText(row.text);
         action->setObjectName(QString::fromLatin1(row.obname));
-        action->setToolTip(caption);
         action->setCheckable(row.checkable);
-        action->setText(caption);
+        gui::setCaption(action, "DivizadeDuvoVurUi", row.text);
+        const QString caption = action->text();
         if (row.callback) {
             const auto fn = row.callback;
             gui::connectGuarded(action, &QAction::triggered, this, caption,
@@ -239,6 +239,18 @@ void DivizadeDuvoVurUi::createtoolbaraction()
         addAction(action);
         actioncontainer.insert(action->objectName(), action);
     }
+}
+
+void DivizadeDuvoVurUi::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    gui::guarded(this, QStringLiteral("Language"), [&] {
+        gui::retranslateForm(*static_cast<Ui::nanoporeMain *>(this), this);
+        changeeidtmode(); // the mode button's text follows its state, not the form
+        gui::retranslateCaptions(this);
+    });
 }
 
 void DivizadeDuvoVurUi::updatewindowTitle()

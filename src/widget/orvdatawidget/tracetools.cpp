@@ -373,7 +373,13 @@ ValueDict DataFilter::getValue() const
     ValueDict v;
     v.set("filtertype", text(ui->comboBox_filtertype));
     v.set("padmethod", text(ui->comboBox_method));
-    const std::string btype = ui->buttonGroup->checkedButton()->text().toStdString();
+    // The band type by the button, not by its caption, which a translation may change.
+    std::string btype = "lowpass";
+    for (const auto &[button, type] :
+         {std::pair{ui->radioButton, "lowpass"}, std::pair{ui->radioButton_2, "highpass"},
+          std::pair{ui->radioButton_3, "bandpass"}, std::pair{ui->radioButton_4, "bandstop"}})
+        if (button->isChecked())
+            btype = type;
     v.set("btype", btype);
     const double low = ui->spinBox_low->value(), high = ui->spinBox_high->value();
     // The sampling rate is the channel's: the filter checks the upper limit.

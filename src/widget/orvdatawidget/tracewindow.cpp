@@ -6,6 +6,7 @@
 #include "utils/orvbase/chunkstore.h"
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
 #include "widget/workspacewidget.h"
 
@@ -297,15 +298,16 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
                    QStringLiteral("select a channel"), [this] { updateview(); });
     currentview = {std::nullopt, std::nullopt};
 
-    // The playback strip's texts are fixed, not translated: the tool bars carry the
-    // translated captions, the strip only its three short words.
-    btn_start = new QPushButton(QStringLiteral("Play"));
+    btn_start = new QPushButton;
+    setCaption(btn_start, "Tracewindow", "Play");
     btn_start->setFixedHeight(30);
     btn_start->setFixedWidth(60);
-    btn_pause = new QPushButton(QStringLiteral("Stop"));
+    btn_pause = new QPushButton;
+    setCaption(btn_pause, "Tracewindow", "Stop");
     btn_pause->setFixedHeight(30);
     btn_pause->setFixedWidth(60);
-    s_label = new QLabel(QStringLiteral("speed"));
+    s_label = new QLabel;
+    setCaption(s_label, "Tracewindow", "speed");
     s_label->setFixedHeight(30);
     speed_Combox = new QComboBox();
     speed_Combox->setFixedWidth(100);
@@ -331,6 +333,23 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
                    [this] { viewpause(); });
     connectGuarded(slider, &QSlider::sliderMoved, this, QStringLiteral("playback slider"),
                    [this](int v) { slider_changed(v); });
+}
+
+void Tracewindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    guarded(this, QStringLiteral("Language"), [&] {
+        retranslateForm(*ui, this);
+        retranslateCaptions(this);
+        // The idle notice follows; a message of work in progress stays until it is replaced.
+        if (statusbar && !statusbar->currentMessage().isEmpty() &&
+            statusbar->currentMessage() == statusbar->property("orvaneIdle").toString()) {
+            statusbar->showMessage(translate("Tracewindow", "idle"));
+            statusbar->setProperty("orvaneIdle", statusbar->currentMessage());
+        }
+    });
 }
 
 Tracewindow::~Tracewindow()
@@ -365,11 +384,10 @@ void Tracewindow::createtoolbaraction()
     actioncontainer.clear();
     for (const ActionRow &row : actionTable()) {
         auto *a = new QAction(this);
-        const QString text = translate("Tracewindow", row.caption);
         a->setObjectName(QString::fromLatin1(row.objectName));
-        a->setToolTip(text);
         a->setCheckable(row.checkable);
-        a->setText(text);
+        setCaption(a, "Tracewindow", row.caption);
+        const QString text = a->text();
         // Through the member pointer the call reaches the concrete window's override.
         const auto method = row.method;
         connectGuarded(a, &QAction::triggered, this, text.trimmed(),
@@ -714,7 +732,8 @@ void Tracewindow::updateplot(bool autoscaleView)
         autoscale();
     else
         clampXRange();
-    statusbar->showMessage(QStringLiteral("idle"));
+    statusbar->showMessage(translate("Tracewindow", "idle"));
+    statusbar->setProperty("orvaneIdle", statusbar->currentMessage());
     if (cv1)
         updatecurose(cv1);
     pw->replot(QCustomPlot::rpQueuedReplot);

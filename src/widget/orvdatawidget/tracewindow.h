@@ -297,6 +297,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     // The base body of a viewer slot: says the action is not available here.
     void notAvailable(const char *slot);
     // The next updateplot follows a write of samples [first, last) of the shown channel and

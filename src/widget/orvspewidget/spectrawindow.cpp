@@ -5,6 +5,7 @@
 #include "ui_spectraview.h"
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/orvdatawidget/tracewindow.h"
 #include "widget/workspacewidget.h"
 
@@ -279,20 +280,24 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
     toolwidget->setFixedWidth(100);
     ui->horizontalLayout_plot->addWidget(toolwidget);
     vbox_toolwidget = new QVBoxLayout(toolwidget);
-    rbt_rectroi = new QRadioButton(tr("Rect ROI"), toolwidget);
+    rbt_rectroi = new QRadioButton(toolwidget);
+    setCaption(rbt_rectroi, "Spectrawindow", "Rect ROI");
     rbt_rectroi->setObjectName(QStringLiteral("rectROI"));
     rbt_rectroi->setFixedHeight(25);
-    rbt_lineroi = new QRadioButton(tr("Line ROI"), toolwidget);
+    rbt_lineroi = new QRadioButton(toolwidget);
+    setCaption(rbt_lineroi, "Spectrawindow", "Line ROI");
     rbt_lineroi->setObjectName(QStringLiteral("lineROI"));
     rbt_lineroi->setFixedHeight(25);
     vbox_toolwidget->addWidget(rbt_rectroi);
     vbox_toolwidget->addWidget(rbt_lineroi);
     rbt_rectroi->setChecked(true);
-    cbt_rfroi = new QCheckBox(tr("rfROI"), toolwidget);
+    cbt_rfroi = new QCheckBox(toolwidget);
+    setCaption(cbt_rfroi, "Spectrawindow", "rfROI");
     cbt_rfroi->setObjectName(QStringLiteral("rfROI"));
     cbt_rfroi->setFixedHeight(25);
     vbox_toolwidget->addWidget(cbt_rfroi);
-    rfoffsetlabel = new QLabel(tr("rfOffset"), toolwidget);
+    rfoffsetlabel = new QLabel(toolwidget);
+    setCaption(rfoffsetlabel, "Spectrawindow", "rfOffset");
     rfoffsetlabel->setFixedHeight(25);
     vbox_toolwidget->addWidget(rfoffsetlabel);
     rfoffset = new QSpinBox(toolwidget);
@@ -694,6 +699,17 @@ const std::vector<Spectrawindow::ActionRow> &Spectrawindow::actionTable()
     return rows;
 }
 
+void Spectrawindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    guarded(this, QStringLiteral("Language"), [&] {
+        retranslateForm(*ui, this);
+        retranslateCaptions(this);
+    });
+}
+
 Spectrawindow::Spectrawindow(QWidget *parent, OrvSpeDataPtr)
     : QMainWindow(parent), ui(std::make_unique<Ui::Spectraview>())
 {
@@ -758,11 +774,10 @@ void Spectrawindow::createtoolbaraction()
     actioncontainer.clear();
     for (const ActionRow &row : actionTable()) {
         auto *a = new QAction(this);
-        const QString text = QCoreApplication::translate(row.context, row.caption);
         a->setObjectName(QString::fromLatin1(row.objectName));
-        a->setToolTip(text);
         a->setCheckable(row.checkable);
-        a->setText(text);
+        setCaption(a, row.context, row.caption);
+        const QString text = a->text();
         // Through the member pointer the call reaches the concrete window's operation.
         const auto method = row.method;
         connectGuarded(a, &QAction::triggered, this, text, [this, method] { (this->*method)(); });

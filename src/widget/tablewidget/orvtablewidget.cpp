@@ -8,6 +8,7 @@
 #include "utils/func.h"
 #include "utils/orvbase/busywork.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/tablewidget/tabletool/fillvaluesdialog.h"
 #include "widget/tablewidget/tabletool/formulaengine.h"
@@ -348,9 +349,13 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
         bar->setMinimumHeight(40);
         bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
-    tabtool->addtoolbar(toolbar, trWindow("Data"));
-    tabtool->addtoolbar(toolbar_eval, trWindow("Eval"));
-    tabtool->addtoolbar(toolbar_sheet, trWindow("Sheet"));
+    // The tabs remember their captions, so that a language switch names them again.
+    const std::pair<QWidget *, const char *> tabs[] = {
+        {toolbar, "Data"}, {toolbar_eval, "Eval"}, {toolbar_sheet, "Sheet"}};
+    for (const auto &[bar, name] : tabs) {
+        tabtool->addtoolbar(bar, trWindow(name));
+        setTabCaption(tabtool, tabtool->widget(tabtool->count() - 1), "ORVTableWidget", name);
+    }
     sheetinfolabel = tabtool->sheetinfolabel;
     tabtoolbar = tabtool->tabtoolbar;
     ui->verticalLayout_toolbar->addWidget(tabtool);
@@ -506,6 +511,17 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     ui->frame->setVisible(false);
 }
 
+void ORVTableWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    guarded(this, QStringLiteral("Language"), [&] {
+        retranslateForm(*ui, this);
+        retranslateCaptions(this);
+    });
+}
+
 ORVTableWidget::~ORVTableWidget()
 {
     // The stack's commands reach the models; they go first.
@@ -574,8 +590,7 @@ void ORVTableWidget::createtoolbaraction()
     for (const Row &r : rows) {
         auto *action = new ORVAction(this);
         action->setObjectName(r.obname);
-        action->setText(trWindow(r.text));
-        action->setToolTip(trWindow(r.text));
+        setCaption(action, "ORVTableWidget", r.text);
         if (r.ico)
             action->setIcon(iconOf(r.ico));
         if (r.shortcut) {
@@ -1200,14 +1215,17 @@ ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
         for (const Sub &sub : subs) {
             auto *menu = new ORVMenu(contextMenu);
             menu->setObjectName(sub.obname);
-            menu->setTitle(trWindow(sub.title));
+            setCaption(menu, "ORVTableWidget", sub.title);
             for (const auto &[obname, text] : sub.rows) {
                 auto *action = new ORVAction(menu);
                 action->setObjectName(obname);
                 // Type names stay untranslated: the caption is the value applied.
-                const QString caption = sub.labels ? trWindow(text) : QString(text);
-                action->setText(caption);
-                action->setToolTip(caption);
+                if (sub.labels) {
+                    setCaption(action, "ORVTableWidget", text);
+                } else {
+                    action->setText(QString(text));
+                    action->setToolTip(QString(text));
+                }
                 const bool labels = sub.labels;
                 const QString value = text;
                 connect(action, &QAction::triggered, this, [this, labels, value] {

@@ -290,6 +290,7 @@ public:
 protected:
     // Tells the holder (closeSignal) with the item info and the title, then closes.
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createtoolbaraction();

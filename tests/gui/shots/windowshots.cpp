@@ -10,6 +10,7 @@
 // catalogue lacks (Qt's own contexts left out); <folder>/english.txt lists, per window, the
 // visible texts still in plain ASCII while Chinese was shown, with a count per window.
 #include "fileio/importwizard.h"
+#include "gui/showntexts.h"
 #include "lang/translations.h"
 #include "lib/frame/frame.h"
 #include "orvanegui.h"
@@ -58,6 +59,7 @@
 
 using namespace orvane;
 using namespace orvane::gui;
+using orvane::test::shownTexts;
 
 namespace {
 
@@ -86,69 +88,6 @@ QString fileSafe(QString s)
 {
     s.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
     return s.left(60);
-}
-
-// A caption a user reads as English: a Latin letter and nothing outside ASCII.
-bool plainEnglish(const QString &text)
-{
-    bool letter = false;
-    for (QChar c : text) {
-        if (c.unicode() > 127)
-            return false;
-        letter = letter || (c.isLetter() && c.unicode() < 128);
-    }
-    return letter;
-}
-
-// The texts a window shows: its title, labels, buttons, group titles, tabs, menus and the
-// headers of its tables and trees.
-QStringList shownTexts(QWidget *window)
-{
-    QStringList out{window->windowTitle()};
-    auto shown = [window](QWidget *w) { return w == window || w->isVisibleTo(window); };
-    std::function<void(QMenu *)> menu = [&out, &menu](QMenu *m) {
-        out << m->title();
-        for (QAction *a : m->actions())
-            if (a->menu())
-                menu(a->menu());
-            else if (!a->isSeparator() && a->isVisible())
-                out << a->text();
-    };
-    for (QWidget *w : window->findChildren<QWidget *>()) {
-        if (!shown(w))
-            continue;
-        if (auto *l = qobject_cast<QLabel *>(w)) {
-            out << (Qt::mightBeRichText(l->text())
-                        ? QTextDocumentFragment::fromHtml(l->text()).toPlainText()
-                        : l->text());
-        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
-            auto *tool = qobject_cast<QToolButton *>(b);
-            if (!tool || tool->toolButtonStyle() != Qt::ToolButtonIconOnly)
-                out << b->text();
-        } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
-            out << g->title();
-        } else if (auto *t = qobject_cast<QTabWidget *>(w)) {
-            for (int i = 0; i < t->count(); ++i)
-                out << t->tabText(i);
-        } else if (auto *bar = qobject_cast<QMenuBar *>(w)) {
-            for (QAction *a : bar->actions())
-                if (a->menu())
-                    menu(a->menu());
-        } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
-            for (QHeaderView *h : view->findChildren<QHeaderView *>())
-                if (h->isVisibleTo(window) && view->model())
-                    for (int i = 0; i < std::min(h->count(), 50); ++i)
-                        out << view->model()->headerData(i, h->orientation()).toString();
-        }
-    }
-    QStringList english;
-    for (QString t : out) {
-        t.remove('&');
-        t = t.simplified();
-        if (plainEnglish(t))
-            english << t;
-    }
-    return english;
 }
 
 // An item window by the class of the window inside its frame.

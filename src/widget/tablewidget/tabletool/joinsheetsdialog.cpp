@@ -2,6 +2,7 @@
 
 #include "ui_joinsheets.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/itemvalues.h"
 #include "widget/tablewidget/tabletool/checkcombox.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
@@ -16,6 +17,7 @@ Joinsheets::Joinsheets(QWidget *parent, const QStringList &sheetlist,
       sheetlist(sheetlist), colinfo(colinfo)
 {
     ui->setupUi(this);
+    setItemValues(ui->comboBox_how, {"inner", "outer", "left", "right", "cross"});
     setWindowTitle(QCoreApplication::translate("Joinsheets", "Merge Sheet"));
     setWindowModality(Qt::NonModal);
     if (!ico.isNull())
@@ -93,7 +95,7 @@ std::optional<ValueDict> Joinsheets::getparm() const
     d.set("left", Value(left.toStdString()));
     d.set("right", Value(right.toStdString()));
     d.set("colindex", Value(ui->radioButton_2->isChecked() ? "Name" : "Header"));
-    d.set("how", Value(ui->comboBox_how->currentText().toStdString()));
+    d.set("how", Value(itemValue(ui->comboBox_how).toStdString()));
     const Value on = keys(combox_on);
     d.set("on", on);
     d.set("left_on", on.isNone() ? keys(combox_lefton) : Value());

@@ -2,6 +2,7 @@
 
 #include "ui_seekreplace.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/itemvalues.h"
 #include "widget/tablewidget/tabletool/checkcombox.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
@@ -28,6 +29,14 @@ SeekreplaceDialog::SeekreplaceDialog(QWidget *parent, const QStringList &cols,
       ui(std::make_unique<Ui::Seekreplace>()), colnames(cols), dtypes(dtypes)
 {
     ui->setupUi(this);
+    // The operators and types are values of the sheet operation, whatever the captions say.
+    setItemValues(ui->comboBox_range, {"All Sheet", "custom columns"});
+    setItemValues(ui->comboBox_datatype, {"str", "int", "float"});
+    for (QComboBox *box : {ui->comboBox_numcond1, ui->comboBox_numcond2})
+        setItemValues(box, {"=", "!=", ">", ">=", "<", "<="});
+    for (QComboBox *box : {ui->comboBox_strcond1, ui->comboBox_strcond2})
+        setItemValues(box, {"regex", "=", "!=", "startwith", "not startwith", "endwith",
+                            "not endwith", "contain", "not contain"});
     setWindowTitle(trDialog("Find and Replace"));
     setWindowModality(Qt::NonModal);
     if (!ico.isNull())
@@ -54,12 +63,12 @@ SeekreplaceDialog::~SeekreplaceDialog() = default;
 
 void SeekreplaceDialog::updateselect()
 {
-    comboBox_cols->setEnabled(ui->comboBox_range->currentText() == "custom columns");
+    comboBox_cols->setEnabled(itemValue(ui->comboBox_range) == "custom columns");
 }
 
 void SeekreplaceDialog::updatefind()
 {
-    const QString type = ui->comboBox_datatype->currentText();
+    const QString type = itemValue(ui->comboBox_datatype);
     if (type == "int" || type == "float") {
         ui->tabWidget->setCurrentIndex(0);
         auto validator = [&]() -> QValidator * {
@@ -91,7 +100,7 @@ void SeekreplaceDialog::updatemorecondition()
 
 QStringList SeekreplaceDialog::getaimtype() const
 {
-    const QString type = ui->comboBox_datatype->currentText();
+    const QString type = itemValue(ui->comboBox_datatype);
     if (type == "int")
         return {"int64"};
     if (type == "float")
@@ -108,7 +117,7 @@ std::optional<QStringList> SeekreplaceDialog::getaimcolnums() const
             found << colnames[i];
     if (found.isEmpty())
         return std::nullopt;
-    if (ui->comboBox_range->currentText() == "custom columns") {
+    if (itemValue(ui->comboBox_range) == "custom columns") {
         const QStringList ticked = comboBox_cols->get_selected();
         QStringList both;
         for (const QString &c : found)
@@ -155,7 +164,7 @@ std::optional<ValueDict> SeekreplaceDialog::getparm()
         const bool str = aimtype == "str";
         auto cond = [&](QComboBox *op, QLineEdit *value, QCheckBox *useCase, const char *field) {
             ValueDict c;
-            c.set("cond", Value(op->currentText().toStdString()));
+            c.set("cond", Value(itemValue(op).toStdString()));
             if (str) {
                 c.set("value", Value(value->text().toStdString()));
                 c.set("case", Value(useCase->isChecked()));

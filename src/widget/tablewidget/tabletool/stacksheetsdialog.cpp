@@ -2,6 +2,7 @@
 
 #include "ui_stacksheets.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/itemvalues.h"
 #include "widget/tablewidget/tabletool/checkcombox.h"
 #include "widget/tablewidget/tabletool/joinsheetsdialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
@@ -16,6 +17,7 @@ Stacksheets::Stacksheets(QWidget *parent, const QStringList &sheetlist, const QI
       sheetlist(sheetlist)
 {
     ui->setupUi(this);
+    setItemValues(ui->comboBox_join, {"inner", "outer"});
     setWindowTitle(QCoreApplication::translate("Stacksheets", "Concat Sheet"));
     setWindowModality(Qt::NonModal);
     if (!ico.isNull())
@@ -51,7 +53,7 @@ std::optional<ValueDict> Stacksheets::getparm()
     d.set("colindex", Value(ui->radioButton->isChecked() ? "Header" : "Name"));
     d.set("ignore_index", Value(ui->checkBox_ignorindex->isChecked()));
     d.set("axis", Value(ui->comboBox_axis->currentIndex()));
-    d.set("join", Value(ui->comboBox_join->currentText().toStdString()));
+    d.set("join", Value(itemValue(ui->comboBox_join).toStdString()));
     if (!ui->checkBox_keys->isChecked()) {
         d.set("keys", Value());
     } else {

@@ -7,6 +7,7 @@
 #include "ui/stylesheet/mplresource/pictures.h"
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/itemvalues.h"
 
 #include "ui_snsdispstyler.h"
 
@@ -94,6 +95,12 @@ SNSDISEditer::SNSDISEditer(const ValueDict &dispsetting, QWidget *parent)
     Q_UNUSED(parent);
     setWindowModality(Qt::ApplicationModal);
     ui->setupUi(this);
+    // The kinds and statistics are the plotting library's words, whatever the captions say.
+    gui::setItemValues(ui->combox_kind, {"hist", "kde", "ecdf"});
+    gui::setItemValues(ui->combox_histstate,
+                       {"count", "frequency", "probability", "percent", "density"});
+    gui::setItemValues(ui->combox_multiple_kde, {"layer", "dodge", "stack", "fill"});
+    gui::setItemValues(ui->combox_state_ecdf, {"count", "proportion"});
     setWindowTitle(QStringLiteral("Displot Editer"));
     setStyleSheet(gui::orvtheme().readstyle());
     datalist = StatColumns::fromDatalist(need(settingparm, "datalist", kWhere), "datalist");
@@ -148,8 +155,8 @@ void SNSDISEditer::writebaseparmsetting()
     column(ui->combox_ydata, "y");
     column(ui->combox_hue, "hue");
     // A kind or palette the list lacks keeps the current item.
-    selectText(ui->combox_kind,
-               QString::fromStdString(text(need(base, "kind", "baseparm"), "kind")));
+    gui::selectItemValue(ui->combox_kind,
+                         QString::fromStdString(text(need(base, "kind", "baseparm"), "kind")));
     // No norm unless one is given; a setting without "value" takes its kind's defaults.
     const Value &norm = need(base, "hue_norm", "baseparm");
     if (norm.isNone()) {
@@ -192,7 +199,7 @@ ValueDict SNSDISEditer::readsetting() const
     out.set("hue", columnOf(ui->combox_hue->currentIndex()));
     out.set("row", columnOf(ui->combox_row->currentIndex()));
     out.set("col", columnOf(ui->combox_col->currentIndex()));
-    const std::string kind = ui->combox_kind->currentText().toStdString();
+    const std::string kind = gui::itemValue(ui->combox_kind).toStdString();
     out.set("kind", kind);
     out.set("rug", ui->checkBox_rugshow->isChecked());
     out.set("color", color->lineedit->text().toStdString());
@@ -201,7 +208,7 @@ ValueDict SNSDISEditer::readsetting() const
     out.set("log_scale", ui->checkBox->isChecked());
     if (kind == "hist") {
         out.set("bins", ui->binnum->value());
-        out.set("stat", ui->combox_histstate->currentText().toStdString());
+        out.set("stat", gui::itemValue(ui->combox_histstate).toStdString());
         if (isunivariate())
             out.set("kde", ui->checkBox_kdeshow->isChecked());
     } else if (kind == "kde") {

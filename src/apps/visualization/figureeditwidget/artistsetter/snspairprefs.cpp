@@ -4,6 +4,7 @@
 #include "ui/stylesheet/mplresource/pictures.h"
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/itemvalues.h"
 
 #include "ui_snspairstyler.h"
 
@@ -100,6 +101,8 @@ Snspairstyler::Snspairstyler(const ValueDict &pairsetting, QWidget *parent)
     // A window of its own over the whole application; the asking figure only places it.
     Q_UNUSED(parent);
     ui->setupUi(this);
+    gui::setItemValues(ui->combox_kind, {"scatter", "kde", "hist", "reg"});
+    gui::setItemValues(ui->combox_diagkind, {"auto", "hist", "kde", QString(kNone)});
     setWindowModality(Qt::ApplicationModal);
     setStyleSheet(gui::orvtheme().readstyle());
     setWindowTitle(QStringLiteral("PairPlot Editer"));
@@ -145,8 +148,8 @@ void Snspairstyler::writebaseparmsetting()
 {
     const ValueDict &base = needDict(settingparm, "baseparm", kWhere);
     // A kind or palette the list lacks keeps the current item.
-    selectText(ui->combox_kind,
-               QString::fromStdString(text(need(base, "kind", "baseparm"), "kind")));
+    gui::selectItemValue(ui->combox_kind,
+                         QString::fromStdString(text(need(base, "kind", "baseparm"), "kind")));
     selectText(ui->comboBox_cmap,
                QString::fromStdString(text(need(base, "palette", "baseparm"), "palette")));
 }
@@ -159,9 +162,9 @@ ValueDict Snspairstyler::readsetting() const
     out.set("vars", combox_vars->get_selected());
     out.set("hue", combox_hue->get_selected());
     out.set("palette", ui->comboBox_cmap->currentText().toStdString());
-    out.set("kind", ui->combox_kind->currentText().toStdString());
+    out.set("kind", gui::itemValue(ui->combox_kind).toStdString());
     // "None" asks for no diagonal plots, which the plotting library spells as none.
-    const QString diag = ui->combox_diagkind->currentText();
+    const QString diag = gui::itemValue(ui->combox_diagkind);
     out.set("diag_kind", diag == kNone ? Value() : Value(diag.toStdString()));
     out.set("height", ui->facet_height->value());
     out.set("aspect", ui->facet_aspect->value());

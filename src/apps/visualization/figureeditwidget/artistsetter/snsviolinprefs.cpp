@@ -4,6 +4,7 @@
 #include "ui/stylesheet/mplresource/pictures.h"
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/itemvalues.h"
 
 #include "ui_snsviolinstyler.h"
 
@@ -40,6 +41,8 @@ Snsviolinstyler::Snsviolinstyler(const Value &columns, QWidget *parent)
     Q_UNUSED(parent);
     setWindowModality(Qt::ApplicationModal);
     ui->setupUi(this);
+    gui::setItemValues(ui->combox_bw, {"scott", "silverman"});
+    gui::setItemValues(ui->combox_scale, {"area", "count", "width"});
     setWindowTitle(QStringLiteral("Violinchart Editer"));
     setStyleSheet(gui::orvtheme().readstyle());
     datalist = StatColumns::fromDatalist(columns, "datalist");
@@ -105,9 +108,9 @@ ValueDict Snsviolinstyler::readsetting() const
     out.set("x", datalist.keyword(ui->combox_xdata->currentIndex()));
     out.set("y", datalist.keyword(ui->combox_ydata->currentIndex()));
     out.set("hue", datalist.keyword(ui->combox_hue->currentIndex()));
-    out.set("bw", ui->combox_bw->currentText().toStdString());
+    out.set("bw", gui::itemValue(ui->combox_bw).toStdString());
     out.set("cut", parsed<double>(ui->lineEdit_cut, "cut"));
-    out.set("scale", ui->combox_scale->currentText().toStdString());
+    out.set("scale", gui::itemValue(ui->combox_scale).toStdString());
     out.set("scale_hue", ui->checkBox_scale_hue->isChecked());
     out.set("gridsize", parsed<long long>(ui->lineEdit_gridsize, "gridsize"));
     out.set("width", parsed<double>(ui->lineEdit_width, "width"));

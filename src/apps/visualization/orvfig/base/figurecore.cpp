@@ -27,6 +27,7 @@
 #include "ui/stylesheet/theme.h"
 #include "utils/func.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/basewidget/orvqtwidget.h"
 
 #include "ui_canvas.h"
@@ -223,6 +224,17 @@ FigWidget::FigWidget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
 }
 
 FigWidget::~FigWidget() = default;
+
+void FigWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    gui::guarded(this, QStringLiteral("Language"), [&] {
+        gui::retranslateForm(*ui, this);
+        gui::retranslateCaptions(this);
+    });
+}
 
 void FigWidget::showEvent(QShowEvent *event)
 {
@@ -638,11 +650,10 @@ void Fig2DCore::addActions(const std::vector<ActionRow> &rows, bool onToolbar)
 {
     for (const ActionRow &r : rows) {
         auto *a = new gui::ORVAction(this);
-        const QString caption = trc(r.caption);
         a->setObjectName(QString::fromLatin1(r.objectName));
-        a->setToolTip(caption);
         a->setCheckable(r.checkable);
-        a->setText(caption);
+        gui::setCaption(a, "Fig2DCore", r.caption);
+        const QString caption = a->text();
         const auto slot = r.toolbarSlot ? r.toolbarSlot : r.windowSlot;
         if (slot) {
             const QString what = caption;

@@ -111,6 +111,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 };
 
 // The editable figure window: tool bar, object tree and canvas, the figure's settings model

@@ -1,0 +1,91 @@
+#pragma once
+// What a window shows a user, for the tests that look at captions in each language.
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTextDocumentFragment>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+
+namespace orvane::test {
+
+// A caption a user reads as English: a Latin letter and nothing outside ASCII.
+inline bool plainEnglish(const QString &text)
+{
+    bool letter = false;
+    for (QChar c : text) {
+        if (c.unicode() > 127)
+            return false;
+        letter = letter || (c.isLetter() && c.unicode() < 128);
+    }
+    return letter;
+}
+
+// The texts a window shows: its title, labels, buttons, group titles, tabs, menus and the
+// headers of its tables and trees, accelerator marks gone and blanks folded.
+inline QStringList shownCaptions(QWidget *window)
+{
+    QStringList out{window->windowTitle()};
+    auto shown = [window](QWidget *w) { return w == window || w->isVisibleTo(window); };
+    std::function<void(QMenu *)> menu = [&out, &menu](QMenu *m) {
+        out << m->title();
+        for (QAction *a : m->actions())
+            if (a->menu())
+                menu(a->menu());
+            else if (!a->isSeparator() && a->isVisible())
+                out << a->text();
+    };
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!shown(w))
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(w)) {
+            out << (Qt::mightBeRichText(l->text())
+                        ? QTextDocumentFragment::fromHtml(l->text()).toPlainText()
+                        : l->text());
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            auto *tool = qobject_cast<QToolButton *>(b);
+            if (!tool || tool->toolButtonStyle() != Qt::ToolButtonIconOnly)
+                out << b->text();
+        } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+            out << g->title();
+        } else if (auto *t = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                out << t->tabText(i);
+        } else if (auto *bar = qobject_cast<QMenuBar *>(w)) {
+            for (QAction *a : bar->actions())
+                if (a->menu())
+                    menu(a->menu());
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+            for (QHeaderView *h : view->findChildren<QHeaderView *>())
+                if (h->isVisibleTo(window) && view->model())
+                    for (int i = 0; i < std::min(h->count(), 50); ++i)
+                        out << view->model()->headerData(i, h->orientation()).toString();
+        }
+    }
+    QStringList captions;
+    for (QString t : out) {
+        t.remove('&');
+        captions << t.simplified();
+    }
+    return captions;
+}
+
+// Those of the captions still in plain English.
+inline QStringList shownTexts(QWidget *window)
+{
+    QStringList english;
+    for (const QString &t : shownCaptions(window))
+        if (plainEnglish(t))
+            english << t;
+    return english;
+}
+
+} // namespace orvane::test
