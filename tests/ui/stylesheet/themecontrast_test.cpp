@@ -1,6 +1,8 @@
 // Every theme's text is readable: each main widget kind is drawn with and without its text
 // under the theme's style sheet, and the pixels that the text changes must stand at least
-// 4.5:1 (the usual contrast floor for body text) against the background they replace.
+// 4.5:1 (the usual contrast floor for body text) against the background they replace. Marks,
+// focus frames and slider grooves, which carry no text, must stand at least 3:1 (the floor
+// for the parts of a control that show its state).
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/orvqtwidget.h"
 
@@ -19,7 +21,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -104,6 +108,7 @@ QImage shown(QWidget *widget)
 struct Kind {
     const char *name;
     std::function<std::pair<QWidget *, std::function<void()>>(QDialog *)> make;
+    double floor = 4.5;
 };
 
 const QString sample = QStringLiteral("Baseline 88 pA");
@@ -128,6 +133,29 @@ QList<Kind> kinds()
              w->setChecked(true);
              return std::pair<QWidget *, std::function<void()>>{w, [w] { w->setChecked(false); }};
          }},
+        {"radio mark",
+         [](QDialog *d) {
+             auto *w = new QRadioButton(QStringLiteral(" "), d);
+             w->setAutoExclusive(false);
+             w->setChecked(true);
+             return std::pair<QWidget *, std::function<void()>>{w, [w] { w->setChecked(false); }};
+         },
+         3.0},
+        {"focus frame",
+         [](QDialog *d) {
+             auto *w = new QLineEdit(d);
+             w->setFocus();
+             return std::pair<QWidget *, std::function<void()>>{w, [w] { w->clearFocus(); }};
+         },
+         3.0},
+        {"slider groove",
+         [](QDialog *d) {
+             auto *w = new QSlider(Qt::Horizontal, d);
+             w->setFixedWidth(220);
+             w->setValue(0);
+             return std::pair<QWidget *, std::function<void()>>{w, [w] { w->hide(); }};
+         },
+         3.0},
         {"push button",
          [](QDialog *d) {
              auto *w = new QPushButton(sample, d);
@@ -272,6 +300,8 @@ void ThemeContrastTest::widgetKinds()
     dialog.resize(360, 220);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog)); // a focus frame shows in the active window
     if (auto *combo = qobject_cast<QComboBox *>(top); combo && widget != top) {
         combo->showPopup(); // the list of choices is a popup of its own
         QVERIFY(QTest::qWaitForWindowExposed(widget->window()));
@@ -282,9 +312,11 @@ void ThemeContrastTest::widgetKinds()
     const QImage without = shown(widget);
     const Measure m = measure(with, without);
     QVERIFY2(m.textPixels > 20, "no text drawn");
-    QVERIFY2(m.ratio >= 4.5, qPrintable(QStringLiteral("text %1 on %2: %3:1")
-                                            .arg(QColor(m.text).name(), QColor(m.background).name())
-                                            .arg(m.ratio, 0, 'f', 2)));
+    const double floor = kinds()[kind].floor;
+    QVERIFY2(m.ratio >= floor,
+             qPrintable(QStringLiteral("%1 on %2: %3:1")
+                            .arg(QColor(m.text).name(), QColor(m.background).name())
+                            .arg(m.ratio, 0, 'f', 2)));
 }
 
 void ThemeContrastTest::popups_data()
