@@ -309,11 +309,11 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     btn_start = new QPushButton;
     setCaption(btn_start, "Tracewindow", "Play");
     btn_start->setFixedHeight(30);
-    btn_start->setMinimumWidth(60);
+    btn_start->setFixedWidth(60);
     btn_pause = new QPushButton;
     setCaption(btn_pause, "Tracewindow", "Stop");
     btn_pause->setFixedHeight(30);
-    btn_pause->setMinimumWidth(60);
+    btn_pause->setFixedWidth(60);
     s_label = new QLabel;
     setCaption(s_label, "Tracewindow", "speed");
     s_label->setFixedHeight(30);
