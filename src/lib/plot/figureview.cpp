@@ -4,6 +4,7 @@
 #include "lib/plot/axesdrawcache_p.h"
 #include "lib/plot/figureview_p.h"
 #include "lib/plot/imagebands_p.h"
+#include "lib/plot/markershapes_p.h"
 #include "lib/plot/projection3d.h"
 #include "lib/plot/svgmarks_p.h"
 #include "lib/plot/textmetrics.h"
@@ -455,113 +456,71 @@ void paintMarkers(QPainter *p, const std::vector<QPointF> &pts, const QRectF &re
 void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts,
                                   const std::string &marker, double size,
                                   const std::vector<QColor> &faces, const QColor &edge,
-                                  double edgeWidth) const
+                                  double edgeWidth, const std::string &fillstyle,
+                                  const QColor &altFace, bool edgeIsFace) const
 {
-    const double r = size / 2;
-    QPainterPath path;
-    bool filled = true;
-    const char m = marker.empty() ? 'o' : marker[0];
-    switch (m) {
-    case 'o':
-        path.addEllipse(QPointF(0, 0), r, r);
-        break;
-    case '.':
-        path.addEllipse(QPointF(0, 0), r / 2, r / 2);
-        break;
-    case ',':
-        path.addRect(QRectF(-0.5, -0.5, 1, 1));
-        break;
-    case 's':
-        path.addRect(QRectF(-r, -r, size, size));
-        break;
-    case 'D':
-    case 'd': {
-        const double w = m == 'd' ? r * 0.6 : r;
-        path.moveTo(0, -r);
-        path.lineTo(w, 0);
-        path.lineTo(0, r);
-        path.lineTo(-w, 0);
-        path.closeSubpath();
-        break;
+    MarkerShape shape = markerShape(marker, fillstyle, size);
+    if (shape.path.isEmpty())
+        return;
+    // On an unscaled raster, Agg puts every marker at the pixel corner nearest its point: each
+    // is then drawn alike and thin strokes are crisp. This view's pixels lie half a pixel right
+    // of and above Agg's, hence floor(x), floor(y + 1). Vector devices keep the exact places.
+    std::vector<QPointF> snapped;
+    const QTransform device = p->deviceTransform();
+    const QPaintEngine *engine = p->paintEngine();
+    const bool raster = engine && (engine->type() == QPaintEngine::Raster ||
+                                   engine->type() == QPaintEngine::OpenGL2);
+    if (raster && device.type() <= QTransform::TxTranslate) {
+        snapped.reserve(pts.size());
+        for (const QPointF &pt : pts)
+            snapped.emplace_back(std::floor(pt.x() + device.dx()) - device.dx(),
+                                 std::floor(pt.y() + device.dy() + 1) - device.dy());
     }
-    case '^':
-    case 'v':
-    case '<':
-    case '>': {
-        QPolygonF tri({QPointF(0, -r), QPointF(r, r), QPointF(-r, r)});
-        QTransform t;
-        t.rotate(m == 'v' ? 180 : m == '<' ? -90 : m == '>' ? 90 : 0);
-        path.addPolygon(t.map(tri));
-        path.closeSubpath();
-        break;
-    }
-    case 'p':
-    case 'h':
-    case 'H':
-    case '8':
-    case '*': {
-        const int n = m == 'p' ? 5 : m == '8' ? 8 : m == '*' ? 5 : 6;
-        QPolygonF poly;
-        for (int i = 0; i < (m == '*' ? 2 * n : n); ++i) {
-            const double rad = m == '*' && i % 2 ? r * 0.38 : r;
-            const double ang =
-                -M_PI / 2 + i * (m == '*' ? M_PI / n : 2 * M_PI / n) + (m == 'H' ? M_PI / 6 : 0);
-            poly << QPointF(rad * std::cos(ang), rad * std::sin(ang));
-        }
-        path.addPolygon(poly);
-        path.closeSubpath();
-        break;
-    }
-    case '+':
-    case 'x':
-    case '|':
-    case '_':
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    default:
-        filled = false;
-        if (m == '+' || m == '|')
-            path.moveTo(0, -r), path.lineTo(0, r);
-        if (m == '+' || m == '_')
-            path.moveTo(-r, 0), path.lineTo(r, 0);
-        if (m == 'x') {
-            path.moveTo(-r, -r), path.lineTo(r, r);
-            path.moveTo(-r, r), path.lineTo(r, -r);
-        }
-        if (m >= '1' && m <= '4') {
-            const double base = (m - '1') * 90.0;
-            for (int k = 0; k < 3; ++k) {
-                const double ang = (base + 90 + k * 120) * M_PI / 180;
-                path.moveTo(0, 0);
-                path.lineTo(r * std::cos(ang), r * std::sin(ang));
-            }
-        }
-        if (m == 'P' || m == 'X') {
-            filled = true;
-            path.addRect(QRectF(-r / 3, -r, 2 * r / 3, size));
-            path.addRect(QRectF(-r, -r / 3, size, 2 * r / 3));
-            path.setFillRule(Qt::WindingFill);
-            if (m == 'X')
-                path = QTransform().rotate(45).map(path);
-        }
-        break;
-    }
-    QPen pen(filled ? edge : (faces.empty() ? edge : edge), std::max(edgeWidth, 0.0));
-    if (edgeWidth <= 0 || edge.alpha() == 0)
+    const std::vector<QPointF> &at = snapped.empty() ? pts : snapped;
+    QPen pen(edge, std::max(edgeWidth, 0.0));
+    pen.setJoinStyle(shape.join);
+    pen.setCapStyle(shape.cap);
+    if (edgeWidth <= 0 || (edge.alpha() == 0 && !edgeIsFace))
         pen = QPen(Qt::NoPen);
     p->setPen(pen);
-    if (SvgMarks *svg = SvgMarks::active(); svg && svg->draw(p, path, pts, filled, faces, pen))
-        return;
-    if (drawMarkerStamps(p, pts, path, filled, faces, pen))
-        return;
-    const double grow = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
-    const QRectF reach = path.boundingRect().adjusted(-grow, -grow, grow, grow);
-    paintMarkers(p, pts, reach, [&](QPainter &q, size_t i) {
-        q.setBrush(filled ? QBrush(faces[i % faces.size()]) : QBrush(Qt::NoBrush));
-        q.drawPath(path.translated(pts[i]));
-    });
+    shape.path.setFillRule(Qt::WindingFill);
+    shape.alt.setFillRule(Qt::WindingFill);
+    // matplotlib fills every marker path with the face colour, an open one (a caret) as if
+    // closed; the markers it calls unfilled differ only on a scatter, where its callers say so.
+    auto draw = [&](const QPainterPath &path, const std::vector<QColor> &fills) {
+        if (edgeIsFace && pen.style() != Qt::NoPen && fills.size() > 1) {
+            paintMarkers(p, at,
+                         path.boundingRect().adjusted(-pen.widthF(), -pen.widthF(), pen.widthF(),
+                                                      pen.widthF()),
+                         [&](QPainter &q, size_t i) {
+                             QPen own = pen;
+                             own.setColor(fills[i % fills.size()]);
+                             q.setPen(own);
+                             q.setBrush(QBrush(fills[i % fills.size()]));
+                             q.drawPath(path.translated(at[i]));
+                         });
+            return;
+        }
+        if (edgeIsFace && pen.style() != Qt::NoPen) {
+            QPen own = pen;
+            own.setColor(fills[0]);
+            p->setPen(own);
+        }
+        if (SvgMarks *svg = SvgMarks::active(); svg && svg->draw(p, path, at, true, fills, pen))
+            return;
+        if (drawMarkerStamps(p, at, path, true, fills, pen))
+            return;
+        const double grow = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
+        const QRectF reach = path.boundingRect().adjusted(-grow, -grow, grow, grow);
+        paintMarkers(p, at, reach, [&](QPainter &q, size_t i) {
+            q.setBrush(QBrush(fills[i % fills.size()]));
+            q.drawPath(path.translated(at[i]));
+        });
+    };
+    draw(shape.path, faces.empty() ? std::vector<QColor>{Qt::transparent} : faces);
+    // The other half after every first half, as matplotlib draws the two in turn.
+    if (!shape.alt.isEmpty())
+        draw(shape.alt, {altFace});
 }
 
 bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF> &pts,
