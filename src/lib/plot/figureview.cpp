@@ -2,6 +2,7 @@
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/axesdrawcache_p.h"
+#include "lib/plot/colorbar.h"
 #include "lib/plot/figureview_p.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/markershapes_p.h"
@@ -15,6 +16,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -1166,6 +1168,38 @@ QCPAxisRect *FigureView::axisRectOf(const Axes &ax, bool reuse)
     return rect;
 }
 
+namespace {
+
+// A colour bar's font as its settings name it: matplotlib's family, style ("normal",
+// "italic", "oblique") and weight (a name or 100..1000).
+QFont colorbarTextFont(const std::string &family, const std::string &style,
+                       const std::string &weight, int pixelSize)
+{
+    QFont f(QString::fromStdString(family == "sans-serif"  ? "DejaVu Sans"
+                                   : family == "serif"     ? "DejaVu Serif"
+                                   : family == "monospace" ? "DejaVu Sans Mono"
+                                                           : family));
+    f.setPixelSize(std::max(1, pixelSize));
+    f.setStyle(style == "italic"    ? QFont::StyleItalic
+               : style == "oblique" ? QFont::StyleOblique
+                                    : QFont::StyleNormal);
+    static const std::pair<const char *, int> named[] = {
+        {"ultralight", 100}, {"light", 200}, {"normal", 400},     {"regular", 400},  {"book", 400},
+        {"medium", 500},     {"roman", 500}, {"semibold", 600},   {"demibold", 600}, {"demi", 600},
+        {"bold", 700},       {"heavy", 800}, {"extra bold", 800}, {"black", 900}};
+    int w = 400;
+    for (const auto &[n, v] : named)
+        if (weight == n)
+            w = v;
+    if (!weight.empty() &&
+        std::all_of(weight.begin(), weight.end(), [](unsigned char c) { return std::isdigit(c); }))
+        w = std::clamp(std::stoi(weight.substr(0, 4)), 100, 900);
+    f.setWeight(QFont::Weight(w));
+    return f;
+}
+
+} // namespace
+
 std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRect *rect, double ppp)
 {
     const Figure &fig = *m_figure;
@@ -1196,8 +1230,18 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         const double t0 = axisCoord(*model, lim.first), t1 = axisCoord(*model, lim.second);
         qa->setRange(std::min(t0, t1), std::max(t0, t1));
         qa->setRangeReversed(lim.second < lim.first);
+        tickFont = labelFont = QFont("DejaVu Sans");
         tickFont.setPixelSize(std::max(1, int(std::lround(model->tickLabelSize * ppp))));
         labelFont.setPixelSize(std::max(1, int(std::lround(model->labelSize * ppp))));
+        // A colour bar's long axis draws the label and tick-label fonts its settings name.
+        const Colorbar *bar = ax.get_colorbar();
+        const bool barAxis = bar && model == &bar->longAxis();
+        if (barAxis) {
+            tickFont = colorbarTextFont(bar->tickFontname, bar->tickFontstyle, bar->tickFontweight,
+                                        tickFont.pixelSize());
+            labelFont = colorbarTextFont(bar->labelFontname, bar->labelFontstyle,
+                                         bar->labelFontweight, labelFont.pixelSize());
+        }
         qa->setTickLabelFont(tickFont);
         qa->setTickLabelColor(toQColor(model->tickLabelColor));
         qa->setLabelFont(labelFont);
@@ -1222,6 +1266,10 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
             const double reach = ax.labelReach(isX) * ppp * 72.0 / fig.get_dpi();
             qa->setLabelPadding(
                 labelPaddingFor(*qa, tickFont, labelFont, labels, model->label, reach, ppp));
+            // labelPaddingFor places the label matplotlib's default 4 points out.
+            if (barAxis)
+                qa->setLabelPadding(qa->labelPadding() +
+                                    int(std::lround((bar->labelPad - 4) * ppp)));
         }
         qa->setTickPen(QPen(toQColor(model->tickColor), model->majorTickWidth * ppp));
         qa->setSubTickPen(QPen(toQColor(model->tickColor), model->minorTickWidth * ppp));
