@@ -464,15 +464,13 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     MarkerShape shape = markerShape(marker, fillstyle, size);
     if (shape.path.isEmpty())
         return;
-    // On an unscaled raster, Agg puts every marker at the pixel corner nearest its point: each
-    // is then drawn alike and thin strokes are crisp. This view's pixels lie half a pixel right
-    // of and above Agg's, hence floor(x), floor(y + 1). Vector devices keep the exact places.
+    // Unscaled, Agg puts every marker at the pixel corner nearest its point: each is then
+    // drawn alike and thin strokes are crisp. This view's pixels lie half a pixel right of and
+    // above Agg's, hence floor(x), floor(y + 1). An SVG written at the pixel size takes the
+    // same places, so that it draws as the image does; scaled devices keep the exact ones.
     std::vector<QPointF> snapped;
     const QTransform device = p->deviceTransform();
-    const QPaintEngine *engine = p->paintEngine();
-    const bool raster = engine && (engine->type() == QPaintEngine::Raster ||
-                                   engine->type() == QPaintEngine::OpenGL2);
-    if (raster && device.type() <= QTransform::TxTranslate) {
+    if (device.type() <= QTransform::TxTranslate) {
         snapped.reserve(pts.size());
         for (const QPointF &pt : pts)
             snapped.emplace_back(std::floor(pt.x() + device.dx()) - device.dx(),

@@ -92,6 +92,13 @@ MarkerShape markerShape(const std::string &kept, const std::string &fillstyle, d
     const QTransform scale = QTransform::fromScale(size, size);
     MarkerShape out;
     out.path = scale.map(it->path);
+    // matplotlib's circle is four cubic arcs; a true circle is the same to the pixel, and the
+    // SVG writer keeps it exact where it would round the arcs' control points.
+    if ((kept == "o" || kept == ".") && it->alt.isEmpty()) {
+        const double r = (kept == "o" ? 0.5 : 0.25) * size;
+        out.path = QPainterPath();
+        out.path.addEllipse(QPointF(0, 0), r, r);
+    }
     out.alt = scale.map(it->alt);
     out.filled = it->filled;
     out.join = it->join == 1 ? Qt::RoundJoin : it->join == 2 ? Qt::BevelJoin : Qt::MiterJoin;

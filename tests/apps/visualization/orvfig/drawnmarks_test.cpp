@@ -18,6 +18,7 @@
 
 #include "support/qtestmain.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,6 +104,7 @@ private slots:
     void keysChangeTheDrawing();
     void colorbarKeysChangeTheDrawing_data();
     void colorbarKeysChangeTheDrawing();
+    void screenshot();
 };
 
 void DrawnMarksTest::densityScatterDrawsEveryOfferedMarker_data()
@@ -318,6 +320,30 @@ void DrawnMarksTest::colorbarKeysChangeTheDrawing()
         const ValueDict &lim = w->plotparm().dict().at("norm").dict().at("value").dict();
         QCOMPARE(Value::tuple({lim.at("vmin"), lim.at("vmax")}).repr(), v.repr());
     }
+}
+
+// A density scatter of caret markers with a colour bar in a bold italic serif label, set off
+// by 20 points, and italic tick labels.
+void DrawnMarksTest::screenshot()
+{
+    const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("set ORVANE_SHOT_DIR to write the picture");
+    Small s(true);
+    OrvScatterKDE w("sckde0", cloud(), s.ax);
+    w.create();
+    Value p = w.plotparm().deepCopy();
+    ValueDict &d = p.dict();
+    d.set("marker", 6);
+    d.set("s", 40.0);
+    d.set("ylabel", "Density");
+    d.set("fontname_yl", "DejaVu Serif");
+    d.set("fontstyle_yl", "italic");
+    d.set("fontweight_yl", "bold");
+    d.set("pad_yl", 20.0);
+    d.set("fontstyle_ytl", "italic");
+    w.parmsetter(p);
+    QVERIFY(s.render().save(QDir(dir).filePath("colorbarfonts.png")));
 }
 
 ORVANE_QTEST_MAIN(DrawnMarksTest)

@@ -307,14 +307,6 @@ ValueDict withClimApplied(const ValueDict &p, const Value &before)
     return withNormLimits(p, *clim);
 }
 
-// "clim" as drawn: the norm's limits, when the norm has them.
-ValueDict withClimOfNorm(ValueDict p)
-{
-    if (const auto lim = normLimits(p); lim && p.contains("clim"))
-        p.set("clim", Value::tuple({lim->first, lim->second}));
-    return p;
-}
-
 } // namespace
 
 void labelAxes(plot::Axes *ax, const std::string &xlabel, const std::string &ylabel)
@@ -394,8 +386,7 @@ void ColorMappedArtist::parmsetter(const Value &newparm)
         m_measured.reset();
         restyle(applied, look);
         drawIdle();
-        m_plotparm =
-            Value(withClimOfNorm(m_measured ? withNormLimits(applied, *m_measured) : applied));
+        m_plotparm = m_measured ? Value(withNormLimits(applied, *m_measured)) : Value(applied);
     } catch (const std::exception &e) {
         printMessage(e.what());
         const QLoggingCategory &lc = category();

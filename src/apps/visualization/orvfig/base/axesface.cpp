@@ -114,8 +114,16 @@ ValueDict Figurestore::get_axfaceparm(const std::string &axobname)
         d.set("lgcolor", "black");
         d.set("lgncol", 1);
     }
-    // The grid is read from the x axis' major grid lines alone.
+    // The grid is read from the x axis' major grid lines alone, one per major tick; without
+    // any there is no line to read and the keys take their defaults.
     const plot::Axis &gx = ax.xaxis;
+    if (ax.get_xticks().empty()) {
+        d.set("gridshow", false);
+        d.set("gridlw", 1);
+        d.set("gridls", "--");
+        d.set("gridlc", "grey");
+        return d;
+    }
     d.set("gridshow", gx.gridMajor);
     d.set("gridlw", gx.gridLinewidth);
     d.set("gridls", gx.gridLinestyle);
