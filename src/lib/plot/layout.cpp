@@ -2,6 +2,7 @@
 // measured outside its cell, the largest overhang per grid edge becomes the margin or the
 // spacing, and the figure's subplot parameters are set from them.
 
+#include "lib/plot/colorbar.h"
 #include "lib/plot/figure.h"
 
 #include "lib/plot/artistkind.h"
@@ -65,6 +66,14 @@ bool sharesAxis(const Axes &ax, bool x)
     return false;
 }
 
+// The gap in points between an axis's tick labels and its label: a colour bar's long axis
+// keeps its own, every other axis matplotlib's default labelpad.
+double colorbarLabelPad(const Axes &ax, bool x)
+{
+    const Colorbar *cb = ax.get_colorbar();
+    return cb && &cb->longAxis() == (x ? &ax.xaxis : &ax.yaxis) ? cb->labelPad : 4.0;
+}
+
 } // namespace
 
 Bbox Axes::tightBboxForLayout() const
@@ -105,7 +114,8 @@ Bbox Axes::tightBboxForLayout() const
                 const double c = (box.x0 + box.x1) / 2;
                 const double reach = labelReach(true);
                 edge = top ? std::max(edge, box.y1 + reach) : std::min(edge, box.y0 - reach);
-                const double y = top ? edge + 4 * ppt : edge - 4 * ppt;
+                const double lp = colorbarLabelPad(*this, true) * ppt;
+                const double y = top ? edge + lp : edge - lp;
                 bb = unite(bb, top ? Bbox{c - 0.5, y, c + 0.5, y + e.height}
                                    : Bbox{c - 0.5, y - e.height, c + 0.5, y});
             }
@@ -138,7 +148,8 @@ Bbox Axes::tightBboxForLayout() const
                 const double c = (box.y0 + box.y1) / 2;
                 const double reach = labelReach(false);
                 edge = right ? std::max(edge, box.x1 + reach) : std::min(edge, box.x0 - reach);
-                const double x = right ? edge + 4 * ppt : edge - 4 * ppt;
+                const double lp = colorbarLabelPad(*this, false) * ppt;
+                const double x = right ? edge + lp : edge - lp;
                 bb = unite(bb, right ? Bbox{x, c - 0.5, x + e.height, c + 0.5}
                                      : Bbox{x - e.height, c - 0.5, x, c + 0.5});
             }

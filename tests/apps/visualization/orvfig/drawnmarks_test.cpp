@@ -315,6 +315,12 @@ void DrawnMarksTest::colorbarKeysChangeTheDrawing()
     w->parmsetter(withKey(w->plotparm(), {k}, v));
     QCOMPARE(w->plotparm().dict().at(k).repr(), v.repr());
     QVERIFY2(changed(before, s.render()) > 0, qPrintable(key + " drew nothing new"));
+    if (key == "pad_yl") {
+        // The layout makes room for the label where it is drawn: none of it past the edge.
+        const QImage after = s.render();
+        for (int y = 0; y < after.height(); ++y)
+            QCOMPARE(after.pixel(after.width() - 1, y), qRgb(255, 255, 255));
+    }
     if (key == "clim") {
         // The norm draws the limits the boxes show.
         const ValueDict &lim = w->plotparm().dict().at("norm").dict().at("value").dict();
