@@ -4,6 +4,7 @@
 #include "lib/plot/artistkind.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/fillstyles.h"
+#include "lib/plot/markercodes.h"
 #include "lib/plot/textstyles.h"
 
 #include <algorithm>
@@ -96,7 +97,9 @@ public:
                     "linestyle", [](const Line2D &l) { return Value(l.linestyle); },
                     [](Line2D &l, const Value &v) { l.linestyle = lineStyle(v); })
                 .choice("drawstyle", &Line2D::drawstyle, drawStyles)
-                .text("marker", &Line2D::marker)
+                .add(
+                    "marker", [](const Line2D &a) { return markerCodeOf(a.marker); },
+                    [](Line2D &a, const Value &v) { a.marker = keptMarker(v); })
                 .size("markersize", &Line2D::markersize)
                 .size("markeredgewidth", &Line2D::markeredgewidth)
                 .add(
@@ -138,7 +141,9 @@ public:
     {
         static const PropertyTable t =
             PropertyTableOf<Scatter>()
-                .text("marker", &Scatter::marker)
+                .add(
+                    "marker", [](const Scatter &a) { return markerCodeOf(a.marker); },
+                    [](Scatter &a, const Value &v) { a.marker = keptMarker(v); })
                 .text("cmap", &Scatter::cmap)
                 .add(
                     "sizes", [](const Scatter &s) { return numbers(s.sizes); },

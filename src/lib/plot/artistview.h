@@ -58,10 +58,13 @@ public:
     // Draws the artist if visible; a failure is logged unless quiet, and never thrown.
     void paintArtist(QCPPainter *p, bool quiet = false) const;
 
-    // Shared drawing helpers of the kinds' records.
+    // Shared drawing helpers of the kinds' records. A marker is a kept code (markercodes.h);
+    // a half fill style fills its other half with altFace (matplotlib's default: none);
+    // edgeIsFace strokes each marker in its own face colour (a scatter's "face" edges).
     void drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts, const std::string &marker,
                      double sizePx, const std::vector<QColor> &faces, const QColor &edge,
-                     double edgeWidthPx) const;
+                     double edgeWidthPx, const std::string &fillstyle = "full",
+                     const QColor &altFace = Qt::transparent, bool edgeIsFace = false) const;
     // drawMarkers' road for many markers of one look: blits pre-rasterised stamps; false
     // (nothing drawn) where it does not apply.
     bool drawMarkerStamps(QCPPainter *p, const std::vector<QPointF> &pts, const QPainterPath &path,

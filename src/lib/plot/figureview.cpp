@@ -2,9 +2,11 @@
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/axesdrawcache_p.h"
+#include "lib/plot/colorbar.h"
 #include "lib/plot/figureview_p.h"
 #include "lib/plot/fontlookup_p.h"
 #include "lib/plot/imagebands_p.h"
+#include "lib/plot/markershapes_p.h"
 #include "lib/plot/projection3d.h"
 #include "lib/plot/svgmarks_p.h"
 #include "lib/plot/textmetrics.h"
@@ -15,6 +17,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -474,113 +477,69 @@ void paintMarkers(QPainter *p, const std::vector<QPointF> &pts, const QRectF &re
 void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts,
                                   const std::string &marker, double size,
                                   const std::vector<QColor> &faces, const QColor &edge,
-                                  double edgeWidth) const
+                                  double edgeWidth, const std::string &fillstyle,
+                                  const QColor &altFace, bool edgeIsFace) const
 {
-    const double r = size / 2;
-    QPainterPath path;
-    bool filled = true;
-    const char m = marker.empty() ? 'o' : marker[0];
-    switch (m) {
-    case 'o':
-        path.addEllipse(QPointF(0, 0), r, r);
-        break;
-    case '.':
-        path.addEllipse(QPointF(0, 0), r / 2, r / 2);
-        break;
-    case ',':
-        path.addRect(QRectF(-0.5, -0.5, 1, 1));
-        break;
-    case 's':
-        path.addRect(QRectF(-r, -r, size, size));
-        break;
-    case 'D':
-    case 'd': {
-        const double w = m == 'd' ? r * 0.6 : r;
-        path.moveTo(0, -r);
-        path.lineTo(w, 0);
-        path.lineTo(0, r);
-        path.lineTo(-w, 0);
-        path.closeSubpath();
-        break;
+    MarkerShape shape = markerShape(marker, fillstyle, size);
+    if (shape.path.isEmpty())
+        return;
+    // Unscaled, Agg puts every marker at the pixel corner nearest its point: each is then
+    // drawn alike and thin strokes are crisp. This view's pixels lie half a pixel right of and
+    // above Agg's, hence floor(x), floor(y + 1). An SVG written at the pixel size takes the
+    // same places, so that it draws as the image does; scaled devices keep the exact ones.
+    std::vector<QPointF> snapped;
+    const QTransform device = p->deviceTransform();
+    if (device.type() <= QTransform::TxTranslate) {
+        snapped.reserve(pts.size());
+        for (const QPointF &pt : pts)
+            snapped.emplace_back(std::floor(pt.x() + device.dx()) - device.dx(),
+                                 std::floor(pt.y() + device.dy() + 1) - device.dy());
     }
-    case '^':
-    case 'v':
-    case '<':
-    case '>': {
-        QPolygonF tri({QPointF(0, -r), QPointF(r, r), QPointF(-r, r)});
-        QTransform t;
-        t.rotate(m == 'v' ? 180 : m == '<' ? -90 : m == '>' ? 90 : 0);
-        path.addPolygon(t.map(tri));
-        path.closeSubpath();
-        break;
-    }
-    case 'p':
-    case 'h':
-    case 'H':
-    case '8':
-    case '*': {
-        const int n = m == 'p' ? 5 : m == '8' ? 8 : m == '*' ? 5 : 6;
-        QPolygonF poly;
-        for (int i = 0; i < (m == '*' ? 2 * n : n); ++i) {
-            const double rad = m == '*' && i % 2 ? r * 0.38 : r;
-            const double ang =
-                -M_PI / 2 + i * (m == '*' ? M_PI / n : 2 * M_PI / n) + (m == 'H' ? M_PI / 6 : 0);
-            poly << QPointF(rad * std::cos(ang), rad * std::sin(ang));
-        }
-        path.addPolygon(poly);
-        path.closeSubpath();
-        break;
-    }
-    case '+':
-    case 'x':
-    case '|':
-    case '_':
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    default:
-        filled = false;
-        if (m == '+' || m == '|')
-            path.moveTo(0, -r), path.lineTo(0, r);
-        if (m == '+' || m == '_')
-            path.moveTo(-r, 0), path.lineTo(r, 0);
-        if (m == 'x') {
-            path.moveTo(-r, -r), path.lineTo(r, r);
-            path.moveTo(-r, r), path.lineTo(r, -r);
-        }
-        if (m >= '1' && m <= '4') {
-            const double base = (m - '1') * 90.0;
-            for (int k = 0; k < 3; ++k) {
-                const double ang = (base + 90 + k * 120) * M_PI / 180;
-                path.moveTo(0, 0);
-                path.lineTo(r * std::cos(ang), r * std::sin(ang));
-            }
-        }
-        if (m == 'P' || m == 'X') {
-            filled = true;
-            path.addRect(QRectF(-r / 3, -r, 2 * r / 3, size));
-            path.addRect(QRectF(-r, -r / 3, size, 2 * r / 3));
-            path.setFillRule(Qt::WindingFill);
-            if (m == 'X')
-                path = QTransform().rotate(45).map(path);
-        }
-        break;
-    }
-    QPen pen(filled ? edge : (faces.empty() ? edge : edge), std::max(edgeWidth, 0.0));
-    if (edgeWidth <= 0 || edge.alpha() == 0)
+    const std::vector<QPointF> &at = snapped.empty() ? pts : snapped;
+    QPen pen(edge, std::max(edgeWidth, 0.0));
+    pen.setJoinStyle(shape.join);
+    pen.setCapStyle(shape.cap);
+    if (edgeWidth <= 0 || (edge.alpha() == 0 && !edgeIsFace))
         pen = QPen(Qt::NoPen);
     p->setPen(pen);
-    if (SvgMarks *svg = SvgMarks::active(); svg && svg->draw(p, path, pts, filled, faces, pen))
-        return;
-    if (drawMarkerStamps(p, pts, path, filled, faces, pen))
-        return;
-    const double grow = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
-    const QRectF reach = path.boundingRect().adjusted(-grow, -grow, grow, grow);
-    paintMarkers(p, pts, reach, [&](QPainter &q, size_t i) {
-        q.setBrush(filled ? QBrush(faces[i % faces.size()]) : QBrush(Qt::NoBrush));
-        q.drawPath(path.translated(pts[i]));
-    });
+    shape.path.setFillRule(Qt::WindingFill);
+    shape.alt.setFillRule(Qt::WindingFill);
+    // matplotlib fills every marker path with the face colour, an open one (a caret) as if
+    // closed; the markers it calls unfilled differ only on a scatter, where its callers say so.
+    auto draw = [&](const QPainterPath &path, const std::vector<QColor> &fills) {
+        if (edgeIsFace && pen.style() != Qt::NoPen && fills.size() > 1) {
+            paintMarkers(p, at,
+                         path.boundingRect().adjusted(-pen.widthF(), -pen.widthF(), pen.widthF(),
+                                                      pen.widthF()),
+                         [&](QPainter &q, size_t i) {
+                             QPen own = pen;
+                             own.setColor(fills[i % fills.size()]);
+                             q.setPen(own);
+                             q.setBrush(QBrush(fills[i % fills.size()]));
+                             q.drawPath(path.translated(at[i]));
+                         });
+            return;
+        }
+        if (edgeIsFace && pen.style() != Qt::NoPen) {
+            QPen own = pen;
+            own.setColor(fills[0]);
+            p->setPen(own);
+        }
+        if (SvgMarks *svg = SvgMarks::active(); svg && svg->draw(p, path, at, true, fills, pen))
+            return;
+        if (drawMarkerStamps(p, at, path, true, fills, pen))
+            return;
+        const double grow = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
+        const QRectF reach = path.boundingRect().adjusted(-grow, -grow, grow, grow);
+        paintMarkers(p, at, reach, [&](QPainter &q, size_t i) {
+            q.setBrush(QBrush(fills[i % fills.size()]));
+            q.drawPath(path.translated(at[i]));
+        });
+    };
+    draw(shape.path, faces.empty() ? std::vector<QColor>{Qt::transparent} : faces);
+    // The other half after every first half, as matplotlib draws the two in turn.
+    if (!shape.alt.isEmpty())
+        draw(shape.alt, {altFace});
 }
 
 bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF> &pts,
@@ -1226,6 +1185,38 @@ QCPAxisRect *FigureView::axisRectOf(const Axes &ax, bool reuse)
     return rect;
 }
 
+namespace {
+
+// A colour bar's font as its settings name it: matplotlib's family, style ("normal",
+// "italic", "oblique") and weight (a name or 100..1000).
+QFont colorbarTextFont(const std::string &family, const std::string &style,
+                       const std::string &weight, int pixelSize)
+{
+    QFont f(QString::fromStdString(family == "sans-serif"  ? "DejaVu Sans"
+                                   : family == "serif"     ? "DejaVu Serif"
+                                   : family == "monospace" ? "DejaVu Sans Mono"
+                                                           : family));
+    f.setPixelSize(std::max(1, pixelSize));
+    f.setStyle(style == "italic"    ? QFont::StyleItalic
+               : style == "oblique" ? QFont::StyleOblique
+                                    : QFont::StyleNormal);
+    static const std::pair<const char *, int> named[] = {
+        {"ultralight", 100}, {"light", 200}, {"normal", 400},     {"regular", 400},  {"book", 400},
+        {"medium", 500},     {"roman", 500}, {"semibold", 600},   {"demibold", 600}, {"demi", 600},
+        {"bold", 700},       {"heavy", 800}, {"extra bold", 800}, {"black", 900}};
+    int w = 400;
+    for (const auto &[n, v] : named)
+        if (weight == n)
+            w = v;
+    if (!weight.empty() &&
+        std::all_of(weight.begin(), weight.end(), [](unsigned char c) { return std::isdigit(c); }))
+        w = std::clamp(std::stoi(weight.substr(0, 4)), 100, 900);
+    f.setWeight(QFont::Weight(w));
+    return f;
+}
+
+} // namespace
+
 std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRect *rect, double ppp)
 {
     const Figure &fig = *m_figure;
@@ -1258,8 +1249,17 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         const double t0 = axisCoord(*model, lim.first), t1 = axisCoord(*model, lim.second);
         qa->setRange(std::min(t0, t1), std::max(t0, t1));
         qa->setRangeReversed(lim.second < lim.first);
-        const QFont tickFont = figureFont(model->tickFont, model->tickLabelSize * ppp);
-        const QFont labelFont = figureFont(model->labelFont, model->labelSize * ppp);
+        QFont tickFont = figureFont(model->tickFont, model->tickLabelSize * ppp);
+        QFont labelFont = figureFont(model->labelFont, model->labelSize * ppp);
+        // A colour bar's long axis draws the label and tick-label fonts its settings name.
+        const Colorbar *bar = ax.get_colorbar();
+        const bool barAxis = bar && model == &bar->longAxis();
+        if (barAxis) {
+            tickFont = colorbarTextFont(bar->tickFontname, bar->tickFontstyle, bar->tickFontweight,
+                                        tickFont.pixelSize());
+            labelFont = colorbarTextFont(bar->labelFontname, bar->labelFontstyle,
+                                         bar->labelFontweight, labelFont.pixelSize());
+        }
         qa->setTickLabelFont(tickFont);
         qa->setTickLabelColor(toQColor(model->tickLabelColor));
         qa->setLabelFont(labelFont);
@@ -1276,8 +1276,10 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
             ModelTicker(&ax, isX).generate(qa->range(), QLocale::c(), 'g', 6, ticks, nullptr,
                                            &labels);
             const double reach = ax.labelReach(isX) * ppp * 72.0 / fig.get_dpi();
+            // a colour bar's long axis stands its label off by the bar's own pad
             qa->setLabelPadding(labelPaddingFor(*qa, tickFont, labelFont, labels, model->label,
-                                                reach, model->labelpad, ppp));
+                                                reach, barAxis ? bar->labelPad : model->labelpad,
+                                                ppp));
         }
         qa->setTickPen(QPen(toQColor(model->tickColor), model->majorTickWidth * ppp));
         qa->setSubTickPen(QPen(toQColor(model->minorTickColor.value_or(model->tickColor)),

@@ -2,6 +2,7 @@
 // measured outside its cell, the largest overhang per grid edge becomes the margin or the
 // spacing, and the figure's subplot parameters are set from them.
 
+#include "lib/plot/colorbar.h"
 #include "lib/plot/figure.h"
 
 #include "lib/plot/artistkind.h"
@@ -88,6 +89,15 @@ bool sharesAxis(const Axes &ax, bool x)
     return false;
 }
 
+// The gap in points between an axis's tick labels and its label: a colour bar's long axis
+// keeps its own, every other axis matplotlib's default labelpad.
+double colorbarLabelPad(const Axes &ax, bool x)
+{
+    const Colorbar *cb = ax.get_colorbar();
+    const Axis &axis = x ? ax.xaxis : ax.yaxis;
+    return cb && &cb->longAxis() == &axis ? cb->labelPad : axis.labelpad;
+}
+
 } // namespace
 
 Bbox Axes::tightBboxForLayout() const
@@ -140,7 +150,8 @@ Bbox Axes::tightBboxForLayout() const
                 } else {
                     edge = above ? xbox.y1 : xbox.y0;
                 }
-                const double y = above ? edge + xaxis.labelpad * ppt : edge - xaxis.labelpad * ppt;
+                const double y = above ? edge + colorbarLabelPad(*this, true) * ppt
+                                 : edge - colorbarLabelPad(*this, true) * ppt;
                 bb = unite(bb, above ? Bbox{c - 0.5, y, c + 0.5, y + e.height}
                                      : Bbox{c - 0.5, y - e.height, c + 0.5, y});
             }
@@ -180,7 +191,8 @@ Bbox Axes::tightBboxForLayout() const
                 } else {
                     edge = beyond ? ybox.x1 : ybox.x0;
                 }
-                const double x = beyond ? edge + yaxis.labelpad * ppt : edge - yaxis.labelpad * ppt;
+                const double x = beyond ? edge + colorbarLabelPad(*this, false) * ppt
+                                  : edge - colorbarLabelPad(*this, false) * ppt;
                 bb = unite(bb, beyond ? Bbox{x, c - 0.5, x + e.height, c + 0.5}
                                       : Bbox{x - e.height, c - 0.5, x, c + 0.5});
             }

@@ -4,6 +4,7 @@
 #include "lib/plot/artistview.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
+#include "lib/plot/markercodes.h"
 #include "lib/plot/patchviews_p.h"
 #include "lib/plot/svgmarks_p.h"
 
@@ -24,19 +25,14 @@ protected:
         const size_t n = l.xdata.size();
         const bool hasLine = l.linestyle != "None" && l.linestyle != "" && l.linestyle != " " &&
                              l.linestyle != "none";
-        const bool hasMarkers = l.marker != "None" && l.marker != "" && l.marker != " ";
         if (hasLine)
             paintPath(pl, p, l, alpha, ppp);
-        if (hasMarkers) {
+        if (!drawsNoMarker(l.marker)) {
             std::vector<QPointF> pts;
             pts.reserve(n);
             for (size_t i = 0; i < n; ++i)
                 pts.push_back(pl.toPixel(l.xdata[i], l.ydata[i], l.xcoords, l.ycoords));
-            const QColor face = toQColor(l.markerfacecolor.value_or(l.color), alpha);
-            const QColor edge = toQColor(l.markeredgecolor.value_or(l.color), alpha);
-            pl.drawMarkers(p, pts, l.marker, l.markersize * ppp,
-                           {l.fillstyle == "none" ? QColor(Qt::transparent) : face}, edge,
-                           l.markeredgewidth * ppp);
+            paintMarks(pl, p, pts, l, alpha, ppp);
         }
     }
 
@@ -69,14 +65,27 @@ protected:
             p->setPen(pen);
             p->drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
         }
-        if (l.marker != "None")
-            pl.drawMarkers(p, {rect.center()}, l.marker, l.markersize * ppp,
-                           {toQColor(l.markerfacecolor.value_or(l.color), alpha)},
-                           toQColor(l.markeredgecolor.value_or(l.color), alpha),
-                           l.markeredgewidth * ppp);
+        if (!drawsNoMarker(l.marker))
+            paintMarks(pl, p, {rect.center()}, l, alpha, ppp);
     }
 
 private:
+    // The markers of `l` at `pts`: a half fill style fills the marked half with the face colour
+    // and leaves the other unfilled (matplotlib's markerfacecoloralt "none"), both edged; the
+    // pixel marker is one unstroked pixel whatever its size.
+    static void paintMarks(const ArtistPlottable &pl, QCPPainter *p,
+                           const std::vector<QPointF> &pts, const Line2D &l,
+                           std::optional<double> alpha, double ppp)
+    {
+        const bool pixel = l.marker == ",";
+        const QColor face = l.fillstyle == "none"
+                                ? QColor(Qt::transparent)
+                                : toQColor(l.markerfacecolor.value_or(l.color), alpha);
+        const QColor edge = toQColor(l.markeredgecolor.value_or(l.color), alpha);
+        pl.drawMarkers(p, pts, l.marker, pixel ? 1.0 : l.markersize * ppp, {face}, edge,
+                       pixel ? 0.0 : l.markeredgewidth * ppp, l.fillstyle, Qt::transparent);
+    }
+
     static void paintPath(const ArtistPlottable &pl, QCPPainter *p, const Line2D &l,
                           std::optional<double> alpha, double ppp)
     {

@@ -2,6 +2,7 @@
 // point: Scatter, AxesImage, QuadMesh, FilledContour.
 
 #include "lib/plot/artistview.h"
+#include "lib/plot/markershapes_p.h"
 
 #include "lib/parallel/pool.h"
 
@@ -59,6 +60,13 @@ bool linearAxes(const ArtistPlottable &pl)
            !pl.transformedY();
 }
 
+// matplotlib's scatter strokes the markers it does not fill ("+", "x", ticks, carets) in their
+// face colours, whatever edge colours it was given: a clear edge would draw nothing at all.
+bool faceEdged(const Scatter &s)
+{
+    return !markerShape(s.marker, "full", 1).filled;
+}
+
 class ScatterView : public ArtistViewOf<Scatter> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Scatter &s) const override
@@ -98,7 +106,8 @@ protected:
                                                 [&](const QColor &c) { return c == faces[0]; }))
                 faces.resize(1);
             if (!pts.empty())
-                pl.drawMarkers(p, pts, s.marker, size, faces, edge, edgeWidth);
+                pl.drawMarkers(p, pts, s.marker, size, faces, edge, edgeWidth, "full",
+                               Qt::transparent, faceEdged(s));
             return;
         }
         for (size_t i = 0; i < s.x.size(); ++i) {
@@ -110,7 +119,8 @@ protected:
             const QColor edge = s.edgecolors.empty()
                                     ? Qt::transparent
                                     : toQColor(s.edgecolors[i % s.edgecolors.size()]);
-            pl.drawMarkers(p, {c}, s.marker, size, {toQColor(s.faceColor(i))}, edge, edgeWidth);
+            pl.drawMarkers(p, {c}, s.marker, size, {toQColor(s.faceColor(i))}, edge, edgeWidth,
+                           "full", Qt::transparent, faceEdged(s));
         }
     }
 
@@ -131,8 +141,11 @@ protected:
     void icon(const ArtistPlottable &pl, QCPPainter *p, const QRectF &rect,
               const Scatter &s) const override
     {
+        const bool edged = faceEdged(s);
         pl.drawMarkers(p, {rect.center()}, s.marker, std::sqrt(s.sizes[0]) * pl.pixelsPerPoint(),
-                       {toQColor(s.faceColor(0))}, Qt::transparent, 0);
+                       {toQColor(s.faceColor(0))}, Qt::transparent,
+                       edged ? s.linewidths[0] * pl.pixelsPerPoint() : 0, "full", Qt::transparent,
+                       edged);
     }
 };
 

@@ -299,10 +299,11 @@ void drawAxes(Builder &b)
         if (!ticks->segments.empty())
             b.add(std::move(ticks));
         // Tick labels hang from their point, as x tick labels do: mplot3d's ticks are those
-        // of an x axis, moved.
+        // of an x axis, moved, and turned by their rotation. (Their tick lines are segments in
+        // data space: tick length and direction, marker properties there, draw nothing.)
         for (const auto &[at, s] : tickLabels)
-            b.text(at, s, axis.tickLabelSize, axis.tickLabelColor, 0, "center", "top",
-                   axis.tickFont);
+            b.text(at, s, axis.tickLabelSize, axis.tickLabelColor, axis.tickLabelRotation, "center",
+                   "top", axis.tickFont);
     }
 }
 

@@ -65,6 +65,8 @@ private slots:
     void surfaceScatterAndPanesLandOnTheirPixels();
     void pickFindsTheModelArtists();
     void draggingTurnsTheView();
+    void tickKeysDrawAsMatplotlibDoes_data();
+    void tickKeysDrawAsMatplotlibDoes();
     void writesGalleryWhenAsked();
 };
 
@@ -125,6 +127,36 @@ void Axes3DViewTest::pickFindsTheModelArtists()
     const FigureView::Pick bare = view.pick(at({-2.0 / 48, 0.375, 0.625}));
     QVERIFY(!bare.artist);
     QCOMPARE(bare.axes, static_cast<const Axes *>(ax));
+}
+
+void Axes3DViewTest::tickKeysDrawAsMatplotlibDoes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("draws");
+    QTest::newRow("tick label rotation") << 0 << true;
+    // mplot3d draws its ticks as data-space segments: length and direction are marker
+    // properties there, which matplotlib leaves undrawn.
+    QTest::newRow("tick length") << 1 << false;
+    QTest::newRow("tick direction") << 2 << false;
+}
+
+void Axes3DViewTest::tickKeysDrawAsMatplotlibDoes()
+{
+    QFETCH(int, key);
+    QFETCH(bool, draws);
+    Figure fig(3, 3, 50);
+    auto *ax = dynamic_cast<Axes3D *>(fig.add_subplot(1, 1, 1, "3d"));
+    QVERIFY(ax);
+    const QImage before = renderFigure(fig, 50);
+    for (Axis *axis : {&ax->xaxis, &ax->yaxis, &ax->zaxis}) {
+        if (key == 0)
+            axis->tickLabelRotation = 45;
+        else if (key == 1)
+            axis->majorTickLength = 12;
+        else
+            axis->tickDirection = "in";
+    }
+    QCOMPARE(renderFigure(fig, 50) != before, draws);
 }
 
 void Axes3DViewTest::draggingTurnsTheView()

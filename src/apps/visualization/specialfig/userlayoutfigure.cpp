@@ -27,8 +27,10 @@ void buildUserLayout(FigureHost &host, const std::vector<UserAxes> &axdict,
             throw std::invalid_argument("axes \"" + a.name + "\" lies outside the " +
                                         std::to_string(gridspec.first) + "x" +
                                         std::to_string(gridspec.second) + " grid");
-        plot::Axes *ax = fig->add_subplot(
-            store.gs->span(a.rows.first, stop(a.rows), a.cols.first, stop(a.cols)));
+        // The plot layer has no polar axes: a "polar" cell is plain, as it reopens from a file.
+        plot::Axes *ax =
+            fig->add_subplot(store.gs->span(a.rows.first, stop(a.rows), a.cols.first, stop(a.cols)),
+                             axtype[i] == "3d" ? "3d" : "");
         const Value gsindexing(ValueDict{{"row", Value::tuple({a.rows.first, a.rows.second})},
                                          {"col", Value::tuple({a.cols.first, a.cols.second})}});
         const std::string name = host.addaxs(ax, a.name, axtype[i], gsindexing, std::nullopt);
@@ -37,7 +39,8 @@ void buildUserLayout(FigureHost &host, const std::vector<UserAxes> &axdict,
     const auto [w, h] = cmtoinch(figsize);
     fig->set_size_inches(w, h);
     host.resizeCanvas(int(std::lround(w * 100)), int(std::lround(h * 100)));
-    // The plot layer has no tight layout: the margins stay as laid out.
+    // Laid out before the settings are read, so that the recorded margins are the drawn ones.
+    fig->tight_layout();
     store.requestDraw();
     store.getfigureparm();
 }

@@ -67,6 +67,20 @@ TEST(FigureCatalog, userDesignedGrid)
                     {"polar", "3d", "default"}, {2, 3}, {25.4, 12.7});
     EXPECT_EQ(store.axs.at("ax0").axtype, "polar");
     EXPECT_EQ(store.axs.at("ax1").axtype, "3d");
+    // The kinds are built, not only recorded; "polar" is plain, as it reopens from a file.
+    EXPECT_STREQ(store.axs.at("ax1").ax->name(), "3d");
+    EXPECT_STREQ(store.axs.at("ax0").ax->name(), "rectilinear");
+    EXPECT_STREQ(store.axs.at("ax2").ax->name(), "rectilinear");
+    // The recorded margins are those the tight layout drew, not the figure's defaults.
+    const ValueDict &figprops = store.parm.at("figprops").dict();
+    const plot::SubplotParams &drawn = fig.subplotpars();
+    EXPECT_NE(drawn.left, 0.125);
+    for (const auto &[key, value] :
+         std::vector<std::pair<const char *, double>>{{"left", drawn.left},
+                                                      {"bottom", drawn.bottom},
+                                                      {"right", drawn.right},
+                                                      {"top", drawn.top}})
+        EXPECT_DOUBLE_EQ(figprops.at(key).toDouble(), value) << key;
     EXPECT_EQ(store.axs.at("ax1").gsindexing,
               Value(ValueDict{{"row", Value::tuple({0, 2})}, {"col", Value::tuple({1, 3})}}));
     const auto &spec = *store.axs.at("ax2").ax->get_subplotspec();

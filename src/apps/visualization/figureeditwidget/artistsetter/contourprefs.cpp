@@ -34,6 +34,9 @@ ContourEditer::ContourEditer(ValueDict pcmprefs, QWidget *parent)
 {
     ui->setupUi(this);
     m_block = new ColorbarBlock(this, 14);
+    // The block swapped in exact limit boxes: the form's members follow, not the deleted ones.
+    ui->clim_min = m_block->clim_min;
+    ui->clim_max = m_block->clim_max;
     clabelfont = new Fontlayout;
     ui->formLayout->setWidget(18, QFormLayout::FieldRole, clabelfont);
     ui->clinestyle->addItems(linestyle().second);

@@ -26,6 +26,9 @@ Hist2dstyler::Hist2dstyler(ValueDict settings, QWidget *parent, bool oneAxis)
 {
     ui->setupUi(this);
     m_block = new ColorbarBlock(this, 17);
+    // The block swapped in exact limit boxes: the form's members follow, not the deleted ones.
+    ui->clim_min = m_block->clim_min;
+    ui->clim_max = m_block->clim_max;
     // Ranges in SI units (seconds, amperes) are far below a hundredth: the boxes keep what
     // they were given.
     makeExact(ui->xrangemin, ui->formLayout);

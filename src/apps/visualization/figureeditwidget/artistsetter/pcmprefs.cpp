@@ -14,6 +14,9 @@ Pcmstyler::Pcmstyler(ValueDict pcmprefs, QWidget *parent)
 {
     ui->setupUi(this);
     m_block = new ColorbarBlock(this, 14);
+    // The block swapped in exact limit boxes: the form's members follow, not the deleted ones.
+    ui->clim_min = m_block->clim_min;
+    ui->clim_max = m_block->clim_max;
 }
 
 Pcmstyler::~Pcmstyler() = default;

@@ -35,6 +35,9 @@ SCEditer2::SCEditer2(ValueDict settings, QWidget *parent, bool sizePair)
 {
     ui->setupUi(this);
     m_block = new ColorbarBlock(this, 16, "gridLayout_35", "gridLayout_11");
+    // The block swapped in exact limit boxes: the form's members follow, not the deleted ones.
+    ui->clim_min = m_block->clim_min;
+    ui->clim_max = m_block->clim_max;
     ui->comboBox_cmap->view()->setFixedWidth(250);
     // The marker list keeps the box's own popup: only the colour maps get tall rows.
     styletables::fillMarkerItems(ui->mkstyle);

@@ -4,6 +4,7 @@
 #include "lib/plot/artist.h"
 #include "lib/plot/artistkind.h"
 #include "lib/plot/fillstyles.h"
+#include "lib/plot/markercodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,21 +99,8 @@ std::string fillStyle(const Value &v)
 
 std::string markerCode(const Value &v)
 {
-    if (v.isInt() && !v.isBool()) {
-        const int64_t i = v.toInt();
-        if (i >= 0 && i <= 11)
-            return std::to_string(i);
-    } else if (v.isText()) {
-        const std::string &s = v.text();
-        if (s == "None" || s == "none" || s == " " || s.empty())
-            return "None";
-        if (s.size() >= 2 && s.front() == '$' && s.back() == '$')
-            return s;
-        for (const auto &[name, code] : mplpaths())
-            if (code.isText() && code.text() == s)
-                return s;
-    }
-    throw std::invalid_argument("Unrecognized marker style " + v.repr());
+    const std::string kept = plot::keptMarker(v);
+    return plot::drawsNoMarker(kept) ? "None" : kept;
 }
 
 std::string colorText(const plot::Rgba &c)

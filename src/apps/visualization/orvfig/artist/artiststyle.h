@@ -94,7 +94,8 @@ double pointSize(const Value &v, const char *what);
 std::string lineStyle(const Value &v);
 std::string drawStyle(const Value &v);
 std::string fillStyle(const Value &v);
-// A marker code of the marker table, a "$...$" text marker, or an integer code 0-11.
+// A marker code of the marker table, a "$...$" text marker, or an integer code 0-11, as the
+// plot layer keeps it (lib/plot/markercodes.h); the codes of no marker as "None".
 std::string markerCode(const Value &v);
 // A marker colour as read back: the explicit one, or the line's when it follows the line;
 // "none" for a transparent one.

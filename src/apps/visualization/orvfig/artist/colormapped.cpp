@@ -269,6 +269,44 @@ ValueDict withNormLimits(ValueDict p, std::pair<double, double> limits)
     return p;
 }
 
+// The norm's "value" limits, when it has both as numbers.
+std::optional<std::pair<double, double>> normLimits(const ValueDict &p)
+{
+    const Value *norm = p.find("norm");
+    const Value *value = norm && norm->isDict() ? norm->dict().find("value") : nullptr;
+    if (!value || !value->isDict())
+        return std::nullopt;
+    const Value *lo = value->dict().find("vmin"), *hi = value->dict().find("vmax");
+    if (!lo || !hi || !lo->isNumber() || !hi->isNumber() || lo->isBool() || hi->isBool())
+        return std::nullopt;
+    return std::pair{lo->toDouble(), hi->toDouble()};
+}
+
+std::optional<std::pair<double, double>> climOf(const ValueDict &p)
+{
+    const Value *c = p.find("clim");
+    if (!c || !c->isSequence() || c->items().size() != 2)
+        return std::nullopt;
+    const Value &lo = c->items()[0], &hi = c->items()[1];
+    if (!lo.isNumber() || !hi.isNumber() || lo.isBool() || hi.isBool())
+        return std::nullopt;
+    return std::pair{lo.toDouble(), hi.toDouble()};
+}
+
+// The colour limits are the norm's: a "clim" edited while the norm stayed as it was becomes
+// the norm's limits, so that what the limit boxes say is what is drawn.
+ValueDict withClimApplied(const ValueDict &p, const Value &before)
+{
+    const auto clim = climOf(p);
+    if (!clim || !before.isDict() || !normLimits(p))
+        return p;
+    const ValueDict &old = before.dict();
+    const Value *oldNorm = old.find("norm");
+    if (climOf(old) == clim || !oldNorm || !(*oldNorm == p.at("norm")))
+        return p;
+    return withNormLimits(p, *clim);
+}
+
 } // namespace
 
 void labelAxes(plot::Axes *ax, const std::string &xlabel, const std::string &ylabel)
@@ -342,12 +380,13 @@ void ColorMappedArtist::parmsetter(const Value &newparm)
                                         newparm.typeName());
         if (!mappable())
             throw std::logic_error(name + ": nothing is drawn to take the settings");
-        const MappedLook look = checkMappedLook(newparm.dict());
-        checkExtra(newparm.dict(), look);
+        const ValueDict applied = withClimApplied(newparm.dict(), m_plotparm);
+        const MappedLook look = checkMappedLook(applied);
+        checkExtra(applied, look);
         m_measured.reset();
-        restyle(newparm.dict(), look);
+        restyle(applied, look);
         drawIdle();
-        m_plotparm = m_measured ? Value(withNormLimits(newparm.dict(), *m_measured)) : newparm;
+        m_plotparm = m_measured ? Value(withNormLimits(applied, *m_measured)) : Value(applied);
     } catch (const std::exception &e) {
         printMessage(e.what());
         const QLoggingCategory &lc = category();

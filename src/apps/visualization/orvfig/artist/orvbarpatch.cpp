@@ -305,6 +305,11 @@ void OrvBarpatch::applyGroup(BarGroup &g, const ValueDict &p)
     const bool vertical = m_orientation == "vertical";
     g.fill = bar.at("fill").toBool();
     g.linestyle = bar.at("linestyle").str();
+    // The series' name in the legend is its first bar's label, as the drawing gave it.
+    if (const Value *label = bar.find("label"); label && !g.rects.empty()) {
+        g.label = label->isText() ? label->text() : label->str();
+        g.rects.front()->set_label(g.label);
+    }
     for (plot::Rectangle *r : g.rects) {
         r->linewidth = bar.at("linewidth").toDouble();
         r->facecolor = plot::toRgba(bar.at("fccolor"));

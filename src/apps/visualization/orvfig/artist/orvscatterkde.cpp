@@ -4,6 +4,7 @@
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/markercodes.h"
 #include "lib/stats/densityscatter.h"
 #include "lib/stats/gaussiankde2d.h"
 
@@ -67,6 +68,20 @@ void OrvScatterKDE::plot()
     m_plotparm = Value(std::move(p));
 }
 
+namespace {
+
+bool isTableCode(const Value &code)
+{
+    try {
+        const std::string kept = plot::keptMarker(code);
+        return kept.empty() || kept.front() != '$' || kept.size() == 1;
+    } catch (const std::invalid_argument &) {
+        return false;
+    }
+}
+
+} // namespace
+
 void OrvScatterKDE::checkExtra(const ValueDict &p, const MappedLook &) const
 {
     const Value *s = p.find("s");
@@ -74,8 +89,10 @@ void OrvScatterKDE::checkExtra(const ValueDict &p, const MappedLook &) const
         !std::isfinite(s->toDouble()))
         throw std::invalid_argument("\"s\" must be a positive number, not " +
                                     (s ? s->repr() : std::string("missing")));
+    // Any code of the marker table, each of its no-marker codes included; text markers are
+    // not in it.
     const Value *m = p.find("marker");
-    if (!m || std::ranges::none_of(mplpaths(), [&](const auto &e) { return e.second == *m; }))
+    if (!m || !isTableCode(*m))
         throw std::invalid_argument("\"marker\": " + (m ? m->repr() : std::string("missing")) +
                                     " is not a marker code");
 }
@@ -83,7 +100,7 @@ void OrvScatterKDE::checkExtra(const ValueDict &p, const MappedLook &) const
 void OrvScatterKDE::restyle(const ValueDict &p, const MappedLook &look)
 {
     const Value &marker = p.at("marker");
-    m_drawn->marker = marker.isText() ? marker.text() : marker.repr();
+    m_drawn->marker = plot::keptMarker(marker);
     m_drawn->sizes = m_data->areas(p.at("s").toDouble());
     applyMapping(*m_drawn, look, m_drawn->array);
     placeColorbar(p, look);

@@ -4,6 +4,7 @@
 #include "lib/plot/artist.h"
 #include "lib/plot/artistkind.h"
 #include "lib/plot/color.h"
+#include "lib/plot/markercodes.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -78,7 +79,9 @@ Value markerFaceHex8(const plot::Artist &line)
 
 Value markerValue(const Value &v)
 {
-    return markerCode(v);
+    // Through the kept form and back: an integer code stays an integer (8 is a caret, "8" an
+    // octagon).
+    return plot::markerCodeOf(markerCode(v));
 }
 
 Value lineStyleValue(const Value &v)

@@ -139,8 +139,8 @@ ValueDict Figurestore::get_axfaceparm(const std::string &axobname)
         d.set("lgcolor", "black");
         d.set("lgncol", 1);
     }
-    // The grid is read from the x axis' major grid lines alone; without major ticks there
-    // are none to read.
+    // The grid is read from the x axis' major grid lines alone, one per major tick; without
+    // any there is no line to read and the keys take their defaults.
     const plot::Axis &gx = ax.xaxis;
     if (ax.get_xticks().empty()) {
         d.set("gridshow", false);

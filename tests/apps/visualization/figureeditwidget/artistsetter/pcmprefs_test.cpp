@@ -2,7 +2,10 @@
 // rules, the 31 keys both ways with their clamps, the norm kept by identity and the norm
 // dialog, the enabled state set by each load, and the heat map's settings through the panel.
 #include "apps/visualization/figureeditwidget/artistsetter/colorbarblock.h"
+#include "apps/visualization/figureeditwidget/artistsetter/contourprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/hist2dprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/pcmprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/sckdeprefs2.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "apps/visualization/figureeditwidget/mpltool/colornormdialog.h"
@@ -11,7 +14,10 @@
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 
+#include "ui_hist2dstyler.h"
 #include "ui_pcmstyler.h"
+#include "ui_qcsstyler.h"
+#include "ui_sckdestyler.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,6 +130,7 @@ private slots:
     void categoryKindsLockOnlyTheirLoad();
     void exactLimitsSurviveAnUntouchedRead();
     void exactLimitsKeepTheirTabPlace();
+    void formsReachTheExactLimits();
     void missingKeyStopsTheLoadNamingIt();
     void normDialogCancelAndOk();
     void unloadedNormButtonRefuses();
@@ -495,6 +502,26 @@ void PcmprefsTest::exactLimitsSurviveAnUntouchedRead()
     // Edited limits are taken as typed.
     p.block()->clim_max->setValue(3.5);
     QCOMPARE(p.readsetting().at("clim").repr(), "(1.234e-12, 3.5)");
+}
+
+// Every colour-mapped panel exposes its form: the limit boxes there are the exact ones the
+// block put in, not the deleted boxes they replaced.
+void PcmprefsTest::formsReachTheExactLimits()
+{
+    auto check = [](const char *kind, QWidget *panel, QDoubleSpinBox *formMin,
+                    QDoubleSpinBox *formMax, ColorbarBlock *block) {
+        QVERIFY2(formMin == block->clim_min && formMax == block->clim_max, kind);
+        QCOMPARE(panel->findChildren<QDoubleSpinBox *>("clim_min"), {formMin});
+        QCOMPARE(panel->findChildren<QDoubleSpinBox *>("clim_max"), {formMax});
+    };
+    Pcmstyler pcm(sample());
+    check("mesh", &pcm, pcm.form()->clim_min, pcm.form()->clim_max, pcm.block());
+    SCEditer2 kde{ValueDict{}};
+    check("density scatter", &kde, kde.form()->clim_min, kde.form()->clim_max, kde.block());
+    ContourEditer contour{ValueDict{}};
+    check("contour", &contour, contour.form()->clim_min, contour.form()->clim_max, contour.block());
+    Hist2dstyler hist{ValueDict{}};
+    check("2-D histogram", &hist, hist.form()->clim_min, hist.form()->clim_max, hist.block());
 }
 
 void PcmprefsTest::missingKeyStopsTheLoadNamingIt()

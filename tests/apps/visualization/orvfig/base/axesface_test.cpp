@@ -1,4 +1,5 @@
 #include "apps/visualization/orvfig/base/figurestore.h"
+#include "lib/plot/ticker.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,21 @@ TEST(AxesFace, axesWithoutLegendOrGridReadsDefaults)
     custom.set("aspectvalue", 2.5);
     f.store.setaxfaceparm("ax0", custom);
     EXPECT_EQ(f.ax->get_aspect(), 2.5);
+}
+
+// An x axis without major ticks has no grid line to read: the keys take their defaults, even
+// with the grid switched on.
+TEST(AxesFace, axisWithoutTicksReadsGridDefaults)
+{
+    Face f;
+    f.ax->grid(true);
+    f.ax->xaxis.majorLocator = std::make_unique<plot::NullLocator>();
+    const ValueDict d = f.store.get_axfaceparm("ax0");
+    EXPECT_EQ(d.at("gridshow"), Value(false));
+    EXPECT_EQ(d.at("gridlw"), Value(1));
+    EXPECT_EQ(d.at("gridls"), Value("--"));
+    EXPECT_EQ(d.at("gridlc"), Value("grey"));
+    EXPECT_EQ(d.keys().back(), "gridlc");
 }
 
 // Edited settings applied to a fresh axes read back equal, types included.
