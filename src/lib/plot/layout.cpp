@@ -151,7 +151,7 @@ Bbox Axes::tightBboxForLayout() const
                     edge = above ? xbox.y1 : xbox.y0;
                 }
                 const double y = above ? edge + colorbarLabelPad(*this, true) * ppt
-                                 : edge - colorbarLabelPad(*this, true) * ppt;
+                                       : edge - colorbarLabelPad(*this, true) * ppt;
                 bb = unite(bb, above ? Bbox{c - 0.5, y, c + 0.5, y + e.height}
                                      : Bbox{c - 0.5, y - e.height, c + 0.5, y});
             }
@@ -192,7 +192,7 @@ Bbox Axes::tightBboxForLayout() const
                     edge = beyond ? ybox.x1 : ybox.x0;
                 }
                 const double x = beyond ? edge + colorbarLabelPad(*this, false) * ppt
-                                  : edge - colorbarLabelPad(*this, false) * ppt;
+                                        : edge - colorbarLabelPad(*this, false) * ppt;
                 bb = unite(bb, beyond ? Bbox{x, c - 0.5, x + e.height, c + 0.5}
                                       : Bbox{x - e.height, c - 0.5, x, c + 0.5});
             }
