@@ -1154,6 +1154,11 @@ void ORVTableWidget::copydata()
     } else {
         return;
     }
+    if (rows.size() * cols.size() > kMostCopiedCells)
+        throw std::invalid_argument(
+            "CopyData: " + std::to_string(rows.size()) + " rows by " + std::to_string(cols.size()) +
+            " columns are " + std::to_string(rows.size() * cols.size()) + " cells; at most " +
+            std::to_string(kMostCopiedCells) + " go to the clipboard at once");
     QApplication::clipboard()->setText(textOfBlock(*sheet, rows, cols));
 }
 

@@ -261,6 +261,9 @@ public:
     // count, else at runs of white space; each column whole numbers, numbers or texts.
     // Throws std::invalid_argument for text that holds no table.
     static frame::Frame blockFromText(const QString &text, int64_t firstRow, int64_t firstCol);
+    // Cells one copy may put on the clipboard: whole columns of a long sheet would otherwise
+    // build a text of gigabytes.
+    static constexpr size_t kMostCopiedCells = 5'000'000;
     // Tab-separated text of the sheet cells `rows` × `cols`, in the order given.
     static QString textOfBlock(const OrvArray &sheet, const std::vector<int64_t> &rows,
                                const std::vector<int64_t> &cols);

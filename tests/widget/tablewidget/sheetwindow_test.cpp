@@ -85,6 +85,7 @@ private slots:
     }
     void copyTakesWholeColumnsOrTheSelectedCells_data();
     void copyTakesWholeColumnsOrTheSelectedCells();
+    void copyRefusesMoreCellsThanTheClipboardTakes();
     void pastedTextIsReadAsPandasReadsIt();
     void pasteGrowsAndConvertsTheSheet();
     void insertGoesBeforeTheFirstSelectedColumn();
@@ -146,6 +147,24 @@ void SheetWindowTest::copyTakesWholeColumnsOrTheSelectedCells()
     QApplication::clipboard()->setText("untouched");
     w.actioncontainer["actionCopydata"]->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QString("untouched"));
+}
+
+// Whole columns of a long sheet are refused with a message before any text is built.
+void SheetWindowTest::copyRefusesMoreCellsThanTheClipboardTakes()
+{
+    const size_t rows = ORVTableWidget::kMostCopiedCells / 2 + 1;
+    auto book = sheettest::bookOf(
+        Frame::fromColumns({{Value("a"), Column::float64(std::vector<double>(rows, 1.0))},
+                            {Value("b"), Column::float64(std::vector<double>(rows, 2.0))}}));
+    ORVTableWidget w(book.get());
+    selectColumns(w, {0, 1});
+    QApplication::clipboard()->setText("untouched");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("CopyData"));
+    w.actioncontainer["actionCopydata"]->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString("untouched"));
+    QCOMPARE(m_asker.messages.size(), 1);
+    QVERIFY2(m_asker.messages[0].contains(QString("%1 cells").arg(2 * rows)),
+             qPrintable(m_asker.messages[0]));
 }
 
 // The fixture is pandas.read_clipboard(header=None) over the same texts
