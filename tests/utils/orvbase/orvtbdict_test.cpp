@@ -333,8 +333,8 @@ TEST(OrvTbModelFiles, matCellsAsScipyWritesThem)
     const matvar_t *text = Mat_VarGetCell(broken, 0);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->dims[1], 3u);
-    EXPECT_EQ(std::string(static_cast<const char *>(text->data), text->nbytes),
-              "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(std::string(static_cast<const char *>(text->data), text->nbytes), "a\xEF\xBF\xBD"
+                                                                                "b");
     Mat_VarFree(broken);
 }
 
