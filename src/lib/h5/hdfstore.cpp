@@ -431,6 +431,46 @@ void writeStreamedBlock(Group &g, const std::string &name, size_t k, const Strea
     d.setAttribute("transposed", Value(true));
 }
 
+// pandas' write_array of a one-dimensional array: numbers as a blosc CArray, dates as a plain
+// int64 array, objects pickled; all transposed but the empty stand-ins.
+void writeSeriesValues(Group &g, const std::string &name, const Column &c)
+{
+    const size_t n = c.size();
+    if (c.dtype() == DType::Object) {
+        NdArray array;
+        array.dtype = "object";
+        array.shape = {int64_t(n)};
+        array.objects.assign(c.obj().begin(), c.obj().end());
+        writeObjectArray(g, name, array, n > 0);
+        return;
+    }
+    if (n == 0) {
+        writeEmptyArray(g, name, frame::dtypeName(c.dtype()), {0});
+        return;
+    }
+    const size_t item = itemSizeOf(c.dtype());
+    const char *bytes = bytesOf(c);
+    if (c.dtype() == DType::DateTime64) {
+        Dataset d = createContiguous(g, name, "int64", {hsize_t(n)});
+        check(H5Dwrite(d.id(), H5T_NATIVE_INT64, H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes),
+              "write '" + d.path() + "'");
+        markArray(d);
+        d.setAttribute("transposed", Value(true));
+        d.setAttribute("value_type", Value("datetime64"));
+        return;
+    }
+    Dataset d = createBloscArray(g, name, fileTypeOf(c.dtype()), {hsize_t(n)});
+    writeBloscChunks(d, item, [&](const ChunkRegion &r, char *chunk) -> const char * {
+        const char *first = bytes + r.offset[0] * item;
+        if (r.count[0] == r.chunkDims[0])
+            return first;
+        std::memcpy(chunk, first, size_t(r.count[0]) * item);
+        return chunk;
+    });
+    markCArray(d);
+    d.setAttribute("transposed", Value(true));
+}
+
 // ---- reading -----------------------------------------------------------------------------
 
 // Copies a decoded chunk of a block into its columns; `transposed` blocks are rows x columns.
@@ -868,15 +908,122 @@ struct Reader {
         return out;
     }
 
+    // The one-dimensional "values" of a series of `rows` cells.
+    Column seriesValues(const Group &g, const std::string &name, size_t rows) const
+    {
+        Dataset d = g.dataset(name);
+        const std::string what = "'" + d.path() + "'";
+        const std::string valueType = d.textAttribute("value_type");
+        if (d.hasAttribute("tz"))
+            throw Error(what + " holds time-zone aware dates, which this store does not read");
+        if (d.hasAttribute("shape")) {
+            const std::vector<int64_t> shape = emptyShape(d);
+            DType t;
+            try {
+                t = frame::parseDType(valueType);
+            } catch (const std::exception &) {
+                throw Error(what + " has the unknown dtype '" + valueType + "'");
+            }
+            if (shape.size() != 1 || rows != 0)
+                throw Error(what + " does not match its " + std::to_string(rows) + " rows");
+            return Column(t, 0);
+        }
+        Handle type = d.type();
+        const H5T_class_t cls = H5Tget_class(type.id());
+        const size_t size = H5Tget_size(type.id());
+        if (cls == H5T_VLEN) {
+            Value array = objects(d);
+            if (!array.isArray() || array.array().dtype != "object" ||
+                array.array().shape.size() != 1 || array.array().objects.size() != rows ||
+                size_t(array.array().shape[0]) != rows)
+                throw Error(what + " does not hold an object array of " + std::to_string(rows) +
+                            " cells");
+            return Column::object(array.array().objects);
+        }
+        const std::vector<hsize_t> dims = d.shape();
+        if (dims.size() != 1 || dims[0] != rows)
+            throw Error(what + " has a shape that does not match its " + std::to_string(rows) +
+                        " rows");
+        if (valueType == "datetime64") {
+            if (cls != H5T_INTEGER || size != 8)
+                throw Error(what + " holds dates that are no 64-bit integers");
+            return Column::datetime64(numbers<int64_t>(d, H5T_NATIVE_INT64));
+        }
+        if (!valueType.empty())
+            throw Error(what + " holds values of type '" + valueType +
+                        "', which this store does not read");
+        if (cls == H5T_FLOAT && size == 8)
+            return Column::float64(numbers<double>(d, H5T_NATIVE_DOUBLE));
+        if (cls == H5T_FLOAT && size == 4)
+            return Column::float32(numbers<float>(d, H5T_NATIVE_FLOAT));
+        if (cls == H5T_INTEGER) {
+            if (size != 8 || H5Tget_sign(type.id()) != H5T_SGN_NONE)
+                return Column::int64(numbers<int64_t>(d, H5T_NATIVE_INT64));
+            // Read unconverted: HDF5 clips uint64 values past the int64 range without a word.
+            std::vector<int64_t> v = numbers<int64_t>(d, H5T_NATIVE_UINT64);
+            for (const int64_t x : v)
+                if (x < 0)
+                    throw Error(what + " holds the uint64 value " + std::to_string(uint64_t(x)) +
+                                ", more than an int64 column can hold");
+            return Column::int64(std::move(v));
+        }
+        if ((cls == H5T_BITFIELD || cls == H5T_ENUM) && size == 1) {
+            std::vector<uint8_t> v = numbers<uint8_t>(d, type.id());
+            for (uint8_t &x : v)
+                x = x != 0;
+            return Column::boolean(std::move(v));
+        }
+        throw Error(what + " holds an HDF5 type this store does not read");
+    }
+
+    Value seriesName(const Group &g) const
+    {
+        if (!g.hasAttribute("name"))
+            return Value();
+        Value name = g.attribute("name");
+        return name.isBytes() ? Value(name.rawBytes()) : name;
+    }
+
+    frame::Series series(const Group &g, bool rowLabels) const
+    {
+        const std::string type = g.textAttribute("pandas_type");
+        if (type == "frame") {
+            // Earlier files held these as one-column frames.
+            Frame f = frame(g, rowLabels);
+            if (f.columnCount() != 1)
+                throw Error("'" + g.path() + "' holds a frame of " +
+                            std::to_string(f.columnCount()) + " columns, not a series");
+            const Value label = f.columns().at(0);
+            return frame::Series(f.columnAt(0), f.index(), label);
+        }
+        if (type.empty())
+            throw Error("'" + g.path() + "' is not a pandas node");
+        if (type != "series")
+            throw Error("'" + g.path() + "' holds a pandas '" + type +
+                        "', and this store reads only frames and series in fixed format");
+        Index rows = rowLabels ? index(g, "index") : rowCount(g, "index");
+        Column values = seriesValues(g, "values", rows.size());
+        return frame::Series(std::move(values), std::move(rows), seriesName(g));
+    }
+
     Frame frame(const Group &g, bool rowLabels) const
     {
         const std::string what = "'" + g.path() + "'";
         const std::string type = g.textAttribute("pandas_type");
         if (type.empty())
             throw Error(what + " is not a pandas node");
+        if (type == "series") {
+            // pandas' to_frame(): one column labelled by the series' name, or 0 without one.
+            frame::Series s = series(g, rowLabels);
+            const Value &name = s.name();
+            Index label = name.isNone()  ? Index::range(1)
+                          : name.isInt() ? Index(std::vector<int64_t>{name.toInt()})
+                                         : Index(ValueList{name});
+            return Frame({s.column()}, std::move(label), s.index());
+        }
         if (type != "frame")
             throw Error(what + " holds a pandas '" + type +
-                        "', and this store reads only frames in fixed format");
+                        "', and this store reads only frames and series in fixed format");
         const Value ndim = g.attribute("ndim");
         if (!ndim.isInt() || ndim.toInt() != 2)
             throw Error(what + " is not a two-dimensional frame");
@@ -1142,7 +1289,7 @@ Group HDFStore::storer(const std::string &key) const
     return g;
 }
 
-Group HDFStore::frameGroup(const std::string &key)
+Group HDFStore::frameGroup(const std::string &key, const char *pandasType)
 {
     std::vector<std::string> parts = splitKey(key);
     const std::string leaf = parts.back();
@@ -1156,11 +1303,12 @@ Group HDFStore::frameGroup(const std::string &key)
     if (parent.hasChild(leaf))
         parent.removeChild(leaf);
     Group g = parent.createGroup(leaf);
-    g.setAttribute("pandas_type", Value("frame"));
+    g.setAttribute("pandas_type", Value(pandasType));
     g.setAttribute("pandas_version", Value("0.15.2"));
     g.setAttribute("encoding", Value("UTF-8"));
     g.setAttribute("errors", Value("strict"));
-    g.setAttribute("ndim", Value(2));
+    if (std::string(pandasType) == "frame")
+        g.setAttribute("ndim", Value(2));
     return g;
 }
 
@@ -1217,6 +1365,16 @@ void HDFStore::put(const std::string &key, const StreamedFrame &frame)
     writeIndex(g, "block0_items", frame.columns.take(positions));
 }
 
+void HDFStore::put(const std::string &key, const frame::Series &series)
+{
+    requireWritable();
+    std::lock_guard lock(libraryMutex());
+    Group g = frameGroup(key, "series");
+    writeIndex(g, "index", series.index());
+    writeSeriesValues(g, "values", plainColumn(series.column()));
+    g.setAttribute("name", series.name());
+}
+
 void HDFStore::codeAhead(const std::string &key, const StreamedFrame &frame)
 {
     if (!m_file.isOpen() || m_mode != Mode::Write)
@@ -1245,6 +1403,26 @@ Frame HDFStore::get(const std::string &key) const
 Frame HDFStore::getColumns(const std::string &key) const
 {
     return read(key, false);
+}
+
+frame::Series HDFStore::getSeries(const std::string &key) const
+{
+    requireOpen();
+    std::lock_guard lock(libraryMutex());
+    const std::string path = normaliseKey(key);
+    Group g;
+    try {
+        g = group(path);
+    } catch (const Error &) {
+        throw Error("No object named " + path + " in the file");
+    }
+    try {
+        return Reader{readCap(m_file)}.series(g, true);
+    } catch (const std::bad_alloc &) {
+        throw Error("'" + path + "' is too large to read into memory");
+    } catch (const std::length_error &) {
+        throw Error("'" + path + "' is too large to read into memory");
+    }
 }
 
 Frame HDFStore::read(const std::string &key, bool rowLabels) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/frame/frame.h"
+#include "lib/frame/series.h"
 #include "lib/h5/h5object.h"
 #include "lib/io/replacefile.h"
 
@@ -16,7 +17,8 @@ namespace orvane::h5 {
 // An HDF5 file in the layout of pandas' HDFStore with PyTables' bookkeeping: frames are put in
 // pandas' fixed format (axis0 = column labels, axis1 = row labels, blockN_items and
 // blockN_values per dtype, text and other Python objects as a pickled object array), every
-// data array chunked and compressed with blosc (BloscLZ, level 9, shuffle). Files written here
+// data array chunked and compressed with blosc (BloscLZ, level 9, shuffle); series likewise as
+// "index" and "values". Files written here
 // open in pandas 1.5 / PyTables 3.7 and theirs open here.
 //
 // Keys are paths of groups ("Sheet1/df" or "/Sheet1/df"); the groups on the way are created
@@ -73,6 +75,10 @@ public:
     // which pandas' fixed format refuses, are stored as their values' plain dtype.
     // Throws Error for repeated column labels or labels of other kinds than int or text.
     void put(const std::string &key, const frame::Frame &frame);
+    // Stores `series` under `key` as pandas' fixed format lays out a Series: pandas_type
+    // "series", the row labels as "index", the cells as the one-dimensional "values", the
+    // series' name as the attribute "name". Category cells are stored in their values' dtype.
+    void put(const std::string &key, const frame::Series &series);
     // The same datasets, byte for byte, that put() writes for the frame of those float64
     // columns and a RangeIndex, with no whole column in memory.
     void put(const std::string &key, const StreamedFrame &frame);
@@ -85,8 +91,12 @@ public:
     // Forgets the frames announced by codeAhead() and not put yet; returns once their readers
     // are no longer called.
     void dropAhead() noexcept;
-    // The frame stored under `key`.
+    // The frame stored under `key`; a series reads as pandas' to_frame() gives it, one column
+    // labelled by its name (0 without one).
     frame::Frame get(const std::string &key) const;
+    // The series stored under `key`; a one-column frame, as earlier files hold, reads as its
+    // column, named by its label. Throws Error for frames of other widths.
+    frame::Series getSeries(const std::string &key) const;
     // The same with row labels 0..n-1 in place of the stored ones, whose layout is checked
     // but whose values are not read: for readers that use only the columns.
     frame::Frame getColumns(const std::string &key) const;
@@ -113,8 +123,9 @@ public:
 private:
     void requireOpen() const;
     void requireWritable() const;
-    // The fixed-format group of a frame under `key`, made anew with pandas' attributes.
-    Group frameGroup(const std::string &key);
+    // The fixed-format group of a frame or series under `key`, made anew with pandas'
+    // attributes.
+    Group frameGroup(const std::string &key, const char *pandasType = "frame");
     frame::Frame read(const std::string &key, bool rowLabels) const;
 
     File m_file;

@@ -1,5 +1,7 @@
 #include "lib/h5/plainarray.h"
 
+#include "lib/h5/rawfile_p.h"
+
 #include "lib/parallel/pool.h"
 
 #include <fcntl.h>
@@ -164,6 +166,20 @@ Storage checkedStorage(const Dataset &d, uint64_t elements, size_t itemSize)
                 throw Error(what + " claims " + std::to_string(want) + " bytes at address " +
                             std::to_string(int64_t(at)) + ", outside the data of its file (" +
                             std::to_string(fileSize) + " bytes)");
+            // Nor may they be bytes of something else: a header (its own, whose layout
+            // message points here, included) or another array's elements.
+            H5O_info_t self;
+            check(H5Oget_info2(d.id(), &self, H5O_INFO_BASIC), "header of " + what);
+            const auto facts = d.fileFacts();
+            for (const Occupied &o : *occupiedExtents(d.id(), what, facts.get())) {
+                if (o.elements && o.owner == self.addr)
+                    continue;
+                if (at < o.at + o.bytes && o.at < at + want)
+                    throw Error(what + " claims " + std::to_string(want) + " bytes at address " +
+                                std::to_string(at) + ", which overlap " +
+                                (o.elements ? "the elements of '" : "the object header of '") +
+                                o.path + "'");
+            }
             out.address = offset;
         }
         if (out.bytes != (elements ? want : out.bytes))

@@ -650,6 +650,19 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
     // After the messages, so that damage in the header itself is what gets named.
     if (layout)
         checkLayout(layout->data(), layout->size(), file, extent, item, what);
+    for (size_t c = 0; c < chunks.size(); ++c) {
+        // The first chunk from the prefix on; a v2 chunk ends in its checksum.
+        const uint64_t from = c == 0 ? address : chunks[c].at;
+        const uint64_t tail = v2 && c == 0 ? 4 : 0;
+        summary.extents.emplace_back(from, chunks[c].at + chunks[c].size + tail - from);
+    }
+    if (layout && layout->size() >= 2 + addressBytes + lengthBytes && uint8_t((*layout)[0]) == 3 &&
+        uint8_t((*layout)[1]) == 1) {
+        const uint64_t at = littleEndian(layout->data() + 2, addressBytes);
+        const uint64_t bytes = littleEndian(layout->data() + 2 + addressBytes, lengthBytes);
+        if (at != allOnes(addressBytes) && bytes > 0)
+            summary.contiguousData.emplace(at, bytes);
+    }
     if (groupTable) {
         const std::string names = checkLocalHeap(file, groupTable->second, what);
         checkGroupTree(file, groupTable->first, names, what);
@@ -658,6 +671,71 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
     if (facts)
         facts->soundHeaders->emplace(address, summary);
     return summary;
+}
+
+std::shared_ptr<const std::vector<Occupied>> occupiedExtents(hid_t inFile, const std::string &what,
+                                                             const FileFacts *facts)
+{
+    if (facts && *facts->occupied)
+        return *facts->occupied;
+    auto out = std::make_shared<std::vector<Occupied>>();
+    Handle file(H5Iget_file_id(inFile), H5Fclose);
+    check(file.id(), "file of " + what);
+    Handle root(H5Oopen(file.id(), "/", H5P_DEFAULT), H5Oclose);
+    check(root.id(), "root group of the file of " + what);
+    H5O_info_t rootInfo;
+    check(H5Oget_info2(root.id(), &rootInfo, H5O_INFO_BASIC), "root group of " + what);
+    // Each header takes some bytes: a file cannot hold more objects than it has bytes.
+    const uint64_t most = (facts ? facts->size : RawFile(inFile, what).size()) / 16 + 1;
+    std::set<uint64_t> seen;
+    std::vector<std::pair<Handle, std::string>> groups;
+    auto visit = [&](uint64_t address, const std::string &path) {
+        if (!seen.insert(address).second)
+            return false;
+        if (seen.size() > most)
+            throw Error(what + ": its file links more objects than it can hold");
+        const HeaderSummary h = checkObjectHeader(inFile, address, "'" + path + "'", facts);
+        for (const auto &[at, bytes] : h.extents)
+            out->push_back({at, bytes, address, path, false});
+        if (h.contiguousData)
+            out->push_back(
+                {h.contiguousData->first, h.contiguousData->second, address, path, true});
+        return true;
+    };
+    visit(rootInfo.addr, "/");
+    groups.emplace_back(std::move(root), "/");
+    while (!groups.empty()) {
+        auto [group, path] = std::move(groups.back());
+        groups.pop_back();
+        std::vector<std::pair<std::string, uint64_t>> links;
+        auto collect = [](hid_t, const char *name, const H5L_info_t *info, void *data) -> herr_t {
+            if (info->type == H5L_TYPE_HARD)
+                static_cast<std::vector<std::pair<std::string, uint64_t>> *>(data)->emplace_back(
+                    name, info->u.address);
+            return 0;
+        };
+        if (H5Literate(group.id(), H5_INDEX_NAME, H5_ITER_NATIVE, nullptr, collect, &links) < 0)
+            throw Error("the links of '" + path + "' in the file of " + what + " are damaged");
+        for (const auto &[name, address] : links) {
+            const std::string child = (path == "/" ? "/" : path + "/") + name;
+            if (!visit(address, child))
+                continue;
+            H5O_info_t info;
+            if (H5Oget_info_by_name2(group.id(), name.c_str(), &info, H5O_INFO_BASIC, H5P_DEFAULT) <
+                0) {
+                H5Eclear2(H5E_DEFAULT);
+                continue;
+            }
+            if (info.type != H5O_TYPE_GROUP)
+                continue;
+            Handle g(H5Gopen2(group.id(), name.c_str(), H5P_DEFAULT), H5Gclose);
+            check(g.id(), "open group '" + child + "'");
+            groups.emplace_back(std::move(g), child);
+        }
+    }
+    if (facts)
+        *facts->occupied = out;
+    return out;
 }
 
 void checkSuperblock(const ByteReader &read, uint64_t size, const std::string &what)

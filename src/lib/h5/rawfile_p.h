@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,20 @@ struct HeaderSummary {
     std::vector<std::string> attributeNames;
     // False when some attributes live elsewhere (dense storage, shared messages).
     bool allAttributesNamed = true;
+    // The bytes the header takes: its first chunk with the prefix, then each continuation,
+    // as (address, bytes).
+    std::vector<std::pair<uint64_t, uint64_t>> extents;
+    // Where a contiguous array keeps its elements, from its layout message.
+    std::optional<std::pair<uint64_t, uint64_t>> contiguousData;
+};
+
+// Bytes of a file that one object owns: its header, or the elements of a contiguous array.
+struct Occupied {
+    uint64_t at = 0, bytes = 0;
+    // The address of the owner's header, and a path that reaches it.
+    uint64_t owner = 0;
+    std::string path;
+    bool elements = false;
 };
 
 // What RawFile needs of an open file: fixed for a file opened for reading only, so File
@@ -39,6 +54,9 @@ struct FileFacts {
     // by the copies RawFile makes.
     std::shared_ptr<std::map<uint64_t, HeaderSummary>> soundHeaders =
         std::make_shared<std::map<uint64_t, HeaderSummary>>();
+    // What occupiedExtents() found, walked once per file.
+    std::shared_ptr<std::shared_ptr<const std::vector<Occupied>>> occupied =
+        std::make_shared<std::shared_ptr<const std::vector<Occupied>>>();
 };
 
 // The bytes of an open file below HDF5, for the structures HDF5 1.10 decodes unsafely from a
@@ -89,6 +107,13 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
 // The same for the header of the open `object`.
 HeaderSummary checkAttributeMessages(hid_t object, const std::string &what,
                                      const FileFacts *facts = nullptr);
+
+// Every object header reachable from the root of the file holding `inFile` by hard links,
+// each checked before HDF5 reads it, and the elements of every contiguous array among them.
+// Throws Error naming `what` for a damaged header, or for more objects than a file of its
+// size can hold. `facts`, when given, keep the result for the next call.
+std::shared_ptr<const std::vector<Occupied>> occupiedExtents(hid_t inFile, const std::string &what,
+                                                             const FileFacts *facts = nullptr);
 
 // Reads n bytes at `at` into out; false past the end.
 using ByteReader = std::function<bool(uint64_t at, size_t n, char *out)>;

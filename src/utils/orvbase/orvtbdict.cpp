@@ -246,13 +246,59 @@ struct MatVarDeleter {
 };
 using MatVarPtr = std::unique_ptr<matvar_t, MatVarDeleter>;
 
+// `text` as well-formed UTF-8 (each broken sequence as U+FFFD) and its count of characters.
+std::pair<std::string, size_t> utf8Characters(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t chars = 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++chars) {
+        const unsigned char c = p[i];
+        const size_t len = c < 0x80         ? 1
+                           : (c >> 5) == 6  ? 2
+                           : (c >> 4) == 14 ? 3
+                           : (c >> 3) == 30 ? 4
+                                            : 0;
+        bool ok = len > 0 && i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k)
+            ok = (p[i + k] & 0xC0) == 0x80;
+        if (ok && len > 1) {
+            // Overlong forms, surrogates and points past U+10FFFF are no characters.
+            uint32_t cp = c & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+            const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= least[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        }
+        if (ok) {
+            out.append(text, i, len);
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return {std::move(out), chars};
+}
+
 MatVarPtr matText(const std::string &name, const std::string &text)
 {
-    size_t dims[2] = {1, text.size()};
-    // matio copies nothing with MAT_F_DONT_COPY_DATA absent: the data is duplicated.
+    // A text is as long as its characters, as MATLAB and scipy count it ("电流" is 1x2);
+    // matio finds their UTF-8 bytes from that count, so the bytes must be well formed or it
+    // reads past them.
+    const auto [utf8, chars] = utf8Characters(text);
+    size_t dims[2] = {1, chars};
     matvar_t *v = Mat_VarCreate(name.c_str(), MAT_C_CHAR, MAT_T_UTF8, 2, dims,
-                                const_cast<char *>(text.data()), 0);
+                                const_cast<char *>(utf8.data()), 0);
     return MatVarPtr(v);
+}
+
+MatVarPtr matInt64(const std::string &name, int64_t x)
+{
+    size_t dims[2] = {1, 1};
+    return MatVarPtr(Mat_VarCreate(name.c_str(), MAT_C_INT64, MAT_T_INT64, 2, dims, &x, 0));
 }
 
 MatVarPtr matDouble(const std::string &name, double x)
@@ -347,7 +393,9 @@ MatVarPtr sheetVariable(const std::string &name, const OrvArray &sheet)
                 uint8_t flag = v.toBool();
                 elem = MatVarPtr(
                     Mat_VarCreate("", MAT_C_UINT8, MAT_T_UINT8, 2, one, &flag, MAT_F_LOGICAL));
-            } else if (v.isNumber())
+            } else if (v.isInt())
+                elem = matInt64("", v.toInt());
+            else if (v.isNumber())
                 elem = matDouble("", v.toDouble());
             else if (v.isNone())
                 elem = matDouble("", std::nan(""));

@@ -85,8 +85,9 @@ def _draw_artist(ax, hf, group, kind, info, skipped):
                    c=p.get('markerfacecolor'), edgecolors=p.get('markeredgecolor'),
                    linewidths=p.get('markeredgewidth'), label=p.get('linelabel', name))
     elif kind == 'histpatch':
-        y = hf.get(path + '/ydata').iloc[:, 0].to_numpy()
-        w = hf.get(path + '/weightdata').iloc[:, 0].to_numpy() if path + '/weightdata' in hf \
+        # Series as the figure file keeps them; one-column frames in earlier files.
+        y = np.asarray(hf.get(path + '/ydata')).ravel()
+        w = np.asarray(hf.get(path + '/weightdata')).ravel() if path + '/weightdata' in hf \
             else None
         kw = {k: p[k] for k in ('bins', 'density', 'histtype', 'orientation', 'rwidth', 'hatch',
                                 'alpha', 'cumulative', 'label', 'range') if p.get(k) is not None}
@@ -520,8 +521,8 @@ def _save(fig, path, name):
                     heights = np.array([r.get_height() for r in rects])
                 edges = list(map(float, np.append(lo, lo[-1] + width[-1])))
                 grp, n = group('hist0')
-                hf.put(grp._v_pathname + '/ydata', pd.DataFrame((lo + width / 2.0)[:, None]))
-                hf.put(grp._v_pathname + '/weightdata', pd.DataFrame(heights[:, None]))
+                hf.put(grp._v_pathname + '/ydata', pd.Series(lo + width / 2.0))
+                hf.put(grp._v_pathname + '/weightdata', pd.Series(heights))
                 color = _hexa(rects[0].get_facecolor())
                 label = cont.get_label()
                 grp._v_attrs['artistinfo'] = {

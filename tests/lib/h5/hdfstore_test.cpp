@@ -1080,3 +1080,58 @@ TEST(HDFStoreRead, arraysWithoutBloscComeBackWhole)
         EXPECT_TRUE(seen == values);
     }
 }
+
+// A series comes back as it was put, whatever its dtype and labels; get() reads it as pandas'
+// to_frame() does, and the one-column frames of earlier files read as series.
+TEST(HDFStoreSeries, roundTripsAndReadsEarlierFrames)
+{
+    TempDir dir;
+    const std::string path = dir.file("s.h5");
+    const std::vector<std::pair<std::string, frame::Series>> cases = {
+        {"a/xdata", frame::Series(frame::Column::float64({1.5, -2, 3}))},
+        {"b", frame::Series(frame::Column::object({Value("x"), Value(), Value("电流")}),
+                            Value("wedge"))},
+        {"c", frame::Series(frame::Column::int64({7, -1}), frame::Index::texts({"p", "q"}))},
+        {"d", frame::Series(frame::Column::boolean({0, 1}))},
+        {"e", frame::Series(frame::Column::datetime64({0, frame::NaT}), Value(4))},
+        {"f", frame::Series(frame::Column::float64({}))},
+        {"g", frame::Series(frame::Column::object({}))},
+        {"h", frame::Series(frame::Column::categorical(
+                  frame::Column::object({Value("u"), Value("v"), Value("u")})))},
+    };
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        for (const auto &[key, s] : cases)
+            store.put(key, s);
+        store.put("old", frame::Frame({frame::Column::float64({4, 5})}, frame::Index::range(1)));
+        store.put("wide", frame::Frame::fromMatrix(std::vector<double>{1, 2, 3, 4}, 2, 2));
+        store.close();
+    }
+    HDFStore store(path, HDFStore::Mode::Read);
+    for (const auto &[key, s] : cases) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(store.storer(key).textAttribute("pandas_type"), "series");
+        const frame::Series back = store.getSeries(key);
+        const frame::Column want =
+            key == "h" ? frame::Column::object({Value("u"), Value("v"), Value("u")}) : s.column();
+        EXPECT_EQ(back.dtype(), want.dtype());
+        EXPECT_EQ(back.column().values(), want.values());
+        EXPECT_EQ(back.index().values(), s.index().values());
+        EXPECT_EQ(back.name(), s.name());
+        const frame::Frame f = store.get(key);
+        ASSERT_EQ(f.columnCount(), 1u);
+        EXPECT_EQ(f.columns().at(0), s.name().isNone() ? Value(0) : s.name());
+        EXPECT_EQ(f.columnAt(0).values(), want.values());
+    }
+    const frame::Series old = store.getSeries("old");
+    EXPECT_EQ(old.column().toDoubles(), (std::vector<double>{4, 5}));
+    EXPECT_EQ(old.index().size(), 2u);
+    try {
+        store.getSeries("wide");
+        ADD_FAILURE() << "a two-column frame read as a series";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("'/wide' holds a frame of 2 columns"),
+                  std::string::npos)
+            << e.what();
+    }
+}

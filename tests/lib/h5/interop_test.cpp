@@ -96,6 +96,50 @@ TEST(H5Interop, interop_pandas_h5_read)
     ASSERT_EQ(test::runCommand(checkCommand("layout '" + path + "'"), &out), 0) << out;
 }
 
+// Series as pandas' put() writes them: pandas reads them back as Series with their values,
+// labels and names, and their nodes match those pandas writes, array by array.
+TEST(H5Interop, interop_pandas_series)
+{
+    TempDir dir;
+    const std::string path = dir.file("series.h5");
+    const std::vector<std::pair<std::string, frame::Series>> series = {
+        {"/fig/a0/line0/xdata", frame::Series(Column::float64({1.5, -0.0, 3}))},
+        {"/fig/a0/pie0/xdata",
+         frame::Series(Column::object({Value("open"), Value("µ∆"), Value()}))},
+        {"/counts", frame::Series(Column::int64({3, 1}), Index::texts({"a", "b"}), Value("n"))},
+        {"/flags", frame::Series(Column::boolean({1, 0, 1}))},
+        {"/narrow", frame::Series(Column::float32({0.5f}), Index::float64({2.5}), Value(3))},
+        {"/dates", frame::Series(Column::datetime64({1577836800000000000LL, frame::NaT}))},
+        {"/emptyf", frame::Series(Column::float64({}))},
+        {"/emptyo", frame::Series(Column::object({}))},
+    };
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        for (const auto &[key, s] : series)
+            store.put(key, s);
+        store.close();
+    }
+    std::string out;
+    ASSERT_EQ(test::runCommand(checkCommand("describe '" + path + "'"), &out), 0) << out;
+    const auto seen = nlohmann::json::parse(out);
+    for (const auto &[key, s] : series) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(seen["series"].contains(key)) << "pandas does not read a Series";
+        EXPECT_EQ(seen["series"][key]["storer"], "series");
+        const Value &name = s.name();
+        const nlohmann::json wantName = name.isNone() ? nlohmann::json::array({"none"})
+                                        : name.isInt()
+                                            ? nlohmann::json::array({"int", name.toInt()})
+                                            : nlohmann::json::array({"str", name.text()});
+        EXPECT_EQ(seen["series"][key]["name"], wantName);
+        const Index label = name.isNone()  ? Index::range(1)
+                            : name.isInt() ? Index(std::vector<int64_t>{name.toInt()})
+                                           : Index(ValueList{name});
+        expectFrameMatchesJson(Frame({s.column()}, label, s.index()), seen["frames"][key]);
+    }
+    ASSERT_EQ(test::runCommand(checkCommand("layout '" + path + "'"), &out), 0) << out;
+}
+
 // A store pandas wrote is read here and written again; pandas finds the copy equal, frames
 // (exact values, dtypes, index types) and attributes alike.
 TEST(H5Interop, interop_pandas_h5_write)
@@ -110,7 +154,10 @@ TEST(H5Interop, interop_pandas_h5_write)
         for (const std::string &name : in.root().attributeNames())
             copy.root().setAttribute(name, in.root().attribute(name));
         for (const std::string &key : in.keys()) {
-            copy.put(key, in.get(key));
+            if (in.storer(key).textAttribute("pandas_type") == "series")
+                copy.put(key, in.getSeries(key));
+            else
+                copy.put(key, in.get(key));
             Group from = in.storer(key);
             Group to = copy.storer(key);
             if (from.hasAttribute("metadata"))

@@ -1,11 +1,12 @@
 """pandas' and PyTables' view of a store, for the interop tests of src/lib/h5.
 
-describe PATH     JSON of every frame (as tools/oracles/h5_store.py describes them), the repr
-                  of every attribute of the root, the groups and the storers
-layout PATH       rewrites every frame of PATH with pandas and compares node by node (classes,
+describe PATH     JSON of every frame (as tools/oracles/h5_store.py describes them; a series
+                  as its one-column frame, with its name under "series"), the repr of every
+                  attribute of the root, the groups and the storers
+layout PATH       rewrites every frame and series of PATH with pandas and compares node by node (classes,
                   types, shapes, chunk shapes, filters, attributes); prints differences
-write PATH        a workbook-like store written by pandas
-compare A B       every frame and attribute of A equals that of B (assert_frame_equal)
+write PATH        a workbook-like store written by pandas, with a few series
+compare A B       every frame, series and attribute of A equals that of B
 """
 import json
 import os
@@ -60,7 +61,13 @@ def describe(path):
     with pd.HDFStore(path, "r") as st:
         out["keys"] = st.keys()
         for key in st.keys():
-            out["frames"][key] = describe_frame(st.get(key))
+            obj = st.get(key)
+            if isinstance(obj, pd.Series):
+                # A series as its one-column frame, with what only a series has beside it.
+                out.setdefault("series", {})[key] = {"name": cell(obj.name),
+                                                     "storer": st.get_storer(key).pandas_type}
+                obj = obj.to_frame()
+            out["frames"][key] = describe_frame(obj)
         for group in st._handle.walk_groups():
             out["attrs"][group._v_pathname] = user_attrs(group)
     return out
@@ -103,6 +110,17 @@ def layout(path):
                 sa, sb = node_summary(ga), node_summary(gb)
                 if sa != sb:
                     problems.append(f"{key}: ours {sa} pandas {sb}")
+                if gb._v_attrs.pandas_type == "series":
+                    if sorted(ga._v_children) != sorted(gb._v_children):
+                        problems.append(f"{key}: children ours {sorted(ga._v_children)} "
+                                        f"pandas {sorted(gb._v_children)}")
+                        continue
+                    for name in ("index", "values"):
+                        na = node_summary(ga._v_children[name])
+                        nb = node_summary(gb._v_children[name])
+                        if na != nb:
+                            problems.append(f"{key}/{name}: ours {na} pandas {nb}")
+                    continue
                 # Block order follows each frame's history in pandas; match blocks by items.
                 def blocks(g):
                     out = {}
@@ -153,6 +171,10 @@ def write(path):
         st.get_storer("Sheet1/df").attrs.metadata = {"filename": "x", "model": None,
                                                      "comments": "c", "k": [1.5, 2]}
         st.put("Sheet1/fitdata", pd.DataFrame(rng.standard_normal((4, 3))))
+        st.put("Series/x", pd.Series(rng.standard_normal(n)))
+        st.put("Series/labels", pd.Series(["open", "µ∆", None, ""], name="wedge"))
+        st.put("Series/count", pd.Series(np.arange(3, dtype=np.int64), index=["a", "b", "c"]))
+        st.put("Series/empty", pd.Series([], dtype=np.float64))
         st.put("Sheet1/pivot", df.pivot_table(values="B", index=pd.Index(
             [np.nan, -0.0, 0.0, 2.5, 1e20] * 10, name="Level"), aggfunc="sum"))
 
@@ -164,8 +186,14 @@ def compare(a, b):
             problems.append(f"keys {sa.keys()} vs {sb.keys()}")
         for key in sa.keys():
             try:
-                pd.testing.assert_frame_equal(sa.get(key), sb.get(key), check_exact=True,
-                                              check_index_type=True, check_column_type=True)
+                x, y = sa.get(key), sb.get(key)
+                if isinstance(x, pd.Series) or isinstance(y, pd.Series):
+                    if not (isinstance(x, pd.Series) and isinstance(y, pd.Series)):
+                        raise AssertionError(f"{type(x).__name__} vs {type(y).__name__}")
+                    pd.testing.assert_series_equal(x, y, check_exact=True, check_index_type=True)
+                else:
+                    pd.testing.assert_frame_equal(x, y, check_exact=True, check_index_type=True,
+                                                  check_column_type=True)
             except AssertionError as e:
                 problems.append(f"{key}: {e}")
         for ga in sa._handle.walk_groups():

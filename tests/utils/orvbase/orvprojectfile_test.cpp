@@ -847,7 +847,9 @@ TEST_F(Files, damagedContainersNameTheirFile)
 
 // A sample array whose layout message was tampered with is refused, naming the file and the
 // array, before a byte is read: an address of 0 or -8 would read the file's own header as
-// samples, one past the end or a wrong size bytes that are not the array's. Each case is also
+// samples, one past the end or a wrong size bytes that are not the array's, and an address
+// inside the file may still be a header's (the root group's, the array's own with this very
+// layout message) or the next sweep's samples. Each case is also
 // a seed of the container fuzzer (ORVANE_WRITE_SEEDS=<folder> writes them there).
 TEST_F(Files, sampleStorageIsCheckedAgainstTheFile)
 {
@@ -864,17 +866,29 @@ TEST_F(Files, sampleStorageIsCheckedAgainstTheFile)
             v[i] = float(i) + 0.25f;
         chs.set("Current", f32channel(v, "Current"));
         rec->set("sweep0", std::make_shared<OrvDataSweep>(chs, "sweep0"));
+        ChannelDict next;
+        for (float &x : v)
+            x += 100;
+        next.set("Current", f32channel(v, "Current"));
+        rec->set("sweep1", std::make_shared<OrvDataSweep>(next, "sweep1"));
         model.addDataItem(rec, "Data1");
         model.savedatafolder(good, "Folder1");
     }
     const std::string bytes = test::readFile(good);
     // The contiguous layout message (version 3, class 1): address, then 256 bytes of samples.
-    uint64_t address = 0;
+    uint64_t address = 0, rootHeader = 0, ownHeader = 0, nextSweep = 0;
     {
         h5::File hf = h5::File::open(good, false);
         const h5::Dataset d = hf.root().group("Data1").group("sweep0").dataset("Current");
+        const h5::Dataset d1 = hf.root().group("Data1").group("sweep1").dataset("Current");
         std::lock_guard lock(h5::libraryMutex());
         address = H5Dget_offset(d.id());
+        nextSweep = H5Dget_offset(d1.id());
+        H5O_info_t info;
+        ASSERT_GE(H5Oget_info2(d.id(), &info, H5O_INFO_BASIC), 0);
+        ownHeader = info.addr;
+        ASSERT_GE(H5Oget_info2(hf.root().id(), &info, H5O_INFO_BASIC), 0);
+        rootHeader = info.addr;
     }
     std::string message("\x03\x01", 2);
     for (int k = 0; k < 8; ++k)
@@ -903,6 +917,10 @@ TEST_F(Files, sampleStorageIsCheckedAgainstTheFile)
         {"compactclass", 1, std::string("\x00", 1)},
         {"chunkedclass", 1, std::string("\x02", 1)},
         {"virtualclass", 1, std::string("\x03", 1)},
+        {"roothead", 2, le(rootHeader)},
+        {"ownheader", 2, le(ownHeader)},
+        {"layoutmessage", 2, le(at)},
+        {"nextsweep", 2, le(nextSweep)},
     };
     const char *seeds = std::getenv("ORVANE_WRITE_SEEDS");
     for (const auto &c : cases) {
@@ -929,6 +947,11 @@ TEST_F(Files, sampleStorageIsCheckedAgainstTheFile)
             const std::string text = e.what();
             EXPECT_NE(text.find(file), std::string::npos) << text;
             EXPECT_NE(text.find("Current"), std::string::npos) << text;
+            if (std::string(c.name) == "nextsweep") {
+                EXPECT_NE(text.find("overlap the elements of '/Data1/sweep1/Current'"),
+                          std::string::npos)
+                    << text;
+            }
         }
         EXPECT_TRUE(model.project().at("Folder1").Data.empty());
     }

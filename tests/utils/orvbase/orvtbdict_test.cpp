@@ -282,6 +282,62 @@ TEST(OrvTbModelFiles, csvPerSheetAndMatVariables)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".Table1").size(), 0);
 }
 
+// A sheet of mixed cells becomes the cell variable scipy's savemat writes of it: ints as
+// int64, texts sized in characters with their UTF-8 bytes whole, floats and flags as they are.
+TEST(OrvTbModelFiles, matCellsAsScipyWritesThem)
+{
+    QTemporaryDir dir;
+    const std::string ours = dir.filePath("cells.mat").toStdString();
+    OrvTbModel book;
+    book.addsheet(
+        std::string("Sheet1"),
+        sheetOf(Frame::fromColumns({{Value("a"), Column::object({Value(1.5), Value(7)})},
+                                    {Value("b"), Column::object({Value("电流"), Value(true)})}})));
+    // A broken sequence is written as U+FFFD, never read past.
+    book.addsheet(std::string("Sheet2"),
+                  sheetOf(Frame::fromColumns(
+                      {{Value("c"), Column::object({Value(std::string("a\xE7") + "b")})}})));
+    book.to_mat(ours);
+    struct Cells {
+        mat_t *mat;
+        matvar_t *var;
+        explicit Cells(const std::string &path)
+            : mat(Mat_Open(path.c_str(), MAT_ACC_RDONLY)),
+              var(mat ? Mat_VarRead(mat, "Sheet1") : nullptr)
+        {
+        }
+        ~Cells()
+        {
+            Mat_VarFree(var);
+            if (mat)
+                Mat_Close(mat);
+        }
+    };
+    const Cells got(ours), want(test::dataPath("sheet/mat_cells.mat"));
+    ASSERT_TRUE(got.var && want.var);
+    ASSERT_EQ(got.var->class_type, MAT_C_CELL);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const matvar_t *g = Mat_VarGetCell(got.var, k), *w = Mat_VarGetCell(want.var, k);
+        ASSERT_TRUE(g && w);
+        EXPECT_EQ(g->class_type, w->class_type);
+        EXPECT_EQ(g->dims[0], w->dims[0]);
+        EXPECT_EQ(g->dims[1], w->dims[1]);
+        EXPECT_EQ(g->isLogical, w->isLogical);
+        ASSERT_EQ(g->nbytes, w->nbytes);
+        EXPECT_EQ(std::string(static_cast<const char *>(g->data), g->nbytes),
+                  std::string(static_cast<const char *>(w->data), w->nbytes));
+    }
+    matvar_t *broken = Mat_VarRead(got.mat, "Sheet2");
+    ASSERT_TRUE(broken);
+    const matvar_t *text = Mat_VarGetCell(broken, 0);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->dims[1], 3u);
+    EXPECT_EQ(std::string(static_cast<const char *>(text->data), text->nbytes), "a\xEF\xBF\xBD"
+                                                                                "b");
+    Mat_VarFree(broken);
+}
+
 TEST(OrvTbModelFiles, orvtbRoundTripKeepsCategoryColumnAndFitData)
 {
     QTemporaryDir dir;

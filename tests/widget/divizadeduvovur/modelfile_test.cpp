@@ -367,8 +367,8 @@ TEST(ModelFile, layoutOneRecordsNamingOtherGlobalsAreRefused)
     }
 }
 
-// PyTables opens what we write: the described nodes, attributes in order and their types,
-// plain uncompressed arrays.
+// PyTables opens what we write: the described nodes, groups set to blosc level 9, attributes
+// in order and their types, plain uncompressed arrays.
 TEST(ModelFile, interop_pytables_orvmd_read)
 {
     const std::string dir = test::scratchDir("interop");
@@ -382,8 +382,10 @@ TEST(ModelFile, interop_pytables_orvmd_read)
         << out;
     const json got = json::parse(out);
     const json &nodes = got["nodes"];
-    EXPECT_EQ(nodes["/rawdata"]["class"], "GROUP");
-    EXPECT_EQ(nodes["/resdata"]["class"], "GROUP");
+    for (const char *group : {"/rawdata", "/resdata"}) {
+        EXPECT_EQ(nodes[group]["class"], "GROUP");
+        EXPECT_EQ(nodes[group]["groupfilters"], json::array({"blosc", 9, true})) << group;
+    }
     for (const char *array : {"/rawdata/rawdata", "/rawdata/fitdata"}) {
         EXPECT_EQ(nodes[array]["class"], "ARRAY");
         EXPECT_EQ(nodes[array]["shape"], json::array({3000}));

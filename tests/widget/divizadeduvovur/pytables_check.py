@@ -1,5 +1,5 @@
 """Prints, as JSON, what PyTables 3.7 sees in a toolbox model file: node classes, array
-shapes and dtypes, the user attributes of /rawdata with their Python types, and the first
+shapes and dtypes, the filter setting of groups, the user attributes of /rawdata with their Python types, and the first
 cells of the result and info tables."""
 import json
 import sys
@@ -15,6 +15,10 @@ with tables.open_file(sys.argv[1], "r") as h5:
             entry["dtype"] = str(node.dtype)
             entry["filters"] = node.filters.complevel
             entry["chunkshape"] = node.chunkshape
+        else:
+            # The filter setting a group hands its new children, as PyTables reads it back.
+            f = node._v_filters
+            entry["groupfilters"] = [f.complib, f.complevel, bool(f.shuffle)]
         out["nodes"][node._v_pathname] = entry
     raw = h5.root.rawdata
     for name in raw._v_attrs._f_list("user"):

@@ -1,11 +1,26 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 
+#include "apps/visualization/orvfig/artist/orvbarpatch.h"
+#include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvcolormesh.h"
 #include "apps/visualization/orvfig/artist/orvcontour.h"
 #include "apps/visualization/orvfig/artist/orvcontourfill.h"
 #include "apps/visualization/orvfig/artist/orvellipse.h"
+#include "apps/visualization/orvfig/artist/orvevplot.h"
+#include "apps/visualization/orvfig/artist/orvframedhist.h"
+#include "apps/visualization/orvfig/artist/orvheatmap.h"
+#include "apps/visualization/orvfig/artist/orvhist2d.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/artist/orvimshow.h"
+#include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
+#include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvscatterkde.h"
+#include "apps/visualization/orvfig/artist/orvstackpg.h"
+#include "apps/visualization/orvfig/artist/orvstem.h"
+#include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/artist3d/orvline3d.h"
 #include "apps/visualization/orvfig/artist3d/orvscatter3d.h"
 #include "apps/visualization/orvfig/artist3d/orvsurface.h"
@@ -145,6 +160,142 @@ void Artistobj::registerKind(ArtistKind kind)
 {
     table();
     install(std::move(kind));
+}
+
+namespace {
+
+// Draws the new wrapper and hands it back; nothing is registered, so a failure leaves nothing
+// to undo.
+template <class W> std::shared_ptr<W> drawn(std::shared_ptr<W> w)
+{
+    w->create();
+    return w;
+}
+
+} // namespace
+
+std::shared_ptr<OrvBoxPatch> Artistobj::createbox(std::shared_ptr<const frame::Frame> plotdata,
+                                                  plot::Axes *ax,
+                                                  std::vector<std::string> longnames,
+                                                  std::string name)
+{
+    return drawn(std::make_shared<OrvBoxPatch>(std::move(name), std::move(plotdata), ax,
+                                               std::move(longnames)));
+}
+
+std::shared_ptr<OrvBarpatch>
+Artistobj::createbarpatch(std::shared_ptr<const BarData> plotdata, plot::Axes *ax,
+                          std::vector<std::string> xnames, std::vector<std::string> ynames,
+                          std::string name, bool stacked, std::string orientation)
+{
+    return drawn(std::make_shared<OrvBarpatch>(std::move(name), std::move(plotdata), ax, stacked,
+                                               std::move(orientation), std::move(ynames),
+                                               std::move(xnames)));
+}
+
+std::shared_ptr<OrvContourfill> Artistobj::createcontour(std::shared_ptr<const ZData> plotdata,
+                                                         plot::Axes *ax, std::string name)
+{
+    return drawn(std::make_shared<OrvContourfill>(std::move(name), std::move(plotdata), ax));
+}
+
+std::shared_ptr<OrvEvent> Artistobj::createevent(std::shared_ptr<EventData> plotdata,
+                                                 plot::Axes *ax, std::vector<std::string> longnames)
+{
+    return drawn(std::make_shared<OrvEvent>("ev1", std::move(plotdata), ax, std::move(longnames)));
+}
+
+std::shared_ptr<OrvFrmeHist>
+Artistobj::createframedhist(std::shared_ptr<const frame::Frame> plotdata, plot::Axes *ax,
+                            std::string name)
+{
+    return drawn(std::make_shared<OrvFrmeHist>(std::move(name), std::move(plotdata), ax));
+}
+
+std::shared_ptr<OrvHeatmap> Artistobj::createheatmap(std::shared_ptr<frame::Frame> plotdata,
+                                                     plot::Axes *ax, std::string name)
+{
+    return drawn(std::make_shared<OrvHeatmap>(std::move(name), std::move(plotdata), ax));
+}
+
+std::shared_ptr<OrvHist2d> Artistobj::createhist2d(std::shared_ptr<const XYData> plotdata,
+                                                   plot::Axes *ax, NamePair longnames,
+                                                   std::string name)
+{
+    return drawn(std::make_shared<OrvHist2d>(std::move(name), std::move(plotdata), ax, Value(),
+                                             std::move(longnames)));
+}
+
+std::shared_ptr<OrvImshow> Artistobj::createimshow(std::shared_ptr<const ZData> plotdata,
+                                                   plot::Axes *ax, std::string name)
+{
+    return drawn(std::make_shared<OrvImshow>(std::move(name), std::move(plotdata), ax));
+}
+
+std::shared_ptr<OrvKDEPolygons> Artistobj::createkde(std::shared_ptr<const frame::Frame> plotdata,
+                                                     plot::Axes *ax,
+                                                     std::vector<std::string> longnames,
+                                                     std::vector<std::string> units,
+                                                     std::string name)
+{
+    return drawn(std::make_shared<OrvKDEPolygons>(std::move(name), std::move(plotdata), ax,
+                                                  std::move(longnames), std::move(units)));
+}
+
+std::shared_ptr<OrvLine2dfill> Artistobj::createerrorband(std::shared_ptr<XYErrData> plotdata,
+                                                          plot::Axes *ax, NamePair longnames,
+                                                          NamePair units, std::string name)
+{
+    return drawn(std::make_shared<OrvLine2dfill>(std::move(name), std::move(plotdata), ax,
+                                                 std::move(longnames), std::move(units)));
+}
+
+std::shared_ptr<OrvColormesh> Artistobj::createpcolor(OrvArrayPtr plotdata, plot::Axes *ax,
+                                                      std::string name)
+{
+    return drawn(std::make_shared<OrvColormesh>(std::move(name), std::move(plotdata), ax));
+}
+
+std::shared_ptr<OrvPie> Artistobj::createpie(std::shared_ptr<const PieData> plotdata,
+                                             plot::Axes *ax, Value initparm, std::string name)
+{
+    return drawn(std::make_shared<OrvPie>(std::move(name), std::move(plotdata), ax, Value(),
+                                          std::move(initparm)));
+}
+
+std::shared_ptr<OrvScatterKDE> Artistobj::createkdescatter(std::shared_ptr<KdeScatterData> plotdata,
+                                                           plot::Axes *ax, NamePair longnames,
+                                                           NamePair units, std::string name)
+{
+    return drawn(std::make_shared<OrvScatterKDE>(std::move(name), std::move(plotdata), ax,
+                                                 std::move(longnames), std::move(units)));
+}
+
+std::shared_ptr<OrvStackPg> Artistobj::createstack(const Value & /*self*/,
+                                                   std::shared_ptr<StackData> plotdata,
+                                                   plot::Axes *ax, std::vector<std::string> ynames,
+                                                   std::string name)
+{
+    return drawn(
+        std::make_shared<OrvStackPg>(std::move(name), std::move(plotdata), ax, std::move(ynames)));
+}
+
+std::shared_ptr<OrvStem> Artistobj::createstem(std::shared_ptr<const XYData> plotdata,
+                                               plot::Axes *ax, NamePair longnames, NamePair units,
+                                               std::string linefmt, std::string name)
+{
+    return drawn(std::make_shared<OrvStem>(std::move(name), std::move(plotdata), ax,
+                                           std::move(longnames), std::move(units), Value(),
+                                           std::move(linefmt)));
+}
+
+std::shared_ptr<OrvViolin> Artistobj::createviolin(std::shared_ptr<const frame::Frame> plotdata,
+                                                   plot::Axes *ax,
+                                                   std::vector<std::string> longnames,
+                                                   std::string name)
+{
+    return drawn(std::make_shared<OrvViolin>(std::move(name), std::move(plotdata), ax, Value(),
+                                             std::move(longnames)));
 }
 
 std::shared_ptr<OrvLine2d> Artistobj::createline2d(std::shared_ptr<XYData> plotdata, plot::Axes *ax,

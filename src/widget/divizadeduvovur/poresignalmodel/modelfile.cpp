@@ -7,6 +7,7 @@
 #include "lib/h5/hdfstore.h"
 #include "lib/h5/plainarray.h"
 #include "lib/value/pickle.h"
+#include "utils/orvbase/orvstorage.h"
 #include "widget/divizadeduvovur/poresignalmodel/pandaspickle.h"
 
 #include <algorithm>
@@ -126,7 +127,9 @@ void SignalModel::savemodelv2(const std::string &savefilename) const
 
     h5::HDFStore store(savefilename, h5::HDFStore::Mode::Write);
     h5::Group root = store.root();
+    // Both groups carry the file's filter setting, blosc level 9, as PyTables records it.
     h5::Group raw = root.createGroup("rawdata");
+    raw.setAttribute("FILTERS", Value(int64_t(kBlosc9Filters)));
     const Samples &samples = rawdata();
     h5::writeArray(raw, "rawdata", std::span<const double>(*samples), {samples->size()});
     // A two-column fit is one samples x 2 array, as the analysis holds it.
@@ -144,6 +147,7 @@ void SignalModel::savemodelv2(const std::string &savefilename) const
     raw.setAttribute("attrcomments", attrinfo.at("comments"));
     if (restable) {
         h5::Group res = root.createGroup("resdata");
+        res.setAttribute("FILTERS", Value(int64_t(kBlosc9Filters)));
         // One float64 matrix: flags and counters as 0/1 and numbers, as numpy's common type.
         const std::vector<double> cells = restable->toDoubles();
         h5::writeArray(res, "restable", std::span<const double>(cells),

@@ -33,6 +33,16 @@ void putNumberedColumns(h5::HDFStore &hf, const std::string &key, const frame::F
     hf.put(key, frame::Frame::fromColumns(std::move(cols)));
 }
 
+void putLabelledBlock(h5::HDFStore &hf, const std::string &key, const frame::Frame &block)
+{
+    // Repeated labels cannot be stored in fixed format: numbered, the block still saves.
+    if (!block.columns().isUnique()) {
+        putNumberedColumns(hf, key, block);
+        return;
+    }
+    hf.put(key, block);
+}
+
 FigArtist::FigArtist(std::string name_, plot::Axes *ax, const Value &plotparm)
     : name(std::move(name_)), m_ax(ax), m_plotparm(checkedParm(plotparm))
 {

@@ -207,6 +207,9 @@ protected:
 
 // A data block stored under `key` with its columns labelled 0, 1, ... as the plotters read it.
 void putNumberedColumns(h5::HDFStore &hf, const std::string &key, const frame::Frame &block);
+// A data block stored under `key` with its own row and column labels (a sheet block keeps its
+// headers); numbered as above only when its column labels repeat.
+void putLabelledBlock(h5::HDFStore &hf, const std::string &key, const frame::Frame &block);
 
 // The whole of `s` written to stdout on one line, as the wrappers report failures.
 void printMessage(const std::string &s);

@@ -364,17 +364,16 @@ void OrvBarpatch::parmsetter(const Value &newparm)
 void OrvBarpatch::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     const BarData &d = *m_data;
-    std::vector<frame::Column> xcol;
+    frame::Column xcol;
     if (d.numeric) {
-        xcol.push_back(frame::Column::float64(d.xnum));
+        xcol = frame::Column::float64(d.xnum);
     } else {
         ValueList cats;
         for (const std::string &s : d.xcat)
             cats.push_back(s);
-        xcol.push_back(frame::Column::fromValues(cats));
+        xcol = frame::Column::fromValues(cats);
     }
-    hf.put(artistgroup.path() + "/xdata",
-           frame::Frame(std::move(xcol), frame::Index::range(1), frame::Index::range(d.size())));
+    hf.put(artistgroup.path() + "/xdata", frame::Series(std::move(xcol)));
     hf.put(artistgroup.path() + "/ydata", seriesTable(d.y, d.size()));
     if (d.yerr)
         hf.put(artistgroup.path() + "/yerrdata", seriesTable(*d.yerr, d.size()));

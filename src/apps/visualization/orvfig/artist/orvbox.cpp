@@ -251,7 +251,7 @@ void OrvBoxPatch::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     if (!m_z)
         throw std::logic_error(name + ": the box plot has no data block to save");
-    putNumberedColumns(hf, artistgroup.path() + "/zdata", *m_z);
+    putLabelledBlock(hf, artistgroup.path() + "/zdata", *m_z);
 }
 
 std::vector<std::string> OrvBoxPatch::savedKeys() const

@@ -117,8 +117,8 @@ void OrvColormesh::restyle(const ValueDict &p, const MappedLook &look)
 void OrvColormesh::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     putZData(hf, artistgroup.path() + "/zdata", *m_mesh->z);
-    putColumn(hf, artistgroup.path() + "/xdata", frame::Column::fromValues(m_mesh->x));
-    putColumn(hf, artistgroup.path() + "/ydata", frame::Column::fromValues(m_mesh->y));
+    hf.put(artistgroup.path() + "/xdata", frame::Series(frame::Column::fromValues(m_mesh->x)));
+    hf.put(artistgroup.path() + "/ydata", frame::Series(frame::Column::fromValues(m_mesh->y)));
 }
 
 void OrvColormesh::saveOwn(ValueDict &info) const

@@ -176,9 +176,9 @@ void OrvHistPatch::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     const std::string path = artistgroup.path();
     const std::vector<double> &y = ydata();
-    hf.put(path + "/ydata", frame::Frame::fromMatrix(y, y.size(), 1));
+    hf.put(path + "/ydata", frame::Series(frame::Column::float64(y)));
     if (const auto w = weightdata())
-        hf.put(path + "/weightdata", frame::Frame::fromMatrix(*w, w->size(), 1));
+        hf.put(path + "/weightdata", frame::Series(frame::Column::float64(*w)));
 }
 
 std::vector<std::string> OrvHistPatch::savedKeys() const

@@ -210,15 +210,8 @@ void OrvPie::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
     ValueList labels;
     for (const std::string &s : m_data->x)
         labels.push_back(s);
-    std::vector<frame::Column> x;
-    x.push_back(frame::Column::fromValues(labels));
-    std::vector<frame::Column> y;
-    y.push_back(frame::Column::float64(m_data->y));
-    const size_t n = m_data->y.size();
-    hf.put(artistgroup.path() + "/xdata",
-           frame::Frame(std::move(x), frame::Index::range(1), frame::Index::range(n)));
-    hf.put(artistgroup.path() + "/ydata",
-           frame::Frame(std::move(y), frame::Index::range(1), frame::Index::range(n)));
+    hf.put(artistgroup.path() + "/xdata", frame::Series(frame::Column::fromValues(labels)));
+    hf.put(artistgroup.path() + "/ydata", frame::Series(frame::Column::float64(m_data->y)));
 }
 
 std::vector<std::string> OrvPie::savedKeys() const

@@ -62,7 +62,7 @@ void OrvStackPg::plot()
 
 void OrvStackPg::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
-    hf.put(artistgroup.path() + "/xdata", float64Block({&m_data->x}, m_data->x.size()));
+    hf.put(artistgroup.path() + "/xdata", frame::Series(frame::Column::float64(m_data->x)));
     hf.put(artistgroup.path() + "/ydata", float64Block(m_data->y, m_data->x.size()));
 }
 

@@ -243,7 +243,7 @@ void OrvViolin::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
     if (!m_z)
         throw std::logic_error(name + ": the violins have no data block to save");
-    putNumberedColumns(hf, artistgroup.path() + "/zdata", *m_z);
+    putLabelledBlock(hf, artistgroup.path() + "/zdata", *m_z);
 }
 
 void OrvViolin::saveOwn(ValueDict &info) const

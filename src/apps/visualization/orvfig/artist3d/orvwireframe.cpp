@@ -78,10 +78,8 @@ void GridField::save(h5::HDFStore &hf, const h5::Group &artistgroup, const std::
     if (!z)
         throw std::logic_error(who + " has no data to save");
     putZData(hf, artistgroup.path() + "/zdata", *z);
-    hf.put(artistgroup.path() + "/xdata",
-           frame::Frame({frame::Column::float64(x)}, frame::Index::range(1)));
-    hf.put(artistgroup.path() + "/ydata",
-           frame::Frame({frame::Column::float64(y)}, frame::Index::range(1)));
+    hf.put(artistgroup.path() + "/xdata", frame::Series(frame::Column::float64(x)));
+    hf.put(artistgroup.path() + "/ydata", frame::Series(frame::Column::float64(y)));
 }
 
 void GridField::saveInfo(ValueDict &info) const

@@ -266,7 +266,8 @@ TEST_F(Box, roundTripKeepsOptionsAndLookWithoutAsking)
         EXPECT_EQ(b2->longnames(), names());
         EXPECT_EQ(b2->artist().medians.front()->linewidth, 2.5);
         EXPECT_EQ(b2->artist().boxes.front()->x, box->artist().boxes.front()->x);
-        EXPECT_EQ(b2->zdata()->columnCount(), 3u);
+        // The sheet block keeps its headers in the file.
+        EXPECT_EQ(b2->zdata()->columns().values(), block()->columns().values());
     });
     EXPECT_TRUE(asker.asked.empty());
 }
@@ -373,6 +374,7 @@ TEST_F(Violin, roundTripKeepsTheLook)
         EXPECT_EQ(v2->longnames(), names());
         EXPECT_EQ(v2->artist()[2].cpoint->markersize, 7.0);
         EXPECT_EQ(v2->artist()[1].pygon->x, v->artist()[1].pygon->x);
+        EXPECT_EQ(v2->zdata()->columns().values(), block()->columns().values());
     });
 }
 

@@ -1,5 +1,20 @@
+#include "apps/visualization/orvfig/artist/orvbarpatch.h"
+#include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvcolormesh.h"
+#include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvframedhist.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
+#include "apps/visualization/orvfig/artist/orvpie.h"
+#include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvstackpg.h"
+#include "apps/visualization/orvfig/artist/orvstem.h"
+#include "apps/visualization/orvfig/artist/orvviolin.h"
+#include "apps/visualization/orvfig/artist3d/orvsurface.h"
+#include "apps/visualization/orvfig/artist3d/orvwireframe.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 
 #include "support/testsupport.h"
@@ -8,6 +23,12 @@
 #include <nlohmann/json.hpp>
 
 #include <QTemporaryDir>
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -363,4 +384,227 @@ TEST(FigureFile, interop_pandas_orvfig)
     EXPECT_EQ(l1->artist()->color, plot::toRgba("#ff7f0e"));
     EXPECT_EQ(l1->plotparm().dict().at("linewidth"), Value(2.0));
     EXPECT_EQ(back.parm.at("figprops").dict().keys(), src.store.parm.at("figprops").dict().keys());
+}
+
+namespace {
+
+// One artist of each kind that stores a series: a bar set, a stacked area, a weighted
+// histogram, a pie, a colour mesh, a surface and a wireframe, each on axes of its own.
+struct SeriesKinds {
+    plot::Figure figure;
+    Figurestore store{&figure};
+
+    SeriesKinds()
+    {
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        for (int i = 0; i < 3; ++i)
+            asker.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                             {"ylabel", "RowIndex"},
+                                             {"annot", false},
+                                             {"fmt", ".2g"},
+                                             {"trs", false}});
+        store.gs = figure.add_gridspec(2, 4);
+        std::vector<plot::Axes *> axes;
+        for (int i = 0; i < 7; ++i) {
+            const bool three = i >= 5;
+            plot::Axes *ax = figure.add_subplot(store.gs->cell(i / 4, i % 4), three ? "3d" : "");
+            store.addaxs(ax, "ax" + std::to_string(i),
+                         three ? std::optional<std::string>("3d") : std::nullopt,
+                         cell(i / 4, i % 4));
+            axes.push_back(ax);
+        }
+        const auto sheet = OrvArray::fromMatrix(std::vector<double>{1, 2, 3, 4, 5, 6}, 2, 3);
+        std::vector<std::shared_ptr<FigArtist>> made = {
+            std::make_shared<OrvBarpatch>(
+                "barpatch1",
+                std::make_shared<const BarData>(BarData{false, {}, {"a", "电流"}, {{1, 2}}, {}}),
+                axes[0], false, "vertical", std::vector<std::string>{"n"},
+                std::vector<std::string>{"Item"}),
+            std::make_shared<OrvStackPg>(
+                "stack0", std::make_shared<StackData>(StackData{{0, 1, 2}, {{1, 2, 3}, {2, 2, 1}}}),
+                axes[1], std::vector<std::string>{"p", "q"}),
+            std::make_shared<OrvHistPatch>(
+                "hist0",
+                std::make_shared<HistData>(HistData{{1, 2, 2, 3}, std::vector<double>{1, 1, 2, 1}}),
+                axes[2], "Dwell", "ms"),
+            std::make_shared<OrvPie>(
+                "pie0", std::make_shared<const PieData>(PieData{{"open", "shut"}, {3, 2}}), axes[3],
+                Value(),
+                Value(ValueDict{{"explode", Value::list({0, 0})},
+                                {"autopct", "%1.1f%%"},
+                                {"pctdistance", 0.6},
+                                {"labeldistance", 1.1},
+                                {"startangle", 90},
+                                {"radius", 1},
+                                {"shadow", false},
+                                {"normalize", true}})),
+            std::make_shared<OrvColormesh>("mesh1", sheet, axes[4]),
+            std::make_shared<OrvSurface>("surface0", sheet, axes[5]),
+            std::make_shared<Orvwireframe>("wf0", sheet, axes[6]),
+        };
+        for (size_t i = 0; i < made.size(); ++i) {
+            made[i]->create();
+            store.addartist("ax" + std::to_string(i), made[i]->name, made[i]);
+        }
+        // A pie's axes have no ticks to read.
+        for (int i = 0; i < 7; ++i)
+            if (i != 3)
+                store.get_axparm("ax" + std::to_string(i));
+        store.getfigureparm();
+    }
+
+    void save(const std::string &path)
+    {
+        writeOrvfig(path, "1.0", "Figure 1", [this](h5::HDFStore &hf, h5::Group &g) {
+            getsavefigIO(hf, g, store, "UserDesigned", Value(ValueDict{{"itemname", "f1"}}));
+        });
+    }
+};
+
+// The kinds that store tables: a line, an error band, a stem plot, an event raster, a box
+// plot, a framed histogram, a violin and a scatter, each on axes of its own.
+struct TableKinds {
+    plot::Figure figure;
+    Figurestore store{&figure};
+
+    TableKinds()
+    {
+        store.gs = figure.add_gridspec(2, 4);
+        std::vector<plot::Axes *> axes;
+        for (int i = 0; i < 8; ++i) {
+            plot::Axes *ax = figure.add_subplot(store.gs->cell(i / 4, i % 4));
+            store.addaxs(ax, "ax" + std::to_string(i), std::nullopt, cell(i / 4, i % 4));
+            axes.push_back(ax);
+        }
+        const auto xy = std::make_shared<XYData>(XYData{{0, 1, 2, 3}, {1, 3, 2, 5}});
+        const auto block = std::make_shared<const frame::Frame>(
+            frame::Frame::fromColumns({{Value("open"), frame::Column::float64({1, 2, 2, 3, 5})},
+                                       {Value("shut"), frame::Column::float64({2, 4, 4, 6, 9})}}));
+        const std::vector<std::string> names{"open", "shut"};
+        auto event = std::make_shared<OrvEvent>(
+            "ev1", std::make_shared<EventData>(EventData{{{1, 2}, {3, 4}}}), axes[3], names);
+        event->setOrientation("horizontal");
+        std::vector<std::shared_ptr<FigArtist>> made = {
+            std::make_shared<OrvLine2d>("line0", xy, axes[0]),
+            std::make_shared<OrvLine2dfill>(
+                "errfill0",
+                std::make_shared<XYErrData>(
+                    XYErrData{xy->x, xy->y, std::vector<double>{0.1, 0.2, 0.1, 0.3}}),
+                axes[1]),
+            std::make_shared<OrvStem>("stem0", xy, axes[2]),
+            event,
+            std::make_shared<OrvBoxPatch>(
+                "box1", block, axes[4], names, Value(),
+                Value(ValueDict{{"notch", false}, {"showmeans", false}, {"vert", true}})),
+            std::make_shared<OrvFrmeHist>("qm1", block, axes[5]),
+            std::make_shared<OrvViolin>("violin0", block, axes[6], Value(), names),
+            std::make_shared<OrvScatter>("sc0", xy, axes[7]),
+        };
+        for (size_t i = 0; i < made.size(); ++i) {
+            made[i]->create();
+            store.addartist("ax" + std::to_string(i), made[i]->name, made[i]);
+            store.get_axparm("ax" + std::to_string(i));
+        }
+        store.getfigureparm();
+    }
+};
+
+// Every artist of `path` is back with the data it was saved with.
+void expectSeriesKindsOpen(const std::string &path)
+{
+    h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+    plot::Figure figure;
+    Figurestore back(&figure);
+    StoreHost host(back);
+    testing::internal::CaptureStdout();
+    loadfig(hf, figureGroups(hf).at(0).second, host);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::vector<std::pair<std::string, std::string>> artists = {
+        {"ax0", "barpatch1"}, {"ax1", "stack0"},   {"ax2", "hist0"}, {"ax3", "pie0"},
+        {"ax4", "mesh1"},     {"ax5", "surface0"}, {"ax6", "wf0"}};
+    for (const auto &[ax, name] : artists)
+        EXPECT_EQ(back.ax_artistlist(ax), std::vector<std::string>{name}) << ax;
+    if (::testing::Test::HasFailure())
+        return;
+    auto bars = std::dynamic_pointer_cast<OrvBarpatch>(back.getartist("ax0", "barpatch1"));
+    EXPECT_EQ(bars->data()->xcat, (std::vector<std::string>{"a", "电流"}));
+    auto stack = std::dynamic_pointer_cast<OrvStackPg>(back.getartist("ax1", "stack0"));
+    EXPECT_EQ(stack->data()->x, (std::vector<double>{0, 1, 2}));
+    auto hist = std::dynamic_pointer_cast<OrvHistPatch>(back.getartist("ax2", "hist0"));
+    EXPECT_EQ(hist->ydata(), (std::vector<double>{1, 2, 2, 3}));
+    EXPECT_EQ(hist->weightdata(), (std::vector<double>{1, 1, 2, 1}));
+    auto pie = std::dynamic_pointer_cast<OrvPie>(back.getartist("ax3", "pie0"));
+    EXPECT_EQ(pie->data()->x, (std::vector<std::string>{"open", "shut"}));
+    EXPECT_EQ(pie->data()->y, (std::vector<double>{3, 2}));
+}
+
+std::string layoutsScript()
+{
+    return test::python() + " '" + std::string(ORVANE_FIGURE_LAYOUTS_SCRIPT) + "' ";
+}
+
+} // namespace
+
+// pandas reads the nodes the seven kinds store as series as Series (one dimension, rows
+// 0..n-1, blosc level 9), their tables and those of the other kinds as frames; a file whose
+// series pandas put itself, and an earlier file holding them as one-column frames, open whole.
+TEST(FigureFile, interop_pandas_figure_layouts)
+{
+    QTemporaryDir dir;
+    const std::string ours = dir.filePath("ours.orvfig").toStdString();
+    SeriesKinds src;
+    src.save(ours);
+    std::string out;
+    ASSERT_EQ(test::runCommand(layoutsScript() + "check '" + ours + "'", &out), 0) << out;
+    const auto j = nlohmann::json::parse(out);
+    EXPECT_EQ(j["problems"], nlohmann::json::array()) << j["problems"].dump(1);
+    EXPECT_EQ(j["nodes"].size(), 17u) << j["nodes"].dump(1);
+    expectSeriesKindsOpen(ours);
+    {
+        const std::string tables = dir.filePath("tables.orvfig").toStdString();
+        TableKinds kinds;
+        writeOrvfig(tables, "1.0", "Figure 1", [&](h5::HDFStore &hf, h5::Group &g) {
+            getsavefigIO(hf, g, kinds.store, "UserDesigned", Value(ValueDict{{"itemname", "f2"}}));
+        });
+        ASSERT_EQ(test::runCommand(layoutsScript() + "check '" + tables + "'", &out), 0) << out;
+        const auto t = nlohmann::json::parse(out);
+        EXPECT_EQ(t["problems"], nlohmann::json::array()) << t["problems"].dump(1);
+        EXPECT_EQ(t["nodes"].size(), 8u) << t["nodes"].dump(1);
+    }
+    for (const char *layout : {"series", "frames"}) {
+        SCOPED_TRACE(layout);
+        const std::string theirs = dir.filePath(QString(layout) + ".orvfig").toStdString();
+        ASSERT_EQ(
+            test::runCommand(layoutsScript() + layout + " '" + ours + "' '" + theirs + "'", &out),
+            0)
+            << out;
+        expectSeriesKindsOpen(theirs);
+        // ORVANE_WRITE_FIXTURES=<folder> keeps them as the fixtures of the test below (gzip
+        // them: PyTables gives each object array a megabyte).
+        if (const char *keep = std::getenv("ORVANE_WRITE_FIXTURES"))
+            std::filesystem::copy_file(theirs, std::string(keep) + "/layouts_" + layout + ".orvfig",
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// The same two files, kept: a figure whose series pandas put and one of the earlier layout
+// open whole without pandas at hand.
+TEST(FigureFile, seriesAndEarlierFramesOpenWhole)
+{
+    QTemporaryDir dir;
+    for (const char *layout : {"series", "frames"}) {
+        SCOPED_TRACE(layout);
+        const std::string name = std::string("layouts_") + layout + ".orvfig";
+        gzFile in = gzopen(test::dataPath("figure/" + name + ".gz").c_str(), "rb");
+        ASSERT_TRUE(in);
+        std::string bytes;
+        char buf[65536];
+        for (int n; (n = gzread(in, buf, sizeof buf)) > 0;)
+            bytes.append(buf, size_t(n));
+        gzclose(in);
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        expectSeriesKindsOpen(path);
+    }
 }
