@@ -446,8 +446,8 @@ void DrawnSettingsTest::everyOfferedTickerIsAccepted()
         {"LogLocator", R"({"numticks": 5, "base": 10})"},
         {"SymmetricalLogLocator", R"({"numticks": 15, "base": 10, "linthresh": 1.0})"},
         {"FixedLocator", R"({"nbins": null})"}};
-    const std::map<std::string, const char *> minorParams{
-        {"LinearLocator", R"({"numticks": 5})"}, {"MaxNLocator", R"({"nbins": 5})"}};
+    const std::map<std::string, const char *> minorParams{{"LinearLocator", R"({"numticks": 5})"},
+                                                          {"MaxNLocator", R"({"nbins": 5})"}};
     const std::map<std::string, const char *> formatterParams{
         {"StrMethodFormatter", R"({"fmt": "{x:.1f}"})"},
         {"EngFormatter", R"({"unit": "A", "sep": " "})"},
@@ -526,11 +526,16 @@ void DrawnSettingsTest::threeDLabelFontsAndPadsAreDrawn_data()
 {
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("changes");
-    QTest::newRow("z label weight") << "zaxisparm" << R"({"fontweight_zl": "bold"})";
-    QTest::newRow("z label family") << "zaxisparm" << R"({"fontname_zl": "DejaVu Serif"})";
-    QTest::newRow("z label pad") << "zaxisparm" << R"({"pad_zl": 20.0})";
-    QTest::newRow("x tick style") << "xaxisparm" << R"({"fontstyle_xtl": "italic"})";
-    QTest::newRow("y tick weight") << "yaxisparm" << R"({"fontweight_ytl": "bold"})";
+    QTest::newRow("z label weight") << "zaxisparm"
+                                    << R"({"fontweight_zl": "bold"})";
+    QTest::newRow("z label family") << "zaxisparm"
+                                    << R"({"fontname_zl": "DejaVu Serif"})";
+    QTest::newRow("z label pad") << "zaxisparm"
+                                 << R"({"pad_zl": 20.0})";
+    QTest::newRow("x tick style") << "xaxisparm"
+                                  << R"({"fontstyle_xtl": "italic"})";
+    QTest::newRow("y tick weight") << "yaxisparm"
+                                   << R"({"fontweight_ytl": "bold"})";
 }
 
 void DrawnSettingsTest::threeDLabelFontsAndPadsAreDrawn()
