@@ -618,7 +618,14 @@ private slots:
         const std::string path =
             dir.filePath(QString::fromStdString(figtype) + ".orvfig").toStdString();
         made.win->exportorvfig(path);
-        const Value before = shape(*made.win);
+        // The file keeps the drawn margins as set ones (unless they are the plot's own), and
+        // the reopened figure reads them back as set.
+        const Value &kept = made.win->setupio->parm.at("figprops");
+        const Value *stored = kept.isDict() ? kept.dict().find("autolayout") : nullptr;
+        const Value storedLayout = stored ? *stored : Value();
+        Value before = shape(*made.win);
+        if (!storedLayout.isNone())
+            before.dict().at("figprops").dict().set("autolayout", storedLayout);
 
         Closing back;
         try {

@@ -333,8 +333,6 @@ ValueDict Figurestore::getfigureparm()
                 props.set(key, readSuperText(t));
         }
     }
-    // The margins read are those drawn: a figure laid out at each draw is laid out first.
-    fig->execute_layout();
     props.update(subplotsparm());
     parm.set("figprops", props);
     return props;

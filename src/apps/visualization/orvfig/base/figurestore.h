@@ -154,8 +154,8 @@ public:
 
     // Canvas settings: reads the live figure into a new "figprops" dictionary (stored and
     // returned), its layout part, and applies such a dictionary back (merged into the stored
-    // one once every step succeeded). The margins read are the drawn ones, and "autolayout"
-    // is false once margins were applied without the automatic layout.
+    // one once every step succeeded). "autolayout" reads false once margins were applied
+    // without the automatic layout.
     ValueDict getfigureparm();
     ValueDict subplotsparm() const;
     // Throws std::invalid_argument naming the key of what setFigprops would refuse.

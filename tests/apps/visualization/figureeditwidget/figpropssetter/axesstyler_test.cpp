@@ -605,7 +605,7 @@ private slots:
             QCOMPARE(pageOf(e, letter).major->isEnabled(), yz[0] == '1');
     }
 
-    // The pair a live log axis gives: major "LogLocator", minor "NullLocator".
+    // The pair a live log axis gives: major "LogLocator" and its own minor locator.
     void logMajorWithNullMinor()
     {
         Figures f;
@@ -631,9 +631,10 @@ private slots:
         const ValueDict x = e.readxaxisparm();
         QVERIFY2(same(x.at("xlctvalue"), Value(ValueDict{{"numticks", "auto"}, {"base", base}})),
                  show(x.at("xlctvalue")));
-        // The minor list under a log major lacks the stored "NullLocator": it shows
-        // "LogLocator" but reads back what the axis has.
-        QVERIFY(same(x.at("xmlocator"), Value("NullLocator")));
+        // The minor choice under a log major shows "LogLocator" and reads back what the
+        // axis has.
+        QVERIFY(same(part(d, "xaxisparm").at("xmlocator"), Value("LogLocator")));
+        QVERIFY(same(x.at("xmlocator"), part(d, "xaxisparm").at("xmlocator")));
         QVERIFY(x.at("xfmtvalue").dict().contains("base"));
     }
 

@@ -6,6 +6,8 @@
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
+#include "apps/visualization/orvfig/base/tickerparm.h"
+#include "lib/plot/axes3d.h"
 #include "lib/plot/export.h"
 #include "lib/value/json.h"
 
@@ -167,6 +169,10 @@ private slots:
     void reopenedFigureDrawsTheSame();
     void lockedLocatorSwitchesToAuto();
     void everyOfferedTickerIsAccepted();
+    void gridWithoutMajorTicksReadsDefaults();
+    void symmetricalLogLocatorIsBuiltFromItsParameters();
+    void threeDLabelFontsAndPadsAreDrawn_data();
+    void threeDLabelFontsAndPadsAreDrawn();
 };
 
 void DrawnSettingsTest::keyIsDrawn_data()
@@ -440,8 +446,8 @@ void DrawnSettingsTest::everyOfferedTickerIsAccepted()
         {"LogLocator", R"({"numticks": 5, "base": 10})"},
         {"SymmetricalLogLocator", R"({"numticks": 15, "base": 10, "linthresh": 1.0})"},
         {"FixedLocator", R"({"nbins": null})"}};
-    const std::map<std::string, const char *> minorParams{
-        {"LinearLocator", R"({"numticks": 5})"}, {"MaxNLocator", R"({"nbins": 5})"}};
+    const std::map<std::string, const char *> minorParams{{"LinearLocator", R"({"numticks": 5})"},
+                                                          {"MaxNLocator", R"({"nbins": 5})"}};
     const std::map<std::string, const char *> formatterParams{
         {"StrMethodFormatter", R"({"fmt": "{x:.1f}"})"},
         {"EngFormatter", R"({"unit": "A", "sep": " "})"},
@@ -486,6 +492,76 @@ void DrawnSettingsTest::everyOfferedTickerIsAccepted()
         }
         s.render();
     }
+}
+
+// With no major ticks there are no grid lines to read: the grid reads its defaults.
+void DrawnSettingsTest::gridWithoutMajorTicksReadsDefaults()
+{
+    Sample s;
+    s.apply("faceparm", dictOf(R"({"gridshow": true, "gridlw": 2.0, "gridls": "-",
+                                    "gridlc": "#ff0000ff"})"));
+    s.store.axs.at("ax0").ax->xaxis.majorLocator = std::make_unique<plot::NullLocator>();
+    const ValueDict f = s.store.get_axfaceparm("ax0");
+    QCOMPARE(f.at("gridshow"), Value(false));
+    QCOMPARE(f.at("gridlw"), Value(1));
+    QCOMPARE(f.at("gridls"), Value("--"));
+    QCOMPARE(f.at("gridlc"), Value("grey"));
+}
+
+// The colour-bar and axis settings name it with the parameters they read from it.
+void DrawnSettingsTest::symmetricalLogLocatorIsBuiltFromItsParameters()
+{
+    const ValueDict kw = dictOf(R"({"base": 10, "linthresh": 0.5, "numticks": 9})");
+    const std::unique_ptr<plot::Locator> loc = makeLocator("SymmetricalLogLocator", kw);
+    const auto &sl = dynamic_cast<const plot::SymmetricalLogLocator &>(*loc);
+    QCOMPARE(sl.linthresh(), 0.5);
+    QCOMPARE(sl.numticks(), 9);
+    QCOMPARE(Value(locatorParams(*loc)), Value(dictOf(R"({"base": 10.0, "linthresh": 0.5,
+                                                          "numticks": 9})")));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             makeLocator("SymmetricalLogLocator", dictOf(R"({"base": 10})")));
+}
+
+void DrawnSettingsTest::threeDLabelFontsAndPadsAreDrawn_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("changes");
+    QTest::newRow("z label weight") << "zaxisparm"
+                                    << R"({"fontweight_zl": "bold"})";
+    QTest::newRow("z label family") << "zaxisparm"
+                                    << R"({"fontname_zl": "DejaVu Serif"})";
+    QTest::newRow("z label pad") << "zaxisparm"
+                                 << R"({"pad_zl": 20.0})";
+    QTest::newRow("x tick style") << "xaxisparm"
+                                  << R"({"fontstyle_xtl": "italic"})";
+    QTest::newRow("y tick weight") << "yaxisparm"
+                                   << R"({"fontweight_ytl": "bold"})";
+}
+
+void DrawnSettingsTest::threeDLabelFontsAndPadsAreDrawn()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, changes);
+    plot::Figure figure(4, 3, 100);
+    Figurestore store(&figure);
+    plot::Axes *ax = figure.add_subplot(1, 1, 1, "3d");
+    store.addaxs(ax, "ax0", "3d");
+    dynamic_cast<plot::Axes3D &>(*ax).plot({1, 2, 3}, {4, 5, 6}, {0.5, 2.5, 1.0});
+    ax->set_xlabel("x");
+    ax->set_ylabel("y");
+    dynamic_cast<plot::Axes3D &>(*ax).set_zlabel("height");
+    const ValueDict entry = store.get_axparm("ax0", false, true, true, true, true);
+    const QImage before = plot::renderFigure(figure, 100);
+    ValueDict d = entry.at(part.toStdString()).dict();
+    for (const auto &[k, v] : dictOf(changes.toUtf8().constData()))
+        d.set(k, v);
+    if (part == "zaxisparm")
+        store.setzaxisparm("ax0", d);
+    else if (part == "xaxisparm")
+        store.setxaxisparm("ax0", d);
+    else
+        store.setyaxisparm("ax0", d);
+    QVERIFY(changedPixels(before, plot::renderFigure(figure, 100)) > 0);
 }
 
 QTEST_MAIN(DrawnSettingsTest)
