@@ -7,24 +7,33 @@
 
 namespace orvane::plot {
 
+namespace {
+
+constexpr std::array<FontWeightName, 14> kWeightNames{{{"ultralight", 100},
+                                                       {"light", 200},
+                                                       {"normal", 400},
+                                                       {"regular", 400},
+                                                       {"book", 400},
+                                                       {"medium", 500},
+                                                       {"roman", 500},
+                                                       {"semibold", 600},
+                                                       {"demibold", 600},
+                                                       {"demi", 600},
+                                                       {"bold", 700},
+                                                       {"heavy", 800},
+                                                       {"extra bold", 800},
+                                                       {"black", 900}}};
+
+} // namespace
+
+std::span<const FontWeightName> fontWeightNames()
+{
+    return kWeightNames;
+}
+
 int fontWeightNumber(const std::string &weight)
 {
-    // font_manager.weight_dict.
-    static constexpr std::array<std::pair<const char *, int>, 14> names{{{"ultralight", 100},
-                                                                         {"light", 200},
-                                                                         {"normal", 400},
-                                                                         {"regular", 400},
-                                                                         {"book", 400},
-                                                                         {"medium", 500},
-                                                                         {"roman", 500},
-                                                                         {"semibold", 600},
-                                                                         {"demibold", 600},
-                                                                         {"demi", 600},
-                                                                         {"bold", 700},
-                                                                         {"heavy", 800},
-                                                                         {"extra bold", 800},
-                                                                         {"black", 900}}};
-    for (const auto &[name, number] : names)
+    for (const auto &[name, number] : kWeightNames)
         if (weight == name)
             return number;
     int n = 0;

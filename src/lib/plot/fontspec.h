@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace orvane::plot {
@@ -14,6 +15,14 @@ struct FontSpec {
 
     bool operator==(const FontSpec &) const = default;
 };
+
+// matplotlib's font weight names and their numeric weights (font_manager.weight_dict), in its
+// order: the first name of a weight is the one it is written as.
+struct FontWeightName {
+    const char *name;
+    int weight;
+};
+std::span<const FontWeightName> fontWeightNames();
 
 // The numeric weight of a weight name or number text; throws std::invalid_argument with
 // matplotlib's message for anything else.

@@ -1,6 +1,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
 #include "lib/plot/color.h"
+#include "lib/plot/fontspec.h"
 #include "widget/basewidget/asker.h"
 
 #include <QColorDialog>
@@ -45,30 +46,10 @@ std::optional<QString> askColor(QWidget *parent, const QString &current)
     return picker ? picker(parent, current) : qtColorPicker(parent, current);
 }
 
-// matplotlib's font weight names and their numeric weights (font_manager.weight_dict).
-struct WeightName {
-    const char *name;
-    int weight;
-};
-constexpr std::array<WeightName, 14> kWeights{{{"ultralight", 100},
-                                               {"light", 200},
-                                               {"normal", 400},
-                                               {"regular", 400},
-                                               {"book", 400},
-                                               {"medium", 500},
-                                               {"roman", 500},
-                                               {"semibold", 600},
-                                               {"demibold", 600},
-                                               {"demi", 600},
-                                               {"bold", 700},
-                                               {"heavy", 800},
-                                               {"extra bold", 800},
-                                               {"black", 900}}};
-
 // The first name for each numeric weight, used when a picked weight becomes a name.
 const char *weightName(int weight)
 {
-    for (const WeightName &w : kWeights)
+    for (const plot::FontWeightName &w : plot::fontWeightNames())
         if (w.weight == weight)
             return w.name;
     return nullptr;
@@ -77,7 +58,7 @@ const char *weightName(int weight)
 int numericWeight(const Value &weight)
 {
     if (weight.isText()) {
-        for (const WeightName &w : kWeights)
+        for (const plot::FontWeightName &w : plot::fontWeightNames())
             if (weight.text() == w.name)
                 return w.weight;
         return 400;
