@@ -437,7 +437,7 @@ private slots:
         QPushButton *ok = dlg->findChild<QPushButton *>("bt_ok");
         ok->click();
         QCOMPARE(asker.texts.size(), 1);
-        QVERIFY2(asker.texts[0].startsWith("Error: ax0 Axes Setting failed:") &&
+        QVERIFY2(asker.texts[0].startsWith("Refused: ax0 Axes Setting refused:") &&
                      asker.texts[0].contains("'sideways' is not a valid label location"),
                  qPrintable(asker.texts[0]));
         QVERIFY(dlg->isVisible());
