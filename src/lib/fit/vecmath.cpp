@@ -142,8 +142,9 @@ void gaussianInto(std::span<const double> x, double center, double den, double s
 
 double sumOfSquares(std::span<const double> v)
 {
-    return numpy::bufferedParts(
-        v.size(), [&](size_t from, size_t count) { return pairwiseSquares(v.data() + from, count); });
+    return numpy::bufferedParts(v.size(), [&](size_t from, size_t count) {
+        return pairwiseSquares(v.data() + from, count);
+    });
 }
 
 namespace {
@@ -257,10 +258,12 @@ double residualSquares(std::span<const double> model, std::span<const double> te
     return numpy::bufferedParts(n, [&](size_t from, size_t count) {
         const double *tf = term.empty() ? t : t + from, *wf = weights.empty() ? w : w + from;
         if (term.empty())
-            return weights.empty() ? pairwiseResiduals<None, false>(m + from, tf, 0, d + from, wf, count)
-                                   : pairwiseResiduals<None, true>(m + from, tf, 0, d + from, wf, count);
-        return weights.empty() ? pairwiseResiduals<Array, false>(m + from, tf, 0, d + from, wf, count)
-                               : pairwiseResiduals<Array, true>(m + from, tf, 0, d + from, wf, count);
+            return weights.empty()
+                       ? pairwiseResiduals<None, false>(m + from, tf, 0, d + from, wf, count)
+                       : pairwiseResiduals<None, true>(m + from, tf, 0, d + from, wf, count);
+        return weights.empty()
+                   ? pairwiseResiduals<Array, false>(m + from, tf, 0, d + from, wf, count)
+                   : pairwiseResiduals<Array, true>(m + from, tf, 0, d + from, wf, count);
     });
 }
 

@@ -48,8 +48,7 @@ inline constexpr size_t kReduceBuffer = 8192;
 // A whole reduction of n values: each buffer's pairwise sum, part(from, count), added in turn to
 // a running total that starts at 0.0, as numpy's add.reduce adds them (measured: float64 sums
 // above 8192 elements match so, and a sum of -0.0 values is +0.0).
-template <class Part>
-double bufferedParts(size_t n, Part &&part)
+template <class Part> double bufferedParts(size_t n, Part &&part)
 {
     double r = 0.0;
     for (size_t b = 0; b < n; b += kReduceBuffer)
@@ -60,9 +59,8 @@ double bufferedParts(size_t n, Part &&part)
 // The sum of a whole array as numpy's .sum() gives it.
 inline double bufferedSum(std::span<const double> a)
 {
-    return bufferedParts(a.size(), [&](size_t from, size_t count) {
-        return pairwiseSum(a.data() + from, count);
-    });
+    return bufferedParts(
+        a.size(), [&](size_t from, size_t count) { return pairwiseSum(a.data() + from, count); });
 }
 
 } // namespace orvane::numpy
