@@ -134,7 +134,8 @@ void installDialogDrawAsker()
 {
     static DialogDrawAsker asker;
     // An asker a test installed stays.
-    if (typeid(drawAsker()) == typeid(DrawAsker))
+    const auto &current = drawAsker();
+    if (typeid(current) == typeid(DrawAsker))
         setDrawAsker(&asker);
 }
 

@@ -42,7 +42,6 @@ QDoubleValidator *numberValidator(QObject *parent, int decimals)
 
 const auto &at = KeepingCodec::at;
 const auto &dictAt = KeepingCodec::dictAt;
-const auto &textAt = KeepingCodec::textAt;
 
 } // namespace
 
