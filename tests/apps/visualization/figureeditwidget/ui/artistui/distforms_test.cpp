@@ -46,7 +46,7 @@ struct Obj {
     const char *layout = "formLayout"; // the form layout the cell belongs to
 };
 
-const QSize h25min{0, 25}, h25max{kMax, 25}, none{-1, -1};
+const QSize h25min{0, 25}, h25max{kMax, 25};
 
 struct Range {
     const char *name;
