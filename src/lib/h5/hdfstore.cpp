@@ -1405,19 +1405,21 @@ Frame HDFStore::getColumns(const std::string &key) const
     return read(key, false);
 }
 
-frame::Series HDFStore::getSeries(const std::string &key) const
+namespace {
+
+// A whole node read: its group looked up by path (absent: named in the error), then decoded
+// (too large for memory: refused naming the node).
+template <class Lookup, class Read>
+auto readNode(const std::string &path, Lookup &&lookup, Read &&read)
 {
-    requireOpen();
-    std::lock_guard lock(libraryMutex());
-    const std::string path = normaliseKey(key);
     Group g;
     try {
-        g = group(path);
+        g = lookup();
     } catch (const Error &) {
         throw Error("No object named " + path + " in the file");
     }
     try {
-        return Reader{readCap(m_file)}.series(g, true);
+        return read(g);
     } catch (const std::bad_alloc &) {
         throw Error("'" + path + "' is too large to read into memory");
     } catch (const std::length_error &) {
@@ -1425,24 +1427,26 @@ frame::Series HDFStore::getSeries(const std::string &key) const
     }
 }
 
+} // namespace
+
+frame::Series HDFStore::getSeries(const std::string &key) const
+{
+    requireOpen();
+    std::lock_guard lock(libraryMutex());
+    const std::string path = normaliseKey(key);
+    return readNode(
+        path, [&] { return group(path); },
+        [&](const Group &g) { return Reader{readCap(m_file)}.series(g, true); });
+}
+
 Frame HDFStore::read(const std::string &key, bool rowLabels) const
 {
     requireOpen();
     std::lock_guard lock(libraryMutex());
     const std::string path = normaliseKey(key);
-    Group g;
-    try {
-        g = group(path);
-    } catch (const Error &) {
-        throw Error("No object named " + path + " in the file");
-    }
-    try {
-        return Reader{readCap(m_file)}.frame(g, rowLabels);
-    } catch (const std::bad_alloc &) {
-        throw Error("'" + path + "' is too large to read into memory");
-    } catch (const std::length_error &) {
-        throw Error("'" + path + "' is too large to read into memory");
-    }
+    return readNode(
+        path, [&] { return group(path); },
+        [&](const Group &g) { return Reader{readCap(m_file)}.frame(g, rowLabels); });
 }
 
 std::optional<StreamedFrame> HDFStore::getStreamed(const std::string &key, uint64_t minCells) const
