@@ -44,6 +44,15 @@ std::string condText(const ValueDict &cond)
     return c && c->isText() ? c->text() : std::string();
 }
 
+// The comparisons querystr knows.
+bool isTextTest(const std::string &op)
+{
+    static const char *const known[] = {"startwith",   "not startwith", "endwith",
+                                        "not endwith", "contain",       "not contain"};
+    return op == "=" || op == "!=" ||
+           std::find(std::begin(known), std::end(known), op) != std::end(known);
+}
+
 bool numericTest(const std::string &op, const Value &cell, const Value &value)
 {
     if (isMissing(cell))
@@ -129,9 +138,7 @@ std::optional<std::vector<uint8_t>> querystr(const frame::Series &pdser, const V
             out[i] = (col.get(i) == Value(text)) == (op == "=");
         return out;
     }
-    static const char *const known[] = {"startwith",   "not startwith", "endwith",
-                                        "not endwith", "contain",       "not contain"};
-    if (std::find(std::begin(known), std::end(known), op) == std::end(known))
+    if (!isTextTest(op))
         return std::nullopt;
     if (col.dtype() != DType::Object && col.dtype() != DType::Category)
         throw std::invalid_argument("Can only use .str accessor with string values!");
@@ -232,6 +239,16 @@ bool OrvArray::seekreplace(const ValueDict &parm)
             qCCritical(lcOrvArray).noquote() << e.what();
             return false;
         }
+    }
+    // A comparison the text tests do not know would silently find nothing: name the field.
+    // A second "regex", which the dialog offers, still finds nothing.
+    for (const auto &[field, cond] : {std::pair{"cond1", cond1}, std::pair{"cond2", cond2}}) {
+        if (!cond)
+            continue;
+        const std::string name = condText(*cond);
+        if (name != "regex" && !isTextTest(name))
+            throw std::invalid_argument(std::string(field) + ": unknown text comparison '" +
+                                        name + "'");
     }
     // Unguarded: errors reach the caller, but only after every column was tested and written
     // on a copy, so a failing column leaves the ones before it untouched.

@@ -694,6 +694,42 @@ TEST(SheetSeekReplace, numericAndTextConditions)
     }
 }
 
+// A text comparison outside the known ones is refused by name, leaving the sheet as it was.
+TEST(SheetSeekReplace, unknownTextComparisonNamesItsField)
+{
+    struct Case {
+        const char *cond1;
+        const char *cond2; // nullptr: no second condition
+        const char *field;
+    };
+    const Case cases[] = {
+        {"startswith", nullptr, "cond1"},
+        {"", nullptr, "cond1"},
+        {"contain", "like", "cond2"},
+        {"=", "like", nullptr}, // "=" ignores the second condition
+    };
+    for (const auto &c : cases) {
+        OrvArray s = textSheet({"abc", "x"});
+        ValueDict parm{{"cols", ValueList{"A"}},
+                       {"type", "str"},
+                       {"cond1", ValueDict{{"cond", c.cond1}, {"value", "a"}}},
+                       {"newvalue", "N"}};
+        if (c.cond2)
+            parm.set("cond2", Value(ValueDict{{"cond", c.cond2}, {"value", "a"}}));
+        if (!c.field) {
+            EXPECT_TRUE(s.seekreplace(parm)) << c.cond1;
+            continue;
+        }
+        try {
+            s.seekreplace(parm);
+            ADD_FAILURE() << c.cond1 << " was accepted";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(s.data().columnAt(0).values(), (ValueList{"abc", "x"})) << c.cond1;
+    }
+}
+
 // Sheets with no rows or a single row reach every operation from the spreadsheet window; each
 // must succeed or throw an ordinary error, never crash or leave the letters out of step.
 TEST(SheetDegenerate, emptyAndOneRowSheetsFailCleanly)
