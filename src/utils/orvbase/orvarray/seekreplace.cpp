@@ -247,8 +247,8 @@ bool OrvArray::seekreplace(const ValueDict &parm)
             continue;
         const std::string name = condText(*cond);
         if (name != "regex" && !isTextTest(name))
-            throw std::invalid_argument(std::string(field) + ": unknown text comparison '" +
-                                        name + "'");
+            throw std::invalid_argument(std::string(field) + ": unknown text comparison '" + name +
+                                        "'");
     }
     // Unguarded: errors reach the caller, but only after every column was tested and written
     // on a copy, so a failing column leaves the ones before it untouched.
