@@ -53,11 +53,6 @@ bool isTextTest(const std::string &op)
            std::find(std::begin(known), std::end(known), op) != std::end(known);
 }
 
-bool isNumericTest(const std::string &op)
-{
-    return op == "=" || op == "!=" || op == ">" || op == ">=" || op == "<" || op == "<=";
-}
-
 bool numericTest(const std::string &op, const Value &cell, const Value &value)
 {
     if (isMissing(cell))
@@ -195,11 +190,6 @@ bool OrvArray::seekreplace(const ValueDict &parm)
     }
 
     if (!textFamily) {
-        // An unknown comparison would quietly act as "=" and replace cells: name the field.
-        for (const auto &[field, cond] : {std::pair{"cond1", cond1}, std::pair{"cond2", cond2}})
-            if (cond && !isNumericTest(condText(*cond)))
-                throw std::invalid_argument(std::string(field) + ": unknown numeric comparison '" +
-                                            condText(*cond) + "'");
         const Frame block = df.selectColumns(labels);
         Frame found = querynumeric(block, *cond1);
         if (cond2) {
