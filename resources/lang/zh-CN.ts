@@ -266,6 +266,14 @@
     </message>
 </context>
 <context>
+    <name>AxesWizard</name>
+    <message>
+        <location filename="../../src/apps/visualization/specialfig/customwidget/gridlayoutbuilder.cpp" line="1"/>
+        <source>Axes Builder</source>
+        <translation>坐标轴构建器</translation>
+    </message>
+</context>
+<context>
     <name>AxesmarginalEdit</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/axesmarginalprefs.cpp" line="301"/>
@@ -667,6 +675,14 @@
     </message>
 </context>
 <context>
+    <name>Clustering</name>
+    <message>
+        <location filename="../../src/apps/clustering/orvclusterentrance.cpp" line="1"/>
+        <source>Clustering Tools</source>
+        <translation>聚类工具</translation>
+    </message>
+</context>
+<context>
     <name>Clusteringform</name>
     <message>
         <location filename="../../src/apps/clustering/clusteringform.ui" line="14"/>
@@ -922,6 +938,21 @@
         <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="381"/>
         <source>low (Hz): the cut-off must be above 0</source>
         <translation>low (Hz)：截止频率必须大于 0</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="1"/>
+        <source>Filter</source>
+        <translation>滤波</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="1"/>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="1"/>
+        <source>Preview</source>
+        <translation>预览</translation>
     </message>
 </context>
 <context>
@@ -1389,6 +1420,61 @@ p, li { white-space: pre-wrap; }
         <source>Step</source>
         <translation>步长</translation>
     </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="1"/>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="1"/>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="1"/>
+        <source>distributions</source>
+        <translation>分布</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="1"/>
+        <source>Figuredata</source>
+        <translation>图表数据</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="1"/>
+        <source>others (Pydata)</source>
+        <translation>其他 (Pydata)</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="1"/>
+        <source>Tab 1</source>
+        <translation>页 1</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="1"/>
+        <source>Tab 2</source>
+        <translation>页 2</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="1"/>
+        <source>Tab 3</source>
+        <translation>页 3</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="1"/>
+        <source>Tab 4</source>
+        <translation>页 4</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="1"/>
+        <source>Random</source>
+        <translation>随机</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/datageneratorform.ui" line="1"/>
+        <source>empty</source>
+        <translation>空</translation>
+    </message>
 </context>
 <context>
     <name>Dialog_markovchain</name>
@@ -1419,6 +1505,11 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/tablewidget/tableui/normalizeform.ui" line="33"/>
         <source> To Col</source>
         <translation> 按列</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/normalizeform.ui" line="1"/>
+        <source>Dialog</source>
+        <translation>对话框</translation>
     </message>
 </context>
 <context>
@@ -3397,6 +3488,28 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../../src/ui/mainwindowform.ui" line="1"/>
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;meta charset=&quot;utf-8&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+hr { height: 1px; border-width: 0; }
+li.unchecked::marker { content: &quot;\2610&quot;; }
+li.checked::marker { content: &quot;\2612&quot;; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p align=&quot;center&quot; style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:700;&quot;&gt;No Kernel Opened&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;meta charset=&quot;utf-8&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+hr { height: 1px; border-width: 0; }
+li.unchecked::marker { content: &quot;\2610&quot;; }
+li.checked::marker { content: &quot;\2612&quot;; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p align=&quot;center&quot; style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:700;&quot;&gt;未打开内核&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
     <name>ManualAnalysis</name>
     <message>
         <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="1627"/>
@@ -3862,6 +3975,11 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>weights</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/tableui/sheettabtools.cpp" line="1"/>
+        <source>Rows: %1, Columns:%2</source>
+        <translation>行: %1, 列:%2</translation>
     </message>
 </context>
 <context>
@@ -4549,6 +4667,38 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <location filename="../../src/widget/basewidget/asker.cpp" line="1"/>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/basewidget/asker.cpp" line="1"/>
+        <source>Refused</source>
+        <translation>已拒绝</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/basewidget/asker.cpp" line="1"/>
+        <source>%1 failed:
+%2</source>
+        <translation>%1 失败：
+%2</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/basewidget/asker.cpp" line="1"/>
+        <source>%1 refused:
+%2</source>
+        <translation>%1 被拒绝：
+%2</translation>
+    </message>
+    <message>
+        <location filename="../../src/utils/orvbase/busywork.cpp" line="1"/>
+        <source>Busy</source>
+        <translation>忙碌</translation>
+    </message>
+</context>
+<context>
     <name>QueryDialog</name>
     <message>
         <location filename="../../src/widget/divizadeduvovur/nptbdialog/rowquery.ui" line="16"/>
@@ -4978,6 +5128,30 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>SimpleEval</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/tabletool/formulaengine.cpp" line="1"/>
+        <source>Statics</source>
+        <translation>简单统计</translation>
+    </message>
+</context>
+<context>
+    <name>Snspairstyler</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/snspairprefs.cpp" line="1"/>
+        <source>PairPlot Editer</source>
+        <translation>配对图编辑器</translation>
+    </message>
+</context>
+<context>
+    <name>Snsviolinstyler</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/snsviolinprefs.cpp" line="1"/>
+        <source>Violinchart Editer</source>
+        <translation>小提琴图编辑器</translation>
+    </message>
+</context>
+<context>
     <name>Spectraldensitydialog</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/mpltool/spectraldensitydialog.cpp" line="97"/>
@@ -5001,6 +5175,16 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/orvspewidget/spectraview.cpp" line="73"/>
         <source>No spectrum was extracted: %1</source>
         <translation>未提取到光谱：%1</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spedataui/spectraview.ui" line="1"/>
+        <source>Frames</source>
+        <translation>帧</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvspewidget/spedataui/spectraview.ui" line="1"/>
+        <source>Regions</source>
+        <translation>区域</translation>
     </message>
 </context>
 <context>
@@ -5118,6 +5302,14 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/tablewidget/tableui/stacksheets.ui" line="17"/>
         <source>sheet</source>
         <translation>工作表</translation>
+    </message>
+</context>
+<context>
+    <name>SubplotToolDialog</name>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mpltool/figtoolbar.cpp" line="1"/>
+        <source>Subplot Configuration</source>
+        <translation>子图配置</translation>
     </message>
 </context>
 <context>
@@ -6319,6 +6511,11 @@ p, li { white-space: pre-wrap; }
         <source>Path:</source>
         <translation>路径：</translation>
     </message>
+    <message>
+        <location filename="../../src/widget/workspacewidget.cpp" line="1"/>
+        <source>Style:</source>
+        <translation>样式：</translation>
+    </message>
 </context>
 <context>
     <name>barpatchstylerForm</name>
@@ -6679,6 +6876,16 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/parmtableform.ui" line="32"/>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.cpp" line="1"/>
+        <source>Axes</source>
+        <translation>坐标轴</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.cpp" line="1"/>
+        <source>Artist</source>
+        <translation>图元</translation>
     </message>
 </context>
 <context>

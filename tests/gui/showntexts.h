@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -86,6 +88,32 @@ inline QStringList shownTexts(QWidget *window)
         if (plainEnglish(t))
             english << t;
     return english;
+}
+
+// Texts shown as they are in both languages: names (items, columns, sheets, channels,
+// files, parameters and methods the code reads back), units, library versions, and the few
+// captions the catalogue itself keeps English.
+inline bool keptAsIs(const QString &text)
+{
+    // clang-format off
+    static const QSet<QString> kept{
+        "A", "B", "X", "Y", "Z", "PSD", "STFT", "Superlets", "TimeSum", "Export ORVLog",
+        "0.1x", "0.2x", "0.5x", "1x", "2x", "Name", "Unit", "Type", "Func", "Test", "Orvane",
+        "Asexgrid", "Vezaruvo Rizazoda", "Boost:", "Eigen:", "FFTW:", "HDF5:", "QCustomPlot:",
+        "Qt:", "Left button pans, Right button zooms", "high (Hz)", "low (Hz)"};
+    // clang-format on
+    static const QRegularExpression file(QStringLiteral("\\.(abf|orv|csv)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    // Item names the project gives ("Data1", "Table1", "Data1_psd_0").
+    static const QRegularExpression item(QStringLiteral("^[A-Za-z]+[0-9]+(_[A-Za-z0-9]+)*$"));
+    // Parameter and method names: no capital, or joined by underscores ("Savgol_filter").
+    static const QRegularExpression name(
+        QStringLiteral("^([^A-Z]*|[A-Za-z0-9]+(_[A-Za-z0-9]+)+)$"));
+    static const QRegularExpression title(
+        QStringLiteral("^(Nanopore Toolbox|Orvane |Version: |C\\+\\+: |TypeError: )"));
+    return kept.contains(text) || text.contains(file) || item.match(text).hasMatch() ||
+           name.match(text).hasMatch() || title.match(text).hasMatch() ||
+           text.startsWith(QLatin1String("2018_12_09"));
 }
 
 } // namespace orvane::test

@@ -4,6 +4,7 @@
 #include "lib/cluster/cluster.h"
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include "ui_clusteringform.h"
 
@@ -70,7 +71,7 @@ Clustering::Clustering(QWidget *parent, OrvArrayPtr data, ValueDict info_, Value
         throw std::invalid_argument("Clustering: the sheet \"" + data->sheetname() + "\" has " +
                                     std::to_string(data->colcount()) +
                                     " column(s); X and Y need two");
-    setWindowTitle(QStringLiteral("Clustering Tools"));
+    gui::setTitleCaption(this, "Clustering", "Clustering Tools");
     for (const std::string &m : clustermethods())
         ui->comboBox_model->addItem(q(m));
     ui->lineEdit_datasource->setText(q(infoText(info, "rootitem") + "_" +
@@ -175,7 +176,9 @@ void Clustering::setRunning(bool on)
     ui->comboBox_ydata->setEnabled(!on);
     ui->tabWidget->setEnabled(!on);
     ui->pbt_record->setEnabled(!on && m_recordable);
-    ui->labelmsg->setText(on ? QStringLiteral("running... 0%") : QStringLiteral("idle..."));
+    if (!on)
+        m_idleText = QCoreApplication::translate("Clusteringform", "idle...");
+    ui->labelmsg->setText(on ? QStringLiteral("running... 0%") : m_idleText);
     // The progress line ticks only while a run is on.
     if (auto *ticker = findChild<QTimer *>(QStringLiteral("progressTicker")))
         on ? ticker->start() : ticker->stop();

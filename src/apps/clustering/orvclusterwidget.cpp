@@ -93,6 +93,7 @@ ClusterWidget::ClusterWidget(QWidget *parent, ValueDict info_)
     : QDialog(parent), ui(std::make_unique<Ui::Clusteringform>()), info(std::move(info_))
 {
     ui->setupUi(this);
+    m_idleText = ui->labelmsg->text();
     setWindowIcon(QIcon(QStringLiteral(":/blue/scatter_blue.svg")));
     resize(1024, 768);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -118,10 +119,14 @@ void ClusterWidget::changeEvent(QEvent *event)
     if (event->type() != QEvent::LanguageChange)
         return;
     guarded(this, QStringLiteral("Language"), [&] {
-        // The message line tells the state of a run: kept as it is.
+        // The message line tells the state of a run: kept as it is, but for the idle line.
         const QString message = ui->labelmsg->text();
+        const bool idle = message == m_idleText;
         retranslateForm(*ui, this);
-        ui->labelmsg->setText(message);
+        if (idle)
+            m_idleText = ui->labelmsg->text();
+        else
+            ui->labelmsg->setText(message);
         retranslateCaptions(this);
     });
 }

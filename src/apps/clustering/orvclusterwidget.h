@@ -49,6 +49,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // The idle line as last shown: a switch translates it, other run states stay as they are.
+    QString m_idleText;
 
 public:
     std::unique_ptr<Ui::Clusteringform> ui;

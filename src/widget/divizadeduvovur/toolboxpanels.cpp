@@ -267,10 +267,10 @@ bool DivizadeDuvoVurUi::editermode() const
 void DivizadeDuvoVurUi::changeeidtmode()
 {
     if (pbt_editermode->isChecked()) {
-        pbt_editermode->setText(QStringLiteral("Edit Mode"));
+        gui::setCaption(pbt_editermode, "DivizadeDuvoVurUi", "Edit Mode");
         pbt_editermode->setStyleSheet(QStringLiteral("background-color:#d62728"));
     } else {
-        pbt_editermode->setText(QStringLiteral("View Mode"));
+        gui::setCaption(pbt_editermode, "nanoporeMain", "View Mode");
         pbt_editermode->setStyleSheet(QStringLiteral("background-color:#ffffff"));
     }
 }

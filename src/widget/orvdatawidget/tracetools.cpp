@@ -12,6 +12,7 @@
 #include "ui_filter.h"
 #include "ui_ivcurveform.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -357,11 +358,11 @@ void WaitDropdata::reject()
 DataFilter::DataFilter(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::FDialog>())
 {
     ui->setupUi(this);
-    setWindowTitle(QStringLiteral("Filter"));
+    gui::setTitleCaption(this, "DataFilter", "Filter");
     setWindowModality(Qt::NonModal);
-    ui->buttonBox->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Apply"));
+    gui::setCaption(ui->buttonBox->button(QDialogButtonBox::Ok), "DataFilter", "Apply");
     QPushButton *preview = ui->buttonBox->button(QDialogButtonBox::Apply);
-    preview->setText(QStringLiteral("Preview"));
+    gui::setCaption(preview, "DataFilter", "Preview");
     connectGuarded(preview, &QPushButton::clicked, this, tr("Preview the filter"),
                    [this] { apply(); });
 }

@@ -1,6 +1,7 @@
 // A language switch reaches every open window, both ways: with each kind of window open the
 // interface goes to Chinese, where no caption a person reads is left in English but for the
 // names and units that stay as they are, and back to English, where no Chinese is left.
+#include "apps/clustering/orvclusterentrance.h"
 #include "apps/curveFitting/fittingentry.h"
 #include "gui/showntexts.h"
 #include "lib/frame/frame.h"
@@ -31,22 +32,24 @@ namespace {
 // Names and units shown as they are in both languages: column, sheet, channel and file
 // names, units, the method names the catalogue keeps English, the theme and plot style
 // names, the sheet's header row titles and the status bar's memory placeholder.
-const QSet<QString> kept{
-    "time",  "current", "Sheet1",  "A",    "B",         "pA",        "mV",      "ms",
-    "s",     "nA",      "PSD",     "STFT", "Superlets", "superlets", "TimeSum", "Export ORVLog",
-    "x",     "y",       "0.1x",    "0.2x", "0.5x",      "1x",        "2x",      "lightblue",
-    "light", "dark",    "default", "Name", "Unit",      "Type",      "Func",    "Test",
-};
+const QSet<QString> kept{"time", "current", "Sheet1", "A", "B", "pA", "mV", "ms", "s", "nA", "PSD",
+                         "STFT", "Superlets", "superlets", "TimeSum", "Export ORVLog", "x", "y",
+                         "0.1x", "0.2x", "0.5x", "1x", "2x", "lightblue", "light", "dark",
+                         "default", "Name", "Unit", "Type", "Func", "Test",
+                         // The clustering methods and their parameters, as the engine names them.
+                         "kemans", "MiniBatchKMeans", "DBSCAN", "HDBSCAN", "GaussianMixture",
+                         "BayesianGaussianMixture", "OPTICS", "SpectralClustering", "MeanShift",
+                         "max_iter", "init", "n_clusters", "algorithm", "n_init"};
 
 bool keptAsIs(const QString &text)
 {
     static const QRegularExpression file(QStringLiteral("\\.(abf|orv|csv)\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
-    // Item names the project gives ("Data1", "Table1", "Hist1") and the sheet's size line.
+    // Item names the project gives ("Data1", "Table1", "Hist1").
     static const QRegularExpression item(QStringLiteral("^[A-Za-z]+[0-9]+$"));
-    static const QRegularExpression size(QStringLiteral("^Rows: [0-9]+, Columns:[0-9]+$"));
+    // A toolbox's title names it by its window id or model file.
     return kept.contains(text) || text.contains(file) || text.startsWith("2018_12_09") ||
-           item.match(text).hasMatch() || size.match(text).hasMatch();
+           text.startsWith(QLatin1String("Nanopore Toolbox ")) || item.match(text).hasMatch();
 }
 
 bool hasChinese(const QString &text)
@@ -104,6 +107,16 @@ void LanguageSwitchTest::everyOpenWindowFollowsBothWays()
     w.mdiMain->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(sheet->parentWidget()));
     w.curvefitting();
     QVERIFY(w.fitobj);
+    // The clustering window on the same sheet, an empty nanopore toolbox and a spectrum viewer.
+    w.mdiMain->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(sheet->parentWidget()));
+    w.cluster();
+    QVERIFY(w.clusterobj);
+    QVERIFY(w.actionContainer.contains("actionnanoporetoolbox"));
+    w.actionContainer.value("actionnanoporetoolbox")->trigger();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.dragloadfilewntrance({QString(ORVANE_TEST_DATA_DIR) + "/fileio/spe/lf.spe"});
+    w.tableWidget_PE->selectRow(1);
+    w.allentranceOfrawdatafig();
     QCoreApplication::processEvents();
 
     // Every window the workbench has open: the main window, its item windows, tool windows.
@@ -120,9 +133,10 @@ void LanguageSwitchTest::everyOpenWindowFollowsBothWays()
     QStringList kinds;
     for (const QPointer<QWidget> &win : windows())
         kinds << win->metaObject()->className();
-    for (const char *kind : {"Orvane", "Traceviewer", "ORVTableWidget", "NonlinearFitting"})
+    for (const char *kind : {"Orvane", "Traceviewer", "ORVTableWidget", "NonlinearFitting",
+                             "Clustering", "DivizadeDuvoVur", "Spectra"})
         QVERIFY2(kinds.join(' ').contains(kind), qPrintable(kinds.join(' ')));
-    QVERIFY2(kinds.size() >= 5, qPrintable(kinds.join(' '))); // and a figure
+    QVERIFY2(kinds.size() >= 8, qPrintable(kinds.join(' '))); // and a figure
 
     auto leftOver = [&](bool chinese) {
         QStringList out;

@@ -9,6 +9,13 @@
 // that the windows asked the translation for while Chinese was shown and that the built-in
 // catalogue lacks (Qt's own contexts left out); <folder>/english.txt lists, per window, the
 // visible texts still in plain ASCII while Chinese was shown, with a count per window.
+//
+//   gui_windowshots --check
+//
+// runs the same passes without saving pictures, and fails listing
+// every window that still shows English in Chinese but for the names and units kept as they
+// are: the windows opened in English stay open or are shown again, so a window that misses
+// the switch is found too.
 #include "fileio/importwizard.h"
 #include "gui/showntexts.h"
 #include "lang/translations.h"
@@ -102,6 +109,7 @@ class Shooter : public QObject {
 public:
     // Window to the English texts it still shows; filled while `scan` is on.
     bool scan = false;
+    bool pictures = true;
     std::map<QString, std::set<QString>> english;
 
     Shooter(Orvane &w, QString folder, QString table)
@@ -212,6 +220,8 @@ private:
         if (scan)
             for (const QString &t : shownTexts(w))
                 english[QString::fromUtf8(windowClass(w))].insert(t);
+        if (!pictures)
+            return;
         const QString file =
             QStringLiteral("%1/%2-%3-%4-%5.png")
                 .arg(m_dir)
@@ -257,7 +267,9 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString folder = qEnvironmentVariable("ORVANE_SHOTS");
+    const bool check = app.arguments().contains(QStringLiteral("--check"));
+    QTemporaryDir scratch;
+    const QString folder = check ? scratch.path() : qEnvironmentVariable("ORVANE_SHOTS");
     if (folder.isEmpty()) {
         std::fprintf(stderr, "gui_windowshots: set ORVANE_SHOTS to the folder for the pictures\n");
         return 2;
@@ -304,7 +316,10 @@ int main(int argc, char **argv)
         csv.write("time,current\n0,1.5\n0.1,2.25\n0.2,-3\n");
     csv.close();
     Shooter shooter(w, folder, csv.fileName());
-    for (const QString &theme : stylelist()) {
+    shooter.pictures = !check;
+    // Every theme in both modes: windows opened in one pass are shown again in the next.
+    const QStringList &themes = stylelist();
+    for (const QString &theme : themes) {
         w.theme->style = theme;
         w.update_theme_event();
         shooter.pass(theme + "-en");
@@ -315,7 +330,7 @@ int main(int argc, char **argv)
     w._toChinese();
     QCoreApplication::installTranslator(&recorder);
     openItems();
-    for (const QString &theme : stylelist()) {
+    for (const QString &theme : themes) {
         w.theme->style = theme;
         w.update_theme_event();
         shooter.pass(theme + "-zh");
@@ -325,7 +340,8 @@ int main(int argc, char **argv)
         // The fitting window needs a figure to open on; its form shows the captions.
         QDialog fitting;
         Ui::Fittingform().setupUi(&fitting);
-        fitting.grab().save(folder + "/fittingform-zh.png");
+        if (!check)
+            fitting.grab().save(folder + "/fittingform-zh.png");
         for (const QString &t : shownTexts(&fitting))
             shooter.english["Fittingform"].insert(t);
     }
@@ -356,5 +372,17 @@ int main(int argc, char **argv)
         }
     }
     w.unsaved = false;
+    if (check) {
+        int left = 0;
+        for (const auto &[window, texts] : shooter.english)
+            for (const QString &t : texts)
+                if (!orvane::test::keptAsIs(t)) {
+                    std::fprintf(stderr, "English in Chinese: %s: %s\n", qPrintable(window),
+                                 qPrintable(t));
+                    ++left;
+                }
+        std::fprintf(stderr, "gui_windowshots --check: %d English texts left\n", left);
+        return left ? 1 : 0;
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "widget/tablewidget/tabletool/formulaengine.h"
 
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
 #include <QComboBox>
@@ -108,7 +109,7 @@ const std::vector<SimpleEval::Entry> &SimpleEval::formuladict()
 
 SimpleEval::SimpleEval(frame::Frame table, QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle("Statics");
+    gui::setTitleCaption(this, "SimpleEval", "Statics");
     setMinimumWidth(300);
     vb = new QVBoxLayout(this);
     formLayout = new QFormLayout;

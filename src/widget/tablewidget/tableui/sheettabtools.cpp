@@ -1,6 +1,7 @@
 #include "widget/tablewidget/tableui/sheettabtools.h"
 
 #include "widget/basewidget/asker.h"
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,12 +141,18 @@ bool ToolTabwidget::event(QEvent *event)
     // A corner that changed (a longer size text, new tool bar actions) asks for a new layout.
     if (event->type() == QEvent::LayoutRequest)
         guarded(this, QStringLiteral("Sheet tools"), [&] { fitCorners(); });
+    else if (event->type() == QEvent::LanguageChange)
+        updatelabel(m_rows, m_columns);
     return QTabWidget::event(event);
 }
 
 void ToolTabwidget::updatelabel(int64_t row, int64_t columns)
 {
-    sheetinfolabel->setText(QStringLiteral("Rows: %1, Columns:%2").arg(row).arg(columns));
+    m_rows = row;
+    m_columns = columns;
+    sheetinfolabel->setText(QCoreApplication::translate("ORVTableWidget", "Rows: %1, Columns:%2")
+                                .arg(row)
+                                .arg(columns));
 }
 
 void ToolTabwidget::addtoolbar(QWidget *widget, const QString &name)

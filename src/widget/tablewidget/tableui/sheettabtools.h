@@ -43,6 +43,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    int64_t m_rows = 0, m_columns = 0; // shown in the size line, kept for a language switch
     // Holds the corners to the room the tabs leave them, so that the tabs stay in reach at
     // any width (behind scroll arrows where they do not all fit).
     void fitCorners();

@@ -4,6 +4,7 @@
 #include "ui/stylesheet/mplresource/pictures.h"
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/basewidget/itemvalues.h"
 
 #include "ui_snspairstyler.h"
@@ -105,7 +106,7 @@ Snspairstyler::Snspairstyler(const ValueDict &pairsetting, QWidget *parent)
     gui::setItemValues(ui->combox_diagkind, {"auto", "hist", "kde", QString(kNone)});
     setWindowModality(Qt::ApplicationModal);
     setStyleSheet(gui::orvtheme().readstyle());
-    setWindowTitle(QStringLiteral("PairPlot Editer"));
+    gui::setTitleCaption(this, "Snspairstyler", "PairPlot Editer");
     datalist = StatColumns::fromDatalist(need(settingparm, "datalist", kWhere), "datalist");
     const auto place = [this](const char *name, int row) {
         auto *box = new CheckCombox(this);

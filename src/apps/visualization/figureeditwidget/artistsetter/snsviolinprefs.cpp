@@ -4,6 +4,7 @@
 #include "ui/stylesheet/mplresource/pictures.h"
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/basewidget/itemvalues.h"
 
 #include "ui_snsviolinstyler.h"
@@ -43,7 +44,7 @@ Snsviolinstyler::Snsviolinstyler(const Value &columns, QWidget *parent)
     ui->setupUi(this);
     gui::setItemValues(ui->combox_bw, {"scott", "silverman"});
     gui::setItemValues(ui->combox_scale, {"area", "count", "width"});
-    setWindowTitle(QStringLiteral("Violinchart Editer"));
+    gui::setTitleCaption(this, "Snsviolinstyler", "Violinchart Editer");
     setStyleSheet(gui::orvtheme().readstyle());
     datalist = StatColumns::fromDatalist(columns, "datalist");
     _initcontrol();

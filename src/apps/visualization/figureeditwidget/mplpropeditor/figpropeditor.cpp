@@ -6,6 +6,7 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/canvasstyler.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include "ui_parmtableform.h"
 
@@ -67,7 +68,7 @@ FigpropsEditer::FigpropsEditer(QWidget *parent, std::shared_ptr<Figurestore> sto
       m_isgrid(isgrid)
 {
     ui->setupUi(this);
-    setWindowTitle(kTitle);
+    gui::setTitleCaption(this, "Fig2DCore", "Figure Options");
     setWindowModality(Qt::WindowModal);
     ui->treeWidget->setLineWidth(1);
     // The second column keeps each node's kind, unseen.
@@ -312,9 +313,21 @@ void FigpropsEditer::showNode(const std::string &key)
         contents->layout()->addWidget(n->page);
     }
     n->page->show();
-    ui->tabWidget->setTabText(0, n->kind == Kind::Canvas ? QStringLiteral("Canvas")
-                                 : n->kind == Kind::Axes ? QStringLiteral("Axes")
-                                                         : QStringLiteral("Artist"));
+    gui::setTabCaption(ui->tabWidget, ui->tabWidget->widget(0), "figpropeditor",
+                       n->kind == Kind::Canvas ? "Canvas"
+                       : n->kind == Kind::Axes ? "Axes"
+                                               : "Artist");
+}
+
+void FigpropsEditer::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    gui::guarded(this, kTitle, [&] {
+        gui::retranslateForm(*ui, this);
+        gui::retranslateCaptions(this);
+    });
 }
 
 void FigpropsEditer::receiveAll(const std::string &from, const ValueDict &parts)

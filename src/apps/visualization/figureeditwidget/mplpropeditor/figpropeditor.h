@@ -54,6 +54,8 @@ protected:
     // Return, Enter and Escape neither accept nor close the dialog: a stray key in a field
     // would otherwise apply, or drop, every page's edits.
     bool eventFilter(QObject *obj, QEvent *event) override;
+    // The window keeps its dialog between uses: a language switch reaches it open or hidden.
+    void changeEvent(QEvent *event) override;
 
 private:
     enum class Kind { Canvas, Axes, Artist };

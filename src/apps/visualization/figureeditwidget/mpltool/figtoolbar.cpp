@@ -5,6 +5,7 @@
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "lib/plot/export.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include "ui_figuresave.h"
 
@@ -202,7 +203,7 @@ void FigToolbar::addlocallabel()
 SubplotToolDialog::SubplotToolDialog(FigureCanvas *canvas, QWidget *parent)
     : QDialog(parent), m_canvas(canvas)
 {
-    setWindowTitle(QStringLiteral("Subplot Configuration"));
+    gui::setTitleCaption(this, "SubplotToolDialog", "Subplot Configuration");
     auto *form = new QFormLayout(this);
     const plot::SubplotParams &sp = canvas->figure().subplotpars();
     const std::pair<const char *, double> rows[] = {{"top", sp.top},       {"bottom", sp.bottom},

@@ -1135,7 +1135,6 @@ void Fig2DCore::openParmSetDialog()
 void Fig2DCore::buildsetup()
 {
     parmsetdialog = new FigpropsEditer(this, setupio, setupio->isgrid());
-    parmsetdialog->setWindowTitle(trc("Figure Options"));
     connect(parmsetdialog, &FigpropsEditer::parmSignal, this,
             [this, dlg = parmsetdialog](const ValueDict &parm) {
                 if (!gui::guarded(dlg, dlg->windowTitle(), [&] { applyFigureOptions(parm); }))

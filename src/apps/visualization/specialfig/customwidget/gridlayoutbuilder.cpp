@@ -4,6 +4,7 @@
 #include "lib/plot/figureview.h"
 #include "ui_layoutwizardform.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -29,7 +30,7 @@ std::string Cycolors::next()
 AxesWizard::AxesWizard(QWidget *parent) : QWizard(parent), ui(std::make_unique<Ui::Wizard>())
 {
     ui->setupUi(this);
-    setWindowTitle("Axes Builder");
+    gui::setTitleCaption(this, "AxesWizard", "Axes Builder");
     // A failure here is shown and the page stays as it is.
     gui::connectGuarded(this, &QWizard::currentIdChanged, this, QStringLiteral("Axes Builder"),
                         [this](int id) { updatedata(id); });
