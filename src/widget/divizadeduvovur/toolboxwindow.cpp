@@ -2011,7 +2011,8 @@ void DivizadeDuvoVur::buildstaticsFigure()
     }
     auto *figure = new visualization::NanoporePlot();
     figure->_plot(visualization::PlotInput::fromTable(result));
-    const QString title = QStringLiteral("infofig_%1").arg(++m_figureCount);
+    // Named by the figure's own number, which no other open figure shares.
+    const QString title = QStringLiteral("infofig_%1").arg(figure->figureNumber());
     figure->info = ValueDict{{"itemname", Value(s(title))}};
     figure->setWindowTitle(title);
     gui::showWindowOnScreen(figure, this);
@@ -2037,7 +2038,7 @@ void DivizadeDuvoVur::allpointhist()
                        ax, "current", signalmodel->unit, std::string("#1f77b4ff"));
     chart->setupio->get_axparm("ax0");
     chart->getfigprops();
-    const QString title = QStringLiteral("infofig_%1").arg(++m_figureCount);
+    const QString title = QStringLiteral("infofig_%1").arg(chart->figureNumber());
     chart->info = ValueDict{{"itemname", Value(s(title))}};
     chart->setWindowTitle(title);
     gui::showWindowOnScreen(chart, this);

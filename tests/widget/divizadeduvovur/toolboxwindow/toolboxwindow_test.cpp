@@ -1617,13 +1617,20 @@ void ToolboxWindowTest::resultFigures()
                                                          {0, "Time", 5},
                                                          {1, "Time", 2},
                                                          {2, "Time", 3}}));
+    // A figure opened elsewhere takes a number: the toolbox's titles still follow their own.
+    const visualization::Histchart elsewhere;
     w->buildstaticsFigure();
     w->allpointhist();
     QVERIFY2(asker.asked.isEmpty(), qPrintable(asker.asked.join("; ")));
     QCOMPARE(w->linecontainer.size(), 2);
     const QStringList titles = w->linecontainer.keys();
-    for (const QString &title : titles)
-        QVERIFY2(title.startsWith("infofig_"), qPrintable(title));
+    // Each is titled by its figure's own number.
+    for (const QString &title : titles) {
+        auto *fig = qobject_cast<visualization::OrvPlotter *>(w->linecontainer.value(title));
+        QVERIFY(fig);
+        QCOMPARE(title, QString("infofig_%1").arg(fig->figureNumber()));
+        QCOMPARE(fig->windowTitle(), title);
+    }
     // The all-points histogram is an editable histogram window: "hist0" on "ax0", density
     // against the current in the trace's unit.
     auto *hist = qobject_cast<visualization::Histchart *>(w->linecontainer.value(titles[1]));
