@@ -41,6 +41,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <numeric>
 
 Q_LOGGING_CATEGORY(lcToolboxWindow, "orvane.widget.divizadeduvovur.toolboxwindow")
@@ -2009,9 +2010,12 @@ void DivizadeDuvoVur::buildstaticsFigure()
         notice(tr("No signal has an event table yet."));
         return;
     }
-    auto *figure = new visualization::NanoporePlot();
-    figure->_plot(visualization::PlotInput::fromTable(result));
-    const QString title = QStringLiteral("infofig_%1").arg(++m_figureCount);
+    // Held until drawn: a table the figure refuses leaves no hidden window behind.
+    auto drawn = std::make_unique<visualization::NanoporePlot>();
+    drawn->_plot(visualization::PlotInput::fromTable(result));
+    auto *figure = drawn.release();
+    // Named by the figure's own number, which no other open figure shares.
+    const QString title = QStringLiteral("infofig_%1").arg(figure->figureNumber());
     figure->info = ValueDict{{"itemname", Value(s(title))}};
     figure->setWindowTitle(title);
     gui::showWindowOnScreen(figure, this);
@@ -2028,16 +2032,17 @@ void DivizadeDuvoVur::allpointhist()
                                           ? std::span<const double>(signalmodel->currentrawdata())
                                           : std::span<const double>(*rawdata());
     // An editable histogram window: one axes "ax0" with the artist "hist0".
-    auto *chart = new visualization::Histchart();
-    chart->buildgridspec(1, 1, true, 1);
-    plot::Axes *ax = chart->getaxobject("ax0");
-    chart->creatartist("hist0",
+    auto drawn = std::make_unique<visualization::Histchart>();
+    drawn->buildgridspec(1, 1, true, 1);
+    plot::Axes *ax = drawn->getaxobject("ax0");
+    drawn->creatartist("hist0",
                        std::make_shared<visualization::HistData>(
                            visualization::HistData{std::vector<double>(d.begin(), d.end()), {}}),
                        ax, "current", signalmodel->unit, std::string("#1f77b4ff"));
-    chart->setupio->get_axparm("ax0");
-    chart->getfigprops();
-    const QString title = QStringLiteral("infofig_%1").arg(++m_figureCount);
+    drawn->setupio->get_axparm("ax0");
+    drawn->getfigprops();
+    auto *chart = drawn.release();
+    const QString title = QStringLiteral("infofig_%1").arg(chart->figureNumber());
     chart->info = ValueDict{{"itemname", Value(s(title))}};
     chart->setWindowTitle(title);
     gui::showWindowOnScreen(chart, this);

@@ -1,4 +1,5 @@
 #include "apps/visualization/specialfig/customwidget/gridlayoutbuilder.h"
+#include "lib/plot/figure.h"
 #include "widget/basewidget/asker.h"
 
 #include <QComboBox>
@@ -96,6 +97,43 @@ private slots:
         QCOMPARE(table(w)->item(0, 0)->text(), QString(""));
         mark(w, 0, 0, 1, 1);
         QCOMPARE(table(w)->item(0, 0)->text(), QString("ax0"));
+    }
+
+    // The preview draws each axes in the kind chosen for it (the plot layer has no polar
+    // projection: a polar axes previews plain).
+    void previewDrawsEachAxesOfItsKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("default") << "default"
+                                 << "rectilinear";
+        QTest::newRow("3d") << "3d"
+                            << "3d";
+        QTest::newRow("polar") << "polar"
+                               << "rectilinear";
+    }
+    void previewDrawsEachAxesOfItsKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, drawn);
+        AxesWizard w;
+        w.show();
+        w.next();
+        mark(w, 0, 0, 0, 1);
+        mark(w, 1, 0, 1, 1);
+        w.next();
+        w.comboxlist[1]->setCurrentText(kind);
+        w.next();
+        QVERIFY(w.preview());
+        const auto &axes = w.preview()->get_axes();
+        QCOMPARE(int(axes.size()), 2);
+        QCOMPARE(QString(axes[0]->name()), QString("rectilinear"));
+        QCOMPARE(QString(axes[1]->name()), drawn);
+        if (qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS")) {
+            QTest::qWait(50);
+            w.grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/axeswizard_preview_" +
+                          kind + ".png");
+        }
     }
 
     void overwrittenBlocksAreRenumberedAndFreeCellsRefused()

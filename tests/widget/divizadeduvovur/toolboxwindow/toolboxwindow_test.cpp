@@ -8,6 +8,7 @@
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/ploter/histchart.h"
 #include "apps/visualization/orvfig/ploter/timefreqchart.h"
+#include "apps/visualization/specialfig/poreinfofigure.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/trace.h"
@@ -193,6 +194,7 @@ private slots:
     void currentSignalFigures();
     void everyActionWithoutData();
     void resultFigures();
+    void refusedStatisticsFigureLeavesNoWindow();
     void screenshots();
 
 private:
@@ -1608,6 +1610,27 @@ void ToolboxWindowTest::everyActionWithoutData()
 }
 
 // The statistics figure of the result table and the all-points histogram open their windows.
+// An event table the statistics figure cannot draw (no "Time") is refused, and the figure
+// window made for it goes with the refusal instead of staying hidden for good.
+void ToolboxWindowTest::refusedStatisticsFigureLeavesNoWindow()
+{
+    auto w = stepped();
+    auto current = std::make_shared<frame::Frame>(
+        std::vector<frame::Column>{frame::Column::float64({-60, -80})},
+        frame::Index::texts({"Current"}));
+    w->model()->currentsignal().setSignal(current);
+    auto figures = [] {
+        int n = 0;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            n += qobject_cast<visualization::NanoporePlot *>(t) != nullptr;
+        return n;
+    };
+    const int before = figures();
+    QVERIFY_THROWS_EXCEPTION(std::exception, w->buildstaticsFigure());
+    QCOMPARE(figures(), before);
+    QVERIFY(w->linecontainer.isEmpty());
+}
+
 void ToolboxWindowTest::resultFigures()
 {
     auto w = stepped();
@@ -1617,13 +1640,20 @@ void ToolboxWindowTest::resultFigures()
                                                          {0, "Time", 5},
                                                          {1, "Time", 2},
                                                          {2, "Time", 3}}));
+    // A figure opened elsewhere takes a number: the toolbox's titles still follow their own.
+    const visualization::Histchart elsewhere;
     w->buildstaticsFigure();
     w->allpointhist();
     QVERIFY2(asker.asked.isEmpty(), qPrintable(asker.asked.join("; ")));
     QCOMPARE(w->linecontainer.size(), 2);
     const QStringList titles = w->linecontainer.keys();
-    for (const QString &title : titles)
-        QVERIFY2(title.startsWith("infofig_"), qPrintable(title));
+    // Each is titled by its figure's own number.
+    for (const QString &title : titles) {
+        auto *fig = qobject_cast<visualization::OrvPlotter *>(w->linecontainer.value(title));
+        QVERIFY(fig);
+        QCOMPARE(title, QString("infofig_%1").arg(fig->figureNumber()));
+        QCOMPARE(fig->windowTitle(), title);
+    }
     // The all-points histogram is an editable histogram window: "hist0" on "ax0", density
     // against the current in the trace's unit.
     auto *hist = qobject_cast<visualization::Histchart *>(w->linecontainer.value(titles[1]));

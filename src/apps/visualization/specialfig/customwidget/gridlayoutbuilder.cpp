@@ -181,10 +181,12 @@ void AxesWizard::buildfig()
     }
     m_preview = std::make_shared<plot::Figure>();
     auto gs = m_preview->add_gridspec(rows, cols);
-    for (const UserAxes &a : m_axesinfo) {
-        // "3d" and "polar" axes show as plain axes in this plot layer.
+    for (size_t i = 0; i < m_axesinfo.size(); ++i) {
+        const UserAxes &a = m_axesinfo[i];
+        // A "polar" axes shows as a plain one: the plot layer has no polar projection.
+        const bool is3d = i < m_axtype.size() && m_axtype[i] == "3d";
         plot::Axes *ax = m_preview->add_subplot(
-            gs->span(a.rows.first, a.rows.second, a.cols.first, a.cols.second));
+            gs->span(a.rows.first, a.rows.second, a.cols.first, a.cols.second), is3d ? "3d" : "");
         plot::Text *t = ax->text(0.5, 0.5, a.name, plot::Coords::Axes);
         t->ha = "center";
         t->va = "center";
@@ -192,6 +194,7 @@ void AxesWizard::buildfig()
     auto *view = new plot::FigureView(ui->wizardPage4);
     // The canvas has no size of its own to offer the page.
     view->setMinimumSize(200, 220);
+    m_preview->tight_layout();
     view->setFigure(m_preview);
     ui->verticalLayout_3->addWidget(view);
     m_gridspec = {rows, cols};

@@ -61,6 +61,8 @@ public:
     // The layout as it stands (what getValue returns after Finish).
     Layout layout() const;
     bool flag() const { return m_flag; }
+    // The figure the preview page shows, or null before the first preview.
+    const std::shared_ptr<plot::Figure> &preview() const { return m_preview; }
 
     void updatedata(int id);
     void addaxes();
