@@ -67,8 +67,8 @@ Adept2Result fit_adept2(std::span<const double> data, double dt, double i0, doub
 namespace detail {
 // fit_adept2 with another evaluation limit.
 Adept2Result fitWithin(int maxNfev, std::span<const double> data, double dt, double i0,
-                       double estart, double eend, double deltaI, double inittime,
-                       double signalRMS, double temp_base_std, double progressindex);
+                       double estart, double eend, double deltaI, double inittime, double signalRMS,
+                       double temp_base_std, double progressindex);
 } // namespace detail
 
 } // namespace orvane::twostatefit

@@ -551,7 +551,8 @@ std::vector<std::pair<QtMsgType, std::string>> *g_logged = nullptr;
 
 void keepEngineMessages(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 {
-    if (g_logged && ctx.category && std::string(ctx.category) == "orvane.widget.divizadeduvovur.stepfitting")
+    if (g_logged && ctx.category &&
+        std::string(ctx.category) == "orvane.widget.divizadeduvovur.stepfitting")
         g_logged->emplace_back(type, msg.toStdString());
 }
 

@@ -154,12 +154,12 @@ TEST(FitAdept2, aFitStoppedAtTheLimitKeepsItsLastValues)
         ASSERT_TRUE(r.converged) << r.message;
         EXPECT_EQ(r.message.empty(), !c["aborted"].get<bool>()) << r.message;
         const auto want = c["params"].get<std::vector<double>>(); // mu1, mu2, a, b, tau1, tau2
-        const double got[6] = {r.fitted.mu1, r.fitted.mu2, r.fitted.a,
+        const double got[6] = {r.fitted.mu1, r.fitted.mu2,  r.fitted.a,
                                r.fitted.b,   r.fitted.tau1, r.fitted.tau2};
         for (std::size_t k = 0; k < 6; ++k)
             EXPECT_REL_NEAR(got[k], want[k], 1e-6) << "parameter " << k;
-        EXPECT_REL_NEAR(r.rs[0], want[3], 1e-6);                       // open level b
-        EXPECT_REL_NEAR(r.rs[6], (want[1] - want[0]) * 1000, 1e-6);    // dwell, ms
+        EXPECT_REL_NEAR(r.rs[0], want[3], 1e-6);                    // open level b
+        EXPECT_REL_NEAR(r.rs[6], (want[1] - want[0]) * 1000, 1e-6); // dwell, ms
         EXPECT_EQ(r.s2.size(), w.size());
         EXPECT_EQ(r.s3.size(), w.size());
     }
