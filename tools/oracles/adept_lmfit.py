@@ -28,7 +28,7 @@ def step(t, a, mu, tau):
     return out
 
 
-def fit(window, dt, i0, amps, times):
+def fit(window, dt, i0, amps, times, limit=50000):
     model = lmfit.Model(baseline, nan_policy="propagate")
     params = model.make_params(b=i0)
     for i, (a, mu) in enumerate(zip(amps, times)):
@@ -41,14 +41,14 @@ def fit(window, dt, i0, amps, times):
     ts = np.array([k * dt for k in range(len(window))])
     # The tolerances go to the minimiser itself (lmfit 1.1 would take bare keywords for
     # arguments of the model function and ignore them).
-    res = model.fit(pol * np.asarray(window, dtype=float), params, t=ts, max_nfev=50000,
+    res = model.fit(pol * np.asarray(window, dtype=float), params, t=ts, max_nfev=limit,
                     fit_kws={"xtol": 1e-7, "ftol": 1e-7})
     v = res.params.valuesdict()
     n = len(times)
     return {"b": v["b"], "a": [v["s%d_a" % i] for i in range(n)],
             "mu": [v["s%d_mu" % i] for i in range(n)],
             "tau": [v["s%d_tau" % i] for i in range(n)], "success": bool(res.success),
-            "nfev": int(res.nfev)}
+            "nfev": int(res.nfev), "aborted": bool(res.aborted)}
 
 
 def main():
@@ -70,7 +70,10 @@ def main():
             t += ln
         times.append((t - 2) * dt)
         cases.append({"window": w.tolist(), "dt": dt, "i0": 99.5, "amps": amps, "times": times,
-                      "inittime": 5.0, "fit": fit(w, dt, 99.5, amps, times)})
+                      "inittime": 5.0, "fit": fit(w, dt, 99.5, amps, times),
+                      # Stopped at a small evaluation limit: lmfit keeps the values of the
+                      # evaluation that hit it.
+                      "limited": fit(w, dt, 99.5, amps, times, 25)})
     with open(OUT, "w") as f:
         json.dump({"cases": cases}, f)
 

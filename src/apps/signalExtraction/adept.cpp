@@ -80,21 +80,26 @@ std::vector<double> adept::prepareFit()
 
 AdeptOutcome adept::runfit()
 {
+    return runfit(50000);
+}
+
+AdeptOutcome adept::runfit(int maxNfev)
+{
     if (m_data.empty())
         throw std::invalid_argument("adept: the stretch is empty");
     const auto edat = prepareFit();
     fit::ModelFitOptions o;
     o.fit.xtol = 1e-7;
     o.fit.ftol = 1e-7;
-    o.fit.maxNfev = 50000;
+    o.fit.maxNfev = maxNfev;
+    // The outcome is recorded as it comes: a fit stopped at the evaluation limit measures the
+    // event from the values it was evaluating then.
     const fit::ModelResult r = m_model->fit(edat, m_parms, m_ts, o);
-    if (!r.success || r.aborted) {
-        AdeptOutcome out;
-        out.message = "no convergence: " + r.message;
-        return out;
-    }
     m_result = r.params;
-    return recordevent();
+    AdeptOutcome out = recordevent();
+    if (out.success && (r.aborted || !r.success))
+        out.message = "no convergence: " + r.message;
+    return out;
 }
 
 AdeptOutcome adept::fit_adept()

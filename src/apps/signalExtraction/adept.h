@@ -26,7 +26,7 @@ using AdeptRow = std::array<double, 12>;
 
 struct AdeptOutcome {
     bool success = false;
-    std::string message;      // why, when success is false
+    std::string message;      // why, when success is false; a fit stopped short says so
     std::vector<AdeptRow> rs; // event row, then one row per level
     std::vector<double> s2;   // fitted curve over the stretch (sign-normalised)
     std::vector<double> s3;   // copy of the stretch
@@ -39,10 +39,12 @@ public:
     adept(std::span<const double> data, double dt, double i0,
           std::array<std::vector<double>, 2> initguess, double inittime);
 
-    // Fits the composite (xtol = ftol = 1e-7, at most 50000 evaluations) and records it.
-    // Fewer than two states, a fit that does not converge, or non-finite fitted values give
-    // success false with the reason.
+    // Fits the composite (xtol = ftol = 1e-7, at most 50000 evaluations) and records it,
+    // converged or not (`message` then says so). Fewer than two states or non-finite fitted
+    // values give success false with the reason.
     AdeptOutcome runfit();
+    // The same with another evaluation limit.
+    AdeptOutcome runfit(int maxNfev);
     // The alternative fit over a hand-built bounded parameter set.
     AdeptOutcome fit_adept();
     // Residual of the alternative fit: the curve of `params` minus `data`.

@@ -330,17 +330,31 @@ std::shared_ptr<Frame> idmsHeader(const std::string &unit)
 
 std::shared_ptr<plot::Figure> psdFigure(const PsdFigure &f)
 {
-    const double fs = f.time.size() > 1 ? 1 / (f.time[1] - f.time[0]) : 1;
-    plot::Axes *lower = nullptr;
-    auto fig = twoPanel(f.samples, fs, &lower);
-    // The first frequency is 0: a log axis starts at the second.
+    // The signal's own samples over its times in the trace above, in the trace's unit; the
+    // spectrum on log-log axes below.
+    auto fig = std::make_shared<plot::Figure>();
+    plot::GridSpec::Params gp;
+    gp.heightRatios = {1, 3};
+    auto gs = fig->add_gridspec(2, 1, gp);
+    plot::Axes *upper = fig->add_subplot(gs->cell(0, 0));
+    plot::Line2D *dots =
+        upper->plot({f.time.begin(), f.time.end()}, {f.samples.begin(), f.samples.end()});
+    dots->linestyle = "None";
+    dots->marker = ".";
+    dots->markersize = 1;
+    dots->touch();
+    upper->set_xlabel("time (s)");
+    upper->set_ylabel("Current (" + f.unit + ")");
+    upper->set_title("Origin Data");
+    plot::Axes *lower = fig->add_subplot(gs->cell(1, 0));
+    // The first frequency is 0, which a log axis leaves out anyway.
     const size_t first = f.x.size() > 1 ? 1 : 0;
     lower->plot({f.x.begin() + std::ptrdiff_t(first), f.x.end()},
                 {f.y.begin() + std::ptrdiff_t(first), f.y.end()});
     lower->set_xscale(plot::ScaleSpec{"log"});
     lower->set_yscale(plot::ScaleSpec{"log"});
-    lower->set_xlabel("Frequency (Hz)");
-    lower->set_ylabel("PSD (" + f.unit + "$^2$/Hz)");
+    lower->set_xlabel("Frequenct(Hz)");
+    lower->set_ylabel("PSD(" + f.unit + ")");
     fig->tight_layout();
     return fig;
 }

@@ -168,6 +168,14 @@ Adept2Result fit_adept2(std::span<const double> data, double dt, double i0, doub
                         double eend, double deltaI, double inittime, double signalRMS,
                         double temp_base_std, double progressindex)
 {
+    return detail::fitWithin(50000, data, dt, i0, estart, eend, deltaI, inittime, signalRMS,
+                             temp_base_std, progressindex);
+}
+
+Adept2Result detail::fitWithin(int maxNfev, std::span<const double> data, double dt, double i0,
+                               double estart, double eend, double deltaI, double inittime,
+                               double signalRMS, double temp_base_std, double progressindex)
+{
     const std::size_t n = data.size();
     if (n == 0)
         throw std::invalid_argument("fit_adept2: the event window is empty");
@@ -185,9 +193,10 @@ Adept2Result fit_adept2(std::span<const double> data, double dt, double i0, doub
     Adept2Result r;
     // The six parameters in the order the minimiser's vector holds them.
     std::vector<double> x0{estart * dt, (double(n) - estart - eend) * dt, deltaI, i0, dt, dt};
-    constexpr int maxNfev = 50000;
     int calls = 0;
+    std::vector<double> last = x0; // the values of the latest evaluation, the refused one too
     const fit::ResidualFunction residual = [&](std::span<const double> p, std::span<double> out) {
+        last.assign(p.begin(), p.end());
         if (++calls > maxNfev)
             return false;
         stepfittingResidual(ts, p[4], p[5], p[0], p[1], p[2], p[3], edat, out);
@@ -207,18 +216,26 @@ Adept2Result fit_adept2(std::span<const double> data, double dt, double i0, doub
     }
     const fit::LeastsqResult fitres = fit::leastsq(residual, x0, int(n), opt);
     r.nfev = fitres.nfev;
-    const auto &p = fitres.x;
+    // A fit stopped at the evaluation limit still measures the event, from the values it was
+    // evaluating when stopped; only values or residuals that are no numbers give no row.
+    const std::vector<double> &p = fitres.userStopped ? last : fitres.x;
     r.fitted = {p[4], p[5], p[0], p[1], p[2], p[3]};
-    if (fitres.userStopped || fitres.ier < 1 || fitres.ier > 4) {
-        r.message = fitres.userStopped ? "no convergence within 50000 evaluations"
-                                       : "no convergence: " + fitres.mesg;
-        return r;
-    }
+    if (fitres.userStopped)
+        r.message = "no convergence within " + std::to_string(maxNfev) + " evaluations";
+    else if (fitres.ier < 1 || fitres.ier > 4)
+        r.message = "no convergence: " + fitres.mesg;
     for (double v : p)
         if (!std::isfinite(v)) {
             r.message = "the fit ended on values that are not finite";
             return r;
         }
+    double sumsq = 0;
+    for (double v : fitres.fvec)
+        sumsq += v * v;
+    if (!std::isfinite(sumsq)) {
+        r.message = "the fit's residuals are not finite";
+        return r;
+    }
     const double mu1 = p[0], mu2 = p[1], a = p[2], b = p[3], tau1 = p[4], tau2 = p[5];
     const double open = b, blocked = b - a, resTime = mu2 - mu1;
     r.s2 = stepfittingFunc(ts, tau1, tau2, mu1, mu2, a, b);

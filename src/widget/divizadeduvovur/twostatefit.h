@@ -44,8 +44,9 @@ int64_t eventEndIndex(std::span<const std::pair<double, double>> dat, double mu,
 int64_t eventStartIndex(std::span<const std::pair<double, double>> dat, double mu, double sigma);
 
 struct Adept2Result {
-    // False when the fit did not converge (evaluation limit, no tolerance reached, or fitted
-    // values that are not finite); `message` says why and the other fields are empty.
+    // False when the fit gave no row (fitted values or residuals that are not finite);
+    // `message` says why and the other fields are empty. A fit stopped at its evaluation limit
+    // gives the row of the values it stopped at, `message` saying so.
     bool converged = false;
     std::string message;
     std::array<double, 16> rs{}; // event row without "timediff"
@@ -62,5 +63,12 @@ struct Adept2Result {
 Adept2Result fit_adept2(std::span<const double> data, double dt, double i0, double estart,
                         double eend, double deltaI, double inittime, double signalRMS,
                         double temp_base_std, double progressindex);
+
+namespace detail {
+// fit_adept2 with another evaluation limit.
+Adept2Result fitWithin(int maxNfev, std::span<const double> data, double dt, double i0,
+                       double estart, double eend, double deltaI, double inittime, double signalRMS,
+                       double temp_base_std, double progressindex);
+} // namespace detail
 
 } // namespace orvane::twostatefit

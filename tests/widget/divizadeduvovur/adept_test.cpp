@@ -43,6 +43,38 @@ TEST(Adept, agreesWithLmfitOnTheSameWindows)
     }
 }
 
+// A fit stopped at its evaluation limit is still recorded, from the values lmfit keeps then:
+// those of the evaluation that hit the limit.
+TEST(Adept, aFitStoppedAtTheLimitIsRecordedFromItsLastValues)
+{
+    const auto d =
+        nlohmann::json::parse(orvane::test::readFile(orvane::test::dataPath("events/adept.json")));
+    for (const auto &c : d["cases"]) {
+        const auto w = c["window"].get<std::vector<double>>();
+        const auto times = c["times"].get<std::vector<double>>();
+        const auto &f = c["limited"];
+        ASSERT_TRUE(f["aborted"].get<bool>());
+        adept fitter(w, c["dt"], c["i0"], {c["amps"].get<std::vector<double>>(), times},
+                     c["inittime"]);
+        const auto r = fitter.runfit(25);
+        SCOPED_TRACE(times.size());
+        ASSERT_TRUE(r.success) << r.message;
+        EXPECT_FALSE(r.message.empty());
+        const std::size_t n = times.size();
+        ASSERT_EQ(r.rs.size(), n);
+        EXPECT_REL_NEAR(r.rs[0][0], f["b"].get<double>(), 1e-6);
+        EXPECT_REL_NEAR(r.rs[0][6], f["tau"][0].get<double>(), 1e-6);
+        EXPECT_REL_NEAR(r.rs[0][7], f["tau"][n - 1].get<double>(), 1e-6);
+        double level = f["b"].get<double>();
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            level += f["a"][i].get<double>();
+            EXPECT_REL_NEAR(r.rs[i + 1][1], level, 1e-6);
+            EXPECT_REL_NEAR(r.rs[i + 1][9], f["mu"][i].get<double>() * 1000 + 5.0, 1e-9);
+        }
+        EXPECT_EQ(r.s2.size(), w.size());
+    }
+}
+
 // The record of the worked example: b 100, steps -40, -20, 60 at 1, 2 and 4 ms.
 TEST(Adept, recordsTheWorkedExample)
 {

@@ -544,3 +544,45 @@ TEST(Preprocessing, stagesAndFlags)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::pair<QtMsgType, std::string>> *g_logged = nullptr;
+
+void keepEngineMessages(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    if (g_logged && ctx.category &&
+        std::string(ctx.category) == "orvane.widget.divizadeduvovur.stepfitting")
+        g_logged->emplace_back(type, msg.toStdString());
+}
+
+} // namespace
+
+// An event whose fit fails is left out, its failure logged at error level on the engine's
+// logger; the events after it keep their group numbers and their gaps count from the last
+// recorded event.
+TEST(SingleStepAdept2, aFailedFitIsLoggedAsAnErrorAndSkipped)
+{
+    std::vector<double> x(6000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 100.0 + double(i % 3) * 0.5;
+    for (std::size_t a : {1000, 3000, 4500})
+        for (std::size_t i = a; i < a + 400; ++i)
+            x[i] = 40.0 + double(i % 3) * 0.5;
+    x[3200] = std::nan(""); // the second event's window cannot be fitted
+    std::vector<std::pair<QtMsgType, std::string>> logged;
+    g_logged = &logged;
+    const QtMessageHandler previous = qInstallMessageHandler(keepEngineMessages);
+    SignalExtraction engine(parms("singleStepAdept2", 70, 100, 10, false), x);
+    const AnalysisResult r = engine.runanalysis();
+    qInstallMessageHandler(previous);
+    g_logged = nullptr;
+    ASSERT_EQ(r.table.rowCount(), 2u);
+    EXPECT_EQ(column(r.table, 13), (std::vector<double>{0, 2})); // signalLabel
+    const auto start = column(r.table, 9), dwell = column(r.table, 6), gap = column(r.table, 10);
+    EXPECT_EQ(gap[0], 0.0);
+    EXPECT_DOUBLE_EQ(gap[1], start[1] - start[0] - dwell[0]);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].first, QtCriticalMsg);
+    EXPECT_FALSE(logged[0].second.empty());
+}

@@ -4,6 +4,8 @@
 
 #include "support/testsupport.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -134,6 +136,33 @@ TEST(FitAdept2, reportsAFitThatDoesNotConverge)
     EXPECT_FALSE(r.converged);
     EXPECT_FALSE(r.message.empty());
     EXPECT_THROW(fit_adept2({}, 1e-5, 100, 10, 10, 50, 0, 0, 0, 0), std::invalid_argument);
+}
+
+// A fit stopped at its evaluation limit still gives the event's row, from the values lmfit
+// keeps then: those of the evaluation that hit the limit (tools/oracles/twostate_limit.py).
+TEST(FitAdept2, aFitStoppedAtTheLimitKeepsItsLastValues)
+{
+    const auto d = nlohmann::json::parse(
+        orvane::test::readFile(orvane::test::dataPath("events/twostate_limit.json")));
+    const auto w = d["window"].get<std::vector<double>>();
+    const double dt = d["dt"], i0 = d["i0"], estart = d["estart"], eend = d["eend"];
+    const double deltaI = d["deltaI"];
+    for (const auto &c : d["cases"]) {
+        const int limit = c["limit"];
+        SCOPED_TRACE(limit);
+        const auto r = detail::fitWithin(limit, w, dt, i0, estart, eend, deltaI, 3.0, 0.7, 0.4, 7);
+        ASSERT_TRUE(r.converged) << r.message;
+        EXPECT_EQ(r.message.empty(), !c["aborted"].get<bool>()) << r.message;
+        const auto want = c["params"].get<std::vector<double>>(); // mu1, mu2, a, b, tau1, tau2
+        const double got[6] = {r.fitted.mu1, r.fitted.mu2,  r.fitted.a,
+                               r.fitted.b,   r.fitted.tau1, r.fitted.tau2};
+        for (std::size_t k = 0; k < 6; ++k)
+            EXPECT_REL_NEAR(got[k], want[k], 1e-6) << "parameter " << k;
+        EXPECT_REL_NEAR(r.rs[0], want[3], 1e-6);                    // open level b
+        EXPECT_REL_NEAR(r.rs[6], (want[1] - want[0]) * 1000, 1e-6); // dwell, ms
+        EXPECT_EQ(r.s2.size(), w.size());
+        EXPECT_EQ(r.s3.size(), w.size());
+    }
 }
 
 } // namespace

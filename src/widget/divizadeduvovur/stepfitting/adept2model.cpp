@@ -147,7 +147,8 @@ SignalExtraction::singleStepAdept2(double initialTime, std::span<const double> d
         if (ev.baseFrom <= ev.startpoint)
             fit.data1.fill(std::size_t(ev.baseFrom), std::size_t(ev.startpoint) + 1, ev.base);
         if (!ev.skip.empty()) {
-            qCWarning(lcStepfitting, "event %zu not fitted: %s", ev.group, ev.skip.c_str());
+            // The failure's own text, at error level, and on to the next event.
+            qCCritical(lcStepfitting, "%s", ev.skip.c_str());
             continue;
         }
         fit.data1.write(ev.windowFrom, std::move(ev.fit.s2));

@@ -6,6 +6,7 @@
 #include "../signaltestutil.h"
 
 #include "lib/io/npy.h"
+#include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "support/testsupport.h"
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
@@ -147,6 +148,8 @@ private slots:
     void extractionKeepsTheFitColumns();
     void float32TraceRunsAsItsArray();
     void filesAgainstReference();
+    void spectrumFigure_data();
+    void spectrumFigure();
     void figuresToLookAt();
 };
 
@@ -633,6 +636,41 @@ void ToolboxWorkersTest::filesAgainstReference()
 }
 
 // With ORVANE_SCREENSHOT_DIR set, the batch figures through the plot layer, to look at.
+void ToolboxWorkersTest::spectrumFigure_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("pA") << "pA";
+    QTest::newRow("nA") << "nA";
+}
+
+// The spectrum figure of a signal: its samples over their times in the trace above, labelled
+// in the trace's unit, and the spectrum with the captions the files have always carried.
+void ToolboxWorkersTest::spectrumFigure()
+{
+    QFETCH(QString, unit);
+    const std::vector<double> time{0.5, 0.50001, 0.50002, 0.50003};
+    const std::vector<double> samples{100, 101, 99, 100};
+    const std::vector<double> f{0, 25000, 50000}, pxx{1e-3, 2e-4, 1e-4};
+    PsdFigure in{f, pxx, time, samples, unit.toStdString(), ""};
+    const auto fig = psdFigure(in);
+    const auto &axes = fig->get_axes();
+    QCOMPARE(axes.size(), size_t(2));
+    const plot::Axes &top = *axes[0], &low = *axes[1];
+    QCOMPARE(top.get_xlabel(), std::string("time (s)"));
+    QCOMPARE(top.get_ylabel(), "Current (" + unit.toStdString() + ")");
+    QCOMPARE(top.get_title(), std::string("Origin Data"));
+    QCOMPARE(low.get_xlabel(), std::string("Frequenct(Hz)"));
+    QCOMPARE(low.get_ylabel(), "PSD(" + unit.toStdString() + ")");
+    QCOMPARE(low.get_xscale(), std::string("log"));
+    const auto *dots = dynamic_cast<const plot::Line2D *>(top.artists().front().get());
+    QVERIFY(dots);
+    QCOMPARE(dots->xdata, time); // the signal's place in the trace, not from 0
+    QCOMPARE(dots->ydata, samples);
+    const QString shots = QString::fromLocal8Bit(qgetenv("ORVANE_SCREENSHOT_DIR"));
+    if (!shots.isEmpty())
+        plot::saveFigure(*fig, (shots + "/spectrum_" + unit + ".png").toStdString(), {});
+}
+
 void ToolboxWorkersTest::figuresToLookAt()
 {
     const QString out = QString::fromLocal8Bit(qgetenv("ORVANE_SCREENSHOT_DIR"));

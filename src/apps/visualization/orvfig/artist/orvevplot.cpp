@@ -9,6 +9,9 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcOrvevplot, "orvane.apps.visualization.orvfig.artist.orvevplot")
@@ -73,9 +76,15 @@ void OrvEvent::plot()
 
 void OrvEvent::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
-    const auto &columns = m_data->columns;
-    hf.put(artistgroup.path() + "/zdata",
-           float64Block(columns, columns.empty() ? 0 : columns.back().size()));
+    // The file holds one rectangular block: rows of unequal length are padded with NaN to
+    // the longest, and the padding is dropped again on reading.
+    std::vector<std::vector<double>> block = m_data->columns;
+    size_t rows = 0;
+    for (const auto &c : block)
+        rows = std::max(rows, c.size());
+    for (auto &c : block)
+        c.resize(rows, std::numeric_limits<double>::quiet_NaN());
+    hf.put(artistgroup.path() + "/zdata", float64Block(block, rows));
 }
 
 std::vector<std::string> OrvEvent::savedKeys() const
@@ -97,8 +106,11 @@ void OrvEvent::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const Val
     const Value &o = info.at("orientation");
     m_orientation = o.isText() ? o.text() : std::string("horizontal");
     (void)info.at("plotparm"); // a file without settings is refused before its data are read
-    m_data = std::make_shared<EventData>(
-        EventData{doubleColumns(hf.get(artistgroup.path() + "/zdata"))});
+    auto columns = doubleColumns(hf.get(artistgroup.path() + "/zdata"));
+    for (auto &c : columns)
+        while (!c.empty() && std::isnan(c.back()))
+            c.pop_back(); // padding of a shorter row, never a tick
+    m_data = std::make_shared<EventData>(EventData{std::move(columns)});
 }
 
 std::shared_ptr<FigArtist> OrvEvent::copy(std::optional<std::string> newName, plot::Axes *ax)

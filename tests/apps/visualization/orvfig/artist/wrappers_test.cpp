@@ -25,6 +25,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 
 using namespace orvane;
@@ -464,5 +465,63 @@ TEST_F(Fig, rasterRefusalsNameTheSettingAndLeaveTheRows)
         ADD_FAILURE() << "accepted";
     } catch (const std::invalid_argument &e) {
         EXPECT_STREQ(e.what(), "raster settings must be a dictionary, not str");
+    }
+}
+
+// The file holds a rectangular block, the raster rows of any lengths: each reads back as it
+// was drawn, with no tick added or lost.
+TEST_F(Fig, rasterRowsOfUnequalLengthsSurviveTheFigureFile)
+{
+    using Rows = std::vector<std::vector<double>>;
+    const struct {
+        const char *what;
+        Rows rows;
+    } cases[] = {
+        {"last row shorter", {{1, 2, 4}, {3}}},
+        {"last row longer", {{3}, {1, 2, 5}, {0.5, 7}}},
+        {"an empty row", {{}, {1, 2}}},
+        {"a gap inside a row", {{1, std::nan(""), 3}, {2}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        plot::Figure f1;
+        Figurestore s1(&f1);
+        s1.gs = f1.add_gridspec(1, 1);
+        plot::Axes *a1 = f1.add_subplot(s1.gs->cell(0, 0));
+        s1.addaxs(a1, "ax0", {},
+                  Value(ValueDict{{"row", Value::tuple({0, 0})}, {"col", Value::tuple({0, 0})}}));
+        auto ev = std::make_shared<OrvEvent>("ev1", std::make_shared<EventData>(EventData{c.rows}),
+                                             a1, std::vector<std::string>{"open", "shut", "gap"});
+        ev->setOrientation("horizontal");
+        ev->create();
+        s1.addartist("ax0", ev->name, ev);
+        s1.get_axparm("ax0");
+        s1.getfigureparm();
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("raster.orvfig").toStdString();
+        writeOrvfig(path, "1", "raster",
+                    [&](h5::HDFStore &hf, h5::Group &g) { getsavefigIO(hf, g, s1, "Event", {}); });
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+        plot::Figure f2;
+        Figurestore back(&f2);
+        StoreHost host(back);
+        testing::internal::CaptureStdout();
+        loadfig(hf, figureGroups(hf).at(0).second, host);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        auto ev2 = std::dynamic_pointer_cast<OrvEvent>(back.getartist("ax0", "ev1"));
+        ASSERT_TRUE(ev2);
+        const Rows &got = ev2->data()->columns;
+        ASSERT_EQ(got.size(), c.rows.size());
+        for (size_t r = 0; r < got.size(); ++r) {
+            ASSERT_EQ(got[r].size(), c.rows[r].size()) << "row " << r;
+            for (size_t k = 0; k < got[r].size(); ++k) {
+                if (std::isnan(c.rows[r][k]))
+                    EXPECT_TRUE(std::isnan(got[r][k])) << "row " << r << " tick " << k;
+                else
+                    EXPECT_EQ(got[r][k], c.rows[r][k]) << "row " << r << " tick " << k;
+            }
+            EXPECT_EQ(ev2->artist()[r]->segments.size(), c.rows[r].size()) << "row " << r;
+        }
+        EXPECT_EQ(ev2->plotparm(), ev->plotparm());
     }
 }
