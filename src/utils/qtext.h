@@ -2,8 +2,10 @@
 
 #include "lib/value/value.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -43,6 +45,33 @@ inline std::optional<std::string> optText(const ValueDict &d, const char *key)
     if (v && v->isText())
         return v->text();
     return std::nullopt;
+}
+
+// The first `chars` characters of a text: a pair of UTF-16 units standing for one character
+// above U+FFFF is never split, so a shortened text still shows (and encodes) whole.
+inline QString leftChars(const QString &text, qsizetype chars)
+{
+    qsizetype i = 0;
+    for (qsizetype n = 0; i < text.size() && n < chars; ++n)
+        i += text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                 ? 2
+                 : 1;
+    return text.left(i);
+}
+
+// The head of UTF-8 bytes at most `bytes` long, ending before a sequence the cut would split.
+inline QByteArray utf8Head(const QByteArray &data, qsizetype bytes)
+{
+    if (bytes >= data.size())
+        return data;
+    qsizetype end = std::max<qsizetype>(0, bytes);
+    // Step back over continuation bytes (10xxxxxx) to the lead of the cut sequence.
+    qsizetype lead = end;
+    while (lead > 0 && lead > end - 4 && (uchar(data.at(lead)) & 0xC0) == 0x80)
+        --lead;
+    if ((uchar(data.at(lead)) & 0xC0) == 0x80)
+        return data.left(end); // no lead within reach: not UTF-8, cut where asked
+    return data.left(lead);
 }
 
 } // namespace orvane

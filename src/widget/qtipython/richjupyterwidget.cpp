@@ -2,6 +2,7 @@
 
 #include "lib/expr/functions.h"
 #include "orvane/version.h"
+#include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -671,7 +672,8 @@ void RichJupyterWidget::onMessage(Channel channel, const KernelMessage &message)
             static const QRegularExpression ansi(QStringLiteral("\x1b\\[[0-9;]*[A-Za-z]"));
             text.remove(ansi);
             const QRect r = m_control->cursorRect();
-            QToolTip::showText(m_control->mapToGlobal(r.bottomLeft()), text.left(2000), m_control);
+            QToolTip::showText(m_control->mapToGlobal(r.bottomLeft()), leftChars(text, 2000),
+                               m_control);
         }
         return;
     }
