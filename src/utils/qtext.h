@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The converters between the model's UTF-8 text and Qt's strings, and the text a cell or
 // setting shows: one copy, so a change of encoding or of the shown form happens once.
@@ -59,19 +60,30 @@ inline QString leftChars(const QString &text, qsizetype chars)
     return text.left(i);
 }
 
-// The head of UTF-8 bytes at most `bytes` long, ending before a sequence the cut would split.
-inline QByteArray utf8Head(const QByteArray &data, qsizetype bytes)
+// Where to cut UTF-8 bytes to keep at most `bytes` of them: before a sequence the cut would
+// split. Bytes that are not UTF-8 there are cut where asked.
+inline size_t utf8Cut(std::string_view data, size_t bytes)
 {
     if (bytes >= data.size())
-        return data;
-    qsizetype end = std::max<qsizetype>(0, bytes);
+        return data.size();
+    auto continuation = [&](size_t i) { return (uchar(data[i]) & 0xC0) == 0x80; };
     // Step back over continuation bytes (10xxxxxx) to the lead of the cut sequence.
-    qsizetype lead = end;
-    while (lead > 0 && lead > end - 4 && (uchar(data.at(lead)) & 0xC0) == 0x80)
+    size_t lead = bytes;
+    while (lead > 0 && lead + 4 > bytes && continuation(lead))
         --lead;
-    if ((uchar(data.at(lead)) & 0xC0) == 0x80)
-        return data.left(end); // no lead within reach: not UTF-8, cut where asked
-    return data.left(lead);
+    return continuation(lead) ? bytes : lead;
+}
+
+// The head of UTF-8 bytes at most `bytes` long, ending on a whole character.
+inline QByteArray utf8Head(const QByteArray &data, qsizetype bytes)
+{
+    return data.left(qsizetype(utf8Cut(std::string_view(data.constData(), size_t(data.size())),
+                                       size_t(std::max<qsizetype>(0, bytes)))));
+}
+
+inline std::string utf8Head(const std::string &data, size_t bytes)
+{
+    return data.substr(0, utf8Cut(data, bytes));
 }
 
 } // namespace orvane
