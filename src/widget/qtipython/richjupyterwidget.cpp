@@ -817,6 +817,9 @@ void RichJupyterWidget::showCompletions(const ValueList &matches, int start, int
     for (const QString &s : items)
         while (!s.startsWith(prefix))
             prefix.chop(1);
+    // Two characters above U+FFFF may share their first UTF-16 unit: never fill in half.
+    if (!prefix.isEmpty() && prefix.back().isHighSurrogate())
+        prefix.chop(1);
     if (prefix.size() > m_completionEnd - m_completionStart) {
         applyCompletion(prefix);
         m_completionEnd = m_completionStart + static_cast<int>(prefix.size());
