@@ -1236,7 +1236,11 @@ void Workspacewidget::checkupdate()
         }
         const auto answer = asker().message(
             this, QMessageBox::Information, otr("Updata"),
-            otr("New version {} is available!").replace(QStringLiteral("{}"), *latest),
+            // Filled in before translation: the message reads the same in every language.
+            otr(QStringLiteral("New version {} is available!")
+                    .replace(QStringLiteral("{}"), *latest)
+                    .toUtf8()
+                    .constData()),
             QMessageBox::Yes | QMessageBox::No);
         statusbar->pbt_update->show();
         if (answer == QMessageBox::Yes)
