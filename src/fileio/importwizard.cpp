@@ -2,6 +2,7 @@
 
 #include "fileio/dataloader.h"
 #include "utils/orvbase/busywork.h"
+#include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 
 #include "ui_importform.h"
@@ -76,7 +77,7 @@ void ImportWizard::loadText()
                                  f.errorString().toStdString() + ")");
     const QByteArray all = f.readAll();
     m_text.assign(all.constData(), size_t(all.size()));
-    m_ui->textEdit->setPlainText(QString::fromUtf8(all.left(kRawTextBytes)));
+    m_ui->textEdit->setPlainText(QString::fromUtf8(utf8Head(all, kRawTextBytes)));
 }
 
 TextImportOptions ImportWizard::options() const

@@ -2,10 +2,13 @@
 
 #include "lib/value/value.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The converters between the model's UTF-8 text and Qt's strings, and the text a cell or
 // setting shows: one copy, so a change of encoding or of the shown form happens once.
@@ -43,6 +46,44 @@ inline std::optional<std::string> optText(const ValueDict &d, const char *key)
     if (v && v->isText())
         return v->text();
     return std::nullopt;
+}
+
+// The first `chars` characters of a text: a pair of UTF-16 units standing for one character
+// above U+FFFF is never split, so a shortened text still shows (and encodes) whole.
+inline QString leftChars(const QString &text, qsizetype chars)
+{
+    qsizetype i = 0;
+    for (qsizetype n = 0; i < text.size() && n < chars; ++n)
+        i += text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                 ? 2
+                 : 1;
+    return text.left(i);
+}
+
+// Where to cut UTF-8 bytes to keep at most `bytes` of them: before a sequence the cut would
+// split. Bytes that are not UTF-8 there are cut where asked.
+inline size_t utf8Cut(std::string_view data, size_t bytes)
+{
+    if (bytes >= data.size())
+        return data.size();
+    auto continuation = [&](size_t i) { return (uchar(data[i]) & 0xC0) == 0x80; };
+    // Step back over continuation bytes (10xxxxxx) to the lead of the cut sequence.
+    size_t lead = bytes;
+    while (lead > 0 && lead + 4 > bytes && continuation(lead))
+        --lead;
+    return continuation(lead) ? bytes : lead;
+}
+
+// The head of UTF-8 bytes at most `bytes` long, ending on a whole character.
+inline QByteArray utf8Head(const QByteArray &data, qsizetype bytes)
+{
+    return data.left(qsizetype(utf8Cut(std::string_view(data.constData(), size_t(data.size())),
+                                       size_t(std::max<qsizetype>(0, bytes)))));
+}
+
+inline std::string utf8Head(const std::string &data, size_t bytes)
+{
+    return data.substr(0, utf8Cut(data, bytes));
 }
 
 } // namespace orvane

@@ -30,6 +30,7 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -824,6 +825,12 @@ void Workspacewidget::addallActions()
         }
 }
 
+void Workspacewidget::test2()
+{
+    std::puts("popup");
+    std::fflush(stdout);
+}
+
 void Workspacewidget::resetText()
 {
     applyTranslatedTexts();
@@ -977,6 +984,15 @@ void Workspacewidget::setqss(const QString &)
                 setIcon(menuContainer.value(QLatin1String(r.obname)), QLatin1String(r.icon));
 }
 
+QString CommonHelper::readQss(const QString &style)
+{
+    QFile f(style);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QTextStream in(&f);
+    return in.readAll();
+}
+
 void Workspacewidget::add_menu_theme(QMenu *menu)
 {
     menu_theme_ = menu;
@@ -1017,7 +1033,7 @@ void Workspacewidget::update_theme_event(std::optional<bool> chosen)
         general->set("iconstyle", theme->icostyle().toStdString());
     }
     config::baseconfig().write();
-    setStyleSheet(theme->readstyle());
+    setStyleSheet(CommonHelper::readQss(theme->qssfile()));
     setqss(theme->icostyle());
 }
 
@@ -1067,6 +1083,20 @@ void Workspacewidget::setwindowstle(const QString &caption)
 }
 
 // ---- Console dock and Log tab -----------------------------------------------------------
+
+void Workspacewidget::testsignal()
+{
+    std::puts("test");
+    std::fflush(stdout);
+}
+
+void Workspacewidget::showNPTB()
+{
+    std::puts("ds");
+    std::fflush(stdout);
+    if (QAction *a = actionContainer.value(QStringLiteral("actionnanoporetoolbox")))
+        a->setEnabled(true);
+}
 
 void Workspacewidget::bindConsoleNames(console::ConsoleNamespace &) {}
 
@@ -1207,7 +1237,11 @@ void Workspacewidget::checkupdate()
         }
         const auto answer = asker().message(
             this, QMessageBox::Information, otr("Updata"),
-            otr("New version {} is available!").replace(QStringLiteral("{}"), *latest),
+            // Filled in before translation: the message reads the same in every language.
+            otr(QStringLiteral("New version {} is available!")
+                    .replace(QStringLiteral("{}"), *latest)
+                    .toUtf8()
+                    .constData()),
             QMessageBox::Yes | QMessageBox::No);
         statusbar->pbt_update->show();
         if (answer == QMessageBox::Yes)

@@ -178,6 +178,14 @@ private:
 // (nothing) because a text is not dotted whole numbers. Compared number by number.
 std::optional<bool> isNewerVersion(const QString &latest, const QString &running);
 
+// Style-sheet files of the themes.
+class CommonHelper {
+public:
+    // The whole text of the file at `style` (a resource or file path); empty when it cannot
+    // be read.
+    static QString readQss(const QString &style);
+};
+
 // The frame of the main window: the form, the menus, actions and tool bars of the tables,
 // the folder tree, the item table, themes and icons, the console dock and the Log tab, the
 // version check and the arrangement of the document area. The controller derives from it.
@@ -203,6 +211,7 @@ public:
     void addallmenu();
     void addallActions();
     void resetText();
+    void test2(); // writes "popup" to standard output
 
     // Folder tree.
     void treeInit(const ValueDict &newNode);
@@ -226,6 +235,9 @@ public:
     void setwindowstle(const QString &caption);
 
     // Console dock and Log tab.
+    void testsignal(); // writes "test" to standard output
+    // Writes "ds" to standard output and enables the nanopore toolbox entry.
+    void showNPTB();
     void startipythgon();
     // The names the main window offers its console; the controller binds its functions.
     virtual void bindConsoleNames(console::ConsoleNamespace &names);

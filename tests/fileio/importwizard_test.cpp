@@ -20,6 +20,7 @@ private slots:
     void badOptionsAreReportedNotThrown();
     void previewTabShowsTheTableWhenChosen();
     void aFailedOkIsToldThroughTheAsker();
+    void theRawPageEndsOnAWholeCharacter();
     void screenshot();
 
 private:
@@ -157,6 +158,21 @@ void ImportWizardTest::aFailedOkIsToldThroughTheAsker()
     QVERIFY(asker.told[0].startsWith("Import|"));
     QVERIFY(asker.told[0].contains("header"));
     QCOMPARE(w.result(), int(QDialog::Rejected));
+}
+
+void ImportWizardTest::theRawPageEndsOnAWholeCharacter()
+{
+    // A large file's head is cut by bytes; a character across the cut is left out whole.
+    const QByteArray smile =
+        QString(QChar::highSurrogate(0x1F600)).append(QChar::lowSurrogate(0x1F600)).toUtf8();
+    for (int before : {1, 2, 3}) {
+        QByteArray text(64 * 1024 - before, 'a');
+        text += smile + "tail\n";
+        ImportWizard w(nullptr, writeText(text));
+        const QString shown = w.form()->textEdit->toPlainText();
+        QVERIFY2(!shown.contains(QChar::ReplacementCharacter), qPrintable(QString::number(before)));
+        QCOMPARE(shown.size(), 64 * 1024 - before);
+    }
 }
 
 void ImportWizardTest::screenshot()

@@ -12,14 +12,20 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QToolBar>
 #include <QTranslator>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -70,6 +76,23 @@ struct OneReplyServer {
     }
 };
 
+// What `run` writes to standard output.
+QString stdoutOf(const std::function<void()> &run)
+{
+    QTemporaryFile out;
+    if (!out.open())
+        return {};
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(out.handle(), STDOUT_FILENO);
+    run();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    out.seek(0);
+    return QString::fromUtf8(out.readAll());
+}
+
 void setVersionUrl(const QString &url)
 {
     config::ConfigSection online{{"versionurl", url.toStdString()}};
@@ -104,6 +127,9 @@ private slots:
     void backgroundCheckShowsOnlyANewerVersion();
     void versionCheckLeavesTheWindowWorking();
     void themeIsStoredAndIconsFollowIt();
+    void styleSheetFilesAreReadWhole_data();
+    void styleSheetFilesAreReadWhole();
+    void unreachedHelpersPrintTheirLine();
     void windowStyleIsStoredForTheNextStart();
     void baseChoice_data();
     void baseChoice();
@@ -345,17 +371,26 @@ void WorkspaceTest::versionCheckAgainstALocalServer_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("button");
+    QTest::addColumn<bool>("chinese");
     QTest::newRow("newer") << QByteArray("200 OK")
                            << QByteArray(R"({"info": {"version": "9.0.0"}})")
-                           << "Updata|New version 9.0.0 is available!" << true;
+                           << "Updata|New version 9.0.0 is available!" << true << false;
     QTest::newRow("same") << QByteArray("200 OK") << QByteArray(R"({"info": {"version": "0.1.0"}})")
-                          << "Updata|The current version is the latest!" << false;
+                          << "Updata|The current version is the latest!" << false << false;
     QTest::newRow("malformed") << QByteArray("200 OK") << QByteArray("not json")
-                               << "Updata|connection failed" << false;
+                               << "Updata|connection failed" << false << false;
     QTest::newRow("no version") << QByteArray("200 OK") << QByteArray(R"({"info": {}})")
-                                << "Updata|connection failed" << false;
+                                << "Updata|connection failed" << false << false;
     QTest::newRow("not found") << QByteArray("404 Not Found") << QByteArray("{}")
-                               << "Updata|connection failed" << false;
+                               << "Updata|connection failed" << false << false;
+    // The new version's number is filled in before translation, so that message stays
+    // English; the others are translated.
+    QTest::newRow("newer, Chinese")
+        << QByteArray("200 OK") << QByteArray(R"({"info": {"version": "9.0.0"}})")
+        << QString::fromUtf8("更新|New version 9.0.0 is available!") << true << true;
+    QTest::newRow("same, Chinese")
+        << QByteArray("200 OK") << QByteArray(R"({"info": {"version": "0.1.0"}})")
+        << QString::fromUtf8("更新|当前已是最新版本！") << false << true;
 }
 
 void WorkspaceTest::versionCheckAgainstALocalServer()
@@ -364,6 +399,13 @@ void WorkspaceTest::versionCheckAgainstALocalServer()
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
     QFETCH(bool, button);
+    QFETCH(bool, chinese);
+    QTranslator zh;
+    if (chinese) {
+        QVERIFY(zh.load(":/lang/zh-CN.qm"));
+        QCoreApplication::installTranslator(&zh);
+    }
+    const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&zh); });
     OneReplyServer server(status, body);
     setVersionUrl(server.url());
     Workspacewidget w(false);
@@ -460,6 +502,51 @@ void WorkspaceTest::themeIsStoredAndIconsFollowIt()
     QCOMPARE(config::baseconfig()["General"]->text("iconstyle"), std::string("blue"));
     const config::ConfigObj onDisk(config::baseconfig().filename());
     QCOMPARE(onDisk.root().section("General")->text("theme"), std::string("lightblue"));
+}
+
+void WorkspaceTest::styleSheetFilesAreReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("content"); // written to a file; none: no file
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("want");
+    QTest::newRow("missing file") << QByteArray() << false << QString();
+    QTest::newRow("empty file") << QByteArray() << true << QString();
+    // Opened without text mode: line ends stay as they are; the text is UTF-8.
+    QTest::newRow("utf-8, crlf") << QByteArray("QWidget{font-family:\"Y\xc3\xa9\";}\r\n") << true
+                                 << QString::fromUtf8("QWidget{font-family:\"Y\xc3\xa9\";}\r\n");
+}
+
+void WorkspaceTest::styleSheetFilesAreReadWhole()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    QFETCH(QString, want);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("theme.qss");
+    if (exists) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QCOMPARE(CommonHelper::readQss(path), want);
+    // A theme's sheet is a resource; the window takes it through the same reader.
+    Workspacewidget w(false);
+    w.theme->style = "light";
+    w.update_theme_event();
+    QVERIFY(!w.styleSheet().isEmpty());
+    QCOMPARE(w.styleSheet(), CommonHelper::readQss(w.theme->qssfile()));
+}
+
+void WorkspaceTest::unreachedHelpersPrintTheirLine()
+{
+    Workspacewidget w(false);
+    QAction *toolbox = w.actionContainer.value("actionnanoporetoolbox");
+    toolbox->setEnabled(false);
+    QCOMPARE(stdoutOf([&] { w.test2(); }), QString("popup\n"));
+    QCOMPARE(stdoutOf([&] { w.testsignal(); }), QString("test\n"));
+    QVERIFY(!toolbox->isEnabled());
+    QCOMPARE(stdoutOf([&] { w.showNPTB(); }), QString("ds\n"));
+    QVERIFY(toolbox->isEnabled());
 }
 
 void WorkspaceTest::windowStyleIsStoredForTheNextStart()

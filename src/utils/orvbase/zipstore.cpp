@@ -1,6 +1,7 @@
 #include "utils/orvbase/zipstore.h"
 
 #include "lib/parallel/pool.h"
+#include "utils/qtext.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -163,7 +164,7 @@ constexpr uint64_t kAlignExtraMin = 6;
 ZipWriter::Entry ZipWriter::startEntry(const std::string &name) const
 {
     if (name.size() > k16)
-        throw std::runtime_error("the member name '" + name.substr(0, 64) + "...' of " + m_what +
+        throw std::runtime_error("the member name '" + utf8Head(name, 64) + "...' of " + m_what +
                                  " is longer than 65535 bytes");
     Entry e;
     e.name = name;

@@ -2,6 +2,7 @@
 
 #include "lib/expr/functions.h"
 #include "orvane/version.h"
+#include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -671,7 +672,8 @@ void RichJupyterWidget::onMessage(Channel channel, const KernelMessage &message)
             static const QRegularExpression ansi(QStringLiteral("\x1b\\[[0-9;]*[A-Za-z]"));
             text.remove(ansi);
             const QRect r = m_control->cursorRect();
-            QToolTip::showText(m_control->mapToGlobal(r.bottomLeft()), text.left(2000), m_control);
+            QToolTip::showText(m_control->mapToGlobal(r.bottomLeft()), leftChars(text, 2000),
+                               m_control);
         }
         return;
     }
@@ -815,6 +817,9 @@ void RichJupyterWidget::showCompletions(const ValueList &matches, int start, int
     for (const QString &s : items)
         while (!s.startsWith(prefix))
             prefix.chop(1);
+    // Two characters above U+FFFF may share their first UTF-16 unit: never fill in half.
+    if (!prefix.isEmpty() && prefix.back().isHighSurrogate())
+        prefix.chop(1);
     if (prefix.size() > m_completionEnd - m_completionStart) {
         applyCompletion(prefix);
         m_completionEnd = m_completionStart + static_cast<int>(prefix.size());

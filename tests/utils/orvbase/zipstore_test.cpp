@@ -3,6 +3,7 @@
 #include "support/testsupport.h"
 #include "utils/orvbase/zipstore.h"
 
+#include <QString>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -82,6 +83,27 @@ TEST(ZipStore, nestedArchiveRoundTripAndZipfileReadsIt)
                   test::python() + " " + dir.filePath("check.py").toStdString() + " " + path, &out),
               0)
         << out;
+}
+
+TEST(ZipStore, aTooLongMemberNameIsQuotedByWholeCharacters)
+{
+    QTemporaryDir dir;
+    const std::string one = writeFile(dir.filePath("one").toStdString(), "1");
+    const int fd =
+        ::open(dir.filePath("long.zip").toStdString().c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ZipWriter w(fd, "long.zip");
+    std::string name = "a";
+    while (name.size() <= 65535)
+        name += "\xc3\xa9"; // the 64-byte quote ends inside one of these
+    try {
+        w.addFile(name, one);
+        ADD_FAILURE() << "a member name of " << name.size() << " bytes was written";
+    } catch (const std::runtime_error &e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("longer than 65535 bytes"), std::string::npos) << what;
+        EXPECT_EQ(QString::fromStdString(what).toStdString(), what) << "not UTF-8";
+    }
+    ::close(fd);
 }
 
 TEST(ZipStore, manyMembersUseZip64Records)

@@ -4,6 +4,8 @@
 #include "widget/basewidget/orvprogress.h"
 #include "widget/basewidget/orvqtwidget.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,6 +21,7 @@ private slots:
     void framelessWindowZonesSkipTheTitle();
     void plainWindowIgnoresTheZones();
     void titleButtonsActOnTheirWindow();
+    void framelessBarDragsAndToggles();
     void statusBarReadout();
     void groupActionsFirstChecked();
     void textBoxReportsOnceOnLeave();
@@ -149,6 +152,82 @@ void BaseWidgetTest::titleButtonsActOnTheirWindow()
     QVERIFY(top.isVisible());
     close->click();
     QVERIFY(!top.isVisible());
+}
+
+namespace {
+void sendMouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons held)
+{
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+// The title bar of the frameless window: its corner widgets, a drag from free space or the
+// title entry, presses of other buttons, and the double click that maximises and restores.
+void BaseWidgetTest::framelessBarDragsAndToggles()
+{
+    ORVFramelessWindow win;
+    auto *bar = new FramelessMenuBar(&win);
+    win.menubar = bar;
+    win.setMenuBar(bar);
+    bar->addMenu("File");
+    auto *title = new ORVAction(&win);
+    title->setObjectName("labelmenu");
+    title->setEnabled(false);
+    title->setText("Orvane");
+    bar->addAction(title);
+    win.setWindowIcon(":/blue/about_blue.svg");
+    win.resize(600, 400); // within the screen, or every move restores it
+    win.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&win));
+
+    QCOMPARE(bar->icon->pixmap().size(), QSize(25, 25));
+    QCOMPARE(bar->cornerWidget(Qt::TopLeftCorner), bar->icon);
+    QWidget *corns = bar->cornerWidget(Qt::TopRightCorner);
+    QVERIFY(corns);
+    QCOMPARE(corns->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    QVERIFY(bar->minimizeButton->geometry().x() < bar->maximizeButton->geometry().x());
+    QVERIFY(bar->maximizeButton->geometry().x() < bar->closeButton->geometry().x());
+    QCOMPARE(bar->closeButton->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    QCOMPARE(bar->closeButton->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+
+    const QRect titleAt = bar->actionGeometry(title);
+    const QPoint free(titleAt.right() + 40, bar->height() / 2);
+    QVERIFY(free.x() < corns->geometry().left());
+    const QSize size = win.size();
+    struct Step {
+        const char *what;
+        QPoint at;
+        Qt::MouseButton press;
+        Qt::MouseButtons moveHeld;
+        bool moves;
+    };
+    const Step steps[] = {
+        {"left on free space", free, Qt::LeftButton, Qt::LeftButton, true},
+        {"left on the title", titleAt.center(), Qt::LeftButton, Qt::LeftButton, true},
+        {"left with another button held", free, Qt::LeftButton, Qt::LeftButton | Qt::RightButton,
+         false},
+        {"right on free space", free, Qt::RightButton, Qt::LeftButton, false},
+    };
+    for (const Step &s : steps) {
+        const QPoint before = win.pos();
+        sendMouse(bar, QEvent::MouseButtonPress, s.at, s.press, s.press);
+        sendMouse(bar, QEvent::MouseMove, s.at + QPoint(30, 20), Qt::NoButton, s.moveHeld);
+        QVERIFY2(win.pos() - before == (s.moves ? QPoint(30, 20) : QPoint(0, 0)), s.what);
+        QVERIFY2(win.size() == size, s.what);
+        sendMouse(bar, QEvent::MouseButtonRelease, s.at + QPoint(30, 20), s.press, Qt::NoButton);
+        // After the release a move with the left button moves nothing.
+        const QPoint after = win.pos();
+        sendMouse(bar, QEvent::MouseMove, s.at + QPoint(60, 40), Qt::NoButton, Qt::LeftButton);
+        QVERIFY2(win.pos() == after, s.what);
+    }
+
+    sendMouse(bar, QEvent::MouseButtonDblClick, free, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(win.isMaximized());
+    sendMouse(bar, QEvent::MouseButtonDblClick, free, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(!win.isMaximized());
+    QCOMPARE(win.size(), QSize(1366, 768)); // the window's own restore
 }
 
 void BaseWidgetTest::statusBarReadout()

@@ -7,6 +7,7 @@
 #include "lib/h5/plainarray.h"
 #include "orvane/version.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 #include <hdf5.h>
 #include <nlohmann/json.hpp>
@@ -330,6 +331,31 @@ TEST(ModelFile, damagedFilesGetAClearMessage)
         EXPECT_NE(std::string(e.what()).find("'/resdata/restable' has 5 columns"),
                   std::string::npos)
             << e.what();
+    }
+}
+
+// A refusal quotes the bad value shortened by whole characters: the message stays UTF-8.
+TEST(ModelFile, aBadSamplingRateIsQuotedByWholeCharacters)
+{
+    const std::string path = test::scratchDir("badfs") + "/fs.orvmd";
+    {
+        h5::HDFStore store(path, h5::HDFStore::Mode::Write);
+        h5::Group raw = store.root().createGroup("rawdata");
+        h5::writeArray(raw, "rawdata", std::vector<double>(10), {10});
+        raw.setAttribute("version", Value("3.1.0"));
+        std::string e;
+        for (int i = 0; i < 40; ++i)
+            e += "\xc3\xa9"; // the repr's quote puts a cut at 40 bytes inside one of these
+        raw.setAttribute("fs", Value(e));
+        store.close();
+    }
+    try {
+        SignalModel::loadmodel(path);
+        ADD_FAILURE() << "a text sampling rate was read";
+    } catch (const std::exception &e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("attribute 'fs' of '/rawdata' is '"), std::string::npos) << what;
+        EXPECT_EQ(QString::fromStdString(what).toStdString(), what) << "not UTF-8: " << what;
     }
 }
 

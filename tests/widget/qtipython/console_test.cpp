@@ -8,6 +8,7 @@
 #include "lib/frame/frame.h"
 
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <QTest>
@@ -213,6 +214,25 @@ TEST(ConsoleWidget, tabCompletesAndAKilledKernelIsReportedAndRestarted)
     ASSERT_TRUE(waitUntil([&] { return ready; }, 30000));
     ASSERT_TRUE(typeAndRun(console, "np.arange(3).sum()"));
     EXPECT_TRUE(documentText(console).contains("Out[1]: 3")) << documentText(console).toStdString();
+    console.consoleclose();
+}
+
+// Completions that share only the first UTF-16 unit of a character above U+FFFF have no
+// longer common start than what was typed: nothing is filled in, the list is offered.
+TEST(ConsoleWidget, completionNeverFillsInHalfACharacter)
+{
+    consolepanel::ConsoleWidget console;
+    ASSERT_TRUE(waitReady(console));
+    ASSERT_TRUE(typeAndRun(console, "d = {'zqk\\U0001F600x': 1, 'zqk\\U0001F601y': 2}"));
+    QTest::keyClicks(console.control(), "d['zqk");
+    QTest::keyClick(console.control(), Qt::Key_Tab);
+    auto *list = console.findChild<QListWidget *>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return !list->isHidden() && list->count() == 2; }, 5000))
+        << console.inputBuffer().toStdString();
+    for (const QChar c : console.inputBuffer())
+        EXPECT_FALSE(c.isSurrogate()) << console.inputBuffer().toStdString();
+    EXPECT_EQ(console.inputBuffer(), QString("d['zqk"));
     console.consoleclose();
 }
 

@@ -8,6 +8,7 @@
 #include "lib/h5/plainarray.h"
 #include "lib/value/pickle.h"
 #include "utils/orvbase/orvstorage.h"
+#include "utils/qtext.h"
 #include "widget/divizadeduvovur/poresignalmodel/pandaspickle.h"
 
 #include <algorithm>
@@ -171,7 +172,7 @@ void SignalModel::readRawGroup(const h5::Group &root)
     const h5::Group raw = root.group("rawdata");
     const Value fs = raw.attribute("fs");
     if (!fs.isNumber() || !(fs.toDouble() > 0))
-        throw h5::Error("attribute 'fs' of '/rawdata' is " + fs.repr().substr(0, 40) +
+        throw h5::Error("attribute 'fs' of '/rawdata' is " + utf8Head(fs.repr(), 40) +
                         ", not a sampling rate in Hz");
     setFs(fs.toDouble());
     unit = textOf(raw.attribute("unit"), "attribute 'unit' of /rawdata");
