@@ -1237,11 +1237,7 @@ void Workspacewidget::checkupdate()
         }
         const auto answer = asker().message(
             this, QMessageBox::Information, otr("Updata"),
-            // Filled in before translation: the message reads the same in every language.
-            otr(QStringLiteral("New version {} is available!")
-                    .replace(QStringLiteral("{}"), *latest)
-                    .toUtf8()
-                    .constData()),
+            otr("New version {} is available!").replace(QStringLiteral("{}"), *latest),
             QMessageBox::Yes | QMessageBox::No);
         statusbar->pbt_update->show();
         if (answer == QMessageBox::Yes)

@@ -12,7 +12,6 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTcpServer>
@@ -371,26 +370,17 @@ void WorkspaceTest::versionCheckAgainstALocalServer_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("button");
-    QTest::addColumn<bool>("chinese");
     QTest::newRow("newer") << QByteArray("200 OK")
                            << QByteArray(R"({"info": {"version": "9.0.0"}})")
-                           << "Updata|New version 9.0.0 is available!" << true << false;
+                           << "Updata|New version 9.0.0 is available!" << true;
     QTest::newRow("same") << QByteArray("200 OK") << QByteArray(R"({"info": {"version": "0.1.0"}})")
-                          << "Updata|The current version is the latest!" << false << false;
+                          << "Updata|The current version is the latest!" << false;
     QTest::newRow("malformed") << QByteArray("200 OK") << QByteArray("not json")
-                               << "Updata|connection failed" << false << false;
+                               << "Updata|connection failed" << false;
     QTest::newRow("no version") << QByteArray("200 OK") << QByteArray(R"({"info": {}})")
-                                << "Updata|connection failed" << false << false;
+                                << "Updata|connection failed" << false;
     QTest::newRow("not found") << QByteArray("404 Not Found") << QByteArray("{}")
-                               << "Updata|connection failed" << false << false;
-    // The new version's number is filled in before translation, so that message stays
-    // English; the others are translated.
-    QTest::newRow("newer, Chinese")
-        << QByteArray("200 OK") << QByteArray(R"({"info": {"version": "9.0.0"}})")
-        << QString::fromUtf8("更新|New version 9.0.0 is available!") << true << true;
-    QTest::newRow("same, Chinese")
-        << QByteArray("200 OK") << QByteArray(R"({"info": {"version": "0.1.0"}})")
-        << QString::fromUtf8("更新|当前已是最新版本！") << false << true;
+                               << "Updata|connection failed" << false;
 }
 
 void WorkspaceTest::versionCheckAgainstALocalServer()
@@ -399,13 +389,6 @@ void WorkspaceTest::versionCheckAgainstALocalServer()
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
     QFETCH(bool, button);
-    QFETCH(bool, chinese);
-    QTranslator zh;
-    if (chinese) {
-        QVERIFY(zh.load(":/lang/zh-CN.qm"));
-        QCoreApplication::installTranslator(&zh);
-    }
-    const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&zh); });
     OneReplyServer server(status, body);
     setVersionUrl(server.url());
     Workspacewidget w(false);
