@@ -4053,11 +4053,11 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source>Save Table Folder</source>
-        <translation>保存表格文件夹</translation>
+        <translation>保存 ORV 表格文件夹</translation>
     </message>
     <message>
         <source>Save Figure Folder</source>
-        <translation>保存图片文件夹</translation>
+        <translation>保存 ORV 图片文件夹</translation>
     </message>
     <message>
         <source>Data export succeed!</source>
