@@ -437,8 +437,9 @@ ItemLocator ORVModel::addnewTablewithdata(frame::Frame data, std::optional<std::
 void ORVModel::deletDataItems(const std::string &rootitem, const std::string &childitem,
                               const std::string &item)
 {
-    OrvFolder &folder = m_project.at(rootitem);
+    // Announced before anything is looked up, as the unsaved mark expects.
     emit projectchanged(true);
+    OrvFolder &folder = m_project.at(rootitem);
     if (childitem == "Figure") {
         // The window's close handler normally removes the record first; a record already
         // gone is no error.
