@@ -730,7 +730,10 @@ void StoredRows::keepOwnCopy() const
         return;
     // Unnamed, so that nothing is left behind however the program ends.
     const std::string dir = std::filesystem::temp_directory_path().string();
-    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    int fd = -1;
+#ifdef O_TMPFILE
+    fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
     if (fd < 0) {
         std::string name = dir + "/orvaneXXXXXX";
         fd = ::mkostemp(name.data(), O_CLOEXEC);
