@@ -4171,11 +4171,11 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
     <message>
         <source>Save Table Folder</source>
-        <translation>保存表格文件夹</translation>
+        <translation>保存 ORV 表格文件夹</translation>
     </message>
     <message>
         <source>Save Figure Folder</source>
-        <translation>保存图片文件夹</translation>
+        <translation>保存 ORV 图片文件夹</translation>
     </message>
     <message>
         <source>Data export succeed!</source>

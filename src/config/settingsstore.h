@@ -31,9 +31,10 @@ private:
 };
 
 // Makes sure the settings file exists and belongs to the running version: a missing file is
-// created from the defaults; a file of another version gets the defaults merged in under the
-// user's own values; a file that cannot be read is kept beside as "sysconfig.ini.bak" and
-// rebuilt. Points the two installation paths at this installation and writes the file.
+// created from the defaults; a file of another version (or of none) is copied beside it and
+// its four default sections are replaced by the defaults, other sections kept; a file that
+// cannot be read is kept beside as "sysconfig.ini.bak" and rebuilt. Points the two
+// installation paths at this installation and writes the file.
 ORVconfig initConfig();
 
 // The one shared base configuration, made by initConfig() on first use.

@@ -230,6 +230,12 @@ TEST(Translations, catalogueHoldsEveryContextWithItsMessages)
         {{"Tracewindow", "I-V"}, {"IV 曲线", nullptr}},
         {{"Baselinesetform", "Baseline correct"}, {"基线校正", nullptr}},
         {{"Stacksheets", "Only one sheet is selected！"}, {"只选择了一个工作表！", nullptr}},
+        {{"Workspacewidget", "File"}, {"文件", nullptr}},
+        {{"Workspacewidget", "Currve Fitting"}, {"拟合工具箱", nullptr}},
+        {{"Orvane", "Please confirm the file have saved!"}, {"请确认项目文件已保存！", nullptr}},
+        // The native folder files keep the product prefix, also where the English lacks it.
+        {{"Orvane", "Save Table Folder"}, {"保存 ORV 表格文件夹", nullptr}},
+        {{"Orvane", "Save Figure Folder"}, {"保存 ORV 图片文件夹", nullptr}},
     };
     for (const auto &row : telling)
         EXPECT_EQ(t.translate(row[0].first, row[0].second), QString::fromUtf8(row[1].first))

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <list>
 #include <memory>
@@ -581,12 +582,51 @@ void readChunks(const Dataset &dataset, hid_t memType, size_t itemSize, uint64_t
     }
 }
 
+// Where the coded chunks lie: the file it was opened from, or its own copy.
+struct StoredRows::Source {
+    int fd = -1;
+    uint64_t base = 0, fdOffset = 0, fileSize = 0;
+    struct Stored {
+        uint64_t address = 0;
+        size_t size = 0; // 0: never written
+        bool raw = false;
+    };
+    std::vector<Stored> chunks;
+    bool own = false;
+    Source() = default;
+    Source(const Source &) = delete;
+    Source &operator=(const Source &) = delete;
+    ~Source()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // `n` bytes at the chunk's address; Error naming `what` when they lie past the file.
+    void read(const Stored &c, char *to, size_t n, const std::string &what) const
+    {
+        if (c.address > fileSize || base > fileSize - c.address || n > fileSize - base - c.address)
+            throw Error(what + " points past the end of the file");
+        const uint64_t pos = fdOffset + base + c.address;
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(fd, to + done, n - done, off_t(pos + done));
+            if (got <= 0)
+                throw Error(what + " cannot be read from the file");
+            done += size_t(got);
+        }
+    }
+};
+
 // Decoded chunks kept for the next reads: a draw walks a column in pieces from several
 // threads, and every single-cell read of the same stretch would decode its chunk again.
 struct StoredRows::Cache {
     std::mutex mutex;
     std::list<std::pair<size_t, std::shared_ptr<const std::vector<char>>>> recent;
     size_t most = 4;
+    // Swapped under `mutex`; a reader keeps the one it began with until it is done.
+    std::shared_ptr<const Source> source;
+    // One copy at a time.
+    std::mutex copying;
 };
 
 std::shared_ptr<const StoredRows> StoredRows::open(const Dataset &dataset)
@@ -624,8 +664,8 @@ std::shared_ptr<const StoredRows> StoredRows::open(const Dataset &dataset)
         chunkBytes > std::max<uint64_t>(dims[0] * dims[1] * item, kSmallChunk))
         throw Error(what + " has chunks of " + std::to_string(chunkBytes) +
                     " bytes, more than its array holds");
-    const RawFile source = RawFile::of(dataset, what);
-    const FileFacts &facts = source.facts();
+    const RawFile raw = RawFile::of(dataset, what);
+    const FileFacts &facts = raw.facts();
     if (facts.image || facts.fd < 0)
         return nullptr;
     std::shared_ptr<StoredRows> out(new StoredRows());
@@ -634,11 +674,12 @@ std::shared_ptr<const StoredRows> StoredRows::open(const Dataset &dataset)
     out->m_cols = size_t(dims[1]);
     out->m_chunkRows = size_t(chunk[0]);
     out->m_itemSize = item;
-    out->m_base = facts.base;
-    out->m_fdOffset = facts.fdOffset;
-    out->m_fileSize = facts.size;
+    auto source = std::make_shared<Source>();
+    source->base = facts.base;
+    source->fdOffset = facts.fdOffset;
+    source->fileSize = facts.size;
     const ChunkGrid grid(dims, chunk);
-    out->m_chunks.resize(grid.total);
+    source->chunks.resize(grid.total);
     hsize_t offset[2], count[2];
     for (size_t i = 0; i < grid.total; ++i) {
         grid.region(i, offset, count);
@@ -649,7 +690,7 @@ std::shared_ptr<const StoredRows> StoredRows::open(const Dataset &dataset)
               "locate a chunk of " + what);
         if (size > facts.size || size > chunkBytes + BLOSC_MAX_OVERHEAD)
             throw Error(what + " has a stored chunk larger than its shape");
-        Stored &c = out->m_chunks[i];
+        Source::Stored &c = source->chunks[i];
         if (address != HADDR_UNDEF) {
             c.address = address;
             c.size = size_t(size);
@@ -661,16 +702,70 @@ std::shared_ptr<const StoredRows> StoredRows::open(const Dataset &dataset)
     out->m_cache = std::make_unique<Cache>();
     out->m_cache->most = size_t(std::max<uint64_t>(4, (uint64_t(32) << 20) / chunkBytes));
     // Last, so that a failure above leaks no descriptor.
-    out->m_fd = ::fcntl(facts.fd, F_DUPFD_CLOEXEC, 0);
-    if (out->m_fd < 0)
+    source->fd = ::fcntl(facts.fd, F_DUPFD_CLOEXEC, 0);
+    if (source->fd < 0)
         throw Error(what + ": cannot hold the file open for reading its chunks");
+    out->m_cache->source = std::move(source);
     return out;
 }
 
-StoredRows::~StoredRows()
+StoredRows::~StoredRows() = default;
+
+std::shared_ptr<const StoredRows::Source> StoredRows::source() const
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    std::lock_guard lock(m_cache->mutex);
+    return m_cache->source;
+}
+
+bool StoredRows::ownsCopy() const
+{
+    return source()->own;
+}
+
+void StoredRows::keepOwnCopy() const
+{
+    std::lock_guard copying(m_cache->copying);
+    const std::shared_ptr<const Source> from = source();
+    if (from->own)
+        return;
+    // Unnamed, so that nothing is left behind however the program ends.
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    int fd = -1;
+#ifdef O_TMPFILE
+    fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+    if (fd < 0) {
+        std::string name = dir + "/orvaneXXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.c_str());
+    }
+    if (fd < 0)
+        throw Error(m_what + ": cannot make a temporary file to keep its rows in");
+    auto to = std::make_shared<Source>();
+    to->fd = fd;
+    to->own = true;
+    to->chunks = from->chunks;
+    std::vector<char> bytes;
+    uint64_t at = 0;
+    for (Source::Stored &c : to->chunks) {
+        if (c.size == 0)
+            continue;
+        bytes.resize(c.size);
+        from->read(c, bytes.data(), c.size, m_what);
+        size_t done = 0;
+        while (done < c.size) {
+            const ssize_t put = ::pwrite(fd, bytes.data() + done, c.size - done, off_t(at + done));
+            if (put <= 0)
+                throw Error(m_what + ": cannot copy its rows to a temporary file");
+            done += size_t(put);
+        }
+        c.address = at;
+        at += c.size;
+    }
+    to->fileSize = at;
+    std::lock_guard lock(m_cache->mutex);
+    m_cache->source = std::move(to);
 }
 
 size_t StoredRows::cachedBytes() const
@@ -684,6 +779,7 @@ size_t StoredRows::cachedBytes() const
 
 std::shared_ptr<const std::vector<char>> StoredRows::chunk(size_t index) const
 {
+    std::shared_ptr<const Source> from;
     {
         std::lock_guard lock(m_cache->mutex);
         for (auto it = m_cache->recent.begin(); it != m_cache->recent.end(); ++it)
@@ -691,31 +787,19 @@ std::shared_ptr<const std::vector<char>> StoredRows::chunk(size_t index) const
                 m_cache->recent.splice(m_cache->recent.begin(), m_cache->recent, it);
                 return it->second;
             }
+        from = m_cache->source;
     }
     // Decoded outside the lock: other readers go on with the chunks they need.
     const size_t chunkBytes = m_chunkRows * m_cols * m_itemSize;
     auto raw = std::make_shared<std::vector<char>>(chunkBytes);
-    const Stored &c = m_chunks[index];
-    auto readStored = [&](char *to, size_t n) {
-        const uint64_t pos = m_base + c.address;
-        if (c.address > m_fileSize || m_base > m_fileSize - c.address ||
-            n > m_fileSize - m_base - c.address)
-            throw Error(m_what + " points past the end of the file");
-        size_t done = 0;
-        while (done < n) {
-            const ssize_t got = ::pread(m_fd, to + done, n - done, off_t(m_fdOffset + pos + done));
-            if (got <= 0)
-                throw Error(m_what + " cannot be read from the file");
-            done += size_t(got);
-        }
-    };
+    const Source::Stored &c = from->chunks[index];
     if (c.size == 0) {
         // never written: HDF5's fill value, already zero
     } else if (c.raw) {
-        readStored(raw->data(), chunkBytes);
+        from->read(c, raw->data(), chunkBytes, m_what);
     } else {
         std::vector<char> stored(c.size);
-        readStored(stored.data(), c.size);
+        from->read(c, stored.data(), c.size, m_what);
         size_t outBytes = 0;
         if (blosc_cbuffer_validate(stored.data(), stored.size(), &outBytes) < 0 ||
             outBytes != chunkBytes ||

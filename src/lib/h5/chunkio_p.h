@@ -98,23 +98,23 @@ public:
     void read(size_t col, size_t first, std::span<double> out) const;
     // Decoded bytes it keeps for the next reads.
     size_t cachedBytes() const;
+    // Copies its coded chunks into a private temporary file and reads from that from then on,
+    // so that the file it was opened from is no longer held; reads may go on meanwhile. Error
+    // when the copy cannot be made (it then keeps reading the file).
+    void keepOwnCopy() const;
+    // True once it no longer reads the file it was opened from.
+    bool ownsCopy() const;
 
     struct Cache;
+    struct Source;
 
 private:
     StoredRows() = default;
     std::shared_ptr<const std::vector<char>> chunk(size_t index) const;
+    std::shared_ptr<const Source> source() const;
 
     std::string m_what;
     size_t m_rows = 0, m_cols = 0, m_chunkRows = 0, m_itemSize = 8;
-    int m_fd = -1;
-    uint64_t m_base = 0, m_fdOffset = 0, m_fileSize = 0;
-    struct Stored {
-        uint64_t address = 0;
-        size_t size = 0; // 0: never written
-        bool raw = false;
-    };
-    std::vector<Stored> m_chunks;
     std::unique_ptr<Cache> m_cache;
 };
 

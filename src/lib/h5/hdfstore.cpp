@@ -1506,9 +1506,17 @@ std::optional<StreamedFrame> HDFStore::getStreamed(const std::string &key, uint6
     StreamedFrame out;
     out.columns = columns;
     out.rows = rows;
+    std::vector<std::shared_ptr<const StoredRows>> blocks;
+    for (const Source &s : sources)
+        if (std::find(blocks.begin(), blocks.end(), s.rows) == blocks.end())
+            blocks.push_back(s.rows);
     out.read = [sources = std::move(sources)](size_t col, size_t first, std::span<double> to) {
         const Source &s = sources.at(col);
         s.rows->read(s.column, first, to);
+    };
+    out.keepOwnCopy = [blocks = std::move(blocks)] {
+        for (const std::shared_ptr<const StoredRows> &b : blocks)
+            b->keepOwnCopy();
     };
     return out;
 }

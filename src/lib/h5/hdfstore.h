@@ -44,6 +44,9 @@ struct StreamedFrame {
     // What `read` reads (its owner's data), when that names the content: a frame announced by
     // codeAhead() is taken by put() only from the same source.
     const void *source = nullptr;
+    // Hands `read` over to a private copy of what it reads from a file, so that the file is
+    // no longer held (getStreamed() sets it); throws Error when the copy cannot be made.
+    std::function<void()> keepOwnCopy = {};
 };
 
 class CodeAhead;

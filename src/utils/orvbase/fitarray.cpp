@@ -25,6 +25,13 @@ FitArray::FitArray(h5::StreamedFrame stored) : m_rows(stored.rows)
     for (Column &c : m_columns)
         c.kind = Column::Kind::Stored;
     m_stored = std::move(stored.read);
+    m_keepOwnCopy = std::move(stored.keepOwnCopy);
+}
+
+void FitArray::keepOwnCopy() const
+{
+    if (m_keepOwnCopy)
+        m_keepOwnCopy();
 }
 
 FitArrayPtr FitArray::fromStore(const h5::HDFStore &store, const std::string &key)

@@ -73,6 +73,10 @@ public:
     std::pair<size_t, size_t> shape() const { return {m_rows, m_columns.size()}; }
     // True while the columns are pieces rather than a frame.
     bool isStreamed() const { return !m_frame; }
+    // A long array read from a file reads from a private copy of its chunks from then on, so
+    // that the file can close while the array is still shown; nothing for one in memory.
+    // Throws when the copy cannot be made (it then keeps reading the file).
+    void keepOwnCopy() const;
 
     // Rows [first, first + out.size()) of column `col` as double; throws std::out_of_range
     // past the array.
@@ -115,6 +119,7 @@ private:
 
     std::optional<frame::Frame> m_frame;
     std::function<void(size_t, size_t, std::span<double>)> m_stored;
+    std::function<void()> m_keepOwnCopy;
     std::vector<Column> m_columns;
     size_t m_rows = 0;
     double m_t0 = 0, m_fs = 1;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaObject>
+#include <QThreadPool>
 #include <QVariant>
 
 #include <algorithm>
@@ -51,6 +52,35 @@ void closeWindow(QObject *form)
 {
     if (form)
         QMetaObject::invokeMethod(form, "close", Qt::DirectConnection);
+}
+
+// The long fit arrays of `project` that read from a file.
+std::vector<std::weak_ptr<const FitArray>> streamedFits(const OrderedItems<OrvFolder> &project)
+{
+    std::vector<std::weak_ptr<const FitArray>> out;
+    for (const auto &folder : project)
+        for (const auto &table : folder.second.Table)
+            if (table.second)
+                for (const auto &sheet : *table.second)
+                    if (sheet.second && sheet.second->fitdata &&
+                        sheet.second->fitdata->isStreamed())
+                        out.push_back(sheet.second->fitdata);
+    return out;
+}
+
+// After their project was freed: the fit arrays still alive are shown by a window that stays
+// open, and read from copies of their own so that no file of that project is held.
+void keepOwnCopies(const std::vector<std::weak_ptr<const FitArray>> &fits)
+{
+    for (const std::weak_ptr<const FitArray> &weak : fits)
+        if (const FitArrayPtr fit = weak.lock()) {
+            try {
+                fit->keepOwnCopy();
+            } catch (const std::exception &e) {
+                qCWarning(lcOrvModel)
+                    << "a fit table of the closed project still holds its file:" << e.what();
+            }
+        }
 }
 
 ViewStatus &viewStatusOf(DataItem &item)
@@ -101,7 +131,7 @@ ORVModel::~ORVModel() = default;
 
 void ORVModel::projectInit(bool empty)
 {
-    m_project = {};
+    setProjectAside(true);
     m_checklist.clear();
     m_nextfolder = GeneItem("Folder");
     m_nextDataItem = GeneItem("Data");
@@ -113,6 +143,22 @@ void ORVModel::projectInit(bool empty)
     m_childitem.reset();
     emitFolderchanged();
     currentviewupdate();
+}
+
+void ORVModel::setProjectAside(bool inBackground)
+{
+    std::vector<std::weak_ptr<const FitArray>> fits = streamedFits(m_project);
+    m_project = {};
+    fits.erase(std::remove_if(fits.begin(), fits.end(),
+                              [](const std::weak_ptr<const FitArray> &f) { return f.expired(); }),
+               fits.end());
+    if (fits.empty())
+        return;
+    // Copying the chunks of a long array takes a while.
+    if (inBackground)
+        QThreadPool::globalInstance()->start([fits = std::move(fits)] { keepOwnCopies(fits); });
+    else
+        keepOwnCopies(fits);
 }
 
 std::string ORVModel::addfolder()
@@ -391,8 +437,9 @@ ItemLocator ORVModel::addnewTablewithdata(frame::Frame data, std::optional<std::
 void ORVModel::deletDataItems(const std::string &rootitem, const std::string &childitem,
                               const std::string &item)
 {
-    OrvFolder &folder = m_project.at(rootitem);
+    // Announced before anything is looked up, as the unsaved mark expects.
     emit projectchanged(true);
+    OrvFolder &folder = m_project.at(rootitem);
     if (childitem == "Figure") {
         // The window's close handler normally removes the record first; a record already
         // gone is no error.

@@ -276,6 +276,9 @@ private:
     ValueList dataRow(const DataItem &item, const std::string &name) const;
     void renameItem(int row, const std::string &newname);
     void takeProject(ORVModel &other);
+    // Frees the project; a long fit array that a window still shows then reads from a copy of
+    // its own (made on the thread pool when `inBackground`), so that no file stays open.
+    void setProjectAside(bool inBackground);
     void loadDataContainer(const h5::File &hf, const std::string &where, const std::string &mapFrom,
                            uint64_t mapBase);
     void loadTableStore(h5::HDFStore &store, const std::string &where);

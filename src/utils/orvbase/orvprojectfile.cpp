@@ -608,6 +608,7 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
     }
     // The model behind the views changes on their thread only.
     onGuiThread([&] { takeProject(staging); });
+    staging.setProjectAside(false);
     return version;
 }
 
@@ -688,6 +689,7 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
             progress(int((i + 1) * 100 / n));
     }
     onGuiThread([&] { takeProject(staging); });
+    staging.setProjectAside(false);
     return version;
 }
 

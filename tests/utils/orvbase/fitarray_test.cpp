@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <random>
 #include <thread>
@@ -269,4 +272,58 @@ TEST(FitArray, shortStoredArraysKeepTheirFrame)
     const FitArrayPtr back = FitArray::fromStore(store, "result/fitdata");
     EXPECT_FALSE(back->isStreamed());
     EXPECT_EQ(column(*back, 0), (std::vector<double>{1, 2, 3}));
+}
+
+// Handed over to a copy of its own while other threads read it, a long stored array reads
+// the same rows from start to end, and no longer holds its file.
+TEST(FitArray, aLongStoredArrayKeepsItsRowsInACopyOfItsOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const size_t n = 400'003;
+    const SampleArray current = SampleArray::fromVector(noisyTrace(n, 7));
+    const auto a =
+        FitArray::fromExtraction(0, 100000, current, {{current, {}, {}, randomWrites(n, 300, 9)}});
+    const std::string path = dir.filePath("fits.orvtb").toStdString();
+    {
+        h5::HDFStore store(path, h5::HDFStore::Mode::Write);
+        a->put(store, "result/fitdata");
+        store.close();
+    }
+    FitArrayPtr back;
+    {
+        h5::HDFStore store(path, h5::HDFStore::Mode::Read);
+        back = FitArray::fromStore(store, "result/fitdata");
+        store.close();
+    }
+    ASSERT_TRUE(back->isStreamed());
+    auto descriptorsOnFile = [&] {
+        int open = 0;
+        for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System))
+            open +=
+                fd.symLinkTarget() == QFileInfo(QString::fromStdString(path)).canonicalFilePath();
+        return open;
+    };
+    ASSERT_EQ(descriptorsOnFile(), 1);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (size_t t = 0; t < 3; ++t)
+        readers.emplace_back([&, t] {
+            std::vector<double> got(5003), want(5003);
+            for (size_t first = t * 997; !done; first = (first + 65'537) % (n - got.size())) {
+                back->read(2, first, got);
+                a->read(2, first, want);
+                wrong += got != want;
+            }
+        });
+    back->keepOwnCopy();
+    back->keepOwnCopy(); // a second hand-over has nothing left to do
+    done = true;
+    for (std::thread &r : readers)
+        r.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(descriptorsOnFile(), 0);
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(column(*back, k), column(*a, k)) << "column " << k;
 }

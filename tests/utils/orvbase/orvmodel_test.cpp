@@ -264,6 +264,27 @@ TEST_F(Fixture, checksAndRowRemovals)
     EXPECT_TRUE(model.project().at("Folder1").Data.empty());
 }
 
+// A removal announces the change before it looks anything up, also when the lookup fails.
+TEST_F(Fixture, removalsAnnounceTheChangeFirst)
+{
+    model.updateviewfolder("Folder1", "Data");
+    model.addDataItem(recording("x", {{1}}));
+    const struct {
+        const char *folder, *part, *item;
+    } cases[] = {
+        {"nope", "Data", "Data1"},
+        {"Folder1", "Data", "nope"},
+        {"Folder1", "Sheets", "Data1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + "/" + c.part + "/" + c.item);
+        QSignalSpy changed(&model, &ORVModel::projectchanged);
+        EXPECT_THROW(model.deletDataItems(c.folder, c.part, c.item), std::out_of_range);
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_TRUE(model.project().at("Folder1").Data.contains("Data1"));
+    }
+}
+
 TEST_F(Fixture, removingAnOpenItemClosesItsWindowFirst)
 {
     model.updateviewfolder("Folder1", "Table");

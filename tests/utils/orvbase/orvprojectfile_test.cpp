@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <fcntl.h>
 #include <hdf5.h>
@@ -619,6 +621,69 @@ TEST_F(Files, samplesMappedFromAProjectAreAligned)
             EXPECT_EQ(reinterpret_cast<uintptr_t>(a.rawData()) % a.itemSize(), 0u);
         }
         EXPECT_EQ((*rec->at("sweep0"))["f64"].data().toDoubles(), (std::vector<double>{1, 2, 3}));
+    }
+}
+
+// Descriptors of this process open on `file`.
+int descriptorsOn(const std::string &file)
+{
+    const std::string want =
+        QFileInfo(QString::fromStdString(file)).canonicalFilePath().toStdString();
+    int n = 0;
+    for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System))
+        n += fd.symLinkTarget().toStdString() == want;
+    return n;
+}
+
+// A long fit table of a reopened project reads from the project file; once that project is
+// closed or another one opened, the file is let go, and a window still showing the table
+// reads the same rows from a copy of its own.
+TEST_F(Files, aClosedProjectLetsGoOfItsFileAndKeepsTheRowsStillShown)
+{
+    const size_t n = 300'007; // more cells than are read whole
+    const std::vector<double> levels = noise(n);
+    std::vector<double> cells;
+    for (size_t k = 0; k < 4; ++k)
+        cells.insert(cells.end(), levels.begin(), levels.end());
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Table");
+    auto book = std::make_shared<OrvTbModel>();
+    auto sheet = std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value("A"), frame::Column::float64({1.0})}}));
+    sheet->fitdata = std::make_shared<FitArray>(frame::Frame::fromMatrix(cells, n, 4, false));
+    book->addsheet("result", sheet);
+    model.addTableItem(book, "Table1");
+    const std::string file = path("fits.orv"), other = path("other.orv");
+    ASSERT_TRUE(model.saveproject(file).ok);
+    ORVModel empty("2.4.0");
+    empty.projectInit();
+    ASSERT_TRUE(empty.saveproject(other).ok);
+
+    const struct {
+        const char *what;
+        std::function<void(ORVModel &)> setAside;
+    } cases[] = {
+        {"a new project", [](ORVModel &m) { m.projectInit(); }},
+        {"another project opened", [&](ORVModel &m) { m.loadproject(other); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ORVModel back("2.4.0");
+        back.projectInit();
+        back.loadproject(file);
+        // What a window showing the fitted signal holds.
+        const FitArrayPtr shown = back.getTableItem("Folder1", "Table1")->at("result")->fitdata;
+        ASSERT_TRUE(shown && shown->isStreamed());
+        ASSERT_GT(descriptorsOn(file), 0);
+        c.setAside(back);
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_EQ(descriptorsOn(file), 0);
+        std::vector<double> got(n);
+        for (size_t k = 0; k < 4; ++k) {
+            shown->read(k, 0, got);
+            EXPECT_EQ(got, levels) << "column " << k;
+        }
     }
 }
 
