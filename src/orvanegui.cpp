@@ -700,6 +700,11 @@ void Orvane::loadproject(const QString &given)
     const std::optional<std::string> fileVersion = m_ops->readProject(fnload, figureLoader);
     if (!fileVersion)
         return;
+    // Files written before 2.0.2 carry no comment record.
+    if (*fileVersion == "< 2.0.2") {
+        std::puts("Project version < 2.0.2");
+        std::fflush(stdout);
+    }
     initLoadproject();
     {
         QStringList names;
@@ -863,13 +868,12 @@ void Orvane::fileloadCallback(const fileio::LoadAnswer &result, const ValueDict 
 
 void Orvane::importResult(const QString &fnload)
 {
-    QString path = fnload;
-    if (path.isEmpty())
-        path = asker().openFile(this, tr("Open file"), QString(),
-                                q(fileio::openFilter(fileio::OpenDialog::Table)));
-    if (path.isEmpty())
-        return;
-    m_ops->importTable(path);
+    const QStringList paths =
+        fnload.isEmpty() ? asker().openFiles(this, tr("Open file"), QString(),
+                                             q(fileio::openFilter(fileio::OpenDialog::Table)))
+                         : QStringList{fnload};
+    for (const QString &path : paths)
+        m_ops->importTable(path);
 }
 
 // ---- Figures from files -----------------------------------------------------------------

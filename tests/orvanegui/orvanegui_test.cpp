@@ -101,6 +101,7 @@ private slots:
     void routingByContent_data();
     void routingByContent();
     void droppedFilesReachTheirPart();
+    void importTableDialogTakesSeveralFiles();
     void aDamagedFileDoesNotEndTheBatch();
     void failedTableImportKeepsTheShownPart();
     void onlyCheckedWorkbooksExportAsResults();
@@ -493,6 +494,21 @@ void OrvaneTest::droppedFilesReachTheirPart()
 
 // Each file of a drop is read on its own: damaged ones in the middle are listed together at
 // the end, each by its name, and the files after them are opened.
+// "Import Table" without a path asks for several files at once and imports each of them.
+void OrvaneTest::importTableDialogTakesSeveralFiles()
+{
+    const QString npy = QString(ORVANE_TEST_DATA_DIR) + "/fileio/npy/f8.npy";
+    Orvane w(false);
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    m_asker.openNames = {npy, npy};
+    w.importResult(QString());
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(2));
+    QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Table"));
+    m_asker.openNames.clear();
+    w.importResult(QString());
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(2));
+}
+
 void OrvaneTest::aDamagedFileDoesNotEndTheBatch()
 {
     const QString book = m_dir.filePath("Good.orvtb"), tables = m_dir.filePath("Good.orvtbz"),
@@ -1038,6 +1054,35 @@ void OrvaneTest::savedProjectOpensAgain()
     QVERIFY(w.isnamed && !w.unsaved);
     QCOMPARE(w.projectname, QString("round.orv"));
     QCOMPARE(w.statusbar->currentMessage(), QString("Project Load success!"));
+
+    // Without the archive comment (files before 2.0.2) the project loads all the same and
+    // says which version it takes the file for.
+    QFile zip(path);
+    QVERIFY(zip.open(QIODevice::ReadWrite));
+    QByteArray bytes = zip.readAll();
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    QVERIFY(end >= 0 && bytes.size() > end + 22);
+    bytes.truncate(end + 22);
+    bytes[end + 20] = 0;
+    bytes[end + 21] = 0;
+    QVERIFY(zip.resize(0) && zip.write(bytes) == bytes.size());
+    zip.close();
+    test::LogCapture log;
+    QTemporaryFile out;
+    QVERIFY(out.open());
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(out.handle(), STDOUT_FILENO);
+    Orvane old(false);
+    old.loadproject(path);
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    out.seek(0);
+    const QString printed = QString::fromUtf8(out.readAll());
+    QVERIFY2(printed.split('\n').contains("Project version < 2.0.2"), qPrintable(printed));
+    QCOMPARE(old.model().project().at("Folder2").Table.size(), size_t(1));
+    QVERIFY(log.lines.contains("info|Load project " + path + ", File version: < 2.0.2"));
 }
 
 void OrvaneTest::failedLoadKeepsTheOpenProject()
