@@ -1702,6 +1702,8 @@ void Orvane::allentranceOfrawdatafig()
             orvmodel->updateviewfolder(s(folder), std::string("Table"));
             orvmodel->addTableItem(std::move(book), s(name));
             selectTreeNode(folder, QStringLiteral("Table"));
+            // The offered name, which the model may have made unique.
+            qCInfo(lcOrvane, "signal extracted %s/%s", qPrintable(folder), qPrintable(name));
             updatesavestatus();
         });
     connectGuarded(window, &gui::Traceviewer::psdsignal, this, tr("Spectral density"),

@@ -709,6 +709,23 @@ void OrvaneTest::psdPlotDrawsTheViewersCursorRange()
     QTRY_VERIFY_WITH_TIMEOUT(!viewer->busy(), 20000);
     QCOMPARE(m_asker.asked.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(w.model().project().at("Folder1").Figure.size(), size_t(1), 5000);
+
+    // An extracted event table joins the recording's folder under the offered name, made
+    // unique, and the log names the offer.
+    test::LogCapture log;
+    auto events = [] {
+        auto book = std::make_shared<OrvTbModel>();
+        book->addsheet(std::string("result"),
+                       std::make_shared<OrvArray>(frame::Frame::fromColumns(
+                           {{Value("A"), frame::Column::float64({1.0, 2.0})}})));
+        return book;
+    };
+    const size_t tables = w.model().project().at("Folder1").Table.size();
+    emit viewer->extrateSignal("Rof_091500", events(), "Folder1");
+    emit viewer->extrateSignal("Rof_091500", events(), "Folder1");
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), tables + 2);
+    QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Table"));
+    QCOMPARE(log.lines.count("info|signal extracted Folder1/Rof_091500"), 2);
 }
 
 void OrvaneTest::spectrumItemsOpenTheViewerAndSendResultsToTables()
