@@ -1772,6 +1772,9 @@ void Orvane::placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &requ
         throw std::invalid_argument("the folder \"" + folder +
                                     "\" of the recording is gone: the result was not added");
     }
+    // A spectral density is named by its folder and part, whatever the viewer called it.
+    if (textOf(request, "name") == QLatin1String("psd"))
+        out.figure->setWindowTitle(q(folder) + QStringLiteral("Figurepsd"));
     orvmodel->updateviewfolder(folder, std::string("Figure"));
     out.figure->info.set("itemname", s(out.figure->windowTitle()));
     registerFigure(out.figure, "2D");

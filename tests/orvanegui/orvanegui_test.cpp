@@ -709,6 +709,9 @@ void OrvaneTest::psdPlotDrawsTheViewersCursorRange()
     QTRY_VERIFY_WITH_TIMEOUT(!viewer->busy(), 20000);
     QCOMPARE(m_asker.asked.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(w.model().project().at("Folder1").Figure.size(), size_t(1), 5000);
+    // Named by the folder and the part it joins, not by the recording.
+    QCOMPARE(w.model().project().at("Folder1").Figure.keys().front(),
+             std::string("Folder1Figurepsd"));
 
     // An extracted event table joins the recording's folder under the offered name, made
     // unique, and the log names the offer.
