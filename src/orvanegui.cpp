@@ -1114,7 +1114,9 @@ void Orvane::viewfittedSignal()
     QStringList sheets;
     for (const auto &[name, sheet] : *book)
         sheets << q(name);
-    const auto picked = asker().item(this, tr("Event table"), tr("The sheet of events to view:"),
+    // The sheet pick's own captions; "result" is offered first, as Cancel takes it.
+    const auto picked = asker().item(this, QCoreApplication::translate("Itempick", "Set Reference"),
+                                     QCoreApplication::translate("Dialog", "Reference Sheet"),
                                      sheets, int(sheets.indexOf(QStringLiteral("result"))), false);
     const std::string sheetname = picked && !picked->isEmpty() ? s(*picked) : "result";
     if (!book->contains(sheetname))

@@ -875,6 +875,15 @@ void OrvaneTest::contextMenusOfEachPart()
     book->addsheet(std::string("result"), result);
     QCOMPARE(tableMenu().mid(4, 2),
              (QStringList{"actionViewfittedSignal", "actionDropfittedSignal"}));
+    // Its event view first asks for the sheet of events, with the sheet pick's captions.
+    m_asker.itemName = QStringLiteral("result");
+    try {
+        w.viewfittedSignal();
+    } catch (const std::exception &) {
+        // fit data without rows draws no view; the question came first
+    }
+    QCOMPARE(m_asker.itemAsked, QStringList{"Set Reference|Reference Sheet"});
+    QCOMPARE(m_asker.itemChoices, (QStringList{"Sheet1", "result"}));
 
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
     QCOMPARE(treeMenu(), base + QStringList{"actionToorvdata"});
