@@ -2075,7 +2075,6 @@ void Orvane::readini()
         std::printf("Version: %s\n", qPrintable(ini.value("version").toString()));
         return;
     }
-    std::puts("test");
     if (config::ConfigSection *general = config::baseconfig()["General"])
         lang = q(general->text("language", "eng"));
     restoreGeometry(ini.value("geometry").toByteArray());

@@ -66,6 +66,27 @@ using orvane::test::ScriptedAsker;
 
 namespace {
 
+// The lines `run` writes to standard output, but those of the test's own log.
+QStringList printedLines(const std::function<void()> &run)
+{
+    QTemporaryFile out;
+    if (!out.open())
+        return {QStringLiteral("(no temporary file)")};
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(out.handle(), STDOUT_FILENO);
+    run();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    out.seek(0);
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(out.readAll()).split('\n'))
+        if (!line.isEmpty() && !line.startsWith('Q'))
+            lines << line;
+    return lines;
+}
+
 QStringList entries(QMenu *menu)
 {
     QStringList out;
@@ -1097,19 +1118,9 @@ void OrvaneTest::savedProjectOpensAgain()
     QVERIFY(zip.resize(0) && zip.write(bytes) == bytes.size());
     zip.close();
     test::LogCapture log;
-    QTemporaryFile out;
-    QVERIFY(out.open());
-    std::fflush(stdout);
-    const int saved = ::dup(STDOUT_FILENO);
-    ::dup2(out.handle(), STDOUT_FILENO);
     Orvane old(false);
-    old.loadproject(path);
-    std::fflush(stdout);
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
-    out.seek(0);
-    const QString printed = QString::fromUtf8(out.readAll());
-    QVERIFY2(printed.split('\n').contains("Project version < 2.0.2"), qPrintable(printed));
+    const QStringList printed = printedLines([&] { old.loadproject(path); });
+    QVERIFY2(printed.contains("Project version < 2.0.2"), qPrintable(printed.join('\n')));
     QCOMPARE(old.model().project().at("Folder2").Table.size(), size_t(1));
     QVERIFY(log.lines.contains("info|Load project " + path + ", File version: < 2.0.2"));
 }
@@ -1156,8 +1167,17 @@ void OrvaneTest::windowSettingsRoundTrip()
     QSettings ini(Orvane::uiconfigPath(), QSettings::IniFormat);
     QCOMPARE(ini.value("version").toString(), QString::fromLatin1(get_versions()));
     QVERIFY(!ini.value("geometry").toByteArray().isEmpty());
-    Orvane again(false);
-    QCOMPARE(again.size(), QSize(900, 650));
+    std::unique_ptr<Orvane> again;
+    // Restoring says nothing; a file of another version is named and restores nothing.
+    QCOMPARE(printedLines([&] { again = std::make_unique<Orvane>(false); }), QStringList{});
+    QCOMPARE(again->size(), QSize(900, 650));
+    again.reset();
+    ini.setValue("version", "0.0.1");
+    ini.sync();
+    QCOMPARE(printedLines([&] { again = std::make_unique<Orvane>(false); }),
+             QStringList{"Version: 0.0.1"});
+    QVERIFY(again->size() != QSize(900, 650));
+    ini.setValue("version", QString::fromLatin1(get_versions()));
 }
 
 void OrvaneTest::languageChoiceLastsTheRun()
