@@ -583,6 +583,13 @@ void Orvane::updatesavestatus(bool unsavedNow)
     unsaved = unsavedNow;
 }
 
+void Orvane::projectupdate()
+{
+    setWindowTitle(QStringLiteral("Orvane    %1*").arg(projectname));
+    std::puts("project changed");
+    std::fflush(stdout);
+}
+
 bool Orvane::hasWork() const
 {
     for (const auto &[name, folder] : orvmodel->project())
@@ -2061,6 +2068,11 @@ void Orvane::tabletreeMenu(const QPoint &)
 QString Orvane::uiconfigPath()
 {
     return q(config::getdefaultspath("uiconfig").value_or(std::string()));
+}
+
+QString Orvane::getdefaultspath()
+{
+    return q(config::getdefaultspath("Doc").value_or(std::string()));
 }
 
 void Orvane::readini()

@@ -105,6 +105,9 @@ public:
     // unnamed project's "Orvane    <name>*".
     QString projectTitle() const;
     void updatesavestatus(bool unsavedNow = true);
+    // Marks the title of an unnamed project and says so on standard output; no command
+    // calls it.
+    void projectupdate();
     ValueDict currentSelectedItem() const;
     // Asks Save / Discard / Cancel when the project has unsaved work; false: stay.
     bool maySetProjectAside();
@@ -208,6 +211,8 @@ public:
     ORVMenu *buildTableMenu();
     void treeMenu(const QPoint &pos);
     void tabletreeMenu(const QPoint &pos);
+    // A click on the item table needs nothing of the window; kept for the slot table.
+    void tabletreeclick() {}
 
     // Window settings, language, closing.
     static QString uiconfigPath();
@@ -215,6 +220,8 @@ public:
     void writeini();
     void _toChinese();
     void _toEnglish();
+    // The user's documents folder, made when missing; "" where the system has none.
+    static QString getdefaultspath();
     // Sets the code-set captions of every open window in the language now installed.
     void retranslateOpenWindows();
 

@@ -214,6 +214,15 @@ void OrvaneTest::titleFollowsNameAndChanges()
     QVERIFY(w.unsaved);
     w.updatesavestatus();
     QCOMPARE(w.windowTitle(), QString("Orvane    /data/a.orv*"));
+    // The probe that marks the name alone, and says so.
+    QCOMPARE(printedLines([&] { w.projectupdate(); }), QStringList{"project changed"});
+    QCOMPARE(w.windowTitle(), QString("Orvane    a.orv*"));
+    // The documents folder the new project starts in, there once asked for.
+    const QString docs = Orvane::getdefaultspath();
+    QVERIFY(docs.endsWith("/.Orvane/Documents") && QFileInfo(docs).isDir());
+    m_asker.answers = {QMessageBox::Discard};
+    w.projectclear();
+    QCOMPARE(w.defaultsPath, docs);
 }
 
 void OrvaneTest::freshProjectClosesWithoutQuestion()
