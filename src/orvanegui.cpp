@@ -14,6 +14,7 @@
 #include "fileio/importwizard.h"
 
 #include "config/defaultfiles.h"
+#include "config/orvconfig.h"
 #include "config/settingsstore.h"
 #include "lang/translations.h"
 #include "lib/h5/hdfstore.h"
@@ -43,6 +44,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -118,6 +120,22 @@ QString memoryText(double cpu, double rssBytes, double memoryPercent)
     std::snprintf(mem, sizeof mem, "%.0f", rssBytes / 1048576.0);
     std::snprintf(share, sizeof share, "%.2f", memoryPercent);
     return QStringLiteral("CPU:%1% | Memory: %2M (%3%)").arg(q(pythonFloatRepr(cpu)), mem, share);
+}
+
+int mplinit(const QString &fontFolder)
+{
+    int added = 0;
+    const QDir dir(fontFolder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        if (!name.startsWith(QLatin1Char('.')) &&
+            QFontDatabase::addApplicationFont(dir.filePath(name)) != -1)
+            ++added;
+    return added;
+}
+
+void mplinit()
+{
+    mplinit(QDir(q(config::installConfigFolder())).filePath(QStringLiteral("orvdata/fonts")));
 }
 
 Route routeFor(const QString &path)
@@ -392,6 +410,7 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     defaultsPath = q(config::getdefaultspath("Doc").value_or(QDir::homePath().toStdString()));
     // The figures' own save dialogs start in the documents folder too.
     visualization::setSavefigDirectory(defaultsPath);
+    mplinit();
     isnamed = false;
     projectname = QStringLiteral("untitled.orv");
     timer = new QTimer(this);

@@ -68,6 +68,13 @@ private:
 // "CPU:{}% | Memory: {:.0f}M ({:.2f}%)".
 QString memoryText(double cpu, double rssBytes, double memoryPercent);
 
+// Registers the font files of `fontFolder` (names not starting with a dot) for the figures;
+// a file that is no font is skipped without a word. Returns how many were registered. The
+// system's own fonts the figures find already.
+int mplinit(const QString &fontFolder);
+// The package's fonts, "config/orvdata/fonts" of the installed configuration.
+void mplinit();
+
 // The splash panel: plays its movie frame by frame, stays on top, ignores the mouse.
 class SplashPanel : public QSplashScreen {
     Q_OBJECT

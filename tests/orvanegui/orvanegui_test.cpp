@@ -149,6 +149,7 @@ private slots:
     void chineseReachesToolWindowsViewerAndFileDialog();
     void chineseReachesBaselineFiguresToolboxAndFitting();
     void memoryReadoutFormat();
+    void packageFontsRegisterAndTheRestIsSkipped();
     void splashIgnoresTheMouse();
     void screenshotsWhenAsked();
     void writesAProjectForTheEndToEndRun();
@@ -1448,6 +1449,27 @@ void OrvaneTest::memoryReadoutFormat()
     QCOMPARE(lines.first(), "'" + QString(54, '_') + "'");
     QCOMPARE(lines[lines.size() - 3], "'" + QString(55, '_') + "'");
     QCOMPARE(lines[lines.size() - 2], QString("dgdg"));
+}
+
+// A font file of the package folder is registered; a hidden one and a file that is no font
+// are passed over without a word.
+void OrvaneTest::packageFontsRegisterAndTheRestIsSkipped()
+{
+    const QString font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!QFile::exists(font))
+        QSKIP("no DejaVu font on this system");
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(font, dir.filePath("a.ttf")));
+    QVERIFY(QFile::copy(font, dir.filePath(".hidden.ttf")));
+    QFile notes(dir.filePath("notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("no font");
+    notes.close();
+    test::LogCapture log;
+    QCOMPARE(mplinit(dir.path()), 1);
+    QCOMPARE(mplinit(dir.filePath("missing")), 0);
+    for (const QString &line : log.lines)
+        QVERIFY2(!line.startsWith("warning|") && !line.startsWith("critical|"), qPrintable(line));
 }
 
 void OrvaneTest::splashIgnoresTheMouse()
