@@ -14,6 +14,7 @@
 #include "fileio/importwizard.h"
 
 #include "config/defaultfiles.h"
+#include "config/orvconfig.h"
 #include "config/settingsstore.h"
 #include "lang/translations.h"
 #include "lib/h5/hdfstore.h"
@@ -43,6 +44,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -118,6 +120,22 @@ QString memoryText(double cpu, double rssBytes, double memoryPercent)
     std::snprintf(mem, sizeof mem, "%.0f", rssBytes / 1048576.0);
     std::snprintf(share, sizeof share, "%.2f", memoryPercent);
     return QStringLiteral("CPU:%1% | Memory: %2M (%3%)").arg(q(pythonFloatRepr(cpu)), mem, share);
+}
+
+int mplinit(const QString &fontFolder)
+{
+    int added = 0;
+    const QDir dir(fontFolder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        if (!name.startsWith(QLatin1Char('.')) &&
+            QFontDatabase::addApplicationFont(dir.filePath(name)) != -1)
+            ++added;
+    return added;
+}
+
+void mplinit()
+{
+    mplinit(QDir(q(config::installConfigFolder())).filePath(QStringLiteral("orvdata/fonts")));
 }
 
 Route routeFor(const QString &path)
@@ -392,6 +410,7 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     defaultsPath = q(config::getdefaultspath("Doc").value_or(QDir::homePath().toStdString()));
     // The figures' own save dialogs start in the documents folder too.
     visualization::setSavefigDirectory(defaultsPath);
+    mplinit();
     isnamed = false;
     projectname = QStringLiteral("untitled.orv");
     timer = new QTimer(this);
@@ -583,6 +602,13 @@ void Orvane::updatesavestatus(bool unsavedNow)
     unsaved = unsavedNow;
 }
 
+void Orvane::projectupdate()
+{
+    setWindowTitle(QStringLiteral("Orvane    %1*").arg(projectname));
+    std::puts("project changed");
+    std::fflush(stdout);
+}
+
 bool Orvane::hasWork() const
 {
     for (const auto &[name, folder] : orvmodel->project())
@@ -700,6 +726,11 @@ void Orvane::loadproject(const QString &given)
     const std::optional<std::string> fileVersion = m_ops->readProject(fnload, figureLoader);
     if (!fileVersion)
         return;
+    // Files written before 2.0.2 carry no comment record.
+    if (*fileVersion == "< 2.0.2") {
+        std::puts("Project version < 2.0.2");
+        std::fflush(stdout);
+    }
     initLoadproject();
     {
         QStringList names;
@@ -863,13 +894,12 @@ void Orvane::fileloadCallback(const fileio::LoadAnswer &result, const ValueDict 
 
 void Orvane::importResult(const QString &fnload)
 {
-    QString path = fnload;
-    if (path.isEmpty())
-        path = asker().openFile(this, tr("Open file"), QString(),
-                                q(fileio::openFilter(fileio::OpenDialog::Table)));
-    if (path.isEmpty())
-        return;
-    m_ops->importTable(path);
+    const QStringList paths =
+        fnload.isEmpty() ? asker().openFiles(this, tr("Open file"), QString(),
+                                             q(fileio::openFilter(fileio::OpenDialog::Table)))
+                         : QStringList{fnload};
+    for (const QString &path : paths)
+        m_ops->importTable(path);
 }
 
 // ---- Figures from files -----------------------------------------------------------------
@@ -1110,7 +1140,9 @@ void Orvane::viewfittedSignal()
     QStringList sheets;
     for (const auto &[name, sheet] : *book)
         sheets << q(name);
-    const auto picked = asker().item(this, tr("Event table"), tr("The sheet of events to view:"),
+    // The sheet pick's own captions; "result" is offered first, as Cancel takes it.
+    const auto picked = asker().item(this, QCoreApplication::translate("Itempick", "Set Reference"),
+                                     QCoreApplication::translate("Dialog", "Reference Sheet"),
                                      sheets, int(sheets.indexOf(QStringLiteral("result"))), false);
     const std::string sheetname = picked && !picked->isEmpty() ? s(*picked) : "result";
     if (!book->contains(sheetname))
@@ -1698,6 +1730,8 @@ void Orvane::allentranceOfrawdatafig()
             orvmodel->updateviewfolder(s(folder), std::string("Table"));
             orvmodel->addTableItem(std::move(book), s(name));
             selectTreeNode(folder, QStringLiteral("Table"));
+            // The offered name, which the model may have made unique.
+            qCInfo(lcOrvane, "signal extracted %s/%s", qPrintable(folder), qPrintable(name));
             updatesavestatus();
         });
     connectGuarded(window, &gui::Traceviewer::psdsignal, this, tr("Spectral density"),
@@ -1766,6 +1800,9 @@ void Orvane::placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &requ
         throw std::invalid_argument("the folder \"" + folder +
                                     "\" of the recording is gone: the result was not added");
     }
+    // A spectral density is named by its folder and part, whatever the viewer called it.
+    if (textOf(request, "name") == QLatin1String("psd"))
+        out.figure->setWindowTitle(q(folder) + QStringLiteral("Figurepsd"));
     orvmodel->updateviewfolder(folder, std::string("Figure"));
     out.figure->info.set("itemname", s(out.figure->windowTitle()));
     registerFigure(out.figure, "2D");
@@ -2052,6 +2089,11 @@ QString Orvane::uiconfigPath()
     return q(config::getdefaultspath("uiconfig").value_or(std::string()));
 }
 
+QString Orvane::getdefaultspath()
+{
+    return q(config::getdefaultspath("Doc").value_or(std::string()));
+}
+
 void Orvane::readini()
 {
     const QString path = uiconfigPath();
@@ -2064,7 +2106,6 @@ void Orvane::readini()
         std::printf("Version: %s\n", qPrintable(ini.value("version").toString()));
         return;
     }
-    std::puts("test");
     if (config::ConfigSection *general = config::baseconfig()["General"])
         lang = q(general->text("language", "eng"));
     restoreGeometry(ini.value("geometry").toByteArray());

@@ -68,6 +68,13 @@ private:
 // "CPU:{}% | Memory: {:.0f}M ({:.2f}%)".
 QString memoryText(double cpu, double rssBytes, double memoryPercent);
 
+// Registers the font files of `fontFolder` (names not starting with a dot) for the figures;
+// a file that is no font is skipped without a word. Returns how many were registered. The
+// system's own fonts the figures find already.
+int mplinit(const QString &fontFolder);
+// The package's fonts, "config/orvdata/fonts" of the installed configuration.
+void mplinit();
+
 // The splash panel: plays its movie frame by frame, stays on top, ignores the mouse.
 class SplashPanel : public QSplashScreen {
     Q_OBJECT
@@ -105,6 +112,9 @@ public:
     // unnamed project's "Orvane    <name>*".
     QString projectTitle() const;
     void updatesavestatus(bool unsavedNow = true);
+    // Marks the title of an unnamed project and says so on standard output; no command
+    // calls it.
+    void projectupdate();
     ValueDict currentSelectedItem() const;
     // Asks Save / Discard / Cancel when the project has unsaved work; false: stay.
     bool maySetProjectAside();
@@ -208,6 +218,8 @@ public:
     ORVMenu *buildTableMenu();
     void treeMenu(const QPoint &pos);
     void tabletreeMenu(const QPoint &pos);
+    // A click on the item table needs nothing of the window; kept for the slot table.
+    void tabletreeclick() {}
 
     // Window settings, language, closing.
     static QString uiconfigPath();
@@ -215,6 +227,8 @@ public:
     void writeini();
     void _toChinese();
     void _toEnglish();
+    // The user's documents folder, made when missing; "" where the system has none.
+    static QString getdefaultspath();
     // Sets the code-set captions of every open window in the language now installed.
     void retranslateOpenWindows();
 

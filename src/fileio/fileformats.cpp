@@ -85,7 +85,9 @@ std::string entry(const FilterGroup &g)
 {
     std::string globs;
     for (std::string_view id : g.formats)
-        globs += (globs.empty() ? "" : " ") + (id.empty() ? "" : std::string(format(id).globs));
+        globs += (globs.empty() ? "" : " ") + (id.empty()  ? ""
+                                               : id == "*" ? std::string("*")
+                                                           : std::string(format(id).globs));
     return std::string(g.caption) + "(" + globs + ")";
 }
 
@@ -109,8 +111,13 @@ const DialogFilter &dialogFilter(OpenDialog dialog)
                                          {"Princeton Instruments LightField ", {"spe"}},
                                          {"Pure Data Files ", {"dat"}},
                                          {"ORV Data Files ", {"orvdat"}}}};
+    // The text entry also offers every file ("*"): the wizard reads any text table.
     static const DialogFilter table{
-        {}, {{"Table File ", {"txt", "csv", "xls", "xlsx", "orvtb", "orvtbz", "npy", "npz"}}}};
+        {"txt", "csv", "xlsx", "xls", "hdf5", "orvtb", "orvtbz", "npy", "npz"},
+        {{"Text File ", {"csv", "txt", "*"}},
+         {"Excel File", {"xlsx", "xls"}},
+         {"ORV Table File", {"orvtb"}},
+         {"ORV Table Folder File", {"orvtbz"}}}};
     switch (dialog) {
     case OpenDialog::AnyFile:
         return any;

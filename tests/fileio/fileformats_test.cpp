@@ -25,7 +25,9 @@ TEST(FileFormats, dialogFiltersKeepTheirTexts)
               "(*.abf);;Xdat Files (*.xdat);;Tdms Files (*.tdms);;Princeton Instruments "
               "LightField (*.spe *.SPE);;Pure Data Files (*.dat);;ORV Data Files (*.orvdat)");
     EXPECT_EQ(openFilter(OpenDialog::Table),
-              "Table File (*.txt *.csv *.xls *.xlsx *.orvtb *.orvtbz *.npy *.npz)");
+              "All supported File(*.txt *.csv *.xlsx *.xls *.hdf5 *.orvtb *.orvtbz *.npy "
+              "*.npz);;Text File (*.csv *.txt *);;Excel File(*.xlsx *.xls);;ORV Table "
+              "File(*.orvtb);;ORV Table Folder File(*.orvtbz)");
 }
 
 // One record per extension, so routing, reading and importing cannot disagree; and each

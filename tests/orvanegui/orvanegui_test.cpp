@@ -66,6 +66,27 @@ using orvane::test::ScriptedAsker;
 
 namespace {
 
+// The lines `run` writes to standard output, but those of the test's own log.
+QStringList printedLines(const std::function<void()> &run)
+{
+    QTemporaryFile out;
+    if (!out.open())
+        return {QStringLiteral("(no temporary file)")};
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(out.handle(), STDOUT_FILENO);
+    run();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    out.seek(0);
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(out.readAll()).split('\n'))
+        if (!line.isEmpty() && !line.startsWith('Q'))
+            lines << line;
+    return lines;
+}
+
 QStringList entries(QMenu *menu)
 {
     QStringList out;
@@ -101,6 +122,7 @@ private slots:
     void routingByContent_data();
     void routingByContent();
     void droppedFilesReachTheirPart();
+    void importTableDialogTakesSeveralFiles();
     void aDamagedFileDoesNotEndTheBatch();
     void failedTableImportKeepsTheShownPart();
     void onlyCheckedWorkbooksExportAsResults();
@@ -127,6 +149,7 @@ private slots:
     void chineseReachesToolWindowsViewerAndFileDialog();
     void chineseReachesBaselineFiguresToolboxAndFitting();
     void memoryReadoutFormat();
+    void packageFontsRegisterAndTheRestIsSkipped();
     void splashIgnoresTheMouse();
     void screenshotsWhenAsked();
     void writesAProjectForTheEndToEndRun();
@@ -192,6 +215,15 @@ void OrvaneTest::titleFollowsNameAndChanges()
     QVERIFY(w.unsaved);
     w.updatesavestatus();
     QCOMPARE(w.windowTitle(), QString("Orvane    /data/a.orv*"));
+    // The probe that marks the name alone, and says so.
+    QCOMPARE(printedLines([&] { w.projectupdate(); }), QStringList{"project changed"});
+    QCOMPARE(w.windowTitle(), QString("Orvane    a.orv*"));
+    // The documents folder the new project starts in, there once asked for.
+    const QString docs = Orvane::getdefaultspath();
+    QVERIFY(docs.endsWith("/.Orvane/Documents") && QFileInfo(docs).isDir());
+    m_asker.answers = {QMessageBox::Discard};
+    w.projectclear();
+    QCOMPARE(w.defaultsPath, docs);
 }
 
 void OrvaneTest::freshProjectClosesWithoutQuestion()
@@ -493,6 +525,21 @@ void OrvaneTest::droppedFilesReachTheirPart()
 
 // Each file of a drop is read on its own: damaged ones in the middle are listed together at
 // the end, each by its name, and the files after them are opened.
+// "Import Table" without a path asks for several files at once and imports each of them.
+void OrvaneTest::importTableDialogTakesSeveralFiles()
+{
+    const QString npy = QString(ORVANE_TEST_DATA_DIR) + "/fileio/npy/f8.npy";
+    Orvane w(false);
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    m_asker.openNames = {npy, npy};
+    w.importResult(QString());
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(2));
+    QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Table"));
+    m_asker.openNames.clear();
+    w.importResult(QString());
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(2));
+}
+
 void OrvaneTest::aDamagedFileDoesNotEndTheBatch()
 {
     const QString book = m_dir.filePath("Good.orvtb"), tables = m_dir.filePath("Good.orvtbz"),
@@ -693,6 +740,26 @@ void OrvaneTest::psdPlotDrawsTheViewersCursorRange()
     QTRY_VERIFY_WITH_TIMEOUT(!viewer->busy(), 20000);
     QCOMPARE(m_asker.asked.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(w.model().project().at("Folder1").Figure.size(), size_t(1), 5000);
+    // Named by the folder and the part it joins, not by the recording.
+    QCOMPARE(w.model().project().at("Folder1").Figure.keys().front(),
+             std::string("Folder1Figurepsd"));
+
+    // An extracted event table joins the recording's folder under the offered name, made
+    // unique, and the log names the offer.
+    test::LogCapture log;
+    auto events = [] {
+        auto book = std::make_shared<OrvTbModel>();
+        book->addsheet(std::string("result"),
+                       std::make_shared<OrvArray>(frame::Frame::fromColumns(
+                           {{Value("A"), frame::Column::float64({1.0, 2.0})}})));
+        return book;
+    };
+    const size_t tables = w.model().project().at("Folder1").Table.size();
+    emit viewer->extrateSignal("Rof_091500", events(), "Folder1");
+    emit viewer->extrateSignal("Rof_091500", events(), "Folder1");
+    QCOMPARE(w.model().project().at("Folder1").Table.size(), tables + 2);
+    QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Table"));
+    QCOMPARE(log.lines.count("info|signal extracted Folder1/Rof_091500"), 2);
 }
 
 void OrvaneTest::spectrumItemsOpenTheViewerAndSendResultsToTables()
@@ -839,6 +906,15 @@ void OrvaneTest::contextMenusOfEachPart()
     book->addsheet(std::string("result"), result);
     QCOMPARE(tableMenu().mid(4, 2),
              (QStringList{"actionViewfittedSignal", "actionDropfittedSignal"}));
+    // Its event view first asks for the sheet of events, with the sheet pick's captions.
+    m_asker.itemName = QStringLiteral("result");
+    try {
+        w.viewfittedSignal();
+    } catch (const std::exception &) {
+        // fit data without rows draws no view; the question came first
+    }
+    QCOMPARE(m_asker.itemAsked, QStringList{"Set Reference|Reference Sheet"});
+    QCOMPARE(m_asker.itemChoices, (QStringList{"Sheet1", "result"}));
 
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
     QCOMPARE(treeMenu(), base + QStringList{"actionToorvdata"});
@@ -1038,6 +1114,25 @@ void OrvaneTest::savedProjectOpensAgain()
     QVERIFY(w.isnamed && !w.unsaved);
     QCOMPARE(w.projectname, QString("round.orv"));
     QCOMPARE(w.statusbar->currentMessage(), QString("Project Load success!"));
+
+    // Without the archive comment (files before 2.0.2) the project loads all the same and
+    // says which version it takes the file for.
+    QFile zip(path);
+    QVERIFY(zip.open(QIODevice::ReadWrite));
+    QByteArray bytes = zip.readAll();
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    QVERIFY(end >= 0 && bytes.size() > end + 22);
+    bytes.truncate(end + 22);
+    bytes[end + 20] = 0;
+    bytes[end + 21] = 0;
+    QVERIFY(zip.resize(0) && zip.write(bytes) == bytes.size());
+    zip.close();
+    test::LogCapture log;
+    Orvane old(false);
+    const QStringList printed = printedLines([&] { old.loadproject(path); });
+    QVERIFY2(printed.contains("Project version < 2.0.2"), qPrintable(printed.join('\n')));
+    QCOMPARE(old.model().project().at("Folder2").Table.size(), size_t(1));
+    QVERIFY(log.lines.contains("info|Load project " + path + ", File version: < 2.0.2"));
 }
 
 void OrvaneTest::failedLoadKeepsTheOpenProject()
@@ -1082,8 +1177,17 @@ void OrvaneTest::windowSettingsRoundTrip()
     QSettings ini(Orvane::uiconfigPath(), QSettings::IniFormat);
     QCOMPARE(ini.value("version").toString(), QString::fromLatin1(get_versions()));
     QVERIFY(!ini.value("geometry").toByteArray().isEmpty());
-    Orvane again(false);
-    QCOMPARE(again.size(), QSize(900, 650));
+    std::unique_ptr<Orvane> again;
+    // Restoring says nothing; a file of another version is named and restores nothing.
+    QCOMPARE(printedLines([&] { again = std::make_unique<Orvane>(false); }), QStringList{});
+    QCOMPARE(again->size(), QSize(900, 650));
+    again.reset();
+    ini.setValue("version", "0.0.1");
+    ini.sync();
+    QCOMPARE(printedLines([&] { again = std::make_unique<Orvane>(false); }),
+             QStringList{"Version: 0.0.1"});
+    QVERIFY(again->size() != QSize(900, 650));
+    ini.setValue("version", QString::fromLatin1(get_versions()));
 }
 
 void OrvaneTest::languageChoiceLastsTheRun()
@@ -1345,6 +1449,27 @@ void OrvaneTest::memoryReadoutFormat()
     QCOMPARE(lines.first(), "'" + QString(54, '_') + "'");
     QCOMPARE(lines[lines.size() - 3], "'" + QString(55, '_') + "'");
     QCOMPARE(lines[lines.size() - 2], QString("dgdg"));
+}
+
+// A font file of the package folder is registered; a hidden one and a file that is no font
+// are passed over without a word.
+void OrvaneTest::packageFontsRegisterAndTheRestIsSkipped()
+{
+    const QString font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!QFile::exists(font))
+        QSKIP("no DejaVu font on this system");
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(font, dir.filePath("a.ttf")));
+    QVERIFY(QFile::copy(font, dir.filePath(".hidden.ttf")));
+    QFile notes(dir.filePath("notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("no font");
+    notes.close();
+    test::LogCapture log;
+    QCOMPARE(mplinit(dir.path()), 1);
+    QCOMPARE(mplinit(dir.filePath("missing")), 0);
+    for (const QString &line : log.lines)
+        QVERIFY2(!line.startsWith("warning|") && !line.startsWith("critical|"), qPrintable(line));
 }
 
 void OrvaneTest::splashIgnoresTheMouse()

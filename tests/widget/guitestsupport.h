@@ -25,6 +25,7 @@ struct ScriptedAsker : gui::Asker {
     int foldersAsked = 0;
     QString itemName = QStringLiteral("ggplot");
     QStringList itemChoices; // the list of the last item question
+    QStringList itemAsked;   // "title|label" of every item question
 
     QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
                                         const QString &text, QMessageBox::StandardButtons) override
@@ -51,10 +52,11 @@ struct ScriptedAsker : gui::Asker {
         ++foldersAsked;
         return folderName;
     }
-    std::optional<QString> item(QWidget *, const QString &, const QString &,
+    std::optional<QString> item(QWidget *, const QString &title, const QString &label,
                                 const QStringList &items, int, bool) override
     {
         itemChoices = items;
+        itemAsked << title + "|" + label;
         return itemName;
     }
 };
