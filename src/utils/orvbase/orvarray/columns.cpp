@@ -33,7 +33,8 @@ OpResult OrvArray::updatetype(const std::string &columnnamne, const std::string 
         htinfo().setIat(3, pos, Value(newtype));
         return {true};
     } catch (const std::exception &e) {
-        qCCritical(lcOrvArray) << e.what();
+        qCCritical(lcOrvArray).noquote() << e.what();
+        printFailure(e.what());
         return {false, e.what()};
     }
 }

@@ -196,6 +196,7 @@ OpResult OrvArray::dataeval(const std::string &exper)
         }
         return {true};
     } catch (const std::exception &e) {
+        printFailure(e.what());
         qCCritical(lcOrvArray).noquote() << e.what();
         return {false, e.what()};
     }

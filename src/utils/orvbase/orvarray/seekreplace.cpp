@@ -204,7 +204,7 @@ bool OrvArray::seekreplace(const ValueDict &parm)
             }
             commit(df, positions, std::move(edited));
         } catch (const std::exception &e) {
-            qCCritical(lcOrvArray).noquote() << e.what();
+            printFailure(e.what());
             return false;
         }
         return true;
@@ -229,7 +229,7 @@ bool OrvArray::seekreplace(const ValueDict &parm)
                 df.setColumnAt(positions[c], replaced.columnAt(c));
             return true;
         } catch (const std::exception &e) {
-            qCCritical(lcOrvArray).noquote() << e.what();
+            printFailure(e.what());
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -64,6 +65,12 @@ std::string cellText(const Value &v)
 }
 
 } // namespace
+
+void printFailure(const std::string &text)
+{
+    std::fputs((text + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
 
 std::string labelText(const Value &label)
 {
