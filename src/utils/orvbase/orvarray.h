@@ -82,9 +82,6 @@ HeaderRows generatedHeader(const frame::Frame &result);
 std::string labelText(const Value &label);
 // Multi-level column labels joined top level first with "_", empty levels included.
 frame::Frame joinedLabels(frame::Frame table);
-// A handled error's text as one line on standard output, where the operations that report
-// there (the reshaping, find-and-replace, type change and formula steps) write it.
-void printFailure(const std::string &text);
 
 // One column travelling on its own: a series and its four header values by position
 // (0 Name, 1 Label, 2 Unit, 3 dtype). Given series are kept without copying, so a column

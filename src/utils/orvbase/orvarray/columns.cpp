@@ -1,5 +1,6 @@
 // Whole-column operations: type change, splitting, moving and Markov grouping.
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvarray/printfailure.h"
 
 #include <algorithm>
 #include <cstdio>

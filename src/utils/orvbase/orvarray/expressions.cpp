@@ -1,5 +1,6 @@
 // Row queries and column formulas over the column letters.
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvarray/printfailure.h"
 
 #include "lib/expr/expr.h"
 

@@ -1,5 +1,6 @@
 // Value counts, pivot and unpivot into new sheets; fields are addressed by their Names.
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvarray/printfailure.h"
 
 #include "lib/frame/melt.h"
 #include "lib/frame/pivot.h"

@@ -1,5 +1,6 @@
 // Find and replace under numeric or text conditions.
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvarray/printfailure.h"
 
 #include "lib/frame/pyregex.h"
 

@@ -1,5 +1,6 @@
 // Construction, state and item access of the sheet.
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvarray/printfailure.h"
 
 #include <QString>
 
