@@ -42,6 +42,16 @@ def orvfilter(data, ftype, btype, low, high, order, pad):
     return signal.sosfiltfilt(sos, data, padtype=None if pad == "none" else pad)
 
 
+def nulls(a):
+    return [None if np.isnan(v) else v for v in a]
+
+
+# A missing or infinite sample: the zeroed coefficients over it stay NaN (NaN and inf times 0).
+gaps = x[:31].copy()
+gaps[10] = np.nan
+peak = x[:31].copy()
+peak[10] = np.inf
+
 b, a = signal.ellip(4, 0.01, 120, 0.125)
 bb, ba = signal.butter(5, 100 / (0.5 * 1000), btype="low", analog=False)
 cases = {
@@ -50,6 +60,9 @@ cases = {
     "fs": fs,
     "wavelets_db4_symmetric_auto": wavelet_denoising(x, "db4", "symmetric", None).tolist(),
     "wavelets_sym5_periodization_3": wavelet_denoising(x, "sym5", "periodization", 3).tolist(),
+    "wavelets_gaps": nulls(gaps),
+    "wavelets_gaps_db2_symmetric_1": nulls(wavelet_denoising(gaps, "db2", "symmetric", 1)),
+    "wavelets_peak_db2_symmetric_2": nulls(wavelet_denoising(peak, "db2", "symmetric", 2)),
     "savgol_11_3_d0_interp": signal.savgol_filter(x, 11, 3, 0, 1.0, mode="interp").tolist(),
     "savgol_9_2_d1_nearest": signal.savgol_filter(x, 9, 2, 1, 0.001, mode="nearest").tolist(),
     "medfilt_5": signal.medfilt(x, 5).tolist(),

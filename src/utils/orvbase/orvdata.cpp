@@ -748,9 +748,11 @@ std::vector<double> wavelet_denoising(std::span<const double> data, const ValueD
     const std::optional<long> level = lv.isNone() ? std::nullopt : std::optional<long>(lv.toInt());
     std::vector<std::vector<double>> coeffs = dsp::wavedec(data, wavelet, mode, level);
     // The finest details and the level above them go; with one level that is the
-    // approximation too, and the result is all zeros.
+    // approximation too, and the result is all zeros. Multiplied rather than overwritten, so
+    // NaN and infinite coefficients stay NaN.
     for (size_t k = 0; k < 2 && k < coeffs.size(); ++k)
-        std::fill(coeffs[coeffs.size() - 1 - k].begin(), coeffs[coeffs.size() - 1 - k].end(), 0.0);
+        for (double &c : coeffs[coeffs.size() - 1 - k])
+            c *= 0.0;
     std::vector<double> rec = dsp::waverec(coeffs, wavelet, mode);
     rec.resize(std::min(rec.size(), data.size()));
     return rec;

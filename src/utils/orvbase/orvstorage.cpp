@@ -175,18 +175,14 @@ NdArray readNumericArray(const h5::Dataset &dataset)
     return out;
 }
 
-int64_t programVersionNumber(const std::string &version)
+int64_t wholeNumber(const std::string &text)
 {
-    std::string s;
-    for (char c : version)
-        if (c != '.')
-            s += c;
-    const auto b = s.find_first_not_of(" \t\n\r\f\v");
-    const auto e = s.find_last_not_of(" \t\n\r\f\v");
+    const auto b = text.find_first_not_of(" \t\n\r\f\v");
+    const auto e = text.find_last_not_of(" \t\n\r\f\v");
     std::string digits;
     bool ok = b != std::string::npos;
     if (ok) {
-        s = s.substr(b, e - b + 1);
+        const std::string s = text.substr(b, e - b + 1);
         size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
         if (s[0] == '-')
             digits = "-";
@@ -208,9 +204,22 @@ int64_t programVersionNumber(const std::string &version)
         ok = r.ec == std::errc() && r.ptr == digits.data() + digits.size();
     }
     if (!ok)
+        throw std::invalid_argument("\"" + text + "\" is not a whole number");
+    return out;
+}
+
+int64_t programVersionNumber(const std::string &version)
+{
+    std::string s;
+    for (char c : version)
+        if (c != '.')
+            s += c;
+    try {
+        return wholeNumber(s);
+    } catch (const std::invalid_argument &) {
         throw std::invalid_argument("the program version \"" + version +
                                     "\" does not read as a number once its dots are removed");
-    return out;
+    }
 }
 
 std::vector<std::string> numericSuffixOrder(const h5::Group &group)
@@ -223,7 +232,7 @@ std::vector<std::string> numericSuffixOrder(const h5::Group &group)
     for (const std::string &n : names) {
         try {
             const std::string real = h5RealName(n);
-            keyed.emplace_back(programVersionNumber(real.size() > 5 ? real.substr(5) : ""), n);
+            keyed.emplace_back(wholeNumber(real.size() > 5 ? real.substr(5) : ""), n);
         } catch (const std::invalid_argument &) {
             return names;
         }

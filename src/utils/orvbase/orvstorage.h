@@ -36,7 +36,10 @@ SampleArray readSamples(const h5::Dataset &dataset, const std::string &mapFrom,
 // A numeric array of any rank read whole, as numpy keeps it.
 NdArray readNumericArray(const h5::Dataset &dataset);
 
-// The running program's version text with its dots removed, read as Python's int() reads a
+// A whole decimal number text: blanks around it, a sign, single underscores between digits
+// ("1_0" gives 10); a dot or any other character is refused with std::invalid_argument.
+int64_t wholeNumber(const std::string &text);
+// The running program's version text with its dots removed, read as wholeNumber reads a
 // text ("2.4.0" gives 240). Throws std::invalid_argument naming the version otherwise.
 int64_t programVersionNumber(const std::string &version);
 

@@ -295,6 +295,32 @@ TEST(OrvDataFunctions, waveletOfOneLevelGivesZerosAndKeepsLength)
     EXPECT_EQ(x[30], 30.0);
 }
 
+// Zeroing multiplies the coefficients by 0, so a missing or infinite sample leaves NaN over
+// its neighbourhood as pywt does, and the rest of the trace stays whole.
+TEST(OrvDataFunctions, waveletZeroingKeepsMissingSamplesMissing)
+{
+    std::vector<double> gaps;
+    for (const auto &v : oracle().at("wavelets_gaps"))
+        gaps.push_back(v.is_null() ? kNaN : v.get<double>());
+    std::vector<double> peak = gaps;
+    peak[10] = std::numeric_limits<double>::infinity();
+    const struct {
+        const char *key;
+        const std::vector<double> &input;
+        int level;
+    } cases[] = {{"wavelets_gaps_db2_symmetric_1", gaps, 1},
+                 {"wavelets_peak_db2_symmetric_2", peak, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        std::vector<double> want;
+        for (const auto &v : oracle().at(c.key))
+            want.push_back(v.is_null() ? kNaN : v.get<double>());
+        const auto got = wavelet_denoising(
+            c.input, {{"wavelet", Value("db2")}, {"mode", Value("symmetric")}, {"level", c.level}});
+        EXPECT_TRUE(test::arraysClose(got, want, 1e-9, 1e-12));
+    }
+}
+
 TEST(OrvDataFunctions, fixedLowPassFiltersMatchScipy)
 {
     const std::vector<double> x = oracleArray("x");

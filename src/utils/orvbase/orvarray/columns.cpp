@@ -1,5 +1,6 @@
 // Whole-column operations: type change, splitting, moving and Markov grouping.
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvarray/printfailure.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,7 +34,8 @@ OpResult OrvArray::updatetype(const std::string &columnnamne, const std::string 
         htinfo().setIat(3, pos, Value(newtype));
         return {true};
     } catch (const std::exception &e) {
-        qCCritical(lcOrvArray) << e.what();
+        qCCritical(lcOrvArray).noquote() << e.what();
+        printFailure(e.what());
         return {false, e.what()};
     }
 }

@@ -1,5 +1,6 @@
 // Row queries and column formulas over the column letters.
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvarray/printfailure.h"
 
 #include "lib/expr/expr.h"
 
@@ -196,6 +197,7 @@ OpResult OrvArray::dataeval(const std::string &exper)
         }
         return {true};
     } catch (const std::exception &e) {
+        printFailure(e.what());
         qCCritical(lcOrvArray).noquote() << e.what();
         return {false, e.what()};
     }

@@ -1,5 +1,6 @@
 // Value counts, pivot and unpivot into new sheets; fields are addressed by their Names.
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvarray/printfailure.h"
 
 #include "lib/frame/melt.h"
 #include "lib/frame/pivot.h"
@@ -28,7 +29,7 @@ SheetResult OrvArray::valuecounts(int64_t colindex) const
         sheet->setAttrinfo(attrs);
         return {true, sheet};
     } catch (const std::exception &e) {
-        qCCritical(lcOrvArray).noquote() << e.what();
+        printFailure(e.what());
         return {false, nullptr, e.what()};
     }
 }
@@ -69,7 +70,7 @@ SheetResult OrvArray::pivottable(const Value &values, const Value &index, const 
         const Frame result = joinedLabels(pt.resetIndex());
         return {true, derivedSheet(result, true)};
     } catch (const std::exception &e) {
-        qCCritical(lcOrvArray).noquote() << e.what();
+        printFailure(e.what());
         return {false, nullptr, e.what()};
     }
 }
@@ -89,7 +90,7 @@ SheetResult OrvArray::unpivottable(const ValueList &id_vars,
         const Frame result = frame::melt(named, options);
         return {true, derivedSheet(result, true)};
     } catch (const std::exception &e) {
-        qCCritical(lcOrvArray).noquote() << e.what();
+        printFailure(e.what());
         return {false, nullptr, e.what()};
     }
 }

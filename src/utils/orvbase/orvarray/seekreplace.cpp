@@ -1,5 +1,6 @@
 // Find and replace under numeric or text conditions.
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvarray/printfailure.h"
 
 #include "lib/frame/pyregex.h"
 
@@ -211,7 +212,7 @@ bool OrvArray::seekreplace(const ValueDict &parm)
             }
             commit(df, positions, std::move(edited));
         } catch (const std::exception &e) {
-            qCCritical(lcOrvArray).noquote() << e.what();
+            printFailure(e.what());
             return false;
         }
         return true;
@@ -236,7 +237,7 @@ bool OrvArray::seekreplace(const ValueDict &parm)
                 df.setColumnAt(positions[c], replaced.columnAt(c));
             return true;
         } catch (const std::exception &e) {
-            qCCritical(lcOrvArray).noquote() << e.what();
+            printFailure(e.what());
             return false;
         }
     }

@@ -1,9 +1,11 @@
 // Construction, state and item access of the sheet.
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvarray/printfailure.h"
 
 #include <QString>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -64,6 +66,12 @@ std::string cellText(const Value &v)
 }
 
 } // namespace
+
+void printFailure(const std::string &text)
+{
+    std::fputs((text + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
 
 std::string labelText(const Value &label)
 {

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <functional>
 
+#include <QByteArray>
+#include <QStringList>
+
 using namespace orvane;
 using frame::Column;
 using frame::DType;
@@ -803,5 +806,75 @@ TEST(SheetDegenerate, emptyAndOneRowSheetsFailCleanly)
             EXPECT_NO_THROW(s.islegalht()) << what << " on " << a.size() << " rows";
             EXPECT_EQ(s.columns(), iter_all_strings(int64_t(s.colcount()))) << what;
         }
+    }
+}
+
+namespace {
+
+// Messages of the sheet module's logger while it is installed.
+QStringList s_sheetLog;
+void recordSheetLog(QtMsgType, const QMessageLogContext &context, const QString &text)
+{
+    if (context.category && QByteArray(context.category) == "orvane.utils.orvbase.orvarray")
+        s_sheetLog << text;
+}
+
+} // namespace
+
+// A handled failure reaches the channel its operation names: the reshaping and find-and-replace
+// steps print their error's text as one line on standard output and log nothing; the type change
+// and the formula print it and log it; the split and the query only log it.
+TEST(SheetFailures, handledErrorsGoToStandardOutputOrTheLog)
+{
+    using Op = std::function<bool(OrvArray &)>;
+    struct Case {
+        const char *what;
+        Op op;
+        bool printed;
+        bool logged;
+    };
+    const ValueDict badRegex{{"cols", ValueList{"B"}},
+                             {"type", "str"},
+                             {"cond1", ValueDict{{"cond", "regex"}, {"value", "("}}},
+                             {"newvalue", "x"}};
+    const ValueDict refusedValue{{"cols", ValueList{"C"}},
+                                 {"cond1", ValueDict{{"cond", "!="}, {"value", "w"}}},
+                                 {"newvalue", "not a category"}};
+    const Case cases[] = {
+        {"valuecounts", [](OrvArray &s) { return s.valuecounts(7).ok; }, true, false},
+        {"pivottable",
+         [](OrvArray &s) {
+             return s.pivottable(ValueList{"nothere"}, ValueList{"t"}, ValueList{}, "mean").ok;
+         },
+         true, false},
+        {"unpivottable", [](OrvArray &s) { return s.unpivottable(ValueList{"nothere"}).ok; }, true,
+         false},
+        {"seekreplace regex", [&](OrvArray &s) { return s.seekreplace(badRegex); }, true, false},
+        {"seekreplace numeric", [&](OrvArray &s) { return s.seekreplace(refusedValue); }, true,
+         false},
+        {"updatetype", [](OrvArray &s) { return s.updatetype("B", "int64").ok; }, true, true},
+        {"dataeval", [](OrvArray &s) { return s.dataeval("A>1").ok; }, true, true},
+        {"splitcolumn", [](OrvArray &s) { return s.splitcolumn(0, "-").ok; }, false, true},
+        {"rowquery", [](OrvArray &s) { return s.rowquery("A >").ok; }, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        OrvArray s(
+            Frame::fromColumns({{Value("n"), Column::float64({1, 2})},
+                                {Value("t"), Column::object({"a", "b"})},
+                                {Value("k"), Column::categorical(Column::object({"u", "v"}))}}));
+        s_sheetLog.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(recordSheetLog);
+        testing::internal::CaptureStdout();
+        const bool ok = c.op(s);
+        const std::string out = testing::internal::GetCapturedStdout();
+        qInstallMessageHandler(previous);
+        EXPECT_FALSE(ok);
+        // One line: the text and a line feed.
+        if (c.printed)
+            EXPECT_TRUE(out.size() > 1 && out.find('\n') == out.size() - 1) << out;
+        else
+            EXPECT_EQ(out, "");
+        EXPECT_EQ(s_sheetLog.size(), c.logged ? 1 : 0) << s_sheetLog.join("|").toStdString();
     }
 }
