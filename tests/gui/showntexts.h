@@ -104,8 +104,8 @@ inline bool keptAsIs(const QString &text)
     // clang-format on
     static const QRegularExpression file(QStringLiteral("\\.(abf|orv|csv)\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
-    // Item names the project gives ("Data1", "Table1", "Data1_psd_0").
-    static const QRegularExpression item(QStringLiteral("^[A-Za-z]+[0-9]+(_[A-Za-z0-9]+)*$"));
+    // Item names the project gives ("Data1", "Table1", "Data1_psd_0", "Folder1Figurepsd").
+    static const QRegularExpression item(QStringLiteral("^[A-Za-z]+[0-9]+[A-Za-z0-9_]*$"));
     // Parameter and method names: no capital, or joined by underscores ("Savgol_filter").
     static const QRegularExpression name(
         QStringLiteral("^([^A-Z]*|[A-Za-z0-9]+(_[A-Za-z0-9]+)+)$"));

@@ -259,8 +259,7 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
             for (const std::string &n : childGroups(root)) {
                 const std::string real = h5RealName(n);
                 try {
-                    keyed.emplace_back(programVersionNumber(real.size() > 4 ? real.substr(4) : ""),
-                                       real);
+                    keyed.emplace_back(wholeNumber(real.size() > 4 ? real.substr(4) : ""), real);
                 } catch (const std::invalid_argument &) {
                     numeric = false;
                 }

@@ -179,6 +179,32 @@ TEST_F(Files, dataContainerRoundTripKeepsOrdersTypesAndInfo)
     EXPECT_TRUE(back.project().at("Folder1").Data.contains("Data1_0"));
 }
 
+TEST_F(Files, anOlderDataContainerWithANameNotAWholeNumberKeepsItsListingOrder)
+{
+    // "Data1.5" is no whole number: a program before 2.4.0 keeps the file's own order then,
+    // rather than reading the dotless "15".
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    for (const char *name : {"Data2", "Data1.5", "Data10"})
+        model.addDataItem(recording(), name);
+    const std::string file = path("dotted.orvdat");
+    EXPECT_EQ(model.savedatafolder(file, "Folder1"), file);
+
+    h5::File hf = h5::File::open(file, false);
+    std::vector<std::string> listing;
+    for (const std::string &child : hf.root().children())
+        if (hf.root().isGroup(child))
+            listing.push_back(h5RealName(child));
+    hf.close();
+
+    ORVModel old("2.3.9");
+    old.projectInit();
+    old.updateviewfolder("Folder1", "Data");
+    old.loaddatafolder(file);
+    EXPECT_EQ(old.project().at("Folder1").Data.keys(), listing);
+}
+
 // The running program reads its own projects in their saved orders: channels, frames and
 // items that are out of name order come back as they were, not as the file lists them.
 TEST_F(Files, theRunningProgramKeepsItsSavedOrders)
