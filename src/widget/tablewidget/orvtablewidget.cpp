@@ -1159,7 +1159,12 @@ void ORVTableWidget::copydata()
             "CopyData: " + std::to_string(rows.size()) + " rows by " + std::to_string(cols.size()) +
             " columns are " + std::to_string(rows.size() * cols.size()) + " cells; at most " +
             std::to_string(kMostCopiedCells) + " go to the clipboard at once");
-    QApplication::clipboard()->setText(textOfBlock(*sheet, rows, cols));
+    // Millions of cells take seconds to write out: the text is built off the GUI thread with
+    // the window frozen, and handed to the clipboard here.
+    QString text;
+    runLong(tr("Copying %1 cells ...").arg(rows.size() * cols.size()),
+            [&] { text = textOfBlock(*sheet, rows, cols); });
+    QApplication::clipboard()->setText(text);
 }
 
 void ORVTableWidget::pastedata()

@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <numeric>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -72,6 +73,18 @@ void selectColumns(ORVTableWidget &w, const std::vector<int> &cols)
                                                QItemSelectionModel::Columns);
 }
 
+// Notes each step the window hands to its long-work path, then runs it there.
+class WatchedWindow : public ORVTableWidget {
+public:
+    using ORVTableWidget::ORVTableWidget;
+    void runLong(const QString &text, const std::function<void()> &work) override
+    {
+        longWork << text;
+        ORVTableWidget::runLong(text, work);
+    }
+    QStringList longWork;
+};
+
 } // namespace
 
 class SheetWindowTest : public QObject {
@@ -86,6 +99,7 @@ private slots:
     void copyTakesWholeColumnsOrTheSelectedCells_data();
     void copyTakesWholeColumnsOrTheSelectedCells();
     void copyRefusesMoreCellsThanTheClipboardTakes();
+    void copyWritesItsTextAsLongWork();
     void pastedTextIsReadAsPandasReadsIt();
     void pasteGrowsAndConvertsTheSheet();
     void insertGoesBeforeTheFirstSelectedColumn();
@@ -165,6 +179,22 @@ void SheetWindowTest::copyRefusesMoreCellsThanTheClipboardTakes()
     QCOMPARE(m_asker.messages.size(), 1);
     QVERIFY2(m_asker.messages[0].contains(QString("%1 cells").arg(2 * rows)),
              qPrintable(m_asker.messages[0]));
+}
+
+// The text of a copy is built off the GUI thread (up to millions of cells) and is the same
+// text as written directly.
+void SheetWindowTest::copyWritesItsTextAsLongWork()
+{
+    auto book = grid(1200);
+    WatchedWindow w(book.get());
+    selectColumns(w, {3, 1});
+    w.actioncontainer["actionCopydata"]->trigger();
+    QCOMPARE(w.longWork, QStringList{"Copying 2400 cells ..."});
+    std::vector<int64_t> rows(1200);
+    std::iota(rows.begin(), rows.end(), int64_t(0));
+    QCOMPARE(QApplication::clipboard()->text(),
+             ORVTableWidget::textOfBlock(*book->viewdf(), rows, {3, 1}));
+    QVERIFY(w.isEnabled());
 }
 
 // The fixture is pandas.read_clipboard(header=None) over the same texts
