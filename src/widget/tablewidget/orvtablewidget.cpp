@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -385,7 +386,8 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
             skinstyle = style.toString();
         defaultsPath = parent->property("defaultsPath").toString();
     }
-    setWindowIcon(iconOf("data_sheet"));
+    // The sheet icon is the blue one in every style: it marks the kind of window.
+    setWindowIcon(QIcon(QStringLiteral(":/blue/data_sheet_blue.svg")));
 
     tabtool = new ToolTabwidget;
     toolbar = new TableToolBar;
@@ -1520,14 +1522,17 @@ void ORVTableWidget::evalCorr()
 
 void ORVTableWidget::timesum()
 {
-    const auto text =
-        asker().item(this, trWindow("spit value"), trWindow("ref value"), {"0"}, 0, true);
-    if (!text)
+    // Qt's number dialog as it comes: one decimal place, the widest integer range.
+    QInputDialog dialog(this);
+    dialog.setInputMode(QInputDialog::DoubleInput);
+    dialog.setWindowTitle(trWindow("spit value"));
+    dialog.setLabelText(trWindow("ref value"));
+    dialog.setDoubleRange(-2147483647, 2147483647);
+    dialog.setDoubleDecimals(1);
+    dialog.setDoubleValue(0);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const auto value = parseFloatText(text->trimmed());
-    if (!value)
-        throw std::invalid_argument("\"" + text->toStdString() + "\" is not a number");
-    pushCommand(new TimeSumcommand(this, *value));
+    pushCommand(new TimeSumcommand(this, dialog.doubleValue()));
 }
 
 void ORVTableWidget::datadestribe()
