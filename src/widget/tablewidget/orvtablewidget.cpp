@@ -332,14 +332,17 @@ DataViewWidget::DataViewWidget(QWidget *parent)
     horizontalHeader()->hide();
     fixColumns(horizontalHeader());
     verticalHeader()->setDefaultSectionSize(24);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
 }
 
 std::vector<int> DataViewWidget::selectedRows() const
 {
-    std::set<int> rows;
-    for (const QModelIndex &i : selectionModel()->selectedIndexes())
-        rows.insert(i.row());
-    return {rows.begin(), rows.end()};
+    // Whole rows only: a row that merely holds a selected cell is not taken for deletion.
+    std::vector<int> rows;
+    if (selectionModel())
+        for (const QModelIndex &i : selectionModel()->selectedRows())
+            rows.push_back(i.row());
+    return rows;
 }
 
 std::optional<std::pair<std::vector<int>, std::vector<int>>> DataViewWidget::selectedCells() const

@@ -119,7 +119,7 @@ public:
     explicit DataViewWidget(QWidget *parent = nullptr);
     FloatingButtonWidget *floating_button_down;
     FloatingButtonWidget *floating_button_up;
-    // Page rows that hold a selected cell, ascending.
+    // Page rows selected whole, in the order the selection model reports them.
     std::vector<int> selectedRows() const;
     // The distinct page rows and the distinct columns of the selected cells, each ascending;
     // none when nothing is selected.

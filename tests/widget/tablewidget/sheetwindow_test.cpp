@@ -103,6 +103,8 @@ private slots:
     void pastedTextIsReadAsPandasReadsIt();
     void pasteGrowsAndConvertsTheSheet();
     void insertGoesBeforeTheFirstSelectedColumn();
+    void deleteRowsTakesWholeRowsOnly_data();
+    void deleteRowsTakesWholeRowsOnly();
     void gridsTabsAndBarsKeepTheirSizes();
     void reportTablesBreakBetweenWords();
 
@@ -295,6 +297,51 @@ void SheetWindowTest::insertGoesBeforeTheFirstSelectedColumn()
     QCOMPARE(names, (std::vector<std::string>{"a", "b", "c", "newCol1", "d"}));
 }
 
+void SheetWindowTest::deleteRowsTakesWholeRowsOnly_data()
+{
+    QTest::addColumn<QString>("how"); // "r" a whole page row, "r:c" one cell
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QList<int>>("gone"); // sheet rows deleted
+    QTest::newRow("one cell: nothing") << "3:0" << 0 << QList<int>{};
+    QTest::newRow("cells of two rows: nothing") << "1:0,1:2,4:1" << 0 << QList<int>{};
+    QTest::newRow("whole rows 8 then 2") << "8,2" << 0 << QList<int>{2, 8};
+    QTest::newRow("whole rows 0 and 5 on the third page") << "0,5" << 2 << QList<int>{1000, 1005};
+    QTest::newRow("a whole row beside a cell of another") << "6,9:1" << 0 << QList<int>{6};
+}
+
+// Only rows selected whole are deleted, as sheet rows of the page on show.
+void SheetWindowTest::deleteRowsTakesWholeRowsOnly()
+{
+    QFETCH(QString, how);
+    QFETCH(int, page);
+    QFETCH(QList<int>, gone);
+    auto book = grid(1200);
+    ORVTableWidget w(book.get());
+    if (page == 2)
+        w.scrolltobottom();
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(page));
+    w.tb->clearSelection();
+    for (const QString &part : how.split(',')) {
+        const int r = part.section(':', 0, 0).toInt();
+        if (part.contains(':'))
+            w.tb->selectionModel()->select(w.tb->model()->index(r, part.section(':', 1).toInt()),
+                                           QItemSelectionModel::Select);
+        else
+            w.tb->selectionModel()->select(w.tb->model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    w.actioncontainer["actionDelRows"]->trigger();
+    QCOMPARE(w.undoStack->count(), gone.isEmpty() ? 0 : 1);
+    const Column &a = book->viewdf()->data().columnAt(0);
+    QCOMPARE(a.size(), size_t(1200 - gone.size()));
+    // Column A holds the sheet row number: the rows left are all but those deleted.
+    std::vector<double> left;
+    for (int r = 0; r < 1200; ++r)
+        if (!gone.contains(r))
+            left.push_back(r);
+    QCOMPARE(a.toDoubles(), left);
+}
+
 void SheetWindowTest::gridsTabsAndBarsKeepTheirSizes()
 {
     auto book = grid(30, 12);
@@ -317,6 +364,7 @@ void SheetWindowTest::gridsTabsAndBarsKeepTheirSizes()
     QCOMPARE(w.htview->verticalHeader()->width(), 50);
     QCOMPARE(w.htview->verticalHeader()->defaultAlignment(), Qt::AlignCenter);
     QCOMPARE(w.htview->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QCOMPARE(w.tb->verticalHeader()->defaultAlignment(), Qt::AlignCenter);
     QVERIFY(!w.htview->isSortingEnabled());
     QCOMPARE(w.sheetlistview->height(), 25);
     QCOMPARE(w.sheetlistview->minimumHeight(), 25);
