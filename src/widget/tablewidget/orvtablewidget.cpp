@@ -38,6 +38,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -69,6 +70,20 @@ QString trWindow(const char *text)
 }
 
 constexpr int kColumnWidth = 100;
+
+// Qt's one-line text question with an empty start; nothing on Cancel.
+std::optional<QString> askLine(QWidget *parent, const QString &title, const QString &label)
+{
+    QInputDialog dialog(parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(QString());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
 
 // A layout item that never gets less height than its widget asks for within its maximum: the
 // layout shrinks the other items first.
@@ -1393,7 +1408,7 @@ void ORVTableWidget::updatelog(const std::optional<std::string> &log,
 
 void ORVTableWidget::manualaddlog()
 {
-    const auto text = asker().item(this, trWindow("Customed log"), trWindow("text"), {}, 0, true);
+    const auto text = askLine(this, trWindow("Customed log"), trWindow("text"));
     if (text && !text->isEmpty())
         updatelog(text->toStdString());
 }
@@ -1431,7 +1446,7 @@ void ORVTableWidget::splitColumn()
     const auto cols = htview->selectedCols();
     if (cols.empty())
         return;
-    const auto sep = asker().item(this, trWindow("Split Column by"), trWindow("text"), {}, 0, true);
+    const auto sep = askLine(this, trWindow("Split Column by"), trWindow("text"));
     if (!sep)
         return;
     pushCommand(new SplitColumncommand(this, cols.front(), sep->toStdString()));

@@ -134,6 +134,8 @@ private slots:
     void dialogSlotsPushTheirCommands();
     void reshapeReplaceAndStatisticsSlots();
     void timeSumTakesOneDecimal();
+    void oneLineQuestionsTakeTheTextAsTyped_data();
+    void oneLineQuestionsTakeTheTextAsTyped();
     void sheetsAndColumnsMoveByDragText();
     void reportPaneAppendsTogglesAndExports();
     void plotDataFollowsRolesAndKinds();
@@ -633,6 +635,68 @@ void OrvTableWidgetTest::timeSumTakesOneDecimal()
     sheettest::rejectModal();
     w.actioncontainer["actiontimesum"]->trigger();
     QCOMPARE(book->size(), size_t(2));
+}
+
+void OrvTableWidgetTest::oneLineQuestionsTakeTheTextAsTyped_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("commands");
+    QTest::addColumn<int>("columns");     // of the sheet afterwards
+    QTest::addColumn<QString>("logTail"); // how the report ends afterwards
+    const QString heading = "## <center>Analysis report</center>\n";
+    QTest::newRow("split cancelled") << "actionSplitCol"
+                                     << "Split Column by" << false << "-" << 0 << 2 << heading;
+    QTest::newRow("split at a dash") << "actionSplitCol"
+                                     << "Split Column by" << true << "-" << 1 << 4 << heading;
+    // An empty separator is passed on as typed: as a pattern it splits between every letter
+    // ("", "a", "-", "b", ""), as pandas does.
+    QTest::newRow("split at nothing") << "actionSplitCol"
+                                      << "Split Column by" << true << "" << 1 << 7 << heading;
+    QTest::newRow("log cancelled") << "actionmanualaddlog"
+                                   << "Customed log" << false << "a note" << 0 << 2 << heading;
+    QTest::newRow("log empty") << "actionmanualaddlog"
+                               << "Customed log" << true << "" << 0 << 2 << heading;
+    QTest::newRow("log text") << "actionmanualaddlog"
+                              << "Customed log" << true << "a note" << 0 << 2 << "\n\na note";
+}
+
+// The separator and the free log text are asked in Qt's one-line text dialog, empty at first.
+void OrvTableWidgetTest::oneLineQuestionsTakeTheTextAsTyped()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QFETCH(bool, ok);
+    QFETCH(QString, typed);
+    QFETCH(int, commands);
+    QFETCH(int, columns);
+    QFETCH(QString, logTail);
+    auto book = sheettest::bookOf(Frame::fromColumns(
+        {{Value("pair"), Column::object({Value("a-b"), Value("c-d"), Value("e-f")})},
+         {Value("n"), Column::float64({1, 2, 3})}}));
+    ORVTableWidget w(book.get());
+    w.htview->selectColumn(0);
+    bool asked = false;
+    sheettest::answerModal([&](QDialog *d) {
+        auto *input = qobject_cast<QInputDialog *>(d);
+        QVERIFY(input);
+        asked = true;
+        QCOMPARE(input->inputMode(), QInputDialog::TextInput);
+        QCOMPARE(input->windowTitle(), title);
+        QCOMPARE(input->labelText(), QString("text"));
+        QCOMPARE(input->textValue(), QString());
+        QCOMPARE(input->textEchoMode(), QLineEdit::Normal);
+        input->setTextValue(typed);
+        ok ? input->accept() : input->reject();
+    });
+    w.actioncontainer[action]->trigger();
+    QVERIFY(asked);
+    QCOMPARE(w.undoStack->count(), commands);
+    QCOMPARE(int(book->viewdf()->colcount()), columns);
+    QVERIFY2(QString::fromStdString(book->orvlog).endsWith(logTail),
+             qPrintable(QString::fromStdString(book->orvlog)));
 }
 
 void OrvTableWidgetTest::reshapeReplaceAndStatisticsSlots()
