@@ -1,9 +1,9 @@
 // The sheet window on a long workbook (default 1e7 rows x 17 float64 columns): opening to the
 // first page drawn, a page change and a scroll step as frames, and the sort command with its
 // undo on the whole sheet, with the peak memory, and a copy of 5e6 cells to the clipboard with
-// the longest stall of the GUI thread meanwhile. Ours only: no reference program shows this.
-// Frames are timed as the grid rendered to an image (grab), which paints every visible cell.
-// Usage: bench_spreadsheet [rows]
+// the longest stall of the GUI thread meanwhile, and the same text pasted back. Ours only: no
+// reference program shows this. Frames are timed as the grid rendered to an image (grab), which
+// paints every visible cell. Usage: bench_spreadsheet [rows]
 #include "support/benchsupport.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
@@ -127,5 +127,20 @@ int main(int argc, char **argv)
                   "longest GUI stall " + std::to_string(int(stall * 1000)) + " ms, " +
                       std::to_string(QApplication::clipboard()->text().size() / 1000000) +
                       " M chars");
+
+    // The same text pasted back over itself at the first cell.
+    copier->htview->clearSelection();
+    copier->tb->selectionModel()->select(copier->tb->model()->index(0, 0),
+                                         QItemSelectionModel::Select);
+    tick.start(0);
+    stall = 0;
+    t0 = Clock::now();
+    last = t0;
+    copier->pastedata();
+    const double pasteSeconds = since(t0);
+    stall = std::max(stall, since(last));
+    tick.stop();
+    bench::report("paste 5e6 cells", pasteSeconds, std::nullopt,
+                  "longest GUI stall " + std::to_string(int(stall * 1000)) + " ms");
     return 0;
 }

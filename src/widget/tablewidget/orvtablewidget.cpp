@@ -1117,6 +1117,12 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
     }
     if (cells.empty())
         throw std::invalid_argument("the clipboard holds no table");
+    // Short rows are filled out to the longest one: a single long line makes every row long.
+    if (cells.size() * width > kMostCopiedCells)
+        throw std::length_error(std::to_string(cells.size()) + " rows by " + std::to_string(width) +
+                                " columns are " + std::to_string(cells.size() * width) +
+                                " cells; at most " + std::to_string(kMostCopiedCells) +
+                                " are pasted at once");
     std::vector<Column> columns;
     std::vector<std::string> letters;
     for (size_t c = 0; c < width; ++c) {
@@ -1195,8 +1201,13 @@ void ORVTableWidget::pastedata()
         col = (*rect)[1];
     }
     Frame block;
+    const QString text = QApplication::clipboard()->text();
     try {
-        block = blockFromText(QApplication::clipboard()->text(), row, col);
+        // Millions of cells take seconds to read: off the GUI thread, the window frozen.
+        runLong(tr("Reading %1 pasted lines ...").arg(text.count('\n')),
+                [&] { block = blockFromText(text, row, col); });
+    } catch (const std::length_error &e) {
+        throw std::invalid_argument(std::string("Patse: ") + e.what());
     } catch (const std::exception &e) {
         // What is not a table is only logged: the sheet and its history stay as they are.
         qCWarning(lcOrvtablewidget) << "Paste:" << e.what();

@@ -102,6 +102,8 @@ private slots:
     void copyWritesItsTextAsLongWork();
     void pastedTextIsReadAsPandasReadsIt();
     void pasteGrowsAndConvertsTheSheet();
+    void pasteReadsItsTextAsLongWork();
+    void pasteRefusesMoreCellsThanItTakes();
     void insertGoesBeforeTheFirstSelectedColumn();
     void deleteRowsTakesWholeRowsOnly_data();
     void deleteRowsTakesWholeRowsOnly();
@@ -284,6 +286,39 @@ void SheetWindowTest::pasteGrowsAndConvertsTheSheet()
     while (w.undoStack->canUndo())
         w.undoStack->undo();
     QVERIFY(sheettest::sameSheet(sheet, *original));
+}
+
+// The clipboard text is read into a block off the GUI thread; the block lands as read.
+void SheetWindowTest::pasteReadsItsTextAsLongWork()
+{
+    auto book = grid(10);
+    WatchedWindow w(book.get());
+    QApplication::clipboard()->setText("7\t8\n9\t10\n");
+    w.actioncontainer["actionPastedata"]->trigger();
+    QCOMPARE(w.longWork, QStringList{"Reading 2 pasted lines ..."});
+    const Frame &df = book->viewdf()->data();
+    QCOMPARE(df.iat(0, 0).toDouble(), 7.0);
+    QCOMPARE(df.iat(1, 1).toDouble(), 10.0);
+    QCOMPARE(w.undoStack->count(), 1);
+}
+
+// One long line widens every row of the block: the cells are counted, and a block past the
+// limit is refused with a message before it is built; the sheet and its history stay.
+void SheetWindowTest::pasteRefusesMoreCellsThanItTakes()
+{
+    auto book = grid(10);
+    ORVTableWidget w(book.get());
+    // 51 rows of 100,001 cells: past the limit, from a text of some 200 kB.
+    const size_t wide = 100'000, rows = ORVTableWidget::kMostCopiedCells / wide + 1;
+    QApplication::clipboard()->setText(QString("1\t").repeated(int(wide)) + "1\n" +
+                                       QString("2\n").repeated(int(rows - 1)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Patse"));
+    w.actioncontainer["actionPastedata"]->trigger();
+    QCOMPARE(w.undoStack->count(), 0);
+    QCOMPARE(book->viewdf()->colcount(), size_t(4));
+    QCOMPARE(m_asker.messages.size(), 1);
+    QVERIFY2(m_asker.messages[0].contains(QString("%1 cells").arg(rows * (wide + 1))),
+             qPrintable(m_asker.messages[0]));
 }
 
 void SheetWindowTest::insertGoesBeforeTheFirstSelectedColumn()
