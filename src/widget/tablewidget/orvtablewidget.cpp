@@ -389,7 +389,11 @@ std::optional<std::array<int, 4>> DataViewWidget::selectedrect() const
     return r;
 }
 
-TableToolBar::TableToolBar(QWidget *parent) : QToolBar(parent) {}
+TableToolBar::TableToolBar(QWidget *parent) : QToolBar(parent)
+{
+    setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    setContentsMargins(0, 0, 0, 0);
+}
 
 // --- ORVTableWidget
 

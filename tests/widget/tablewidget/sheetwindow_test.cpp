@@ -404,6 +404,10 @@ void SheetWindowTest::gridsTabsAndBarsKeepTheirSizes()
     QCOMPARE(w.sheetlistview->height(), 25);
     QCOMPARE(w.sheetlistview->minimumHeight(), 25);
     QCOMPARE(w.sheetlistview->maximumHeight(), 25);
+    for (TableToolBar *bar : {w.toolbar, w.toolbar_eval, w.toolbar_sheet, w.toolbar2}) {
+        QCOMPARE(bar->allowedAreas(), Qt::TopToolBarArea | Qt::BottomToolBarArea);
+        QCOMPARE(bar->contentsMargins(), QMargins());
+    }
 
     // The grids scroll as one, pixel by pixel.
     w.horizontalScrollBar->setValue(37);
