@@ -560,6 +560,12 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     auto *redo = undoStack->createRedoAction(this, trWindow("Redo"));
     redo->setShortcut(QKeySequence("Ctrl+Shift+Z"));
     redo->setObjectName("actionRedo");
+    // Every sheet window of the main window has these keys: each takes them only while the
+    // focus is inside it, else Qt finds them ambiguous and none works.
+    for (QAction *a : {undo, redo}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
     undo->setIcon(iconOf("undo"));
     redo->setIcon(iconOf("redo"));
     tabtool->redotolbar->setMinimumWidth(200); // room for "Undo <step>" and Redo
@@ -678,6 +684,9 @@ void ORVTableWidget::createtoolbaraction()
                 [this, what, cb = r.callback] { guarded(this, what, cb); });
         if (r.bar)
             r.bar->addAction(action);
+        // A key works where the focus is in the window, not only on the action's tool bar.
+        if (r.shortcut && r.bar != self)
+            addAction(action);
         actioncontainer.insert(r.obname, action);
     }
     connect(tb->floating_button_down, &QPushButton::clicked, this,

@@ -11,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -108,6 +109,8 @@ private slots:
     void deleteRowsTakesWholeRowsOnly_data();
     void deleteRowsTakesWholeRowsOnly();
     void gridsTabsAndBarsKeepTheirSizes();
+    void keysReachTheWindowWithTheFocus_data();
+    void keysReachTheWindowWithTheFocus();
     void reportTablesBreakBetweenWords();
 
 private:
@@ -446,6 +449,62 @@ void SheetWindowTest::gridsTabsAndBarsKeepTheirSizes()
     // The fold still runs the strip down to its tab row.
     w.tabtool->toggleButton->click();
     QTRY_COMPARE(w.tabtool->height(), 25);
+}
+
+void SheetWindowTest::keysReachTheWindowWithTheFocus_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("before");   // "undone": both windows' step undone first
+    QTest::addColumn<int>("focusedIndex"); // undo index of the window with the focus
+    QTest::addColumn<int>("otherIndex");
+    QTest::addColumn<QString>("clipboard"); // empty: not looked at
+    QTest::newRow("undo") << "Ctrl+Z"
+                          << "" << 0 << 1 << "";
+    QTest::newRow("redo") << "Ctrl+Shift+Z"
+                          << "undone" << 1 << 0 << "";
+    QTest::newRow("new column") << "Ctrl+I"
+                                << "" << 2 << 1 << "";
+    QTest::newRow("paste") << "Ctrl+V"
+                           << "" << 2 << 1 << "";
+    QTest::newRow("copy") << "Ctrl+C"
+                          << "" << 1 << 1 << "1.1\t1.2\n";
+}
+
+// Two sheet windows side by side in one main window, as sub-windows are: the keys of the
+// window's actions act in the window that has the focus, wherever in it, not in the other
+// and not nowhere (two equal shortcuts alive at once are ambiguous to Qt).
+void SheetWindowTest::keysReachTheWindowWithTheFocus()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, before);
+    QFETCH(int, focusedIndex);
+    QFETCH(int, otherIndex);
+    QFETCH(QString, clipboard);
+    auto one = grid(5), two = grid(5);
+    QWidget top;
+    auto *layout = new QHBoxLayout(&top);
+    auto *w1 = new ORVTableWidget(one.get());
+    auto *w2 = new ORVTableWidget(two.get());
+    layout->addWidget(w1);
+    layout->addWidget(w2);
+    top.resize(1600, 600);
+    top.show();
+    QVERIFY(QTest::qWaitForWindowActive(&top));
+    for (ORVTableWidget *w : {w1, w2}) {
+        w->actioncontainer["actionAddSheet"]->trigger();
+        if (before == "undone")
+            w->undoStack->undo();
+        w->setselect(0);
+    }
+    selectCells(*w2, {{1, 1}, {1, 2}});
+    QApplication::clipboard()->setText("7\t8\n");
+    w2->tb->setFocus();
+    QTRY_VERIFY(w2->tb->hasFocus());
+    QTest::keySequence(w2->tb, QKeySequence(keys));
+    QCOMPARE(w2->undoStack->index(), focusedIndex);
+    QCOMPARE(w1->undoStack->index(), otherIndex);
+    if (!clipboard.isEmpty())
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
 }
 
 // A least-squares summary in a narrow report pane: no word or number is broken across
