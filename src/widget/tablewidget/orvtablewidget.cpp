@@ -1527,7 +1527,11 @@ void pushMatrix(ORVTableWidget *w, const std::vector<int64_t> &cols, const QStri
                 const char *suffix)
 {
     const OrvArrayPtr sub = w->data->viewdf()->getitem(w->mapcolindextocolname(cols));
-    const NamedSheetResult r = compute(*sub);
+    // Some columns of millions of rows (ranked, for Spearman's) take seconds.
+    NamedSheetResult r;
+    w->runLong(
+        QObject::tr("Computing the %1 of %2 columns ...").arg(text.toLower()).arg(cols.size()),
+        [&] { r = compute(*sub); });
     if (!r.ok || !r.sheet)
         throw std::runtime_error(r.message.empty() ? "the matrix cannot be computed" : r.message);
     auto *command = new Covcommand(w, r.sheet, w->currentsheet() + suffix);
@@ -1579,7 +1583,11 @@ void ORVTableWidget::timesum()
 
 void ORVTableWidget::datadestribe()
 {
-    const Frame d = data->viewdf()->data().describe();
+    // Quartiles sort every column: seconds for a long sheet.
+    const OrvArrayPtr sheet = data->viewdf();
+    Frame d;
+    runLong(tr("Describing %1 rows ...").arg(sheet->rowcount()),
+            [&] { d = sheet->data().describe(); });
     std::vector<std::string> heads;
     for (size_t c = 0; c < d.columnCount(); ++c)
         heads.push_back(labelText(d.columns().at(c)));

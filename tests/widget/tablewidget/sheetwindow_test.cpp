@@ -3,6 +3,7 @@
 // read (against pandas' reader) and how a pasted block grows or converts the sheet.
 #include "sheettestsupport.h"
 #include "support/testsupport.h"
+#include "tabletool/modalanswer.h"
 #include "widget/basewidget/asker.h"
 #include "widget/tablewidget/orvtablewidget.h"
 #include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
@@ -101,6 +102,8 @@ private slots:
     void copyTakesWholeColumnsOrTheSelectedCells();
     void copyRefusesMoreCellsThanTheClipboardTakes();
     void copyWritesItsTextAsLongWork();
+    void statisticsRunAsLongWork_data();
+    void statisticsRunAsLongWork();
     void pastedTextIsReadAsPandasReadsIt();
     void pasteGrowsAndConvertsTheSheet();
     void pasteReadsItsTextAsLongWork();
@@ -202,6 +205,45 @@ void SheetWindowTest::copyWritesItsTextAsLongWork()
     QCOMPARE(QApplication::clipboard()->text(),
              ORVTableWidget::textOfBlock(*book->viewdf(), rows, {3, 1}));
     QVERIFY(w.isEnabled());
+}
+
+void SheetWindowTest::statisticsRunAsLongWork_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("sheet"); // the sheet added, empty: none
+    QTest::newRow("describe") << "actiondestribe"
+                              << "Describing 1200 rows ..."
+                              << "";
+    QTest::newRow("covariance") << "actionCov"
+                                << "Computing the covariance of 2 columns ..."
+                                << "Sheet1_cov";
+    QTest::newRow("correlation") << "actionCorr"
+                                 << "Computing the correlation of 2 columns ..."
+                                 << "Sheet1_corr";
+}
+
+// The statistics over whole columns are computed off the GUI thread; their results land
+// as before: a report entry, or a matrix sheet.
+void SheetWindowTest::statisticsRunAsLongWork()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, work);
+    QFETCH(QString, sheet);
+    auto book = grid(1200);
+    WatchedWindow w(book.get());
+    selectColumns(w, {0, 2});
+    if (action == "actionCorr")
+        sheettest::acceptModal(); // pearson, the method offered first
+    const size_t report = book->orvlog.size();
+    w.actioncontainer[action]->trigger();
+    QCOMPARE(w.longWork, QStringList{work});
+    if (sheet.isEmpty()) {
+        QVERIFY(book->orvlog.size() > report);
+        QVERIFY(QString::fromStdString(book->orvlog).contains("| 75% |"));
+    } else {
+        QCOMPARE(QString::fromStdString(book->datalist().back()), sheet);
+    }
 }
 
 // The fixture is pandas.read_clipboard(header=None) over the same texts
