@@ -853,6 +853,13 @@ void ORVTableWidget::sortbycolumn(bool ascending)
 
 void ORVTableWidget::transcope()
 {
+    // Every row becomes a column of both grids: a long sheet would ask for millions of them.
+    const size_t rows = data->viewdf()->rowcount();
+    if (rows > kMostTransposedRows)
+        throw std::invalid_argument("transcope: the sheet's " + std::to_string(rows) +
+                                    " rows would become as many columns; a transpose makes at "
+                                    "most " +
+                                    std::to_string(kMostTransposedRows));
     pushCommand(new Transcopecommand(this));
 }
 

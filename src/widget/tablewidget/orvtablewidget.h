@@ -265,6 +265,8 @@ public:
     // Cells one copy may put on the clipboard, or one paste take from it: whole columns of a
     // long sheet would otherwise build a text of gigabytes.
     static constexpr size_t kMostCopiedCells = 5'000'000;
+    // Rows a transpose turns into columns.
+    static constexpr size_t kMostTransposedRows = 100'000;
     // Tab-separated text of the sheet cells `rows` × `cols`, in the order given.
     static QString textOfBlock(const OrvArray &sheet, const std::vector<int64_t> &rows,
                                const std::vector<int64_t> &cols);

@@ -109,6 +109,8 @@ private slots:
     void pasteReadsItsTextAsLongWork();
     void pasteRefusesMoreCellsThanItTakes();
     void insertGoesBeforeTheFirstSelectedColumn();
+    void transposeRefusesTooManyColumns_data();
+    void transposeRefusesTooManyColumns();
     void deleteRowsTakesWholeRowsOnly_data();
     void deleteRowsTakesWholeRowsOnly();
     void gridsTabsAndBarsKeepTheirSizes();
@@ -364,6 +366,34 @@ void SheetWindowTest::pasteRefusesMoreCellsThanItTakes()
     QCOMPARE(m_asker.messages.size(), 1);
     QVERIFY2(m_asker.messages[0].contains(QString("%1 cells").arg(rows * (wide + 1))),
              qPrintable(m_asker.messages[0]));
+}
+
+void SheetWindowTest::transposeRefusesTooManyColumns_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("done");
+    QTest::newRow("at the limit") << int(ORVTableWidget::kMostTransposedRows) << true;
+    QTest::newRow("one past it") << int(ORVTableWidget::kMostTransposedRows) + 1 << false;
+}
+
+// A transpose makes a column of every row: past the limit it is refused with a message
+// that gives the count, and nothing changes.
+void SheetWindowTest::transposeRefusesTooManyColumns()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, done);
+    auto book = sheettest::bookOf(
+        Frame::fromColumns({{Value("a"), Column::float64(std::vector<double>(size_t(rows)))}}));
+    ORVTableWidget w(book.get());
+    if (!done)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("transcope"));
+    w.actioncontainer["actiontranscope"]->trigger();
+    QCOMPARE(w.undoStack->count(), done ? 1 : 0);
+    QCOMPARE(book->viewdf()->colcount(), done ? size_t(rows) : size_t(1));
+    QCOMPARE(m_asker.messages.size(), done ? 0 : 1);
+    if (!done)
+        QVERIFY2(m_asker.messages[0].contains(QString::number(rows)),
+                 qPrintable(m_asker.messages[0]));
 }
 
 void SheetWindowTest::insertGoesBeforeTheFirstSelectedColumn()
