@@ -1,13 +1,16 @@
 // The sheet window on a long workbook (default 1e7 rows x 17 float64 columns): opening to the
 // first page drawn, a page change and a scroll step as frames, and the sort command with its
-// undo on the whole sheet, with the peak memory. Ours only: no reference program shows this.
-// Frames are timed as the grid rendered to an image (grab), which paints every visible cell.
-// Usage: bench_spreadsheet [rows]
+// undo on the whole sheet, with the peak memory, and a copy of 5e6 cells to the clipboard with
+// the longest stall of the GUI thread meanwhile, and the same text pasted back. Ours only: no
+// reference program shows this. Frames are timed as the grid rendered to an image (grab), which
+// paints every visible cell. Usage: bench_spreadsheet [rows]
 #include "support/benchsupport.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <chrono>
@@ -86,5 +89,58 @@ int main(int argc, char **argv)
     bench::report("sort undo", since(t0), std::nullopt,
                   "peak " + std::to_string(int(bench::peakRssMiB())) + " MiB");
     window.reset();
+
+    // The most cells one copy takes: 2.5e6 rows of two whole columns.
+    const size_t copyRows = ORVTableWidget::kMostCopiedCells / 2;
+    std::vector<std::pair<Value, frame::Column>> pair;
+    for (int c = 0; c < 2; ++c) {
+        std::vector<double> v(copyRows);
+        for (auto &x : v)
+            x = normal(rng);
+        pair.emplace_back(Value("c" + std::to_string(c)), frame::Column::float64(std::move(v)));
+    }
+    OrvTbModel copyBook;
+    copyBook.addsheet(std::string("Sheet1"),
+                      std::make_shared<OrvArray>(frame::Frame::fromColumns(std::move(pair))));
+    auto copier = std::make_unique<ORVTableWidget>(&copyBook);
+    copier->show();
+    copier->htview->selectColumn(0);
+    copier->htview->selectionModel()->select(copier->htview->model()->index(0, 1),
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Columns);
+    // Ticks as often as the event loop lets it: the widest gap is the GUI thread's stall.
+    QTimer tick;
+    auto last = Clock::now();
+    double stall = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        stall = std::max(stall, since(last));
+        last = Clock::now();
+    });
+    tick.start(0);
+    t0 = Clock::now();
+    last = t0;
+    copier->copydata();
+    const double copySeconds = since(t0);
+    stall = std::max(stall, since(last));
+    tick.stop();
+    bench::report("copy 5e6 cells", copySeconds, std::nullopt,
+                  "longest GUI stall " + std::to_string(int(stall * 1000)) + " ms, " +
+                      std::to_string(QApplication::clipboard()->text().size() / 1000000) +
+                      " M chars");
+
+    // The same text pasted back over itself at the first cell.
+    copier->htview->clearSelection();
+    copier->tb->selectionModel()->select(copier->tb->model()->index(0, 0),
+                                         QItemSelectionModel::Select);
+    tick.start(0);
+    stall = 0;
+    t0 = Clock::now();
+    last = t0;
+    copier->pastedata();
+    const double pasteSeconds = since(t0);
+    stall = std::max(stall, since(last));
+    tick.stop();
+    bench::report("paste 5e6 cells", pasteSeconds, std::nullopt,
+                  "longest GUI stall " + std::to_string(int(stall * 1000)) + " ms");
     return 0;
 }

@@ -36,7 +36,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -68,6 +70,20 @@ QString trWindow(const char *text)
 }
 
 constexpr int kColumnWidth = 100;
+
+// Qt's one-line text question with an empty start; nothing on Cancel.
+std::optional<QString> askLine(QWidget *parent, const QString &title, const QString &label)
+{
+    QInputDialog dialog(parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextEchoMode(QLineEdit::Normal);
+    dialog.setTextValue(QString());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
 
 // A layout item that never gets less height than its widget asks for within its maximum: the
 // layout shrinks the other items first.
@@ -331,14 +347,17 @@ DataViewWidget::DataViewWidget(QWidget *parent)
     horizontalHeader()->hide();
     fixColumns(horizontalHeader());
     verticalHeader()->setDefaultSectionSize(24);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
 }
 
 std::vector<int> DataViewWidget::selectedRows() const
 {
-    std::set<int> rows;
-    for (const QModelIndex &i : selectionModel()->selectedIndexes())
-        rows.insert(i.row());
-    return {rows.begin(), rows.end()};
+    // Whole rows only: a row that merely holds a selected cell is not taken for deletion.
+    std::vector<int> rows;
+    if (selectionModel())
+        for (const QModelIndex &i : selectionModel()->selectedRows())
+            rows.push_back(i.row());
+    return rows;
 }
 
 std::optional<std::pair<std::vector<int>, std::vector<int>>> DataViewWidget::selectedCells() const
@@ -370,7 +389,11 @@ std::optional<std::array<int, 4>> DataViewWidget::selectedrect() const
     return r;
 }
 
-TableToolBar::TableToolBar(QWidget *parent) : QToolBar(parent) {}
+TableToolBar::TableToolBar(QWidget *parent) : QToolBar(parent)
+{
+    setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    setContentsMargins(0, 0, 0, 0);
+}
 
 // --- ORVTableWidget
 
@@ -385,7 +408,8 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
             skinstyle = style.toString();
         defaultsPath = parent->property("defaultsPath").toString();
     }
-    setWindowIcon(iconOf("data_sheet"));
+    // The sheet icon is the blue one in every style: it marks the kind of window.
+    setWindowIcon(QIcon(QStringLiteral(":/blue/data_sheet_blue.svg")));
 
     tabtool = new ToolTabwidget;
     toolbar = new TableToolBar;
@@ -536,6 +560,12 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     auto *redo = undoStack->createRedoAction(this, trWindow("Redo"));
     redo->setShortcut(QKeySequence("Ctrl+Shift+Z"));
     redo->setObjectName("actionRedo");
+    // Every sheet window of the main window has these keys: each takes them only while the
+    // focus is inside it, else Qt finds them ambiguous and none works.
+    for (QAction *a : {undo, redo}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
     undo->setIcon(iconOf("undo"));
     redo->setIcon(iconOf("redo"));
     tabtool->redotolbar->setMinimumWidth(200); // room for "Undo <step>" and Redo
@@ -654,6 +684,9 @@ void ORVTableWidget::createtoolbaraction()
                 [this, what, cb = r.callback] { guarded(this, what, cb); });
         if (r.bar)
             r.bar->addAction(action);
+        // A key works where the focus is in the window, not only on the action's tool bar.
+        if (r.shortcut && r.bar != self)
+            addAction(action);
         actioncontainer.insert(r.obname, action);
     }
     connect(tb->floating_button_down, &QPushButton::clicked, this,
@@ -820,6 +853,13 @@ void ORVTableWidget::sortbycolumn(bool ascending)
 
 void ORVTableWidget::transcope()
 {
+    // Every row becomes a column of both grids: a long sheet would ask for millions of them.
+    const size_t rows = data->viewdf()->rowcount();
+    if (rows > kMostTransposedRows)
+        throw std::invalid_argument("transcope: the sheet's " + std::to_string(rows) +
+                                    " rows would become as many columns; a transpose makes at "
+                                    "most " +
+                                    std::to_string(kMostTransposedRows));
     pushCommand(new Transcopecommand(this));
 }
 
@@ -1097,6 +1137,12 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
     }
     if (cells.empty())
         throw std::invalid_argument("the clipboard holds no table");
+    // Short rows are filled out to the longest one: a single long line makes every row long.
+    if (cells.size() * width > kMostCopiedCells)
+        throw std::length_error(std::to_string(cells.size()) + " rows by " + std::to_string(width) +
+                                " columns are " + std::to_string(cells.size() * width) +
+                                " cells; at most " + std::to_string(kMostCopiedCells) +
+                                " are pasted at once");
     std::vector<Column> columns;
     std::vector<std::string> letters;
     for (size_t c = 0; c < width; ++c) {
@@ -1159,7 +1205,12 @@ void ORVTableWidget::copydata()
             "CopyData: " + std::to_string(rows.size()) + " rows by " + std::to_string(cols.size()) +
             " columns are " + std::to_string(rows.size() * cols.size()) + " cells; at most " +
             std::to_string(kMostCopiedCells) + " go to the clipboard at once");
-    QApplication::clipboard()->setText(textOfBlock(*sheet, rows, cols));
+    // Millions of cells take seconds to write out: the text is built off the GUI thread with
+    // the window frozen, and handed to the clipboard here.
+    QString text;
+    runLong(tr("Copying %1 cells ...").arg(rows.size() * cols.size()),
+            [&] { text = textOfBlock(*sheet, rows, cols); });
+    QApplication::clipboard()->setText(text);
 }
 
 void ORVTableWidget::pastedata()
@@ -1170,8 +1221,13 @@ void ORVTableWidget::pastedata()
         col = (*rect)[1];
     }
     Frame block;
+    const QString text = QApplication::clipboard()->text();
     try {
-        block = blockFromText(QApplication::clipboard()->text(), row, col);
+        // Millions of cells take seconds to read: off the GUI thread, the window frozen.
+        runLong(tr("Reading %1 pasted lines ...").arg(text.count('\n')),
+                [&] { block = blockFromText(text, row, col); });
+    } catch (const std::length_error &e) {
+        throw std::invalid_argument(std::string("Patse: ") + e.what());
     } catch (const std::exception &e) {
         // What is not a table is only logged: the sheet and its history stay as they are.
         qCWarning(lcOrvtablewidget) << "Paste:" << e.what();
@@ -1383,7 +1439,7 @@ void ORVTableWidget::updatelog(const std::optional<std::string> &log,
 
 void ORVTableWidget::manualaddlog()
 {
-    const auto text = asker().item(this, trWindow("Customed log"), trWindow("text"), {}, 0, true);
+    const auto text = askLine(this, trWindow("Customed log"), trWindow("text"));
     if (text && !text->isEmpty())
         updatelog(text->toStdString());
 }
@@ -1421,7 +1477,7 @@ void ORVTableWidget::splitColumn()
     const auto cols = htview->selectedCols();
     if (cols.empty())
         return;
-    const auto sep = asker().item(this, trWindow("Split Column by"), trWindow("text"), {}, 0, true);
+    const auto sep = askLine(this, trWindow("Split Column by"), trWindow("text"));
     if (!sep)
         return;
     pushCommand(new SplitColumncommand(this, cols.front(), sep->toStdString()));
@@ -1478,7 +1534,11 @@ void pushMatrix(ORVTableWidget *w, const std::vector<int64_t> &cols, const QStri
                 const char *suffix)
 {
     const OrvArrayPtr sub = w->data->viewdf()->getitem(w->mapcolindextocolname(cols));
-    const NamedSheetResult r = compute(*sub);
+    // Some columns of millions of rows (ranked, for Spearman's) take seconds.
+    NamedSheetResult r;
+    w->runLong(
+        QObject::tr("Computing the %1 of %2 columns ...").arg(text.toLower()).arg(cols.size()),
+        [&] { r = compute(*sub); });
     if (!r.ok || !r.sheet)
         throw std::runtime_error(r.message.empty() ? "the matrix cannot be computed" : r.message);
     auto *command = new Covcommand(w, r.sheet, w->currentsheet() + suffix);
@@ -1515,19 +1575,26 @@ void ORVTableWidget::evalCorr()
 
 void ORVTableWidget::timesum()
 {
-    const auto text =
-        asker().item(this, trWindow("spit value"), trWindow("ref value"), {"0"}, 0, true);
-    if (!text)
+    // Qt's number dialog as it comes: one decimal place, the widest integer range.
+    QInputDialog dialog(this);
+    dialog.setInputMode(QInputDialog::DoubleInput);
+    dialog.setWindowTitle(trWindow("spit value"));
+    dialog.setLabelText(trWindow("ref value"));
+    dialog.setDoubleRange(-2147483647, 2147483647);
+    dialog.setDoubleDecimals(1);
+    dialog.setDoubleValue(0);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const auto value = parseFloatText(text->trimmed());
-    if (!value)
-        throw std::invalid_argument("\"" + text->toStdString() + "\" is not a number");
-    pushCommand(new TimeSumcommand(this, *value));
+    pushCommand(new TimeSumcommand(this, dialog.doubleValue()));
 }
 
 void ORVTableWidget::datadestribe()
 {
-    const Frame d = data->viewdf()->data().describe();
+    // Quartiles sort every column: seconds for a long sheet.
+    const OrvArrayPtr sheet = data->viewdf();
+    Frame d;
+    runLong(tr("Describing %1 rows ...").arg(sheet->rowcount()),
+            [&] { d = sheet->data().describe(); });
     std::vector<std::string> heads;
     for (size_t c = 0; c < d.columnCount(); ++c)
         heads.push_back(labelText(d.columns().at(c)));

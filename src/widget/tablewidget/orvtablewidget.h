@@ -119,7 +119,7 @@ public:
     explicit DataViewWidget(QWidget *parent = nullptr);
     FloatingButtonWidget *floating_button_down;
     FloatingButtonWidget *floating_button_up;
-    // Page rows that hold a selected cell, ascending.
+    // Page rows selected whole, in the order the selection model reports them.
     std::vector<int> selectedRows() const;
     // The distinct page rows and the distinct columns of the selected cells, each ascending;
     // none when nothing is selected.
@@ -259,11 +259,14 @@ public:
     // Parses clipboard text into a block whose rows are labelled from `firstRow` and columns
     // lettered from `firstCol`: split at tabs when the first complete lines agree on a tab
     // count, else at runs of white space; each column whole numbers, numbers or texts.
-    // Throws std::invalid_argument for text that holds no table.
+    // Throws std::invalid_argument for text that holds no table, std::length_error for one of
+    // more than kMostCopiedCells cells.
     static frame::Frame blockFromText(const QString &text, int64_t firstRow, int64_t firstCol);
-    // Cells one copy may put on the clipboard: whole columns of a long sheet would otherwise
-    // build a text of gigabytes.
+    // Cells one copy may put on the clipboard, or one paste take from it: whole columns of a
+    // long sheet would otherwise build a text of gigabytes.
     static constexpr size_t kMostCopiedCells = 5'000'000;
+    // Rows a transpose turns into columns.
+    static constexpr size_t kMostTransposedRows = 100'000;
     // Tab-separated text of the sheet cells `rows` × `cols`, in the order given.
     static QString textOfBlock(const OrvArray &sheet, const std::vector<int64_t> &rows,
                                const std::vector<int64_t> &cols);

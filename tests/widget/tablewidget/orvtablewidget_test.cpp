@@ -33,8 +33,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFrame>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -117,6 +119,8 @@ private slots:
         setAsker(nullptr);
         m_asker.messages.clear();
     }
+    void constructionReadsTheParent_data();
+    void constructionReadsTheParent();
     void editsRenameAndQueryUndoToTheOpenedWorkbook();
     void pagesFollowTheScrollBar();
     void newSheetsShowFromTheirFirstRow_data();
@@ -129,6 +133,9 @@ private slots:
     void dialogsHandTheirRecordsToTheCommands();
     void dialogSlotsPushTheirCommands();
     void reshapeReplaceAndStatisticsSlots();
+    void timeSumTakesOneDecimal();
+    void oneLineQuestionsTakeTheTextAsTyped_data();
+    void oneLineQuestionsTakeTheTextAsTyped();
     void sheetsAndColumnsMoveByDragText();
     void reportPaneAppendsTogglesAndExports();
     void plotDataFollowsRolesAndKinds();
@@ -137,6 +144,49 @@ private slots:
 private:
     FakeAsker m_asker;
 };
+
+void OrvTableWidgetTest::constructionReadsTheParent_data()
+{
+    QTest::addColumn<QVariant>("style");  // the parent's skinstyle; invalid: no parent
+    QTest::addColumn<QVariant>("folder"); // the parent's defaultsPath
+    QTest::addColumn<QString>("skinstyle");
+    QTest::addColumn<QString>("defaultsPath");
+    QTest::newRow("no parent") << QVariant() << QVariant() << "blue"
+                               << "";
+    QTest::newRow("a style but no folder") << QVariant("white") << QVariant() << "white"
+                                           << "";
+    QTest::newRow("both") << QVariant("blue") << QVariant("/data/docs") << "blue"
+                          << "/data/docs";
+}
+
+// The style and folder come from the parent; the window icon is the blue one whatever the
+// style, and the completer offers the functions in the order the query dialogs list them.
+void OrvTableWidgetTest::constructionReadsTheParent()
+{
+    QFETCH(QVariant, style);
+    QFETCH(QVariant, folder);
+    QFETCH(QString, skinstyle);
+    QFETCH(QString, defaultsPath);
+    auto book = twoSheets();
+    QWidget parent;
+    if (style.isValid())
+        parent.setProperty("skinstyle", style);
+    if (folder.isValid())
+        parent.setProperty("defaultsPath", folder);
+    auto *w = new ORVTableWidget(book.get(), style.isValid() ? &parent : nullptr);
+    std::unique_ptr<ORVTableWidget> orphan(style.isValid() ? nullptr : w);
+    QCOMPARE(w->skinstyle, skinstyle);
+    QCOMPARE(w->defaultsPath, defaultsPath);
+    const QImage blue = QIcon(":/blue/data_sheet_blue.svg").pixmap(32, 32).toImage();
+    QVERIFY(!blue.isNull());
+    QCOMPARE(w->windowIcon().pixmap(32, 32).toImage(), blue);
+    QStringList offered;
+    for (int i = 0; i < w->compModel->rowCount(); ++i)
+        offered << w->compModel->item(i)->text();
+    QCOMPARE(offered, (QStringList{"sin", "cos", "exp", "log", "expm1", "log1p", "sqrt", "sinh",
+                                   "cosh", "tanh", "arcsin", "arccos", "arctan", "arccosh",
+                                   "arcsinh", "arctanh", "abs", "arctan2", "log10"}));
+}
 
 void OrvTableWidgetTest::editsRenameAndQueryUndoToTheOpenedWorkbook()
 {
@@ -531,7 +581,7 @@ void OrvTableWidgetTest::dialogSlotsPushTheirCommands()
     QCOMPARE(book->datalist().back(), std::string("Sheet1_cov"));
     QCOMPARE(w.undoStack->undoText(), QString("Covariance"));
     w.setselect(0);
-    m_asker.answer = "0.5";
+    sheettest::acceptModal();
     w.actioncontainer["actiontimesum"]->trigger(); // no event table: refused with a message
     QCOMPARE(m_asker.messages.size(), 1);
     sheettest::acceptModal([](QDialog *d) {
@@ -545,6 +595,108 @@ void OrvTableWidgetTest::dialogSlotsPushTheirCommands()
     while (w.undoStack->canUndo())
         w.undoStack->undo();
     QVERIFY(sameBooks(*book, *original));
+}
+
+// The split value is asked with Qt's number dialog and its one decimal place: 1.25 typed is
+// 1.2, so the event at 1.22 counts as above it.
+void OrvTableWidgetTest::timeSumTakesOneDecimal()
+{
+    auto book = sheettest::bookOf(
+        Frame::fromColumns(
+            {{Value("signalLabel"), Column::object({Value("s1"), Value("s1"), Value("s1"),
+                                                    Value("s1"), Value("s2"), Value("s2")})},
+             {Value("Current"), Column::float64({0.5, 1.22, 0.1, 3.0, 1, 1})},
+             {Value("Time"), Column::float64({1, 2, 3, 4, 1, 1})}}),
+        "Sheet2");
+    ORVTableWidget w(book.get());
+    sheettest::acceptModal([](QDialog *d) {
+        auto *input = qobject_cast<QInputDialog *>(d);
+        QVERIFY(input);
+        QCOMPARE(input->windowTitle(), QString("spit value"));
+        QCOMPARE(input->labelText(), QString("ref value"));
+        QCOMPARE(input->doubleValue(), 0.0);
+        auto *spin = input->findChild<QDoubleSpinBox *>();
+        QVERIFY(spin);
+        spin->selectAll();
+        QTest::keyClicks(spin, "1.25");
+    });
+    w.actioncontainer["actiontimesum"]->trigger();
+    QCOMPARE(book->datalist().back(), std::string("Sheet2_timesum"));
+    const OrvArrayPtr sums = book->at("Sheet2_timesum");
+    QCOMPARE(sums->rowcount(), size_t(1));
+    const auto names = sums->names();
+    const auto at = [&](const char *name) {
+        return size_t(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    QCOMPARE(sums->data().iat(0, at("Tsum")), Value(6.0));
+    QCOMPARE(sums->data().iat(0, at("Rsum")), Value(3.0));
+
+    // Cancelled: nothing is added.
+    sheettest::rejectModal();
+    w.actioncontainer["actiontimesum"]->trigger();
+    QCOMPARE(book->size(), size_t(2));
+}
+
+void OrvTableWidgetTest::oneLineQuestionsTakeTheTextAsTyped_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("commands");
+    QTest::addColumn<int>("columns");     // of the sheet afterwards
+    QTest::addColumn<QString>("logTail"); // how the report ends afterwards
+    const QString heading = "## <center>Analysis report</center>\n";
+    QTest::newRow("split cancelled") << "actionSplitCol"
+                                     << "Split Column by" << false << "-" << 0 << 2 << heading;
+    QTest::newRow("split at a dash") << "actionSplitCol"
+                                     << "Split Column by" << true << "-" << 1 << 4 << heading;
+    // An empty separator is passed on as typed: as a pattern it splits between every letter
+    // ("", "a", "-", "b", ""), as pandas does.
+    QTest::newRow("split at nothing") << "actionSplitCol"
+                                      << "Split Column by" << true << "" << 1 << 7 << heading;
+    QTest::newRow("log cancelled") << "actionmanualaddlog"
+                                   << "Customed log" << false << "a note" << 0 << 2 << heading;
+    QTest::newRow("log empty") << "actionmanualaddlog"
+                               << "Customed log" << true << "" << 0 << 2 << heading;
+    QTest::newRow("log text") << "actionmanualaddlog"
+                              << "Customed log" << true << "a note" << 0 << 2 << "\n\na note";
+}
+
+// The separator and the free log text are asked in Qt's one-line text dialog, empty at first.
+void OrvTableWidgetTest::oneLineQuestionsTakeTheTextAsTyped()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QFETCH(bool, ok);
+    QFETCH(QString, typed);
+    QFETCH(int, commands);
+    QFETCH(int, columns);
+    QFETCH(QString, logTail);
+    auto book = sheettest::bookOf(Frame::fromColumns(
+        {{Value("pair"), Column::object({Value("a-b"), Value("c-d"), Value("e-f")})},
+         {Value("n"), Column::float64({1, 2, 3})}}));
+    ORVTableWidget w(book.get());
+    w.htview->selectColumn(0);
+    bool asked = false;
+    sheettest::answerModal([&](QDialog *d) {
+        auto *input = qobject_cast<QInputDialog *>(d);
+        QVERIFY(input);
+        asked = true;
+        QCOMPARE(input->inputMode(), QInputDialog::TextInput);
+        QCOMPARE(input->windowTitle(), title);
+        QCOMPARE(input->labelText(), QString("text"));
+        QCOMPARE(input->textValue(), QString());
+        QCOMPARE(input->textEchoMode(), QLineEdit::Normal);
+        input->setTextValue(typed);
+        ok ? input->accept() : input->reject();
+    });
+    w.actioncontainer[action]->trigger();
+    QVERIFY(asked);
+    QCOMPARE(w.undoStack->count(), commands);
+    QCOMPARE(int(book->viewdf()->colcount()), columns);
+    QVERIFY2(QString::fromStdString(book->orvlog).endsWith(logTail),
+             qPrintable(QString::fromStdString(book->orvlog)));
 }
 
 void OrvTableWidgetTest::reshapeReplaceAndStatisticsSlots()

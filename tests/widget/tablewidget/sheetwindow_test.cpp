@@ -3,6 +3,7 @@
 // read (against pandas' reader) and how a pasted block grows or converts the sheet.
 #include "sheettestsupport.h"
 #include "support/testsupport.h"
+#include "tabletool/modalanswer.h"
 #include "widget/basewidget/asker.h"
 #include "widget/tablewidget/orvtablewidget.h"
 #include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
@@ -11,6 +12,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -24,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <numeric>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -72,6 +75,18 @@ void selectColumns(ORVTableWidget &w, const std::vector<int> &cols)
                                                QItemSelectionModel::Columns);
 }
 
+// Notes each step the window hands to its long-work path, then runs it there.
+class WatchedWindow : public ORVTableWidget {
+public:
+    using ORVTableWidget::ORVTableWidget;
+    void runLong(const QString &text, const std::function<void()> &work) override
+    {
+        longWork << text;
+        ORVTableWidget::runLong(text, work);
+    }
+    QStringList longWork;
+};
+
 } // namespace
 
 class SheetWindowTest : public QObject {
@@ -86,10 +101,21 @@ private slots:
     void copyTakesWholeColumnsOrTheSelectedCells_data();
     void copyTakesWholeColumnsOrTheSelectedCells();
     void copyRefusesMoreCellsThanTheClipboardTakes();
+    void copyWritesItsTextAsLongWork();
+    void statisticsRunAsLongWork_data();
+    void statisticsRunAsLongWork();
     void pastedTextIsReadAsPandasReadsIt();
     void pasteGrowsAndConvertsTheSheet();
+    void pasteReadsItsTextAsLongWork();
+    void pasteRefusesMoreCellsThanItTakes();
     void insertGoesBeforeTheFirstSelectedColumn();
+    void transposeRefusesTooManyColumns_data();
+    void transposeRefusesTooManyColumns();
+    void deleteRowsTakesWholeRowsOnly_data();
+    void deleteRowsTakesWholeRowsOnly();
     void gridsTabsAndBarsKeepTheirSizes();
+    void keysReachTheWindowWithTheFocus_data();
+    void keysReachTheWindowWithTheFocus();
     void reportTablesBreakBetweenWords();
 
 private:
@@ -165,6 +191,61 @@ void SheetWindowTest::copyRefusesMoreCellsThanTheClipboardTakes()
     QCOMPARE(m_asker.messages.size(), 1);
     QVERIFY2(m_asker.messages[0].contains(QString("%1 cells").arg(2 * rows)),
              qPrintable(m_asker.messages[0]));
+}
+
+// The text of a copy is built off the GUI thread (up to millions of cells) and is the same
+// text as written directly.
+void SheetWindowTest::copyWritesItsTextAsLongWork()
+{
+    auto book = grid(1200);
+    WatchedWindow w(book.get());
+    selectColumns(w, {3, 1});
+    w.actioncontainer["actionCopydata"]->trigger();
+    QCOMPARE(w.longWork, QStringList{"Copying 2400 cells ..."});
+    std::vector<int64_t> rows(1200);
+    std::iota(rows.begin(), rows.end(), int64_t(0));
+    QCOMPARE(QApplication::clipboard()->text(),
+             ORVTableWidget::textOfBlock(*book->viewdf(), rows, {3, 1}));
+    QVERIFY(w.isEnabled());
+}
+
+void SheetWindowTest::statisticsRunAsLongWork_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("sheet"); // the sheet added, empty: none
+    QTest::newRow("describe") << "actiondestribe"
+                              << "Describing 1200 rows ..."
+                              << "";
+    QTest::newRow("covariance") << "actionCov"
+                                << "Computing the covariance of 2 columns ..."
+                                << "Sheet1_cov";
+    QTest::newRow("correlation") << "actionCorr"
+                                 << "Computing the correlation of 2 columns ..."
+                                 << "Sheet1_corr";
+}
+
+// The statistics over whole columns are computed off the GUI thread; their results land
+// as before: a report entry, or a matrix sheet.
+void SheetWindowTest::statisticsRunAsLongWork()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, work);
+    QFETCH(QString, sheet);
+    auto book = grid(1200);
+    WatchedWindow w(book.get());
+    selectColumns(w, {0, 2});
+    if (action == "actionCorr")
+        sheettest::acceptModal(); // pearson, the method offered first
+    const size_t report = book->orvlog.size();
+    w.actioncontainer[action]->trigger();
+    QCOMPARE(w.longWork, QStringList{work});
+    if (sheet.isEmpty()) {
+        QVERIFY(book->orvlog.size() > report);
+        QVERIFY(QString::fromStdString(book->orvlog).contains("| 75% |"));
+    } else {
+        QCOMPARE(QString::fromStdString(book->datalist().back()), sheet);
+    }
 }
 
 // The fixture is pandas.read_clipboard(header=None) over the same texts
@@ -254,6 +335,67 @@ void SheetWindowTest::pasteGrowsAndConvertsTheSheet()
     QVERIFY(sheettest::sameSheet(sheet, *original));
 }
 
+// The clipboard text is read into a block off the GUI thread; the block lands as read.
+void SheetWindowTest::pasteReadsItsTextAsLongWork()
+{
+    auto book = grid(10);
+    WatchedWindow w(book.get());
+    QApplication::clipboard()->setText("7\t8\n9\t10\n");
+    w.actioncontainer["actionPastedata"]->trigger();
+    QCOMPARE(w.longWork, QStringList{"Reading 2 pasted lines ..."});
+    const Frame &df = book->viewdf()->data();
+    QCOMPARE(df.iat(0, 0).toDouble(), 7.0);
+    QCOMPARE(df.iat(1, 1).toDouble(), 10.0);
+    QCOMPARE(w.undoStack->count(), 1);
+}
+
+// One long line widens every row of the block: the cells are counted, and a block past the
+// limit is refused with a message before it is built; the sheet and its history stay.
+void SheetWindowTest::pasteRefusesMoreCellsThanItTakes()
+{
+    auto book = grid(10);
+    ORVTableWidget w(book.get());
+    // 51 rows of 100,001 cells: past the limit, from a text of some 200 kB.
+    const size_t wide = 100'000, rows = ORVTableWidget::kMostCopiedCells / wide + 1;
+    QApplication::clipboard()->setText(QString("1\t").repeated(int(wide)) + "1\n" +
+                                       QString("2\n").repeated(int(rows - 1)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Patse"));
+    w.actioncontainer["actionPastedata"]->trigger();
+    QCOMPARE(w.undoStack->count(), 0);
+    QCOMPARE(book->viewdf()->colcount(), size_t(4));
+    QCOMPARE(m_asker.messages.size(), 1);
+    QVERIFY2(m_asker.messages[0].contains(QString("%1 cells").arg(rows * (wide + 1))),
+             qPrintable(m_asker.messages[0]));
+}
+
+void SheetWindowTest::transposeRefusesTooManyColumns_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("done");
+    QTest::newRow("at the limit") << int(ORVTableWidget::kMostTransposedRows) << true;
+    QTest::newRow("one past it") << int(ORVTableWidget::kMostTransposedRows) + 1 << false;
+}
+
+// A transpose makes a column of every row: past the limit it is refused with a message
+// that gives the count, and nothing changes.
+void SheetWindowTest::transposeRefusesTooManyColumns()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, done);
+    auto book = sheettest::bookOf(
+        Frame::fromColumns({{Value("a"), Column::float64(std::vector<double>(size_t(rows)))}}));
+    ORVTableWidget w(book.get());
+    if (!done)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("transcope"));
+    w.actioncontainer["actiontranscope"]->trigger();
+    QCOMPARE(w.undoStack->count(), done ? 1 : 0);
+    QCOMPARE(book->viewdf()->colcount(), done ? size_t(rows) : size_t(1));
+    QCOMPARE(m_asker.messages.size(), done ? 0 : 1);
+    if (!done)
+        QVERIFY2(m_asker.messages[0].contains(QString::number(rows)),
+                 qPrintable(m_asker.messages[0]));
+}
+
 void SheetWindowTest::insertGoesBeforeTheFirstSelectedColumn()
 {
     auto book = grid(3);
@@ -263,6 +405,51 @@ void SheetWindowTest::insertGoesBeforeTheFirstSelectedColumn()
     w.actioncontainer["actioninsertcol"]->trigger();
     const auto names = book->at("Sheet1")->names();
     QCOMPARE(names, (std::vector<std::string>{"a", "b", "c", "newCol1", "d"}));
+}
+
+void SheetWindowTest::deleteRowsTakesWholeRowsOnly_data()
+{
+    QTest::addColumn<QString>("how"); // "r" a whole page row, "r:c" one cell
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QList<int>>("gone"); // sheet rows deleted
+    QTest::newRow("one cell: nothing") << "3:0" << 0 << QList<int>{};
+    QTest::newRow("cells of two rows: nothing") << "1:0,1:2,4:1" << 0 << QList<int>{};
+    QTest::newRow("whole rows 8 then 2") << "8,2" << 0 << QList<int>{2, 8};
+    QTest::newRow("whole rows 0 and 5 on the third page") << "0,5" << 2 << QList<int>{1000, 1005};
+    QTest::newRow("a whole row beside a cell of another") << "6,9:1" << 0 << QList<int>{6};
+}
+
+// Only rows selected whole are deleted, as sheet rows of the page on show.
+void SheetWindowTest::deleteRowsTakesWholeRowsOnly()
+{
+    QFETCH(QString, how);
+    QFETCH(int, page);
+    QFETCH(QList<int>, gone);
+    auto book = grid(1200);
+    ORVTableWidget w(book.get());
+    if (page == 2)
+        w.scrolltobottom();
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(page));
+    w.tb->clearSelection();
+    for (const QString &part : how.split(',')) {
+        const int r = part.section(':', 0, 0).toInt();
+        if (part.contains(':'))
+            w.tb->selectionModel()->select(w.tb->model()->index(r, part.section(':', 1).toInt()),
+                                           QItemSelectionModel::Select);
+        else
+            w.tb->selectionModel()->select(w.tb->model()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    w.actioncontainer["actionDelRows"]->trigger();
+    QCOMPARE(w.undoStack->count(), gone.isEmpty() ? 0 : 1);
+    const Column &a = book->viewdf()->data().columnAt(0);
+    QCOMPARE(a.size(), size_t(1200 - gone.size()));
+    // Column A holds the sheet row number: the rows left are all but those deleted.
+    std::vector<double> left;
+    for (int r = 0; r < 1200; ++r)
+        if (!gone.contains(r))
+            left.push_back(r);
+    QCOMPARE(a.toDoubles(), left);
 }
 
 void SheetWindowTest::gridsTabsAndBarsKeepTheirSizes()
@@ -287,10 +474,15 @@ void SheetWindowTest::gridsTabsAndBarsKeepTheirSizes()
     QCOMPARE(w.htview->verticalHeader()->width(), 50);
     QCOMPARE(w.htview->verticalHeader()->defaultAlignment(), Qt::AlignCenter);
     QCOMPARE(w.htview->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QCOMPARE(w.tb->verticalHeader()->defaultAlignment(), Qt::AlignCenter);
     QVERIFY(!w.htview->isSortingEnabled());
     QCOMPARE(w.sheetlistview->height(), 25);
     QCOMPARE(w.sheetlistview->minimumHeight(), 25);
     QCOMPARE(w.sheetlistview->maximumHeight(), 25);
+    for (TableToolBar *bar : {w.toolbar, w.toolbar_eval, w.toolbar_sheet, w.toolbar2}) {
+        QCOMPARE(bar->allowedAreas(), Qt::TopToolBarArea | Qt::BottomToolBarArea);
+        QCOMPARE(bar->contentsMargins(), QMargins());
+    }
 
     // The grids scroll as one, pixel by pixel.
     w.horizontalScrollBar->setValue(37);
@@ -329,6 +521,62 @@ void SheetWindowTest::gridsTabsAndBarsKeepTheirSizes()
     // The fold still runs the strip down to its tab row.
     w.tabtool->toggleButton->click();
     QTRY_COMPARE(w.tabtool->height(), 25);
+}
+
+void SheetWindowTest::keysReachTheWindowWithTheFocus_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("before");   // "undone": both windows' step undone first
+    QTest::addColumn<int>("focusedIndex"); // undo index of the window with the focus
+    QTest::addColumn<int>("otherIndex");
+    QTest::addColumn<QString>("clipboard"); // empty: not looked at
+    QTest::newRow("undo") << "Ctrl+Z"
+                          << "" << 0 << 1 << "";
+    QTest::newRow("redo") << "Ctrl+Shift+Z"
+                          << "undone" << 1 << 0 << "";
+    QTest::newRow("new column") << "Ctrl+I"
+                                << "" << 2 << 1 << "";
+    QTest::newRow("paste") << "Ctrl+V"
+                           << "" << 2 << 1 << "";
+    QTest::newRow("copy") << "Ctrl+C"
+                          << "" << 1 << 1 << "1.1\t1.2\n";
+}
+
+// Two sheet windows side by side in one main window, as sub-windows are: the keys of the
+// window's actions act in the window that has the focus, wherever in it, not in the other
+// and not nowhere (two equal shortcuts alive at once are ambiguous to Qt).
+void SheetWindowTest::keysReachTheWindowWithTheFocus()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, before);
+    QFETCH(int, focusedIndex);
+    QFETCH(int, otherIndex);
+    QFETCH(QString, clipboard);
+    auto one = grid(5), two = grid(5);
+    QWidget top;
+    auto *layout = new QHBoxLayout(&top);
+    auto *w1 = new ORVTableWidget(one.get());
+    auto *w2 = new ORVTableWidget(two.get());
+    layout->addWidget(w1);
+    layout->addWidget(w2);
+    top.resize(1600, 600);
+    top.show();
+    QVERIFY(QTest::qWaitForWindowActive(&top));
+    for (ORVTableWidget *w : {w1, w2}) {
+        w->actioncontainer["actionAddSheet"]->trigger();
+        if (before == "undone")
+            w->undoStack->undo();
+        w->setselect(0);
+    }
+    selectCells(*w2, {{1, 1}, {1, 2}});
+    QApplication::clipboard()->setText("7\t8\n");
+    w2->tb->setFocus();
+    QTRY_VERIFY(w2->tb->hasFocus());
+    QTest::keySequence(w2->tb, QKeySequence(keys));
+    QCOMPARE(w2->undoStack->index(), focusedIndex);
+    QCOMPARE(w1->undoStack->index(), otherIndex);
+    if (!clipboard.isEmpty())
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
 }
 
 // A least-squares summary in a narrow report pane: no word or number is broken across
