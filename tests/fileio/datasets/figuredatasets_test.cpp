@@ -44,6 +44,12 @@ void expectTable(const frame::Frame &f, const nlohmann::json &want)
                 s += v;
             EXPECT_TRUE(near(s, sums[c].get<double>(), 1e-9)) << c << ": " << s;
         }
+    } else if (sums.size() == 1) { // a wide table: the sum of all cells
+        double s = 0;
+        for (size_t c = 0; c < f.columnCount(); ++c)
+            for (double v : f.columnAt(c).toDoubles())
+                s += v;
+        EXPECT_TRUE(near(s, sums[0].get<double>(), 1e-8)) << s;
     }
     for (const auto &cell : want["cells"]) {
         const double got = f.columnAt(cell[1].get<size_t>()).toDoubles()[cell[0].get<size_t>()];
@@ -62,6 +68,15 @@ TEST(FigureDatasets, seededTablesHoldNumpysNumbers)
     expectTable(framedhist(), want["framedhist"]);
     expectTable(histogram(), want["histogram"]);
     expectTable(cmapdata2(), want["cmapdata2"]);
+}
+
+TEST(FigureDatasets, formulaTablesHoldNumpysNumbers)
+{
+    const auto want = oracle();
+    expectTable(errorbardata(), want["errorbardata"]);
+    expectTable(fillbetween(), want["fillbetween"]);
+    expectTable(stemchart(), want["stemchart"]);
+    expectTable(cmapdata3(), want["cmapdata3"]);
 }
 
 TEST(FigureDatasets, clustersFollowScikitLearnsMakers)
