@@ -92,6 +92,14 @@ TEST(FigureDatasets, fixedTablesAndTheirEdges)
     const frame::Frame bars = barfiguredatasets();
     EXPECT_EQ(bars.shape(), (std::pair<size_t, size_t>{6, 6}));
     EXPECT_EQ(bars.iat(2, 0), Value("Question 3"));
+    EXPECT_EQ(bars.columnAt(1).dtypeName(), "int64");
+    for (size_t r = 0; r < 6; ++r) {
+        int64_t answers = 0;
+        for (size_t c = 1; c < 6; ++c)
+            answers += bars.iat(r, c).toInt();
+        EXPECT_EQ(answers, 100) << r;
+    }
+    EXPECT_EQ(stackchart().columnAt(5).dtypeName(), "int64");
     EXPECT_EQ(errorbardata().columnAt(0).dtypeName(), "int64");
     const frame::Frame band = fillbetween();
     EXPECT_EQ(band.rowCount(), 200u);
