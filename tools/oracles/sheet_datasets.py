@@ -76,6 +76,29 @@ def cmapdata2():
     return pd.DataFrame(Z, columns=letters(Z.shape[1]))
 
 
+def errorbardata():
+    x = np.arange(10)
+    return pd.DataFrame({"x": x, "y": 2.5 * np.sin(x / 20 * np.pi),
+                         "yerr": np.linspace(0.05, 0.2, 10)})
+
+
+def fillbetween():
+    x = np.arange(0.0, 2, 0.01)
+    return pd.DataFrame({"x": x, "y1": np.sin(2 * np.pi * x), "y2": 0.8 * np.sin(4 * np.pi * x)})
+
+
+def stemchart():
+    x = np.linspace(0.1, 2 * np.pi, 41)
+    return pd.DataFrame({"x": x, "y": np.exp(np.sin(x))})
+
+
+def cmapdata3():
+    dx, dy = 0.05, 0.05
+    x, y = np.meshgrid(np.arange(-3.0, 3.0, dx), np.arange(-3.0, 3.0, dy))
+    z = (1 - x / 2 + x**5 + y**3) * np.exp(-(x**2 + y**2))
+    return pd.DataFrame(z, columns=letters(z.shape[1]))
+
+
 def clusterdata(n_samples=500):
     np.random.seed(0)
     circles = datasets.make_circles(n_samples=n_samples, factor=0.5, noise=0.05)[0]
@@ -110,6 +133,10 @@ tables["hist2d2"] = describe(hist2d2())
 tables["framedhist"] = describe(framedhist())
 tables["histogram"] = describe(histogram())
 tables["cmapdata2"] = describe(cmapdata2())
+tables["errorbardata"] = describe(errorbardata())
+tables["fillbetween"] = describe(fillbetween())
+tables["stemchart"] = describe(stemchart())
+tables["cmapdata3"] = describe(cmapdata3())
 tables["clusterdata"] = describe(clusterdata())
 tables["clusterdata10"] = describe(clusterdata(10))
 out = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "widget", "sheet")

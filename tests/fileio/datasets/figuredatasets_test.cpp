@@ -44,6 +44,12 @@ void expectTable(const frame::Frame &f, const nlohmann::json &want)
                 s += v;
             EXPECT_TRUE(near(s, sums[c].get<double>(), 1e-9)) << c << ": " << s;
         }
+    } else if (sums.size() == 1) { // a wide table: the sum of all cells
+        double s = 0;
+        for (size_t c = 0; c < f.columnCount(); ++c)
+            for (double v : f.columnAt(c).toDoubles())
+                s += v;
+        EXPECT_TRUE(near(s, sums[0].get<double>(), 1e-8)) << s;
     }
     for (const auto &cell : want["cells"]) {
         const double got = f.columnAt(cell[1].get<size_t>()).toDoubles()[cell[0].get<size_t>()];
@@ -64,6 +70,15 @@ TEST(FigureDatasets, seededTablesHoldNumpysNumbers)
     expectTable(cmapdata2(), want["cmapdata2"]);
 }
 
+TEST(FigureDatasets, formulaTablesHoldNumpysNumbers)
+{
+    const auto want = oracle();
+    expectTable(errorbardata(), want["errorbardata"]);
+    expectTable(fillbetween(), want["fillbetween"]);
+    expectTable(stemchart(), want["stemchart"]);
+    expectTable(cmapdata3(), want["cmapdata3"]);
+}
+
 TEST(FigureDatasets, clustersFollowScikitLearnsMakers)
 {
     const auto want = oracle();
@@ -77,6 +92,14 @@ TEST(FigureDatasets, fixedTablesAndTheirEdges)
     const frame::Frame bars = barfiguredatasets();
     EXPECT_EQ(bars.shape(), (std::pair<size_t, size_t>{6, 6}));
     EXPECT_EQ(bars.iat(2, 0), Value("Question 3"));
+    EXPECT_EQ(bars.columnAt(1).dtypeName(), "int64");
+    for (size_t r = 0; r < 6; ++r) {
+        int64_t answers = 0;
+        for (size_t c = 1; c < 6; ++c)
+            answers += bars.iat(r, c).toInt();
+        EXPECT_EQ(answers, 100) << r;
+    }
+    EXPECT_EQ(stackchart().columnAt(5).dtypeName(), "int64");
     EXPECT_EQ(errorbardata().columnAt(0).dtypeName(), "int64");
     const frame::Frame band = fillbetween();
     EXPECT_EQ(band.rowCount(), 200u);

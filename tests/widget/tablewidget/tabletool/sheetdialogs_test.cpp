@@ -253,6 +253,9 @@ void SheetDialogsTest::unusedPanelsKeepTheirLayout()
     QWidget earlier;
     Ui::GridsheetEarlier e;
     e.setupUi(&earlier);
+    // Same object name as the current window form; only the class is told apart.
+    QCOMPARE(earlier.objectName(), QString("Gridsheet"));
+    QCOMPARE(earlier.windowTitle(), QString("Form"));
     QCOMPARE(earlier.size(), QSize(800, 600));
     QCOMPARE(e.splitter->count(), 3);
     QCOMPARE(e.splitter->handleWidth(), 0);
