@@ -1,5 +1,6 @@
 // Saving and reopening an editable figure of 4 axes (2 x 2) with 10 lines of n points each
 // (random walks), against the same layout written and read by pandas and PyTables.
+// Arguments: n (default 100000) and the number of opens timed (default 3, the best reported).
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "support/benchsupport.h"
@@ -31,16 +32,18 @@ double processSeconds()
 int main(int argc, char **argv)
 {
     const size_t n = argc > 1 ? std::stoul(argv[1]) : 100'000;
+    // More opens give a profiler a longer look at the open path; the best one is reported.
+    const int opens = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     std::mt19937_64 rng(1);
     std::normal_distribution<double> normal;
     plot::Figure figure;
     Figurestore store(&figure);
     store.gs = figure.add_gridspec(2, 2);
     for (int k = 0; k < 4; ++k) {
-        const std::string name = store.addaxs(
-            figure.add_subplot(store.gs->flat(k)), "ax" + std::to_string(k), {},
-            Value(ValueDict{{"row", Value::tuple({k / 2, k / 2})},
-                            {"col", Value::tuple({k % 2, k % 2})}}));
+        const std::string name =
+            store.addaxs(figure.add_subplot(store.gs->flat(k)), "ax" + std::to_string(k), {},
+                         Value(ValueDict{{"row", Value::tuple({k / 2, k / 2})},
+                                         {"col", Value::tuple({k % 2, k % 2})}}));
         for (int l = 0; l < 10; ++l) {
             auto data = std::make_shared<XYData>();
             data->x.resize(n);
@@ -84,7 +87,7 @@ int main(int argc, char **argv)
             if (model.ax_artistlist("ax3").size() != 10)
                 throw std::runtime_error("short read");
         },
-        3);
+        opens);
     const std::string args = std::to_string(n);
     const std::string job = "4x10x" + std::to_string(n);
     const std::string size = std::to_string(std::filesystem::file_size(path) >> 20) + " MiB";

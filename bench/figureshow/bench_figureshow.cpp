@@ -1,9 +1,10 @@
 // bench_figureshow: the GUI thread's own processor time to show a figure window the way the
 // workbench does (inside the item area, at the sizes the GUI monkey gives) and to resize it:
-// a Linechart of four X/Y pairs, an Error Band figure, a pair grid, the recurrence plot a
-// toolbox shows as a plain figure view, and the event view's overall preview. What is counted is
-// the thread's CPU time, not the wall time, so a loaded machine shows the same figures. Ours only.
-// With --repeat N each job runs N times (for a profiler).
+// a Linechart of four X/Y pairs, an Error Band figure (30 and 1e6 rows), a pair grid, the
+// recurrence plot a toolbox shows as a plain figure view, and the event view's overall preview.
+// What is counted is the thread's CPU time, so a loaded machine shows the same figures; the
+// longest turn's wall time is given beside it. Ours only. With --repeat N each job runs N times
+// (for a profiler).
 
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
@@ -42,14 +43,23 @@ double threadSeconds()
     return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
 }
 
-// The longest and the total CPU time of the event-loop turns that follow `step`, and the
-// drawings of the figure's view they made.
+double wallSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+// The longest and the total CPU time of the event-loop turns that follow `step`, the longest
+// wall time of one (waits on the pool count there, as a user sees them), and the drawings of
+// the figure's view they made.
 struct Cost {
-    double longest = 0, total = 0;
+    double longest = 0, total = 0, longestWall = 0;
     int draws = 0;
-    void add(double s)
+    void add(double s, double wall)
     {
         longest = std::max(longest, s);
+        longestWall = std::max(longestWall, wall);
         total += s;
     }
 };
@@ -58,27 +68,28 @@ void settle(Cost &cost)
 {
     // Posted events (deferred draws, layouts, paints) run in several turns of the loop.
     for (int i = 0; i < 5; ++i) {
-        const double t0 = threadSeconds();
+        const double t0 = threadSeconds(), w0 = wallSeconds();
         QApplication::processEvents();
         QApplication::sendPostedEvents();
-        cost.add(threadSeconds() - t0);
+        cost.add(threadSeconds() - t0, wallSeconds() - w0);
     }
 }
 
 void step(Cost &cost, const std::function<void()> &job)
 {
-    const double t0 = threadSeconds();
+    const double t0 = threadSeconds(), w0 = wallSeconds();
     job();
-    cost.add(threadSeconds() - t0);
+    cost.add(threadSeconds() - t0, wallSeconds() - w0);
     settle(cost);
 }
 
 void report(const std::string &job, const Cost &c, int repeat)
 {
-    char extra[160];
+    char extra[200];
     std::snprintf(extra, sizeof extra,
-                  "longest turn of GUI-thread CPU; %.4f s in all, %.1f drawings a run",
-                  c.total / repeat, double(c.draws) / repeat);
+                  "longest turn of GUI-thread CPU; %.4f s in all, %.1f drawings a run, "
+                  "longest turn %.4f s of wall time",
+                  c.total / repeat, double(c.draws) / repeat, c.longestWall);
     bench::report(job, c.longest, std::nullopt, extra);
 }
 
@@ -120,6 +131,21 @@ PlotInput band()
     return PlotInput::fromRoles({{"X", {column("A", "X", colA())}},
                                  {"Y", {column("B", "Y", colB(0))}},
                                  {"yerr", {column("E", "yerr", e)}}});
+}
+
+// A long band: 1e6 rows of a noisy line with a varying error.
+PlotInput bigBand()
+{
+    const size_t n = 1000000;
+    std::vector<double> x(n), y(n), e(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = double(i) * 1e-4;
+        y[i] = std::sin(x[i]) + 0.1 * std::sin(double(i) * 0.37);
+        e[i] = 0.05 + 0.02 * std::cos(double(i) * 0.011);
+    }
+    return PlotInput::fromRoles({{"X", {column("A", "X", std::move(x))}},
+                                 {"Y", {column("B", "Y", std::move(y))}},
+                                 {"yerr", {column("E", "yerr", std::move(e))}}});
 }
 
 PlotInput sheet()
@@ -302,6 +328,8 @@ int main(int argc, char **argv)
         figureWindow("linechart_4pairs", "Linechart1ax", fourPairs(), {}, repeat);
     if (wanted("errorband"))
         figureWindow("errorband", "Lineerrorband1ax", band(), {}, repeat);
+    if (wanted("errorband_1e6"))
+        figureWindow("errorband_1e6", "Lineerrorband1ax", bigBand(), {}, repeat);
     if (wanted("pairgrid"))
         figureWindow(
             "pairgrid", "SNS_PAIR", sheet(),
