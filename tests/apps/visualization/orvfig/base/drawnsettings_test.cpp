@@ -2,6 +2,8 @@
 // alone changes the rendered figure (or its row says why matplotlib draws nothing for it),
 // reads back as applied, and an unchanged dictionary applied again changes no pixel. Places
 // that matplotlib gives as numbers are compared with tools/oracles/figure_drawnplaces.py.
+// The artist sweep takes its rows from the kind registry and each kind's own settings
+// dictionary, so a new kind or key is swept without a new row.
 
 #include "apps/visualization/orvfig/artist/orvbarpatch.h"
 #include "apps/visualization/orvfig/artist/orvbox.h"
