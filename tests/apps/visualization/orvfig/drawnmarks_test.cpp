@@ -100,6 +100,7 @@ private slots:
     void densityScatterDrawsEveryOfferedMarker_data();
     void densityScatterDrawsEveryOfferedMarker();
     void densityScatterReopensDrawingTheSame();
+    void unchangedDensityScatterApplyMovesNothing();
     void keysChangeTheDrawing_data();
     void keysChangeTheDrawing();
     void colorbarKeysChangeTheDrawing_data();
@@ -177,6 +178,24 @@ void DrawnMarksTest::densityScatterReopensDrawingTheSame()
 
 // One row per key: the artist, the key's path in its settings, the changed value, and the
 // reason when the change may draw nothing (then the pixels may stay).
+// Laid out tight, the colour bar is cut from its axes again on every apply: an unchanged
+// dictionary must give it the same place.
+void DrawnMarksTest::unchangedDensityScatterApplyMovesNothing()
+{
+    Small s(true);
+    OrvScatterKDE w("sckde0", cloud(), s.ax);
+    w.create();
+    s.ax->set_title("Density");
+    w.parmsetter(withKey(w.plotparm(), {"ylabel"}, "density"));
+    w.parmsetter(withKey(w.plotparm(), {"pad_yl"}, 12.0));
+    s.render();
+    const QImage before = s.render();
+    for (int i = 0; i < 2; ++i) {
+        w.parmsetter(w.plotparm().deepCopy());
+        QCOMPARE(changed(before, s.render()), 0);
+    }
+}
+
 void DrawnMarksTest::keysChangeTheDrawing_data()
 {
     QTest::addColumn<QString>("kind");

@@ -293,6 +293,8 @@ std::optional<std::pair<double, double>> climOf(const ValueDict &p)
     return std::pair{lo.toDouble(), hi.toDouble()};
 }
 
+} // namespace
+
 // The colour limits are the norm's: a "clim" edited while the norm stayed as it was becomes
 // the norm's limits, so that what the limit boxes say is what is drawn.
 ValueDict withClimApplied(const ValueDict &p, const Value &before)
@@ -306,8 +308,6 @@ ValueDict withClimApplied(const ValueDict &p, const Value &before)
         return p;
     return withNormLimits(p, *clim);
 }
-
-} // namespace
 
 void labelAxes(plot::Axes *ax, const std::string &xlabel, const std::string &ylabel)
 {

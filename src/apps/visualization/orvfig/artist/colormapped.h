@@ -102,6 +102,8 @@ MappedLook checkMappedLook(const ValueDict &p);
 // Tries the colour-bar keys of `p` (placement and look) on a scratch bar mapping through
 // `cmap` and `norm`: a refused key throws here, before a shown bar is touched.
 void checkColorbarLook(const ValueDict &p, const std::string &cmap, const plot::Norm &norm);
+// `p` with an edited "clim" made the norm's limits, when the norm itself is as in `before`.
+ValueDict withClimApplied(const ValueDict &p, const Value &before);
 // Shows `bar` for `mappable` beside `ax`, placed and styled from the colour-bar keys of `p`.
 void showColorbar(WrapperColorbar &bar, const plot::Artist &mappable, plot::Axes *ax,
                   const ValueDict &p);

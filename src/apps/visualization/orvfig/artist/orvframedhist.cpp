@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/mpltool/colornorm.h"
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/colormapped.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/utils.h"
 #include "lib/h5/hdfstore.h"
@@ -250,12 +251,21 @@ void OrvFrmeHist::parmsetter(const Value &newparm)
         // before it changes anything.
         if (p.at("barvis").toBool() && m_colorbar)
             setcolorbarparm(*m_colorbar, p);
+        // A norm that refuses the shown counts (a log norm from 0) is refused here, before
+        // the mesh takes the new map.
+        if (m_mesh) {
+            const std::unique_ptr<plot::Norm> probe(
+                makeNorm(withClimApplied(p, m_plotparm).at("norm").dict()));
+            (*probe)(m_mesh->values);
+        }
     } catch (const std::exception &e) {
         printMessage(e.what());
         qCCritical(lcOrvframed, "newparm has error, return old parm");
         return;
     }
+    // An edited "clim" is drawn through the norm, which the colour bar shares.
     Value own = newparm.deepCopy();
+    own = Value(withClimApplied(own.dict(), m_plotparm));
     ValueDict &p = own.dict();
     const ValueDict old = m_plotparm.isDict() ? m_plotparm.dict() : ValueDict();
     auto changed = [&](const char *k) { return !old.contains(k) || old.at(k) != p.at(k); };

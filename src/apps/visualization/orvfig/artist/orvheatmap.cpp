@@ -219,6 +219,19 @@ void OrvHeatmap::parmsetter(const Value &newparm)
     // and settings as they were.
     ValueDict merged = m_plotparm.isDict() ? m_plotparm.dict() : ValueDict{};
     merged.update(newparm.dict());
+    // The stored "clim" wins over the norm when drawn; a norm edited under an unchanged
+    // "clim" (the panel's limit boxes write the norm) gives its limits to "clim".
+    if (m_plotparm.isDict())
+        if (const Value *oldClim = m_plotparm.dict().find("clim"),
+            *oldNorm = m_plotparm.dict().find("norm"), *clim = merged.find("clim"),
+            *norm = merged.find("norm");
+            oldClim && oldNorm && clim && norm && *clim == *oldClim && !(*norm == *oldNorm) &&
+            norm->isDict())
+            if (const Value *value = norm->dict().find("value"); value && value->isDict()) {
+                const Value *lo = value->dict().find("vmin"), *hi = value->dict().find("vmax");
+                if (lo && hi && lo->isNumber() && hi->isNumber() && !lo->isBool() && !hi->isBool())
+                    merged.set("clim", Value::tuple({lo->toDouble(), hi->toDouble()}));
+            }
     ValueDict full = defaults();
     full.update(merged);
     cmapName(full.at("cmap"), name);

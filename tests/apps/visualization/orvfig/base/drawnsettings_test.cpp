@@ -2,11 +2,45 @@
 // alone changes the rendered figure (or its row says why matplotlib draws nothing for it),
 // reads back as applied, and an unchanged dictionary applied again changes no pixel. Places
 // that matplotlib gives as numbers are compared with tools/oracles/figure_drawnplaces.py.
+// The artist sweep takes its rows from the kind registry and each kind's own settings
+// dictionary, so a new kind or key is swept without a new row.
 
+#include "apps/visualization/orvfig/artist/orvbarpatch.h"
+#include "apps/visualization/orvfig/artist/orvbox.h"
+#include "apps/visualization/orvfig/artist/orvcolormesh.h"
+#include "apps/visualization/orvfig/artist/orvcontour.h"
+#include "apps/visualization/orvfig/artist/orvcontourfill.h"
+#include "apps/visualization/orvfig/artist/orvellipse.h"
+#include "apps/visualization/orvfig/artist/orvevplot.h"
+#include "apps/visualization/orvfig/artist/orvfigtext.h"
+#include "apps/visualization/orvfig/artist/orvframedhist.h"
+#include "apps/visualization/orvfig/artist/orvheatmap.h"
+#include "apps/visualization/orvfig/artist/orvhist2d.h"
+#include "apps/visualization/orvfig/artist/orvhistpatch.h"
+#include "apps/visualization/orvfig/artist/orvimshow.h"
+#include "apps/visualization/orvfig/artist/orvinfline.h"
+#include "apps/visualization/orvfig/artist/orvinfspan.h"
+#include "apps/visualization/orvfig/artist/orvkdepolygon.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
+#include "apps/visualization/orvfig/artist/orvpie.h"
+#include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/artist/orvscatterkde.h"
+#include "apps/visualization/orvfig/artist/orvstackpg.h"
+#include "apps/visualization/orvfig/artist/orvstem.h"
+#include "apps/visualization/orvfig/artist/orvtextnote.h"
+#include "apps/visualization/orvfig/artist/orvviolin.h"
+#include "apps/visualization/orvfig/artist3d/orvline3d.h"
+#include "apps/visualization/orvfig/artist3d/orvscatter3d.h"
+#include "apps/visualization/orvfig/artist3d/orvsurface.h"
+#include "apps/visualization/orvfig/artist3d/orvwireframe.h"
+#include "apps/visualization/orvfig/artistrecords.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "apps/visualization/orvfig/base/tickerparm.h"
+#include "apps/visualization/snsfig/figbase/figurestore.h"
+#include "lib/frame/frame.h"
 #include "lib/plot/axes3d.h"
 #include "lib/plot/export.h"
 #include "lib/value/json.h"
@@ -18,6 +52,7 @@
 #include <QTest>
 
 #include <map>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -157,6 +192,463 @@ std::vector<int> darkRows(const QImage &img, int col)
 
 } // namespace
 
+namespace {
+
+// One kind drawn alone on a 4x3 inch figure at 50 dpi: a 3-D axes for the 3-D kinds.
+struct KindFigure {
+    plot::Figure figure{4, 3, 50};
+    ScriptedDrawAsker asker;
+    DrawAskerScope scope{asker};
+    std::shared_ptr<FigArtist> w;
+
+    KindFigure()
+    {
+        figure.set_layout_engine("none");
+        asker.boxes.push_back(ValueDict{{"notch", false}, {"showmeans", false}, {"vert", true}});
+        asker.choices.push_back(std::string("horizontal"));
+        asker.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                         {"ylabel", "RowIndex"},
+                                         {"annot", false},
+                                         {"fmt", ".2g"},
+                                         {"trs", false}});
+    }
+    QImage render() { return plot::renderFigure(figure, 50); }
+};
+
+using KindBuilder = std::function<std::shared_ptr<FigArtist>(plot::Figure &)>;
+
+std::shared_ptr<const frame::Frame> twoColumns()
+{
+    return std::make_shared<const frame::Frame>(frame::Frame::fromColumns(
+        {{Value("a"), frame::Column::float64({1, 2, 2, 3, 5, 4, 3, 2.5})},
+         {Value("b"), frame::Column::float64({2, 4, 4, 6, 9, 7, 5, 3})}}));
+}
+
+// Every kind of the artist registry with a small drawing of it; a kind registered without one
+// fails the sweep, so a new kind is swept from its first day.
+const std::map<std::string, KindBuilder> &kindBuilders()
+{
+    static const std::map<std::string, KindBuilder> builders = [] {
+        const auto xy = [] {
+            return std::make_shared<XYData>(XYData{{0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}});
+        };
+        const auto field = [] {
+            return std::make_shared<const ZData>(ZData{3, 3, {0, 1, 2, 1, 3, 1, 2, 1, 0}});
+        };
+        const auto sheet = [] {
+            return OrvArray::fromMatrix(std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, 3);
+        };
+        const auto xyz = [] {
+            return std::make_shared<XYZData>(
+                XYZData{{0, 1, 2, 3}, {1.5, -2, 4, 0}, {10, 20, 15, -5}});
+        };
+        const auto flat = [](plot::Figure &f) { return f.add_subplot(); };
+        const auto deep = [](plot::Figure &f) { return f.add_subplot(1, 1, 1, "3d"); };
+        const std::vector<std::string> ab{"a", "b"};
+        std::map<std::string, KindBuilder> m;
+        m["barpatchsets"] = [=](plot::Figure &f) -> std::shared_ptr<FigArtist> {
+            return Artistobj::createbarpatch(std::make_shared<const BarData>(BarData{
+                                                 false, {}, {"a", "b", "c"}, {{1, 2, 3}}, {}}),
+                                             flat(f), {"Item"}, {"Count"});
+        };
+        m["box"] = [=](plot::Figure &f) { return Artistobj::createbox(twoColumns(), flat(f), ab); };
+        m["QuadContourSetfill"] = [=](plot::Figure &f) {
+            return Artistobj::createcontourfill(field(), flat(f));
+        };
+        m["QuadContourSet"] = [=](plot::Figure &f) -> std::shared_ptr<FigArtist> {
+            auto c = std::make_shared<OrvContour>("qcs1", field(), flat(f));
+            c->create();
+            return c;
+        };
+        m["ellipse"] = [=](plot::Figure &f) {
+            return Artistobj::createllipse(xy(), flat(f), {"X", "Y"}, {"", ""}, "ellipse3");
+        };
+        m["ev"] = [=](plot::Figure &f) {
+            return Artistobj::createevent(
+                std::make_shared<EventData>(EventData{{{1, 2, 4}, {3, 5}}}), flat(f), ab);
+        };
+        m["histmesh"] = [=](plot::Figure &f) {
+            return Artistobj::createframedhist(twoColumns(), flat(f));
+        };
+        m["heatmesh"] = [=](plot::Figure &f) {
+            return Artistobj::createheatmap(std::make_shared<frame::Frame>(*twoColumns()), flat(f));
+        };
+        m["Hist2d"] = [=](plot::Figure &f) {
+            return Artistobj::createhist2d(xy(), flat(f), {"Time", "Current"});
+        };
+        m["Line2d"] = [=](plot::Figure &f) {
+            return Artistobj::createline2d(xy(), flat(f), {"X", "Y"}, {"s", "pA"});
+        };
+        m["histpatch"] = [=](plot::Figure &f) {
+            return Artistobj::createhistpatch(
+                std::make_shared<HistData>(HistData{{1, 2, 2, 3, 3, 3, 4}, {}}), flat(f), "Dwell",
+                "ms");
+        };
+        m["quadmesh"] = [=](plot::Figure &f) { return Artistobj::createimshow(field(), flat(f)); };
+        m["kdePolygon"] = [=](plot::Figure &f) {
+            return Artistobj::createkde(twoColumns(), flat(f), ab, {"", ""});
+        };
+        m["Line2d_fill"] = [=](plot::Figure &f) {
+            return Artistobj::createerrorband(
+                std::make_shared<XYErrData>(
+                    XYErrData{{0, 1, 2}, {1, 3, 2}, std::vector<double>{0.3, 0.5, 0.3}}),
+                flat(f), {"X", "Y"}, {"", ""});
+        };
+        m["colormesh"] = [=](plot::Figure &f) { return Artistobj::createpcolor(sheet(), flat(f)); };
+        m["pie"] = [=](plot::Figure &f) {
+            const ValueDict options{{"explode", Value::list({0, 0})},
+                                    {"autopct", "%1.1f%%"},
+                                    {"pctdistance", 0.6},
+                                    {"labeldistance", 1.1},
+                                    {"startangle", 90},
+                                    {"radius", 1},
+                                    {"shadow", false},
+                                    {"normalize", true}};
+            return Artistobj::createpie(
+                std::make_shared<const PieData>(PieData{{"open", "shut"}, {3, 2}}), flat(f),
+                Value(options));
+        };
+        m["scatterkde2"] = [=](plot::Figure &f) {
+            return Artistobj::createkdescatter(std::make_shared<KdeScatterData>(KdeScatterData{
+                                                   {0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}, {}, {}}),
+                                               flat(f), {"X", "Y"}, {"", ""});
+        };
+        m["scatter"] = [=](plot::Figure &f) {
+            return Artistobj::createscatter(xy(), flat(f), {"X", "Y"}, {"", ""});
+        };
+        m["stackpolygon"] = [=](plot::Figure &f) {
+            return Artistobj::createstack(
+                Value(), std::make_shared<StackData>(StackData{{0, 1, 2}, {{1, 2, 3}, {2, 1, 0}}}),
+                flat(f), {"open", "shut"});
+        };
+        m["stem"] = [=](plot::Figure &f) {
+            return Artistobj::createstem(xy(), flat(f), {"X", "Y"}, {"", ""}, "C1-");
+        };
+        m["violin"] = [=](plot::Figure &f) {
+            return Artistobj::createviolin(twoColumns(), flat(f), ab);
+        };
+        m["InfLine"] = [=](plot::Figure &f) -> std::shared_ptr<FigArtist> {
+            plot::Axes *ax = flat(f);
+            ax->plot({0, 4}, {0, 4});
+            auto l = std::make_shared<OrvInfLine>(
+                "infline1", ax,
+                Value(
+                    ValueDict{{"linetype", "VLine"}, {"pos", 2.5}, {"min", 0.25}, {"max", 0.75}}));
+            l->create();
+            return l;
+        };
+        m["InfSpan"] = [=](plot::Figure &f) -> std::shared_ptr<FigArtist> {
+            plot::Axes *ax = flat(f);
+            ax->plot({0, 4}, {0, 4});
+            auto s = std::make_shared<OrvInfSpan>(
+                "infspan1", ax,
+                Value(ValueDict{
+                    {"spantype", "vspan"}, {"xmin", 1}, {"xmax", 2}, {"ymin", 0}, {"ymax", 1}}));
+            s->create();
+            return s;
+        };
+        const auto textValue = [] {
+            return ValueDict{{"text", "peak"},
+                             {"xy", Value::tuple({0.3, 0.7})},
+                             {"xytext", Value::tuple({0.5, 0.5})},
+                             {"color", "#000000ff"},
+                             {"fontdict", Value(ValueDict{{"family", "DejaVu Sans"},
+                                                          {"style", "normal"},
+                                                          {"weight", "normal"},
+                                                          {"size", 12}})},
+                             {"rotation", 0},
+                             {"ha", "left"},
+                             {"va", "center"},
+                             {"arrowprops", Value(ValueDict{{"facecolor", "#000000ff"},
+                                                            {"edgecolor", "#ff0000ff"},
+                                                            {"arrowstyle", "->"},
+                                                            {"connectionstyle", "arc3"},
+                                                            {"shrinkA", 5},
+                                                            {"shrinkB", 5}})}};
+        };
+        m["FigText"] = [=](plot::Figure &f) -> std::shared_ptr<FigArtist> {
+            ValueDict v = textValue();
+            v.erase("xytext");
+            v.erase("arrowprops");
+            auto t =
+                std::make_shared<OrvFigText>("text1", &f,
+                                             Value(ValueDict{{"model", "text"},
+                                                             {"eventsite", Value::list({0.5, 0.5})},
+                                                             {"value", Value(v)}}));
+            t->create();
+            return t;
+        };
+        m["TextNote"] = [=](plot::Figure &f) -> std::shared_ptr<FigArtist> {
+            auto n = std::make_shared<OrvTextNote>(
+                "note0", flat(f),
+                Value(ValueDict{{"model", "annotation"},
+                                {"eventsite", Value::list({0.3, 0.7})},
+                                {"value", Value(textValue())}}));
+            n->create();
+            return n;
+        };
+        m["scatter3d"] = [=](plot::Figure &f) {
+            return Artistobj::createscatter3d(xyz(), deep(f), {"X", "Y", "Z"}, {"", "", ""});
+        };
+        m["line3d"] = [=](plot::Figure &f) {
+            return Artistobj::createline3d(xyz(), deep(f), {"X", "Y", "Z"}, {"", "", ""});
+        };
+        m["surface3d"] = [=](plot::Figure &f) {
+            return Artistobj::createsurface(sheet(), deep(f));
+        };
+        m["wireframe3d"] = [=](plot::Figure &f) {
+            return Artistobj::createwireframe(sheet(), deep(f));
+        };
+        return m;
+    }();
+    return builders;
+}
+
+// The leaves of a settings dictionary as slash-joined paths; a list is one leaf.
+void leafPaths(const ValueDict &d, const std::string &prefix, std::vector<std::string> &out)
+{
+    for (const auto &[k, v] : d) {
+        const std::string path = prefix.empty() ? k : prefix + "/" + k;
+        if (v.isDict())
+            leafPaths(v.dict(), path, out);
+        else
+            out.push_back(path);
+    }
+}
+
+std::vector<std::string> splitPath(const std::string &path)
+{
+    std::vector<std::string> keys;
+    size_t start = 0;
+    for (size_t at; (at = path.find('/', start)) != std::string::npos; start = at + 1)
+        keys.push_back(path.substr(start, at - start));
+    keys.push_back(path.substr(start));
+    return keys;
+}
+
+Value *leafOf(Value &parm, const std::string &path)
+{
+    Value *v = &parm;
+    for (const std::string &k : splitPath(path))
+        v = &v->dict().at(k);
+    return v;
+}
+
+// Values to try for a key by its name, first one that differs from the current one taken.
+const std::map<std::string, std::vector<const char *>> &namedCandidates()
+{
+    static const std::map<std::string, std::vector<const char *>> m{
+        {"linestyle", {R"("--")", R"(":")"}},
+        {"ls", {R"("--")", R"(":")"}},
+        {"marker", {R"("s")", R"("o")"}},
+        {"fillstyle", {R"("none")", R"("full")"}},
+        {"drawstyle", {R"("steps-mid")", R"("default")"}},
+        {"cmap", {R"("jet")", R"("viridis")"}},
+        {"hatch", {R"("//")", R"("")"}},
+        {"family", {R"("DejaVu Serif")", R"("DejaVu Sans")"}},
+        {"style", {R"("italic")", R"("normal")"}},
+        {"weight", {R"("bold")", R"("normal")"}},
+        {"ha", {R"("right")", R"("left")"}},
+        {"va", {R"("bottom")", R"("top")"}},
+        {"orientation", {R"("horizontal")", R"("vertical")"}},
+        {"histtype", {R"("step")", R"("bar")"}},
+        {"align", {R"("left")", R"("mid")"}},
+        {"arrowstyle", {R"("-|>")", R"("->")"}},
+        {"connectionstyle", {R"("arc3,rad=0.3")", R"("arc3")"}},
+        {"text", {R"("a longer text")"}},
+        {"label", {R"("renamed")"}},
+        {"fmt", {R"("%1.3f")", R"("%1.1f")"}},
+        {"autopct", {R"("%1.0f")", R"("%1.1f%%")"}},
+        {"shading", {R"("gouraud")", R"("flat")"}},
+        {"interpolation", {R"("bilinear")", R"("nearest")"}},
+        {"capstyle", {R"("round")", R"("butt")"}},
+        {"joinstyle", {R"("round")", R"("miter")"}},
+        {"solid_capstyle", {R"("round")", R"("butt")"}},
+        {"solid_joinstyle", {R"("round")", R"("miter")"}},
+        {"dash_capstyle", {R"("round")", R"("butt")"}},
+        {"dash_joinstyle", {R"("round")", R"("miter")"}},
+        {"extend", {R"("both")", R"("neither")"}},
+        {"norm", {R"("log")", R"("linear")"}},
+        {"bins", {R"(5)", R"(7)"}},
+        {"alpha", {R"(0.5)", R"(1.0)"}},
+        {"cmap/name", {R"("viridis")", R"("jet")"}},
+        {"cmap/lut", {R"(2)", R"(256)"}},
+        {"normtype", {R"("LogNorm")", R"("Normalize")"}},
+        {"rwidth", {R"(0.5)", R"(0.8)"}},
+        {"bw_method", {R"("silverman")", R"("scott")"}},
+        {"location", {R"("left")", R"("right")"}},
+        {"blloc", {R"("top")", R"("center")"}},
+        {"ylocator", {R"("NullLocator")", R"("AutoLocator")"}},
+        {"yfmt", {R"("PercentFormatter")", R"("ScalarFormatter")"}},
+        {"markerstyle", {R"("s")", R"("o")"}},
+        {"linestyles", {R"("dashed")", R"("solid")"}},
+        {"label_type", {R"("edge")", R"("center")"}},
+    };
+    return m;
+}
+
+// Free texts: changed by adding to them.
+bool isFreeText(const std::string &key)
+{
+    static const std::set<std::string> texts{"label",  "linelabel", "legend", "ylabel",
+                                             "xlabel", "zlabel",    "title",  "text"};
+    return texts.count(key) > 0;
+}
+
+// A changed value of the same kind: a colour another colour, a flag flipped, a number moved,
+// each number of a list moved; none when no rule knows the key.
+std::optional<Value> changedValue(const std::string &path, const Value &v)
+{
+    const std::vector<std::string> keys = splitPath(path);
+    const std::string &key = keys.back();
+    const std::string parentKey = keys.size() > 1 ? keys[keys.size() - 2] + "/" + key : key;
+    auto prefixed = [&](const char *prefix) { return key.rfind(prefix, 0) == 0; };
+    const char *const *named = nullptr;
+    static const char *const family[] = {R"("DejaVu Serif")", R"("DejaVu Sans")", nullptr};
+    static const char *const style[] = {R"("italic")", R"("normal")", nullptr};
+    static const char *const weight[] = {R"("bold")", R"("normal")", nullptr};
+    if (prefixed("fontname"))
+        named = family;
+    else if (prefixed("fontstyle"))
+        named = style;
+    else if (prefixed("fontweight"))
+        named = weight;
+    std::vector<const char *> candidates;
+    for (; named && *named; ++named)
+        candidates.push_back(*named);
+    for (const std::string &k : {parentKey, key})
+        if (const auto it = namedCandidates().find(k); it != namedCandidates().end()) {
+            candidates = it->second;
+            break;
+        }
+    for (const char *c : v.isSequence() ? std::vector<const char *>{} : candidates) {
+        const Value candidate = fromJson(c);
+        if (!sameSetting(candidate, v))
+            return candidate;
+    }
+    if (v.isText() && isFreeText(key))
+        return Value(v.text() + " 2");
+    if (v.isBool())
+        return Value(!v.toBool());
+    if (v.isInt()) {
+        const int64_t i = v.toInt();
+        return Value(i == 0 ? int64_t(3) : i * 2);
+    }
+    if (v.isFloat()) {
+        const double d = v.toDouble();
+        return Value(d == 0 ? 0.3 : d > 0 && d <= 1 ? d / 2 : d * 2);
+    }
+    if (v.isText()) {
+        const std::string &t = v.text();
+        if (!t.empty() && t[0] == '#')
+            return Value(t.rfind("#ff00ff", 0) == 0 ? "#00aa00ff" : "#ff00ffff");
+    }
+    if (v.isSequence() && !v.items().empty()) {
+        ValueList items;
+        for (const Value &item : v.items()) {
+            const std::optional<Value> c = changedValue(path, item);
+            if (!c)
+                return std::nullopt;
+            items.push_back(*c);
+        }
+        return v.isTuple() ? Value::tuple(std::move(items)) : Value::list(std::move(items));
+    }
+    return std::nullopt;
+}
+
+// Settings applied before the sweep so that what a key styles is on show: markers on the
+// lines, edges on the bars and stacks, labels on the bars, colour bars on the heat map.
+const std::map<std::string, std::vector<std::pair<const char *, const char *>>> &kindGiven()
+{
+    static const std::map<std::string, std::vector<std::pair<const char *, const char *>>> m{
+        {"Line2d", {{"markerstyle", R"("o")"}, {"markersize", "8.0"}}},
+        {"line3d", {{"markerstyle", R"("o")"}, {"markersize", "8.0"}}},
+        {"Line2d_fill", {{"lineparm/markerstyle", R"("o")"}, {"lineparm/markersize", "8.0"}}},
+        {"barpatchsets",
+         {{"rect0/barparm/linewidth", "2.0"}, {"rect0/barlabelparm/exist", "true"}}},
+        {"heatmesh", {{"barvis", "true"}, {"annot", "true"}, {"ylabel", R"("count")"}}},
+        {"scatterkde2", {{"ylabel", R"("density")"}}},
+        {"stackpolygon", {{"edgewidth", "2.0"}}},
+    };
+    return m;
+}
+
+// Kinds whose settings dictionary is not applied through the setter at all.
+const std::map<std::string, const char *> &kindsNotSetThroughTheSetter()
+{
+    static const std::map<std::string, const char *> m{
+        {"FigText", "the text editor redraws the text from its own dialog"},
+        {"TextNote", "the text editor redraws the note from its own dialog"},
+    };
+    return m;
+}
+
+// The kind drawn on `f` with its given settings.
+std::shared_ptr<FigArtist> drawKind(KindFigure &f, const std::string &kind)
+{
+    std::shared_ptr<FigArtist> w = kindBuilders().at(kind)(f.figure);
+    // Labels are drawn in a legend.
+    if (plot::Axes *ax = w->ax())
+        ax->legend();
+    if (const auto it = kindGiven().find(kind); it != kindGiven().end()) {
+        Value p = w->plotparm().deepCopy();
+        for (const auto &[path, value] : it->second)
+            *leafOf(p, path) = fromJson(value);
+        w->parmsetter(p);
+    }
+    return w;
+}
+
+struct SweptKey {
+    const char *value; // the changed value (JSON); empty: changedValue()
+    const char *unchangedBecause;
+};
+
+constexpr const char *kLogNormAlone =
+    "switched alone to \"LogNorm\", the limits (0 among them) are refused; the norm editor "
+    "writes the kind with its limits";
+
+// Keys given a value by hand, or that may leave the drawing alone, and why.
+const std::map<std::string, SweptKey> &sweptKeys()
+{
+    // "*:" rows hold for every kind carrying the key.
+    static const std::map<std::string, SweptKey> m{
+        {"*:blloc", {"", "not drawn yet: the colour bar's label is only drawn centred"}},
+        {"QuadContourSetfill:norm/normtype", {"", kLogNormAlone}},
+        {"QuadContourSet:norm/normtype", {"", kLogNormAlone}},
+        {"histmesh:norm/normtype", {"", kLogNormAlone}},
+        {"Hist2d:norm/normtype", {"", kLogNormAlone}},
+        {"quadmesh:norm/normtype", {"", kLogNormAlone}},
+        {"scatterkde2:norm/normtype", {"", kLogNormAlone}},
+        {"QuadContourSetfill:legend", {"", "a label starting with \"_\" stays out of the legend"}},
+        {"QuadContourSet:legend", {"", "a contour set has no legend entry"}},
+        {"Hist2d:legend", {"", "the histogram keeps its own name in the legend"}},
+        {"surface3d:cmap/lut", {"", "not drawn yet: the 3-D surface shades from the full map"}},
+        {"barpatchsets:rect0/barparm/linestyle",
+         {"", "not drawn yet: the bars' edges are drawn solid"}},
+        {"heatmesh:fmt", {R"(".1f")", ""}},
+        {"heatmesh:norm/value/clip", {"", "every value lies within the limits"}},
+        {"QuadContourSetfill:ylctvalue/nbins",
+         {"2", "not drawn yet: the filled contour's bar keeps all its levels as ticks"}},
+        {"QuadContourSetfill:ylocator",
+         {"", "not drawn yet: the filled contour's bar keeps its levels as ticks"}},
+        {"Line2d_fill:fillparm/exist",
+         {"", "read from the drawing: whether the data carry an error band"}},
+        {"scatterkde2:ishc", {"", "kept for the file; the panel does not offer it"}},
+        {"InfLine:drawstyle", {"", "steps between the two ends of a straight line draw the line"}},
+        {"InfLine:markerstyle",
+         {"", "not drawn yet: a vertical reference line is an axis line without markers"}},
+        {"InfLine:markersize", {"", "no marker is drawn on a vertical reference line"}},
+        {"InfLine:markeredgewidth", {"", "no marker is drawn on a vertical reference line"}},
+        {"InfLine:markeredgecolor", {"", "no marker is drawn on a vertical reference line"}},
+        {"InfLine:markerfacecolor", {"", "no marker is drawn on a vertical reference line"}},
+        {"InfLine:fillstyle", {"", "no marker is drawn on a vertical reference line"}},
+    };
+    return m;
+}
+
+} // namespace
+
 class DrawnSettingsTest : public QObject {
     Q_OBJECT
 
@@ -173,6 +665,11 @@ private slots:
     void symmetricalLogLocatorIsBuiltFromItsParameters();
     void threeDLabelFontsAndPadsAreDrawn_data();
     void threeDLabelFontsAndPadsAreDrawn();
+    void everyKindIsSwept();
+    void artistKeyIsDrawn_data();
+    void artistKeyIsDrawn();
+    void statFigureKeyIsDrawn_data();
+    void statFigureKeyIsDrawn();
 };
 
 void DrawnSettingsTest::keyIsDrawn_data()
@@ -562,6 +1059,104 @@ void DrawnSettingsTest::threeDLabelFontsAndPadsAreDrawn()
     else
         store.setyaxisparm("ax0", d);
     QVERIFY(changedPixels(before, plot::renderFigure(figure, 100)) > 0);
+}
+
+void DrawnSettingsTest::everyKindIsSwept()
+{
+    for (const ArtistKind &k : Artistobj::obj())
+        QVERIFY2(kindBuilders().count(k.artisttype),
+                 (k.artisttype + " has no drawing in the sweep").c_str());
+}
+
+void DrawnSettingsTest::artistKeyIsDrawn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("path");
+    for (const ArtistKind &k : Artistobj::obj()) {
+        const auto b = kindBuilders().find(k.artisttype);
+        if (b == kindBuilders().end())
+            continue;
+        KindFigure f;
+        const std::shared_ptr<FigArtist> w = drawKind(f, k.artisttype);
+        std::vector<std::string> paths;
+        if (w->plotparm().isDict())
+            leafPaths(w->plotparm().dict(), "", paths);
+        for (const std::string &p : paths)
+            QTest::newRow((k.artisttype + ":" + p).c_str())
+                << QString::fromStdString(k.artisttype) << QString::fromStdString(p);
+    }
+}
+
+// Each leaf of each kind's settings changed alone, applied through the wrapper's setter: the
+// setter keeps it and the drawing changes, or the table says why it may not.
+void DrawnSettingsTest::artistKeyIsDrawn()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, path);
+    auto swept = sweptKeys().find(kind.toStdString() + ":" + path.toStdString());
+    if (swept == sweptKeys().end())
+        swept = sweptKeys().find("*:" + path.toStdString());
+    KindFigure f;
+    f.w = drawKind(f, kind.toStdString());
+    const QImage before = f.render();
+    const auto notSet = kindsNotSetThroughTheSetter().find(kind.toStdString());
+    Value changed = f.w->plotparm().deepCopy();
+    Value *leaf = leafOf(changed, path.toStdString());
+    std::optional<Value> to;
+    if (swept != sweptKeys().end() && *swept->second.value)
+        to = fromJson(swept->second.value);
+    else
+        to = changedValue(path.toStdString(), *leaf);
+    if (!to && notSet != kindsNotSetThroughTheSetter().end())
+        return;
+    QVERIFY2(to, ("no changed value known for " + leaf->repr()).c_str());
+    *leaf = *to;
+    const bool mayStay = (swept != sweptKeys().end() && *swept->second.unchangedBecause) ||
+                         notSet != kindsNotSetThroughTheSetter().end();
+    try {
+        f.w->parmsetter(changed);
+    } catch (const std::exception &e) {
+        QVERIFY2(mayStay, (to->repr() + " refused: " + e.what()).c_str());
+    }
+    Value kept = f.w->plotparm();
+    const bool stored = sameSetting(*leafOf(kept, path.toStdString()), *to);
+    QVERIFY2(stored || mayStay, ("the setter did not keep " + to->repr()).c_str());
+    const long n = changedPixels(before, f.render());
+    if (mayStay)
+        QCOMPARE(n, 0L);
+    else
+        QVERIFY2(n > 0, ("nothing drawn changed for " + to->repr()).c_str());
+}
+
+void DrawnSettingsTest::statFigureKeyIsDrawn_data()
+{
+    QTest::addColumn<QString>("key");
+    plot::Figure figure(4, 3, 50);
+    sns::Figurestore store(&figure);
+    for (const auto &[k, v] : store.getfigprops())
+        QTest::newRow(k.c_str()) << QString::fromStdString(k);
+}
+
+// The statistical figures keep only figure-level settings; each changed alone is drawn.
+void DrawnSettingsTest::statFigureKeyIsDrawn()
+{
+    QFETCH(QString, key);
+    plot::Figure figure(4, 3, 50);
+    // Diagonal cells, so that both spacings move an axes.
+    figure.add_subplot(2, 2, 1)->plot({0, 1, 2}, {1, 0, 1});
+    figure.add_subplot(2, 2, 4)->plot({0, 1, 2}, {0, 1, 0});
+    sns::Figurestore store(&figure);
+    store.setFigprops(ValueDict{{"suptitle", "Run"}, {"supxlabel", "time"}, {"supylabel", "pA"}});
+    const QImage before = plot::renderFigure(figure, 50);
+    const std::string k = key.toStdString();
+    const Value was = store.getfigprops().at(k);
+    std::optional<Value> to = was.isText() ? Value(was.text() + " 2") : changedValue(k, was);
+    if (k == "facecolor")
+        to = Value("#ffee00ff");
+    QVERIFY(to);
+    store.setFigprops(ValueDict{{k, *to}});
+    QVERIFY2(sameSetting(store.getfigprops().at(k), *to), store.getfigprops().at(k).repr().c_str());
+    QVERIFY(changedPixels(before, plot::renderFigure(figure, 50)) > 0);
 }
 
 QTEST_MAIN(DrawnSettingsTest)
