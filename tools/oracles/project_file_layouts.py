@@ -47,7 +47,9 @@ HEADER_ROWS = ["Name", "Label", "Unit", "dtype"]
 
 
 def node_name(name):
-    """The node a listed name is stored under ("%" and "/" escaped, "." and ".." spelled out)."""
+    """The node a listed name is stored under. Names are used unchanged but for the store's own
+    escapes: "/" (which PyTables refuses) as "%2F", and so "%" as "%25"; "." and ".." spelled
+    out."""
     if name == ".":
         return "%2E"
     if name == "..":
