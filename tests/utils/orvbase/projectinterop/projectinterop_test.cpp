@@ -223,6 +223,28 @@ TEST(Interop, interop_pytables_orvdat_write)
     EXPECT_EQ((*spe->at("frame0"))["roi0"].max(), 2);
 }
 
+// PyTables keeps a "%" in a node name as it stands, where our writer escapes it: such files
+// open whole.
+TEST(Interop, interop_pytables_orvdat_percent)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("theirs.orvdat").toStdString();
+    runPython(std::string(ORVANE_SOURCE_DIR) + "/tools/oracles/write_orvdat.py " + file +
+              " percent");
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.loaddatafolder(file);
+    EXPECT_EQ(model.project().at("Folder1").Data.keys(),
+              (std::vector<std::string>{"Rec 5%", "S%"}));
+    const auto rec = std::get<OrvSamDataPtr>(model.getDataItem("Folder1", "Rec 5%"));
+    EXPECT_EQ((*rec->at("sweep0"))["I 5%"].data().toDoubles(), (std::vector<double>{1, 2}));
+    EXPECT_EQ((*rec->at("sweep0"))["I 5%"].unit(), "pA");
+    const auto spe = std::get<OrvSpeDataPtr>(model.getDataItem("Folder1", "S%"));
+    EXPECT_EQ(spe->frames(), std::vector<std::string>{"f%"});
+    EXPECT_EQ(spe->at("f%")->rois(), std::vector<std::string>{"roi"});
+}
+
 TEST(Interop, interop_pandas_orvtbz)
 {
     QTemporaryDir dir;
