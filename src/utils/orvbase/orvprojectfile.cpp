@@ -226,13 +226,14 @@ std::string ORVModel::savedatafolder(const std::string &file_obj, const std::str
 void ORVModel::loadsampdataitem(const h5::Group &root, const std::string &key,
                                 const std::string &mapFrom, uint64_t mapBase)
 {
-    OrvSamDataPtr rec = readSampleItem(root.group(h5NodeName(key)), m_version, mapFrom, mapBase);
+    OrvSamDataPtr rec =
+        readSampleItem(root.group(h5ChildName(root, key)), m_version, mapFrom, mapBase);
     addDataItem(rec, key);
 }
 
 void ORVModel::loadspedataitem(const h5::Group &root, const std::string &key)
 {
-    OrvSpeDataPtr rec = readSpeItem(root.group(h5NodeName(key)), m_version);
+    OrvSpeDataPtr rec = readSpeItem(root.group(h5ChildName(root, key)), m_version);
     addDataItem(rec, key);
 }
 
@@ -284,7 +285,8 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
     qCDebug(lcOrvModel) << "Datalist:" << names.size() << "items";
     for (const std::string &key : names) {
         try {
-            const std::string tag = root.group(h5NodeName(key)).textAttribute("orvtype", "\x01");
+            const std::string tag =
+                root.group(h5ChildName(root, key)).textAttribute("orvtype", "\x01");
             if (tag == "\x01")
                 throw std::runtime_error("no \"orvtype\"");
             if (tag == OrvSamData::orvtype)

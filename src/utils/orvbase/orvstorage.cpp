@@ -97,6 +97,15 @@ std::string h5RealName(const std::string &node)
     return out;
 }
 
+std::string h5ChildName(const h5::Group &parent, const std::string &name)
+{
+    const std::string node = h5NodeName(name);
+    if (node != name && name.find('/') == std::string::npos && !parent.hasChild(node) &&
+        parent.hasChild(name))
+        return name;
+    return node;
+}
+
 h5::Group createFilteredGroup(h5::Group &parent, const std::string &name)
 {
     h5::Group g = parent.createGroup(h5NodeName(name));
@@ -311,7 +320,7 @@ OrvSamDataPtr readSampleItem(const h5::Group &item, const std::string &version,
             sweepNames.push_back(h5RealName(n));
     for (const std::string &sweepName : sweepNames) {
         const bool old = programVersionNumber(version) < 240;
-        const h5::Group sg = item.group(h5NodeName(sweepName));
+        const h5::Group sg = item.group(h5ChildName(item, sweepName));
         std::vector<std::string> channelNames;
         if (old) {
             for (const std::string &n : sg.children())
@@ -320,7 +329,7 @@ OrvSamDataPtr readSampleItem(const h5::Group &item, const std::string &version,
             channelNames = textList(sg, "channellist");
         ChannelDict channels;
         for (const std::string &chName : channelNames) {
-            const std::string node = h5NodeName(chName);
+            const std::string node = h5ChildName(sg, chName);
             SampleArray data = readSamples(sg.dataset(node), mapFrom, mapBase);
             ValueDict info = dictAttribute(sg, infoName(sg, chName, node));
             channels.set(chName, std::make_shared<OrvChannel>(std::move(data), std::move(info)));
@@ -375,7 +384,7 @@ OrvSpeDataPtr readSpeItem(const h5::Group &item, const std::string &version,
     else
         frameNames = textList(item, "framelist");
     for (const std::string &frameName : frameNames) {
-        const h5::Group fg = item.group(h5NodeName(frameName));
+        const h5::Group fg = item.group(h5ChildName(item, frameName));
         RoiDict rois;
         for (const std::string &node : fg.children()) {
             NdArray image = readNumericArray(fg.dataset(node));

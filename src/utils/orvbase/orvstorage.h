@@ -19,6 +19,9 @@ inline constexpr int64_t kBlosc9Filters = 66569;
 // member's information keep the real names.
 std::string h5NodeName(const std::string &name);
 std::string h5RealName(const std::string &node);
+// The child of `parent` that holds `name`: its escaped node, or, in a file PyTables wrote
+// itself, the name unchanged (a "%" there stands for itself).
+std::string h5ChildName(const h5::Group &parent, const std::string &name);
 
 // A PyTables group with the container's filter setting (blosc level 9).
 h5::Group createFilteredGroup(h5::Group &parent, const std::string &name);
