@@ -1065,6 +1065,12 @@ ResultSheetCommand::ResultSheetCommand(SheetTable *table, const QString &text, O
 {
 }
 
+ResultSheetCommand::ResultSheetCommand(SheetTable *table, const QString &text, Prepare prepare,
+                                       bool fromViewed)
+    : SheetCommand(table, text), m_prepare(std::move(prepare)), m_fromViewed(fromViewed)
+{
+}
+
 std::optional<std::string> ResultSheetCommand::proposal() const
 {
     if (!newsheetname.empty())
@@ -1079,7 +1085,18 @@ void ResultSheetCommand::redo()
     const std::string previous = newsheetname;
     if (!guarded(
             [&] {
-                const NameResult r = m_operation(book());
+                NameResult r;
+                if (m_prepare) {
+                    // A result of millions of rows takes seconds: computed off the GUI
+                    // thread, stored here in one step.
+                    const OrvTbModel::ResultWork work = m_prepare(book());
+                    NamedSheetResult computed;
+                    table->runLong(QObject::tr("Computing the %1 sheet ...").arg(text()),
+                                   [&] { computed = work(); });
+                    r = book().addresult(computed);
+                } else {
+                    r = m_operation(book());
+                }
                 if (r.ok && r.name) {
                     newsheetname = *r.name;
                     // A result named by the counter would get a new name on every redo, and
@@ -1128,36 +1145,43 @@ void ResultSheetCommand::undo()
 
 Rowquerycommand::Rowquerycommand(SheetTable *table, std::string exper)
     : ResultSheetCommand(table, QStringLiteral("Date query"),
-                         [exper = std::move(exper)](OrvTbModel &b) { return b.rowquery(exper); })
+                         Prepare([exper = std::move(exper)](const OrvTbModel &b) {
+                             return b.rowqueryWork(exper);
+                         }),
+                         true)
 {
 }
 
 ValueCountcommand::ValueCountcommand(SheetTable *table, int64_t colindex)
-    : ResultSheetCommand(table, QStringLiteral("Value Count"),
-                         [colindex](OrvTbModel &b) { return b.valuecounts(colindex); })
+    : ResultSheetCommand(
+          table, QStringLiteral("Value Count"),
+          Prepare([colindex](const OrvTbModel &b) { return b.valuecountsWork(colindex); }), true)
 {
 }
 
 Pivotcommand::Pivotcommand(SheetTable *table, Value values, Value index, Value columns,
                            Value aggfunc)
-    : ResultSheetCommand(table, QStringLiteral("Pivot"), [=](OrvTbModel &b) {
-          return b.pivottable(values, index, columns, aggfunc);
-      })
+    : ResultSheetCommand(table, QStringLiteral("Pivot"), Prepare([=](const OrvTbModel &b) {
+                             return b.pivottableWork(values, index, columns, aggfunc);
+                         }),
+                         true)
 {
 }
 
 UnPivotcommand::UnPivotcommand(SheetTable *table, ValueList id_vars,
                                std::optional<ValueList> value_vars, Value var_name,
                                Value value_name)
-    : ResultSheetCommand(table, QStringLiteral("UnPivot"), [=](OrvTbModel &b) {
-          return b.unpivottable(id_vars, value_vars, var_name, value_name);
-      })
+    : ResultSheetCommand(table, QStringLiteral("UnPivot"), Prepare([=](const OrvTbModel &b) {
+                             return b.unpivottableWork(id_vars, value_vars, var_name, value_name);
+                         }),
+                         true)
 {
 }
 
 TimeSumcommand::TimeSumcommand(SheetTable *table, double value)
     : ResultSheetCommand(table, QStringLiteral("timesum"),
-                         [value](OrvTbModel &b) { return b.mergetime(value); })
+                         Prepare([value](const OrvTbModel &b) { return b.mergetimeWork(value); }),
+                         true)
 {
 }
 
@@ -1227,11 +1251,10 @@ Covcommand::Covcommand(SheetTable *table, OrvArrayPtr newItem, std::string newsh
 
 Concatcommand::Concatcommand(SheetTable *table, ValueDict parm)
     : ResultSheetCommand(
-          table, QStringLiteral("Concat"),
-          [this](OrvTbModel &b) {
+          table, QStringLiteral("Concat"), Prepare([this](const OrvTbModel &b) {
               ValueDict p = contactparm; // the stack fills in keys; the kept one stays as given
-              return b.stacksheets(p);
-          },
+              return b.stacksheetsWork(p);
+          }),
           false),
       contactparm(std::move(parm))
 {
@@ -1239,8 +1262,8 @@ Concatcommand::Concatcommand(SheetTable *table, ValueDict parm)
 
 Mergecommand::Mergecommand(SheetTable *table, ValueDict parm)
     : ResultSheetCommand(
-          table, QStringLiteral("Merge"), [this](OrvTbModel &b) { return b.joinsheets(mergeparm); },
-          false),
+          table, QStringLiteral("Merge"),
+          Prepare([this](const OrvTbModel &b) { return b.joinsheetsWork(mergeparm); }), false),
       mergeparm(std::move(parm))
 {
 }

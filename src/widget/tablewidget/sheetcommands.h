@@ -430,6 +430,10 @@ public:
     // `fromViewed`: the result is computed from the viewed sheet, which redo shows first.
     ResultSheetCommand(SheetTable *table, const QString &text, Operation operation,
                        bool fromViewed = true);
+    // A result that takes computing: `prepare` finds its sources, the work it gives runs as
+    // the window's long work, and the sheet is stored afterwards, on this thread.
+    using Prepare = std::function<OrvTbModel::ResultWork(const OrvTbModel &)>;
+    ResultSheetCommand(SheetTable *table, const QString &text, Prepare prepare, bool fromViewed);
     void redo() override;
     void undo() override;
     std::string newsheetname;
@@ -441,6 +445,7 @@ protected:
 
 private:
     Operation m_operation;
+    Prepare m_prepare;
     bool m_fromViewed;
     OrvArrayPtr m_result;
 };
