@@ -473,15 +473,67 @@ std::string Pastecommand::refusal(const OrvArray &sheet, const Frame &block, boo
 }
 
 Pastecommand::Pastecommand(SheetTable *table, Frame newdf, bool combine)
-    : SheetCopyCommand(table, QStringLiteral("paste"),
-                       [newdf = std::move(newdf), combine](OrvArray &s) {
-                           const std::string why = refusal(s, newdf, combine);
-                           if (!why.empty())
-                               return OpResult{false, why};
-                           s.pastedata(newdf, combine);
-                           return OpResult{true};
-                       })
+    : SheetCommand(table, QStringLiteral("paste")), m_block(std::move(newdf)), m_combine(combine)
 {
+}
+
+void Pastecommand::redo()
+{
+    if (!select())
+        return;
+    OrvArray &s = sheet();
+    if (!guarded(
+            [&] {
+                // The sheet is only read meanwhile: the block goes into copies of what it
+                // changes, and the pasted sheet takes the sheet's place in one step here.
+                Frame data = s.data().copy(false);
+                Frame header = s.htinfo().copy(true);
+                std::string why;
+                auto pasted = std::make_shared<OrvArray>();
+                table->runLong(
+                    QObject::tr("Pasting %1 cells ...")
+                        .arg(m_block.rowCount() * m_block.columnCount()),
+                    [&] {
+                        why = refusal(s, m_block, m_combine);
+                        if (!why.empty())
+                            return;
+                        bool newRows = false;
+                        for (size_t r = 0; r < m_block.rowCount() && m_combine && !newRows; ++r)
+                            newRows = !data.index().contains(m_block.index().at(r));
+                        if (newRows) {
+                            // New rows go into every column and the row labels.
+                            data = data.copy(true);
+                        } else {
+                            for (size_t c = 0; c < m_block.columnCount(); ++c)
+                                if (const auto at = data.columns().find(m_block.columns().at(c)))
+                                    data.setColumnAt(*at,
+                                                     std::make_shared<Column>(data.columnAt(*at)));
+                        }
+                        pasted->setData(std::move(data));
+                        pasted->setHtinfo(std::move(header));
+                        pasted->pastedata(m_block, m_combine);
+                    });
+                if (!why.empty())
+                    return OpResult{false, why};
+                m_dataBefore = s.data();
+                m_headerBefore = s.htinfo();
+                s.setData(std::move(pasted->data()));
+                s.setHtinfo(std::move(pasted->htinfo()));
+                return OpResult{true};
+            },
+            {}))
+        return;
+    flag = true;
+    shown();
+}
+
+void Pastecommand::undo()
+{
+    if (!select() || !m_dataBefore || !m_headerBefore)
+        return;
+    sheet().setData(*m_dataBefore);
+    sheet().setHtinfo(*m_headerBefore);
+    shown();
 }
 
 // --- Deletesheetcommand

@@ -166,11 +166,22 @@ public:
 // Pastes a block whose row labels and column letters name the target cells; a column takes
 // what is pasted into it by converting (text into numbers makes it "object"). A block that
 // reaches outside the sheet without `combine` is refused before anything is written.
-class Pastecommand : public SheetCopyCommand {
+// The block is written, off the GUI thread, into copies of the columns it reaches (of every
+// column when it adds rows), which then take their places; undo puts back the columns the
+// sheet gave up and its header, so nothing else of the sheet is copied.
+class Pastecommand : public SheetCommand {
 public:
     Pastecommand(SheetTable *table, frame::Frame newdf, bool combine = false);
     // Why the block cannot be pasted into `sheet`, or empty when it can.
     static std::string refusal(const OrvArray &sheet, const frame::Frame &block, bool combine);
+    void redo() override;
+    void undo() override;
+
+private:
+    frame::Frame m_block;
+    bool m_combine;
+    // The sheet's data and header as the last redo found them (sharing its columns).
+    std::optional<frame::Frame> m_dataBefore, m_headerBefore;
 };
 
 // Deletes a sheet; keeps the sheet object itself (it is out of the workbook meanwhile), so

@@ -507,14 +507,15 @@ void SheetWindowTest::pasteGrowsAndConvertsTheSheet()
     QVERIFY(sheettest::sameSheet(sheet, *original));
 }
 
-// The clipboard text is read into a block off the GUI thread; the block lands as read.
+// The clipboard text is read into a block, and the block written, off the GUI thread; the
+// block lands as read.
 void SheetWindowTest::pasteReadsItsTextAsLongWork()
 {
     auto book = grid(10);
     WatchedWindow w(book.get());
     QApplication::clipboard()->setText("7\t8\n9\t10\n");
     w.actioncontainer["actionPastedata"]->trigger();
-    QCOMPARE(w.longWork, QStringList{"Reading 2 pasted lines ..."});
+    QCOMPARE(w.longWork, (QStringList{"Reading 2 pasted lines ...", "Pasting 4 cells ..."}));
     const Frame &df = book->viewdf()->data();
     QCOMPARE(df.iat(0, 0).toDouble(), 7.0);
     QCOMPARE(df.iat(1, 1).toDouble(), 10.0);
