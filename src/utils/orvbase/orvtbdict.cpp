@@ -154,35 +154,81 @@ void OrvTbModel::setViewdf(OrvArrayPtr sheet)
 
 // --- result sheets -----------------------------------------------------------------------------
 
-NameResult OrvTbModel::rowquery(const std::string &exper)
+NameResult OrvTbModel::addresult(const NamedSheetResult &r)
 {
-    const OrvArrayPtr src = viewdf();
-    const std::string proposed = src->sheetname() + "_" + exper;
-    SheetResult r = src->rowquery(exper);
     if (!r.ok)
         return {false, std::nullopt, r.message};
-    return addsheet(proposed, r.sheet);
+    return addsheet(r.name, r.sheet);
+}
+
+namespace {
+
+NamedSheetResult named(SheetResult r, std::string name)
+{
+    return {r.ok, std::move(r.sheet), std::move(name), std::move(r.message)};
+}
+
+} // namespace
+
+// Each work holds its source sheet itself: it stays whole while the work runs, whatever
+// happens to the workbook's names meanwhile.
+OrvTbModel::ResultWork OrvTbModel::rowqueryWork(const std::string &exper) const
+{
+    return [src = viewdf(), exper] {
+        return named(src->rowquery(exper), src->sheetname() + "_" + exper);
+    };
+}
+
+OrvTbModel::ResultWork OrvTbModel::valuecountsWork(int64_t colindex) const
+{
+    return [src = viewdf(), colindex] {
+        SheetResult r = src->valuecounts(colindex);
+        if (!r.ok)
+            return named(std::move(r), {});
+        return named(std::move(r),
+                     src->sheetname() + "_col" + src->mapindextocol(colindex) + "_counts");
+    };
+}
+
+OrvTbModel::ResultWork OrvTbModel::pivottableWork(const Value &values, const Value &index,
+                                                  const Value &columns, const Value &aggfunc) const
+{
+    return [src = viewdf(), values, index, columns, aggfunc] {
+        return named(src->pivottable(values, index, columns, aggfunc), src->sheetname() + "_pivot");
+    };
+}
+
+OrvTbModel::ResultWork OrvTbModel::unpivottableWork(const ValueList &id_vars,
+                                                    const std::optional<ValueList> &value_vars,
+                                                    const Value &var_name, const Value &value_name,
+                                                    const Value &col_level, bool ignore_index) const
+{
+    return [src = viewdf(), id_vars, value_vars, var_name, value_name, col_level, ignore_index] {
+        return named(
+            src->unpivottable(id_vars, value_vars, var_name, value_name, col_level, ignore_index),
+            src->sheetname() + "_unpivot");
+    };
+}
+
+OrvTbModel::ResultWork OrvTbModel::mergetimeWork(double value) const
+{
+    return [src = viewdf(), value] { return src->mergetime(value); };
+}
+
+NameResult OrvTbModel::rowquery(const std::string &exper)
+{
+    return addresult(rowqueryWork(exper)());
 }
 
 NameResult OrvTbModel::valuecounts(int64_t colindex)
 {
-    const OrvArrayPtr src = viewdf();
-    SheetResult r = src->valuecounts(colindex);
-    if (!r.ok)
-        return {false, std::nullopt, r.message};
-    const std::string proposed =
-        src->sheetname() + "_col" + src->mapindextocol(colindex) + "_counts";
-    return addsheet(proposed, r.sheet);
+    return addresult(valuecountsWork(colindex)());
 }
 
 NameResult OrvTbModel::pivottable(const Value &values, const Value &index, const Value &columns,
                                   const Value &aggfunc)
 {
-    const OrvArrayPtr src = viewdf();
-    SheetResult r = src->pivottable(values, index, columns, aggfunc);
-    if (!r.ok)
-        return {false, std::nullopt, r.message};
-    return addsheet(src->sheetname() + "_pivot", r.sheet);
+    return addresult(pivottableWork(values, index, columns, aggfunc)());
 }
 
 NameResult OrvTbModel::unpivottable(const ValueList &id_vars,
@@ -190,20 +236,13 @@ NameResult OrvTbModel::unpivottable(const ValueList &id_vars,
                                     const Value &var_name, const Value &value_name,
                                     const Value &col_level, bool ignore_index)
 {
-    const OrvArrayPtr src = viewdf();
-    SheetResult r =
-        src->unpivottable(id_vars, value_vars, var_name, value_name, col_level, ignore_index);
-    if (!r.ok)
-        return {false, std::nullopt, r.message};
-    return addsheet(src->sheetname() + "_unpivot", r.sheet);
+    return addresult(
+        unpivottableWork(id_vars, value_vars, var_name, value_name, col_level, ignore_index)());
 }
 
 NameResult OrvTbModel::mergetime(double value)
 {
-    NamedSheetResult r = viewdf()->mergetime(value);
-    if (!r.ok)
-        return {false, std::nullopt, r.message};
-    return addsheet(r.name, r.sheet);
+    return addresult(mergetimeWork(value)());
 }
 
 // --- writers -----------------------------------------------------------------------------------
@@ -591,7 +630,7 @@ Frame indexIntoColumns(Frame f)
 
 } // namespace
 
-NameResult OrvTbModel::stacksheets(ValueDict &parm)
+OrvTbModel::ResultWork OrvTbModel::stacksheetsWork(ValueDict &parm) const
 {
     const Value sheetlist = requiredKey(parm, "sheetlist");
     const Value colindex = requiredKey(parm, "colindex");
@@ -602,53 +641,58 @@ NameResult OrvTbModel::stacksheets(ValueDict &parm)
     std::vector<std::string> names;
     for (const Value &n : asList(sheetlist))
         names.push_back(labelText(n));
-    const bool byName = colindex.isText() && colindex.text() == "Name";
-    std::vector<Frame> copies;
-    for (const auto &n : names) {
-        const OrvArrayPtr &sheet = at(n);
-        Frame copy = sheet->data().copy(true);
-        copies.push_back(byName ? relabelByNames(std::move(copy), *sheet) : std::move(copy));
-    }
+    std::vector<OrvArrayPtr> sheets;
+    for (const auto &n : names)
+        sheets.push_back(at(n));
     frame::ConcatOptions options;
     options.join = labelText(join);
     options.ignoreIndex = ignoreIndex.toBool();
-    Frame result;
-    if (axis.isNumber() && axis.toInt() == 0) {
-        options.axis = 0;
-        options.keys = asList(parm.at("keys"));
-        result = frame::concat(copies, options);
-        if (!parm.at("keys").isNone())
-            result = indexIntoColumns(std::move(result));
-    } else {
-        options.axis = 1;
-        if (options.ignoreIndex)
-            for (auto &c : copies)
-                c.resetIndex();
-        if (parm.at("keys").isNone())
-            parm.set("keys", sheetlist);
-        options.keys = asList(parm.at("keys"));
-        result = joinedLabels(frame::concat(copies, options));
-    }
-    auto sheet = std::make_shared<OrvArray>(result, generatedHeader(result));
+    const bool rows = axis.isNumber() && axis.toInt() == 0;
+    options.axis = rows ? 0 : 1;
+    if (!rows && parm.at("keys").isNone())
+        parm.set("keys", sheetlist);
+    options.keys = asList(parm.at("keys"));
+    const bool keyed = !parm.at("keys").isNone();
     std::string proposed = "concated";
     for (size_t i = 0; i < names.size(); ++i)
         proposed += (i ? "_" : "") + names[i];
-    return addsheet(proposed, sheet);
+    const bool byName = colindex.isText() && colindex.text() == "Name";
+    return [sheets = std::move(sheets), options = std::move(options), rows, keyed, byName,
+            proposed = std::move(proposed)] {
+        std::vector<Frame> copies;
+        for (const OrvArrayPtr &sheet : sheets) {
+            Frame copy = sheet->data().copy(true);
+            copies.push_back(byName ? relabelByNames(std::move(copy), *sheet) : std::move(copy));
+        }
+        Frame result;
+        if (rows) {
+            result = frame::concat(copies, options);
+            if (keyed)
+                result = indexIntoColumns(std::move(result));
+        } else {
+            if (options.ignoreIndex)
+                for (auto &c : copies)
+                    c.resetIndex();
+            result = joinedLabels(frame::concat(copies, options));
+        }
+        auto sheet = std::make_shared<OrvArray>(result, generatedHeader(result));
+        return NamedSheetResult{true, std::move(sheet), proposed};
+    };
 }
 
-NameResult OrvTbModel::joinsheets(const ValueDict &parm)
+NameResult OrvTbModel::stacksheets(ValueDict &parm)
+{
+    return addresult(stacksheetsWork(parm)());
+}
+
+OrvTbModel::ResultWork OrvTbModel::joinsheetsWork(const ValueDict &parm) const
 {
     const std::string left = labelText(requiredKey(parm, "left"));
     const std::string right = labelText(requiredKey(parm, "right"));
-    const OrvArrayPtr &ls = at(left);
-    const OrvArrayPtr &rs = at(right);
-    Frame lcopy = ls->data().copy(true);
-    Frame rcopy = rs->data().copy(true);
+    OrvArrayPtr ls = at(left);
+    OrvArrayPtr rs = at(right);
     const Value colindex = requiredKey(parm, "colindex");
-    if (colindex.isText() && colindex.text() == "Name") {
-        lcopy = relabelByNames(std::move(lcopy), *ls);
-        rcopy = relabelByNames(std::move(rcopy), *rs);
-    }
+    const bool byName = colindex.isText() && colindex.text() == "Name";
     frame::MergeOptions options;
     for (const auto &[key, v] : parm) {
         if (key == "left" || key == "right" || key == "colindex")
@@ -677,9 +721,23 @@ NameResult OrvTbModel::joinsheets(const ValueDict &parm)
         } else
             throw std::invalid_argument("merge() got an unexpected keyword argument '" + key + "'");
     }
-    const Frame result = frame::merge(lcopy, rcopy, options);
-    auto sheet = std::make_shared<OrvArray>(result, generatedHeader(result));
-    return addsheet("mergeded_" + left + "_" + right, sheet);
+    return [ls = std::move(ls), rs = std::move(rs), byName, options = std::move(options),
+            name = "mergeded_" + left + "_" + right] {
+        Frame lcopy = ls->data().copy(true);
+        Frame rcopy = rs->data().copy(true);
+        if (byName) {
+            lcopy = relabelByNames(std::move(lcopy), *ls);
+            rcopy = relabelByNames(std::move(rcopy), *rs);
+        }
+        const Frame result = frame::merge(lcopy, rcopy, options);
+        auto sheet = std::make_shared<OrvArray>(result, generatedHeader(result));
+        return NamedSheetResult{true, std::move(sheet), name};
+    };
+}
+
+NameResult OrvTbModel::joinsheets(const ValueDict &parm)
+{
+    return addresult(joinsheetsWork(parm)());
 }
 
 } // namespace orvane

@@ -5,6 +5,7 @@
 
 #include <QLoggingCategory>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,6 +96,24 @@ public:
     // --- several sheets into one
     NameResult stacksheets(ValueDict &parm);
     NameResult joinsheets(const ValueDict &parm);
+
+    // --- the same in two steps, so that the computing can leave the GUI thread: each *Work()
+    // finds its source sheets now (throwing as the one-step form does) and gives the work,
+    // which reads only those sheets and changes nothing; addresult() stores its sheet.
+    using ResultWork = std::function<NamedSheetResult()>;
+    ResultWork rowqueryWork(const std::string &exper) const;
+    ResultWork valuecountsWork(int64_t colindex) const;
+    ResultWork pivottableWork(const Value &values, const Value &index, const Value &columns,
+                              const Value &aggfunc) const;
+    ResultWork unpivottableWork(const ValueList &id_vars = {},
+                                const std::optional<ValueList> &value_vars = {},
+                                const Value &var_name = {}, const Value &value_name = "value",
+                                const Value &col_level = {}, bool ignore_index = true) const;
+    ResultWork mergetimeWork(double value) const;
+    // Fills in `parm`'s keys as stacksheets() does.
+    ResultWork stacksheetsWork(ValueDict &parm) const;
+    ResultWork joinsheetsWork(const ValueDict &parm) const;
+    NameResult addresult(const NamedSheetResult &r);
 
     std::optional<std::string> currentdataindex;
     GeneItem nextsheetname{"Sheet"};

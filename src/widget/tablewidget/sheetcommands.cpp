@@ -473,15 +473,67 @@ std::string Pastecommand::refusal(const OrvArray &sheet, const Frame &block, boo
 }
 
 Pastecommand::Pastecommand(SheetTable *table, Frame newdf, bool combine)
-    : SheetCopyCommand(table, QStringLiteral("paste"),
-                       [newdf = std::move(newdf), combine](OrvArray &s) {
-                           const std::string why = refusal(s, newdf, combine);
-                           if (!why.empty())
-                               return OpResult{false, why};
-                           s.pastedata(newdf, combine);
-                           return OpResult{true};
-                       })
+    : SheetCommand(table, QStringLiteral("paste")), m_block(std::move(newdf)), m_combine(combine)
 {
+}
+
+void Pastecommand::redo()
+{
+    if (!select())
+        return;
+    OrvArray &s = sheet();
+    if (!guarded(
+            [&] {
+                // The sheet is only read meanwhile: the block goes into copies of what it
+                // changes, and the pasted sheet takes the sheet's place in one step here.
+                Frame data = s.data().copy(false);
+                Frame header = s.htinfo().copy(true);
+                std::string why;
+                auto pasted = std::make_shared<OrvArray>();
+                table->runLong(
+                    QObject::tr("Pasting %1 cells ...")
+                        .arg(m_block.rowCount() * m_block.columnCount()),
+                    [&] {
+                        why = refusal(s, m_block, m_combine);
+                        if (!why.empty())
+                            return;
+                        bool newRows = false;
+                        for (size_t r = 0; r < m_block.rowCount() && m_combine && !newRows; ++r)
+                            newRows = !data.index().contains(m_block.index().at(r));
+                        if (newRows) {
+                            // New rows go into every column and the row labels.
+                            data = data.copy(true);
+                        } else {
+                            for (size_t c = 0; c < m_block.columnCount(); ++c)
+                                if (const auto at = data.columns().find(m_block.columns().at(c)))
+                                    data.setColumnAt(*at,
+                                                     std::make_shared<Column>(data.columnAt(*at)));
+                        }
+                        pasted->setData(std::move(data));
+                        pasted->setHtinfo(std::move(header));
+                        pasted->pastedata(m_block, m_combine);
+                    });
+                if (!why.empty())
+                    return OpResult{false, why};
+                m_dataBefore = s.data();
+                m_headerBefore = s.htinfo();
+                s.setData(std::move(pasted->data()));
+                s.setHtinfo(std::move(pasted->htinfo()));
+                return OpResult{true};
+            },
+            {}))
+        return;
+    flag = true;
+    shown();
+}
+
+void Pastecommand::undo()
+{
+    if (!select() || !m_dataBefore || !m_headerBefore)
+        return;
+    sheet().setData(*m_dataBefore);
+    sheet().setHtinfo(*m_headerBefore);
+    shown();
 }
 
 // --- Deletesheetcommand
@@ -1065,6 +1117,12 @@ ResultSheetCommand::ResultSheetCommand(SheetTable *table, const QString &text, O
 {
 }
 
+ResultSheetCommand::ResultSheetCommand(SheetTable *table, const QString &text, Prepare prepare,
+                                       bool fromViewed)
+    : SheetCommand(table, text), m_prepare(std::move(prepare)), m_fromViewed(fromViewed)
+{
+}
+
 std::optional<std::string> ResultSheetCommand::proposal() const
 {
     if (!newsheetname.empty())
@@ -1079,7 +1137,18 @@ void ResultSheetCommand::redo()
     const std::string previous = newsheetname;
     if (!guarded(
             [&] {
-                const NameResult r = m_operation(book());
+                NameResult r;
+                if (m_prepare) {
+                    // A result of millions of rows takes seconds: computed off the GUI
+                    // thread, stored here in one step.
+                    const OrvTbModel::ResultWork work = m_prepare(book());
+                    NamedSheetResult computed;
+                    table->runLong(QObject::tr("Computing the %1 sheet ...").arg(text()),
+                                   [&] { computed = work(); });
+                    r = book().addresult(computed);
+                } else {
+                    r = m_operation(book());
+                }
                 if (r.ok && r.name) {
                     newsheetname = *r.name;
                     // A result named by the counter would get a new name on every redo, and
@@ -1128,36 +1197,43 @@ void ResultSheetCommand::undo()
 
 Rowquerycommand::Rowquerycommand(SheetTable *table, std::string exper)
     : ResultSheetCommand(table, QStringLiteral("Date query"),
-                         [exper = std::move(exper)](OrvTbModel &b) { return b.rowquery(exper); })
+                         Prepare([exper = std::move(exper)](const OrvTbModel &b) {
+                             return b.rowqueryWork(exper);
+                         }),
+                         true)
 {
 }
 
 ValueCountcommand::ValueCountcommand(SheetTable *table, int64_t colindex)
-    : ResultSheetCommand(table, QStringLiteral("Value Count"),
-                         [colindex](OrvTbModel &b) { return b.valuecounts(colindex); })
+    : ResultSheetCommand(
+          table, QStringLiteral("Value Count"),
+          Prepare([colindex](const OrvTbModel &b) { return b.valuecountsWork(colindex); }), true)
 {
 }
 
 Pivotcommand::Pivotcommand(SheetTable *table, Value values, Value index, Value columns,
                            Value aggfunc)
-    : ResultSheetCommand(table, QStringLiteral("Pivot"), [=](OrvTbModel &b) {
-          return b.pivottable(values, index, columns, aggfunc);
-      })
+    : ResultSheetCommand(table, QStringLiteral("Pivot"), Prepare([=](const OrvTbModel &b) {
+                             return b.pivottableWork(values, index, columns, aggfunc);
+                         }),
+                         true)
 {
 }
 
 UnPivotcommand::UnPivotcommand(SheetTable *table, ValueList id_vars,
                                std::optional<ValueList> value_vars, Value var_name,
                                Value value_name)
-    : ResultSheetCommand(table, QStringLiteral("UnPivot"), [=](OrvTbModel &b) {
-          return b.unpivottable(id_vars, value_vars, var_name, value_name);
-      })
+    : ResultSheetCommand(table, QStringLiteral("UnPivot"), Prepare([=](const OrvTbModel &b) {
+                             return b.unpivottableWork(id_vars, value_vars, var_name, value_name);
+                         }),
+                         true)
 {
 }
 
 TimeSumcommand::TimeSumcommand(SheetTable *table, double value)
     : ResultSheetCommand(table, QStringLiteral("timesum"),
-                         [value](OrvTbModel &b) { return b.mergetime(value); })
+                         Prepare([value](const OrvTbModel &b) { return b.mergetimeWork(value); }),
+                         true)
 {
 }
 
@@ -1227,11 +1303,10 @@ Covcommand::Covcommand(SheetTable *table, OrvArrayPtr newItem, std::string newsh
 
 Concatcommand::Concatcommand(SheetTable *table, ValueDict parm)
     : ResultSheetCommand(
-          table, QStringLiteral("Concat"),
-          [this](OrvTbModel &b) {
+          table, QStringLiteral("Concat"), Prepare([this](const OrvTbModel &b) {
               ValueDict p = contactparm; // the stack fills in keys; the kept one stays as given
-              return b.stacksheets(p);
-          },
+              return b.stacksheetsWork(p);
+          }),
           false),
       contactparm(std::move(parm))
 {
@@ -1239,8 +1314,8 @@ Concatcommand::Concatcommand(SheetTable *table, ValueDict parm)
 
 Mergecommand::Mergecommand(SheetTable *table, ValueDict parm)
     : ResultSheetCommand(
-          table, QStringLiteral("Merge"), [this](OrvTbModel &b) { return b.joinsheets(mergeparm); },
-          false),
+          table, QStringLiteral("Merge"),
+          Prepare([this](const OrvTbModel &b) { return b.joinsheetsWork(mergeparm); }), false),
       mergeparm(std::move(parm))
 {
 }

@@ -166,11 +166,22 @@ public:
 // Pastes a block whose row labels and column letters name the target cells; a column takes
 // what is pasted into it by converting (text into numbers makes it "object"). A block that
 // reaches outside the sheet without `combine` is refused before anything is written.
-class Pastecommand : public SheetCopyCommand {
+// The block is written, off the GUI thread, into copies of the columns it reaches (of every
+// column when it adds rows), which then take their places; undo puts back the columns the
+// sheet gave up and its header, so nothing else of the sheet is copied.
+class Pastecommand : public SheetCommand {
 public:
     Pastecommand(SheetTable *table, frame::Frame newdf, bool combine = false);
     // Why the block cannot be pasted into `sheet`, or empty when it can.
     static std::string refusal(const OrvArray &sheet, const frame::Frame &block, bool combine);
+    void redo() override;
+    void undo() override;
+
+private:
+    frame::Frame m_block;
+    bool m_combine;
+    // The sheet's data and header as the last redo found them (sharing its columns).
+    std::optional<frame::Frame> m_dataBefore, m_headerBefore;
 };
 
 // Deletes a sheet; keeps the sheet object itself (it is out of the workbook meanwhile), so
@@ -430,6 +441,10 @@ public:
     // `fromViewed`: the result is computed from the viewed sheet, which redo shows first.
     ResultSheetCommand(SheetTable *table, const QString &text, Operation operation,
                        bool fromViewed = true);
+    // A result that takes computing: `prepare` finds its sources, the work it gives runs as
+    // the window's long work, and the sheet is stored afterwards, on this thread.
+    using Prepare = std::function<OrvTbModel::ResultWork(const OrvTbModel &)>;
+    ResultSheetCommand(SheetTable *table, const QString &text, Prepare prepare, bool fromViewed);
     void redo() override;
     void undo() override;
     std::string newsheetname;
@@ -441,6 +456,7 @@ protected:
 
 private:
     Operation m_operation;
+    Prepare m_prepare;
     bool m_fromViewed;
     OrvArrayPtr m_result;
 };

@@ -49,6 +49,7 @@ private slots:
     void failingCommandsAreNeverKept();
     void pasteRefusesBlocksThatDoNotFit();
     void pasteAppliesAndUndoes();
+    void pasteCopiesOnlyTheColumnsItReaches();
     void copyingCommandsRoundTrip();
     void typeChangeKeepsOnlyItsColumn();
     void undoBringsTheEditedSheetBack();
@@ -227,6 +228,37 @@ void SheetCommandsTest::pasteAppliesAndUndoes()
     const OrvArrayPtr after = t.book->viewdf()->deepCopy();
     stack.undo();
     QVERIFY_SAME(*t.book->viewdf(), *before);
+    stack.redo();
+    QVERIFY_SAME(*t.book->viewdf(), *after);
+}
+
+// The block goes into a copy of the column it reaches; the other columns stay the sheet's
+// own storage, and undo gives the sheet back the very column it gave up. An edit of a column
+// the paste left alone, undone first, leaves the paste's undo sound.
+void SheetCommandsTest::pasteCopiesOnlyTheColumnsItReaches()
+{
+    FakeTable t(bookOf(mixed()));
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    const std::shared_ptr<Column> x = t.book->viewdata().columnPtr(0);
+    const std::shared_ptr<Column> n = t.book->viewdata().columnPtr(1);
+    QUndoStack stack;
+    stack.push(new Pastecommand(&t,
+                                Frame({Column::float64({7})}, frame::Index::texts({"A"}),
+                                      frame::Index(std::vector<int64_t>{1})),
+                                false));
+    QCOMPARE(t.book->viewdata().iat(1, 0), Value(7.0));
+    QVERIFY(t.book->viewdata().columnPtr(0) != x);
+    QVERIFY(std::isnan(x->get(1).toDouble())); // the column given up is as it was
+    QVERIFY(t.book->viewdata().columnPtr(1) == n);
+    stack.push(new Edittablevaluecommand(
+        &t, SheetEdit{Value(int64_t(30)), Value(int64_t(5)), 0, 1, "data"}));
+    const OrvArrayPtr after = t.book->viewdf()->deepCopy();
+    stack.undo();
+    stack.undo();
+    QVERIFY_SAME(*t.book->viewdf(), *before);
+    QVERIFY(t.book->viewdata().columnPtr(0) == x);
+    QVERIFY(t.book->viewdata().columnPtr(1) == n);
+    stack.redo();
     stack.redo();
     QVERIFY_SAME(*t.book->viewdf(), *after);
 }

@@ -87,6 +87,85 @@ public:
     QStringList longWork;
 };
 
+// Events of two signals in Sheet1 (signalLabel, Current, Time) and a label per signal in
+// Sheet2: enough for every result sheet the window computes.
+std::unique_ptr<OrvTbModel> eventBook()
+{
+    auto book = sheettest::bookOf(
+        Frame::fromColumns({{Value("signalLabel"), Column::int64({1, 1, 1, 2, 2, 2, 2})},
+                            {Value("Current"), Column::float64({0.5, 2, 3, 1, 4, 0.1, 2.5})},
+                            {Value("Time"), Column::float64({1, 2, 3, 4, 5, 6, 7})}}));
+    book->addsheet(std::string("Sheet2"), std::make_shared<OrvArray>(Frame::fromColumns(
+                                              {{Value("signalLabel"), Column::int64({1, 2})},
+                                               {Value("w"), Column::object({"p", "q"})}})));
+    book->updateViewsheet("Sheet1");
+    return book;
+}
+
+ValueDict stackParm()
+{
+    ValueDict p;
+    p.set("sheetlist", Value(ValueList{Value("Sheet1"), Value("Sheet2")}));
+    p.set("colindex", Value("Name"));
+    p.set("ignore_index", Value(true));
+    p.set("axis", Value(int64_t(1)));
+    p.set("join", Value("outer"));
+    p.set("keys", Value());
+    return p;
+}
+
+ValueDict joinParm()
+{
+    ValueDict p;
+    p.set("left", Value("Sheet1"));
+    p.set("right", Value("Sheet2"));
+    p.set("colindex", Value("Name"));
+    p.set("how", Value("left"));
+    p.set("on", Value(ValueList{Value("signalLabel")}));
+    p.set("suffixes", Value(ValueList{Value("_x"), Value("_y")}));
+    return p;
+}
+
+// Each result-sheet command, and the workbook operation that adds the same sheet in one step.
+SheetCommand *resultCommand(const QString &kind, SheetTable *t)
+{
+    if (kind == "query")
+        return new Rowquerycommand(t, "B > 1");
+    if (kind == "counts")
+        return new ValueCountcommand(t, 0);
+    if (kind == "pivot")
+        return new Pivotcommand(t, ValueList{"Current"}, ValueList{"signalLabel"}, ValueList{},
+                                Value("sum"));
+    if (kind == "melt")
+        return new UnPivotcommand(t, ValueList{"signalLabel"}, std::nullopt, Value(),
+                                  Value("value"));
+    if (kind == "time sums")
+        return new TimeSumcommand(t, 1.0);
+    if (kind == "stack")
+        return new Concatcommand(t, stackParm());
+    return new Mergecommand(t, joinParm());
+}
+
+NameResult addedInOneStep(const QString &kind, OrvTbModel &b)
+{
+    if (kind == "query")
+        return b.rowquery("B > 1");
+    if (kind == "counts")
+        return b.valuecounts(0);
+    if (kind == "pivot")
+        return b.pivottable(ValueList{"Current"}, ValueList{"signalLabel"}, ValueList{},
+                            Value("sum"));
+    if (kind == "melt")
+        return b.unpivottable(ValueList{"signalLabel"}, std::nullopt, Value(), Value("value"));
+    if (kind == "time sums")
+        return b.mergetime(1.0);
+    if (kind == "stack") {
+        ValueDict p = stackParm();
+        return b.stacksheets(p);
+    }
+    return b.joinsheets(joinParm());
+}
+
 } // namespace
 
 class SheetWindowTest : public QObject {
@@ -104,6 +183,10 @@ private slots:
     void copyWritesItsTextAsLongWork();
     void statisticsRunAsLongWork_data();
     void statisticsRunAsLongWork();
+    void resultSheetsComputeAsLongWork_data();
+    void resultSheetsComputeAsLongWork();
+    void aResultThatFailsOffTheGuiThreadFailsItsCommand_data();
+    void aResultThatFailsOffTheGuiThreadFailsItsCommand();
     void pastedTextIsReadAsPandasReadsIt();
     void pasteGrowsAndConvertsTheSheet();
     void pasteReadsItsTextAsLongWork();
@@ -248,6 +331,95 @@ void SheetWindowTest::statisticsRunAsLongWork()
     }
 }
 
+// A result sheet is computed off the GUI thread and stored afterwards: the same sheet,
+// under the same name, as the workbook adds in one step; undo takes it away and redo
+// computes it again into the very sheet object the first redo stored.
+void SheetWindowTest::resultSheetsComputeAsLongWork_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("work");
+    QTest::newRow("query") << "query"
+                           << "Computing the Date query sheet ...";
+    QTest::newRow("value counts") << "counts"
+                                  << "Computing the Value Count sheet ...";
+    QTest::newRow("pivot") << "pivot"
+                           << "Computing the Pivot sheet ...";
+    QTest::newRow("melt") << "melt"
+                          << "Computing the UnPivot sheet ...";
+    QTest::newRow("time sums") << "time sums"
+                               << "Computing the timesum sheet ...";
+    QTest::newRow("stack side by side") << "stack"
+                                        << "Computing the Concat sheet ...";
+    QTest::newRow("join") << "join"
+                          << "Computing the Merge sheet ...";
+}
+
+void SheetWindowTest::resultSheetsComputeAsLongWork()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, work);
+    auto expected = eventBook();
+    const NameResult want = addedInOneStep(kind, *expected);
+    QVERIFY2(want.ok && want.name, want.message.c_str());
+    const OrvArray &wanted = *expected->at(*want.name);
+
+    auto book = eventBook();
+    WatchedWindow w(book.get());
+    w.undoStack->push(resultCommand(kind, &w));
+    QVERIFY2(m_asker.messages.isEmpty(), qPrintable(m_asker.messages.join("; ")));
+    QCOMPARE(w.longWork, QStringList{work});
+    QCOMPARE(book->datalist(), expected->datalist());
+    QCOMPARE(book->currentdataindex, want.name);
+    const OrvArrayPtr stored = book->at(*want.name);
+    QVERIFY(sheettest::sameSheet(*stored, wanted));
+    QCOMPARE(stored->sheetname(), *want.name);
+    QVERIFY(w.isEnabled());
+
+    w.undoStack->undo();
+    QCOMPARE(book->datalist(), (std::vector<std::string>{"Sheet1", "Sheet2"}));
+    w.undoStack->redo();
+    QCOMPARE(w.longWork, (QStringList{work, work}));
+    QCOMPARE(book->datalist(), expected->datalist());
+    QCOMPARE(book->at(*want.name), stored);
+    QVERIFY(sheettest::sameSheet(*stored, wanted));
+}
+
+// A failure the computing reports, or throws on the worker, reaches the command here: it is
+// told, dropped from the history, and the workbook is as it was.
+void SheetWindowTest::aResultThatFailsOffTheGuiThreadFailsItsCommand_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("reported: a query that does not parse") << "query"
+                                                           << "Date query: ";
+    QTest::newRow("thrown: time sums of a sheet without events")
+        << "time sums"
+        << "timesum: No objects to concatenate";
+}
+
+void SheetWindowTest::aResultThatFailsOffTheGuiThreadFailsItsCommand()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    auto book = eventBook();
+    WatchedWindow w(book.get());
+    SheetCommand *command = nullptr;
+    if (kind == "query") {
+        command = new Rowquerycommand(&w, "B >");
+    } else {
+        w.setselect(1); // Sheet2: one row per signal, no events to sum
+        command = new TimeSumcommand(&w, 1.0);
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+    w.undoStack->push(command);
+    QCOMPARE(w.longWork.size(), 1);
+    QCOMPARE(m_asker.messages.size(), 1);
+    QVERIFY2(m_asker.messages[0].startsWith(why), qPrintable(m_asker.messages[0]));
+    QCOMPARE(w.undoStack->count(), 0);
+    QCOMPARE(book->datalist(), (std::vector<std::string>{"Sheet1", "Sheet2"}));
+    QVERIFY(w.isEnabled());
+}
+
 // The fixture is pandas.read_clipboard(header=None) over the same texts
 // (tools/oracles/sheet_clipboard.py).
 void SheetWindowTest::pastedTextIsReadAsPandasReadsIt()
@@ -335,14 +507,15 @@ void SheetWindowTest::pasteGrowsAndConvertsTheSheet()
     QVERIFY(sheettest::sameSheet(sheet, *original));
 }
 
-// The clipboard text is read into a block off the GUI thread; the block lands as read.
+// The clipboard text is read into a block, and the block written, off the GUI thread; the
+// block lands as read.
 void SheetWindowTest::pasteReadsItsTextAsLongWork()
 {
     auto book = grid(10);
     WatchedWindow w(book.get());
     QApplication::clipboard()->setText("7\t8\n9\t10\n");
     w.actioncontainer["actionPastedata"]->trigger();
-    QCOMPARE(w.longWork, QStringList{"Reading 2 pasted lines ..."});
+    QCOMPARE(w.longWork, (QStringList{"Reading 2 pasted lines ...", "Pasting 4 cells ..."}));
     const Frame &df = book->viewdf()->data();
     QCOMPARE(df.iat(0, 0).toDouble(), 7.0);
     QCOMPARE(df.iat(1, 1).toDouble(), 10.0);
