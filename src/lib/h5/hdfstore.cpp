@@ -712,6 +712,16 @@ struct Reader {
         return out;
     }
 
+    // The dtype an empty block or series names in its "value_type".
+    static DType namedDType(const std::string &valueType, const std::string &what)
+    {
+        try {
+            return frame::parseDType(valueType);
+        } catch (const std::exception &) {
+            throw Error(what + " has the unknown dtype '" + valueType + "'");
+        }
+    }
+
     Index index(const Group &g, const std::string &key) const
     {
         const std::string variety = g.textAttribute(key + "_variety");
@@ -804,12 +814,7 @@ struct Reader {
         std::vector<Column> out;
         if (d.hasAttribute("shape")) {
             const std::vector<int64_t> shape = emptyShape(d);
-            DType t;
-            try {
-                t = frame::parseDType(valueType);
-            } catch (const std::exception &) {
-                throw Error(what + " has the unknown dtype '" + valueType + "'");
-            }
+            const DType t = namedDType(valueType, what);
             if (shape.size() != 2 || size_t(shape[0]) != k || rows != 0)
                 throw Error(what + " does not match its items and rows");
             for (size_t j = 0; j < k; ++j)
@@ -918,12 +923,7 @@ struct Reader {
             throw Error(what + " holds time-zone aware dates, which this store does not read");
         if (d.hasAttribute("shape")) {
             const std::vector<int64_t> shape = emptyShape(d);
-            DType t;
-            try {
-                t = frame::parseDType(valueType);
-            } catch (const std::exception &) {
-                throw Error(what + " has the unknown dtype '" + valueType + "'");
-            }
+            const DType t = namedDType(valueType, what);
             if (shape.size() != 1 || rows != 0)
                 throw Error(what + " does not match its " + std::to_string(rows) + " rows");
             return Column(t, 0);
