@@ -1,7 +1,9 @@
 // The sheet window on a long workbook (default 1e7 rows x 17 float64 columns): opening to the
 // first page drawn, a page change and a scroll step as frames, and the sort command with its
 // undo on the whole sheet, with the peak memory, and a copy of 5e6 cells to the clipboard with
-// the longest stall of the GUI thread meanwhile, and the same text pasted back. Ours only: no
+// the longest stall of the GUI thread meanwhile, the same text pasted back, that sheet copied
+// as a new sheet, and a sheet of 5e6 number and text cells copied (the command, its undo and
+// redo). Ours only: no
 // reference program shows this. Frames are timed as the grid rendered to an image (grab), which
 // paints every visible cell. Usage: bench_spreadsheet [rows]
 #include "support/benchsupport.h"
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 using namespace orvane;
@@ -142,5 +145,46 @@ int main(int argc, char **argv)
     tick.stop();
     bench::report("paste 5e6 cells", pasteSeconds, std::nullopt,
                   "longest GUI stall " + std::to_string(int(stall * 1000)) + " ms");
+
+    // The whole sheet copied into a new one; the redo after an undo copies it again.
+    auto timedStall = [&](const char *job, const std::function<void()> &step) {
+        tick.start(0);
+        stall = 0;
+        t0 = Clock::now();
+        last = t0;
+        step();
+        const double seconds = since(t0);
+        stall = std::max(stall, since(last));
+        tick.stop();
+        bench::report(job, seconds, std::nullopt,
+                      "longest GUI stall " + std::to_string(int(stall * 1000)) + " ms, " +
+                          std::to_string(copier->data->size()) + " sheets");
+    };
+    timedStall("copy sheet 5e6 float cells", [&] { copier->copysheetcommand(); });
+    copier.reset();
+
+    // The same for an event table whose text labels make every cell of a column an object:
+    // the copy the command makes, alone on this thread, is what the GUI thread would stall.
+    const size_t textRows = 2'500'000;
+    std::vector<double> current(textRows);
+    ValueList labels;
+    labels.reserve(textRows);
+    for (size_t r = 0; r < textRows; ++r) {
+        current[r] = normal(rng);
+        labels.push_back(Value("event " + std::to_string(r % 1000)));
+    }
+    OrvTbModel textBook;
+    textBook.addsheet(std::string("Sheet1"),
+                      std::make_shared<OrvArray>(frame::Frame::fromColumns(
+                          {{Value("current"), frame::Column::float64(std::move(current))},
+                           {Value("label"), frame::Column::object(std::move(labels))}})));
+    t0 = Clock::now();
+    (void)textBook.viewdf()->deepCopy();
+    bench::report("deep copy of 5e6 float and text cells", since(t0), std::nullopt);
+    copier = std::make_unique<ORVTableWidget>(&textBook);
+    copier->show();
+    timedStall("copy sheet 5e6 float and text cells", [&] { copier->copysheetcommand(); });
+    timedStall("copy sheet undo", [&] { copier->undoStack->undo(); });
+    timedStall("copy sheet redo", [&] { copier->undoStack->redo(); });
     return 0;
 }

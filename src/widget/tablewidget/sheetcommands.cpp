@@ -1123,6 +1123,11 @@ ResultSheetCommand::ResultSheetCommand(SheetTable *table, const QString &text, P
 {
 }
 
+QString ResultSheetCommand::workText() const
+{
+    return QObject::tr("Computing the %1 sheet ...").arg(text());
+}
+
 std::optional<std::string> ResultSheetCommand::proposal() const
 {
     if (!newsheetname.empty())
@@ -1143,8 +1148,7 @@ void ResultSheetCommand::redo()
                     // thread, stored here in one step.
                     const OrvTbModel::ResultWork work = m_prepare(book());
                     NamedSheetResult computed;
-                    table->runLong(QObject::tr("Computing the %1 sheet ...").arg(text()),
-                                   [&] { computed = work(); });
+                    table->runLong(workText(), [&] { computed = work(); });
                     r = book().addresult(computed);
                 } else {
                     r = m_operation(book());
@@ -1238,11 +1242,23 @@ TimeSumcommand::TimeSumcommand(SheetTable *table, double value)
 }
 
 copysheet::copysheet(SheetTable *table)
-    : ResultSheetCommand(table, QStringLiteral("copy sheet"), [](OrvTbModel &b) {
-          OrvArrayPtr copy = b.viewdf()->deepCopy();
-          return b.addsheet(std::nullopt, std::move(copy));
-      })
+    : ResultSheetCommand(table, QStringLiteral("copy sheet"),
+                         Prepare([](const OrvTbModel &b) -> OrvTbModel::ResultWork {
+                             // No name proposed: the copy takes the counter's next one.
+                             return [src = b.viewdf()] {
+                                 return NamedSheetResult{true, src->deepCopy(), std::string()};
+                             };
+                         }),
+                         true)
 {
+}
+
+QString copysheet::workText() const
+{
+    const OrvArray &s = sheet();
+    return QObject::tr("Copying the %1 cells of %2 ...")
+        .arg(s.rowcount() * s.colcount())
+        .arg(QString::fromStdString(s.sheetname()));
 }
 
 AddEmptysheetcommand::AddEmptysheetcommand(SheetTable *table, std::optional<std::string> name,

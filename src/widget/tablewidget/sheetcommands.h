@@ -452,6 +452,8 @@ public:
 protected:
     // The name to propose: the one the last redo got, else the first proposal.
     std::optional<std::string> proposal() const;
+    // What the busy dialog says while the sheet is computed.
+    virtual QString workText() const;
     std::optional<std::string> m_firstName;
 
 private:
@@ -482,10 +484,13 @@ class TimeSumcommand : public ResultSheetCommand {
 public:
     TimeSumcommand(SheetTable *table, double value);
 };
-// A deep copy of the viewed sheet under the next free name.
+// A deep copy of the viewed sheet under the next free name, made off the GUI thread.
 class copysheet : public ResultSheetCommand {
 public:
     explicit copysheet(SheetTable *table);
+
+protected:
+    QString workText() const override;
 };
 class AddEmptysheetcommand : public ResultSheetCommand {
 public:

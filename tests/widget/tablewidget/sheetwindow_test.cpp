@@ -141,6 +141,8 @@ SheetCommand *resultCommand(const QString &kind, SheetTable *t)
                                   Value("value"));
     if (kind == "time sums")
         return new TimeSumcommand(t, 1.0);
+    if (kind == "copy")
+        return new copysheet(t);
     if (kind == "stack")
         return new Concatcommand(t, stackParm());
     return new Mergecommand(t, joinParm());
@@ -159,6 +161,8 @@ NameResult addedInOneStep(const QString &kind, OrvTbModel &b)
         return b.unpivottable(ValueList{"signalLabel"}, std::nullopt, Value(), Value("value"));
     if (kind == "time sums")
         return b.mergetime(1.0);
+    if (kind == "copy")
+        return b.addsheet(std::nullopt, b.viewdf()->deepCopy());
     if (kind == "stack") {
         ValueDict p = stackParm();
         return b.stacksheets(p);
@@ -348,6 +352,8 @@ void SheetWindowTest::resultSheetsComputeAsLongWork_data()
                           << "Computing the UnPivot sheet ...";
     QTest::newRow("time sums") << "time sums"
                                << "Computing the timesum sheet ...";
+    QTest::newRow("copy sheet") << "copy"
+                                << "Copying the 21 cells of Sheet1 ...";
     QTest::newRow("stack side by side") << "stack"
                                         << "Computing the Concat sheet ...";
     QTest::newRow("join") << "join"
@@ -374,6 +380,9 @@ void SheetWindowTest::resultSheetsComputeAsLongWork()
     QVERIFY(sheettest::sameSheet(*stored, wanted));
     QCOMPARE(stored->sheetname(), *want.name);
     QVERIFY(w.isEnabled());
+    if (kind == "copy") // a copy of its own, which the source's edits leave alone
+        for (size_t c = 0; c < stored->colcount(); ++c)
+            QVERIFY(stored->data().columnPtr(c) != book->at("Sheet1")->data().columnPtr(c));
 
     w.undoStack->undo();
     QCOMPARE(book->datalist(), (std::vector<std::string>{"Sheet1", "Sheet2"}));
