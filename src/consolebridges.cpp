@@ -122,6 +122,12 @@ void ConsoleBridges::addDataSheetfromIpython(const frame::Frame &data,
         m_host.updatesavestatus();
         return;
     }
+    // Refused, not waited for: the call runs inside the long work's own event loop, which
+    // cannot return before the call does.
+    if (const auto busy = m_host.busyWith(target))
+        throw std::runtime_error("addsheet: the sheet \"" + busy->sheet + "\" of the table \"" +
+                                 target.at("itemname").text() + "\" is busy (" + busy->work +
+                                 "); run this again once that has ended");
     OrvTbModel &workbook = m_host.workbookItem(target);
     if (m_host.isViewed(target)) {
         m_host.addsheetfromIPython(target, data);
@@ -132,6 +138,11 @@ void ConsoleBridges::addDataSheetfromIpython(const frame::Frame &data,
         m_host.createorvtable(target);
     }
     m_host.updatesavestatus();
+}
+
+std::optional<BridgeHost::Busy> BridgeHost::busyWith(const ValueDict &)
+{
+    return std::nullopt;
 }
 
 std::string BridgeHost::addFigureFile(const std::string &)

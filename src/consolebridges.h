@@ -40,6 +40,12 @@ public:
     // undo stack and shows the window.
     virtual bool isViewed(const ValueDict &info) = 0;
     virtual void addsheetfromIPython(const ValueDict &info, frame::Frame data) = 0;
+    // While the item's sheet window runs long work: the sheet that work reads or writes and
+    // what the window says it does. None by default: a host without windows runs none.
+    struct Busy {
+        std::string sheet, work;
+    };
+    virtual std::optional<Busy> busyWith(const ValueDict &info);
     virtual void updatesavestatus() = 0;
 };
 
@@ -56,6 +62,7 @@ public:
     console::BridgeResult loadfigtoip(const std::string &text);
     void addDataTablefromIpython(const frame::Frame &data,
                                  const std::optional<std::string> &tablename);
+    // addsheet: refused, naming the sheet, while long work of the workbook's window runs.
     void addDataSheetfromIpython(const frame::Frame &data,
                                  const std::optional<std::string> &tablename);
     // addfig: a figure the kernel wrote as a figure file (see kernelsupport) becomes a new

@@ -295,6 +295,13 @@ public:
         window->addsheetfromIPython(std::move(data));
         createorvtable(info);
     }
+    std::optional<Busy> busyWith(const ValueDict &info) override
+    {
+        const ORVTableWidget *window = sheetWindow(info);
+        if (!window || !window->longWork())
+            return std::nullopt;
+        return Busy{window->longWork()->sheet, s(window->longWork()->text)};
+    }
     void updatesavestatus() override { m_w.updatesavestatus(true); }
 
 private:

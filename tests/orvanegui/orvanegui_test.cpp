@@ -52,9 +52,12 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <latch>
 #include <memory>
 
 #include <unistd.h>
@@ -139,6 +142,7 @@ private slots:
     void sheetToolTabsClearTheCornerBarsInEveryTheme();
     void consoleSheetIntoAnOpenWorkbookIsUndoable();
     void consoleKeepsTheFocusWhenItOpensATable();
+    void consoleChangesOfABusyWorkbookAreRefused();
     void darkThemeKeepsTitlesAndSheetSizeReadable();
     void savedProjectOpensAgain();
     void failedLoadKeepsTheOpenProject();
@@ -1040,6 +1044,99 @@ void OrvaneTest::consoleKeepsTheFocusWhenItOpensATable()
     QVERIFY(w.mdiMain->findChild<ORVTableWidget *>());
     QTest::qWait(50); // the sub-window activates through posted events
     QCOMPARE(QApplication::focusWidget(), input);
+}
+
+namespace {
+
+// A sheet window as a command sees it, whose long work is held until `during` has run on the
+// GUI thread, so that what `during` does lands while the work reads the sheet.
+struct HeldTable : gui::SheetTable {
+    explicit HeldTable(ORVTableWidget &w) : w(w) {}
+    gui::Frametablemodel &tbmodel() override { return w.tbmodel(); }
+    void setselect(int64_t i) override { w.setselect(i); }
+    void resetview() override { w.resetview(); }
+    void reset() override { w.reset(); }
+    int vscrollvalue() const override { return w.vscrollvalue(); }
+    int hscrollvalue() const override { return w.hscrollvalue(); }
+    void setVscrollvalue(int v) override { w.setVscrollvalue(v); }
+    void setHscrollvalue(int v) override { w.setHscrollvalue(v); }
+    void commandFailed(const QString &what, const QString &why) override
+    {
+        w.commandFailed(what, why);
+    }
+    void runLong(const QString &text, const std::function<void()> &work) override
+    {
+        std::latch heard(1);
+        QTimer::singleShot(0, &w, [&] {
+            struct Release {
+                std::latch &l;
+                ~Release() { l.count_down(); }
+            } release{heard};
+            during();
+        });
+        w.runLong(text, [&] {
+            heard.wait();
+            work();
+        });
+    }
+    ORVTableWidget &w;
+    std::function<void()> during;
+};
+
+} // namespace
+
+// While a sheet window's long work reads its sheet, the console may read the workbook but
+// not add to it: addsheet is refused naming the busy sheet, and the work's result is whole.
+void OrvaneTest::consoleChangesOfABusyWorkbookAreRefused()
+{
+    struct ConsoleOrvane : Orvane {
+        ConsoleOrvane() : Orvane(false) {}
+        using Orvane::bindConsoleNames;
+    } w;
+    w.createNewTable();
+    auto *sheet = w.mdiMain->findChild<ORVTableWidget *>();
+    QVERIFY(sheet);
+    frame::Frame &cells = sheet->data->viewdf()->data();
+    std::vector<double> values(cells.rowCount());
+    for (size_t r = 0; r < values.size(); ++r)
+        values[r] = double((r * 17) % values.size());
+    cells.setColumnAt(0, frame::Column::float64(values));
+    sheet->resetview();
+    console::ConsoleNamespace names;
+    w.bindConsoleNames(names);
+    const std::string item = sheet->info.at("itemname").text();
+    console::BridgeCall add, read;
+    add.args = {frame::Frame::fromRows({{Value(1.0)}}, frame::Index::texts({"v"})), Value(item)};
+    read.args = {Value(sheet->info.at("rootitem").text() + ",Table," + item + ",Sheet1")};
+
+    HeldTable held(*sheet);
+    QString refused;
+    std::optional<frame::Frame> readMeanwhile;
+    held.during = [&] {
+        try {
+            names.find("addsheet")->function(add);
+        } catch (const std::runtime_error &e) {
+            refused = QString::fromStdString(e.what());
+        }
+        const auto got = names.find("getpj")->function(read);
+        readMeanwhile = std::get<frame::Frame>(got.value);
+    };
+    sheet->undoStack->push(
+        new gui::Sortbycolumncommand(&held, {sheet->data->columns().at(0)}, true));
+
+    QVERIFY2(refused.contains("busy") && refused.contains("\"Sheet1\""), qPrintable(refused));
+    QVERIFY(readMeanwhile);
+    QCOMPARE(readMeanwhile->columnAt(0).toDoubles(), values);
+    QCOMPARE(sheet->data->datalist(), std::vector<std::string>{"Sheet1"});
+    QCOMPARE(sheet->undoStack->count(), 1);
+    std::sort(values.begin(), values.end());
+    QCOMPARE(sheet->data->viewdf()->data().columnAt(0).toDoubles(), values);
+    QVERIFY(sheet->isEnabled());
+
+    // Once the work has ended the same call is taken.
+    names.find("addsheet")->function(add);
+    QCOMPARE(sheet->data->size(), size_t(2));
+    QCOMPARE(sheet->undoStack->count(), 2);
 }
 
 namespace {

@@ -1242,11 +1242,11 @@ void ORVTableWidget::pastedata()
 
 void ORVTableWidget::runLong(const QString &text, const std::function<void()> &work)
 {
-    m_longWork = true;
     struct Done {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_longWork};
+        std::optional<LongWork> &running, outer;
+        ~Done() { running = std::move(outer); }
+    } done{m_longWork, m_longWork};
+    m_longWork = LongWork{currentsheet(), text};
     BusyFreeze freeze(window());
     runBusy(this, text, work);
 }

@@ -172,6 +172,13 @@ public:
     void setHscrollvalue(int value) override;
     void commandFailed(const QString &what, const QString &why) override;
     void runLong(const QString &text, const std::function<void()> &work) override;
+    // While runLong() runs: the sheet on show when it began, which the work reads or writes,
+    // and the busy dialog's text.
+    struct LongWork {
+        std::string sheet;
+        QString text;
+    };
+    const std::optional<LongWork> &longWork() const { return m_longWork; }
     void updatelog(const std::optional<std::string> &log,
                    const std::optional<std::string> &info = std::nullopt) override;
 
@@ -313,7 +320,7 @@ private:
 
     std::unique_ptr<Ui::Gridsheet> ui;
     std::unique_ptr<Frametablemodel> m_tbmodel;
-    bool m_longWork = false; // a runLong() step reads the sheet
+    std::optional<LongWork> m_longWork;
     std::unique_ptr<EditDelegate> myDelegate;
     QMetaObject::Connection m_paging;
 };
