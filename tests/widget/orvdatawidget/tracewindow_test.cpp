@@ -598,6 +598,7 @@ private slots:
         QVERIFY(w->drawing());
         QCOMPARE(w->plotDataitem->sampleCount(), size_t(0));
         QVERIFY(w->statusbar->progressbar->isVisibleTo(w.get()));
+        QCOMPARE(w->statusbar->currentMessage(), QStringLiteral("Drawing the trace ..."));
         QCOMPARE(w->xaxisrange(), std::make_pair(0.0, double(n - 1) / 1000));
         QVERIFY(w->cv1 && w->cv2 && w->cv1->value() < w->cv2->value());
         // Another channel shown before the first is drawn: the drawn one is the second.
