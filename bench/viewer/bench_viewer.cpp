@@ -12,7 +12,10 @@
 // against the numpy transcription (bench/dsp/reference_superlet.py). --eventview runs only an
 // extraction over the whole mapped trace and then opens its event view under a stall watchdog:
 // the time to the window, to the overall preview drawn, the longest GUI-thread stall and the
-// resident memory the view adds. --preview runs only the filter preview job.
+// resident memory the view adds. --preview runs only the filter preview job. --cold runs only
+// the open with the file out of the page cache (drop the system's caches too, and pin the
+// process to one core with taskset, for the slowest case): the longest GUI-thread turn until
+// the whole trace is drawn.
 
 #include "apps/signalfrequency/superlets.h"
 #include "utils/orvbase/orvdata.h"
@@ -135,6 +138,13 @@ std::string ms(double s)
 
 const std::string kScript = std::string(ORVANE_SOURCE_DIR) + "/bench/viewer/reference.py";
 
+// Serves events until a long trace's pyramid, built on a worker, is drawn.
+void untilDrawn(gui::Tracewindow &w)
+{
+    while (w.drawing())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 // The filter dialog's defaults over the whole trace, previewed: the worker filters a snapshot
 // and the result becomes the red curve; the window repaints meanwhile.
 void filterPreviewJob(double fs)
@@ -159,6 +169,7 @@ void filterPreviewJob(double fs)
     v.resize(1920, 1080);
     v.setmodel(rec);
     v.show();
+    untilDrawn(v);
     v.pw->replot(QCustomPlot::rpImmediateRefresh);
     orvdatawidget::DataFilter dialog;
     ValueDict parm = dialog.getValue();
@@ -340,6 +351,7 @@ int eventviewJob(const QString &path, size_t n, double fs)
     v.resize(1920, 1080);
     v.setmodel(mappedRecording(path, n, fs));
     v.show();
+    untilDrawn(v);
     v.pw->replot(QCustomPlot::rpImmediateRefresh);
     std::shared_ptr<OrvTbModel> book;
     QObject::connect(&v, &gui::Tracewindow::extrateSignal,
@@ -426,6 +438,7 @@ int pipelineJob(const QString &path, size_t n, double fs)
     clock.start();
     v.setmodel(mappedRecording(path, n, fs));
     v.show();
+    untilDrawn(v);
     v.pw->replot(QCustomPlot::rpImmediateRefresh);
     const double open = double(clock.nsecsElapsed()) * 1e-9;
     const double viewRss = bench::peakRssMiB();
@@ -535,6 +548,7 @@ int hugeJob(const QString &path, size_t n, double fs)
     clock.start();
     v.setmodel(mappedRecording(path, n, fs));
     v.show();
+    untilDrawn(v);
     v.pw->replot(QCustomPlot::rpImmediateRefresh);
     const double open = double(clock.nsecsElapsed()) * 1e-9;
     // What the open pass read stays cached only while the file fits in memory.
@@ -573,6 +587,71 @@ int hugeJob(const QString &path, size_t n, double fs)
     return done ? 0 : 1;
 }
 
+// --cold: the recording window opened on the mapped trace read from the disk, each turn of
+// the GUI thread timed (the binding and first paint, then every pass of the event loop) until
+// the trace is drawn from its pyramid. ORVANE_BENCH_FIRST_WINDOW=1 leaves out the window shown
+// before it, so the open pays for the window system's start as well.
+int coldJob(const QString &path, size_t n, double fs)
+{
+    // A window shown and closed first, as the program's main window is before any recording
+    // opens: the one-time start of the window system, fonts and styles is not the open's.
+    if (!qEnvironmentVariableIsSet("ORVANE_BENCH_FIRST_WINDOW")) {
+        std::vector<float> few(1000, -100.f);
+        ValueDict info;
+        info.set("channelname", Value(std::string("Current")));
+        info.set("unit", Value(std::string("pA")));
+        info.set("fs", Value(fs));
+        ChannelDict chs;
+        chs.set("Current",
+                std::make_shared<OrvChannel>(SampleArray::fromVector(std::move(few)), info));
+        auto rec = std::make_shared<OrvSamData>();
+        rec->set("sweep0", std::make_shared<OrvDataSweep>(chs, "sweep0"));
+        gui::Tracewindow first;
+        first.setAttribute(Qt::WA_DeleteOnClose, false);
+        first.resize(1920, 1080);
+        first.setmodel(rec);
+        first.show();
+        first.pw->replot(QCustomPlot::rpImmediateRefresh);
+        QCoreApplication::processEvents();
+    }
+    coldPageCache(path);
+    // Where allowed (as root), the system's caches go too: the libraries' pages and the file
+    // system's own metadata, as after a reboot.
+    ::sync();
+    if (QFile drop(QStringLiteral("/proc/sys/vm/drop_caches")); drop.open(QIODevice::WriteOnly))
+        drop.write("3\n");
+    gui::Tracewindow w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.resize(1920, 1080);
+    QElapsedTimer clock, turn;
+    clock.start();
+    w.setmodel(mappedRecording(path, n, fs));
+    const double bind = double(clock.nsecsElapsed()) * 1e-9;
+    w.show();
+    const double shown = double(clock.nsecsElapsed()) * 1e-9;
+    w.pw->replot(QCustomPlot::rpImmediateRefresh);
+    const double first = double(clock.nsecsElapsed()) * 1e-9;
+    double longest = first;
+    size_t turns = 0;
+    while (w.drawing() && clock.elapsed() < 600 * 1000) {
+        turn.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        longest = std::max(longest, double(turn.nsecsElapsed()) * 1e-9);
+        ++turns;
+    }
+    turn.start();
+    w.pw->replot(QCustomPlot::rpImmediateRefresh);
+    longest = std::max(longest, double(turn.nsecsElapsed()) * 1e-9);
+    const double drawn = double(clock.nsecsElapsed()) * 1e-9;
+    const bool whole = w.plotDataitem->sampleCount() == n;
+    std::printf("viewer_open_cold_%zu: first turn %s (bind %s, show %s, first paint %s), longest "
+                "GUI turn %s (%zu turns), trace drawn after %.3f s%s\n",
+                n, ms(first).c_str(), ms(bind).c_str(), ms(shown - bind).c_str(),
+                ms(first - shown).c_str(), ms(longest).c_str(), turns, drawn,
+                whole ? "" : " (not drawn)");
+    return whole ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -582,7 +661,7 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     size_t n = 1000000000;
-    bool pipeline = false, huge = false, eventview = false;
+    bool pipeline = false, huge = false, eventview = false, cold = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--samples") == 0 && i + 1 < argc)
             n = size_t(std::stod(argv[i + 1]));
@@ -602,6 +681,8 @@ int main(int argc, char **argv)
             pipeline = true;
         if (std::strcmp(argv[i], "--eventview") == 0)
             eventview = true;
+        if (std::strcmp(argv[i], "--cold") == 0)
+            cold = true;
     }
     const double fs = 250000;
     for (int i = 1; i < argc; ++i)
@@ -635,6 +716,8 @@ int main(int argc, char **argv)
         coldPageCache(path);
         return hugeJob(path, n, fs);
     }
+    if (cold)
+        return coldJob(path, n, fs);
     warmPageCache(path);
     if (pipeline)
         return pipelineJob(path, n, fs);
@@ -643,7 +726,7 @@ int main(int argc, char **argv)
     const std::string what = std::to_string(n) + " float32 samples mapped, 1920x1080";
 
     // Open to the first frame: construction, binding (backup, tree, pyramid, level guesses,
-    // cursors) and the first paint.
+    // cursors) until the trace's pyramid is drawn, and the first paint.
     std::unique_ptr<gui::Tracewindow> w;
     double construct = 0, bind = 0, paint = 0;
     double open = bench::timeBest(
@@ -655,8 +738,9 @@ int main(int argc, char **argv)
             w->resize(1920, 1080);
             construct = double(clock.nsecsElapsed()) * 1e-9;
             w->setmodel(mappedRecording(path, n, fs));
-            bind = double(clock.nsecsElapsed()) * 1e-9 - construct;
             w->show();
+            untilDrawn(*w);
+            bind = double(clock.nsecsElapsed()) * 1e-9 - construct;
             w->pw->replot(QCustomPlot::rpImmediateRefresh);
             paint = double(clock.nsecsElapsed()) * 1e-9 - construct - bind;
         },

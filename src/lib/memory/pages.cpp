@@ -43,9 +43,10 @@ void *mapFile(int fd, uint64_t offset, size_t bytes, Access access, bool shared)
     return p == MAP_FAILED ? nullptr : p;
 }
 
-bool mapFileOver(void *at, int fd, uint64_t offset, size_t bytes)
+bool mapFileOver(void *at, int fd, uint64_t offset, size_t bytes, Access access)
 {
-    return ::mmap(at, bytes, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, off_t(offset)) != MAP_FAILED;
+    return ::mmap(at, bytes, protection(access), MAP_PRIVATE | MAP_FIXED, fd, off_t(offset)) !=
+           MAP_FAILED;
 }
 
 void *reserve(size_t bytes, void *at)

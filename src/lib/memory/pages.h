@@ -16,9 +16,9 @@ double physicalMemoryBytes();
 // Maps `bytes` of the open file `fd` from `offset` (a multiple of pageSize()). A private
 // mapping is copy-on-write; a shared one sees the file. nullptr on failure, errno set.
 void *mapFile(int fd, uint64_t offset, size_t bytes, Access access, bool shared);
-// Maps the file read-only and private over [at, at + bytes) of a reserve, in place of what
-// was there. false on failure, errno set.
-bool mapFileOver(void *at, int fd, uint64_t offset, size_t bytes);
+// Maps the file private (read-only unless `access` says otherwise) over [at, at + bytes) of a
+// reserve or another mapping, in place of what was there. false on failure, errno set.
+bool mapFileOver(void *at, int fd, uint64_t offset, size_t bytes, Access access = Access::Read);
 // Address space charged to nothing and open to no access until protect() opens it; with
 // `at`, over [at, at + bytes) of an existing reserve. nullptr on failure.
 void *reserve(size_t bytes, void *at = nullptr);

@@ -2,6 +2,7 @@
 
 #include "lib/frame/frame.h"
 #include "utils/orvbase/fitarray.h"
+#include "utils/orvbase/mappedfiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -83,6 +84,42 @@ void keepOwnCopies(const std::vector<std::weak_ptr<const FitArray>> &fits)
         }
 }
 
+// The recordings of `project` that map samples from a file.
+std::vector<std::weak_ptr<const OrvSamData>>
+mappedRecordings(const OrderedItems<OrvFolder> &project)
+{
+    std::vector<std::weak_ptr<const OrvSamData>> out;
+    for (const auto &folder : project)
+        for (const auto &item : folder.second.Data)
+            if (const auto *rec = std::get_if<OrvSamDataPtr>(&item.second); rec && *rec)
+                out.push_back(*rec);
+    return out;
+}
+
+// After their project was freed: a recording still alive is shown by a window that stays
+// open, and its mapped samples move to copies of their own so that no file of that project
+// is held. Every mapping of such a file moves, whichever array made it (a window's backup, a
+// flat view assembled over its chunks).
+void keepOwnSamples(const std::vector<std::weak_ptr<const OrvSamData>> &recordings)
+{
+    std::vector<FileId> files;
+    for (const std::weak_ptr<const OrvSamData> &weak : recordings)
+        if (const auto rec = weak.lock())
+            for (const auto &sweep : *rec)
+                for (const auto &[name, ch] : sweep.second->channelDict())
+                    for (const FileId &f : mappedFiles(ch->data()))
+                        if (std::find(files.begin(), files.end(), f) == files.end())
+                            files.push_back(f);
+    for (const FileId &f : files) {
+        try {
+            moveMappingsOff(f);
+        } catch (const std::exception &e) {
+            qCWarning(lcOrvModel) << "a recording of the closed project still maps its file:"
+                                  << e.what();
+        }
+    }
+}
+
 ViewStatus &viewStatusOf(DataItem &item)
 {
     if (auto *s = std::get_if<OrvSamDataPtr>(&item))
@@ -148,17 +185,23 @@ void ORVModel::projectInit(bool empty)
 void ORVModel::setProjectAside(bool inBackground)
 {
     std::vector<std::weak_ptr<const FitArray>> fits = streamedFits(m_project);
+    std::vector<std::weak_ptr<const OrvSamData>> recordings = mappedRecordings(m_project);
     m_project = {};
     fits.erase(std::remove_if(fits.begin(), fits.end(),
                               [](const std::weak_ptr<const FitArray> &f) { return f.expired(); }),
                fits.end());
-    if (fits.empty())
+    std::erase_if(recordings, [](const std::weak_ptr<const OrvSamData> &r) { return r.expired(); });
+    if (fits.empty() && recordings.empty())
         return;
-    // Copying the chunks of a long array takes a while.
-    if (inBackground)
-        QThreadPool::globalInstance()->start([fits = std::move(fits)] { keepOwnCopies(fits); });
-    else
+    // Copying the chunks of a long array, or a long recording's samples, takes a while.
+    auto keep = [fits = std::move(fits), recordings = std::move(recordings)] {
         keepOwnCopies(fits);
+        keepOwnSamples(recordings);
+    };
+    if (inBackground)
+        QThreadPool::globalInstance()->start(std::move(keep));
+    else
+        keep();
 }
 
 std::string ORVModel::addfolder()

@@ -1,4 +1,5 @@
 #include "utils/orvbase/samplearray.h"
+#include "utils/orvbase/mappedfiles.h"
 
 #include "lib/memory/pages.h"
 #include "lib/parallel/pool.h"
@@ -13,8 +14,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -85,6 +88,46 @@ void dropReadPages(const char *p, size_t bytes, const char *lo, const char *hi)
 // holds no more resident memory than the stretch being read.
 constexpr size_t kDropBehindBytes = size_t(1) << 20;
 
+// An open file that samples are mapped from, shared by the buffers mapping it.
+struct MappedFile {
+    MappedFile(int f, FileId i) : fd(f), id(i) {}
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+    ~MappedFile() { ::close(fd); }
+    int fd;
+    FileId id;
+};
+
+FileId fileIdOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+// Every private mapping of a file that samples are read through, whichever buffer made it, so
+// that a file can be let go of while its samples are still read (moveMappingsOff). Mappings of
+// these files are made, reprotected and replaced under the mutex only.
+struct MappedRange {
+    const SampleBuffer *owner;
+    char *at;
+    size_t bytes;
+    std::shared_ptr<const MappedFile> file;
+    // A stretch of an assembled range rather than the owner's own mapping.
+    bool assembled;
+};
+struct Mappings {
+    std::mutex mutex;
+    std::vector<MappedRange> ranges;
+};
+// Never destroyed: buffers of static arrays go after every static of this file.
+Mappings &mappings()
+{
+    static Mappings *m = new Mappings;
+    return *m;
+}
+
 } // namespace
 
 void SampleSource::read(size_t, std::span<float>) const
@@ -101,7 +144,7 @@ void SampleSource::read(size_t, std::span<double>) const
 // mapping starts read-only; writableData() turns it copy-on-write, so the kernel copies only
 // the pages that get written. A source is converted into owned memory on the first flat
 // access, once; a chunk store is assembled once (see flatChunks).
-class SampleBuffer {
+class SampleBuffer : public std::enable_shared_from_this<SampleBuffer> {
 public:
     explicit SampleBuffer(std::shared_ptr<const ChunkStore> chunks)
         : m_bytes(chunks->size() * sampleTypeSize(chunks->dtype())), m_chunks(std::move(chunks))
@@ -125,24 +168,37 @@ public:
         if (bytes)
             m_data = static_cast<char *>(::operator new(bytes, std::align_val_t(64)));
     }
-    SampleBuffer(int fd, uint64_t offset, size_t bytes, const std::string &what)
-        : m_bytes(bytes), m_fd(fd), m_fileOffset(offset)
+    // With `like`, the bytes `like` maps (its file and offset, read under the mappings'
+    // mutex, so that a mapping being let go of is not mapped again from the file it leaves).
+    SampleBuffer(std::shared_ptr<const MappedFile> file, uint64_t offset, size_t bytes,
+                 const std::string &what, const SampleBuffer *like = nullptr)
+        : m_bytes(bytes)
     {
+        Mappings &all = mappings();
+        const std::lock_guard lock(all.mutex);
+        m_file = like ? like->m_file : std::move(file);
+        m_fileOffset = like ? like->m_fileOffset : offset;
         if (!bytes)
             return;
         const uint64_t page = memory::pageSize();
-        const uint64_t start = offset / page * page;
-        m_mapBytes = size_t(offset - start) + bytes;
-        void *p = memory::mapFile(fd, start, m_mapBytes, memory::Access::Read, false);
+        const uint64_t start = m_fileOffset / page * page;
+        m_mapBytes = size_t(m_fileOffset - start) + bytes;
+        void *p = memory::mapFile(m_file->fd, start, m_mapBytes, memory::Access::Read, false);
         if (!p)
             throw std::runtime_error("cannot map '" + what + "': " + std::strerror(errno));
         m_map = static_cast<char *>(p);
-        m_data = m_map + (offset - start);
+        m_data = m_map + (m_fileOffset - start);
+        all.ranges.push_back({this, m_map, m_mapBytes, m_file, false});
     }
     SampleBuffer(const SampleBuffer &) = delete;
     SampleBuffer &operator=(const SampleBuffer &) = delete;
     ~SampleBuffer()
     {
+        if (m_map || m_region) {
+            Mappings &all = mappings();
+            const std::lock_guard lock(all.mutex);
+            std::erase_if(all.ranges, [this](const MappedRange &r) { return r.owner == this; });
+        }
         if (m_region)
             memory::unmap(m_region, m_regionBytes);
         if (m_map)
@@ -151,8 +207,6 @@ public:
             ::operator delete(m_data, std::align_val_t(64));
         else if (char *p = m_converted.load(); p && m_source)
             ::operator delete(p, std::align_val_t(64));
-        if (m_fd >= 0)
-            ::close(m_fd);
     }
 
     const char *data() const
@@ -171,6 +225,7 @@ public:
             return p;
         }
         if (m_map && !m_writable) {
+            const std::lock_guard lock(mappings().mutex);
             if (!memory::protect(m_map, m_mapBytes, memory::Access::ReadWrite))
                 throw std::runtime_error(std::string("cannot write mapped samples: ") +
                                          std::strerror(errno));
@@ -237,11 +292,51 @@ public:
     // A second private mapping of the same file bytes (the first one unwritten).
     std::shared_ptr<SampleBuffer> remap() const
     {
-        const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-        if (fd < 0)
-            throw std::runtime_error(std::string("cannot map samples again: ") +
-                                     std::strerror(errno));
-        return std::make_shared<SampleBuffer>(fd, m_fileOffset, m_bytes, "mapped samples");
+        return std::make_shared<SampleBuffer>(nullptr, 0, m_bytes, "mapped samples", this);
+    }
+    // The files an array's samples are mapped from, its chunks' and flat view's included.
+    static void addFiles(const SampleArray &a, std::vector<FileId> &out)
+    {
+        if (a.m_buffer)
+            a.m_buffer->addFiles(out);
+    }
+    void addFiles(std::vector<FileId> &out) const
+    {
+        {
+            const std::lock_guard lock(mappings().mutex);
+            if (m_file)
+                out.push_back(m_file->id);
+        }
+        if (m_chunks)
+            for (size_t i = 0; i < m_chunks->stretchCount(); ++i) {
+                const SampleChunk &c = *m_chunks->stretchChunk(i);
+                if (c.kind == SampleChunk::Kind::Source && c.source.m_buffer &&
+                    c.source.m_buffer.get() != this)
+                    c.source.m_buffer->addFiles(out);
+            }
+        SampleArray flat;
+        {
+            const std::lock_guard lock(m_convert);
+            flat = m_flat;
+        }
+        if (flat.m_buffer && flat.m_buffer.get() != this)
+            flat.m_buffer->addFiles(out);
+    }
+    // The access [at, at + bytes) of this buffer's mappings has now; under the mappings' mutex.
+    memory::Access accessOf(const MappedRange &r) const
+    {
+        const bool written = r.assembled ? m_chunksWritten.load() : m_writable.load();
+        return written ? memory::Access::ReadWrite : memory::Access::Read;
+    }
+    // A mapping of this buffer now reads `file` from `offset`; under the mappings' mutex.
+    void movedTo(MappedRange &r, std::shared_ptr<const MappedFile> file, uint64_t offset)
+    {
+        if (!r.assembled) {
+            const uint64_t page = memory::pageSize();
+            m_fileOffset = offset + m_fileOffset % page;
+            m_file = file;
+        }
+        r.file = std::move(file);
     }
 
 private:
@@ -269,23 +364,27 @@ private:
         return p;
     }
 
-    // Where stretch i of the chunks lies in a file: descriptor and byte offset.
+    // Where stretch i of the chunks lies in a file: descriptor and byte offset, and the
+    // mapped file when it is a recording's (a spill file is never let go of). Read under the
+    // mappings' mutex.
     struct Backing {
         int fd = -1;
         uint64_t offset = 0;
+        std::shared_ptr<const MappedFile> file;
     };
     static std::optional<Backing> backingOf(const ChunkStore &s, size_t i)
     {
         const SampleChunk &c = *s.stretchChunk(i);
         const uint64_t item = sampleTypeSize(c.type);
         if (c.kind == SampleChunk::Kind::Spilled && c.fd >= 0)
-            return Backing{c.fd, c.fileOffset + s.stretchOffset(i) * item};
+            return Backing{c.fd, c.fileOffset + s.stretchOffset(i) * item, nullptr};
         if (c.kind != SampleChunk::Kind::Source || !c.source.m_buffer)
             return std::nullopt;
         const SampleBuffer &b = *c.source.m_buffer;
-        if (!b.m_map || b.m_writable || b.m_fd < 0)
+        if (!b.m_map || b.m_writable || !b.m_file)
             return std::nullopt;
-        return Backing{b.m_fd, b.m_fileOffset + (c.source.m_offset + s.stretchOffset(i)) * item};
+        return Backing{b.m_file->fd,
+                       b.m_fileOffset + (c.source.m_offset + s.stretchOffset(i)) * item, b.m_file};
     }
 
     char *assemble() const
@@ -311,6 +410,9 @@ private:
         } reserve{base, bytes};
         std::vector<std::pair<size_t, size_t>> copies;     // sample ranges
         std::vector<std::pair<size_t, size_t>> fileRanges; // byte ranges mapped from files
+        Mappings &all = mappings();
+        std::unique_lock mapping(all.mutex);
+        std::vector<MappedRange> recorded;
         for (size_t i = 0; i < s.stretchCount(); ++i) {
             const auto [a, e] = s.stretchRange(i);
             const size_t from = a * item, to = e * item;
@@ -326,6 +428,9 @@ private:
                 memory::mapFileOver(base + mapFrom, backing->fd, backing->offset + (mapFrom - from),
                                     mapTo - mapFrom)) {
                 fileRanges.emplace_back(mapFrom, mapTo);
+                if (backing->file)
+                    recorded.push_back(
+                        {this, base + mapFrom, mapTo - mapFrom, backing->file, true});
                 if (from < mapFrom)
                     copies.emplace_back(a, mapFrom / item);
                 if (mapTo < to)
@@ -336,6 +441,23 @@ private:
                 memory::reserve(mapTo - mapFrom, base + mapFrom);
             copies.emplace_back(a, e);
         }
+        all.ranges.insert(all.ranges.end(), recorded.begin(), recorded.end());
+        mapping.unlock();
+        // Should the copies fail, the reserve goes and so must its record.
+        struct Recorded {
+            const SampleBuffer *owner;
+            bool keep = false;
+            ~Recorded()
+            {
+                if (keep)
+                    return;
+                Mappings &all = mappings();
+                const std::lock_guard lock(all.mutex);
+                std::erase_if(all.ranges, [this](const MappedRange &r) {
+                    return r.owner == owner && r.assembled;
+                });
+            }
+        } record{this};
         for (const auto &[a, e] : copies) {
             const size_t from = a * item / page * page;
             const size_t to = std::min(bytes, (e * item + page - 1) / page * page);
@@ -347,6 +469,7 @@ private:
                 std::memcpy(base + at * item, v.data(), v.size() * item);
             });
         });
+        record.keep = true;
         m_region = std::exchange(reserve.base, nullptr);
         m_regionBytes = bytes;
         m_regionFiles = std::move(fileRanges);
@@ -365,7 +488,10 @@ private:
             if (!m_region) {
                 m_flat = m_flat.copy();
                 p = static_cast<char *>(m_flat.mutableRawData());
-            } else if (memory::protect(m_region, m_regionBytes, memory::Access::ReadWrite)) {
+            } else if (const std::lock_guard mapping(mappings().mutex);
+                       memory::protect(m_region, m_regionBytes, memory::Access::ReadWrite)) {
+                // Under the mutex: a mapping let go of meanwhile keeps the access it has.
+                m_chunksWritten.store(true, std::memory_order_release);
                 p = m_region;
             } else {
                 // More than the commit limit allows as private writable pages: a copy.
@@ -414,9 +540,9 @@ private:
     std::atomic<bool> m_chunksWritten{false};
     char *m_map = nullptr;
     size_t m_mapBytes = 0;
-    int m_fd = -1;
+    std::shared_ptr<const MappedFile> m_file;
     uint64_t m_fileOffset = 0;
-    bool m_writable = false;
+    std::atomic<bool> m_writable{false};
 };
 
 // A slice's own conversion of its range, made on its first flat view.
@@ -695,7 +821,9 @@ SampleArray SampleArray::mapFile(const std::string &path, uint64_t offset, size_
         SampleArray a;
         a.m_type = type;
         a.m_size = count;
-        a.m_buffer = std::make_shared<SampleBuffer>(fd, offset, count * item, path); // owns fd
+        auto file = std::make_shared<const MappedFile>(
+            fd, FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)});
+        a.m_buffer = std::make_shared<SampleBuffer>(std::move(file), offset, count * item, path);
         return a;
     }
     // A mapping keeps the file's alignment, and samples must lie on their own size: read them.
@@ -719,6 +847,110 @@ SampleArray SampleArray::mapFile(const std::string &path, uint64_t offset, size_
 bool SampleArray::isMapped() const
 {
     return m_buffer && m_buffer->mapped();
+}
+
+std::vector<FileId> mappedFiles(const SampleArray &samples)
+{
+    std::vector<FileId> out;
+    SampleBuffer::addFiles(samples, out);
+    std::vector<FileId> unique;
+    for (const FileId &f : out)
+        if (std::find(unique.begin(), unique.end(), f) == unique.end())
+            unique.push_back(f);
+    return unique;
+}
+
+namespace {
+
+// An unnamed file in `dir`, so that nothing is left behind however the program ends.
+int unnamedFile(const std::string &dir)
+{
+    int fd = -1;
+#ifdef O_TMPFILE
+    fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+    if (fd < 0) {
+        std::string name = dir + "/.orvane-samples-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.c_str());
+    }
+    return fd;
+}
+
+} // namespace
+
+void moveMappingsOff(FileId file, const std::string &dirIn)
+{
+    const std::string dir = dirIn.empty() ? std::filesystem::temp_directory_path().string() : dirIn;
+    const size_t page = memory::pageSize();
+    // Arrays made from the file while a round copies are moved by the next round.
+    for (int round = 0; round < 64; ++round) {
+        struct Move {
+            std::shared_ptr<const SampleBuffer> owner;
+            char *at;
+            size_t bytes;
+            uint64_t to = 0;
+        };
+        std::vector<Move> moves;
+        bool unowned = false;
+        {
+            Mappings &all = mappings();
+            const std::lock_guard lock(all.mutex);
+            for (const MappedRange &r : all.ranges)
+                if (r.file->id == file) {
+                    // Without an owner for a moment: a buffer still being made or going.
+                    if (auto owner = r.owner->weak_from_this().lock())
+                        moves.push_back({std::move(owner), r.at, r.bytes});
+                    else
+                        unowned = true;
+                }
+        }
+        if (moves.empty() && !unowned)
+            return;
+        if (moves.empty()) {
+            std::this_thread::yield();
+            continue;
+        }
+        const int fd = unnamedFile(dir);
+        if (fd < 0)
+            throw std::runtime_error("cannot make a temporary file in '" + dir +
+                                     "' to keep mapped samples in: " + std::strerror(errno));
+        auto copy = std::make_shared<const MappedFile>(fd, fileIdOf(fd));
+        // Each mapping's bytes as it shows them (written pages included), read from it in
+        // pieces while other threads go on reading it.
+        constexpr size_t piece = size_t(8) << 20;
+        uint64_t end = 0;
+        for (Move &m : moves) {
+            m.to = end;
+            for (size_t done = 0; done < m.bytes;) {
+                const ssize_t w =
+                    ::pwrite(fd, m.at + done, std::min(piece, m.bytes - done), off_t(m.to + done));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    throw std::runtime_error("cannot copy mapped samples to a temporary file in '" +
+                                             dir + "': " + std::strerror(w < 0 ? errno : ENOSPC));
+                done += size_t(w);
+            }
+            end += (m.bytes + page - 1) / page * page;
+        }
+        Mappings &all = mappings();
+        const std::lock_guard lock(all.mutex);
+        for (const Move &m : moves) {
+            const auto it =
+                std::find_if(all.ranges.begin(), all.ranges.end(), [&](const MappedRange &r) {
+                    return r.owner == m.owner.get() && r.at == m.at;
+                });
+            if (it == all.ranges.end())
+                continue;
+            // In place, at the same address: every view of the samples stays valid.
+            if (!memory::mapFileOver(m.at, fd, m.to, m.bytes, m.owner->accessOf(*it)))
+                throw std::runtime_error(std::string("cannot map the copy of mapped samples: ") +
+                                         std::strerror(errno));
+            const_cast<SampleBuffer &>(*m.owner).movedTo(*it, copy, m.to);
+        }
+    }
 }
 
 const void *SampleArray::rawData() const

@@ -1,6 +1,8 @@
 #include "widget/orvdatawidget/tracewindow.h"
 
 #include "lib/memory/pages.h"
+#include "lib/memory/processusage.h"
+#include "lib/parallel/pool.h"
 #include "lib/plot/siunits.h"
 #include "ui_traceviewer.h"
 #include "utils/orvbase/chunkstore.h"
@@ -22,6 +24,7 @@
 #include <QScopedValueRollback>
 #include <QSlider>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -29,6 +32,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -50,6 +54,47 @@ namespace {
 QString fixed2(double v)
 {
     return QString::number(v, 'f', 2);
+}
+
+} // namespace
+
+// A trace's pyramid made on a worker; the worker holds only this and the samples' handle.
+struct Tracewindow::PyramidJob {
+    std::atomic<bool> cancelled{false};
+    std::atomic<size_t> done{0};
+    size_t total = 0;
+    double dt = 1;
+    bool dropRead = false;
+    plot::TracePyramid pyramid;
+    std::string error;
+    QPointer<QThread> thread;
+};
+
+namespace {
+
+// Range by range on the pool, so that a dropped build stops within a range and the progress
+// counts the samples read.
+template <typename T>
+void buildPyramid(std::span<const T> samples, const SampleArray &drawn, bool dropRead,
+                  std::atomic<bool> &cancelled, std::atomic<size_t> &done, plot::TracePyramid &out)
+{
+    plot::MinMaxPyramid<T> p(samples, typename plot::MinMaxPyramid<T>::Deferred{});
+    const size_t step = p.rangeStep();
+    const size_t range = std::max(step, (size_t(1) << 20) / step * step);
+    const size_t n = samples.size();
+    parallel::run((n + range - 1) / range, [&](size_t i) {
+        if (cancelled.load(std::memory_order_relaxed))
+            return;
+        const size_t first = i * range, last = std::min(n, first + range);
+        p.buildRange(first, last);
+        if (dropRead)
+            drawn.releaseResidentPages(first, last - first);
+        done.fetch_add(last - first, std::memory_order_relaxed);
+    });
+    if (cancelled.load())
+        return;
+    p.finishRanges();
+    out.levels = std::move(p);
 }
 
 } // namespace
@@ -364,6 +409,83 @@ Tracewindow::~Tracewindow()
 {
     if (timer)
         timer->stop();
+    // The worker stops within a range; it reads samples this window may hold the last handle to.
+    if (m_pyramidJob) {
+        QPointer<QThread> worker = m_pyramidJob->thread;
+        cancelPyramid();
+        if (worker)
+            worker->wait();
+    }
+}
+
+bool Tracewindow::cancelPyramid()
+{
+    if (!m_pyramidJob)
+        return false;
+    m_pyramidJob->cancelled = true;
+    m_pyramidJob.reset();
+    if (m_pyramidProgress)
+        m_pyramidProgress->stop();
+    if (statusbar)
+        statusbar->progressbar->hide();
+    return true;
+}
+
+void Tracewindow::buildAside(bool dropRead)
+{
+    auto job = std::make_shared<PyramidJob>();
+    job->total = m_drawn.size();
+    job->dt = 1 / model->viewdata().fs();
+    job->dropRead = dropRead;
+    QThread *worker = QThread::create([job, drawn = m_drawn, dropRead] {
+        memory::lowerThreadPriority(5);
+        try {
+            // The flat view too: a written trace's is assembled from its chunks.
+            drawn.visit([&](auto span) {
+                buildPyramid(span, drawn, dropRead, job->cancelled, job->done, job->pyramid);
+            });
+        } catch (const std::exception &e) {
+            job->error = e.what();
+        } catch (...) {
+            job->error = "unknown error";
+        }
+    });
+    job->thread = worker;
+    m_pyramidJob = job;
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connectGuarded(worker, &QThread::finished, this, tr("Draw the trace"),
+                   [this, job] { pyramidBuilt(job); });
+    if (!m_pyramidProgress) {
+        m_pyramidProgress = new QTimer(this);
+        m_pyramidProgress->setInterval(100);
+        connectGuarded(m_pyramidProgress, &QTimer::timeout, this, tr("Draw the trace"), [this] {
+            if (m_pyramidJob && m_pyramidJob->total > 0)
+                statusbar->updateprogress(
+                    int(m_pyramidJob->done.load() * 100 / m_pyramidJob->total));
+        });
+    }
+    statusbar->updateprogress(0);
+    statusbar->progressbar->show();
+    statusbar->showMessage(tr("Drawing the trace ..."));
+    m_pyramidProgress->start();
+    worker->start(QThread::LowPriority);
+}
+
+void Tracewindow::pyramidBuilt(const std::shared_ptr<PyramidJob> &job)
+{
+    // A later change of the shown channel dropped this one.
+    if (job != m_pyramidJob)
+        return;
+    cancelPyramid();
+    if (!job->error.empty()) {
+        qCWarning(lcTracewindow, "the trace could not be drawn: %s", job->error.c_str());
+        statusbar->showMessage(tr("The trace could not be drawn: %1").arg(q(job->error)));
+        return;
+    }
+    if (!plotDataitem || !model)
+        return;
+    plotDataitem->setSamples(std::move(job->pyramid), 0, job->dt);
+    finishPlot(false, job->dropRead);
 }
 
 QToolBar *Tracewindow::addnewtoolbar(const QString &obname, Qt::ToolBarArea area)
@@ -681,6 +803,8 @@ void Tracewindow::updateview()
 void Tracewindow::updateplot(bool autoscaleView)
 {
     const auto changed = std::exchange(m_changed, std::nullopt);
+    // The plottable holds no pyramid of the samples drawn while one was being built.
+    const bool wasBuilding = cancelPyramid();
     OrvChannel &ch = model->viewdata();
     const double fs = ch.fs();
     if (!(fs > 0) || !std::isfinite(fs))
@@ -701,7 +825,7 @@ void Tracewindow::updateplot(bool autoscaleView)
     clearEmpty();
     // The plottable reads the channel's samples in place; the handle keeps them alive.
     // A write into a range of the drawn channel keeps the pyramid's other blocks.
-    const bool sameTrace = changed && m_drawn.size() == ch.size() &&
+    const bool sameTrace = changed && !wasBuilding && m_drawn.size() == ch.size() &&
                            m_drawn.dtype() == ch.data().dtype() && plotDataitem->dt() == 1 / fs;
     m_drawn = ch.data();
     // The pyramid reads the whole trace once. A trace too long to stay resident beside
@@ -714,14 +838,18 @@ void Tracewindow::updateplot(bool autoscaleView)
     const auto read = [drawn = m_drawn](size_t first, size_t last) {
         drawn.releaseResidentPages(first, last - first);
     };
-    m_drawn.visit([&](auto span) {
-        if (sameTrace)
-            plotDataitem->replaceSamples(span, changed->first, changed->second);
-        else if (dropRead)
-            plotDataitem->setSamples(span, 0, 1 / fs, 0, read);
-        else
-            plotDataitem->setSamples(span, 0, 1 / fs);
-    });
+    const bool aside = !sameTrace && m_drawn.size() >= kBuildAside;
+    if (aside)
+        plotDataitem->setSamples(std::span<const float>(), 0, 1 / fs);
+    else
+        m_drawn.visit([&](auto span) {
+            if (sameTrace)
+                plotDataitem->replaceSamples(span, changed->first, changed->second);
+            else if (dropRead)
+                plotDataitem->setSamples(span, 0, 1 / fs, 0, read);
+            else
+                plotDataitem->setSamples(span, 0, 1 / fs);
+        });
     m_xlimits = std::pair(0.0, double(ch.size() - 1) / fs);
     if (!m_yUnits || m_yUnitsOf != std::pair(ch.chname(), ch.unit())) {
         delete m_yUnits;
@@ -730,6 +858,29 @@ void Tracewindow::updateplot(bool autoscaleView)
         m_yUnits = new plot::SiAxisUnits(pw->yAxis, q(ch.chname()), q(ch.unit()));
         m_yUnitsOf = {ch.chname(), ch.unit()};
     }
+    if (aside) {
+        // The view spans the trace at once, so the cursors find their places; the levels and
+        // the value range follow with the pyramid.
+        for (TraceLine *l : {baselinecurose, levelcurose})
+            if (l)
+                l->setVisible(false);
+        if (autoscaleView)
+            m_autoRange = true;
+        if (m_autoRange)
+            fitView();
+        else
+            clampXRange();
+        buildAside(dropRead);
+        if (cv1)
+            updatecurose(cv1);
+        pw->replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
+    finishPlot(autoscaleView, dropRead);
+}
+
+void Tracewindow::finishPlot(bool autoscaleView, bool dropRead)
+{
     for (TraceLine *l : {baselinecurose, levelcurose})
         if (l)
             l->setVisible(true);
@@ -792,6 +943,7 @@ void Tracewindow::closeEvent(QCloseEvent *event)
 {
     guarded(this, QStringLiteral("close the recording window"), [&] {
         viewpause();
+        cancelPyramid();
         pw->clearPlottables();
         pw->clearItems();
         plotDataitem = nullptr;

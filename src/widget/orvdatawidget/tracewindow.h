@@ -173,6 +173,11 @@ public:
     // the window then says so in the plot area.
     bool showsEmpty() const { return m_emptyNotice != nullptr && !m_emptyText.isEmpty(); }
     QString emptyText() const { return m_emptyText; }
+    // True while the shown channel's pyramid is built on a worker: its trace is not drawn yet.
+    bool drawing() const { return m_pyramidJob != nullptr; }
+    // A trace this long has its pyramid built on a worker, with its progress in the status
+    // bar: the first pass over a long recording read from the disk takes seconds.
+    static constexpr size_t kBuildAside = size_t(1) << 23;
 
     // --- cursors
     void addcurose();
@@ -308,6 +313,15 @@ protected:
     void changedRange(size_t first, size_t last) { m_changed = std::pair(first, last); }
 
 private:
+    // The end of updateplot, once the trace's pyramid is made.
+    void finishPlot(bool autoscaleView, bool dropRead);
+    struct PyramidJob;
+    void buildAside(bool dropRead);
+    void pyramidBuilt(const std::shared_ptr<PyramidJob> &job);
+    // Drops the pyramid being built, if any; true when there was one.
+    bool cancelPyramid();
+    std::shared_ptr<PyramidJob> m_pyramidJob;
+    QTimer *m_pyramidProgress = nullptr;
     void showEmpty(const QString &text);
     void clearEmpty();
     // Keeps the x range inside the first and last sample time.

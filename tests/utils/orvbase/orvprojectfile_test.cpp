@@ -3,6 +3,7 @@
 #include "lib/io/replacefile.h"
 #include "orvane/version.h"
 #include "support/testsupport.h"
+#include "utils/orvbase/chunkstore.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvstorage.h"
@@ -710,6 +711,67 @@ TEST_F(Files, aClosedProjectLetsGoOfItsFileAndKeepsTheRowsStillShown)
             shown->read(k, 0, got);
             EXPECT_EQ(got, levels) << "column " << k;
         }
+    }
+}
+
+// Lines of /proc/self/maps that map `file`.
+int mappingsOf(const std::string &file)
+{
+    const QString want = QFileInfo(QString::fromStdString(file)).canonicalFilePath();
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    int n = 0;
+    for (const QByteArray &line : maps.readAll().split('\n'))
+        n += QString::fromUtf8(line).endsWith(" " + want);
+    return n;
+}
+
+// A recording of a reopened project reads its samples from the project file; once that
+// project is closed or another one opened, a window still showing it reads the same samples
+// from a copy of its own, where its trace read them, and the file is neither mapped nor open.
+TEST_F(Files, aClosedProjectLetsGoOfTheSamplesAWindowStillShows)
+{
+    const size_t n = 300'007;
+    const std::vector<double> samples = noise(n);
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.addDataItem(bigRecording(samples), "Data1");
+    const std::string file = path("trace.orv"), other = path("other.orv");
+    ASSERT_TRUE(model.saveproject(file).ok);
+    ORVModel empty("2.4.0");
+    empty.projectInit();
+    ASSERT_TRUE(empty.saveproject(other).ok);
+
+    const struct {
+        const char *what;
+        std::function<void(ORVModel &)> setAside;
+    } cases[] = {
+        {"a new project", [](ORVModel &m) { m.projectInit(); }},
+        {"another project opened", [&](ORVModel &m) { m.loadproject(other); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ORVModel back("2.4.0");
+        back.projectInit();
+        back.loadproject(file);
+        const auto rec = std::get<OrvSamDataPtr>(back.getDataItem("Folder1", "Data1"));
+        // What the recording window binds: the channel in chunks, a backup sharing them, and
+        // the flat view its trace reads.
+        OrvChannel &ch = (*rec->at("sweep0"))["Current"];
+        ASSERT_TRUE(ch.data().isMapped());
+        ch.setData(SampleArray::fromChunks(ChunkStore(ch.data())));
+        const OrvSamDataPtr backup = rec->deepCopy();
+        const std::span<const double> shown = ch.data().doubles();
+        ASSERT_GT(mappingsOf(file), 0);
+        c.setAside(back);
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_EQ(mappingsOf(file), 0);
+        EXPECT_EQ(descriptorsOn(file), 0);
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), samples.begin(), samples.end()));
+        EXPECT_EQ(ch.data().doubles().data(), shown.data());
+        EXPECT_EQ((*backup->at("sweep0"))["Current"].data().toDoubles(), samples);
     }
 }
 

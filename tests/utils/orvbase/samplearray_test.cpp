@@ -1,4 +1,5 @@
 #include "utils/orvbase/chunkstore.h"
+#include "utils/orvbase/mappedfiles.h"
 #include "utils/orvbase/orvdata.h"
 #include "utils/orvbase/samplearray.h"
 
@@ -516,4 +517,71 @@ TEST(ChunkedSampleArray, releasingResidentPagesKeepsEverySample)
     mapped.floats();
     mapped.releaseResidentPages();
     EXPECT_EQ(mapped.toDoubles(), std::vector<double>(r.begin(), r.end()));
+}
+
+// Moved off its file while other threads read it, every mapping of a recording (its own, a
+// copy's, a written copy's, a flat view assembled over its chunks) reads the same samples at
+// the same address, keeps its writes and its access, and the file is no longer mapped.
+TEST(MappedSampleArray, mappingsMoveOffTheirFileAndKeepEverySample)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/trace.f32").toStdString();
+    const size_t page = 1024, n = 600 * page + 17;
+    std::vector<float> r(n);
+    std::iota(r.begin(), r.end(), 0.f);
+    {
+        std::ofstream f(path, std::ios::binary);
+        f.write(reinterpret_cast<const char *>(r.data()), std::streamsize(r.size() * 4));
+    }
+    const std::vector<double> want(r.begin(), r.end());
+    const SampleArray mapped = SampleArray::mapFile(path, 0, n, SampleType::Float32);
+    const SampleArray copied = mapped.copy();
+    SampleArray written = mapped.copy();
+    written.mutableView<float>()[7] = 99;
+    ChunkStore store(mapped, 300 * page);
+    const std::vector<float> heap(5, -2.f);
+    store.write(400 * page + 3, std::span<const float>(heap));
+    SampleArray chunked = SampleArray::fromChunks(store);
+    std::vector<double> wantChunked = want;
+    std::fill_n(wantChunked.begin() + 400 * page + 3, 5, -2.0);
+    const float *assembled = chunked.floats().data();
+    ASSERT_EQ(fileMappedAt(assembled + 3 * page), path);
+    ASSERT_EQ(mappedFiles(mapped).size(), 1u);
+    EXPECT_EQ(mappedFiles(chunked), mappedFiles(mapped));
+    EXPECT_TRUE(mappedFiles(SampleArray::fromVector(std::vector<float>{1})).empty());
+
+    const float *own = mapped.floats().data();
+    std::atomic<bool> done{false};
+    std::atomic<size_t> wrong{0};
+    std::thread reader([&] {
+        for (size_t k = 0; !done; k = (k + 4099) % n)
+            wrong += own[k] != r[k] || assembled[k] != float(wantChunked[k]);
+    });
+    const FileId file = mappedFiles(mapped).front();
+    moveMappingsOff(file, dir.path().toStdString());
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong, 0u);
+
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        EXPECT_EQ(line.find(path), std::string::npos) << line;
+    EXPECT_EQ(mapped.floats().data(), own);
+    EXPECT_EQ(chunked.floats().data(), assembled);
+    EXPECT_EQ(mapped.toDoubles(), want);
+    EXPECT_EQ(copied.toDoubles(), want);
+    EXPECT_EQ(chunked.toDoubles(), wantChunked);
+    EXPECT_EQ(written.at(7), 99.0);
+    EXPECT_EQ(written.at(8), 8.0);
+    // Written, copied and assembled again after the move: all from the copy.
+    written.mutableView<float>()[8] = 98;
+    chunked.mutableView<float>()[9] = 97;
+    EXPECT_EQ(written.at(8), 98.0);
+    EXPECT_EQ(chunked.at(9), 97.0);
+    EXPECT_EQ(mapped.at(9), 9.0);
+    const SampleArray again = mapped.copy();
+    EXPECT_EQ(again.toDoubles(), want);
+    EXPECT_NE(fileMappedAt(again.floats().data()), path);
+    ASSERT_EQ(mappedFiles(mapped).size(), 1u);
+    EXPECT_NE(mappedFiles(mapped).front(), file);
 }

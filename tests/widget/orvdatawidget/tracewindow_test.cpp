@@ -565,6 +565,7 @@ private slots:
         QTest::newRow("one block") << 4000;
         QTest::newRow("slice and a bit") << (1 << 20) + 4097;
         QTest::newRow("several slices") << 3 * (1 << 20) + 77;
+        QTest::newRow("built on a worker") << int(Tracewindow::kBuildAside) + 4097;
     }
     void levelLineIsTheChannelsMeanOnLongTraces()
     {
@@ -573,9 +574,50 @@ private slots:
         for (size_t i = 0; i < v.size(); ++i)
             v[i] = float(-100.0 + 37.0 * std::sin(double(i) * 0.37) + double(i % 1013) * 1e-3);
         auto w = openWindow(oneChannel(v, 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->drawing(), 60000);
         const double mean = w->model->viewdata().mean();
         QCOMPARE(std::bit_cast<uint64_t>(w->baselinecurose->value()),
                  std::bit_cast<uint64_t>(mean));
+    }
+
+    // A long trace's pyramid is built on a worker: the window binds at once with the view
+    // over the whole trace and its cursors placed, shows the build's progress, and draws the
+    // trace, its levels and its value range when the pyramid comes. A change of the shown
+    // channel meanwhile drops the build under way, and a window closed or destroyed during
+    // one lets it go.
+    void longTracesAreDrawnFromAPyramidBuiltAside()
+    {
+        const size_t n = Tracewindow::kBuildAside + 10;
+        std::vector<float> v(n, -100.f);
+        v[n / 2] = 40.f;
+        auto rec = oneChannel(v, 1000);
+        ChannelDict other;
+        other.set("J", makeChannel("J", "pA", 1000, ramp(n, -5, 5)));
+        rec->set("sweep1", std::make_shared<OrvDataSweep>(other, "sweep1"));
+        auto w = openWindow(rec);
+        QVERIFY(w->drawing());
+        QCOMPARE(w->plotDataitem->sampleCount(), size_t(0));
+        QVERIFY(w->statusbar->progressbar->isVisibleTo(w.get()));
+        QCOMPARE(w->statusbar->currentMessage(), QStringLiteral("Drawing the trace ..."));
+        QCOMPARE(w->xaxisrange(), std::make_pair(0.0, double(n - 1) / 1000));
+        QVERIFY(w->cv1 && w->cv2 && w->cv1->value() < w->cv2->value());
+        // Another channel shown before the first is drawn: the drawn one is the second.
+        w->treeWidget->setCurrentItem(w->treenode[1].second.subtree[0].second);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->drawing(), 60000);
+        QCOMPARE(w->plotDataitem->sampleCount(), n);
+        QCOMPARE(w->plotDataitem->extent(0, 1e9), std::make_pair(-5.0, 5.0));
+        QVERIFY(std::fabs(w->baselinecurose->value()) < 1e-6);
+        QVERIFY(w->baselinecurose->visible());
+        QVERIFY(w->pw->yAxis->range().lower < -5 && w->pw->yAxis->range().upper > 5);
+        QVERIFY(!w->statusbar->progressbar->isVisibleTo(w.get()));
+        for (const bool close : {true, false}) {
+            auto gone = openWindow(oneChannel(v, 1000));
+            QVERIFY(gone->drawing());
+            if (close)
+                gone->close();
+            QVERIFY(!close || !gone->drawing());
+            gone.reset();
+        }
     }
 
     void levelLineOutsideItsBounds()
