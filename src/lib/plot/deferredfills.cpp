@@ -180,6 +180,13 @@ void DeferredFills::start(const std::shared_ptr<Job> &job)
     m_running.emplace(thread, job);
     connect(thread, &QThread::finished, this, [this, thread] { finished(thread); });
     thread->start();
+    if (!thread->isRunning() && !thread->isFinished()) {
+        // No thread to be had: the next drawing fills in place.
+        m_running.erase(thread);
+        delete thread;
+        job->failed = job->done = true;
+        emit landed();
+    }
 }
 
 void DeferredFills::finished(QThread *thread)
@@ -193,6 +200,8 @@ void DeferredFills::finished(QThread *thread)
     delete thread;
     if (!job->failed)
         job->pixels = job->canvas.copy(job->box);
+    // Pixels that could not be kept are filled in place.
+    job->failed = job->failed || job->pixels.isNull();
     job->canvas = QImage();
     job->done = true;
     for (const auto &[owner, e] : m_entries)
