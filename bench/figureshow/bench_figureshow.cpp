@@ -10,6 +10,7 @@
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "lib/plot/deferredfills_p.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/figureview.h"
 
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <time.h>
 
@@ -55,6 +57,8 @@ double wallSeconds()
 // the figure's view they made.
 struct Cost {
     double longest = 0, total = 0, longestWall = 0;
+    // The longest wall time from a step to its complete picture (long fills land later).
+    double complete = 0;
     int draws = 0;
     void add(double s, double wall)
     {
@@ -75,12 +79,20 @@ void settle(Cost &cost)
     }
 }
 
-void step(Cost &cost, const std::function<void()> &job)
+void step(Cost &cost, const std::function<void()> &job,
+          const std::function<const plot::FigureView *()> &view = {})
 {
     const double t0 = threadSeconds(), w0 = wallSeconds();
     job();
     cost.add(threadSeconds() - t0, wallSeconds() - w0);
     settle(cost);
+    // A long fill made on a worker lands in a later drawing: the turns up to it count, the
+    // idle waits between them do not.
+    while (view && view() && plot::DeferredFills::busyIn(*view())) {
+        QThread::msleep(1);
+        settle(cost);
+    }
+    cost.complete = std::max(cost.complete, wallSeconds() - w0);
 }
 
 void report(const std::string &job, const Cost &c, int repeat)
@@ -88,8 +100,8 @@ void report(const std::string &job, const Cost &c, int repeat)
     char extra[200];
     std::snprintf(extra, sizeof extra,
                   "longest turn of GUI-thread CPU; %.4f s in all, %.1f drawings a run, "
-                  "longest turn %.4f s of wall time",
-                  c.total / repeat, double(c.draws) / repeat, c.longestWall);
+                  "longest turn %.4f s of wall time, complete after %.4f s",
+                  c.total / repeat, double(c.draws) / repeat, c.longestWall, c.complete);
     bench::report(job, c.longest, std::nullopt, extra);
 }
 
@@ -174,25 +186,30 @@ void figureWindow(const char *job, const char *figtype, PlotInput input,
         settle(open);
         OrvPlotter *w = nullptr;
         QMdiSubWindow *sub = nullptr;
-        step(open, [&] {
-            Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
-            entry.loaddata(input);
-            std::string message;
-            bool ok = false;
-            std::tie(ok, w) = entry.draw(&message);
-            if (!ok || !w) {
-                std::fprintf(stderr, "%s: %s\n", figtype, message.c_str());
-                std::exit(1);
-            }
-            sub = area.addSubWindow(w);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            sub->setGeometry(0, 0, 900, 650);
-            QObject::connect(w->canvas, &QCustomPlot::afterReplot, [&] { ++open.draws; });
-            sub->show();
-        });
+        const auto canvas = [&]() -> const plot::FigureView * { return w ? w->canvas : nullptr; };
+        step(
+            open,
+            [&] {
+                Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
+                entry.loaddata(input);
+                std::string message;
+                bool ok = false;
+                std::tie(ok, w) = entry.draw(&message);
+                if (!ok || !w) {
+                    std::fprintf(stderr, "%s: %s\n", figtype, message.c_str());
+                    std::exit(1);
+                }
+                sub = area.addSubWindow(w);
+                sub->setAttribute(Qt::WA_DeleteOnClose);
+                sub->setGeometry(0, 0, 900, 650);
+                QObject::connect(w->canvas, &QCustomPlot::afterReplot, [&] { ++open.draws; });
+                sub->show();
+            },
+            canvas);
         const int opened = open.draws;
         for (const QSize &s : kResizes)
-            step(resize, [&] { sub->resize(s); });
+            step(
+                resize, [&] { sub->resize(s); }, canvas);
         resize.draws += open.draws - opened;
         open.draws = opened;
         w->closewithoutconfirm = true;

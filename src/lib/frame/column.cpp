@@ -1530,14 +1530,16 @@ std::vector<double> Column::releaseDoubles()
 
 std::vector<double> Column::toDoubles() const
 {
+    // Floats are copied without first zeroing the copy: a million rows is 8 MB written once.
+    if (dtype() == DType::Float64)
+        return std::vector<double>(f64().begin(), f64().end());
+    if (dtype() == DType::Float32)
+        return std::vector<double>(f32().begin(), f32().end());
     size_t n = size();
     std::vector<double> out(n);
     switch (dtype()) {
     case DType::Float64:
-        std::copy(f64().begin(), f64().end(), out.begin());
-        break;
     case DType::Float32:
-        std::copy(f32().begin(), f32().end(), out.begin());
         break;
     case DType::Int64:
         for (size_t i = 0; i < n; ++i)

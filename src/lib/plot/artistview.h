@@ -15,6 +15,7 @@ namespace orvane::plot {
 // One model artist drawn in its axes' coordinates; what it draws comes from its kind's view
 // record, read from the model at every replot.
 class AxesDrawCache;
+class DeferredFills;
 
 class ArtistPlottable : public QCPAbstractPlottable {
     Q_OBJECT
@@ -55,6 +56,10 @@ public:
     std::optional<QRectF> pickBox() const;
     // The kept pixels of the axes this plottable draws in, shared by its plottables.
     void setDrawCache(std::shared_ptr<AxesDrawCache> cache) { m_cache = std::move(cache); }
+    // The view's fills on a worker (deferredfills_p.h), which outlive its plottables.
+    void setDeferredFills(DeferredFills *fills) { m_fills = fills; }
+    // Fills the current member's long outline through them: true when they took it.
+    bool fillLater(QPainter *p, const QPolygonF &outline) const;
     // Draws the artist if visible; a failure is logged unless quiet, and never thrown.
     void paintArtist(QCPPainter *p, bool quiet = false) const;
 
@@ -97,6 +102,7 @@ private:
     // The scale transforms of symlog and logit axes, looked up once per plottable.
     std::optional<ScaleTransform> m_tx, m_ty;
     std::shared_ptr<AxesDrawCache> m_cache;
+    DeferredFills *m_fills = nullptr;
 };
 
 // Where a drag in an editable view happens: the model axes, its QCustomPlot axes and the

@@ -28,6 +28,13 @@ public:
     bool skip(const ArtistPlottable &pl, QCPPainter *p);
     // Called after `pl` drew.
     void drawn(const ArtistPlottable &pl, QCPPainter *p);
+    // Called instead when `pl` left part of its drawing for later: nothing of this pass stays,
+    // and the drawing that completes it is timed before keeping it is thought worth a digest.
+    void incomplete()
+    {
+        forget();
+        m_drawNs = 0;
+    }
     // How many plottables any cache laid over from kept pixels (for tests and benchmarks).
     static size_t replays();
 

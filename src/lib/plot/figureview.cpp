@@ -3,6 +3,7 @@
 #include "lib/parallel/pool.h"
 #include "lib/plot/axesdrawcache_p.h"
 #include "lib/plot/colorbar.h"
+#include "lib/plot/deferredfills_p.h"
 #include "lib/plot/figureview_p.h"
 #include "lib/plot/fontlookup_p.h"
 #include "lib/plot/imagebands_p.h"
@@ -302,9 +303,20 @@ void ArtistPlottable::draw(QCPPainter *p)
         return;
     if (m_cache && m_cache->skip(*this, p))
         return;
+    const size_t leftOut = m_fills ? m_fills->leftOut() : 0;
     paintArtist(p);
-    if (m_cache)
+    if (!m_cache)
+        return;
+    // Pixels without a fill left to the worker are no picture to keep.
+    if (m_fills && m_fills->leftOut() != leftOut)
+        m_cache->incomplete();
+    else
         m_cache->drawn(*this, p);
+}
+
+bool ArtistPlottable::fillLater(QPainter *p, const QPolygonF &outline) const
+{
+    return m_fills && m_fills->fill(m_artist, p, outline);
 }
 
 void ArtistPlottable::paintArtist(QCPPainter *p, bool quiet) const
@@ -731,6 +743,8 @@ struct FigureView::Private {
     std::map<const Axes *, std::vector<ArtistPlottable *>> axesPlottables;
     // Each 2-D axes' kept pixels, shared with its plottables.
     std::map<const Axes *, std::shared_ptr<AxesDrawCache>> drawCaches;
+    // Long fills of the view's own paints, made on a worker; a child of the view.
+    DeferredFills *fills = nullptr;
     // Each axes' revision at the last rebuild.
     std::map<const Axes *, uint64_t> axesRevisions;
     // What each axis rect put on the main layer when it was made (itself, axes, grids).
@@ -768,6 +782,12 @@ FigureView::FigureView(QWidget *parent) : QCustomPlot(parent), d(std::make_uniqu
     setAutoAddPlottableToLegend(false);
     // Whatever draws the buffers first serves a draw still waiting for the next paint.
     connect(this, &QCustomPlot::beforeReplot, this, [this] { m_drawPending = false; });
+    // A fill left to the worker is laid in the next drawing, also of a view hidden meanwhile.
+    d->fills = new DeferredFills(this);
+    connect(d->fills, &DeferredFills::landed, this, [this] {
+        m_drawPending = true;
+        update();
+    });
     // The base queues a drawing when it is made, which runs before a window being shown has
     // its final size and is drawn again at its first paint: the first paint draws alone.
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
@@ -1406,6 +1426,7 @@ std::vector<ArtistPlottable *> &FigureView::syncPlottables(const Axes &ax, QCPAx
     auto make = [&](std::vector<const Artist *> run) {
         auto *pl = new ArtistPlottable(xa, ya, &ax, std::move(run), ppp);
         pl->setSelectable(QCP::stWhole);
+        pl->setDeferredFills(d->fills);
         ++d->plottablesBuilt;
         return pl;
     };
@@ -1725,6 +1746,12 @@ void FigureView::paintEvent(QPaintEvent *event)
     if (m_drawPending) {
         m_drawPending = false;
         // Into the buffers; the update it asks for repaints them once more, without drawing.
+        // Long fills may go to the worker here only: the picture is the user's to wait for.
+        struct Pass {
+            DeferredFills &f;
+            explicit Pass(DeferredFills &fills) : f(fills) { f.beginPass(); }
+            ~Pass() { f.endPass(); }
+        } pass(*d->fills);
         replot(rpQueuedRefresh);
     }
     QCustomPlot::paintEvent(event);

@@ -8,10 +8,16 @@ namespace orvane::plot {
 
 std::optional<ImageBands> ImageBands::of(QPainter *p)
 {
+    if (parallel::threadCount() < 2 || parallel::inTask())
+        return std::nullopt;
+    return capture(p);
+}
+
+std::optional<ImageBands> ImageBands::capture(QPainter *p)
+{
     QPaintEngine *engine = p->paintEngine();
     const QTransform device = p->deviceTransform();
-    if (parallel::threadCount() < 2 || parallel::inTask() || !engine ||
-        engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
         engine->paintDevice()->devType() != QInternal::Image ||
         device.type() > QTransform::TxTranslate ||
         p->compositionMode() != QPainter::CompositionMode_SourceOver)

@@ -24,6 +24,8 @@ struct ImageBands {
     // more than it moves, composes other than source-over, clips to more than one rectangle,
     // or when there is one thread or this is a pool task already.
     static std::optional<ImageBands> of(QPainter *p);
+    // The same state whatever the threads: for a draw repeated elsewhere, on a worker.
+    static std::optional<ImageBands> capture(QPainter *p);
 
     // Begins `q` on `view`, a header over the image's pixels, as a part clipped to `box`
     // (logical coordinates, on whole device pixels).

@@ -127,8 +127,9 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
 namespace {
 
 // Fills and edges an outline with the painter's brush and pen; long outlines are filled in
-// pieces, or as a path past the engine's limit.
-void fillOutline(QPainter *p, const QPolygonF &poly)
+// pieces, or as a path past the engine's limit. An edgeless one of `later`, whose pixels
+// nothing of its own draws over, may be left to the view's worker.
+void fillOutline(QPainter *p, const QPolygonF &poly, const ArtistPlottable *later = nullptr)
 {
     constexpr qsizetype kLongFill = 8192;
     if (poly.size() <= kLongFill) {
@@ -136,6 +137,8 @@ void fillOutline(QPainter *p, const QPolygonF &poly)
         return;
     }
     const QPen pen = p->pen();
+    if (later && pen.style() == Qt::NoPen && later->fillLater(p, poly))
+        return;
     p->setPen(Qt::NoPen);
     if (!fillBandPieces(p, poly))
         fillPolygonAnySize(p, poly);
@@ -203,7 +206,7 @@ protected:
                       : QPen(Qt::NoPen));
         p->setBrush(g.fill ? QBrush(toQColor(g.facecolor, alpha)) : QBrush(Qt::NoBrush));
         if (g.fill)
-            fillOutline(p, poly);
+            fillOutline(p, poly, g.hatch.empty() ? &pl : nullptr);
         else
             p->drawPolyline(poly);
         if (!g.hatch.empty()) {

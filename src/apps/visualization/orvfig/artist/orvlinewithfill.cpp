@@ -95,15 +95,22 @@ void OrvLine2dfill::plot()
     m_line->set_label(legendLabel(yname(), name));
     m_band = nullptr;
     if (m_data->yerr) {
-        // fill_between(x, y - yerr, y + yerr), its outline built here at once.
+        // fill_between(x, y - yerr, y + yerr), its outline built here at once: along the
+        // line and back, copied rather than zeroed and written (a million points are 32 MB),
+        // then the error taken off and added on.
         const size_t n = y.size();
         const std::vector<double> &e = *m_data->yerr;
-        std::vector<double> ox(2 * n), oy(2 * n);
+        std::vector<double> ox, oy;
+        ox.reserve(2 * n);
+        oy.reserve(2 * n);
+        ox.assign(x.begin(), x.end());
+        ox.insert(ox.end(), x.rbegin(), x.rend());
+        oy.assign(y.begin(), y.end());
+        oy.insert(oy.end(), y.rbegin(), y.rend());
         parallel::forChunks(n, 1 << 16, [&](size_t from, size_t to) {
             for (size_t i = from; i < to; ++i) {
-                ox[i] = ox[2 * n - 1 - i] = x[i];
-                oy[i] = y[i] - e[i];
-                oy[2 * n - 1 - i] = y[i] + e[i];
+                oy[i] -= e[i];
+                oy[2 * n - 1 - i] += e[i];
             }
         });
         m_band = m_ax->fill_outline(std::move(ox), std::move(oy), nextFillColor(*m_ax));

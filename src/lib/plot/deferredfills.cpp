@@ -1,0 +1,214 @@
+#include "lib/plot/deferredfills_p.h"
+
+#include "lib/plot/imagebands_p.h"
+#include "lib/plot/patchviews_p.h"
+
+#include <QHash>
+#include <QThread>
+
+#include <cstring>
+
+namespace orvane::plot {
+
+struct DeferredFills::Job {
+    size_t digest = 0;
+    // The device pixels the fill can change, and what they held when the job began.
+    QRect box;
+    QImage beneath;
+    // The painter's state over a copy of the whole device, which the worker fills as the
+    // painter would have.
+    ImageBands state{};
+    QImage canvas;
+    QBrush brush;
+    QPolygonF outline;
+    bool failed = false; // written by the worker, read once its thread has ended
+    // Set on the GUI thread once the thread ended: the filled pixels in box.
+    bool done = false;
+    QImage pixels;
+};
+
+namespace {
+
+size_t digestOf(const QPolygonF &outline, const QBrush &brush, const ImageBands &s)
+{
+    size_t h = qHashBits(outline.constData(), size_t(outline.size()) * sizeof(QPointF));
+    const QRgba64 c = brush.color().rgba64();
+    const QTransform &t = s.device;
+    const qreal m[] = {t.m11(),      t.m12(),        t.m13(),         t.m21(),  t.m22(),
+                       t.m23(),      t.m31(),        t.m32(),         t.m33(),  s.clip.left(),
+                       s.clip.top(), s.clip.width(), s.clip.height(), s.opacity};
+    h = qHashBits(m, sizeof m, h);
+    return qHashMulti(h, quint64(c), int(brush.color().spec()), s.clipped, int(s.hints),
+                      s.image->width(), s.image->height(), int(s.image->format()));
+}
+
+// Whether the device still holds in `box` the pixels `beneath` kept of it.
+bool holds(const QImage &device, const QRect &box, const QImage &beneath)
+{
+    if (beneath.size() != box.size() || beneath.format() != device.format() ||
+        !device.rect().contains(box))
+        return false;
+    const size_t bpp = size_t(device.depth()) / 8;
+    const size_t bytes = size_t(box.width()) * bpp;
+    for (int y = 0; y < box.height(); ++y)
+        if (std::memcmp(device.constScanLine(box.top() + y) + size_t(box.left()) * bpp,
+                        beneath.constScanLine(y), bytes) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+DeferredFills::DeferredFills(QObject *parent) : QObject(parent) {}
+
+DeferredFills::~DeferredFills()
+{
+    for (const auto &[thread, job] : m_running) {
+        thread->wait();
+        delete thread;
+    }
+}
+
+void DeferredFills::beginPass()
+{
+    m_open = true;
+    m_passLeftOut = false;
+    for (auto &[owner, e] : m_entries)
+        e.met = false;
+}
+
+void DeferredFills::endPass()
+{
+    m_open = false;
+    std::erase_if(m_entries, [](const auto &kv) { return !kv.second.met; });
+}
+
+bool DeferredFills::busy() const
+{
+    for (const auto &[owner, e] : m_entries)
+        if (e.job && !e.job->done)
+            return true;
+    return false;
+}
+
+bool DeferredFills::busyIn(const QObject &view)
+{
+    const auto *fills = view.findChild<DeferredFills *>(QString(), Qt::FindDirectChildrenOnly);
+    return fills && fills->busy();
+}
+
+bool DeferredFills::fill(const Artist *owner, QPainter *p, const QPolygonF &outline)
+{
+    if (!m_open || outline.size() < kFewestVertices || p->pen().style() != Qt::NoPen ||
+        p->brush().style() != Qt::SolidPattern || p->deviceTransform() != p->worldTransform())
+        return false;
+    const std::optional<ImageBands> state = ImageBands::capture(p);
+    if (!state || state->image->devicePixelRatio() != 1.0 || state->image->depth() % 8 != 0)
+        return false;
+    // The fill stays inside the clip; without one it may reach the whole device.
+    const QRect all = state->image->rect();
+    const QRect box =
+        state->clipped
+            ? state->device.mapRect(state->clip).toAlignedRect().adjusted(-1, -1, 1, 1) & all
+            : all;
+    if (box.isEmpty())
+        return true;
+    const size_t digest = digestOf(outline, p->brush(), *state);
+    Entry &e = m_entries[owner];
+    e.met = true;
+    if (e.job && e.job->digest == digest && e.job->box == box &&
+        holds(*state->image, box, e.job->beneath)) {
+        if (e.job->done) {
+            if (e.job->failed)
+                return false;
+            p->save();
+            p->resetTransform();
+            p->setClipping(false);
+            p->setOpacity(1);
+            p->setCompositionMode(QPainter::CompositionMode_Source);
+            p->drawImage(box.topLeft(), e.job->pixels);
+            p->restore();
+            return true;
+        }
+        ++m_leftOut;
+        m_passLeftOut = true;
+        return true;
+    }
+    ++m_leftOut;
+    if (m_passLeftOut) {
+        // Starts in a later pass, over the pixels it will be drawn on.
+        e.job.reset();
+        return true;
+    }
+    m_passLeftOut = true;
+    auto job = std::make_shared<Job>();
+    job->digest = digest;
+    job->box = box;
+    job->beneath = state->image->copy(box);
+    job->canvas = state->image->copy();
+    job->state = *state;
+    job->state.image = &job->canvas;
+    job->brush = p->brush();
+    job->outline = outline;
+    e.job = job;
+    start(job);
+    return true;
+}
+
+void DeferredFills::start(const std::shared_ptr<Job> &job)
+{
+    QThread *thread = QThread::create([job] {
+        // no barrier: a worker thread; what fails is kept and filled in place instead
+        try {
+            const ImageBands &s = job->state;
+            QPainter q(&job->canvas);
+            q.setRenderHints(s.hints);
+            q.setTransform(s.device);
+            q.setOpacity(s.opacity);
+            if (s.clipped)
+                q.setClipRect(s.clip);
+            q.setPen(Qt::NoPen);
+            q.setBrush(job->brush);
+            // As the view's own fill of a long outline (fillOutline in the patch views).
+            if (!fillBandPieces(&q, job->outline))
+                fillPolygonAnySize(&q, job->outline);
+        } catch (...) {
+            job->failed = true;
+        }
+        job->outline = QPolygonF();
+    });
+    m_running.emplace(thread, job);
+    connect(thread, &QThread::finished, this, [this, thread] { finished(thread); });
+    thread->start();
+    if (!thread->isRunning() && !thread->isFinished()) {
+        // No thread to be had: the next drawing fills in place.
+        m_running.erase(thread);
+        delete thread;
+        job->failed = job->done = true;
+        emit landed();
+    }
+}
+
+void DeferredFills::finished(QThread *thread)
+{
+    const auto it = m_running.find(thread);
+    if (it == m_running.end())
+        return;
+    const std::shared_ptr<Job> job = it->second;
+    m_running.erase(it);
+    thread->wait();
+    delete thread;
+    if (!job->failed)
+        job->pixels = job->canvas.copy(job->box);
+    // Pixels that could not be kept are filled in place.
+    job->failed = job->failed || job->pixels.isNull();
+    job->canvas = QImage();
+    job->done = true;
+    for (const auto &[owner, e] : m_entries)
+        if (e.job == job) {
+            emit landed();
+            return;
+        }
+}
+
+} // namespace orvane::plot

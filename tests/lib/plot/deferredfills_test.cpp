@@ -1,0 +1,138 @@
+// A shown view leaves the fill of a long band to a worker and draws again when its pixels are
+// ready: the picture they land in must be the one a fill in place gives, whatever changed while
+// the worker ran.
+
+#include "lib/plot/deferredfills_p.h"
+#include "lib/plot/figureview.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace orvane::plot;
+
+namespace {
+
+QImage shot(FigureView &view)
+{
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// An error band of 150,000 points (300,000 vertices, past what fills in place) under its line.
+Polygon *addBand(Axes &ax, double shift, const char *colour)
+{
+    const size_t n = 150000;
+    std::vector<double> x(n), lo(n), hi(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = double(i) * 1e-4;
+        y[i] = std::sin(x[i] + shift) + 0.1 * std::sin(double(i) * 0.37);
+        const double e = 0.05 + 0.02 * std::cos(double(i) * 0.011);
+        lo[i] = y[i] - e;
+        hi[i] = y[i] + e;
+    }
+    Polygon *band = ax.fill_between(x, lo, hi, toRgba(colour));
+    band->set_alpha(0.2);
+    ax.plot(x, y);
+    return band;
+}
+
+std::unique_ptr<FigureView> shown(std::shared_ptr<Figure> fig)
+{
+    auto view = std::make_unique<FigureView>();
+    view->resize(fig->widthPixels(), fig->heightPixels());
+    view->setFigure(std::move(fig));
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        qWarning("view not exposed");
+    return view;
+}
+
+// Paints until no fill is left on the worker: a band after a left-out one starts only once
+// that one has landed.
+bool landed(FigureView &view)
+{
+    for (int pass = 0; pass < 8; ++pass) {
+        if (!QTest::qWaitFor([&] { return !DeferredFills::busyIn(view); }, 30000))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (!DeferredFills::busyIn(view))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class DeferredFillsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void landsAsAFillInPlace_data();
+    void landsAsAFillInPlace();
+};
+
+using Change = std::function<void(FigureView &, Axes &, Polygon &)>;
+Q_DECLARE_METATYPE(Change)
+
+void DeferredFillsTest::landsAsAFillInPlace_data()
+{
+    QTest::addColumn<int>("bands");
+    QTest::addColumn<Change>("change");
+    const Change none = [](FigureView &, Axes &, Polygon &) {};
+    QTest::newRow("one band") << 1 << none;
+    QTest::newRow("two bands") << 2 << none;
+    QTest::newRow("limits changed while filling")
+        << 1 << Change([](FigureView &v, Axes &ax, Polygon &) {
+               ax.set_xlim(2, 9);
+               v.rebuild();
+               v.repaint();
+           });
+    QTest::newRow("restyled while filling")
+        << 2 << Change([](FigureView &v, Axes &, Polygon &band) {
+               band.facecolor = toRgba("C3");
+               band.touch();
+               v.rebuild();
+               v.repaint();
+           });
+    QTest::newRow("resized while filling") << 1 << Change([](FigureView &v, Axes &, Polygon &) {
+        v.resize(v.width() - 57, v.height() + 13);
+        v.repaint();
+    });
+    QTest::newRow("hidden while filling")
+        << 1 << Change([](FigureView &v, Axes &, Polygon &) { v.hide(); });
+}
+
+void DeferredFillsTest::landsAsAFillInPlace()
+{
+    QFETCH(int, bands);
+    QFETCH(Change, change);
+    auto fig = std::make_shared<Figure>(6, 4, 80);
+    Axes *ax = fig->subplots(1, 1).front();
+    Polygon *first = addBand(*ax, 0, "C0");
+    for (int k = 1; k < bands; ++k)
+        addBand(*ax, 0.3 * k, "C1");
+    auto view = shown(fig);
+    view->rebuild();
+    view->repaint();
+    // However soon the worker is done, the view's own paint left the fill to it.
+    const auto *fills = view->findChild<DeferredFills *>();
+    QVERIFY(fills && fills->leftOut() > 0);
+    change(*view, *ax, *first);
+    QVERIFY(landed(*view));
+    if (!view->isVisible()) {
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    }
+    const QImage drawn = shot(*view);
+    // A direct replot fills in place.
+    auto fresh = shown(fig);
+    fresh->resize(view->size());
+    fresh->replot();
+    QCOMPARE(drawn, shot(*fresh));
+    QVERIFY(landed(*fresh));
+}
+
+QTEST_MAIN(DeferredFillsTest)
+#include "deferredfills_test.moc"
