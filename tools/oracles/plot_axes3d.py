@@ -4,7 +4,8 @@
 Writes tests/data/plot/axes3d.json: get_proj() over a table of view angles, limits, box
 aspects, projection types and vertical axes; the limits autoscaling picks after plot, scatter,
 plot_surface and plot_wireframe; the active position of the square 3-D box; and the drawing
-order of a small surface's faces (depth sort).
+order of a small surface's faces (depth sort); and the face colours of that surface through
+a map resampled to 5 entries (get_cmap(name, lut)).
 Run: /usr/bin/python3 tools/oracles/plot_axes3d.py
 """
 import json
@@ -45,7 +46,7 @@ def new_axes(proj="persp", focal=None, figsize=(6.4, 4.8), subplot=(1, 1, 1)):
 
 
 def main():
-    out = {"proj": [], "autoscale": [], "position": [], "order": [], "scatter": []}
+    out = {"proj": [], "autoscale": [], "position": [], "order": [], "scatter": [], "lut": {}}
     for elev, azim, roll, vert, proj, focal, lims, aspect, zoom in VIEWS:
         fig, ax = new_axes(proj, focal)
         if lims:
@@ -122,6 +123,15 @@ def main():
         out["order"].append({"elev": elev, "azim": azim, "order": order,
                              "array": list(map(float, polyc.get_array()))})
         plt.close(fig)
+
+    # The same surface through jet resampled to 5 colours, in face order.
+    fig, ax = new_axes()
+    polyc = ax.plot_surface(X, Y, Z, cmap=plt.get_cmap("jet", 5))
+    fig.canvas.draw()
+    colors = polyc.to_rgba(polyc.get_array())
+    out["lut"] = {"cmap": "jet", "lut": 5, "facecolors": colors.tolist(),
+                  "distinct": len({tuple(c) for c in colors.tolist()})}
+    plt.close(fig)
 
     # A scatter after drawing: points farthest first, far ones faded (depthshade).
     xs, ys, zs = [0.1, 2.0, 1.2, 3.3, 0.7, 2.6], [1.0, 0.2, 2.2, 1.7, 3.1, 2.9], \

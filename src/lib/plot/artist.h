@@ -183,6 +183,7 @@ public:
     Rgba facecolor;
     std::optional<Rgba> edgecolor; // empty: no edge
     double linewidth = 0;
+    std::string linestyle = "-"; // of the edge, as Line2D's; "None" draws no edge
     // matplotlib's hatch codes ("/", "\\", "|", "-", "+", "x", "o", "O", ".", "*"), each
     // repeat adding density, drawn in the edge colour (black without one).
     std::string hatch;
@@ -311,7 +312,8 @@ public:
     bool draggable = false;
 };
 
-// axhline/axvline: a line across the axes at a data value, between axes fractions.
+// axhline/axvline: a line across the axes at a data value, between axes fractions; its
+// markers, as Line2D's, stand at both ends.
 class AxLine : public Artist {
 public:
     AxLine() : Artist(2) {}
@@ -322,6 +324,11 @@ public:
     Rgba color;
     double linewidth = 1.5;
     std::string linestyle = "-";
+    std::string marker = "None";
+    double markersize = 6;
+    std::optional<Rgba> markerfacecolor, markeredgecolor; // empty: the line colour
+    double markeredgewidth = 1.0;
+    std::string fillstyle = "full";
 };
 
 // axhspan/axvspan.

@@ -185,17 +185,21 @@ public:
     std::string name() const override { return "Rectangle"; }
     const PropertyTable &properties() const override
     {
-        static const PropertyTable t = PropertyTableOf<Rectangle>()
-                                           .number("x", &Rectangle::x)
-                                           .number("y", &Rectangle::y)
-                                           .number("width", &Rectangle::width)
-                                           .number("height", &Rectangle::height)
-                                           .number("angle", &Rectangle::angle)
-                                           .color("facecolor", &Rectangle::facecolor)
-                                           .optionalColor("edgecolor", &Rectangle::edgecolor)
-                                           .size("linewidth", &Rectangle::linewidth)
-                                           .text("hatch", &Rectangle::hatch)
-                                           .withShared();
+        static const PropertyTable t =
+            PropertyTableOf<Rectangle>()
+                .number("x", &Rectangle::x)
+                .number("y", &Rectangle::y)
+                .number("width", &Rectangle::width)
+                .number("height", &Rectangle::height)
+                .number("angle", &Rectangle::angle)
+                .color("facecolor", &Rectangle::facecolor)
+                .optionalColor("edgecolor", &Rectangle::edgecolor)
+                .size("linewidth", &Rectangle::linewidth)
+                .add(
+                    "linestyle", [](const Rectangle &r) { return Value(r.linestyle); },
+                    [](Rectangle &r, const Value &v) { r.linestyle = lineStyle(v); })
+                .text("hatch", &Rectangle::hatch)
+                .withShared();
         return t;
     }
 

@@ -16,6 +16,22 @@ namespace orvane::plot {
 
 namespace {
 
+// The markers of `l` (a Line2D or an AxLine) at `pts`: a half fill style fills the marked
+// half with the face colour and leaves the other unfilled (matplotlib's markerfacecoloralt
+// "none"), both edged; the pixel marker is one unstroked pixel whatever its size.
+template <class L>
+void paintMarks(const ArtistPlottable &pl, QCPPainter *p, const std::vector<QPointF> &pts,
+                const L &l, std::optional<double> alpha, double ppp)
+{
+    const bool pixel = l.marker == ",";
+    const QColor face = l.fillstyle == "none"
+                            ? QColor(Qt::transparent)
+                            : toQColor(l.markerfacecolor.value_or(l.color), alpha);
+    const QColor edge = toQColor(l.markeredgecolor.value_or(l.color), alpha);
+    pl.drawMarkers(p, pts, l.marker, pixel ? 1.0 : l.markersize * ppp, {face}, edge,
+                   pixel ? 0.0 : l.markeredgewidth * ppp, l.fillstyle, Qt::transparent);
+}
+
 class LineView : public ArtistViewOf<Line2D> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Line2D &l) const override
@@ -70,22 +86,6 @@ protected:
     }
 
 private:
-    // The markers of `l` at `pts`: a half fill style fills the marked half with the face colour
-    // and leaves the other unfilled (matplotlib's markerfacecoloralt "none"), both edged; the
-    // pixel marker is one unstroked pixel whatever its size.
-    static void paintMarks(const ArtistPlottable &pl, QCPPainter *p,
-                           const std::vector<QPointF> &pts, const Line2D &l,
-                           std::optional<double> alpha, double ppp)
-    {
-        const bool pixel = l.marker == ",";
-        const QColor face = l.fillstyle == "none"
-                                ? QColor(Qt::transparent)
-                                : toQColor(l.markerfacecolor.value_or(l.color), alpha);
-        const QColor edge = toQColor(l.markeredgecolor.value_or(l.color), alpha);
-        pl.drawMarkers(p, pts, l.marker, pixel ? 1.0 : l.markersize * ppp, {face}, edge,
-                       pixel ? 0.0 : l.markeredgewidth * ppp, l.fillstyle, Qt::transparent);
-    }
-
     static void paintPath(const ArtistPlottable &pl, QCPPainter *p, const Line2D &l,
                           std::optional<double> alpha, double ppp)
     {
@@ -483,7 +483,10 @@ protected:
                                        : pl.toPixel(l.value, l.from, Coords::Data, Coords::Axes);
         const QPointF b = l.horizontal ? pl.toPixel(l.to, l.value, Coords::Axes, Coords::Data)
                                        : pl.toPixel(l.value, l.to, Coords::Data, Coords::Axes);
-        p->drawLine(QLineF(a, b));
+        if (l.linestyle != "None")
+            p->drawLine(QLineF(a, b));
+        if (!drawsNoMarker(l.marker))
+            paintMarks(pl, p, {a, b}, l, l.get_alpha(), pl.pixelsPerPoint());
     }
 
     double distance(const ArtistPlottable &pl, const QPointF &pos, const AxLine &l) const override

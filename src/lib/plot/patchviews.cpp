@@ -156,16 +156,25 @@ protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Rectangle &r) const override
     {
         const std::optional<double> alpha = r.get_alpha();
-        p->setPen(r.edgecolor && r.linewidth > 0
-                      ? QPen(toQColor(*r.edgecolor, alpha), r.linewidth * pl.pixelsPerPoint())
-                      : QPen(Qt::NoPen));
+        QPen pen(Qt::NoPen);
+        if (r.edgecolor && r.linewidth > 0 && r.linestyle != "None") {
+            pen = QPen(toQColor(*r.edgecolor, alpha), r.linewidth * pl.pixelsPerPoint());
+            // Qt scales the pattern by the pen width, as matplotlib scales a patch's dashes
+            // by its line width; dashes end square-cut (a patch's "butt" cap).
+            if (const QVector<qreal> dash = dashPattern(r.linestyle); !dash.isEmpty()) {
+                pen.setDashPattern(dash);
+                pen.setCapStyle(Qt::FlatCap);
+            }
+        }
+        p->setPen(pen);
         p->setBrush(toQColor(r.facecolor, alpha));
         QPainterPath outline;
-        if (r.angle == 0) {
+        if (r.angle == 0 && pen.style() != Qt::CustomDashLine) {
             outline.addRect(QRectF(pl.toPixel(r.x, r.y + r.height), pl.toPixel(r.x + r.width, r.y))
                                 .normalized());
         } else {
-            // Rotated about its corner in data space, as matplotlib's.
+            // Rotated about its corner in data space, as matplotlib's; its outline runs from
+            // that corner along the width first, where the dashes start.
             const double ca = std::cos(r.angle * M_PI / 180), sa = std::sin(r.angle * M_PI / 180);
             QPolygonF poly;
             for (const auto &[u, v] : {std::pair{0.0, 0.0}, std::pair{r.width, 0.0},

@@ -42,6 +42,12 @@ void restyleInPlace(Artist &drawn, const Line2D &style)
         a->color = style.color;
         a->linewidth = style.linewidth;
         a->linestyle = style.linestyle;
+        a->marker = style.marker;
+        a->markersize = style.markersize;
+        a->markerfacecolor = style.markerfacecolor;
+        a->markeredgecolor = style.markeredgecolor;
+        a->markeredgewidth = style.markeredgewidth;
+        a->fillstyle = style.fillstyle;
         return;
     }
     auto &line = dynamic_cast<Line2D &>(drawn);

@@ -24,8 +24,8 @@ ReachingLine lineThrough(std::pair<double, double> p1, std::pair<double, double>
                          double reach = kLineReach);
 
 // Gives a drawn reference line the look of `style` while it keeps its place. An AxLine takes
-// the label, colour, width and style it can show; a Line2D the whole look but its data, their
-// coordinates, z-order, gid, clipping and pick radius.
+// the label, colour, width, style and markers it can show; a Line2D the whole look but its data,
+// their coordinates, z-order, gid, clipping and pick radius.
 void restyleInPlace(Artist &line, const Line2D &style);
 
 } // namespace orvane::plot

@@ -2,10 +2,12 @@
 // pixels it must cover, and with ORVANE_PLOT_SHOTS=<dir> their figures are written there for
 // looking at.
 
+#include "lib/plot/artistview.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
 
 #include "fields_p.h"
+#include "fixture_p.h"
 
 #include <QDir>
 #include <QtTest>
@@ -62,6 +64,8 @@ private slots:
     void tightLayoutKeepsLabelsInsideWithThePad();
     void laterArtistsLandOnTheirPixels();
     void symlogAndLogitAxesPlaceDataThroughTheirScale();
+    void barEdgesDashAsMatplotlibs();
+    void referenceLineMarkersStandAtBothEnds();
 };
 
 void ArtistViewTest::colorbarShowsTheMapAlongItsAxis()
@@ -333,6 +337,95 @@ void ArtistViewTest::symlogAndLogitAxesPlaceDataThroughTheirScale()
     c->contour(peaks.x, peaks.y, peaks.z);
     QVERIFY(c->clabel().size() == 9);
     shoot(cont, "clabel");
+}
+
+// The runs of dark pixels along a rectangle's dashed bottom edge match Agg's to a pixel: the
+// pattern is scaled by the width and starts at the rectangle's own corner.
+void ArtistViewTest::barEdgesDashAsMatplotlibs()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("patchdashes.json");
+    const int row = fx["row"].get<int>(), c0 = fx["columns"][0].get<int>(),
+              c1 = fx["columns"][1].get<int>();
+    for (const nlohmann::json &c : fx["cases"]) {
+        const std::string style = c["linestyle"].get<std::string>();
+        const double width = c["linewidth"].get<double>();
+        const QString name = QString("%1 at %2").arg(style.c_str()).arg(width);
+        QVector<qreal> scaled = dashPattern(style);
+        for (qreal &d : scaled)
+            d *= width;
+        const auto want = c["dashes"].get<std::vector<double>>();
+        QCOMPARE(scaled.size(), qsizetype(want.size()));
+        for (qsizetype i = 0; i < scaled.size(); ++i)
+            QVERIFY2(std::fabs(scaled[i] - want[size_t(i)]) < 1e-9, qPrintable(name));
+
+        Figure fig(4, 2, 100);
+        Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+        ax->set_xlim(0, 10);
+        ax->set_ylim(0, 10);
+        ax->set_axis_off();
+        auto r = std::make_unique<Rectangle>();
+        r->x = 1, r->y = 2, r->width = 8, r->height = 6;
+        r->facecolor = Rgba{1, 1, 1, 0};
+        r->edgecolor = toRgba("k");
+        r->linewidth = width;
+        r->linestyle = style;
+        ax->add_patch(std::move(r));
+        const QImage img = renderFigure(fig, 100);
+        std::vector<std::pair<int, int>> runs;
+        for (int x = c0, start = -1; x <= c1; ++x) {
+            const bool dark = x < c1 && qGray(img.pixel(x, row)) < 128;
+            if (dark && start < 0)
+                start = x;
+            else if (!dark && start >= 0)
+                runs.emplace_back(start, x), start = -1;
+        }
+        const auto agg = c["runs"].get<std::vector<std::pair<int, int>>>();
+        QString got;
+        for (const auto &[a, b] : runs)
+            got += QString(" [%1, %2)").arg(a).arg(b);
+        QVERIFY2(runs.size() == agg.size(), qPrintable(name + ":" + got));
+        for (size_t i = 0; i < runs.size(); ++i)
+            QVERIFY2(std::abs(runs[i].first - agg[i].first) <= 1 &&
+                         std::abs(runs[i].second - agg[i].second) <= 1,
+                     qPrintable(name + ":" + got));
+        if (style == "-.")
+            shoot(fig, "dashed-rectangle");
+    }
+}
+
+// An axis line's markers stand at its two ends, in data along it and axes fractions across.
+void ArtistViewTest::referenceLineMarkersStandAtBothEnds()
+{
+    Figure fig(4, 4, 100);
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+    ax->set_xlim(0, 10);
+    ax->set_ylim(0, 10);
+    ax->set_axis_off();
+    AxLine *v = ax->axvline(3, 0.25, 0.75, toRgba("C0"));
+    AxLine *h = ax->axhline(7, 0.5, 0.9, toRgba("C1"));
+    for (AxLine *l : {v, h}) {
+        l->marker = "s";
+        l->markersize = 12;
+        l->markerfacecolor = toRgba("C2");
+        l->set_clip_on(false);
+    }
+    const QImage img = renderFigure(fig, 100);
+    const QRgb face = byteColour(toRgba("C2"));
+    // Beside each end, off the line by a third of the marker's 1/6-inch size.
+    const struct {
+        double fx, fy;
+    } ends[] = {{0.1 + 0.8 * 0.3, 0.1 + 0.8 * 0.25},
+                {0.1 + 0.8 * 0.3, 0.1 + 0.8 * 0.75},
+                {0.1 + 0.8 * 0.5, 0.1 + 0.8 * 0.7},
+                {0.1 + 0.8 * 0.9, 0.1 + 0.8 * 0.7}};
+    for (const auto &e : ends) {
+        const QPoint at = figurePixel(fig, e.fx, e.fy);
+        QVERIFY(near(img.pixel(at + QPoint(5, 5)), face, 30));
+        QVERIFY(near(img.pixel(at - QPoint(5, 5)), face, 30));
+    }
+    // None between them.
+    QVERIFY(!near(img.pixel(figurePixel(fig, 0.1 + 0.8 * 0.3, 0.5) + QPoint(5, 0)), face, 30));
+    shoot(fig, "axis-line-markers");
 }
 
 QTEST_MAIN(ArtistViewTest)

@@ -2,7 +2,7 @@
 // get_proj() over view angles, rolls, vertical axes, limits, box aspects, zooms and both
 // projection types; autoscaled limits and ticks after plot, scatter, surface and wireframe; the
 // square box's position; the order surface faces are drawn in, and the flat collection the
-// view draws them from.
+// view draws them from; face colours through a resampled map.
 
 #include "lib/plot/axes3d.h"
 #include "lib/plot/projection3d.h"
@@ -11,6 +11,8 @@
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
+
+#include <set>
 
 using namespace orvane::plot;
 using nlohmann::json;
@@ -175,6 +177,33 @@ TEST(PlotAxes3D, surfaceFacesAreDrawnFarthestFirst)
                       std::vector<double>({want.r, want.g, want.b, want.a}));
         }
     }
+}
+
+// A resampled map shades the surface in its few colours, face by face as matplotlib's.
+TEST(PlotAxes3D, surfaceShadesThroughTheResampledMap)
+{
+    std::vector<double> X, Y, Z;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) {
+            X.push_back(c);
+            Y.push_back(r);
+            Z.push_back(c * 0.3 - r * r * 0.2);
+        }
+    const json &want = fixture()["lut"];
+    Figure fig(6.4, 4.8);
+    Poly3DCollection *pc =
+        axes3d(fig)->plot_surface(4, 5, X, Y, Z, want["cmap"].get<std::string>());
+    pc->lut = want["lut"].get<int>();
+    ASSERT_EQ(pc->faces.size(), want["facecolors"].size());
+    std::set<std::vector<double>> distinct;
+    for (size_t i = 0; i < pc->faces.size(); ++i) {
+        const Rgba c = pc->faceColor(i);
+        const std::vector<double> got{c.r, c.g, c.b, c.a};
+        // The map's stored samples round to 16 bits.
+        EXPECT_TRUE(orvane::test::arraysClose(got, want["facecolors"][i], 0, 2e-5)) << i;
+        distinct.insert(got);
+    }
+    EXPECT_EQ(distinct.size(), want["distinct"].get<size_t>());
 }
 
 // Over coordinates that each follow one index the surface is the one the full grids give:

@@ -66,14 +66,26 @@ TEST(RestyleInPlace, keepsThePlaceAndTakesTheLook)
     EXPECT_TRUE(drawn.get_clip_on());
     EXPECT_EQ(drawn.get_picker(), 5.0);
 
-    // An axis line shows what it can: label, colour, width and style.
+    // An axis line shows what it can: label, colour, width, style and markers.
     AxLine axis;
     style.linestyle = "--";
+    style.marker = "D";
+    style.markersize = 9;
+    style.markerfacecolor = toRgba("blue");
+    style.markeredgecolor = toRgba("green");
+    style.markeredgewidth = 2;
+    style.fillstyle = "left";
     restyleInPlace(axis, style);
     EXPECT_EQ(axis.get_label(), "look");
     EXPECT_EQ(axis.color, toRgba("red"));
     EXPECT_EQ(axis.linewidth, 4);
     EXPECT_EQ(axis.linestyle, "--");
+    EXPECT_EQ(axis.marker, "D");
+    EXPECT_EQ(axis.markersize, 9);
+    EXPECT_EQ(axis.markerfacecolor, toRgba("blue"));
+    EXPECT_EQ(axis.markeredgecolor, toRgba("green"));
+    EXPECT_EQ(axis.markeredgewidth, 2);
+    EXPECT_EQ(axis.fillstyle, "left");
 }
 
 TEST(Arrowprops, coloursFollowTheSpecificKeysThenColor)

@@ -312,6 +312,7 @@ void OrvBarpatch::applyGroup(BarGroup &g, const ValueDict &p)
     }
     for (plot::Rectangle *r : g.rects) {
         r->linewidth = bar.at("linewidth").toDouble();
+        r->linestyle = lineStyle(bar.at("linestyle"));
         r->facecolor = plot::toRgba(bar.at("fccolor"));
         if (!g.fill)
             r->facecolor.a = 0;

@@ -34,7 +34,7 @@ public:
 
 private:
     void placeSlope();
-    // The full line look; an AxLine shows its colour, width, style and label.
+    // The full line look; an AxLine shows its colour, width, style, markers and label.
     plot::Line2D m_style;
 };
 

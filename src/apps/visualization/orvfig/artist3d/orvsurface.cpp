@@ -84,6 +84,7 @@ void OrvSurface::plot()
 void OrvSurface::restyle(const ValueDict &p, const MappedLook &look)
 {
     m_surface->cmap = look.cmap;
+    m_surface->lut = look.lut;
     m_surface->norm = std::shared_ptr<plot::Norm>(look.norm->clone());
     m_surface->norm->autoscaleNone(m_surface->array);
     m_surface->set_alpha(look.alpha);
@@ -91,6 +92,7 @@ void OrvSurface::restyle(const ValueDict &p, const MappedLook &look)
         m_surface->set_label(*look.legend);
     m_surface->touch();
     m_barProxy.cmap = m_surface->cmap;
+    m_barProxy.lut = m_surface->lut;
     m_barProxy.norm = m_surface->norm;
     m_barProxy.set_alpha(look.alpha);
     m_barProxy.set_label(m_surface->get_label());

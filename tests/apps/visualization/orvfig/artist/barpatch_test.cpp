@@ -194,7 +194,11 @@ TEST_F(Bars, copiesAndRoundTrip)
 
     Value q = bars->plotparm().deepCopy();
     q.dict().at("rect1").dict().at("barlabelparm").dict().set("exist", true);
+    q.dict().at("rect1").dict().at("barparm").dict().set("linestyle", "dashed");
     bars->parmsetter(q);
+    for (const plot::Rectangle *r : bars->groups()[1].rects)
+        EXPECT_EQ(r->linestyle, "--");
+    EXPECT_EQ(bars->groups()[0].rects[0]->linestyle, "-");
     store.get_axparm("ax0");
     store.getfigureparm();
     QTemporaryDir dir;
@@ -222,6 +226,7 @@ TEST_F(Bars, copiesAndRoundTrip)
         EXPECT_EQ(b2->data()->y, bars->data()->y);
         EXPECT_EQ(b2->data()->yerr, bars->data()->yerr);
         EXPECT_EQ(b2->groups()[1].labels.size(), 3u);
+        EXPECT_EQ(b2->groups()[1].rects[2]->linestyle, "--");
         EXPECT_EQ(b2->groups()[0].rects[2]->x, bars->groups()[0].rects[2]->x);
     }
 }

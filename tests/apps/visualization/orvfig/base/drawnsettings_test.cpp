@@ -563,6 +563,7 @@ const std::map<std::string, std::vector<std::pair<const char *, const char *>>> 
     static const std::map<std::string, std::vector<std::pair<const char *, const char *>>> m{
         {"Line2d", {{"markerstyle", R"("o")"}, {"markersize", "8.0"}}},
         {"line3d", {{"markerstyle", R"("o")"}, {"markersize", "8.0"}}},
+        {"InfLine", {{"markerstyle", R"("o")"}, {"markersize", "8.0"}}},
         {"Line2d_fill", {{"lineparm/markerstyle", R"("o")"}, {"lineparm/markersize", "8.0"}}},
         {"barpatchsets",
          {{"rect0/barparm/linewidth", "2.0"}, {"rect0/barlabelparm/exist", "true"}}},
@@ -623,9 +624,6 @@ const std::map<std::string, SweptKey> &sweptKeys()
         {"QuadContourSetfill:legend", {"", "a label starting with \"_\" stays out of the legend"}},
         {"QuadContourSet:legend", {"", "a contour set has no legend entry"}},
         {"Hist2d:legend", {"", "the histogram keeps its own name in the legend"}},
-        {"surface3d:cmap/lut", {"", "not drawn yet: the 3-D surface shades from the full map"}},
-        {"barpatchsets:rect0/barparm/linestyle",
-         {"", "not drawn yet: the bars' edges are drawn solid"}},
         {"heatmesh:fmt", {R"(".1f")", ""}},
         {"heatmesh:norm/value/clip", {"", "every value lies within the limits"}},
         {"QuadContourSetfill:ylctvalue/nbins",
@@ -636,13 +634,6 @@ const std::map<std::string, SweptKey> &sweptKeys()
          {"", "read from the drawing: whether the data carry an error band"}},
         {"scatterkde2:ishc", {"", "kept for the file; the panel does not offer it"}},
         {"InfLine:drawstyle", {"", "steps between the two ends of a straight line draw the line"}},
-        {"InfLine:markerstyle",
-         {"", "not drawn yet: a vertical reference line is an axis line without markers"}},
-        {"InfLine:markersize", {"", "no marker is drawn on a vertical reference line"}},
-        {"InfLine:markeredgewidth", {"", "no marker is drawn on a vertical reference line"}},
-        {"InfLine:markeredgecolor", {"", "no marker is drawn on a vertical reference line"}},
-        {"InfLine:markerfacecolor", {"", "no marker is drawn on a vertical reference line"}},
-        {"InfLine:fillstyle", {"", "no marker is drawn on a vertical reference line"}},
     };
     return m;
 }
