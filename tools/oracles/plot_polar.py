@@ -5,7 +5,8 @@ and r tick labels and the r grid circles, in figure pixels (origin lower left).
 Writes tests/data/plot/polar.json: per case the figure size and dpi, the subplot grid and
 index, the data (theta in radians, r), and what matplotlib places: the r limits and ticks,
 the circle's centre and radius, the anchor of each theta and r tick label drawn, each r grid
-circle's radius and the anchors of the title and the axis labels.
+circle's radius and the anchors of the title and the axis labels; and the subplot
+parameters tight_layout gives a polar axes beside a plain one.
 With a folder argument it also writes polar_<name>.png there for looking at.
 Run: /usr/bin/python3 tools/oracles/plot_polar.py [<folder>]
 """
@@ -77,7 +78,24 @@ def case(name, size, dpi, where, theta, r):
     return out
 
 
+def laid_out():
+    """tight_layout of a polar and a plain axes side by side: the subplot parameters."""
+    fig = plt.figure(figsize=(6.0, 3.0), dpi=100)
+    ax = fig.add_subplot(1, 2, 1, projection="polar")
+    ax.plot(t, 2 + np.cos(t))
+    ax.set_title("Polar")
+    fig.add_subplot(1, 2, 2).plot([0, 1], [0, 1])
+    fig.tight_layout()
+    p = fig.subplotpars
+    if len(sys.argv) > 1:
+        fig.savefig(os.path.join(sys.argv[1], "polar_tight.png"), dpi=100)
+    plt.close(fig)
+    return {"theta": [float(v) for v in t], "r": [float(v) for v in 2 + np.cos(t)],
+            "left": p.left, "bottom": p.bottom, "right": p.right, "top": p.top,
+            "wspace": p.wspace}
+
+
 cases = [case(*c) for c in CASES]
 with open(OUT, "w") as f:
-    json.dump({"cases": cases}, f, indent=1)
+    json.dump({"cases": cases, "tight": laid_out()}, f, indent=1)
     f.write("\n")

@@ -311,7 +311,17 @@ void ArtistPlottable::draw(QCPPainter *p)
         return;
     if (m_cache && m_cache->skip(*this, p))
         return;
+    // A polar axes clips its data to the circle, as matplotlib clips to the axes' patch.
+    const bool round = dynamic_cast<const PolarAxes *>(m_axes) && m_artist->get_clip_on();
+    if (round) {
+        QPainterPath circle;
+        circle.addEllipse(QRectF(keyAxis()->axisRect()->rect()));
+        p->save();
+        p->setClipPath(circle, Qt::IntersectClip);
+    }
     paintArtist(p);
+    if (round)
+        p->restore();
     if (m_cache)
         m_cache->drawn(*this, p);
 }

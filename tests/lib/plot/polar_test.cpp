@@ -63,6 +63,7 @@ private slots:
     void drawnPlacesMatchMatplotlib_data();
     void drawnPlacesMatchMatplotlib();
     void dataAndFaceAreDrawnInTheCircle();
+    void tightLayoutMakesRoomForTheLabels();
 };
 
 void PolarTest::drawnPlacesMatchMatplotlib_data()
@@ -157,6 +158,8 @@ void PolarTest::dataAndFaceAreDrawnInTheCircle()
     Line2D *ray = ax->plot({M_PI / 2, M_PI / 2}, {0, 1}, "r-");
     ray->linewidth = 6;
     ax->scatter({M_PI}, {0.5}, {400});
+    // Past the limits a line is cut at the circle, not at the box.
+    ax->plot({M_PI / 4, M_PI / 4}, {0.5, 1.4}, "g-")->linewidth = 6;
     ax->set_ylim(0, 1);
     ax->set_xlabel("angle");
     ax->set_ylabel("radius");
@@ -172,6 +175,8 @@ void PolarTest::dataAndFaceAreDrawnInTheCircle()
     };
     QCOMPARE(QColor(img.pixel(px(M_PI / 2, 0.6))).name(), QString("#ff0000"));
     QCOMPARE(QColor(img.pixel(px(M_PI, 0.5))).name(), QColor(0x1f, 0x77, 0xb4).name());
+    QCOMPARE(QColor(img.pixel(px(M_PI / 4, 0.8))).name(), QString("#008000"));
+    QCOMPARE(QColor(img.pixel(px(M_PI / 4, 1.2))).name(), QString("#ffffff"));
     // Inside the circle the face; in the box's corner (outside it) the figure's white.
     QCOMPARE(QColor(img.pixel(px(-M_PI / 4, 0.9))).name(), QString("#8080ff"));
     const Bbox box = ax->get_position();
@@ -185,6 +190,28 @@ void PolarTest::dataAndFaceAreDrawnInTheCircle()
     QVERIFY2(darkest < 100, qPrintable(QString::number(darkest)));
     if (const QByteArray shots = qgetenv("ORVANE_PLOT_SHOTS"); !shots.isEmpty())
         img.save(QString::fromUtf8(shots) + "/polar_face.png");
+}
+
+void PolarTest::tightLayoutMakesRoomForTheLabels()
+{
+    const auto &want = plotFixture("polar.json")["tight"];
+    Figure fig(6, 3, 100);
+    Axes *polar = fig.add_subplot(1, 2, 1, "polar");
+    polar->plot(fixtureValues(want["theta"]), fixtureValues(want["r"]));
+    polar->set_title("Polar");
+    fig.add_subplot(1, 2, 2)->plot({0, 1}, {0, 1});
+    QVERIFY(fig.tight_layout());
+    const SubplotParams &p = fig.subplotpars();
+    // Within 1.5 pixels of the 600 x 300 figure.
+    const std::pair<const char *, double> got[] = {
+        {"left", p.left}, {"bottom", p.bottom}, {"right", p.right}, {"top", p.top}};
+    for (const auto &[key, value] : got) {
+        const double scale = key[0] == 'l' || key[0] == 'r' ? 600 : 300;
+        QVERIFY2(std::fabs(value - want[key].get<double>()) * scale < kTol,
+                 qPrintable(QString("%1 %2").arg(key).arg(value)));
+    }
+    QVERIFY2(std::fabs(p.wspace - want["wspace"].get<double>()) < 0.01,
+             qPrintable(QString::number(p.wspace)));
 }
 
 QTEST_MAIN(PolarTest)
