@@ -621,6 +621,15 @@ PixelFrame pixelFrame(const Axes &ax)
 
 std::pair<double, double> Axes::dataToPixels(double x, double y) const
 {
+    if (const auto *polar = dynamic_cast<const PolarAxes *>(this)) {
+        const auto [fw, fh] = m_figure->get_size_inches();
+        const double W = fw * m_figure->get_dpi(), H = fh * m_figure->get_dpi();
+        const Bbox box = get_position();
+        const double R = polar->planeRadius();
+        const auto [u, v] = polar->toPlane(x, y);
+        return {(box.x0 + (u + R) / (2 * R) * box.width()) * W,
+                (box.y0 + (v + R) / (2 * R) * box.height()) * H};
+    }
     const PixelFrame f = pixelFrame(*this);
     const double fx = (f.tx.transform(x) - f.t0) / (f.t1 - f.t0);
     const double fy = (f.ty.transform(y) - f.u0) / (f.u1 - f.u0);
@@ -629,6 +638,18 @@ std::pair<double, double> Axes::dataToPixels(double x, double y) const
 
 std::pair<double, double> Axes::pixelsToData(double px, double py) const
 {
+    if (const auto *polar = dynamic_cast<const PolarAxes *>(this)) {
+        const auto [fw, fh] = m_figure->get_size_inches();
+        const double W = fw * m_figure->get_dpi(), H = fh * m_figure->get_dpi();
+        const Bbox box = get_position();
+        const double R = polar->planeRadius();
+        const double u = (px / W - box.x0) / box.width() * 2 * R - R;
+        const double v = (py / H - box.y0) / box.height() * 2 * R - R;
+        const auto [r0, r1] = get_ylim();
+        const double theta = std::atan2(v, u);
+        return {theta < 0 ? theta + 2 * 3.141592653589793 : theta,
+                r0 + std::hypot(u, v) * (r1 < r0 ? -1 : 1)};
+    }
     const PixelFrame f = pixelFrame(*this);
     const double fx = (px / f.W - f.box.x0) / f.box.width();
     const double fy = (py / f.H - f.box.y0) / f.box.height();

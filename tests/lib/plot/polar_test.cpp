@@ -89,6 +89,11 @@ void PolarTest::drawnPlacesMatchMatplotlib()
              qPrintable(QString("centre %1 %2").arg(centre.x()).arg(centre.y())));
     QVERIFY2(std::fabs(radius - c["radius"].get<double>()) < kTol,
              qPrintable(QString::number(radius)));
+    // transData and back go through the same circle.
+    const auto [ex, ey] = b.ax->dataToPixels(M_PI / 2, r1);
+    QVERIFY(distance(QPointF(ex, ey), centre.x(), centre.y() + radius) < 1e-6);
+    const auto [t, r] = b.ax->pixelsToData(centre.x() - radius / 2, centre.y());
+    QVERIFY(std::fabs(t - M_PI) < 1e-9 && std::fabs(r - (r0 + r1) / 2) < 1e-9);
 
     // The flat artists: texts are the tick labels in order (theta, then r); the grid circles
     // are the closed lines before the outer one, which is the last line.
