@@ -269,6 +269,9 @@ void ArtistPlottable::refresh()
                                           : std::nullopt;
     m_ty = transformedAxis(m_axes->yaxis) ? std::optional(scaleTransform(m_axes->yaxis.scale))
                                           : std::nullopt;
+    // A polar axes' artists are already in its plane.
+    if (dynamic_cast<const PolarAxes *>(m_axes))
+        m_tx = m_ty = std::nullopt;
 }
 
 QRect ArtistPlottable::clipRect() const
