@@ -27,7 +27,7 @@ void buildUserLayout(FigureHost &host, const std::vector<UserAxes> &axdict,
             throw std::invalid_argument("axes \"" + a.name + "\" lies outside the " +
                                         std::to_string(gridspec.first) + "x" +
                                         std::to_string(gridspec.second) + " grid");
-        // A "polar" cell is a polar axes, as it reopens from a file; other kinds are plain.
+        // A "3d" or "polar" cell is built in its kind, as it reopens from a file; others are plain.
         const bool kept = axtype[i] == "3d" || axtype[i] == "polar";
         plot::Axes *ax =
             fig->add_subplot(store.gs->span(a.rows.first, stop(a.rows), a.cols.first, stop(a.cols)),
