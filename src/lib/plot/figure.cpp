@@ -6,6 +6,7 @@
 #include "lib/plot/check_p.h"
 #include "lib/plot/contour.h"
 #include "lib/plot/histogram.h"
+#include "lib/plot/polaraxes.h"
 #include "lib/value/format.h"
 
 #include <algorithm>
@@ -1654,6 +1655,8 @@ Axes *Figure::add_subplot(const SubplotSpec &spec, const std::string &projection
     std::unique_ptr<Axes> ax;
     if (projection == "3d")
         ax = std::make_unique<Axes3D>(this, spec.position(m_subplotpars));
+    else if (projection == "polar")
+        ax = std::make_unique<PolarAxes>(this, spec.position(m_subplotpars));
     else if (projection.empty() || projection == "rectilinear")
         ax = std::make_unique<Axes>(this, spec.position(m_subplotpars));
     else

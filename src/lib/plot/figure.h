@@ -96,7 +96,7 @@ public:
     Axes(Figure *figure, Bbox position);
     virtual ~Axes() = default;
     Figure *get_figure() const { return m_figure; }
-    // "rectilinear", or "3d" for an Axes3D.
+    // "rectilinear", "3d" for an Axes3D or "polar" for a PolarAxes.
     virtual const char *name() const { return "rectilinear"; }
 
     // Position in figure fractions: original (as laid out) or active (after the aspect).
@@ -391,7 +391,7 @@ public:
 
 protected:
     friend class Figure;
-    void autoscaleAxis(bool x, bool tight);
+    virtual void autoscaleAxis(bool x, bool tight);
     AxisInfo axisInfo(bool x, bool minor) const;
     std::vector<std::string> labels(bool x, bool minor) const;
 
@@ -464,7 +464,8 @@ public:
                          std::optional<double> wspace = {}, std::optional<double> hspace = {});
 
     std::shared_ptr<GridSpec> add_gridspec(int nrows, int ncols, GridSpec::Params params = {});
-    // projection "rectilinear" (or empty) or "3d" (an Axes3D; cast with dynamic_cast).
+    // projection "rectilinear" (or empty), "3d" (an Axes3D) or "polar" (a PolarAxes; cast with
+    // dynamic_cast).
     Axes *add_subplot(int nrows = 1, int ncols = 1, int index = 1,
                       const std::string &projection = {});
     Axes *add_subplot(const SubplotSpec &spec, const std::string &projection = {});

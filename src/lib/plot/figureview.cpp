@@ -8,6 +8,7 @@
 #include "lib/plot/fontlookup_p.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/markershapes_p.h"
+#include "lib/plot/polaraxes.h"
 #include "lib/plot/projection3d.h"
 #include "lib/plot/svgmarks_p.h"
 #include "lib/plot/textmetrics.h"
@@ -26,6 +27,14 @@
 #include <tuple>
 
 namespace orvane::plot {
+
+namespace {
+// 3-D and polar axes are drawn as flat artists of their own, none of the rect's axes showing.
+bool drawnFlat(const Axes &ax)
+{
+    return dynamic_cast<const Axes3D *>(&ax) || dynamic_cast<const PolarAxes *>(&ax);
+}
+} // namespace
 
 QColor toQColor(const Rgba &c, std::optional<double> alpha)
 {
@@ -261,6 +270,9 @@ void ArtistPlottable::refresh()
                                           : std::nullopt;
     m_ty = transformedAxis(m_axes->yaxis) ? std::optional(scaleTransform(m_axes->yaxis.scale))
                                           : std::nullopt;
+    // A polar axes' artists are already in its plane.
+    if (dynamic_cast<const PolarAxes *>(m_axes))
+        m_tx = m_ty = std::nullopt;
 }
 
 QRect ArtistPlottable::clipRect() const
@@ -304,7 +316,17 @@ void ArtistPlottable::draw(QCPPainter *p)
     if (m_cache && m_cache->skip(*this, p))
         return;
     const size_t leftOut = m_fills ? m_fills->leftOut() : 0;
+    // A polar axes clips its data to the circle, as matplotlib clips to the axes' patch.
+    const bool round = dynamic_cast<const PolarAxes *>(m_axes) && m_artist->get_clip_on();
+    if (round) {
+        QPainterPath circle;
+        circle.addEllipse(QRectF(keyAxis()->axisRect()->rect()));
+        p->save();
+        p->setClipPath(circle, Qt::IntersectClip);
+    }
     paintArtist(p);
+    if (round)
+        p->restore();
     if (!m_cache)
         return;
     // Pixels without a fill left to the worker are no picture to keep.
@@ -1034,7 +1056,7 @@ void FigureView::syncLimits()
         return;
     for (const auto &a : m_editable->get_axes()) {
         QCPAxisRect *rect = axisRectFor(a.get());
-        if (!rect)
+        if (!rect || drawnFlat(*a))
             continue;
         const QCPRange xt = rect->axis(QCPAxis::atBottom)->range();
         const QCPRange yt = rect->axis(QCPAxis::atLeft)->range();
@@ -1146,12 +1168,12 @@ bool FigureView::beginRebuild(const Figure &fig, double ppp)
         for (const auto &[ax, legend] : d->legends)
             d->rects.at(ax)->insetLayout()->remove(legend);
         d->legends.clear();
-        // Flat artists of 3-D axes are made anew by each projection.
+        // Flat artists of 3-D and polar axes are made anew by each projection.
         for (const Projected3D &flat : d->projected)
             for (const auto &a : flat.artists)
                 d->flatSource.erase(a.get());
         for (auto &[ax, pls] : d->axesPlottables)
-            if (dynamic_cast<const Axes3D *>(ax)) {
+            if (drawnFlat(*ax)) {
                 for (ArtistPlottable *pl : pls)
                     removePlottable(pl);
                 pls.clear();
@@ -1240,7 +1262,13 @@ QFont colorbarTextFont(const std::string &family, const std::string &style,
 std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRect *rect, double ppp)
 {
     const Figure &fig = *m_figure;
-    rect->setBackground(m_transparent ? QBrush(Qt::NoBrush) : QBrush(toQColor(ax.get_facecolor())));
+    // A polar axes' face is its circle, drawn with its artists.
+    const bool polar = dynamic_cast<const PolarAxes *>(&ax) != nullptr;
+    rect->setBackground(m_transparent || polar ? QBrush(Qt::NoBrush)
+                                               : QBrush(toQColor(ax.get_facecolor())));
+    // Pan and zoom move 2-D limits; a polar rect's range is the plane, not theta and r.
+    rect->setRangeDrag(polar ? Qt::Orientations() : Qt::Horizontal | Qt::Vertical);
+    rect->setRangeZoom(polar ? Qt::Orientations() : Qt::Horizontal | Qt::Vertical);
     QCPAxis *xa = rect->axis(QCPAxis::atBottom);
     QCPAxis *ya = rect->axis(QCPAxis::atLeft);
     QCPAxis *xt = rect->axis(QCPAxis::atTop);
@@ -1290,7 +1318,7 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         setTickLengths(*qa, *model, ppp);
         // The label a labelpad beyond the tick labels as the layout measured them (aligned
         // labels, Figure::align_xlabels, beyond the group's outermost ones).
-        if (!dynamic_cast<const Axes3D *>(&ax) && !model->label.empty()) {
+        if (!drawnFlat(ax) && !model->label.empty()) {
             QVector<double> ticks;
             QVector<QString> labels;
             ModelTicker(&ax, isX).generate(qa->range(), QLocale::c(), 'g', 6, ticks, nullptr,
@@ -1319,7 +1347,8 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         qa->grid()->setSubGridVisible(model->gridMinor);
         qa->grid()->setZeroLinePen(Qt::NoPen);
         // A twin's shared axis is its base's, drawn there (matplotlib hides it).
-        qa->setVisible(ax.axison() && !(ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY())));
+        qa->setVisible(ax.axison() && !polar &&
+                       !(ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY())));
         // A kept rect's near axis may have been the far one last time.
         qa->setTicks(true);
         qa->setTickLabels(true);
@@ -1332,7 +1361,7 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     for (QCPAxis *other : {xt, yr}) {
         const bool top = other == xt;
         const Spine &sp = ax.spines[top ? 3 : 1];
-        other->setVisible(ax.axison() && sp.visible && !ax.isTwin());
+        other->setVisible(ax.axison() && sp.visible && !ax.isTwin() && !polar);
         other->setTicks(false);
         other->setTickLabels(false);
         other->setLabel(QString());
@@ -1345,7 +1374,7 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     const std::tuple<const Axis *, QCPAxis *, QCPAxis *> sides[] = {{&ax.xaxis, xa, xt},
                                                                     {&ax.yaxis, ya, yr}};
     for (const auto &[model, near, far] : sides) {
-        if (ax.isTwin() || dynamic_cast<const Axes3D *>(&ax))
+        if (ax.isTwin() || drawnFlat(ax))
             break;
         const bool isX = model == &ax.xaxis;
         if (model->ticksPosition == "both" || model->ticksPosition == "default") {
@@ -1383,9 +1412,8 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     QCPAxis *bySpine[4] = {rect->axis(QCPAxis::atLeft), rect->axis(QCPAxis::atRight),
                            rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atTop)};
     for (size_t i = 0; i < 4; ++i)
-        bySpine[i]->setOffset(dynamic_cast<const Axes3D *>(&ax)
-                                  ? 0
-                                  : int(std::lround(spineShift(ax, i, lengths[i], ppp))));
+        bySpine[i]->setOffset(drawnFlat(ax) ? 0
+                                            : int(std::lround(spineShift(ax, i, lengths[i], ppp))));
     return {xa, ya};
 }
 
@@ -1440,6 +1468,19 @@ std::vector<ArtistPlottable *> &FigureView::syncPlottables(const Axes &ax, QCPAx
             mine.push_back(make({flat.artists[i].get()}));
             d->flatSource[flat.artists[i].get()] = flat.source[i];
         }
+    } else if (const auto *pa = dynamic_cast<const PolarAxes *>(&ax)) {
+        const double R = pa->planeRadius();
+        for (QCPAxis *qa : {xa, ya}) {
+            qa->setRangeReversed(false);
+            qa->setScaleType(QCPAxis::stLinear);
+            qa->setRange(-R, R);
+        }
+        d->projected.push_back(projectPolar(*pa, !m_transparent));
+        const Projected3D &flat = d->projected.back();
+        for (size_t i = 0; i < flat.artists.size(); ++i) {
+            mine.push_back(make({flat.artists[i].get()}));
+            d->flatSource[flat.artists[i].get()] = flat.source[i];
+        }
     } else if (unchanged(ax, mine, xa, ya)) {
         for (ArtistPlottable *pl : mine)
             pl->refresh();
@@ -1465,7 +1506,7 @@ std::vector<ArtistPlottable *> &FigureView::syncPlottables(const Axes &ax, QCPAx
         mine = std::move(next);
     }
     d->axesRevisions[&ax] = ax.revision();
-    if (!dynamic_cast<const Axes3D *>(&ax)) {
+    if (!drawnFlat(ax)) {
         auto &cache = d->drawCaches[&ax];
         if (!cache)
             cache = std::make_shared<AxesDrawCache>();
@@ -1482,8 +1523,10 @@ void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
     // Titles sit 6 points above the axes, or above the x axis' ticks and label on top.
     double above = 0;
     const Axis &xa = ax.xaxis;
-    if (ax.axison() && !dynamic_cast<const Axes3D *>(&ax) &&
-        (xa.ticksPosition == "top" || xa.labelPosition == "top")) {
+    if (const auto *pa = dynamic_cast<const PolarAxes *>(&ax)) {
+        above = pa->thetaLabelsAbove(m_figure->get_dpi()) * ppp;
+    } else if (ax.axison() && !dynamic_cast<const Axes3D *>(&ax) &&
+               (xa.ticksPosition == "top" || xa.labelPosition == "top")) {
         const double toView = ppp * 72.0 / m_figure->get_dpi();
         const double figH = m_figure->get_size_inches().second;
         above = std::max(0.0, spineShift(ax, 3, ax.get_position().height() * figH * 72 * ppp, ppp));
@@ -1578,7 +1621,7 @@ void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
 void FigureView::addPlacedLabels(const Axes &ax, QCPAxisRect *rect, double ppp,
                                  std::vector<QCPLayerable *> &order)
 {
-    if (dynamic_cast<const Axes3D *>(&ax) || !ax.axison())
+    if (drawnFlat(ax) || !ax.axison())
         return;
     for (const bool isX : {true, false}) {
         const Axis &a = isX ? ax.xaxis : ax.yaxis;

@@ -4,6 +4,7 @@
 
 #include "lib/plot/colorbar.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/polaraxes.h"
 
 #include "lib/plot/artistkind.h"
 #include "lib/plot/textmetrics.h"
@@ -100,8 +101,67 @@ double colorbarLabelPad(const Axes &ax, bool x)
 
 } // namespace
 
+namespace {
+
+// A polar axes' box with its theta and r labels, axis labels and titles, lengths of the axis
+// labels and titles collapsed as for 2-D axes.
+Bbox polarTightBbox(const PolarAxes &ax)
+{
+    const Figure &fig = *ax.get_figure();
+    const double dpi = fig.get_dpi(), ppt = dpi / 72.0;
+    const double W = fig.get_size_inches().first * dpi, H = fig.get_size_inches().second * dpi;
+    const Bbox p = ax.get_position();
+    const Bbox box{p.x0 * W, p.y0 * H, p.x1 * W, p.y1 * H};
+    const double cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+    const double R = (box.y1 - box.y0) / 2;
+    Bbox bb = box;
+    double top = box.y1;
+    if (ax.axison()) {
+        const std::vector<double> theta = ax.thetaTicks();
+        const std::vector<std::string> labels = ax.thetaTickLabels();
+        const double reach = R + ax.thetaLabelPad() * ppt;
+        for (size_t k = 0; k < theta.size(); ++k) {
+            const TextExtent e = textExtent(labels[k], ax.xaxis.tickLabelSize, dpi);
+            const double x = cx + reach * std::cos(theta[k]), y = cy + reach * std::sin(theta[k]);
+            bb = unite(bb, {x - e.width / 2, y - e.height / 2, x + e.width / 2, y + e.height / 2});
+        }
+        top = std::max(top, bb.y1);
+        const double ray = ax.rlabelPosition * 3.141592653589793 / 180;
+        for (const auto &[r, label] : ax.rTicks()) {
+            const TextExtent e = textExtent(label, ax.yaxis.tickLabelSize, dpi);
+            const double rho = ax.toPlane(0, r).first / ax.planeRadius() * R;
+            const double x = cx + rho * std::cos(ray), y = cy + rho * std::sin(ray);
+            bb = unite(bb, {x, y, x + e.width, y + e.height});
+        }
+        if (!ax.xaxis.label.empty()) {
+            const TextExtent e = textExtent(ax.xaxis.label, ax.xaxis.labelSize, dpi);
+            const double y = box.y0 - (ax.thetaLabelsBelow(dpi) + ax.xaxis.labelpad) * ppt;
+            bb = unite(bb, {cx - 0.5, y - e.height, cx + 0.5, y});
+        }
+        if (!ax.yaxis.label.empty()) {
+            const TextExtent e = textExtent(ax.yaxis.label, ax.yaxis.labelSize, dpi);
+            const double x = box.x0 - ax.yaxis.labelpad * ppt;
+            bb = unite(bb, {x - e.height, cy - 0.5, x, cy + 0.5});
+        }
+    }
+    const double titleBase = top + 6 * ppt;
+    for (const auto &[t, fx] : {std::pair{&ax.titleLeft, 0.0}, std::pair{&ax.titleCenter, 0.5},
+                                std::pair{&ax.titleRight, 1.0}}) {
+        if (t->text.empty())
+            continue;
+        const TextExtent e = textExtent(t->text, t->fontsize, dpi);
+        const double c = box.x0 + fx * (box.x1 - box.x0);
+        bb = unite(bb, {c - 0.5, titleBase - e.descent, c + 0.5, titleBase + e.height - e.descent});
+    }
+    return bb;
+}
+
+} // namespace
+
 Bbox Axes::tightBboxForLayout() const
 {
+    if (const auto *polar = dynamic_cast<const PolarAxes *>(this))
+        return polarTightBbox(*polar);
     const double dpi = m_figure->get_dpi();
     const double ppt = dpi / 72.0;
     const double W = m_figure->get_size_inches().first * dpi;
@@ -561,6 +621,15 @@ PixelFrame pixelFrame(const Axes &ax)
 
 std::pair<double, double> Axes::dataToPixels(double x, double y) const
 {
+    if (const auto *polar = dynamic_cast<const PolarAxes *>(this)) {
+        const auto [fw, fh] = m_figure->get_size_inches();
+        const double W = fw * m_figure->get_dpi(), H = fh * m_figure->get_dpi();
+        const Bbox box = get_position();
+        const double R = polar->planeRadius();
+        const auto [u, v] = polar->toPlane(x, y);
+        return {(box.x0 + (u + R) / (2 * R) * box.width()) * W,
+                (box.y0 + (v + R) / (2 * R) * box.height()) * H};
+    }
     const PixelFrame f = pixelFrame(*this);
     const double fx = (f.tx.transform(x) - f.t0) / (f.t1 - f.t0);
     const double fy = (f.ty.transform(y) - f.u0) / (f.u1 - f.u0);
@@ -569,6 +638,18 @@ std::pair<double, double> Axes::dataToPixels(double x, double y) const
 
 std::pair<double, double> Axes::pixelsToData(double px, double py) const
 {
+    if (const auto *polar = dynamic_cast<const PolarAxes *>(this)) {
+        const auto [fw, fh] = m_figure->get_size_inches();
+        const double W = fw * m_figure->get_dpi(), H = fh * m_figure->get_dpi();
+        const Bbox box = get_position();
+        const double R = polar->planeRadius();
+        const double u = (px / W - box.x0) / box.width() * 2 * R - R;
+        const double v = (py / H - box.y0) / box.height() * 2 * R - R;
+        const auto [r0, r1] = get_ylim();
+        const double theta = std::atan2(v, u);
+        return {theta < 0 ? theta + 2 * 3.141592653589793 : theta,
+                r0 + std::hypot(u, v) * (r1 < r0 ? -1 : 1)};
+    }
     const PixelFrame f = pixelFrame(*this);
     const double fx = (px / f.W - f.box.x0) / f.box.width();
     const double fy = (py / f.H - f.box.y0) / f.box.height();

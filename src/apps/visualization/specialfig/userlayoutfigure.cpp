@@ -27,10 +27,11 @@ void buildUserLayout(FigureHost &host, const std::vector<UserAxes> &axdict,
             throw std::invalid_argument("axes \"" + a.name + "\" lies outside the " +
                                         std::to_string(gridspec.first) + "x" +
                                         std::to_string(gridspec.second) + " grid");
-        // The plot layer has no polar axes: a "polar" cell is plain, as it reopens from a file.
+        // A "3d" or "polar" cell is built in its kind, as it reopens from a file; others are plain.
+        const bool kept = axtype[i] == "3d" || axtype[i] == "polar";
         plot::Axes *ax =
             fig->add_subplot(store.gs->span(a.rows.first, stop(a.rows), a.cols.first, stop(a.cols)),
-                             axtype[i] == "3d" ? "3d" : "");
+                             kept ? axtype[i] : "");
         const Value gsindexing(ValueDict{{"row", Value::tuple({a.rows.first, a.rows.second})},
                                          {"col", Value::tuple({a.cols.first, a.cols.second})}});
         const std::string name = host.addaxs(ax, a.name, axtype[i], gsindexing, std::nullopt);

@@ -21,10 +21,9 @@ struct UserAxes {
 };
 
 // The user-designed grid figure drawn through `host`: a `gridspec` (rows, columns) grid, one
-// axes per entry on its cells with its kind ("default", "3d", "polar"; the last two come out
-// plain with this plot layer), each registered and its settings recorded, the figure sized
-// to `figsize` centimetres (canvas at 100 px per inch) and its settings read. Throws
-// std::invalid_argument naming the axes for a range outside the grid.
+// axes per entry on its cells with its kind ("default", "3d", "polar"), each registered and its
+// settings recorded, the figure sized to `figsize` centimetres (canvas at 100 px per inch) and its
+// settings read. Throws std::invalid_argument naming the axes for a range outside the grid.
 void buildUserLayout(FigureHost &host, const std::vector<UserAxes> &axdict,
                      const std::vector<std::string> &axtype, std::pair<int, int> gridspec,
                      std::pair<double, double> figsize);

@@ -99,8 +99,7 @@ private slots:
         QCOMPARE(table(w)->item(0, 0)->text(), QString("ax0"));
     }
 
-    // The preview draws each axes in the kind chosen for it (the plot layer has no polar
-    // projection: a polar axes previews plain).
+    // The preview draws each axes in the kind chosen for it.
     void previewDrawsEachAxesOfItsKind_data()
     {
         QTest::addColumn<QString>("kind");
@@ -110,7 +109,7 @@ private slots:
         QTest::newRow("3d") << "3d"
                             << "3d";
         QTest::newRow("polar") << "polar"
-                               << "rectilinear";
+                               << "polar";
     }
     void previewDrawsEachAxesOfItsKind()
     {

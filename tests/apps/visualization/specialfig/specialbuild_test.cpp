@@ -67,9 +67,9 @@ TEST(FigureCatalog, userDesignedGrid)
                     {"polar", "3d", "default"}, {2, 3}, {25.4, 12.7});
     EXPECT_EQ(store.axs.at("ax0").axtype, "polar");
     EXPECT_EQ(store.axs.at("ax1").axtype, "3d");
-    // The kinds are built, not only recorded; "polar" is plain, as it reopens from a file.
+    // The kinds are built, not only recorded, as they reopen from a file.
     EXPECT_STREQ(store.axs.at("ax1").ax->name(), "3d");
-    EXPECT_STREQ(store.axs.at("ax0").ax->name(), "rectilinear");
+    EXPECT_STREQ(store.axs.at("ax0").ax->name(), "polar");
     EXPECT_STREQ(store.axs.at("ax2").ax->name(), "rectilinear");
     // The recorded margins are those the tight layout drew, not the figure's defaults.
     const ValueDict &figprops = store.parm.at("figprops").dict();

@@ -1,8 +1,14 @@
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurecore.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/export.h"
+#include "lib/plot/polaraxes.h"
 
 #include <QtTest>
 
@@ -87,6 +93,47 @@ private slots:
         QCOMPARE(win->fig->get_size_inches(), std::make_pair(10.0, 5.0));
         win->closewithoutconfirm = true;
         win->close();
+    }
+
+    // A "polar" cell is a polar axes; saved and reopened, it comes back polar and draws the
+    // same pixels.
+    void polarCellReopensAsDrawn()
+    {
+        CustomPlot w(nullptr, [](QWidget *) {
+            return std::pair<bool, std::optional<CustomPlot::Answer>>{
+                true, CustomPlot::Answer{{{"ax0", {0, 1}, {0, 1}}, {"ax1", {0, 1}, {1, 2}}},
+                                         {"polar", "default"},
+                                         {1, 2},
+                                         {16.0, 8.0}}};
+        });
+        w._plot();
+        plot::Axes *ax = w.setupio->axs.at("ax0").ax;
+        QVERIFY(dynamic_cast<plot::PolarAxes *>(ax));
+        auto data = std::make_shared<XYData>(XYData{{0, 1.5, 3, 4.5}, {1, 3, 2, 4}});
+        auto line = std::make_shared<OrvLine2d>("line0", data, ax);
+        line->create();
+        w.setupio->addartist("ax0", line->name, line);
+        ax->set_title("rose");
+        // Read back as the settings panels do after a plot.
+        w.setupio->get_axparm("ax0");
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("polar.orvfig").toStdString();
+        w.exportorvfig(path);
+        const QImage before = plot::renderFigure(*w.fig, 72);
+        if (qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS"))
+            before.save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/usergrid_polar.png");
+        Fig2DCore again;
+        {
+            h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+            again.loadfig(hf, figureGroups(hf).front().second);
+        }
+        QCOMPARE(QString(again.setupio->axs.at("ax0").ax->name()), QString("polar"));
+        QCOMPARE(QString(again.setupio->axs.at("ax1").ax->name()), QString("rectilinear"));
+        again.fig->set_size_inches(w.fig->get_size_inches().first, w.fig->get_size_inches().second);
+        const QImage after = plot::renderFigure(*again.fig, 72);
+        if (qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS"))
+            after.save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/usergrid_polar_reopened.png");
+        QCOMPARE(after, before);
     }
 
     // Every window asks the layout it was built with: replacing the default afterwards, or

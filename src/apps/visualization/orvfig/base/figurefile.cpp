@@ -151,10 +151,11 @@ std::vector<std::string> loadfig(h5::HDFStore &hf, const h5::Group &figgroup, Fi
         const figfile::CellSpan &c = a.cells;
         const int r1 = int(c.row1 == c.row0 ? c.row0 + 1 : c.row1);
         const int c1 = int(c.col1 == c.col0 ? c.col0 + 1 : c.col1);
-        // A 3-D axes comes back 3-D, so that its artists can draw again; "polar" comes back
-        // plain.
+        // A 3-D or polar axes comes back in its kind, so that its artists draw again as they
+        // did.
+        const bool kept = a.axtype == "3d" || a.axtype == "polar";
         plot::Axes *ax = fig->add_subplot(store.gs->span(int(c.row0), r1, int(c.col0), c1),
-                                          a.axtype == "3d" ? "3d" : "");
+                                          kept ? a.axtype : "");
         made[name] = ax;
         host.addaxs(ax, name, a.axtype, a.gsindexing, std::nullopt);
     }

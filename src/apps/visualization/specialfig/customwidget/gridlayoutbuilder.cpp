@@ -183,10 +183,10 @@ void AxesWizard::buildfig()
     auto gs = m_preview->add_gridspec(rows, cols);
     for (size_t i = 0; i < m_axesinfo.size(); ++i) {
         const UserAxes &a = m_axesinfo[i];
-        // A "polar" axes shows as a plain one: the plot layer has no polar projection.
-        const bool is3d = i < m_axtype.size() && m_axtype[i] == "3d";
+        const std::string kind = i < m_axtype.size() ? m_axtype[i] : std::string();
+        const bool kept = kind == "3d" || kind == "polar";
         plot::Axes *ax = m_preview->add_subplot(
-            gs->span(a.rows.first, a.rows.second, a.cols.first, a.cols.second), is3d ? "3d" : "");
+            gs->span(a.rows.first, a.rows.second, a.cols.first, a.cols.second), kept ? kind : "");
         plot::Text *t = ax->text(0.5, 0.5, a.name, plot::Coords::Axes);
         t->ha = "center";
         t->va = "center";
