@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Where matplotlib 3.6 draws what the axes settings move: the bottom spine at its positions
-("outward", 20), ("axes", 0.5) and ("data", 0.5), and the x label's box at labelpad 4 and
-20 points.
+("outward", 20), ("axes", 0.5) and ("data", 0.5), the x label's box at labelpad 4 and
+20 points, and a colour bar's label at either end of the bar (set_label's loc).
 
 The figure is 4 x 3 inches at 100 dpi with subplots_adjust(left=0.2, bottom=0.25, right=0.9,
 top=0.85) and no layout engine; one axes with plot([0, 1, 2], [1, 0, 1]), its y limits (0, 1),
 the x label "time". Rows count from the image's top, as QImage and the rendered PNG do.
+The colour bars are Figure.colorbar's defaults (vertical, or horizontal) of a pcolormesh over
+0..1 on that axes, labelled "Current (pA)"; for each loc the label's box across the bar
+(pixel rows or columns, image coordinates) and the first and last pixel of its ink along it.
 Run: /usr/bin/python3 tools/oracles/figure_drawnplaces.py tests/data/figure/drawnplaces.json
 """
 import json
@@ -15,6 +18,7 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
 
 out = sys.argv[1] if len(sys.argv) > 1 else "drawnplaces.json"
 H = 300
@@ -47,6 +51,32 @@ for pad in (4, 20):
     box = ax.xaxis.label.get_window_extent(fig.canvas.get_renderer())
     result["labeltop"][str(pad)] = H - box.y1
     plt.close(fig)
+
+
+def cbar_label(orientation, loc):
+    fig, ax = figure()
+    mesh = ax.pcolormesh(np.arange(5), np.arange(4), np.linspace(0, 1, 12).reshape(3, 4))
+    cb = fig.colorbar(mesh, ax=ax, orientation=orientation)
+    cb.set_label("Current (pA)", loc=loc)
+    fig.canvas.draw()
+    box = (cb.ax.yaxis if orientation == "vertical" else cb.ax.xaxis).label.get_window_extent(
+        fig.canvas.get_renderer())
+    img = np.asarray(fig.canvas.buffer_rgba())[:, :, :3].mean(axis=2)
+    x0, x1 = int(np.floor(box.x0)), int(np.ceil(box.x1))
+    r0, r1 = int(np.floor(H - box.y1)), int(np.ceil(H - box.y0))
+    plt.close(fig)
+    # Ink along the bar, inside the box across it and a little beyond it along.
+    if orientation == "vertical":
+        rows = np.nonzero((img[r0 - 3:r1 + 3, x0:x1] < 128).any(axis=1))[0] + r0 - 3
+        return {"across": [x0, x1], "ink": [int(rows[0]), int(rows[-1])]}
+    cols = np.nonzero((img[r0:r1, x0 - 3:x1 + 3] < 128).any(axis=0))[0] + x0 - 3
+    return {"across": [r0, r1], "ink": [int(cols[0]), int(cols[-1])]}
+
+
+result["cbarlabel"] = {
+    "vertical": {loc: cbar_label("vertical", loc) for loc in ("bottom", "top")},
+    "horizontal": {loc: cbar_label("horizontal", loc) for loc in ("left", "right")},
+}
 with open(out, "w") as f:
     json.dump(result, f, indent=1)
     f.write("\n")

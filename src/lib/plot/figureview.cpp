@@ -1623,9 +1623,13 @@ void FigureView::addPlacedLabels(const Axes &ax, QCPAxisRect *rect, double ppp,
 {
     if (drawnFlat(ax) || !ax.axison())
         return;
+    const Colorbar *bar = ax.get_colorbar();
     for (const bool isX : {true, false}) {
         const Axis &a = isX ? ax.xaxis : ax.yaxis;
-        if (a.label.empty() || a.labelLoc == "center")
+        // A colour bar's long axis keeps its place, pad and fonts with the bar.
+        const bool barAxis = bar && &a == &bar->longAxis();
+        const std::string &loc = barAxis ? bar->labelLoc : a.labelLoc;
+        if (a.label.empty() || loc == "center")
             continue;
         if (ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY()))
             continue;
@@ -1645,13 +1649,17 @@ void FigureView::addPlacedLabels(const Axes &ax, QCPAxisRect *rect, double ppp,
             isX ? (a.ticksPosition == "top") == far : (a.ticksPosition == "right") == far;
         const double reach =
             (ticksHere ? ax.labelReach(isX) * ppp * 72.0 / m_figure->get_dpi() : 0) +
-            spineShift(ax, spine, length, ppp) + a.labelpad * ppp;
-        const bool start = a.labelLoc == "left" || a.labelLoc == "bottom";
+            spineShift(ax, spine, length, ppp) + (barAxis ? bar->labelPad : a.labelpad) * ppp;
+        const bool start = loc == "left" || loc == "bottom";
         auto *item = new QCPItemText(this);
         item->setClipToAxisRect(false);
         item->position->setType(QCPItemPosition::ptAxisRectRatio);
         item->position->setAxisRect(rect);
-        item->setFont(figureFont(a.labelFont, a.labelSize * ppp));
+        QFont font = figureFont(a.labelFont, a.labelSize * ppp);
+        if (barAxis)
+            font = colorbarTextFont(bar->labelFontname, bar->labelFontstyle, bar->labelFontweight,
+                                    font.pixelSize());
+        item->setFont(font);
         item->setText(displayText(a.label));
         item->setColor(toQColor(a.labelColor));
         const int gap = int(std::lround(reach));

@@ -139,18 +139,6 @@ plot::ColorbarOptions placementOptions(const ValueDict &p)
     return o;
 }
 
-// The settings as setcolorbarparm takes them: a filled contour's bar ticks its levels
-// (FixedLocator), which the settings keep by name only; the bar keeps the ticks it has.
-ValueDict barLook(const ValueDict &p)
-{
-    const Value *loc = p.find("ylocator");
-    if (!loc || !(*loc == Value("FixedLocator")))
-        return p;
-    ValueDict q = p;
-    q.set("ylocator", "StrCategoryLocator");
-    return q;
-}
-
 } // namespace
 
 void WrapperColorbar::draw(const plot::Artist &mappable, plot::Axes *ax, const ValueDict &placement,
@@ -232,14 +220,14 @@ void checkColorbarLook(const ValueDict &p, const std::string &cmap, const plot::
         ax->pcolormesh({0, 1}, {0, 1}, {0.5}, cmap, std::shared_ptr<plot::Norm>(norm.clone()));
     (*mesh->norm)(std::vector<double>{0.0, 1.0});
     plot::Colorbar &cb = scratch.colorbar(*mesh, ax, placementOptions(p));
-    setcolorbarparm(cb, barLook(p));
+    setcolorbarparm(cb, p);
 }
 
 void showColorbar(WrapperColorbar &bar, const plot::Artist &mappable, plot::Axes *ax,
                   const ValueDict &p)
 {
     bar.draw(mappable, ax, p);
-    setcolorbarparm(*bar.bar(), barLook(p));
+    setcolorbarparm(*bar.bar(), p);
 }
 
 ValueDict firstMappedSettings(const std::string &cmap, double vmin, double vmax)

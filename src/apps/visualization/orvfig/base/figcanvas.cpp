@@ -92,7 +92,23 @@ void FigureCanvas::redraw()
     m_idle.stop();
     if (size() != QSize(m_fig->widthPixels(), m_fig->heightPixels()))
         fitToFigure();
+    settleLayout();
     rebuild();
+}
+
+void FigureCanvas::settleLayout()
+{
+    // The draw's tight layout fits the decorations where the last pass left them, and a colour
+    // bar's box follows its parent's cell: one pass from a new state may leave margins the next
+    // still moves, so that an unchanged edit redrew a shifted figure. Passes until they hold.
+    for (int pass = 0; pass < 4; ++pass) {
+        const plot::SubplotParams was = m_fig->subplotpars();
+        m_fig->execute_layout();
+        const plot::SubplotParams &now = m_fig->subplotpars();
+        if (was.left == now.left && was.right == now.right && was.bottom == now.bottom &&
+            was.top == now.top && was.wspace == now.wspace && was.hspace == now.hspace)
+            return;
+    }
 }
 
 void FigureCanvas::paintEvent(QPaintEvent *event)
@@ -102,6 +118,7 @@ void FigureCanvas::paintEvent(QPaintEvent *event)
     if (m_idle.isActive() && size() == QSize(m_fig->widthPixels(), m_fig->heightPixels()))
         gui::guarded(this, QStringLiteral("Figure redraw"), [&] {
             m_idle.stop();
+            settleLayout();
             rebuild();
         });
     FigureView::paintEvent(event);

@@ -88,6 +88,7 @@ protected:
 private:
     void press(QMouseEvent *event, bool dblclick);
     void dispatch(const CanvasEvent &e);
+    void settleLayout();
     std::shared_ptr<plot::Figure> m_fig;
     Mode m_mode = Mode::None;
     int m_nextCid = 1;

@@ -8,7 +8,10 @@
 #include "lib/plot/colorbar.h"
 #include "lib/plot/figure.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace orvane::visualization {
@@ -62,6 +65,41 @@ Rgba needColor(const ValueDict &d, const std::string &key)
     } catch (const std::exception &e) {
         throw std::invalid_argument("colour bar settings: \"" + key + "\": " + e.what());
     }
+}
+
+// FixedLocator names the bar's own fixed ticks (a filled contour's levels), thinned to
+// "nbins" (None: all of them, missing: as they are); a bar without fixed ticks keeps its ticks.
+std::unique_ptr<plot::Locator> fixedTicks(const Axis &a, const ValueDict &kw)
+{
+    std::optional<int> nbins;
+    const auto *fixed = dynamic_cast<const plot::FixedLocator *>(a.majorLocator.get());
+    if (fixed)
+        nbins = fixed->nbins();
+    if (const Value *n = kw.find("nbins")) {
+        if (n->isNone())
+            nbins.reset();
+        else if (n->isInt() && !n->isBool())
+            nbins = int(std::clamp<int64_t>(n->toInt(), 0, 1 << 30));
+        else
+            throw std::invalid_argument("colour bar settings: \"ylctvalue\": \"nbins\" of a "
+                                        "FixedLocator must be a whole number or None, not " +
+                                        n->repr());
+    }
+    if (!fixed)
+        return nullptr;
+    return std::make_unique<plot::FixedLocator>(fixed->locs(), nbins);
+}
+
+// A filled contour's bar starts on fixed ticks: their "nbins", left in the dictionary when the
+// locator is switched, is dropped for a class that takes none.
+ValueDict switchedKeywords(const std::string &name, const ValueDict &kw)
+{
+    const std::vector<std::string> own = locatorKeywords(name);
+    if (!kw.contains("nbins") || std::find(own.begin(), own.end(), "nbins") != own.end())
+        return kw;
+    ValueDict out = kw;
+    out.erase("nbins");
+    return out;
 }
 
 } // namespace
@@ -171,8 +209,10 @@ void setcolorbarparm(plot::Colorbar &cb, const ValueDict &s)
     std::unique_ptr<plot::Formatter> formatter;
     try {
         // A category axis keeps the ticks it has.
-        if (locName != "StrCategoryLocator")
-            locator = makeLocator(locName, needDict(s, "ylctvalue"));
+        if (locName == "FixedLocator")
+            locator = fixedTicks(cb.longAxis(), needDict(s, "ylctvalue"));
+        else if (locName != "StrCategoryLocator")
+            locator = makeLocator(locName, switchedKeywords(locName, needDict(s, "ylctvalue")));
         if (fmtName != "StrCategoryFormatter")
             formatter = makeFormatter(fmtName, needDict(s, "yfmtvalue"));
     } catch (const std::out_of_range &e) {

@@ -39,6 +39,7 @@
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "apps/visualization/orvfig/base/tickerparm.h"
+#include "apps/visualization/orvfig/base/utils.h"
 #include "apps/visualization/snsfig/figbase/figurestore.h"
 #include "lib/frame/frame.h"
 #include "lib/plot/axes3d.h"
@@ -614,7 +615,6 @@ const std::map<std::string, SweptKey> &sweptKeys()
 {
     // "*:" rows hold for every kind carrying the key.
     static const std::map<std::string, SweptKey> m{
-        {"*:blloc", {"", "not drawn yet: the colour bar's label is only drawn centred"}},
         {"QuadContourSetfill:norm/normtype", {"", kLogNormAlone}},
         {"QuadContourSet:norm/normtype", {"", kLogNormAlone}},
         {"histmesh:norm/normtype", {"", kLogNormAlone}},
@@ -626,10 +626,8 @@ const std::map<std::string, SweptKey> &sweptKeys()
         {"Hist2d:legend", {"", "the histogram keeps its own name in the legend"}},
         {"heatmesh:fmt", {R"(".1f")", ""}},
         {"heatmesh:norm/value/clip", {"", "every value lies within the limits"}},
-        {"QuadContourSetfill:ylctvalue/nbins",
-         {"2", "not drawn yet: the filled contour's bar keeps all its levels as ticks"}},
-        {"QuadContourSetfill:ylocator",
-         {"", "not drawn yet: the filled contour's bar keeps its levels as ticks"}},
+        // Doubled, 10 still ticks every level.
+        {"QuadContourSetfill:ylctvalue/nbins", {"2", ""}},
         {"Line2d_fill:fillparm/exist",
          {"", "read from the drawing: whether the data carry an error band"}},
         {"scatterkde2:ishc", {"", "kept for the file; the panel does not offer it"}},
@@ -649,6 +647,7 @@ private slots:
     void unchangedApplyChangesNoPixel_data();
     void unchangedApplyChangesNoPixel();
     void placesFollowMatplotlib();
+    void colorbarLabelPlacesFollowMatplotlib();
     void reopenedFigureDrawsTheSame();
     void lockedLocatorSwitchesToAuto();
     void everyOfferedTickerIsAccepted();
@@ -878,6 +877,51 @@ void DrawnSettingsTest::placesFollowMatplotlib()
         oracle["labeltop"]["20"].get<double>() - oracle["labeltop"]["4"].get<double>();
     const int moved = labelBottom(20) - labelBottom(4);
     QVERIFY2(std::abs(moved - want) <= 1.5, std::to_string(moved).c_str());
+}
+
+// A colour bar's label at either end of the bar, set through the bar's settings: its ink
+// along the bar starts and ends where matplotlib's does.
+void DrawnSettingsTest::colorbarLabelPlacesFollowMatplotlib()
+{
+    const nlohmann::json oracle = nlohmann::json::parse(
+        test::readFile(test::dataPath("figure/drawnplaces.json")))["cbarlabel"];
+    for (const std::string orientation : {"vertical", "horizontal"})
+        for (const auto &[loc, want] : oracle[orientation].items()) {
+            const std::string what = orientation + " " + loc;
+            plot::Figure fig(4, 3, 100);
+            fig.subplots_adjust(0.2, 0.25, 0.9, 0.85);
+            plot::Axes *ax = fig.add_subplot();
+            ax->plot({0, 1, 2}, {1, 0, 1});
+            ax->set_ylim(0, 1);
+            ax->set_xlabel("time");
+            std::vector<double> z;
+            for (int i = 0; i < 12; ++i)
+                z.push_back(i / 11.0);
+            const plot::QuadMesh *mesh = ax->pcolormesh({0, 1, 2, 3, 4}, {0, 1, 2, 3}, z);
+            plot::ColorbarOptions o;
+            o.orientation = orientation;
+            plot::Colorbar &cb = fig.colorbar(*mesh, ax, o);
+            ValueDict d = getcolorbarparm(cb);
+            d.set("ylabel", "Current (pA)");
+            d.set("blloc", loc);
+            setcolorbarparm(cb, d);
+            QCOMPARE(getcolorbarparm(cb).at("blloc"), Value(loc));
+            const QImage img = plot::renderFigure(fig, 100).convertToFormat(QImage::Format_RGB32);
+            const bool vertical = orientation == "vertical";
+            const int across0 = want["across"][0], across1 = want["across"][1];
+            int first = -1, last = -1;
+            for (int along = 0; along < (vertical ? img.height() : img.width()); ++along)
+                for (int a = across0 - 1; a <= across1 + 1; ++a)
+                    if (qGray(vertical ? img.pixel(a, along) : img.pixel(along, a)) < 128) {
+                        first = first < 0 ? along : first;
+                        last = along;
+                    }
+            const int ink0 = want["ink"][0], ink1 = want["ink"][1];
+            QVERIFY2(std::abs(first - ink0) <= 1.5 && std::abs(last - ink1) <= 1.5,
+                     (what + ": ink " + std::to_string(first) + ".." + std::to_string(last) +
+                      ", matplotlib " + std::to_string(ink0) + ".." + std::to_string(ink1))
+                         .c_str());
+        }
 }
 
 // A figure whose settings were changed is saved and reopened: the same pixels.

@@ -2,6 +2,8 @@
 // 3-D surface, drawn through the figure entry: axes, artists, labels, stored axes parts and
 // the refusals that leave no window behind.
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
+#include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvimshow.h"
@@ -21,6 +23,7 @@
 
 #include <QtTest>
 
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "support/qtestmain.h"
@@ -308,6 +311,92 @@ private slots:
         QVERIFY(!parm.at("ax_twinx").dict().contains("xaxisparm"));
         QVERIFY(!parm.at("ax_twiny").dict().contains("yaxisparm"));
         QVERIFY(parm.at("ax0").dict().contains("xaxisparm"));
+    }
+
+    // The window laid out tight (by each draw, or once by the canvas settings), the scatter's
+    // colour bar labelled and padded under a titled axes: a redraw, OK on the artist's or the
+    // axes' dialog, or Apply in Figure Options with the pages shown, nothing edited, moves no
+    // pixel of the shown canvas.
+    void unchangedDensityScatterApplyInTheWindowMovesNothing_data()
+    {
+        QTest::addColumn<QString>("figtype");
+        QTest::addColumn<int>("pairs");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("tightApplied");
+        for (const char *path : {"redraw", "artist", "options", "axes"})
+            for (bool tight : {false, true})
+                QTest::newRow(qPrintable(QString("%1%2").arg(path, tight ? ", tight applied" : "")))
+                    << "Scatteringkde" << 1 << path << tight;
+        QTest::newRow("two cells, options") << "Scatteringkde" << 2 << "options" << true;
+        QTest::newRow("marginals, artist") << "Scatterkdehist" << 1 << "artist" << true;
+    }
+    void unchangedDensityScatterApplyInTheWindowMovesNothing()
+    {
+        QFETCH(QString, figtype);
+        QFETCH(int, pairs);
+        QFETCH(QString, path);
+        QFETCH(bool, tightApplied);
+        Drawn d;
+        std::vector<OrvSeriers> xs{column("X", "s", cloud(60, 0))},
+            ys{column("Y", "pA", cloud(60, 1))};
+        if (pairs == 2) {
+            xs.push_back(column("X2", "s", cloud(60, 2)));
+            ys.push_back(column("Y2", "pA", cloud(60, 3)));
+        }
+        ScriptedDrawAsker asker;
+        asker.integers.push_back(2);
+        DrawAskerScope scope{asker};
+        draw(d, figtype.toStdString(), PlotInput::fromRoles({{"X", xs}, {"Y", ys}}));
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        const std::shared_ptr<FigArtist> w = s.getartist("ax0", "sckde0");
+        s.axs.at("ax0").ax->set_title("Density");
+        Value p = w->plotparm().deepCopy();
+        p.dict().set("ylabel", "density");
+        p.dict().set("pad_yl", 12.0);
+        w->parmsetter(p);
+        if (tightApplied) {
+            ValueDict f = s.getfigureparm();
+            f.set("autolayout", true);
+            s.setFigprops(f);
+        }
+        d.win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.win));
+        // Shown, the canvas draws when the event loop turns, as a user sees it.
+        auto grab = [&] {
+            QCoreApplication::processEvents();
+            return d.win->canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        grab();
+        const QImage before = grab();
+        for (int i = 0; i < 2; ++i) {
+            if (path == "redraw") {
+                d.win->canvas->redraw();
+            } else if (path == "options") {
+                d.win->openParmSetDialog();
+                for (const char *node : {"Figure", "ax0", "ax0/sckde0"})
+                    d.win->parmsetdialog->showNode(node);
+                d.win->parmsetdialog->apply();
+            } else {
+                const bool artist = path == "artist";
+                d.win->figtree->setCurrentItem(artist ? d.win->mapobjtoitem("ax0", "sckde0")
+                                                      : d.win->mapobjtoitem("ax0"));
+                d.win->on_item_double_clicked();
+                QWidget *dlg = artist ? static_cast<QWidget *>(d.win->findChild<ArtistParmSetter *>(
+                                            QString(), Qt::FindDirectChildrenOnly))
+                                      : d.win->axediter.data();
+                QVERIFY(dlg);
+                dlg->findChild<QPushButton *>("bt_ok")->click();
+                delete dlg;
+            }
+            const QImage after = grab();
+            QCOMPARE(after.size(), before.size());
+            int moved = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    moved += after.pixel(x, y) != before.pixel(x, y);
+            QCOMPARE(moved, 0);
+        }
     }
 
     void densityScatterRefusesBeforeAnyAxes_data()
