@@ -5,10 +5,12 @@
 #include "lib/h5/picklebridge_p.h"
 #include "lib/h5/plainarray.h"
 #include "lib/h5/rawfile_p.h"
+#include "lib/memory/pages.h"
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -473,6 +475,22 @@ void writeSeriesValues(Group &g, const std::string &name, const Column &c)
 
 // ---- reading -----------------------------------------------------------------------------
 
+// Columns from this size up have their pages faulted in by one call: page by page, first
+// touching the cells of a large block is a good part of its load.
+constexpr size_t kPopulateBytes = size_t(256) << 10;
+
+// A column of `rows` cells that the block's chunks then overwrite whole.
+Column blockColumn(DType t, size_t rows)
+{
+    if (t != DType::Float64 || rows < kPopulateBytes / sizeof(double))
+        return Column(t, rows);
+    std::vector<double> cells;
+    cells.reserve(rows);
+    memory::populateForWrite(cells.data(), rows * sizeof(double));
+    cells.resize(rows, std::numeric_limits<double>::quiet_NaN());
+    return Column::float64(std::move(cells));
+}
+
 // Copies a decoded chunk of a block into its columns; `transposed` blocks are rows x columns.
 template <class T>
 void scatter(const ChunkRegion &r, const char *chunk, const std::vector<char *> &targets,
@@ -882,7 +900,7 @@ struct Reader {
         // Built in parallel: first touching the pages of large columns is a good part of a load.
         out.resize(k);
         parallel::run(
-            k, [&](size_t j) { out[j] = Column(t, rows); }, codingThreads());
+            k, [&](size_t j) { out[j] = blockColumn(t, rows); }, codingThreads());
         std::vector<char *> targets;
         targets.reserve(out.size());
         for (const Column &c : out)

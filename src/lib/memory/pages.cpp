@@ -66,6 +66,20 @@ void unmap(void *p, size_t bytes) noexcept
     ::munmap(p, bytes);
 }
 
+void populateForWrite(void *p, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = pageSize();
+    const uintptr_t a = (uintptr_t(p) + page - 1) / page * page;
+    const uintptr_t e = (uintptr_t(p) + bytes) / page * page;
+    if (e > a)
+        ::madvise(reinterpret_cast<void *>(a), e - a, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
 void dropPages(void *p, size_t bytes)
 {
     const uintptr_t page = pageSize();

@@ -28,6 +28,9 @@ void unmap(void *p, size_t bytes) noexcept;
 // Lets the kernel take the pages of [p, p + bytes) (whole pages) out of resident memory: a
 // file page comes back from the page cache, an anonymous one as zeros.
 void dropPages(void *p, size_t bytes);
+// Faults in the whole pages of [p, p + bytes) for writing in one call, far cheaper than a fault
+// per page on first touch. Does nothing where the system has no such advice.
+void populateForWrite(void *p, size_t bytes);
 // A mapping read once from start to end.
 void adviseSequential(void *p, size_t bytes);
 // Lets the page cache drop what it holds of the file.

@@ -4,6 +4,7 @@
 #include "lib/plot/colormap.h"
 #include "lib/plot/fontspec.h"
 #include "lib/plot/norm.h"
+#include "lib/plot/sharedarray.h"
 
 #include <atomic>
 #include <cstdint>
@@ -137,7 +138,8 @@ public:
     Kind kind() const override { return Kind::Line; }
     std::unique_ptr<Artist> clone() const override { return std::make_unique<Line2D>(*this); }
 
-    std::vector<double> xdata, ydata;
+    // Shared with the line's clones and, where it was drawn from them, its caller's arrays.
+    SharedArray xdata, ydata;
     Rgba color;
     double linewidth = 1.5;
     std::string linestyle = "-";       // "-", "--", "-.", ":", "None"

@@ -795,11 +795,14 @@ void checkSameLength(size_t a, size_t b, const char *what)
 }
 } // namespace
 
-Line2D *Axes::plot(std::vector<double> x, std::vector<double> y, const std::string &fmt)
+Line2D *Axes::plot(SharedArray x, SharedArray y, const std::string &fmt)
 {
-    if (x.empty() && !y.empty())
+    if (x.empty() && !y.empty()) {
+        std::vector<double> index(y.size());
         for (size_t i = 0; i < y.size(); ++i)
-            x.push_back(double(i));
+            index[i] = double(i);
+        x = std::move(index);
+    }
     checkSameLength(x.size(), y.size(), "x and y");
     const PlotFormat f = parsePlotFormat(fmt);
     auto line = std::make_unique<Line2D>();

@@ -169,7 +169,8 @@ public:
 
     // Plotting calls; each returns the artist it made (owned by this axes).
     // plot(x, y, fmt): fmt as matplotlib's "[marker][line][color]" shorthand.
-    Line2D *plot(std::vector<double> x, std::vector<double> y, const std::string &fmt = "");
+    // Holds x and y as given: a caller sharing its arrays has them drawn without a copy.
+    Line2D *plot(SharedArray x, SharedArray y, const std::string &fmt = "");
     Scatter *scatter(std::vector<double> x, std::vector<double> y, std::vector<double> s = {},
                      std::vector<double> c = {}, const std::string &cmap = "viridis",
                      std::shared_ptr<Norm> norm = {});

@@ -406,10 +406,11 @@ void flatten(Builder &b, const Artist &a)
         b.add(std::move(flat), &a);
     } else if (const auto *l3 = dynamic_cast<const Line3D *>(&a)) {
         auto flat = std::make_unique<Line2D>(static_cast<const Line2D &>(*l3));
+        std::vector<double> &fx = flat->xdata.edit(), &fy = flat->ydata.edit();
         for (size_t i = 0; i < l3->zdata.size(); ++i) {
             const Vec3 p = b.proj({l3->xdata[i], l3->ydata[i], l3->zdata[i]});
-            flat->xdata[i] = p[0];
-            flat->ydata[i] = p[1];
+            fx[i] = p[0];
+            fy[i] = p[1];
         }
         b.add(std::move(flat), &a);
     } else {

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <sys/mman.h>
 #include <unistd.h>
 
 using namespace orvane::memory;
@@ -82,6 +85,35 @@ TEST(Pages, fileMappedOverAReserveAndHolesRefilled)
     EXPECT_EQ(base[3 * page], 0);
     EXPECT_EQ(base[page], 'b');
     unmap(base, 4 * page);
+}
+
+// A block about to be written whole has its pages made resident at once; the pages only partly
+// inside the range, and what the range already held, are left as they were.
+TEST(Pages, populatedPagesAreResidentAndKeepTheirBytes)
+{
+    const size_t page = pageSize(), pages = 16;
+    auto *base = static_cast<char *>(reserve(pages * page));
+    ASSERT_NE(base, nullptr);
+    ASSERT_TRUE(protect(base, pages * page, Access::ReadWrite));
+    base[2 * page + 5] = 'k';
+    auto resident = [&] {
+        std::vector<unsigned char> in(pages);
+        EXPECT_EQ(::mincore(base, pages * page, in.data()), 0);
+        std::string map;
+        for (unsigned char c : in)
+            map += (c & 1) ? 'R' : '.';
+        return map;
+    };
+    EXPECT_EQ(resident(), "..R.............");
+    populateForWrite(base + page + 1, page - 2); // inside one page: nothing whole
+    populateForWrite(base + page / 2, 5 * page);
+    populateForWrite(base + 10 * page, 3 * page + 1);
+#ifdef MADV_POPULATE_WRITE
+    EXPECT_EQ(resident(), ".RRRR.....RRR...");
+#endif
+    EXPECT_EQ(base[2 * page + 5], 'k');
+    EXPECT_EQ(base[3 * page], 0);
+    unmap(base, pages * page);
 }
 
 TEST(ProcessUsage, countsWhatThisProcessUses)

@@ -96,7 +96,7 @@ void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
         // the rest drawn on top.
         {"the same line again", [&] { setArtistProperty(*s.lines[7], "color", "blue"); }, kept},
         // The digest of the drawing calls sees fields written without touch().
-        {"data written in place", [&] { s.lines[4]->ydata[500] = 3; }, kept - 1},
+        {"data written in place", [&] { s.lines[4]->ydata.edit()[500] = 3; }, kept - 1},
         {"limits", [&] { s.axs[2]->set_xlim(-1, 20); }, kept - 1},
         {"face colour",
          [&] {
@@ -169,7 +169,7 @@ void AxesDrawCacheTest::rendersAgainMatchAFreshRender()
          },
          false, true},
         {"one line restyled", [&] { setArtistProperty(*s.lines[7], "color", "red"); }, false, true},
-        {"data written in place", [&] { s.lines[4]->ydata[500] = 3; }, false, true},
+        {"data written in place", [&] { s.lines[4]->ydata.edit()[500] = 3; }, false, true},
         {"subplot spacing", [&] { s.fig->subplots_adjust(0.2, {}, {}, {}); }, false, false},
         {"size", [&] { s.fig->set_size_inches(5, 4); }, false, false},
         {"transparent", [] {}, true, false},

@@ -247,6 +247,44 @@ TEST(PlotFigure, dataLimitsEqualOneOrderedPass)
         }
 }
 
+TEST(PlotFigure, linesShareTheirArraysUntilOneIsChanged)
+{
+    auto outside = std::make_shared<const std::vector<double>>(std::vector<double>{3, 1, 2});
+    Figure fig;
+    Axes *ax = fig.add_subplot();
+    Line2D *line = ax->plot(SharedArray(outside), {4, 5, 6});
+    EXPECT_EQ(line->xdata.data(), outside->data());
+    EXPECT_EQ(ax->dataLim().x0, 1);
+    EXPECT_EQ(ax->dataLim().x1, 3);
+
+    // a clone shares; a change to either copies, leaving the other and the caller's array
+    std::unique_ptr<Artist> copy = line->clone();
+    auto &twin = static_cast<Line2D &>(*copy);
+    EXPECT_TRUE(twin.xdata.sharesWith(line->xdata));
+    EXPECT_TRUE(twin.ydata.sharesWith(line->ydata));
+    twin.xdata.edit()[0] = -1;
+    twin.ydata.push_back(7);
+    EXPECT_EQ(line->xdata, SharedArray({3, 1, 2}));
+    EXPECT_EQ(line->ydata, SharedArray({4, 5, 6}));
+    EXPECT_EQ(*outside, (std::vector<double>{3, 1, 2}));
+    EXPECT_EQ(twin.xdata, SharedArray({-1, 1, 2}));
+    EXPECT_EQ(twin.ydata, SharedArray({4, 5, 6, 7}));
+    // values a holder made and alone holds are changed where they are
+    const double *own = twin.ydata.data();
+    twin.ydata.edit()[0] = 0;
+    EXPECT_EQ(twin.ydata.data(), own);
+    copy.reset();
+    const double *shared = line->ydata.data();
+    line->ydata.edit()[1] = 9;
+    EXPECT_EQ(line->ydata.data(), shared);
+
+    // empty x counts the points, as matplotlib's plot(y)
+    Line2D *counted = ax->plot({}, {5, 6, 7});
+    EXPECT_EQ(counted->xdata, SharedArray({0, 1, 2}));
+    EXPECT_TRUE(SharedArray().empty());
+    EXPECT_FALSE(SharedArray().sharesWith(SharedArray()));
+}
+
 TEST(PlotFigure, badArgumentsAreRefusedWithTheirName)
 {
     Figure fig;

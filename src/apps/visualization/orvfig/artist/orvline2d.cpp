@@ -55,7 +55,10 @@ void OrvLine2d::plot()
                                     "have shapes (" +
                                     std::to_string(x.size()) + ",) and (" +
                                     std::to_string(y.size()) + ",)");
-    m_artist = m_ax->plot(x, y);
+    // The line holds the wrapper's own arrays: XYData never changes once shared.
+    m_artist =
+        m_ax->plot(plot::SharedArray(std::shared_ptr<const std::vector<double>>(m_data, &x)),
+                   plot::SharedArray(std::shared_ptr<const std::vector<double>>(m_data, &y)));
     m_artist->set_picker(5.0);
     m_artist->set_label(legendLabel(yname(), name));
 }

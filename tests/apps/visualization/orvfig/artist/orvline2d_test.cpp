@@ -71,6 +71,18 @@ TEST_F(LineFixture, bareWrapperAndCreate)
     EXPECT_EQ(w->parmgetter().repr(), Value(edited).repr());
 }
 
+TEST_F(LineFixture, drawnLineHoldsTheWrappersArrays)
+{
+    auto w = drawn();
+    EXPECT_EQ(w->artist()->xdata.data(), w->data()->x.data());
+    EXPECT_EQ(w->artist()->ydata.data(), w->data()->y.data());
+    // the arrays outlive the wrapper's hold on them for as long as the line draws them
+    const std::vector<double> y = w->data()->y;
+    plot::Line2D *line = w->artist();
+    w.reset();
+    EXPECT_EQ(line->ydata.values(), y);
+}
+
 TEST_F(LineFixture, badSettingsFallBackToThePreviousLook)
 {
     auto w = drawn();
