@@ -235,7 +235,7 @@ void ColorbarBlock::updatebarlocator()
         barformatter->setCurrentText(QStringLiteral("ScalarFormatter"));
     }
     if (kind == QLatin1String("AutoLocator") || kind == QLatin1String("NullLocator") ||
-        kind == QLatin1String("StrCategoryLocator")) {
+        kind == QLatin1String("StrCategoryLocator") || kind == unlistedLocator) {
         barlocatorNum->setEnabled(false);
         barlocatorBase->setEnabled(false);
     } else if (kind == QLatin1String("MaxNLocator") || kind == QLatin1String("LinearLocator")) {
@@ -297,6 +297,17 @@ void ColorbarBlock::writeBar(const ValueDict &p)
     setSpin(bartickspad, at("pad_yt"), "pad_yt");
 
     const QString loc = str(at("ylocator"), "ylocator");
+    constexpr auto exact = Qt::MatchExactly | Qt::MatchCaseSensitive;
+    if (!unlistedLocator.isEmpty()) {
+        barlocator->removeItem(barlocator->findText(unlistedLocator, exact));
+        unlistedLocator.clear();
+        unlistedValue = Value();
+    }
+    if (!loc.isEmpty() && barlocator->findText(loc, exact) < 0) {
+        unlistedLocator = loc;
+        unlistedValue = at("ylctvalue").deepCopy();
+        barlocator->addItem(loc);
+    }
     selectText(barlocator, loc);
     // Set from every load: a bar loaded once with a category locator must not keep the
     // chooser locked for the next one.
@@ -385,7 +396,9 @@ void ColorbarBlock::readBar(ValueDict &out) const
     else if (isLogLocator(loc)) {
         lv.set("numticks", barlocatorNum->value());
         lv.set("base", barlocatorBase->value());
-    } else if (!locator.contains(loc))
+    } else if (loc == unlistedLocator && unlistedValue.isDict())
+        lv = unlistedValue.deepCopy().dict();
+    else if (!locator.contains(loc))
         throw std::invalid_argument("ylctvalue: the locator \"" + loc.toStdString() +
                                     "\" has no parameters to read");
     out.set("ylocator", loc.toStdString());

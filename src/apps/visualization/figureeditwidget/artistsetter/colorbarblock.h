@@ -75,6 +75,11 @@ public:
     // The norm under edit: an empty dictionary until the first load, then the loaded "norm"
     // itself (shared, not copied), then each dictionary the norm dialog returns on OK.
     Value normparm = Value(ValueDict{});
+    // A locator the list does not offer (a filled contour's "FixedLocator" on its levels),
+    // shown while its bar is loaded, with its loaded parameters, so that an untouched apply
+    // keeps it.
+    QString unlistedLocator;
+    Value unlistedValue;
 
     ColorLayout *bartickcolor = nullptr;
     ColorLayout *ytcolor = nullptr;

@@ -76,6 +76,7 @@ private slots:
     void modeFollowsClineparm();
     void linesAndLabelsRoundTrip();
     void labelsOffGiveGAndNoKey();
+    void levelLocatorSurvivesAnUntouchedApply();
     void formatTrials_data();
     void formatTrials();
     void registryAndScreenshots();
@@ -168,6 +169,30 @@ void ContourprefsTest::linesAndLabelsRoundTrip()
     for (const std::string &k : r.keys())
         QCOMPARE(q.readsetting().at(k).repr(), r.at(k).repr());
     QCOMPARE(p.settingparm, parm);
+}
+
+// A filled contour's bar ticks its levels with a locator the list does not offer: an untouched
+// apply keeps it and its parameters, and the next bar loaded no longer sees it offered.
+void ContourprefsTest::levelLocatorSurvivesAnUntouchedApply()
+{
+    ValueDict parm = contour();
+    parm.set("ylocator", "FixedLocator");
+    parm.set("ylctvalue", ValueDict{{"nbins", 4}});
+    ContourEditer p(parm);
+    QComboBox *locators = p.form()->barlocator;
+    const int offered = locators->count();
+    p.writesetting();
+    QCOMPARE(locators->currentText(), QString("FixedLocator"));
+    QVERIFY(!p.form()->barlocatorNum->isEnabled());
+    const ValueDict r = p.readsetting();
+    QCOMPARE(r.at("ylocator").repr(), "'FixedLocator'");
+    QCOMPARE(r.at("ylctvalue").repr(), "{'nbins': 4}");
+
+    p.settingparm = contour();
+    p.writesetting();
+    QCOMPARE(locators->count(), offered);
+    QCOMPARE(locators->findText("FixedLocator"), -1);
+    QCOMPARE(p.readsetting().at("ylocator").repr(), "'AutoLocator'");
 }
 
 void ContourprefsTest::labelsOffGiveGAndNoKey()
