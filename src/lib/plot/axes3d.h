@@ -130,6 +130,10 @@ public:
     bool axis3don = true;
     bool drawGrid = true;
     bool computed_zorder = true;
+    // set_ticks_position of the x, y and z axes ("top", "bottom", "both", "default", "none"),
+    // apart from the 2-D axes' sides. mplot3d puts the ticks where the view does whatever the
+    // side; "top" shows each tick's second label, set above its point where the first hangs.
+    std::array<std::string, 3> ticksPositions{"default", "default", "default"};
     // Pane colours of the x, y and z axes (set_pane_color).
     std::array<Rgba, 3> paneColors{Rgba{0.95, 0.95, 0.95, 0.5}, Rgba{0.90, 0.90, 0.90, 0.5},
                                    Rgba{0.925, 0.925, 0.925, 0.5}};

@@ -1,5 +1,7 @@
 #include "lib/plot/markercodes.h"
 
+#include "lib/plot/mathparse_p.h"
+
 #include <array>
 #include <stdexcept>
 
@@ -27,8 +29,20 @@ std::string keptMarker(const Value &code)
             return s;
         if (s.size() == 1 && kTextCodes.find(s[0]) != std::string_view::npos)
             return s;
-        if (s.size() >= 2 && s.front() == '$' && s.back() == '$')
+        if (isTextMarker(s)) {
+            // matplotlib typesets the marker as it is set: a formula it cannot read is
+            // refused there, not when drawn.
+            for (const TextMarkerRun &run : textMarkerRuns(s))
+                if (run.math) {
+                    try {
+                        mathparse::parse(run.text);
+                    } catch (const std::invalid_argument &e) {
+                        throw std::invalid_argument("Unrecognized marker style " + code.repr() +
+                                                    ": " + e.what());
+                    }
+                }
             return s;
+        }
     }
     throw std::invalid_argument("Unrecognized marker style " + code.repr());
 }
@@ -44,6 +58,48 @@ Value markerCodeOf(const std::string &kept)
 bool drawsNoMarker(const std::string &kept)
 {
     return kept == "None" || kept == "none" || kept == " " || kept.empty();
+}
+
+bool isTextMarker(const std::string &kept)
+{
+    return kept.size() >= 2 && kept.front() == '$' && kept.back() == '$';
+}
+
+std::vector<TextMarkerRun> textMarkerRuns(const std::string &kept)
+{
+    // '$' and the backslash are single bytes that UTF-8 never uses inside a character.
+    auto unescapeDollars = [](const std::string &t) {
+        std::string out;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (t[i] == '\\' && i + 1 < t.size() && t[i + 1] == '$')
+                ++i;
+            out += t[i];
+        }
+        return out;
+    };
+    std::vector<size_t> dollars;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i] == '\\' && i + 1 < kept.size() && kept[i + 1] == '$') {
+            ++i;
+            continue;
+        }
+        if (kept[i] == '$')
+            dollars.push_back(i);
+    }
+    if (dollars.empty() || dollars.size() % 2)
+        return {{unescapeDollars(kept), false}};
+    std::vector<TextMarkerRun> runs;
+    size_t from = 0;
+    for (size_t k = 0; k < dollars.size(); ++k) {
+        const std::string run = kept.substr(from, dollars[k] - from);
+        const bool math = k % 2 == 1;
+        if (!run.empty())
+            runs.push_back({math ? run : unescapeDollars(run), math});
+        from = dollars[k] + 1;
+    }
+    if (from < kept.size())
+        runs.push_back({unescapeDollars(kept.substr(from)), false});
+    return runs;
 }
 
 } // namespace orvane::plot

@@ -3,6 +3,7 @@
 #include "lib/value/value.h"
 
 #include <string>
+#include <vector>
 
 namespace orvane::plot {
 
@@ -16,5 +17,15 @@ std::string keptMarker(const Value &code);
 Value markerCodeOf(const std::string &kept);
 // True for the codes that draw no marker.
 bool drawsNoMarker(const std::string &kept);
+
+// A text marker ("$...$") split as matplotlib reads text: with an even count of unescaped
+// '$', plain text and formula in turn between them (the formulas without their '$'); with an
+// odd count, one run of plain text. Plain runs show "\$" as "$".
+struct TextMarkerRun {
+    std::string text;
+    bool math = false;
+};
+bool isTextMarker(const std::string &kept);
+std::vector<TextMarkerRun> textMarkerRuns(const std::string &kept);
 
 } // namespace orvane::plot

@@ -2,8 +2,15 @@
 
 #include "lib/plot/markershapes_p.h"
 
-#include <QHash>
+#include "lib/plot/fontlookup_p.h"
+#include "lib/plot/markercodes.h"
+#include "lib/plot/mathtext.h"
 
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainterPathStroker>
+
+#include <algorithm>
 #include <string_view>
 
 namespace orvane::plot {
@@ -78,10 +85,106 @@ const QHash<QString, UnitShape> &unitShapes()
     return table;
 }
 
+// A text marker's glyphs and rules, baseline at y 0, in pixels of a large font, as matplotlib
+// builds its TextPath in the math font set (DejaVu Sans, letters oblique; plain runs upright).
+// `box` is the box of that path's vertices: control points, and each glyph's origin, where
+// every contour closes, and the text's own origin when a rule is drawn.
+struct TextOutline {
+    QPainterPath path;
+    QRectF box;
+};
+
+TextOutline textMarkerOutline(const std::string &kept)
+{
+    QFont font(resolveFontFamily("DejaVu Sans"));
+    font.setPointSizeF(100);
+    TextOutline out;
+    std::vector<QPointF> origins;
+    auto glyphs = [&](QPointF at, const QFont &f, const QString &text) {
+        const QFontMetricsF fm(f);
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            const QString one = text.mid(i, n);
+            QPainterPath g;
+            g.addText(at, f, one);
+            if (!g.isEmpty()) {
+                origins.push_back(at);
+                out.path.addPath(g);
+            }
+            at.rx() += fm.horizontalAdvance(one);
+            i += n;
+        }
+    };
+    double x = 0;
+    for (const TextMarkerRun &run : textMarkerRuns(kept)) {
+        if (!run.math) {
+            const QString text = QString::fromStdString(run.text);
+            glyphs(QPointF(x, 0), font, text);
+            x += QFontMetricsF(font).horizontalAdvance(text);
+            continue;
+        }
+        const MathText math(run.text, font);
+        for (const MathText::Item &item : math.items()) {
+            if (const auto *g = std::get_if<MathText::Glyphs>(&item)) {
+                QFont f = font;
+                f.setPointSizeF(g->pointSize);
+                f.setItalic(g->italic);
+                glyphs(QPointF(x + g->x, g->y), f, g->text);
+            } else {
+                const auto &r = std::get<MathText::Rule>(item);
+                QPainterPath line;
+                for (size_t i = 0; i < r.points.size(); ++i) {
+                    const QPointF p = r.points[i] + QPointF(x, 0);
+                    i ? line.lineTo(p) : line.moveTo(p);
+                }
+                QPainterPathStroker stroke;
+                stroke.setWidth(r.width);
+                stroke.setCapStyle(Qt::FlatCap);
+                stroke.setJoinStyle(Qt::MiterJoin);
+                out.path.addPath(stroke.createStroke(line));
+                origins.emplace_back(0, 0);
+            }
+        }
+        x += math.size().width();
+    }
+    if (out.path.isEmpty())
+        return out;
+    const QRectF ink = out.path.controlPointRect();
+    double x0 = ink.left(), x1 = ink.right(), y0 = ink.top(), y1 = ink.bottom();
+    for (const QPointF &p : origins) {
+        x0 = std::min(x0, p.x());
+        x1 = std::max(x1, p.x());
+        y0 = std::min(y0, p.y());
+        y1 = std::max(y1, p.y());
+    }
+    out.box = QRectF(QPointF(x0, y0), QPointF(x1, y1));
+    return out;
+}
+
+MarkerShape textMarkerShape(const std::string &kept, const std::string &fillstyle, double size)
+{
+    MarkerShape out;
+    out.join = Qt::RoundJoin;
+    out.cap = Qt::FlatCap;
+    out.filled = fillstyle != "none";
+    const TextOutline glyphs = textMarkerOutline(kept);
+    // Centred on that box, its larger side one.
+    const double side = std::max(glyphs.box.width(), glyphs.box.height());
+    if (glyphs.path.isEmpty() || !(side > 0))
+        return out;
+    QTransform t;
+    t.scale(size / side, size / side);
+    t.translate(-glyphs.box.center().x(), -glyphs.box.center().y());
+    out.path = t.map(glyphs.path);
+    return out;
+}
+
 } // namespace
 
 MarkerShape markerShape(const std::string &kept, const std::string &fillstyle, double size)
 {
+    if (isTextMarker(kept))
+        return textMarkerShape(kept, fillstyle, size);
     const auto &table = unitShapes();
     auto it = table.constFind(QString::fromStdString(kept) + QLatin1Char('\n') +
                               QString::fromStdString(fillstyle));

@@ -18,7 +18,8 @@ struct MarkerShape {
 };
 
 // The shape of a kept marker (markercodes.h) in a fill style, `size` pixels across as
-// matplotlib scales it. No marker, a text marker or an unknown code: empty paths.
+// matplotlib scales it; a text marker ("$...$") its glyphs' outline, whatever the fill style.
+// No marker or an unknown code: empty paths.
 MarkerShape markerShape(const std::string &kept, const std::string &fillstyle, double size);
 
 } // namespace orvane::plot

@@ -300,10 +300,12 @@ void drawAxes(Builder &b)
             b.add(std::move(ticks));
         // Tick labels hang from their point, as x tick labels do: mplot3d's ticks are those
         // of an x axis, moved, and turned by their rotation. (Their tick lines are segments in
-        // data space: tick length and direction, marker properties there, draw nothing.)
+        // data space: tick length and direction, marker properties there, draw nothing.) On
+        // "top" the x axis' second labels show instead, at the same points, sitting on them.
+        const char *va = ax.ticksPositions[index] == "top" ? "bottom" : "top";
         for (const auto &[at, s] : tickLabels)
             b.text(at, s, axis.tickLabelSize, axis.tickLabelColor, axis.tickLabelRotation, "center",
-                   "top", axis.tickFont);
+                   va, axis.tickFont);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "mouse_p.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -131,32 +132,41 @@ void Axes3DViewTest::pickFindsTheModelArtists()
 
 void Axes3DViewTest::tickKeysDrawAsMatplotlibDoes_data()
 {
-    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("draws");
-    QTest::newRow("tick label rotation") << 0 << true;
+    QTest::newRow("tick label rotation") << "rotation" << true;
     // mplot3d draws its ticks as data-space segments: length and direction are marker
     // properties there, which matplotlib leaves undrawn.
-    QTest::newRow("tick length") << 1 << false;
-    QTest::newRow("tick direction") << 2 << false;
+    QTest::newRow("tick length") << "length" << false;
+    QTest::newRow("tick direction") << "direction" << false;
+    // Its ticks sit where the view puts them: of the sides only "top", which shows the second
+    // labels (set on their points, not hanging from them), changes what matplotlib 3.6 draws;
+    // the tick lines are redrawn each time whatever the side says.
+    QTest::newRow("ticks top") << "top" << true;
+    for (const char *side : {"bottom", "both", "none", "default"})
+        QTest::newRow((std::string("ticks ") + side).c_str()) << side << false;
 }
 
 void Axes3DViewTest::tickKeysDrawAsMatplotlibDoes()
 {
-    QFETCH(int, key);
+    QFETCH(QString, key);
     QFETCH(bool, draws);
-    Figure fig(3, 3, 50);
-    auto *ax = dynamic_cast<Axes3D *>(fig.add_subplot(1, 1, 1, "3d"));
-    QVERIFY(ax);
-    const QImage before = renderFigure(fig, 50);
-    for (Axis *axis : {&ax->xaxis, &ax->yaxis, &ax->zaxis}) {
-        if (key == 0)
+    for (size_t which = 0; which < 3; ++which) {
+        Figure fig(3, 3, 50);
+        auto *ax = dynamic_cast<Axes3D *>(fig.add_subplot(1, 1, 1, "3d"));
+        QVERIFY(ax);
+        const QImage before = renderFigure(fig, 50);
+        Axis *axis = std::array<Axis *, 3>{&ax->xaxis, &ax->yaxis, &ax->zaxis}[which];
+        if (key == "rotation")
             axis->tickLabelRotation = 45;
-        else if (key == 1)
+        else if (key == "length")
             axis->majorTickLength = 12;
-        else
+        else if (key == "direction")
             axis->tickDirection = "in";
+        else
+            ax->ticksPositions[which] = key.toStdString();
+        QCOMPARE(renderFigure(fig, 50) != before, draws);
     }
-    QCOMPARE(renderFigure(fig, 50) != before, draws);
 }
 
 void Axes3DViewTest::draggingTurnsTheView()

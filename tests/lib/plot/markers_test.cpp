@@ -1,11 +1,12 @@
 // Markers as matplotlib draws them: every code in every fill style (the two halves of a
 // half-filled marker, the face and edge ink against its Agg render), integer codes apart from
-// the text codes that share their digits, the codes of no marker, and the scatter's edges of
-// the markers it does not fill.
+// the text codes that share their digits, the codes of no marker, the scatter's edges of the
+// markers it does not fill, and text markers ("$...$") by the box of their ink.
 
 #include "lib/plot/artistkind.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/markercodes.h"
 
 #include "fixture_p.h"
 #include "support/qtestmain.h"
@@ -90,6 +91,20 @@ double total(const Halves &h)
     return h[0] + h[1];
 }
 
+// x0, x1, y0, y1 of the pixels whose ink (1 - the darkest channel) passes one half.
+std::array<int, 4> inkBox(const QImage &img)
+{
+    std::array<int, 4> b{img.width(), -1, img.height(), -1};
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (255 - std::min({qRed(c), qGreen(c), qBlue(c)}) <= 127)
+                continue;
+            b = {std::min(b[0], x), std::max(b[1], x), std::min(b[2], y), std::max(b[3], y)};
+        }
+    return b;
+}
+
 } // namespace
 
 class MarkersTest : public QObject {
@@ -102,6 +117,10 @@ private slots:
     void noMarkerCodesDrawNothing();
     void scatterStrokesUnfilledMarkersInTheirFace_data();
     void scatterStrokesUnfilledMarkersInTheirFace();
+    void textMarkersDrawAsMatplotlib_data();
+    void textMarkersDrawAsMatplotlib();
+    void textMarkersSplitAtTheirDollars_data();
+    void textMarkersSplitAtTheirDollars();
     void screenshot();
 };
 
@@ -214,6 +233,79 @@ void MarkersTest::scatterStrokesUnfilledMarkersInTheirFace()
     QVERIFY2(ink.edge[1] > 4 && ink.edge[0] < 0.5, qPrintable(QString::number(ink.edge[1])));
 }
 
+void MarkersTest::textMarkersDrawAsMatplotlib_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const auto &[key, box] : test::plotFixture("textmarkers.json").items())
+        QTest::newRow(key.c_str()) << QString::fromStdString(key);
+}
+
+// The glyphs' ink centred and sized as Agg draws them, on a line (face and edge) and on a
+// scatter (filled in its face colour), within a pixel and a half.
+void MarkersTest::textMarkersDrawAsMatplotlib()
+{
+    QFETCH(QString, key);
+    const nlohmann::json &want = test::plotFixture("textmarkers.json")[key.toStdString()];
+    const std::string k = key.toStdString();
+    const std::string code = k.substr(k.find(' ') + 1);
+    Canvas c;
+    if (key.startsWith("line")) {
+        marked(c.ax, Value(code), "full")->markeredgewidth = 1;
+    } else {
+        // Edged in the face colour, as matplotlib's "face" edge is.
+        Scatter *s = c.ax->scatter({0}, {0}, {1600});
+        s->facecolors = s->edgecolors = {toRgba("red")};
+        setArtistProperty(*s, "marker", Value(code));
+    }
+    const std::array<int, 4> got = inkBox(c.render());
+    const double w[4] = {want[0].get<double>(), want[1].get<double>(), want[2].get<double>(),
+                         want[3].get<double>()};
+    const QString shown = QStringLiteral("ink x %1..%2, y %3..%4; matplotlib %5..%6, %7..%8")
+                              .arg(got[0])
+                              .arg(got[1])
+                              .arg(got[2])
+                              .arg(got[3])
+                              .arg(w[0])
+                              .arg(w[1])
+                              .arg(w[2])
+                              .arg(w[3]);
+    QVERIFY2(std::abs((got[0] + got[1]) / 2.0 - (w[0] + w[1]) / 2) <= 1.5, qPrintable(shown));
+    QVERIFY2(std::abs((got[2] + got[3]) / 2.0 - (w[2] + w[3]) / 2) <= 1.5, qPrintable(shown));
+    QVERIFY2(std::abs((got[1] - got[0]) - (w[1] - w[0])) <= 1.5, qPrintable(shown));
+    QVERIFY2(std::abs((got[3] - got[2]) - (w[3] - w[2])) <= 1.5, qPrintable(shown));
+}
+
+void MarkersTest::textMarkersSplitAtTheirDollars_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("runs"); // "m:" formula, "t:" plain text
+    QTest::newRow("formula") << "$\\alpha$" << QStringList{"m:\\alpha"};
+    QTest::newRow("mixed") << "$a$ and $b$" << QStringList{"m:a", "t: and ", "m:b"};
+    QTest::newRow("escaped inside") << "$a\\$b$" << QStringList{"m:a\\$b"};
+    QTest::newRow("odd count is text") << "$a$b$" << QStringList{"t:$a$b$"};
+    QTest::newRow("empty formula") << "$$" << QStringList{};
+}
+
+// matplotlib reads a text marker as any text: runs between unescaped '$' alternate, and an odd
+// count of them is plain text. A formula it cannot read is refused when set.
+void MarkersTest::textMarkersSplitAtTheirDollars()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, runs);
+    QStringList got;
+    for (const TextMarkerRun &r : textMarkerRuns(code.toStdString()))
+        got << (r.math ? "m:" : "t:") + QString::fromStdString(r.text);
+    QCOMPARE(got, runs);
+    QCOMPARE(keptMarker(Value(code.toStdString())), code.toStdString());
+    Canvas c;
+    try {
+        setArtistProperty(*c.ax->plot({0}, {0}), "marker", Value("$\\frac{1}$"));
+        QFAIL("an unreadable formula was kept");
+    } catch (const std::invalid_argument &e) {
+        QVERIFY2(QString(e.what()).contains("frac{1}"), e.what());
+    }
+}
+
 void MarkersTest::screenshot()
 {
     const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
@@ -223,6 +315,8 @@ void MarkersTest::screenshot()
     std::vector<Value> codes;
     for (const char *c : {"o", "v", "^", "<", ">", "8", "s", "p", "*", "h", "H", "D", "d", "P", "X",
                           "+", "x", "1", "|"})
+        codes.emplace_back(c);
+    for (const char *c : {"$x$", "$\\alpha$", "$T_1$"})
         codes.emplace_back(c);
     for (int i = 0; i < 12; ++i)
         codes.emplace_back(i);

@@ -328,8 +328,9 @@ ValueDict Figurestore::getAxisParm(const std::string &axobname, char letter)
     d.set(key("fontsize_", "l"), axis.labelSize);
     d.set(key("fontcolor_", "l"), hex(axis.labelColor));
     d.set(L + "lim", Value::tuple({lo, hi}));
-    // mplot3d draws its ticks where its view puts them: the side is kept as given. Every
-    // axis of a 3-D axes is a horizontal axis in matplotlib, ticks "bottom".
+    // mplot3d draws its ticks where its view puts them, and only "top" changes its labels:
+    // the side is kept as given. Every axis of a 3-D axes is a horizontal axis in matplotlib,
+    // ticks "bottom".
     if (ax3)
         d.set(L + "axisPos", extra(L + "axisPos", "bottom"));
     else
@@ -520,6 +521,7 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
                                     "' is not a tick position");
     if (ax3) {
         a.extras.set(L + "axisPos", side);
+        ax3->ticksPositions[isX ? 0 : isZ ? 2 : 1] = side;
         return;
     }
     // set_ticks_position; the x applier moves the label along (set_label_position), the y

@@ -1058,22 +1058,36 @@ void DrawnSettingsTest::threeDLabelFontsAndPadsAreDrawn_data()
 {
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("changes");
-    QTest::newRow("z label weight") << "zaxisparm"
-                                    << R"({"fontweight_zl": "bold"})";
-    QTest::newRow("z label family") << "zaxisparm"
-                                    << R"({"fontname_zl": "DejaVu Serif"})";
-    QTest::newRow("z label pad") << "zaxisparm"
-                                 << R"({"pad_zl": 20.0})";
-    QTest::newRow("x tick style") << "xaxisparm"
-                                  << R"({"fontstyle_xtl": "italic"})";
-    QTest::newRow("y tick weight") << "yaxisparm"
-                                   << R"({"fontweight_ytl": "bold"})";
+    QTest::addColumn<QString>("unchangedBecause");
+    auto row = [](const std::string &name, const std::string &part, const QString &changes,
+                  const char *unchangedBecause = "") {
+        QTest::newRow(name.c_str())
+            << QString::fromStdString(part) << changes << QString(unchangedBecause);
+    };
+    row("z label weight", "zaxisparm", R"({"fontweight_zl": "bold"})");
+    row("z label family", "zaxisparm", R"({"fontname_zl": "DejaVu Serif"})");
+    row("z label pad", "zaxisparm", R"({"pad_zl": 20.0})");
+    row("x tick style", "xaxisparm", R"({"fontstyle_xtl": "italic"})");
+    row("y tick weight", "yaxisparm", R"({"fontweight_ytl": "bold"})");
+    // Each 3-D axis takes an x axis' sides; matplotlib 3.6 puts the ticks where the view
+    // does and redraws their lines whatever the side, so only "top" (the second labels, set
+    // on their points) draws otherwise.
+    for (const std::string letter : {"x", "y", "z"}) {
+        auto side = [&](const char *value) {
+            return QString::fromStdString(R"({")" + letter + R"(axisPos": ")" + value + R"("})");
+        };
+        row(letter + " ticks top", letter + "axisparm", side("top"));
+        for (const char *same : {"both", "none", "default"})
+            row(letter + " ticks " + same, letter + "axisparm", side(same),
+                "matplotlib 3.6 draws mplot3d's ticks and labels alike for this side");
+    }
 }
 
 void DrawnSettingsTest::threeDLabelFontsAndPadsAreDrawn()
 {
     QFETCH(QString, part);
     QFETCH(QString, changes);
+    QFETCH(QString, unchangedBecause);
     plot::Figure figure(4, 3, 100);
     Figurestore store(&figure);
     plot::Axes *ax = figure.add_subplot(1, 1, 1, "3d");
@@ -1085,7 +1099,8 @@ void DrawnSettingsTest::threeDLabelFontsAndPadsAreDrawn()
     const ValueDict entry = store.get_axparm("ax0", false, true, true, true, true);
     const QImage before = plot::renderFigure(figure, 100);
     ValueDict d = entry.at(part.toStdString()).dict();
-    for (const auto &[k, v] : dictOf(changes.toUtf8().constData()))
+    const ValueDict changed = dictOf(changes.toUtf8().constData());
+    for (const auto &[k, v] : changed)
         d.set(k, v);
     if (part == "zaxisparm")
         store.setzaxisparm("ax0", d);
@@ -1093,7 +1108,12 @@ void DrawnSettingsTest::threeDLabelFontsAndPadsAreDrawn()
         store.setxaxisparm("ax0", d);
     else
         store.setyaxisparm("ax0", d);
-    QVERIFY(changedPixels(before, plot::renderFigure(figure, 100)) > 0);
+    const ValueDict back =
+        store.get_axparm("ax0", false, true, true, true, true).at(part.toStdString()).dict();
+    for (const auto &[k, v] : changed)
+        QCOMPARE(back.at(k), v);
+    QCOMPARE(changedPixels(before, plot::renderFigure(figure, 100)) > 0,
+             unchangedBecause.isEmpty());
 }
 
 void DrawnSettingsTest::everyKindIsSwept()
