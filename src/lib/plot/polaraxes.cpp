@@ -271,7 +271,7 @@ void flatten(PolarBuilder &b, const Artist &a)
     if (const auto *line = dynamic_cast<const Line2D *>(&a)) {
         // Straight in the plane, as matplotlib's data lines are (one interpolation step).
         auto flat = std::make_unique<Line2D>(*line);
-        b.map(flat->xdata, flat->ydata);
+        b.map(flat->xdata.edit(), flat->ydata.edit());
         b.add(std::move(flat), &a);
     } else if (const auto *sc = dynamic_cast<const Scatter *>(&a)) {
         auto flat = sc->clone();
