@@ -205,24 +205,14 @@ void CmapRoundTripTest::throughTheWrapper()
     std::unique_ptr<SettingPanel> first(panelKind(kind.toStdString()).make(given, nullptr));
     first->writesetting();
     const ValueDict read = first->readsetting();
-    // The panel gives back what the wrapper holds, key for key; the second trip below is
-    // type for type. Filled contours tick their bar at the levels ("FixedLocator"), which the
-    // locator chooser does not offer: the panel keeps its own choice, as for any kind it
-    // does not list.
-    const bool fixedTicks =
-        given.contains("ylocator") && given.at("ylocator") == Value("FixedLocator");
-    for (const std::string &k : read.keys()) {
-        if (fixedTicks && (k == "ylocator" || k == "ylctvalue"))
-            continue;
+    // The panel gives back what the wrapper holds, key for key, filled contours' bar ticks at
+    // their levels ("FixedLocator", which the chooser does not list) among them; the second
+    // trip below is type for type.
+    for (const std::string &k : read.keys())
         QVERIFY2(given.contains(k) && pyEqual(given.at(k), read.at(k)),
                  qPrintable(QString::fromStdString(
                      k + ": " + read.at(k).repr() +
                      " != " + (given.contains(k) ? given.at(k).repr() : std::string("(none)")))));
-    }
-    if (fixedTicks) {
-        QCOMPARE(read.at("ylocator"), Value("AutoLocator"));
-        QCOMPARE(read.at("ylctvalue").repr(), std::string("{}"));
-    }
     w->applyset(Value(read), true);
     std::unique_ptr<SettingPanel> second(
         panelKind(kind.toStdString()).make(w->plotparm().dict(), nullptr));

@@ -438,11 +438,8 @@ void PcmprefsTest::storedKindsLoad()
     const ValueDict r = p.readsetting();
     QTEST(QString::fromStdString(r.at("ylctvalue").repr()), "readLct");
     QTEST(QString::fromStdString(r.at("yfmtvalue").repr()), "readFmt");
-    // A category locator is not offered: the chooser stays on its kind.
-    if (loc == "StrCategoryLocator")
-        QCOMPARE(r.at("ylocator"), Value("AutoLocator"));
-    else
-        QCOMPARE(r.at("ylocator"), Value(loc.toStdString()));
+    // A category locator is not in the list: the chooser shows it, locked, and keeps it.
+    QCOMPARE(r.at("ylocator"), Value(loc.toStdString()));
 }
 
 void PcmprefsTest::clampsAndRounding()
