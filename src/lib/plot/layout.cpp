@@ -103,6 +103,20 @@ double colorbarLabelPad(const Axes &ax, bool x)
 
 namespace {
 
+// `bb` grown by the three titles over `box`, their baseline at `titleBase`, lengths collapsed.
+Bbox uniteTitles(const Axes &ax, const Bbox &box, double titleBase, double dpi, Bbox bb)
+{
+    for (const auto &[t, fx] : {std::pair{&ax.titleLeft, 0.0}, std::pair{&ax.titleCenter, 0.5},
+                                std::pair{&ax.titleRight, 1.0}}) {
+        if (t->text.empty())
+            continue;
+        const TextExtent e = textExtent(t->text, t->fontsize, dpi);
+        const double c = box.x0 + fx * (box.x1 - box.x0);
+        bb = unite(bb, {c - 0.5, titleBase - e.descent, c + 0.5, titleBase + e.height - e.descent});
+    }
+    return bb;
+}
+
 // A polar axes' box with its theta and r labels, axis labels and titles, lengths of the axis
 // labels and titles collapsed as for 2-D axes.
 Bbox polarTightBbox(const PolarAxes &ax)
@@ -145,15 +159,7 @@ Bbox polarTightBbox(const PolarAxes &ax)
         }
     }
     const double titleBase = top + 6 * ppt;
-    for (const auto &[t, fx] : {std::pair{&ax.titleLeft, 0.0}, std::pair{&ax.titleCenter, 0.5},
-                                std::pair{&ax.titleRight, 1.0}}) {
-        if (t->text.empty())
-            continue;
-        const TextExtent e = textExtent(t->text, t->fontsize, dpi);
-        const double c = box.x0 + fx * (box.x1 - box.x0);
-        bb = unite(bb, {c - 0.5, titleBase - e.descent, c + 0.5, titleBase + e.height - e.descent});
-    }
-    return bb;
+    return uniteTitles(ax, box, titleBase, dpi, bb);
 }
 
 } // namespace
@@ -274,15 +280,7 @@ Bbox Axes::tightBboxForLayout() const
     }
     // Titles: baseline 6 points above the axes (or above top tick labels), lengths collapsed.
     const double titleBase = (xaxis.ticksPosition == "top" && m_axisOn ? bb.y1 : box.y1) + 6 * ppt;
-    for (const auto &[t, fx] :
-         {std::pair{&titleLeft, 0.0}, std::pair{&titleCenter, 0.5}, std::pair{&titleRight, 1.0}}) {
-        if (t->text.empty())
-            continue;
-        const TextExtent e = textExtent(t->text, t->fontsize, dpi);
-        const double c = box.x0 + fx * (box.x1 - box.x0);
-        bb = unite(bb, {c - 0.5, titleBase - e.descent, c + 0.5, titleBase + e.height - e.descent});
-    }
-    return bb;
+    return uniteTitles(*this, box, titleBase, dpi, bb);
 }
 
 double Axes::tickLabelReach(bool x) const
