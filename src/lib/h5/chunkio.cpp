@@ -790,27 +790,61 @@ std::shared_ptr<const std::vector<char>> StoredRows::chunk(size_t index) const
         from = m_cache->source;
     }
     // Decoded outside the lock: other readers go on with the chunks they need.
-    const size_t chunkBytes = m_chunkRows * m_cols * m_itemSize;
-    auto raw = std::make_shared<std::vector<char>>(chunkBytes);
-    const Source::Stored &c = from->chunks[index];
-    if (c.size == 0) {
-        // never written: HDF5's fill value, already zero
-    } else if (c.raw) {
-        from->read(c, raw->data(), chunkBytes, m_what);
-    } else {
-        std::vector<char> stored(c.size);
-        from->read(c, stored.data(), c.size, m_what);
-        size_t outBytes = 0;
-        if (blosc_cbuffer_validate(stored.data(), stored.size(), &outBytes) < 0 ||
-            outBytes != chunkBytes ||
-            blosc_decompress_ctx(stored.data(), raw->data(), outBytes, 1) != int(chunkBytes))
-            throw Error(m_what + " has a damaged compressed chunk");
-    }
+    auto raw = std::make_shared<std::vector<char>>(m_chunkRows * m_cols * m_itemSize);
+    decode(*from, index, raw->data());
     std::lock_guard lock(m_cache->mutex);
     m_cache->recent.emplace_front(index, raw);
     while (m_cache->recent.size() > m_cache->most)
         m_cache->recent.pop_back();
     return raw;
+}
+
+void StoredRows::decode(const Source &from, size_t index, char *raw) const
+{
+    const size_t chunkBytes = m_chunkRows * m_cols * m_itemSize;
+    const Source::Stored &c = from.chunks[index];
+    if (c.size == 0) {
+        std::memset(raw, 0, chunkBytes); // never written: HDF5's fill value
+    } else if (c.raw) {
+        from.read(c, raw, chunkBytes, m_what);
+    } else {
+        thread_local Scratch scratch;
+        char *stored = scratch.get(c.size);
+        from.read(c, stored, c.size, m_what);
+        size_t outBytes = 0;
+        if (blosc_cbuffer_validate(stored, c.size, &outBytes) < 0 || outBytes != chunkBytes ||
+            blosc_decompress_ctx(stored, raw, outBytes, 1) != int(chunkBytes))
+            throw Error(m_what + " has a damaged compressed chunk");
+    }
+}
+
+void StoredRows::readRows(size_t first, size_t count, std::span<double *const> to) const
+{
+    if (to.size() != m_cols || first > m_rows || count > m_rows - first)
+        throw std::out_of_range(m_what + ": rows " + std::to_string(first) + " to " +
+                                std::to_string(first + count) + " of " + std::to_string(to.size()) +
+                                " columns lie outside " + std::to_string(m_rows) + " x " +
+                                std::to_string(m_cols));
+    const std::shared_ptr<const Source> from = source();
+    thread_local Scratch scratch;
+    char *raw = scratch.get(m_chunkRows * m_cols * m_itemSize);
+    for (size_t row = first; row < first + count;) {
+        const size_t index = row / m_chunkRows, inChunk = row % m_chunkRows;
+        const size_t n = std::min(first + count - row, m_chunkRows - inChunk);
+        decode(*from, index, raw);
+        const char *p = raw + inChunk * m_cols * m_itemSize;
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = 0; j < m_cols; ++j, p += m_itemSize) {
+                if (m_itemSize == 8) {
+                    std::memcpy(to[j] + row + i, p, 8);
+                } else {
+                    float f;
+                    std::memcpy(&f, p, 4);
+                    to[j][row + i] = f;
+                }
+            }
+        row += n;
+    }
 }
 
 void StoredRows::read(size_t col, size_t first, std::span<double> out) const

@@ -93,9 +93,16 @@ public:
 
     size_t rows() const { return m_rows; }
     size_t columns() const { return m_cols; }
+    // Bytes of one stored cell: 8 for float64, 4 for float32.
+    size_t itemSize() const { return m_itemSize; }
     // Rows [first, first + out.size()) of column `col` as double; Error for a damaged chunk,
     // std::out_of_range past the array.
     void read(size_t col, size_t first, std::span<double> out) const;
+    // Rows [first, first + count) of every column, column j into to[j][first...], decoded
+    // past the cache: for a reader that takes each chunk once. Errors as read().
+    void readRows(size_t first, size_t count, std::span<double *const> to) const;
+    // Rows of one stored chunk.
+    size_t chunkRows() const { return m_chunkRows; }
     // Decoded bytes it keeps for the next reads.
     size_t cachedBytes() const;
     // Copies its coded chunks into a private temporary file and reads from that from then on,
@@ -111,6 +118,8 @@ public:
 private:
     StoredRows() = default;
     std::shared_ptr<const std::vector<char>> chunk(size_t index) const;
+    // Chunk `index` decoded into `raw` (room for one chunk).
+    void decode(const Source &from, size_t index, char *raw) const;
     std::shared_ptr<const Source> source() const;
 
     std::string m_what;

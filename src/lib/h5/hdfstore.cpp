@@ -5,6 +5,7 @@
 #include "lib/h5/picklebridge_p.h"
 #include "lib/h5/plainarray.h"
 #include "lib/h5/rawfile_p.h"
+#include "lib/h5/readahead_p.h"
 #include "lib/memory/pages.h"
 #include "lib/parallel/pool.h"
 
@@ -1198,6 +1199,7 @@ HDFStore &HDFStore::operator=(HDFStore &&other) noexcept
         m_replace = std::move(other.m_replace);
         m_mode = other.m_mode;
         m_ahead = std::move(other.m_ahead);
+        m_readAhead = std::move(other.m_readAhead);
         other.m_replace.reset();
     }
     return *this;
@@ -1420,6 +1422,11 @@ Frame HDFStore::get(const std::string &key) const
 
 Frame HDFStore::getColumns(const std::string &key) const
 {
+    if (m_readAhead) {
+        requireOpen();
+        if (std::optional<Frame> ahead = m_readAhead->take(normaliseKey(key)))
+            return std::move(*ahead);
+    }
     return read(key, false);
 }
 
@@ -1467,6 +1474,64 @@ Frame HDFStore::read(const std::string &key, bool rowLabels) const
         [&](const Group &g) { return Reader{readCap(m_file)}.frame(g, rowLabels); });
 }
 
+namespace {
+
+// The frame of float blocks under `g` as columns of StoredRows, when it holds at least
+// `minCells` cells and every block is a float blosc array of whole-row chunks; nullopt
+// otherwise. With the library lock held.
+struct StoredColumns {
+    frame::Index columns;
+    size_t rows = 0;
+    std::vector<ColumnSource> sources;
+};
+
+std::optional<StoredColumns> storedColumns(const Group &g, const Reader &reader, uint64_t minCells)
+{
+    const std::string what = "'" + g.path() + "'";
+    if (g.textAttribute("pandas_type") != "frame")
+        return std::nullopt;
+    const Value ndim = g.attribute("ndim");
+    const Value nblocks = g.attribute("nblocks");
+    if (!ndim.isInt() || ndim.toInt() != 2 || !nblocks.isInt() || nblocks.toInt() <= 0)
+        return std::nullopt;
+    StoredColumns out;
+    out.columns = reader.index(g, "axis0");
+    out.rows = reader.rowCount(g, "axis1").size();
+    if (out.columns.empty() || uint64_t(nblocks.toInt()) > out.columns.size() ||
+        !out.columns.isUnique() || out.rows == 0 ||
+        uint64_t(out.rows) * out.columns.size() < minCells)
+        return std::nullopt;
+    out.sources.resize(out.columns.size());
+    for (int64_t b = 0; b < nblocks.toInt(); ++b) {
+        const std::string prefix = "block" + std::to_string(b);
+        const frame::Index items = reader.index(g, prefix + "_items");
+        const Dataset d = g.dataset(prefix + "_values");
+        if (d.hasAttribute("shape") || !d.textAttribute("value_type").empty() ||
+            !d.hasAttribute("transposed") || !d.attribute("transposed").toBool())
+            return std::nullopt;
+        std::shared_ptr<const StoredRows> stored = StoredRows::open(d);
+        if (!stored)
+            return std::nullopt;
+        if (stored->rows() != out.rows || stored->columns() != items.size())
+            throw Error(what + " block " + std::to_string(b) +
+                        " has shape that does not match its " + std::to_string(items.size()) +
+                        " items and " + std::to_string(out.rows) + " rows");
+        for (size_t j = 0; j < items.size(); ++j) {
+            const std::optional<size_t> pos = out.columns.find(items.at(j));
+            if (!pos || out.sources[*pos].rows)
+                throw Error(what + " block " + std::to_string(b) + " holds the column " +
+                            items.at(j).repr() + (pos ? " twice" : " that is not in axis0"));
+            out.sources[*pos] = {stored, j};
+        }
+    }
+    for (size_t i = 0; i < out.sources.size(); ++i)
+        if (!out.sources[i].rows)
+            throw Error(what + " has no values for the column " + out.columns.at(i).repr());
+    return out;
+}
+
+} // namespace
+
 std::optional<StreamedFrame> HDFStore::getStreamed(const std::string &key, uint64_t minCells) const
 {
     requireOpen();
@@ -1478,58 +1543,19 @@ std::optional<StreamedFrame> HDFStore::getStreamed(const std::string &key, uint6
     } catch (const Error &) {
         throw Error("No object named " + path + " in the file");
     }
-    const std::string what = "'" + g.path() + "'";
-    if (g.textAttribute("pandas_type") != "frame")
+    std::optional<StoredColumns> stored = storedColumns(g, Reader{readCap(m_file)}, minCells);
+    if (!stored)
         return std::nullopt;
-    const Value ndim = g.attribute("ndim");
-    const Value nblocks = g.attribute("nblocks");
-    if (!ndim.isInt() || ndim.toInt() != 2 || !nblocks.isInt() || nblocks.toInt() <= 0)
-        return std::nullopt;
-    const Reader reader{readCap(m_file)};
-    const frame::Index columns = reader.index(g, "axis0");
-    const size_t rows = reader.rowCount(g, "axis1").size();
-    if (columns.empty() || uint64_t(nblocks.toInt()) > columns.size() || !columns.isUnique() ||
-        rows == 0 || uint64_t(rows) * columns.size() < minCells)
-        return std::nullopt;
-    struct Source {
-        std::shared_ptr<const StoredRows> rows;
-        size_t column = 0;
-    };
-    std::vector<Source> sources(columns.size());
-    for (int64_t b = 0; b < nblocks.toInt(); ++b) {
-        const std::string prefix = "block" + std::to_string(b);
-        const frame::Index items = reader.index(g, prefix + "_items");
-        const Dataset d = g.dataset(prefix + "_values");
-        if (d.hasAttribute("shape") || !d.textAttribute("value_type").empty() ||
-            !d.hasAttribute("transposed") || !d.attribute("transposed").toBool())
-            return std::nullopt;
-        std::shared_ptr<const StoredRows> stored = StoredRows::open(d);
-        if (!stored)
-            return std::nullopt;
-        if (stored->rows() != rows || stored->columns() != items.size())
-            throw Error(what + " block " + std::to_string(b) +
-                        " has shape that does not match its " + std::to_string(items.size()) +
-                        " items and " + std::to_string(rows) + " rows");
-        for (size_t j = 0; j < items.size(); ++j) {
-            const std::optional<size_t> pos = columns.find(items.at(j));
-            if (!pos || sources[*pos].rows)
-                throw Error(what + " block " + std::to_string(b) + " holds the column " +
-                            items.at(j).repr() + (pos ? " twice" : " that is not in axis0"));
-            sources[*pos] = {stored, j};
-        }
-    }
-    for (size_t i = 0; i < sources.size(); ++i)
-        if (!sources[i].rows)
-            throw Error(what + " has no values for the column " + columns.at(i).repr());
     StreamedFrame out;
-    out.columns = columns;
-    out.rows = rows;
+    out.columns = stored->columns;
+    out.rows = stored->rows;
     std::vector<std::shared_ptr<const StoredRows>> blocks;
-    for (const Source &s : sources)
+    for (const ColumnSource &s : stored->sources)
         if (std::find(blocks.begin(), blocks.end(), s.rows) == blocks.end())
             blocks.push_back(s.rows);
-    out.read = [sources = std::move(sources)](size_t col, size_t first, std::span<double> to) {
-        const Source &s = sources.at(col);
+    out.read = [sources = std::move(stored->sources)](size_t col, size_t first,
+                                                      std::span<double> to) {
+        const ColumnSource &s = sources.at(col);
         s.rows->read(s.column, first, to);
     };
     out.keepOwnCopy = [blocks = std::move(blocks)] {
@@ -1539,9 +1565,44 @@ std::optional<StreamedFrame> HDFStore::getStreamed(const std::string &key, uint6
     return out;
 }
 
+void HDFStore::readAhead(const std::vector<std::string> &keys)
+{
+    if (!m_file.isOpen() || m_mode != Mode::Read)
+        return;
+    std::lock_guard lock(libraryMutex());
+    const Reader reader{readCap(m_file)};
+    for (const std::string &key : keys) {
+        const std::string path = normaliseKey(key);
+        std::optional<StoredColumns> stored;
+        try {
+            stored = storedColumns(group(path), reader, kReadAheadCells);
+        } catch (const Error &) {
+            continue; // getColumns() reads it the usual way, and names what is wrong
+        }
+        if (!stored)
+            continue;
+        bool float64 = true;
+        for (const ColumnSource &s : stored->sources)
+            float64 = float64 && s.rows->itemSize() == sizeof(double);
+        // what the usual read would claim of the file's bound
+        if (!float64 || stored->rows > reader.cap / sizeof(double) / stored->sources.size())
+            continue;
+        if (!m_readAhead) {
+            try {
+                m_readAhead = std::make_unique<ReadAhead>();
+            } catch (const std::system_error &) {
+                return; // no thread: every frame is read when asked for
+            }
+        }
+        m_readAhead->add(path, std::move(stored->columns), stored->rows,
+                         std::move(stored->sources));
+    }
+}
+
 void HDFStore::close()
 {
     m_ahead.reset();
+    m_readAhead.reset();
     if (!m_file.isOpen())
         return;
     if (m_mode != Mode::Write || !m_replace) {
@@ -1569,6 +1630,7 @@ void HDFStore::close()
 void HDFStore::discard()
 {
     m_ahead.reset();
+    m_readAhead.reset();
     if (m_file.isOpen()) {
         try {
             m_file.close();

@@ -50,6 +50,7 @@ struct StreamedFrame {
 };
 
 class CodeAhead;
+class ReadAhead;
 
 class HDFStore {
 public:
@@ -103,6 +104,13 @@ public:
     // The same with row labels 0..n-1 in place of the stored ones, whose layout is checked
     // but whose values are not read: for readers that use only the columns.
     frame::Frame getColumns(const std::string &key) const;
+    // Starts reading, in the background, the frames under `keys` that getColumns() will be
+    // asked for, so that it returns them without waiting for their decoding; the frames are
+    // the same. Only float64 frames of at least kReadAheadCells cells that getStreamed()
+    // would read are read ahead, up to a bound; keys absent or of another layout are left to
+    // getColumns() as before. Does nothing for a store not open for reading.
+    void readAhead(const std::vector<std::string> &keys);
+    static constexpr uint64_t kReadAheadCells = uint64_t(1) << 14;
     // The float columns of the frame under `key` read from the file chunk by chunk as they
     // are asked for, its rows labelled 0..n-1 (the stored labels are not read), when the frame
     // holds at least `minCells` cells and every block is a float blosc array of whole-row
@@ -136,6 +144,7 @@ private:
     std::optional<io::ReplaceFile> m_replace;
     Mode m_mode = Mode::Read;
     std::unique_ptr<CodeAhead> m_ahead;
+    std::unique_ptr<ReadAhead> m_readAhead;
 };
 
 // Key in the store's absolute form: "Sheet1/df" -> "/Sheet1/df"; throws Error for an empty key

@@ -1135,3 +1135,121 @@ TEST(HDFStoreSeries, roundTripsAndReadsEarlierFrames)
             << e.what();
     }
 }
+
+namespace {
+
+// Columns of `rows` cells with values that show any misplaced or converted cell.
+Frame readAheadFrame(size_t rows, size_t cols, DType t, std::vector<std::string> labels = {})
+{
+    std::vector<Column> out;
+    for (size_t j = 0; j < cols; ++j) {
+        std::vector<double> cells(rows);
+        for (size_t i = 0; i < rows; ++i)
+            cells[i] = double(i) * 0.001 + double(j) * 1e6 + (i % 97 == 0 ? -0.0 : 0.0);
+        if (rows > 5)
+            cells[5] = j == 0 ? kNaN : -kInf;
+        if (t == DType::Float64) {
+            out.push_back(Column::float64(std::move(cells)));
+        } else if (t == DType::Float32) {
+            out.push_back(Column::float32(std::vector<float>(cells.begin(), cells.end())));
+        } else {
+            std::vector<int64_t> ints(rows);
+            for (size_t i = 0; i < rows; ++i)
+                ints[i] = int64_t(i) * 7 - int64_t(j);
+            out.push_back(Column::int64(std::move(ints)));
+        }
+    }
+    return Frame(std::move(out), labels.empty() ? Index::range(cols) : Index::texts(labels),
+                 Index::range(rows));
+}
+
+} // namespace
+
+// A frame read ahead is the frame getColumns() reads without it: float64 frames of whole-row
+// chunks (rows not a whole number of chunks, 2 and 3 columns), and those it leaves to the usual
+// read (float32, mixed blocks, small), absent keys, a key asked for twice, and a store closed
+// with frames still unread.
+TEST(HDFStoreReadAhead, framesReadAheadAreTheFramesReadPlainly)
+{
+    TempDir dir;
+    const std::string path = dir.file("ahead.h5");
+    const std::vector<std::pair<std::string, Frame>> frames = {
+        {"/F/a/xydata", readAheadFrame(100'003, 2, DType::Float64)},
+        {"/F/b/xydata", readAheadFrame(20'000, 3, DType::Float64, {"t", "I", "fit"})},
+        {"/F/c/xydata", readAheadFrame(50'000, 2, DType::Float32)},
+        {"/F/d/xydata", readAheadFrame(10, 2, DType::Float64)},
+        {"/F/e/xydata", readAheadFrame(1'000'000, 2, DType::Float64)},
+    };
+    {
+        HDFStore out(path, HDFStore::Mode::Write);
+        for (const auto &[key, frame] : frames)
+            out.put(key, frame);
+        std::vector<Column> mixed;
+        mixed.push_back(readAheadFrame(30'000, 1, DType::Float64).columnAt(0));
+        mixed.push_back(readAheadFrame(30'000, 1, DType::Int64).columnAt(0));
+        out.put("/F/m/xydata",
+                Frame(std::move(mixed), Index::texts({"x", "n"}), Index::range(30'000)));
+        out.close();
+    }
+    std::vector<std::string> keys = {"/F/missing/xydata", "F/a/xydata", "/F", "/F/m/xydata"};
+    for (const auto &[key, frame] : frames)
+        keys.push_back(key);
+    const HDFStore plain(path, HDFStore::Mode::Read);
+    {
+        HDFStore ahead(path, HDFStore::Mode::Read);
+        ahead.readAhead(keys);
+        // taken in another order than announced, one of them twice
+        for (const std::string key : {"/F/e/xydata", "/F/a/xydata", "/F/m/xydata", "F/a/xydata",
+                                      "/F/d/xydata", "/F/c/xydata", "/F/b/xydata"}) {
+            SCOPED_TRACE(key);
+            expectFramesIdentical(ahead.getColumns(key), plain.getColumns(key));
+        }
+        EXPECT_THROW(ahead.getColumns("/F/missing/xydata"), Error);
+    }
+    HDFStore unread(path, HDFStore::Mode::Read);
+    unread.readAhead(keys);
+    unread.close();
+    EXPECT_NO_THROW(HDFStore(path, HDFStore::Mode::Read).readAhead(keys));
+}
+
+// A chunk that does not decode is refused as the usual read refuses it, with its message.
+TEST(HDFStoreReadAhead, aDamagedChunkIsRefusedAsWithoutReadingAhead)
+{
+    TempDir dir;
+    const std::string path = dir.file("damaged.h5");
+    {
+        HDFStore out(path, HDFStore::Mode::Write);
+        out.put("/L/xydata", readAheadFrame(200'000, 2, DType::Float64));
+        out.close();
+    }
+    haddr_t address = HADDR_UNDEF;
+    {
+        const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        ASSERT_GE(file, 0);
+        const hid_t set = H5Dopen2(file, "/L/xydata/block0_values", H5P_DEFAULT);
+        ASSERT_GE(set, 0);
+        hsize_t offset[2] = {65'536, 0}, size = 0;
+        unsigned mask = 0;
+        ASSERT_GE(H5Dget_chunk_info_by_coord(set, offset, &mask, &address, &size), 0);
+        H5Dclose(set);
+        H5Fclose(file);
+    }
+    std::string bytes = gunzipFile(path);
+    bytes[size_t(address) + 4] ^= 0x40; // the decoded size blosc's header claims
+    writeBytes(path, bytes);
+    std::string plainError, aheadError;
+    try {
+        HDFStore(path, HDFStore::Mode::Read).getColumns("/L/xydata");
+    } catch (const Error &e) {
+        plainError = e.what();
+    }
+    try {
+        HDFStore store(path, HDFStore::Mode::Read);
+        store.readAhead({"/L/xydata"});
+        store.getColumns("/L/xydata");
+    } catch (const Error &e) {
+        aheadError = e.what();
+    }
+    EXPECT_NE(plainError.find("damaged compressed chunk"), std::string::npos) << plainError;
+    EXPECT_EQ(aheadError, plainError);
+}

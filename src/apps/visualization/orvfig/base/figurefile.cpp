@@ -178,6 +178,15 @@ std::vector<std::string> loadfig(h5::HDFStore &hf, const h5::Group &figgroup, Fi
             ax->sharey(made.at(*a.yshare));
     }
 
+    // The line data of every artist is decoded in the background while the artists before it
+    // are made; a table an artist does not take is left to the store.
+    std::vector<std::string> tables;
+    for (const std::string &name : rec.childOrder)
+        for (const std::string &artistName : rec.axesRecord(name).artistlist)
+            tables.push_back(figgroup.childPath(escapeName(name)) + "/" + escapeName(artistName) +
+                             "/xydata");
+    hf.readAhead(tables);
+
     for (const std::string &name : rec.childOrder) {
         const figfile::AxesRecord &a = rec.axesRecord(name);
         const h5::Group axesgroup = figfile::childGroup(figgroup, name);
