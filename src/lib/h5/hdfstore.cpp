@@ -1576,7 +1576,7 @@ void HDFStore::readAhead(const std::vector<std::string> &keys)
         std::optional<StoredColumns> stored;
         try {
             stored = storedColumns(group(path), reader, kReadAheadCells);
-        } catch (const Error &) {
+        } catch (const std::exception &) {
             continue; // getColumns() reads it the usual way, and names what is wrong
         }
         if (!stored)
