@@ -119,17 +119,22 @@ void ReadAhead::run()
         if (e->state != State::Waiting)
             continue;
         e->state = State::Reading;
-        lock.unlock();
-        bool ok = false;
-        try {
-            ok = read(*e);
-        } catch (const std::exception &) {
-            ok = false; // out of memory, say: the usual read reports it
-        }
-        lock.lock();
-        e->state = ok ? State::Done : State::Failed;
-        m_done.notify_all();
+        readMarked(*e, lock);
     }
+}
+
+void ReadAhead::readMarked(Entry &e, std::unique_lock<std::mutex> &lock)
+{
+    lock.unlock();
+    bool ok = false;
+    try {
+        ok = read(e);
+    } catch (const std::exception &) {
+        ok = false; // out of memory, say: the usual read reports it
+    }
+    lock.lock();
+    e.state = ok ? State::Done : State::Failed;
+    m_done.notify_all();
 }
 
 std::optional<frame::Frame> ReadAhead::take(const std::string &key)
@@ -143,15 +148,7 @@ std::optional<frame::Frame> ReadAhead::take(const std::string &key)
     if (e->state == State::Waiting) {
         // Its turn has not come: read it here rather than wait for those before it.
         e->state = State::Reading;
-        lock.unlock();
-        bool ok = false;
-        try {
-            ok = read(*e);
-        } catch (const std::exception &) {
-            ok = false;
-        }
-        lock.lock();
-        e->state = ok ? State::Done : State::Failed;
+        readMarked(*e, lock);
     }
     m_done.wait(lock, [&] { return e->state == State::Done || e->state == State::Failed; });
     m_held -= e->rows * e->sources.size() * sizeof(double);

@@ -59,6 +59,8 @@ private:
     void run();
     // Reads every column of `e` into its cells; false when a chunk fails or the reader stops.
     bool read(Entry &e) const;
+    // Reads `e`, marked Reading by this thread, with `lock` released meanwhile; marks it read.
+    void readMarked(Entry &e, std::unique_lock<std::mutex> &lock);
 
     std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
