@@ -495,7 +495,7 @@ void RichJupyterWidget::execute(const QString &source, bool hidden)
     if (!m_client)
         throw std::runtime_error("the console has no kernel");
     if (hidden) {
-        m_hiddenIds.insert(m_client->execute(source.toStdString(), true, false, true));
+        m_hiddenIds.emplace(m_client->execute(source.toStdString(), true, false, true), 0);
         return;
     }
     if (m_executing || m_inputStart < 0) {
@@ -510,7 +510,7 @@ void RichJupyterWidget::executeQuiet(const QString &source)
 {
     if (!m_client)
         throw std::runtime_error("the console has no kernel");
-    m_quietIds.insert(m_client->execute(source.toStdString(), true, false, true));
+    m_quietIds.emplace(m_client->execute(source.toStdString(), true, false, true), 0);
 }
 
 void RichJupyterWidget::runSource(const QString &source)
@@ -589,9 +589,19 @@ void RichJupyterWidget::onMessage(Channel channel, const KernelMessage &message)
     const std::string type = message.msgType();
     const std::string parent = message.parentId();
     const ValueDict &content = message.content.dict();
+    // A request of the console's own is over once both its reply (shell) and its idle status
+    // (IOPub, after all its output) have come: the two sockets keep no order between them, so
+    // the reply can come first and the output after it.
+    const bool closing =
+        type == "execute_reply" ||
+        (type == "status" && dictText(message.content, "execution_state") == "idle");
+    const auto settle = [&](std::map<std::string, int> &ids) {
+        if (closing && ++ids.at(parent) == 2)
+            ids.erase(parent);
+    };
     if (m_hiddenIds.count(parent)) {
+        settle(m_hiddenIds);
         if (type == "execute_reply") {
-            m_hiddenIds.erase(parent);
             // Nothing of a hidden cell is shown; its failure still goes to the log.
             if (dictText(message.content, "status") == "error")
                 qCWarning(lcConsole).noquote()
@@ -607,9 +617,8 @@ void RichJupyterWidget::onMessage(Channel channel, const KernelMessage &message)
         return;
     }
     if (m_quietIds.count(parent)) {
-        if (type == "execute_reply")
-            m_quietIds.erase(parent);
-        else if (type == "stream")
+        settle(m_quietIds);
+        if (type == "stream")
             insertOutputHtml(ansiToHtml(dictText(message.content, "text")));
         else if (type == "error")
             insertOutputHtml("<span class=\"error\">" +

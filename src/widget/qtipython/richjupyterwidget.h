@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -139,8 +140,9 @@ private:
     int m_executionCount = 1;
     std::string m_cellId;
     std::string m_completeId, m_inspectId, m_isCompleteId;
-    std::set<std::string> m_hiddenIds;
-    std::set<std::string> m_quietIds;
+    // requests of the console's own: how many of their reply and idle status have come
+    std::map<std::string, int> m_hiddenIds;
+    std::map<std::string, int> m_quietIds;
     QString m_pendingSource;
     QStringList m_history;
     int m_historyIndex = 0;

@@ -1,6 +1,8 @@
 // The consoles as their hosts use them: names pushed and served, typed input, rich output.
 #include "widget/divizadeduvovur/consolepanel.h"
 #include "widget/qtipython/consoletexts.h"
+#include "widget/qtipython/kernelclient.h"
+#include "widget/qtipython/kernelmessage.h"
 #include "widget/qtipython/orvipython.h"
 
 #include "consoletestsupport.h"
@@ -275,3 +277,45 @@ TEST(ToolboxConsole, scriptsShowTheirOutput)
 }
 
 ORVANE_CONSOLE_TEST_MAIN
+
+// What a quiet command prints shows even when its reply comes first: the reply comes on the
+// shell socket and the output on IOPub, which keep no order between them (the client reads the
+// shell first when both are waiting).
+TEST(ToolboxConsole, quietOutputAfterItsReplyIsShown)
+{
+    auto names = std::make_shared<ConsoleNamespace>();
+    orvipython::QtConsoleWidget console(nullptr, names);
+    ASSERT_TRUE(waitReady(console));
+    // the start-up commands have run once a quiet print of ours shows
+    console.execute_command("print('warm')", false);
+    ASSERT_TRUE(waitUntil([&] { return documentText(console).contains("warm"); }, 60000))
+        << documentText(console).toStdString();
+    KernelClient *client = console.kernelClient();
+    ASSERT_TRUE(client);
+    std::string request;
+    auto c = QObject::connect(client, &KernelClient::messageReceived,
+                              [&](Channel, const KernelMessage &m) {
+                                  if (request.empty() && m.msgType() == "status" &&
+                                      m.content.dict().at("execution_state").text() == "busy" &&
+                                      m.parent.isDict() && m.parent.dict().find("msg_type") &&
+                                      m.parent.dict().at("msg_type").text() == "execute_request")
+                                      request = m.parentId();
+                              });
+    console.execute_command("import time; time.sleep(3)", false);
+    ASSERT_TRUE(waitUntil([&] { return !request.empty(); }, 30000));
+    QObject::disconnect(c);
+    const auto message = [&](const char *type, ValueDict content) {
+        KernelMessage m;
+        m.header = Value(ValueDict{{"msg_id", newMessageId()}, {"msg_type", type}});
+        m.parent = Value(ValueDict{{"msg_id", request}, {"msg_type", "execute_request"}});
+        m.content = Value(std::move(content));
+        return m;
+    };
+    emit client->messageReceived(
+        Channel::Shell, message("execute_reply", {{"status", "ok"}, {"execution_count", 1}}));
+    emit client->messageReceived(
+        Channel::IOPub, message("stream", {{"name", "stdout"}, {"text", "after the reply\n"}}));
+    EXPECT_TRUE(documentText(console).contains("after the reply"))
+        << documentText(console).toStdString();
+    console.consoleclose();
+}
