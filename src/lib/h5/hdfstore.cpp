@@ -1422,11 +1422,10 @@ Frame HDFStore::get(const std::string &key) const
 
 Frame HDFStore::getColumns(const std::string &key) const
 {
-    if (m_readAhead) {
-        requireOpen();
+    // (close() and discard() drop the read-ahead: one left means the store is open)
+    if (m_readAhead)
         if (std::optional<Frame> ahead = m_readAhead->take(normaliseKey(key)))
             return std::move(*ahead);
-    }
     return read(key, false);
 }
 
@@ -1572,18 +1571,19 @@ void HDFStore::readAhead(const std::vector<std::string> &keys)
     std::lock_guard lock(libraryMutex());
     const Reader reader{readCap(m_file)};
     for (const std::string &key : keys) {
-        const std::string path = normaliseKey(key);
+        std::string path;
         std::optional<StoredColumns> stored;
         try {
+            path = normaliseKey(key);
             stored = storedColumns(group(path), reader, kReadAheadCells);
         } catch (const std::exception &) {
             continue; // getColumns() reads it the usual way, and names what is wrong
         }
         if (!stored)
             continue;
-        bool float64 = true;
-        for (const ColumnSource &s : stored->sources)
-            float64 = float64 && s.rows->itemSize() == sizeof(double);
+        const bool float64 =
+            std::all_of(stored->sources.begin(), stored->sources.end(),
+                        [](const ColumnSource &s) { return s.rows->itemSize() == sizeof(double); });
         // what the usual read would claim of the file's bound
         if (!float64 || stored->rows > reader.cap / sizeof(double) / stored->sources.size())
             continue;

@@ -10,8 +10,8 @@ namespace orvane::h5 {
 
 namespace {
 
-// Rows a task of the pool reads of every column at once: whole chunks of a few hundred KiB,
-// whose decoded copy the column after the first finds in the reader's cache.
+// What one task of the pool faults in, or decodes of a block's chunks (whole chunks, every
+// column of them at once): a few hundred KiB, so that a table of a few MiB spreads over the pool.
 constexpr size_t kTaskBytes = size_t(256) << 10;
 
 } // namespace
@@ -85,9 +85,8 @@ bool ReadAhead::read(Entry &e) const
         for (size_t k = 0; k < cols; ++k)
             if (e.sources[k].rows.get() == block)
                 to.at(e.sources[k].column) = e.cells[k].data();
-        const size_t step =
-            block->chunkRows() *
-            std::max<size_t>(1, kTaskBytes / (block->chunkRows() * block->columns() * 8 + 1));
+        const size_t chunkBytes = block->chunkRows() * block->columns() * block->itemSize();
+        const size_t step = block->chunkRows() * std::max<size_t>(1, kTaskBytes / chunkBytes);
         for (size_t first = 0; first < e.rows; first += step)
             tasks.push_back({block, first, std::min(step, e.rows - first), to});
     }
