@@ -1,6 +1,7 @@
 // The marginal axes settings panel on its own: without settings, or with `--sample` showing
 // a small marginal figure (main axes, top and right marginal axes); applying prints the list.
 #include "apps/visualization/figureeditwidget/artistsetter/axesmarginalprefs.h"
+#include "demo/demo.h"
 #include "widget/basewidget/asker.h"
 
 #include <QApplication>
@@ -88,7 +89,7 @@ Value sample()
 
 } // namespace
 
-int main(int argc, char **argv)
+int orvane::demo::axesmarginalprefs(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const bool withSample = app.arguments().contains(QStringLiteral("--sample"));
@@ -102,6 +103,5 @@ int main(int argc, char **argv)
                                     std::printf("%s\n", settings.repr().c_str());
                                     std::fflush(stdout);
                                 });
-    panel.show();
-    return app.exec();
+    return exec(app, panel, "axesmarginalprefs");
 }

@@ -1,6 +1,7 @@
 // The flat axes settings panel on its own: without settings, as the module starts it, or with
 // `--sample` showing a small 2-D axes dictionary; "Apply to all axes" prints what it emits.
 #include "apps/visualization/figureeditwidget/artistsetter/axesprefs.h"
+#include "demo/demo.h"
 #include "widget/basewidget/asker.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ ValueDict sample()
 
 } // namespace
 
-int main(int argc, char **argv)
+int orvane::demo::axesprefs(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const bool withSample = app.arguments().contains(QStringLiteral("--sample"));
@@ -91,6 +92,5 @@ int main(int argc, char **argv)
                                     std::printf("%s\n", Value(settings).repr().c_str());
                                     std::fflush(stdout);
                                 });
-    panel.show();
-    return app.exec();
+    return exec(app, panel, "axesprefs");
 }

@@ -1,0 +1,16 @@
+# The names orvane-demo lists are the names the smoke tests run, in order:
+# cmake -DDEMO=<program> -DNAMES=<a;b;...> -P listed.cmake.
+execute_process(COMMAND ${DEMO} RESULT_VARIABLE code OUTPUT_VARIABLE out)
+if(NOT code EQUAL 0)
+    message(FATAL_ERROR "orvane-demo without a name: exit status ${code}")
+endif()
+string(REGEX REPLACE "\n$" "" out "${out}")
+string(REPLACE "\n" ";" lines "${out}")
+set(listed)
+foreach(line IN LISTS lines)
+    string(REGEX MATCH "^[^ ]+" name "${line}")
+    list(APPEND listed ${name})
+endforeach()
+if(NOT "${listed}" STREQUAL "${NAMES}")
+    message(FATAL_ERROR "orvane-demo lists\n  ${listed}\nthe smoke tests run\n  ${NAMES}")
+endif()
