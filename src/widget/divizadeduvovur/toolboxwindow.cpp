@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -1705,9 +1706,9 @@ void DivizadeDuvoVur::runpythonscript()
     };
     if (!usable(lineEdit_ipcwd_2->text()))
         getipyfile();
+    // The field as it stands now, chosen or not: after a cancelled chooser the script still
+    // runs, and the console shows why it cannot.
     const QString path = lineEdit_ipcwd_2->text();
-    if (!usable(path))
-        return;
     if (!ipythonqt)
         startipythgon();
     if (!ipythonqt) {
@@ -1716,6 +1717,10 @@ void DivizadeDuvoVur::runpythonscript()
     }
     const QString command = runfileCommand(path);
     qCInfo(lcToolboxWindow, "%s", qUtf8Printable(command));
+    // The call itself goes to the standard output, as typed; the definition before it is the
+    // same every time.
+    std::printf("%s\n", qUtf8Printable(command.section('\n', -2, -2)));
+    std::fflush(stdout);
     ipythonqt->execute_command(command, false);
 }
 
