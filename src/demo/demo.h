@@ -22,11 +22,10 @@ struct Entry {
 // Every entry, in the order the launcher lists them.
 const std::vector<Entry> &entries();
 
-// Shows `window` and runs the loop (gui::execDemo). With ORVANE_DEMO_PRESS set to "ok" or
-// "cancel" (the smoke tests) the loop first presses that button of the window's button box,
-// so a dialog's answer is printed and the loop ends when the dialog closes. With
-// ORVANE_SCREENSHOT_DIR set, the window is saved there as demo_<name>.png
-// once shown.
+// Shows `window` inside the screen, raised, and runs the loop (gui::execDemo). With
+// ORVANE_DEMO_PRESS set to "ok" or "cancel" (the smoke tests) the loop first presses that button of
+// the window's button box, so a dialog's answer is printed and the loop ends when the dialog
+// closes. With ORVANE_SCREENSHOT_DIR set, the window is saved there as demo_<name>.png once shown.
 int exec(QApplication &app, QWidget &window, const char *name);
 
 // The run of a settings panel: `Panel` built over `settings`, without a parent.

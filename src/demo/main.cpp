@@ -38,7 +38,10 @@ void press(QWidget &window, const QString &which)
 
 int exec(QApplication &app, QWidget &window, const char *name)
 {
-    window.show();
+    // The size it would show at by itself, then kept inside the screen.
+    if (!window.testAttribute(Qt::WA_Resized))
+        window.adjustSize();
+    gui::showWindowOnScreen(&window);
     // Both wait for the first turn of the loop, when the window has been laid out.
     if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
         QTimer::singleShot(0, &window, [&window, shots, name] {
