@@ -1,6 +1,6 @@
 // The registry of stand-alone runs. A panel is built with no settings (an empty dictionary:
 // its constructor reads none, so it shows its form's values and filled lists) unless its
-// constructor needs the parts it embeds, which then come empty.
+// constructor or its read-back needs parts of them, which then come empty or as defaults.
 #include "apps/visualization/figureeditwidget/artistsetter/barprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/boxprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/contourprefs.h"
@@ -122,7 +122,13 @@ const std::vector<Entry> &entries()
         {"lineprefs", "the line panel",
          [](int c, char **v) { return panel<Linestyler>(c, v, "lineprefs", ValueDict()); }},
         {"linefillprefs", "the line-with-band panel",
-         [](int c, char **v) { return panel<Linefillstyler>(c, v, "linefillprefs", ValueDict()); }},
+         [](int c, char **v) {
+             // Its read-back takes the band part from the settings.
+             const ValueDict band{{"exist", true},
+                                  {"pgparm", ValueDict{{"fc", "#1f77b433"}, {"alpha", 0.2}}}};
+             return panel<Linefillstyler>(c, v, "linefillprefs",
+                                          ValueDict{{"lineparm", ValueDict{}}, {"fillparm", band}});
+         }},
         {"lineyoffsetprefs", "the offset-line panel",
          [](int c, char **v) {
              return panel<Lineyoffsetstyler>(c, v, "lineyoffsetprefs", ValueDict());
