@@ -1309,20 +1309,34 @@ bool nodeShows(const QString &folder, const QString &part, const ItemFacts &item
            type == QLatin1String("figure");
 }
 
-QRect subWindowPlace(QSize wanted, QSize area, std::optional<QPoint> after)
+QRect subWindowPlace(QSize wanted, QSize area, std::optional<QPoint> after,
+                     const std::function<bool(QPoint)> &taken)
 {
     if (area.width() <= 0 || area.height() <= 0)
         return QRect(QPoint(0, 0), wanted);
     const QSize size = wanted.boundedTo(area);
     constexpr int step = 28; // about one title bar, as the area's own cascade
-    QPoint at(0, 0);
-    if (after) {
-        const QPoint next = *after + QPoint(step, step);
-        if (next.x() >= 0 && next.y() >= 0 && next.x() + size.width() <= area.width() &&
-            next.y() + size.height() <= area.height())
-            at = next;
+    // A window further down the cascade gives up some of its size to stay inside the area,
+    // down to this; a spot that would leave it smaller is past the cascade's end.
+    const QSize least = size.boundedTo(QSize(480, 360));
+    const int spots =
+        std::min((area.width() - least.width()) / step, (area.height() - least.height()) / step) +
+        1;
+    int first = 0;
+    if (after)
+        first = std::max(after->x(), after->y()) / step + 1;
+    if (first < 0 || first >= spots)
+        first = 0;
+    int k = first;
+    for (int tries = 0; taken && tries < spots; ++tries) {
+        const int at = (first + tries) % spots;
+        if (!taken(QPoint(at * step, at * step))) {
+            k = at;
+            break;
+        }
     }
-    return QRect(at, size);
+    const QPoint at(k * step, k * step);
+    return QRect(at, size.boundedTo(QSize(area.width() - at.x(), area.height() - at.y())));
 }
 
 QMdiSubWindow *Workspacewidget::openSubWindow(QWidget *window, QSize size, const QIcon &icon)
@@ -1335,8 +1349,6 @@ QMdiSubWindow *Workspacewidget::openSubWindow(QWidget *window, QSize size, const
     // Past the spots other windows already hold: figures are made from the sheet, which is
     // active again for each, so stepping from the active window alone put every new figure
     // at the same spot over the last.
-    const QSize area = mdiMain->viewport()->size();
-    QRect place = subWindowPlace(size, area, after);
     const QList<QMdiSubWindow *> open = mdiMain->subWindowList();
     auto taken = [&](QPoint at) {
         for (const QMdiSubWindow *w : open)
@@ -1344,12 +1356,7 @@ QMdiSubWindow *Workspacewidget::openSubWindow(QWidget *window, QSize size, const
                 return true;
         return false;
     };
-    for (qsizetype tries = 0; tries < open.size() && taken(place.topLeft()); ++tries) {
-        const QRect next = subWindowPlace(size, area, place.topLeft());
-        if (next.topLeft() == place.topLeft())
-            break;
-        place = next;
-    }
+    const QRect place = subWindowPlace(size, mdiMain->viewport()->size(), after, taken);
     QMdiSubWindow *sub = mdiMain->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(icon);

@@ -102,6 +102,7 @@ private slots:
     void toolTabsStayInReach();
     void titleNamesOneMaximizedWindow();
     void figuresFromOneSheetCascade();
+    void figuresAndSheetsCascadeInTheArea();
 
 private:
     ScriptedAsker m_asker;
@@ -113,17 +114,26 @@ void OrvaneWindowsTest::placesInsideTheArea_data()
     QTest::addColumn<QSize>("wanted");
     QTest::addColumn<QSize>("area");
     QTest::addColumn<QPoint>("after"); // (-1, -1): no active window
+    QTest::addColumn<int>("held");     // the cascade's first spots held by other windows
     QTest::addColumn<QRect>("place");
-    QTest::newRow("first window") << QSize(800, 600) << QSize(1400, 800) << QPoint(-1, -1)
+    QTest::newRow("first window") << QSize(800, 600) << QSize(1400, 800) << QPoint(-1, -1) << 0
                                   << QRect(0, 0, 800, 600);
     QTest::newRow("one cascade step")
-        << QSize(800, 600) << QSize(1400, 800) << QPoint(0, 0) << QRect(28, 28, 800, 600);
+        << QSize(800, 600) << QSize(1400, 800) << QPoint(0, 0) << 0 << QRect(28, 28, 800, 600);
     QTest::newRow("step would leave: back at the top left")
-        << QSize(800, 600) << QSize(1400, 800) << QPoint(580, 190) << QRect(0, 0, 800, 600);
+        << QSize(800, 600) << QSize(1400, 800) << QPoint(580, 190) << 0 << QRect(0, 0, 800, 600);
     QTest::newRow("larger than the area shrinks")
-        << QSize(900, 600) << QSize(700, 500) << QPoint(-1, -1) << QRect(0, 0, 700, 500);
+        << QSize(900, 600) << QSize(700, 500) << QPoint(-1, -1) << 0 << QRect(0, 0, 700, 500);
     QTest::newRow("area not laid out yet")
-        << QSize(900, 600) << QSize(0, 0) << QPoint(10, 10) << QRect(0, 0, 900, 600);
+        << QSize(900, 600) << QSize(0, 0) << QPoint(10, 10) << 0 << QRect(0, 0, 900, 600);
+    QTest::newRow("down the cascade the window gives up size to stay inside")
+        << QSize(800, 600) << QSize(1000, 700) << QPoint(84, 84) << 0 << QRect(112, 112, 800, 588);
+    QTest::newRow("held spots are passed")
+        << QSize(800, 600) << QSize(1400, 800) << QPoint(0, 0) << 3 << QRect(84, 84, 800, 600);
+    QTest::newRow("past the last spot, round to the top left and past the held ones")
+        << QSize(800, 600) << QSize(1000, 700) << QPoint(336, 336) << 2 << QRect(56, 56, 800, 600);
+    QTest::newRow("every spot held: the first after the active one")
+        << QSize(800, 600) << QSize(600, 400) << QPoint(0, 0) << 5 << QRect(28, 28, 572, 372);
 }
 
 void OrvaneWindowsTest::placesInsideTheArea()
@@ -131,9 +141,11 @@ void OrvaneWindowsTest::placesInsideTheArea()
     QFETCH(QSize, wanted);
     QFETCH(QSize, area);
     QFETCH(QPoint, after);
+    QFETCH(int, held);
     QFETCH(QRect, place);
     const auto from = after.x() < 0 ? std::nullopt : std::optional<QPoint>(after);
-    QCOMPARE(subWindowPlace(wanted, area, from), place);
+    const auto taken = [held](QPoint at) { return at.x() == at.y() && at.x() < held * 28; };
+    QCOMPARE(subWindowPlace(wanted, area, from, taken), place);
 }
 
 void OrvaneWindowsTest::newWindowsOpenInsideRaisedAndShown()
@@ -417,6 +429,46 @@ void OrvaneWindowsTest::figuresFromOneSheetCascade()
         QVERIFY(w.mdiMain->viewport()->rect().contains(figure->geometry()));
         places << figure->pos();
     }
+    QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+}
+
+// In a work area about one window large, three figures drawn one after another from one sheet
+// and then a second sheet: each opens one cascade step from the window in front, none on the
+// place of another, all inside the area.
+void OrvaneWindowsTest::figuresAndSheetsCascadeInTheArea()
+{
+    Orvane w(false);
+    w.resize(1100, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ORVTableWidget *sheet = sheetWithData(w);
+    QVERIFY(sheet);
+    for (int k = 0; k < 3; ++k)
+        w.allfigureentry("actionHistchart");
+    w.createNewTable();
+    const QRect area = w.mdiMain->viewport()->rect();
+    QStringList seen;
+    for (QMdiSubWindow *s : w.mdiMain->subWindowList())
+        seen << QStringLiteral("%1 at %2,%3 %4x%5")
+                    .arg(s->windowTitle())
+                    .arg(s->x())
+                    .arg(s->y())
+                    .arg(s->width())
+                    .arg(s->height());
+    const QString report =
+        QStringLiteral("area %1x%2: %3").arg(area.width()).arg(area.height()).arg(seen.join("; "));
+    // The area holds one window of 800 x 600 and little more: the test is about its edge.
+    QVERIFY2(area.width() < 1000 && area.height() < 700, qPrintable(report));
+    QList<QPoint> places;
+    for (QMdiSubWindow *s : w.mdiMain->subWindowList()) {
+        QVERIFY2(!places.contains(s->pos()), qPrintable(report));
+        QVERIFY2(area.contains(s->geometry()), qPrintable(report));
+        places << s->pos();
+    }
+    QCOMPARE(places.size(), 5);
+    QCOMPARE(w.mdiMain->activeSubWindow(), w.mdiMain->subWindowList().last());
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS"); !shots.isEmpty())
+        w.grab().save(shots + "/cascade_3_figures_2_sheets.png");
     QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
 }
 
