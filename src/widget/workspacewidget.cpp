@@ -1309,6 +1309,36 @@ bool nodeShows(const QString &folder, const QString &part, const ItemFacts &item
            type == QLatin1String("figure");
 }
 
+namespace {
+
+// A press on a sub-window's title bar or frame makes it the active window of the area, also
+// while the main window has no focus (as under a display without a window manager), where
+// the press raises nothing and the plot menu took the sheet activated before.
+class PressActivates : public QObject {
+public:
+    explicit PressActivates(QMdiArea *area) : QObject(area), m_area(area)
+    {
+        setObjectName(QStringLiteral("subWindowPresses"));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            guarded(m_area, QStringLiteral("Activate the window"), [&] {
+                auto *sub = qobject_cast<QMdiSubWindow *>(watched);
+                if (sub && sub->isVisible() && m_area->activeSubWindow() != sub)
+                    m_area->setActiveSubWindow(sub);
+            });
+        return false;
+    }
+
+private:
+    QMdiArea *m_area;
+};
+
+} // namespace
+
 QRect subWindowPlace(QSize wanted, QSize area, std::optional<QPoint> after,
                      const std::function<bool(QPoint)> &taken)
 {
@@ -1359,6 +1389,9 @@ QMdiSubWindow *Workspacewidget::openSubWindow(QWidget *window, QSize size, const
     const QRect place = subWindowPlace(size, mdiMain->viewport()->size(), after, taken);
     QMdiSubWindow *sub = mdiMain->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    QObject *presses = mdiMain->findChild<QObject *>(QStringLiteral("subWindowPresses"),
+                                                     Qt::FindDirectChildrenOnly);
+    sub->installEventFilter(presses ? presses : new PressActivates(mdiMain));
     sub->setWindowIcon(icon);
     sub->setGeometry(place);
     bringForward(sub);

@@ -1,6 +1,7 @@
 // Where results appear: every new item window opens inside the document area, raised, with
 // the folder part that shows it current; the plot menu finds its sheet behind a figure; drops
 // are accepted exactly when something is imported; the sheet's tool tabs stay in reach.
+#include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "orvanegui.h"
 #include "utils/orvbase/orvarray.h"
@@ -52,8 +53,9 @@ std::pair<bool, bool> dragAndDrop(QWidget *target, QMimeData *mime)
     return {enter.isAccepted(), drop.isAccepted()};
 }
 
-// A sheet window with one float column "Dwell", its column selected and its window active.
-ORVTableWidget *sheetWithData(Orvane &w)
+// A sheet window with one float column (named "Dwell" unless told), its column selected and
+// its window active.
+ORVTableWidget *sheetWithData(Orvane &w, const char *column = "Dwell")
 {
     w.createNewTable();
     auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
@@ -61,7 +63,7 @@ ORVTableWidget *sheetWithData(Orvane &w)
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = double(i % 17);
     auto data = std::make_shared<OrvArray>(
-        frame::Frame::fromColumns({{Value(std::string("Dwell")), frame::Column::float64(values)}}));
+        frame::Frame::fromColumns({{Value(std::string(column)), frame::Column::float64(values)}}));
     sheet->data->set(sheet->currentsheet(), data);
     sheet->data->setViewdf(data);
     sheet->htview->selectionModel()->select(sheet->htview->model()->index(0, 0),
@@ -103,6 +105,7 @@ private slots:
     void titleNamesOneMaximizedWindow();
     void figuresFromOneSheetCascade();
     void figuresAndSheetsCascadeInTheArea();
+    void plotMenuTakesTheSheetClickedLast();
 
 private:
     ScriptedAsker m_asker;
@@ -470,6 +473,60 @@ void OrvaneWindowsTest::figuresAndSheetsCascadeInTheArea()
     if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS"); !shots.isEmpty())
         w.grab().save(shots + "/cascade_3_figures_2_sheets.png");
     QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+}
+
+namespace {
+
+// Keeps the columns each statistical figure offered and answers as Cancel.
+struct OfferedColumns : visualization::DrawAsker {
+    QStringList offered;
+    std::optional<ValueDict> drawparm(QObject *, const std::string &,
+                                      const ValueDict &setting) override
+    {
+        offered << QString::fromStdString(setting.at("datalist").repr());
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+// Two workbooks and a figure of the first in front: after a click on the second's title bar,
+// the plot menu draws from the second.
+void OrvaneWindowsTest::plotMenuTakesTheSheetClickedLast()
+{
+    Orvane w(false);
+    w.resize(1400, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ORVTableWidget *first = sheetWithData(w, "Dwell");
+    ORVTableWidget *second = sheetWithData(w, "Blockade");
+    QVERIFY(first && second);
+    auto *firstWindow = qobject_cast<QMdiSubWindow *>(first->parentWidget());
+    auto *secondWindow = qobject_cast<QMdiSubWindow *>(second->parentWidget());
+    QVERIFY(firstWindow && secondWindow);
+    w.mdiMain->setActiveSubWindow(firstWindow);
+    w.allfigureentry("actionHistchart");
+    QVERIFY(qobject_cast<visualization::Fig2DCore *>(w.mdiMain->activeSubWindow()->widget()));
+    OfferedColumns columns;
+    visualization::DrawAskerScope scope(columns);
+    // The main window without focus, as on a display without a window manager: a press gives
+    // the clicked window no focus and so does not activate it by itself.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    QTRY_VERIFY(!w.isActiveWindow());
+    const QPoint title(secondWindow->width() / 2, secondWindow->widget()->geometry().top() / 2);
+    QTest::mouseClick(secondWindow, Qt::LeftButton, {}, title);
+    w.allfigureentry("actionsnsviolin");
+    QCOMPARE(columns.offered.size(), 1);
+    QVERIFY2(columns.offered[0].contains("Blockade") && !columns.offered[0].contains("Dwell"),
+             qPrintable(columns.offered[0]));
+    // With the figure in front again, the sheet clicked last is still the one meant.
+    w.mdiMain->setActiveSubWindow(w.mdiMain->subWindowList()[2]);
+    w.allfigureentry("actionsnsviolin");
+    QCOMPARE(columns.offered.size(), 2);
+    QVERIFY2(columns.offered[1].contains("Blockade"), qPrintable(columns.offered[1]));
 }
 
 int main(int argc, char **argv)
