@@ -1371,9 +1371,11 @@ QRect subWindowPlace(QSize wanted, QSize area, std::optional<QPoint> after,
 
 QMdiSubWindow *Workspacewidget::openSubWindow(QWidget *window, QSize size, const QIcon &icon)
 {
-    // The place is taken before the new window joins the area (it becomes the active one).
+    // The place is taken before the new window joins the area (it becomes the active one),
+    // from the window in front; the current window is that one also while the main window has
+    // no focus.
     std::optional<QPoint> after;
-    if (const QMdiSubWindow *active = mdiMain->activeSubWindow();
+    if (const QMdiSubWindow *active = mdiMain->currentSubWindow();
         active && active->isVisible() && !active->isMinimized() && !active->isMaximized())
         after = active->pos();
     // Past the spots other windows already hold: figures are made from the sheet, which is

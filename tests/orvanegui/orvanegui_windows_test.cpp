@@ -14,12 +14,15 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QInputDialog>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -106,6 +109,7 @@ private slots:
     void figuresFromOneSheetCascade();
     void figuresAndSheetsCascadeInTheArea();
     void plotMenuTakesTheSheetClickedLast();
+    void columnPromptOpensOverItsSheet();
 
 private:
     ScriptedAsker m_asker;
@@ -527,6 +531,70 @@ void OrvaneWindowsTest::plotMenuTakesTheSheetClickedLast()
     w.allfigureentry("actionsnsviolin");
     QCOMPARE(columns.offered.size(), 2);
     QVERIFY2(columns.offered[1].contains("Blockade"), qPrintable(columns.offered[1]));
+}
+
+// The histogram of two columns asks how many columns its grid has: the prompt opens centred
+// over the sheet window it is drawn from, inside the screen, not at the far left.
+void OrvaneWindowsTest::columnPromptOpensOverItsSheet()
+{
+    Orvane w(false);
+    const QRect screen = w.screen()->availableGeometry();
+    w.setGeometry(screen);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.createNewTable();
+    auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
+    QVERIFY(sheet);
+    std::vector<double> a(100), b(100);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = double(i % 13);
+        b[i] = double(i % 7);
+    }
+    auto data = std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value(std::string("Dwell")), frame::Column::float64(a)},
+                                   {Value(std::string("Blockade")), frame::Column::float64(b)}}));
+    sheet->data->set(sheet->currentsheet(), data);
+    sheet->data->setViewdf(data);
+    sheet->htview->selectAll();
+    // The sheet made smaller and placed away from the area's top left, as a user leaves it.
+    auto *sheetWindow = qobject_cast<QMdiSubWindow *>(sheet->parentWidget());
+    const QSize area = w.mdiMain->viewport()->size();
+    sheetWindow->setGeometry(area.width() / 2, area.height() / 5, area.width() / 2,
+                             area.height() / 2);
+    QRect prompt;
+    QString title;
+    std::function<void()> answer = [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QInputDialog *>(top); d && d->isVisible()) {
+                prompt = d->frameGeometry();
+                title = d->windowTitle();
+                if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS");
+                    !shots.isEmpty()) {
+                    QTest::qWait(300);
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(shots +
+                                                                         "/column_prompt.png");
+                }
+                d->accept();
+                return;
+            }
+        QTimer::singleShot(10, answer);
+    };
+    QTimer::singleShot(0, answer);
+    w.allfigureentry("actionHistchart");
+    QCOMPARE(title, QString("Set columns"));
+    const QRect over(sheetWindow->mapToGlobal(QPoint(0, 0)), sheetWindow->size());
+    const QString report = QStringLiteral("prompt at %1,%2 %3x%4, sheet at %5,%6 %7x%8")
+                               .arg(prompt.x())
+                               .arg(prompt.y())
+                               .arg(prompt.width())
+                               .arg(prompt.height())
+                               .arg(over.x())
+                               .arg(over.y())
+                               .arg(over.width())
+                               .arg(over.height());
+    QVERIFY2((prompt.center() - over.center()).manhattanLength() <= 4, qPrintable(report));
+    QVERIFY2(screen.contains(prompt), qPrintable(report));
+    QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
 }
 
 int main(int argc, char **argv)
