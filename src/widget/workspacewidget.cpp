@@ -467,6 +467,25 @@ myTableView::myTableView(QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
 }
 
+void myTableView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    guarded(this, QStringLiteral("Open the item"), [&] {
+        // The base handler first tells the double click (the item opens, which may take
+        // longer than the double-click interval) and only then cancels the delayed rename.
+        m_inDoubleClick = true;
+        QTableView::mouseDoubleClickEvent(event);
+    });
+    m_inDoubleClick = false;
+}
+
+bool myTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // The delayed rename of a click on the selected row comes with every trigger and no event.
+    if (m_inDoubleClick && trigger == AllEditTriggers && !event)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
 int myTableView::currentRow() const
 {
     if (!selectionModel())

@@ -159,6 +159,13 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
+    // A double click opens the item: the rename that its first click armed on the selected
+    // row is dropped when it falls due while the item opens.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+
+private:
+    bool m_inDoubleClick = false;
 };
 
 // Runs one function on a worker thread and hands [flag, result] back by `finished`.

@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QScreen>
@@ -110,6 +111,7 @@ private slots:
     void figuresAndSheetsCascadeInTheArea();
     void plotMenuTakesTheSheetClickedLast();
     void columnPromptOpensOverItsSheet();
+    void itemDoubleClickOpensWithoutRenaming();
 
 private:
     ScriptedAsker m_asker;
@@ -595,6 +597,59 @@ void OrvaneWindowsTest::columnPromptOpensOverItsSheet()
     QVERIFY2((prompt.center() - over.center()).manhattanLength() <= 4, qPrintable(report));
     QVERIFY2(screen.contains(prompt), qPrintable(report));
     QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+}
+
+// A double click on an item-table row opens the item and starts no rename, also on the row
+// already selected; F2 renames.
+void OrvaneWindowsTest::itemDoubleClickOpensWithoutRenaming()
+{
+    Orvane w(false);
+    w.resize(1400, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.createNewTable();
+    w.createNewTable();
+    for (QMdiSubWindow *s : w.mdiMain->subWindowList())
+        s->close();
+    QTRY_VERIFY(w.mdiMain->subWindowList().isEmpty());
+    myTableView *table = w.tableWidget_PE;
+    QCOMPARE(table->model()->rowCount(), 2);
+    // A rename in progress shows the name editor in the table.
+    const auto renaming = [table] {
+        for (const QLineEdit *e : table->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return true;
+        return false;
+    };
+    // Opening an item may take longer than the double-click interval (a recording is read
+    // behind a notice that keeps events flowing).
+    connect(table, &QAbstractItemView::doubleClicked, &w,
+            [] { QTest::qWait(QApplication::doubleClickInterval() + 100); });
+    for (int row : {0, 1, 1}) {
+        const QModelIndex name = table->model()->index(row, 1);
+        const QPoint at = table->visualRect(name).center();
+        // The row is selected first when it is not yet: the second round clicks it selected.
+        if (table->currentRow() != row) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        }
+        // A double click as the system delivers it: press, release, press, double click,
+        // release.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(w.mdiMain->activeSubWindow());
+        QTest::qWait(2 * QApplication::doubleClickInterval());
+        QVERIFY2(!renaming(), qPrintable(QStringLiteral("row %1 went into renaming").arg(row)));
+        QCOMPARE(table->model()->data(name).toString(), QStringLiteral("Table%1").arg(row + 1));
+        w.mdiMain->activeSubWindow()->close();
+        QTRY_VERIFY(w.mdiMain->subWindowList().isEmpty());
+        table->setFocus();
+    }
+    // F2 on the current row is the road to a rename.
+    table->setCurrentIndex(table->model()->index(0, 1));
+    QTest::keyClick(table, Qt::Key_F2);
+    QVERIFY(renaming());
 }
 
 int main(int argc, char **argv)
