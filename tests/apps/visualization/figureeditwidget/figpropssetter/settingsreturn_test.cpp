@@ -255,6 +255,30 @@ private slots:
         QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
     }
 
+    // Return in a field whose text does not read (colour-norm boundaries) says why and leaves
+    // the dialog open with the text as typed.
+    void returnOnAnUnreadableFieldKeepsIt()
+    {
+        QPointer<Uniformcolornorm> d = new Uniformcolornorm(ValueDict{
+            {"normtype", "BoundaryNorm"},
+            {"value", ValueDict{{"boundaries", Value::list({0.0, 1.0})}, {"ncolors", 8}}}});
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        auto *range = d->findChild<QLineEdit *>("normrange");
+        QVERIFY(range && range->isEnabled());
+        range->setFocus();
+        range->setText("0;0.5;1");
+        QTest::keyClick(range, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(range->text(), QString("0;0.5;1"));
+        QCOMPARE(asker.texts, QStringList{"Alert: Please check the normrange set"});
+        range->setText("0,0.5,1");
+        QTest::keyClick(range, Qt::Key_Return);
+        QTRY_VERIFY(!d);
+    }
+
     void returnNeverDiscards_data()
     {
         QTest::addColumn<Maker>("make");
