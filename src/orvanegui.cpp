@@ -2,6 +2,7 @@
 
 #include "apps/clustering/orvclusterentrance.h"
 #include "apps/curveFitting/fittingentry.h"
+#include "apps/visualization/dialogdrawasker.h"
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
@@ -1360,6 +1361,7 @@ void Orvane::figureEntry(const visualization::FigureAction &entry, bool custompl
 {
     ValueDict info;
     visualization::PlotInput data;
+    QPointer<QWidget> drawnFrom;
     if (!customplot) {
         QMdiSubWindow *active = mdiMain->currentSubWindow();
         if (!active) {
@@ -1388,6 +1390,7 @@ void Orvane::figureEntry(const visualization::FigureAction &entry, bool custompl
         }
         info = sheet->info;
         info.set("childitem", std::string("Figure"));
+        drawnFrom = sheet->parentWidget() ? sheet->parentWidget() : sheet;
         try {
             ValueDict request;
             request.set("figtype", entry.figtype);
@@ -1418,6 +1421,9 @@ void Orvane::figureEntry(const visualization::FigureAction &entry, bool custompl
     }
     v->loaddata(std::move(data));
     std::string message;
+    // The figure's questions (column count, twin axis, ...) open over the sheet it is drawn
+    // from: the figure itself shows only once drawn.
+    const visualization::DrawPromptAnchor anchor(drawnFrom);
     auto [ok, window] = v->draw(&message);
     if (!ok || !window) {
         logDrawFailure(message);

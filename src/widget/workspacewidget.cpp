@@ -467,6 +467,25 @@ myTableView::myTableView(QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
 }
 
+void myTableView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    guarded(this, QStringLiteral("Open the item"), [&] {
+        // The base handler first tells the double click (the item opens, which may take
+        // longer than the double-click interval) and only then cancels the delayed rename.
+        m_inDoubleClick = true;
+        QTableView::mouseDoubleClickEvent(event);
+    });
+    m_inDoubleClick = false;
+}
+
+bool myTableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // The delayed rename of a click on the selected row comes with every trigger and no event.
+    if (m_inDoubleClick && trigger == AllEditTriggers && !event)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
 int myTableView::currentRow() const
 {
     if (!selectionModel())
@@ -1309,34 +1328,78 @@ bool nodeShows(const QString &folder, const QString &part, const ItemFacts &item
            type == QLatin1String("figure");
 }
 
-QRect subWindowPlace(QSize wanted, QSize area, std::optional<QPoint> after)
+namespace {
+
+// A press on a sub-window's title bar or frame makes it the active window of the area, also
+// while the main window has no focus (as under a display without a window manager), where
+// the press raises nothing and the plot menu took the sheet activated before.
+class PressActivates : public QObject {
+public:
+    explicit PressActivates(QMdiArea *area) : QObject(area), m_area(area)
+    {
+        setObjectName(QStringLiteral("subWindowPresses"));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            guarded(m_area, QStringLiteral("Activate the window"), [&] {
+                auto *sub = qobject_cast<QMdiSubWindow *>(watched);
+                if (sub && sub->isVisible() && m_area->activeSubWindow() != sub)
+                    m_area->setActiveSubWindow(sub);
+            });
+        return false;
+    }
+
+private:
+    QMdiArea *m_area;
+};
+
+} // namespace
+
+QRect subWindowPlace(QSize wanted, QSize area, std::optional<QPoint> after,
+                     const std::function<bool(QPoint)> &taken)
 {
     if (area.width() <= 0 || area.height() <= 0)
         return QRect(QPoint(0, 0), wanted);
     const QSize size = wanted.boundedTo(area);
     constexpr int step = 28; // about one title bar, as the area's own cascade
-    QPoint at(0, 0);
-    if (after) {
-        const QPoint next = *after + QPoint(step, step);
-        if (next.x() >= 0 && next.y() >= 0 && next.x() + size.width() <= area.width() &&
-            next.y() + size.height() <= area.height())
-            at = next;
+    // A window further down the cascade gives up some of its size to stay inside the area,
+    // down to this; a spot that would leave it smaller is past the cascade's end.
+    const QSize least = size.boundedTo(QSize(480, 360));
+    const int spots =
+        std::min((area.width() - least.width()) / step, (area.height() - least.height()) / step) +
+        1;
+    int first = 0;
+    if (after)
+        first = std::max(after->x(), after->y()) / step + 1;
+    if (first < 0 || first >= spots)
+        first = 0;
+    int k = first;
+    for (int tries = 0; taken && tries < spots; ++tries) {
+        const int at = (first + tries) % spots;
+        if (!taken(QPoint(at * step, at * step))) {
+            k = at;
+            break;
+        }
     }
-    return QRect(at, size);
+    const QPoint at(k * step, k * step);
+    return QRect(at, size.boundedTo(QSize(area.width() - at.x(), area.height() - at.y())));
 }
 
 QMdiSubWindow *Workspacewidget::openSubWindow(QWidget *window, QSize size, const QIcon &icon)
 {
-    // The place is taken before the new window joins the area (it becomes the active one).
+    // The place is taken before the new window joins the area (it becomes the active one),
+    // from the window in front; the current window is that one also while the main window has
+    // no focus.
     std::optional<QPoint> after;
-    if (const QMdiSubWindow *active = mdiMain->activeSubWindow();
+    if (const QMdiSubWindow *active = mdiMain->currentSubWindow();
         active && active->isVisible() && !active->isMinimized() && !active->isMaximized())
         after = active->pos();
     // Past the spots other windows already hold: figures are made from the sheet, which is
     // active again for each, so stepping from the active window alone put every new figure
     // at the same spot over the last.
-    const QSize area = mdiMain->viewport()->size();
-    QRect place = subWindowPlace(size, area, after);
     const QList<QMdiSubWindow *> open = mdiMain->subWindowList();
     auto taken = [&](QPoint at) {
         for (const QMdiSubWindow *w : open)
@@ -1344,14 +1407,12 @@ QMdiSubWindow *Workspacewidget::openSubWindow(QWidget *window, QSize size, const
                 return true;
         return false;
     };
-    for (qsizetype tries = 0; tries < open.size() && taken(place.topLeft()); ++tries) {
-        const QRect next = subWindowPlace(size, area, place.topLeft());
-        if (next.topLeft() == place.topLeft())
-            break;
-        place = next;
-    }
+    const QRect place = subWindowPlace(size, mdiMain->viewport()->size(), after, taken);
     QMdiSubWindow *sub = mdiMain->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    QObject *presses = mdiMain->findChild<QObject *>(QStringLiteral("subWindowPresses"),
+                                                     Qt::FindDirectChildrenOnly);
+    sub->installEventFilter(presses ? presses : new PressActivates(mdiMain));
     sub->setWindowIcon(icon);
     sub->setGeometry(place);
     bringForward(sub);

@@ -48,10 +48,13 @@ struct ItemFacts {
 std::optional<ItemFacts> itemFacts(const QWidget *window);
 // Whether the folder tree's node (folder, part; empty texts: none) shows an item window.
 bool nodeShows(const QString &folder, const QString &part, const ItemFacts &item);
-// Where a new sub-window of `wanted` size goes in a document area of size `area`: one cascade
-// step right of and below `after` (the active window's place), back at the top left when the
-// step would leave the area. The size shrinks to fit the area.
-QRect subWindowPlace(QSize wanted, QSize area, std::optional<QPoint> after);
+// Where a new sub-window of `wanted` size goes in a document area of size `area`: the next
+// spot of the cascade after `after` (the active window's place) that `taken` does not say is
+// held, going round to the top left past the cascade's last spot. The size shrinks to fit the
+// area, and further down the cascade to stay inside it (to no less than 480 x 360); when every
+// spot is held the window goes to the first.
+QRect subWindowPlace(QSize wanted, QSize area, std::optional<QPoint> after,
+                     const std::function<bool(QPoint)> &taken = {});
 
 // One command of a window as data: object name, caption (English source text, context
 // "Workspacewidget"), menu object name, checkable flag, slot name, icon base name, shortcut.
@@ -156,6 +159,13 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
+    // A double click opens the item: the rename that its first click armed on the selected
+    // row is dropped when it falls due while the item opens.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+
+private:
+    bool m_inDoubleClick = false;
 };
 
 // Runs one function on a worker thread and hands [flag, result] back by `finished`.

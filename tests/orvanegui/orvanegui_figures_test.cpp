@@ -575,7 +575,11 @@ void OrvaneFiguresTest::projectKeepsItsFigures()
                               win->getaxobject("ax0")->get_ylim().second})
                     .repr());
             QCOMPARE(win->info.at("rootitem"), Value(f));
-            QCOMPARE(qobject_cast<QMdiSubWindow *>(item.formID.data())->size(), QSize(800, 600));
+            // 800 x 600, or less where the cascade gave up size to stay inside the area.
+            const auto *sub = qobject_cast<QMdiSubWindow *>(item.formID.data());
+            QVERIFY(w.mdiMain->viewport()->rect().contains(sub->geometry()));
+            QCOMPARE(sub->size().boundedTo(QSize(800, 600)), sub->size());
+            QVERIFY(sub->width() >= 480 && sub->height() >= 360);
         }
     QCOMPARE(loaded, titles);
     QCOMPARE(counts, (std::vector<size_t>{2, 1, 3}));

@@ -1,6 +1,7 @@
 // Where results appear: every new item window opens inside the document area, raised, with
 // the folder part that shows it current; the plot menu finds its sheet behind a figure; drops
 // are accepted exactly when something is imported; the sheet's tool tabs stay in reach.
+#include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "orvanegui.h"
 #include "utils/orvbase/orvarray.h"
@@ -13,12 +14,16 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -52,8 +57,9 @@ std::pair<bool, bool> dragAndDrop(QWidget *target, QMimeData *mime)
     return {enter.isAccepted(), drop.isAccepted()};
 }
 
-// A sheet window with one float column "Dwell", its column selected and its window active.
-ORVTableWidget *sheetWithData(Orvane &w)
+// A sheet window with one float column (named "Dwell" unless told), its column selected and
+// its window active.
+ORVTableWidget *sheetWithData(Orvane &w, const char *column = "Dwell")
 {
     w.createNewTable();
     auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
@@ -61,7 +67,7 @@ ORVTableWidget *sheetWithData(Orvane &w)
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = double(i % 17);
     auto data = std::make_shared<OrvArray>(
-        frame::Frame::fromColumns({{Value(std::string("Dwell")), frame::Column::float64(values)}}));
+        frame::Frame::fromColumns({{Value(std::string(column)), frame::Column::float64(values)}}));
     sheet->data->set(sheet->currentsheet(), data);
     sheet->data->setViewdf(data);
     sheet->htview->selectionModel()->select(sheet->htview->model()->index(0, 0),
@@ -102,6 +108,10 @@ private slots:
     void toolTabsStayInReach();
     void titleNamesOneMaximizedWindow();
     void figuresFromOneSheetCascade();
+    void figuresAndSheetsCascadeInTheArea();
+    void plotMenuTakesTheSheetClickedLast();
+    void columnPromptOpensOverItsSheet();
+    void itemDoubleClickOpensWithoutRenaming();
 
 private:
     ScriptedAsker m_asker;
@@ -113,17 +123,26 @@ void OrvaneWindowsTest::placesInsideTheArea_data()
     QTest::addColumn<QSize>("wanted");
     QTest::addColumn<QSize>("area");
     QTest::addColumn<QPoint>("after"); // (-1, -1): no active window
+    QTest::addColumn<int>("held");     // the cascade's first spots held by other windows
     QTest::addColumn<QRect>("place");
-    QTest::newRow("first window") << QSize(800, 600) << QSize(1400, 800) << QPoint(-1, -1)
+    QTest::newRow("first window") << QSize(800, 600) << QSize(1400, 800) << QPoint(-1, -1) << 0
                                   << QRect(0, 0, 800, 600);
     QTest::newRow("one cascade step")
-        << QSize(800, 600) << QSize(1400, 800) << QPoint(0, 0) << QRect(28, 28, 800, 600);
+        << QSize(800, 600) << QSize(1400, 800) << QPoint(0, 0) << 0 << QRect(28, 28, 800, 600);
     QTest::newRow("step would leave: back at the top left")
-        << QSize(800, 600) << QSize(1400, 800) << QPoint(580, 190) << QRect(0, 0, 800, 600);
+        << QSize(800, 600) << QSize(1400, 800) << QPoint(580, 190) << 0 << QRect(0, 0, 800, 600);
     QTest::newRow("larger than the area shrinks")
-        << QSize(900, 600) << QSize(700, 500) << QPoint(-1, -1) << QRect(0, 0, 700, 500);
+        << QSize(900, 600) << QSize(700, 500) << QPoint(-1, -1) << 0 << QRect(0, 0, 700, 500);
     QTest::newRow("area not laid out yet")
-        << QSize(900, 600) << QSize(0, 0) << QPoint(10, 10) << QRect(0, 0, 900, 600);
+        << QSize(900, 600) << QSize(0, 0) << QPoint(10, 10) << 0 << QRect(0, 0, 900, 600);
+    QTest::newRow("down the cascade the window gives up size to stay inside")
+        << QSize(800, 600) << QSize(1000, 700) << QPoint(84, 84) << 0 << QRect(112, 112, 800, 588);
+    QTest::newRow("held spots are passed")
+        << QSize(800, 600) << QSize(1400, 800) << QPoint(0, 0) << 3 << QRect(84, 84, 800, 600);
+    QTest::newRow("past the last spot, round to the top left and past the held ones")
+        << QSize(800, 600) << QSize(1000, 700) << QPoint(336, 336) << 2 << QRect(56, 56, 800, 600);
+    QTest::newRow("every spot held: the first after the active one")
+        << QSize(800, 600) << QSize(600, 400) << QPoint(0, 0) << 5 << QRect(28, 28, 572, 372);
 }
 
 void OrvaneWindowsTest::placesInsideTheArea()
@@ -131,9 +150,11 @@ void OrvaneWindowsTest::placesInsideTheArea()
     QFETCH(QSize, wanted);
     QFETCH(QSize, area);
     QFETCH(QPoint, after);
+    QFETCH(int, held);
     QFETCH(QRect, place);
     const auto from = after.x() < 0 ? std::nullopt : std::optional<QPoint>(after);
-    QCOMPARE(subWindowPlace(wanted, area, from), place);
+    const auto taken = [held](QPoint at) { return at.x() == at.y() && at.x() < held * 28; };
+    QCOMPARE(subWindowPlace(wanted, area, from, taken), place);
 }
 
 void OrvaneWindowsTest::newWindowsOpenInsideRaisedAndShown()
@@ -418,6 +439,217 @@ void OrvaneWindowsTest::figuresFromOneSheetCascade()
         places << figure->pos();
     }
     QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+}
+
+// In a work area about one window large, three figures drawn one after another from one sheet
+// and then a second sheet: each opens one cascade step from the window in front, none on the
+// place of another, all inside the area.
+void OrvaneWindowsTest::figuresAndSheetsCascadeInTheArea()
+{
+    Orvane w(false);
+    w.resize(1100, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ORVTableWidget *sheet = sheetWithData(w);
+    QVERIFY(sheet);
+    for (int k = 0; k < 3; ++k)
+        w.allfigureentry("actionHistchart");
+    w.createNewTable();
+    const QRect area = w.mdiMain->viewport()->rect();
+    QStringList seen;
+    for (QMdiSubWindow *s : w.mdiMain->subWindowList())
+        seen << QStringLiteral("%1 at %2,%3 %4x%5")
+                    .arg(s->windowTitle())
+                    .arg(s->x())
+                    .arg(s->y())
+                    .arg(s->width())
+                    .arg(s->height());
+    const QString report =
+        QStringLiteral("area %1x%2: %3").arg(area.width()).arg(area.height()).arg(seen.join("; "));
+    // The area holds one window of 800 x 600 and little more: the test is about its edge.
+    QVERIFY2(area.width() < 1000 && area.height() < 700, qPrintable(report));
+    QList<QPoint> places;
+    for (QMdiSubWindow *s : w.mdiMain->subWindowList()) {
+        QVERIFY2(!places.contains(s->pos()), qPrintable(report));
+        QVERIFY2(area.contains(s->geometry()), qPrintable(report));
+        places << s->pos();
+    }
+    QCOMPARE(places.size(), 5);
+    QCOMPARE(w.mdiMain->activeSubWindow(), w.mdiMain->subWindowList().last());
+    if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS"); !shots.isEmpty())
+        w.grab().save(shots + "/cascade_3_figures_2_sheets.png");
+    QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+}
+
+namespace {
+
+// Keeps the columns each statistical figure offered and answers as Cancel.
+struct OfferedColumns : visualization::DrawAsker {
+    QStringList offered;
+    std::optional<ValueDict> drawparm(QObject *, const std::string &,
+                                      const ValueDict &setting) override
+    {
+        offered << QString::fromStdString(setting.at("datalist").repr());
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+// Two workbooks and a figure of the first in front: after a click on the second's title bar,
+// the plot menu draws from the second.
+void OrvaneWindowsTest::plotMenuTakesTheSheetClickedLast()
+{
+    Orvane w(false);
+    w.resize(1400, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ORVTableWidget *first = sheetWithData(w, "Dwell");
+    ORVTableWidget *second = sheetWithData(w, "Blockade");
+    QVERIFY(first && second);
+    auto *firstWindow = qobject_cast<QMdiSubWindow *>(first->parentWidget());
+    auto *secondWindow = qobject_cast<QMdiSubWindow *>(second->parentWidget());
+    QVERIFY(firstWindow && secondWindow);
+    w.mdiMain->setActiveSubWindow(firstWindow);
+    w.allfigureentry("actionHistchart");
+    QVERIFY(qobject_cast<visualization::Fig2DCore *>(w.mdiMain->activeSubWindow()->widget()));
+    OfferedColumns columns;
+    visualization::DrawAskerScope scope(columns);
+    // The main window without focus, as on a display without a window manager: a press gives
+    // the clicked window no focus and so does not activate it by itself.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    QTRY_VERIFY(!w.isActiveWindow());
+    const QPoint title(secondWindow->width() / 2, secondWindow->widget()->geometry().top() / 2);
+    QTest::mouseClick(secondWindow, Qt::LeftButton, {}, title);
+    w.allfigureentry("actionsnsviolin");
+    QCOMPARE(columns.offered.size(), 1);
+    QVERIFY2(columns.offered[0].contains("Blockade") && !columns.offered[0].contains("Dwell"),
+             qPrintable(columns.offered[0]));
+    // With the figure in front again, the sheet clicked last is still the one meant.
+    w.mdiMain->setActiveSubWindow(w.mdiMain->subWindowList()[2]);
+    w.allfigureentry("actionsnsviolin");
+    QCOMPARE(columns.offered.size(), 2);
+    QVERIFY2(columns.offered[1].contains("Blockade"), qPrintable(columns.offered[1]));
+}
+
+// The histogram of two columns asks how many columns its grid has: the prompt opens centred
+// over the sheet window it is drawn from, inside the screen, not at the far left.
+void OrvaneWindowsTest::columnPromptOpensOverItsSheet()
+{
+    Orvane w(false);
+    const QRect screen = w.screen()->availableGeometry();
+    w.setGeometry(screen);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.createNewTable();
+    auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
+    QVERIFY(sheet);
+    std::vector<double> a(100), b(100);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = double(i % 13);
+        b[i] = double(i % 7);
+    }
+    auto data = std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value(std::string("Dwell")), frame::Column::float64(a)},
+                                   {Value(std::string("Blockade")), frame::Column::float64(b)}}));
+    sheet->data->set(sheet->currentsheet(), data);
+    sheet->data->setViewdf(data);
+    sheet->htview->selectAll();
+    // The sheet made smaller and placed away from the area's top left, as a user leaves it.
+    auto *sheetWindow = qobject_cast<QMdiSubWindow *>(sheet->parentWidget());
+    const QSize area = w.mdiMain->viewport()->size();
+    sheetWindow->setGeometry(area.width() / 2, area.height() / 5, area.width() / 2,
+                             area.height() / 2);
+    QRect prompt;
+    QString title;
+    std::function<void()> answer = [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QInputDialog *>(top); d && d->isVisible()) {
+                prompt = d->frameGeometry();
+                title = d->windowTitle();
+                if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS");
+                    !shots.isEmpty()) {
+                    QTest::qWait(300);
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(shots +
+                                                                         "/column_prompt.png");
+                }
+                d->accept();
+                return;
+            }
+        QTimer::singleShot(10, answer);
+    };
+    QTimer::singleShot(0, answer);
+    w.allfigureentry("actionHistchart");
+    QCOMPARE(title, QString("Set columns"));
+    const QRect over(sheetWindow->mapToGlobal(QPoint(0, 0)), sheetWindow->size());
+    const QString report = QStringLiteral("prompt at %1,%2 %3x%4, sheet at %5,%6 %7x%8")
+                               .arg(prompt.x())
+                               .arg(prompt.y())
+                               .arg(prompt.width())
+                               .arg(prompt.height())
+                               .arg(over.x())
+                               .arg(over.y())
+                               .arg(over.width())
+                               .arg(over.height());
+    QVERIFY2((prompt.center() - over.center()).manhattanLength() <= 4, qPrintable(report));
+    QVERIFY2(screen.contains(prompt), qPrintable(report));
+    QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+}
+
+// A double click on an item-table row opens the item and starts no rename, also on the row
+// already selected; F2 renames.
+void OrvaneWindowsTest::itemDoubleClickOpensWithoutRenaming()
+{
+    Orvane w(false);
+    w.resize(1400, 900);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.createNewTable();
+    w.createNewTable();
+    for (QMdiSubWindow *s : w.mdiMain->subWindowList())
+        s->close();
+    QTRY_VERIFY(w.mdiMain->subWindowList().isEmpty());
+    myTableView *table = w.tableWidget_PE;
+    QCOMPARE(table->model()->rowCount(), 2);
+    // A rename in progress shows the name editor in the table.
+    const auto renaming = [table] {
+        for (const QLineEdit *e : table->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                return true;
+        return false;
+    };
+    // Opening an item may take longer than the double-click interval (a recording is read
+    // behind a notice that keeps events flowing).
+    connect(table, &QAbstractItemView::doubleClicked, &w,
+            [] { QTest::qWait(QApplication::doubleClickInterval() + 100); });
+    for (int row : {0, 1, 1}) {
+        const QModelIndex name = table->model()->index(row, 1);
+        const QPoint at = table->visualRect(name).center();
+        // The row is selected first when it is not yet: the second round clicks it selected.
+        if (table->currentRow() != row) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        }
+        // A double click as the system delivers it: press, release, press, double click,
+        // release.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(w.mdiMain->activeSubWindow());
+        QTest::qWait(2 * QApplication::doubleClickInterval());
+        QVERIFY2(!renaming(), qPrintable(QStringLiteral("row %1 went into renaming").arg(row)));
+        QCOMPARE(table->model()->data(name).toString(), QStringLiteral("Table%1").arg(row + 1));
+        w.mdiMain->activeSubWindow()->close();
+        QTRY_VERIFY(w.mdiMain->subWindowList().isEmpty());
+        table->setFocus();
+    }
+    // F2 on the current row is the road to a rename.
+    table->setCurrentIndex(table->model()->index(0, 1));
+    QTest::keyClick(table, Qt::Key_F2);
+    QVERIFY(renaming());
 }
 
 int main(int argc, char **argv)

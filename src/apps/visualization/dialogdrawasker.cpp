@@ -9,6 +9,7 @@
 
 #include "widget/basewidget/asker.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -19,12 +20,22 @@ namespace orvane::visualization {
 
 namespace {
 
+QPointer<QWidget> &promptAnchor()
+{
+    static QPointer<QWidget> anchor;
+    return anchor;
+}
+
+// The window a question opens over: the asking one, or while it is not shown (a figure being
+// drawn), the anchor.
 QWidget *widgetOf(QObject *parent)
 {
-    for (QObject *o = parent; o; o = o->parent())
-        if (auto *w = qobject_cast<QWidget *>(o))
-            return w;
-    return nullptr;
+    QWidget *found = nullptr;
+    for (QObject *o = parent; o && !found; o = o->parent())
+        found = qobject_cast<QWidget *>(o);
+    if ((!found || !found->isVisible()) && promptAnchor() && promptAnchor()->isVisible())
+        return promptAnchor();
+    return found;
 }
 
 PieSettingsDialog &pieDialog()
@@ -137,6 +148,16 @@ void installDialogDrawAsker()
     const auto &current = drawAsker();
     if (typeid(current) == typeid(DrawAsker))
         setDrawAsker(&asker);
+}
+
+DrawPromptAnchor::DrawPromptAnchor(QWidget *anchor) : m_previous(promptAnchor())
+{
+    promptAnchor() = anchor;
+}
+
+DrawPromptAnchor::~DrawPromptAnchor()
+{
+    promptAnchor() = m_previous;
 }
 
 } // namespace orvane::visualization

@@ -46,4 +46,17 @@ void provideDrawParmDialog(const std::string &kind, DrawParmDialog dialog);
 // Makes the dialog asker the one in use (done once by the figure entry and the main window).
 void installDialogDrawAsker();
 
+// While one lives, a question asked by a figure that no window shows yet (one being drawn)
+// opens over `anchor`, the window it is drawn from, and not where the unshown figure would be.
+class DrawPromptAnchor {
+public:
+    explicit DrawPromptAnchor(QWidget *anchor);
+    ~DrawPromptAnchor();
+    DrawPromptAnchor(const DrawPromptAnchor &) = delete;
+    DrawPromptAnchor &operator=(const DrawPromptAnchor &) = delete;
+
+private:
+    QWidget *m_previous;
+};
+
 } // namespace orvane::visualization

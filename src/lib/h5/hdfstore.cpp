@@ -1166,7 +1166,21 @@ HDFStore::HDFStore(const std::string &path, Mode mode) : m_path(path), m_mode(mo
     } catch (const std::runtime_error &e) {
         throw Error(e.what());
     }
-    m_file = File::create(m_replace->tempPath());
+    try {
+        m_file = File::create(m_replace->tempPath());
+    } catch (const Error &e) {
+        // The temporary's name means nothing to the user: the message names the chosen file,
+        // with the innermost cause of the library's stack (the failed call and errno's text).
+        const std::string what = e.what();
+        const size_t last = what.rfind("; ");
+        const size_t head = what.find(": ");
+        std::string cause = last != std::string::npos   ? what.substr(last + 2)
+                            : head != std::string::npos ? what.substr(head + 2)
+                                                        : what;
+        if (cause.find(m_replace->tempPath()) != std::string::npos)
+            cause = "the file could not be created";
+        throw Error("cannot save '" + path + "': " + cause);
+    }
 }
 
 HDFStore HDFStore::fromRange(const std::string &path, uint64_t offset, uint64_t length)

@@ -5,9 +5,12 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QScreen>
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -46,24 +49,68 @@ QString Asker::folder(QWidget *parent, const QString &caption, const QString &di
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
 
+namespace {
+
+// A question asked for a window inside the main window (a sheet of the document area) opens
+// centred over that window and inside its screen; Qt would centre it on the main window.
+void placeOver(QDialog &dialog, QWidget *parent)
+{
+    if (!parent || parent->isWindow() || !parent->isVisible())
+        return;
+    dialog.ensurePolished();
+    dialog.adjustSize();
+    QRect r(QPoint(0, 0), dialog.size());
+    r.moveCenter(parent->mapToGlobal(parent->rect().center()));
+    if (const QScreen *screen = parent->screen()) {
+        const QRect area = screen->availableGeometry();
+        r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() - r.width())));
+        r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height())));
+    }
+    dialog.move(r.topLeft());
+}
+
+// Runs the question `raw` (owned here) over `parent`: what `read` takes from it on OK; nothing
+// on Cancel or when it went with its parent meanwhile.
+template <class Read>
+auto runInput(QInputDialog *raw, QWidget *parent, Read read) -> std::optional<decltype(read(*raw))>
+{
+    QPointer<QInputDialog> dialog(raw);
+    placeOver(*dialog, parent);
+    const int code = dialog->exec();
+    if (!dialog)
+        return std::nullopt;
+    std::optional<decltype(read(*raw))> out;
+    if (code == QDialog::Accepted)
+        out = read(*dialog);
+    delete dialog;
+    return out;
+}
+
+} // namespace
+
 std::optional<QString> Asker::item(QWidget *parent, const QString &title, const QString &label,
                                    const QStringList &items, int current, bool editable)
 {
-    bool ok = false;
-    const QString s = QInputDialog::getItem(parent, title, label, items, current, editable, &ok);
-    if (!ok)
-        return std::nullopt;
-    return s;
+    auto *dialog = new QInputDialog(parent);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setComboBoxItems(items);
+    if (current >= 0 && current < items.size())
+        dialog->setTextValue(items.at(current));
+    dialog->setComboBoxEditable(editable);
+    return runInput(dialog, parent, [](QInputDialog &d) { return d.textValue(); });
 }
 
 std::optional<int> Asker::integer(QWidget *parent, const QString &title, const QString &label,
                                   int value, int minimum, int maximum)
 {
-    bool ok = false;
-    const int v = QInputDialog::getInt(parent, title, label, value, minimum, maximum, 1, &ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
+    auto *dialog = new QInputDialog(parent);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setIntRange(minimum, maximum);
+    dialog->setIntValue(value);
+    dialog->setIntStep(1);
+    return runInput(dialog, parent, [](QInputDialog &d) { return d.intValue(); });
 }
 
 bool Asker::openUrl(QWidget *, const QUrl &url)

@@ -369,6 +369,23 @@ TEST(HDFStoreSave, unfinishedSaveKeepsThePreviousFile)
     EXPECT_THROW(HDFStore(dir.file("missing/x.orvtb"), HDFStore::Mode::Write), Error);
 }
 
+// A save whose temporary cannot be created names the file the user chose and the cause, not
+// the temporary beside it.
+TEST(HDFStoreSave, aTemporaryThatCannotBeMadeNamesTheChosenFile)
+{
+    // No process, root included, creates a file in /proc; the folder itself exists.
+    const std::string path = "/proc/model.orvmd";
+    try {
+        HDFStore store(path, HDFStore::Mode::Write);
+        FAIL() << "a save into /proc was taken";
+    } catch (const Error &e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("'" + path + "'"), std::string::npos) << message;
+        EXPECT_EQ(message.find(".tmp-"), std::string::npos) << message;
+        EXPECT_NE(message.find("open failed: "), std::string::npos) << message;
+    }
+}
+
 // Frames coded ahead of their put() make the file put() writes without: taken in or out of
 // their order, dropped, never put, or announced from another source (whose chunks must not
 // stand in for the frame's own) or with a reader that fails.

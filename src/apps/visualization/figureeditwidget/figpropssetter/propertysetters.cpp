@@ -17,6 +17,10 @@ SettingsHost::SettingsHost(QWidget *parent)
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
+    // Return in a field presses the default button. Without one the dialog takes the first
+    // auto-default button in the tab order, Cancel, which drops the edits; OK keeps them. A
+    // focused button still takes Return itself.
+    ui->bt_ok->setDefault(true);
 }
 
 SettingsHost::~SettingsHost() = default;

@@ -5,6 +5,7 @@
 #include "widget/basewidget/asker.h"
 
 #include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -522,7 +523,15 @@ void Fontlayout::showFont()
         text += QStringLiteral(", ") + QString::fromStdString(style.text());
     m_button->setText(text);
     QFont shown = toQFont(m_font);
-    // The face shows the family and weight; the size stays the panel's.
+    // The face shows the family and weight; the size stays the panel's. A symbol font (the
+    // mathematical ones such as cmex10) has no letters for the field's own text: the field
+    // then keeps the panel's family and shows the symbol font by name only.
+    const QStringList families = shown.families();
+    const QList<QFontDatabase::WritingSystem> writes =
+        families.isEmpty() ? QList<QFontDatabase::WritingSystem>{}
+                           : QFontDatabase::writingSystems(families.front());
+    if (!writes.isEmpty() && !writes.contains(QFontDatabase::Latin))
+        shown.setFamilies({QWidget::font().family()});
     shown.setPointSizeF(QWidget::font().pointSizeF());
     m_button->setFont(shown);
 }

@@ -168,6 +168,14 @@ std::optional<ValueDict> Uniformcolornorm::getparm()
     return ValueDict{{"normtype", kind}, {"value", std::move(value)}};
 }
 
+void Uniformcolornorm::accept()
+{
+    bool readable = false;
+    gui::guarded(this, windowTitle(), [&] { readable = getparm().has_value(); });
+    if (readable)
+        QDialog::accept();
+}
+
 std::optional<ValueDict> Uniformcolornorm::getValue()
 {
     if (exec() == QDialog::Accepted)

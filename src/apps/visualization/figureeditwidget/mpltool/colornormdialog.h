@@ -23,9 +23,12 @@ public:
     explicit Uniformcolornorm(const ValueDict &normparm, QWidget *parent = nullptr);
     ~Uniformcolornorm() override;
 
-    // Modal run: the fields' settings on OK, nothing on Cancel or unreadable boundaries.
+    // Modal run: the fields' settings on OK, nothing on Cancel.
     std::optional<ValueDict> getValue();
     std::optional<ValueDict> getparm();
+    // OK (or Return in a field) closes only on settings that read: a boundary list that does
+    // not keeps the dialog open with what was typed, getparm() having said why.
+    void accept() override;
     void disenableall();
     void initui();
     void updatui();

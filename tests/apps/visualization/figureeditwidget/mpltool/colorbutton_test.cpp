@@ -3,6 +3,8 @@
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "widget/basewidget/asker.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -247,6 +249,27 @@ private slots:
         Fontlayout again;
         again.setfont(Value(f));
         QVERIFY(again.font() == f && again._font() == f);
+    }
+
+    // The field's text is drawn in the font it names, but a symbol font (cmex10 has no letters)
+    // is named in the panel's own readable face.
+    void fontFieldStaysReadable()
+    {
+        if (!QFontDatabase::families().contains("cmex10"))
+            QSKIP("the symbol font cmex10 is not installed");
+        Fontlayout field;
+        auto *button = field.findChild<QToolButton *>();
+        QVERIFY(button);
+        field.initFont(Value("cmex10"), Value("normal"), Value("bold"), Value(10));
+        QVERIFY2(button->text().startsWith("cmex10"), qPrintable(button->text()));
+        const QString face = QFontInfo(button->font()).family();
+        QVERIFY2(QFontDatabase::writingSystems(face).contains(QFontDatabase::Latin),
+                 qPrintable(face));
+        QCOMPARE(button->font().weight(), QFont::Bold);
+        if (QFontDatabase::families().contains("DejaVu Serif")) {
+            field.initFont(Value("DejaVu Serif"), Value("normal"), Value("normal"), Value(10));
+            QCOMPARE(QFontInfo(button->font()).family(), QString("DejaVu Serif"));
+        }
     }
 
     void fontRefusesWrongKinds()

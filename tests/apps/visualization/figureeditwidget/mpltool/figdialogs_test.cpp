@@ -128,9 +128,20 @@ private slots:
         dlg.ui->comboBox_normype->setCurrentText(kind);
         QCOMPARE(dlg.normparm.at("normtype").text(), kind.toStdString());
         dlg.ui->normrange->setText(boundaries);
-        pressLater(&dlg, QDialogButtonBox::Ok);
+        // Boundaries that do not read keep the dialog open with the text as typed: only
+        // Cancel then ends it.
+        bool stayed = false;
+        QTimer::singleShot(0, &dlg, [&] {
+            dlg.findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+            stayed = dlg.isVisible() && dlg.ui->normrange->text() == boundaries;
+            if (stayed)
+                dlg.findChild<QDialogButtonBox *>("buttonBox")
+                    ->button(QDialogButtonBox::Cancel)
+                    ->click();
+        });
         const auto r = dlg.getValue();
         QCOMPARE(r ? QString::fromStdString(Value(*r).repr()) : QString("None"), expected);
+        QCOMPARE(stayed, expected == "None");
         if (expected == "None")
             QCOMPARE(asker.texts, QStringList{"Alert: Please check the normrange set"});
     }
