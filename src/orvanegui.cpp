@@ -1199,7 +1199,28 @@ void Orvane::createorvtable(const ValueDict &info)
     window->setinfo(info);
     // The window holds the workbook it edits, also when the item is deleted meanwhile.
     window->closeSignal = [book](const ValueDict &, const QString &) {};
+    connect(window, &ORVTableWidget::resetdataSignal, this,
+            [this](const ValueDict &at, const ORVTableWidget::SheetList &result) {
+                guarded(this, tr("Update the table"), [&] { resulttableupdate(at, result); });
+            });
     openSubWindow(window, QSize(800, 600), window->windowIcon());
+}
+
+void Orvane::resulttableupdate(
+    const ValueDict &info,
+    const std::vector<std::pair<std::string, std::shared_ptr<OrvArray>>> &result)
+{
+    const TableItem book =
+        orvmodel->getTableItem(s(textOf(info, "rootitem")), s(textOf(info, "itemname")));
+    for (const std::string &name : book->keys())
+        book->pop(name);
+    for (const auto &[name, sheet] : result)
+        book->set(name, sheet);
+    // A window showing the workbook needs a sheet that is still there.
+    if (!book->empty() && (!book->currentdataindex || !book->contains(*book->currentdataindex)))
+        book->updateViewsheet(book->keys().front());
+    updatesavestatus();
+    updatemem();
 }
 
 void Orvane::mergeresult()
@@ -1736,24 +1757,14 @@ void Orvane::allentranceOfrawdatafig()
     connectGuarded(
         window, &gui::Traceviewer::extrateSignal, this, tr("Event extraction"),
         [this](const QString &name, std::shared_ptr<OrvTbModel> book, const QString &folder) {
-            if (!book || !orvmodel->project().find(s(folder)))
-                throw std::invalid_argument("the folder \"" + s(folder) +
-                                            "\" of the recording is gone: the event "
-                                            "table was not added");
-            orvmodel->updateviewfolder(s(folder), std::string("Table"));
-            orvmodel->addTableItem(std::move(book), s(name));
-            selectTreeNode(folder, QStringLiteral("Table"));
-            // The offered name, which the model may have made unique.
-            qCInfo(lcOrvane, "signal extracted %s/%s", qPrintable(folder), qPrintable(name));
-            updatesavestatus();
+            signalextracted(name, std::move(book), folder);
         });
     connectGuarded(window, &gui::Traceviewer::psdsignal, this, tr("Spectral density"),
                    [this, window](const ValueDict &, const ValueDict &request) {
-                       placeViewerAnalysis(window, request);
+                       genepsdfig(window, request);
                    });
-    connectGuarded(
-        window, &gui::Traceviewer::sigVisualanalysis, this, tr("Recording analysis"),
-        [this, window](const ValueDict &request) { placeViewerAnalysis(window, request); });
+    connectGuarded(window, &gui::Traceviewer::sigVisualanalysis, this, tr("Recording analysis"),
+                   [this, window](const ValueDict &request) { analyzeapply(window, request); });
     window->setmodel(rec);
     connectGuarded(window, &gui::Tracewindow::manualSignal, this,
                    QStringLiteral("Nanopore ToolBox"),
@@ -1765,6 +1776,30 @@ void Orvane::allentranceOfrawdatafig()
                            nanoporeanalysis(segment, info);
                    });
     openSubWindow(window, QSize(900, 600), window->windowIcon());
+}
+
+void Orvane::signalextracted(const QString &uuid, std::shared_ptr<OrvTbModel> result,
+                             const QString &folder)
+{
+    if (!result || !orvmodel->project().find(s(folder)))
+        throw std::invalid_argument("the folder \"" + s(folder) +
+                                    "\" of the recording is gone: the event table was not added");
+    orvmodel->updateviewfolder(s(folder), std::string("Table"));
+    orvmodel->addTableItem(std::move(result), s(uuid));
+    selectTreeNode(folder, QStringLiteral("Table"));
+    // The offered name, which the model may have made unique.
+    qCInfo(lcOrvane, "signal extracted %s/%s", qPrintable(folder), qPrintable(uuid));
+    updatesavestatus();
+}
+
+void Orvane::genepsdfig(gui::Traceviewer *from, const ValueDict &request)
+{
+    placeViewerAnalysis(from, request);
+}
+
+void Orvane::analyzeapply(gui::Traceviewer *from, const ValueDict &request)
+{
+    placeViewerAnalysis(from, request);
 }
 
 void Orvane::openSpectrum(const OrvSpeDataPtr &rec, const ValueDict &cur)

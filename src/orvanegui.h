@@ -95,6 +95,8 @@ protected:
 // opens items in sub-windows, keeps the window settings and the language, watches memory.
 class Orvane : public Workspacewidget {
     Q_OBJECT
+    // The item windows read the default folder of their parent by this name.
+    Q_PROPERTY(QString defaultsPath MEMBER defaultsPath)
 public:
     explicit Orvane(bool frameless = chooseFrameless());
     ~Orvane() override;
@@ -161,6 +163,11 @@ public:
     void createNewTable();
     // Opens the sheet window of the "Table" item at `info`, or brings the open one forward.
     void createorvtable(const ValueDict &info);
+    // Replaces the sheets of the workbook item at `info` by `result` (sheet name -> sheet); the
+    // workbook, the sheet it shows when that one remains, and its log stay.
+    void
+    resulttableupdate(const ValueDict &info,
+                      const std::vector<std::pair<std::string, std::shared_ptr<OrvArray>>> &result);
     void mergeresult();
     void mergedata();
     void updateItemsView();
@@ -173,6 +180,12 @@ public:
     void transdatatotable(const ValueDict &info, std::shared_ptr<OrvTbModel> workbook);
     // Places a recording viewer's analysis figure (and its table) in the recording's folder.
     void placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &request);
+    // A recording viewer's results: an event table for `folder`, a spectral-density figure,
+    // an analysis figure (and for an IV curve its table).
+    void signalextracted(const QString &uuid, std::shared_ptr<OrvTbModel> result,
+                         const QString &folder);
+    void genepsdfig(gui::Traceviewer *from, const ValueDict &request);
+    void analyzeapply(gui::Traceviewer *from, const ValueDict &request);
 
     // Nanopore toolboxes: top-level windows kept by their window id, at most five.
     static constexpr int kMaxToolboxes = 5;

@@ -201,6 +201,8 @@ public:
 // version check and the arrangement of the document area. The controller derives from it.
 class Workspacewidget : public ORVFramelessWindow {
     Q_OBJECT
+    // The item windows read the icon style of their parent by this name.
+    Q_PROPERTY(QString skinstyle READ skinstyle)
 public:
     // `frameless`: the window style chosen at start (see chooseFrameless).
     explicit Workspacewidget(bool frameless = chooseFrameless());

@@ -495,7 +495,9 @@ void OrvaneTest::droppedFilesReachTheirPart()
     QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(2));
     QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Table"));
     QCOMPARE(m_asker.asked.size(), 2);
-    QVERIFY(m_asker.asked[0].startsWith("Notice|Unsupported file type"));
+    // Another extension goes to the table import, which names the file it cannot read.
+    QVERIFY2(m_asker.asked[0].startsWith("Alert|") && m_asker.asked[0].contains("x.hdf5"),
+             qPrintable(m_asker.asked[0]));
     QVERIFY(m_asker.asked[1].startsWith("Load Project|"));
 
     // With no folder selected, a table goes to a new folder.

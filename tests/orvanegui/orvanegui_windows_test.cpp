@@ -4,18 +4,23 @@
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "orvanegui.h"
+#include "ui/stylesheet/theme.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/asker.h"
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/traceviewer.h"
+#include "widget/orvspewidget/spectraview.h"
 #include "widget/tablewidget/orvtablewidget.h"
 #include "widget/tablewidget/tableui/sheettabtools.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QScreen>
@@ -112,6 +117,9 @@ private slots:
     void plotMenuTakesTheSheetClickedLast();
     void columnPromptOpensOverItsSheet();
     void itemDoubleClickOpensWithoutRenaming();
+    void itemWindowsTakeTheMainWindowsSettings_data();
+    void itemWindowsTakeTheMainWindowsSettings();
+    void sheetResultReplacesTheItemsSheets();
 
 private:
     ScriptedAsker m_asker;
@@ -292,6 +300,16 @@ void OrvaneWindowsTest::dropsAreAcceptedWhenImported()
         {"a table among unknown files", {odd, csv}, true, 2},
     };
     QWidget *tree = w.treeWidget_PE->viewport();
+    // A file of another extension goes to the text import wizard: cancel it, noting it came.
+    int wizards = 0;
+    QTimer cancelWizard;
+    QObject::connect(&cancelWizard, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ++wizards;
+            d->reject();
+        }
+    });
+    cancelWizard.start(20);
     for (const Case &c : cases) {
         m_asker.asked.clear();
         const auto [entered, dropped] = dragAndDrop(tree, filesMime(c.paths));
@@ -300,8 +318,9 @@ void OrvaneWindowsTest::dropsAreAcceptedWhenImported()
         // The import runs once the drop is answered.
         QTRY_COMPARE(w.model().project().at("Folder1").Table.size(), c.tables);
         if (c.paths.contains(odd) && c.accepted)
-            QTRY_VERIFY(m_asker.asked.join('\n').contains("Unsupported file type"));
+            QTRY_COMPARE(wizards, 1);
     }
+    cancelWizard.stop();
     // The sheet grid imports nothing, so it refuses the drag; text included.
     w.createNewTable();
     auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
@@ -650,6 +669,63 @@ void OrvaneWindowsTest::itemDoubleClickOpensWithoutRenaming()
     table->setCurrentIndex(table->model()->index(0, 1));
     QTest::keyClick(table, Qt::Key_F2);
     QVERIFY(renaming());
+}
+
+void OrvaneWindowsTest::itemWindowsTakeTheMainWindowsSettings_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("icons");
+    QTest::newRow("lightblue") << "lightblue"
+                               << "blue";
+    QTest::newRow("light") << "light"
+                           << "blue";
+    QTest::newRow("dark: white icons") << "dark"
+                                       << "white";
+}
+
+void OrvaneWindowsTest::itemWindowsTakeTheMainWindowsSettings()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, icons);
+    Orvane w(false);
+    w.theme->style = theme;
+    w.defaultsPath = m_dir.path();
+    w.createNewTable();
+    auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
+    QVERIFY(sheet);
+    QCOMPARE(sheet->skinstyle, icons);
+    QCOMPARE(sheet->defaultsPath, m_dir.path());
+    // The undo icon is the theme's.
+    auto *undo = sheet->findChild<QAction *>("actionUndo");
+    QVERIFY(undo);
+    const QString file = QStringLiteral(":/%1/undo_%1.svg").arg(icons);
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(undo->icon().pixmap(24).toImage(), QIcon(file).pixmap(24).toImage());
+    Traceviewer trace(&w);
+    QCOMPARE(trace.skinstyle, icons);
+    Spectraview spectra(&w);
+    QCOMPARE(spectra.skinstyle, icons);
+}
+
+void OrvaneWindowsTest::sheetResultReplacesTheItemsSheets()
+{
+    Orvane w(false);
+    w.createNewTable();
+    auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
+    QVERIFY(sheet);
+    OrvTbModel *book = sheet->data;
+    auto one = std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value(std::string("a")), frame::Column::float64({1, 2})}}));
+    auto two = std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value(std::string("b")), frame::Column::float64({3})}}));
+    emit sheet->resetdataSignal(sheet->info, {{"Result", one}, {"Stats", two}});
+    const TableItem stored = w.model().getTableItem(sheet->info.at("rootitem").text(),
+                                                    sheet->info.at("itemname").text());
+    // The same workbook, holding the new sheets only, shows one of them.
+    QCOMPARE(stored.get(), book);
+    QCOMPARE(book->keys(), (std::vector<std::string>{"Result", "Stats"}));
+    QCOMPARE(book->at("Stats"), two);
+    QCOMPARE(book->currentdataindex, std::optional<std::string>("Result"));
 }
 
 int main(int argc, char **argv)

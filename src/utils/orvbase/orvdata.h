@@ -200,6 +200,8 @@ public:
     void tosweepgroup(h5::File &hfobj, h5::Group &sweepgroup) const;
 
     std::shared_ptr<OrvDataSweep> deepCopy() const;
+    // The sweep keeps no local variables of its own: the call reads and changes nothing.
+    void localvar() const {}
 
 private:
     ChannelDict m_channels;

@@ -165,6 +165,17 @@ public:
     // --- the listing (current folder and part)
     std::optional<std::string> rootitem() const { return m_rootitem; }
     std::optional<std::string> childitem() const { return m_childitem; }
+    // {"rootitem", "childitem"}: the listed folder and part, none where unset.
+    ValueDict currentitem() const
+    {
+        return ValueDict{{"rootitem", m_rootitem ? Value(*m_rootitem) : Value()},
+                         {"childitem", m_childitem ? Value(*m_childitem) : Value()}};
+    }
+    // The name counters: each name drawn is used up.
+    GeneItem &nextfolder() { return m_nextfolder; }
+    GeneItem &nextDataItem() { return m_nextDataItem; }
+    GeneItem &nextTableItem() { return m_nextTableItem; }
+    GeneItem &nextFigureItem() { return m_nextFigureItem; }
     void initviewfolder();
     void updateviewfolder(std::optional<std::string> rootitem,
                           std::optional<std::string> childitem);

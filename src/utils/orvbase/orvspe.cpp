@@ -286,6 +286,36 @@ OrvROI OrvROI::rows(int64_t start, int64_t end) const
     return out;
 }
 
+OrvROI OrvROI::rows(int64_t rowStart, int64_t rowEnd, int64_t colStart, int64_t colEnd) const
+{
+    const int64_t r = m_data->shape[0], c = m_data->shape[1];
+    auto clampTo = [](int64_t n, int64_t i) {
+        return std::clamp<int64_t>(i < 0 ? i + n : i, 0, n);
+    };
+    const int64_t rb = clampTo(r, rowStart), re = std::max(rb, clampTo(r, rowEnd));
+    const int64_t cb = clampTo(c, colStart), ce = std::max(cb, clampTo(c, colEnd));
+    const size_t item = numericItemSize(m_data->dtype);
+    auto img = std::make_shared<NdArray>();
+    img->dtype = m_data->dtype;
+    img->shape = {re - rb, ce - cb};
+    img->bytes.reserve(size_t(re - rb) * size_t(ce - cb) * item);
+    for (int64_t i = rb; i < re; ++i)
+        img->bytes.append(m_data->bytes, (size_t(i) * size_t(c) + size_t(cb)) * item,
+                          size_t(ce - cb) * item);
+    // A copy of the pixels, as the array's column slice is not contiguous.
+    return OrvROI(img, m_info);
+}
+
+OrvROI OrvROI::operator[](int64_t row) const
+{
+    const int64_t r = m_data->shape[0];
+    const int64_t i = row < 0 ? row + r : row;
+    if (i < 0 || i >= r)
+        throw std::out_of_range("index " + std::to_string(row) +
+                                " is out of bounds for axis 0 with size " + std::to_string(r));
+    return rows(i, i + 1);
+}
+
 OrvROI OrvROI::deepCopy() const
 {
     OrvROI out(std::make_shared<NdArray>(*m_data),

@@ -54,6 +54,12 @@ public:
 
     // Rows [start, end) (clamped) with the same information dictionary and no axis.
     OrvROI rows(int64_t start, int64_t end) const;
+    // Rows [rowStart, rowEnd) and columns [colStart, colEnd), each clamped as a slice
+    // (negative counts from the end), with the same information dictionary and no axis.
+    OrvROI rows(int64_t rowStart, int64_t rowEnd, int64_t colStart, int64_t colEnd) const;
+    // Row `row` alone (negative counts from the end) as a one-row region; std::out_of_range
+    // past either end.
+    OrvROI operator[](int64_t row) const;
 
     OrvROI deepCopy() const;
 

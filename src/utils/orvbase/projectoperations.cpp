@@ -142,6 +142,7 @@ bool ProjectOperations::openFile(const QString &path, ValueDict &selection, QStr
         m_host.openProject(path);
         selection = m_host.selection();
         break;
+    case Route::Refused: // any other extension is offered to the table import as text
     case Route::Table: {
         // importTable shows the folder's tables once one is added.
         const QString folder = m_host.folderOfSelection();
@@ -162,10 +163,6 @@ bool ProjectOperations::openFile(const QString &path, ValueDict &selection, QStr
     }
     case Route::ToolboxModel:
         m_host.openToolboxModel(path);
-        break;
-    case Route::Refused:
-        m_host.notify(ProjectHost::Level::Information, tr("Notice"),
-                      tr("Unsupported file type: {}").replace(QStringLiteral("{}"), path));
         break;
     }
     return true;

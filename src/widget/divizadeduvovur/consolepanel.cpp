@@ -17,15 +17,16 @@ using namespace orvane::console;
 
 console::RichJupyterWidget *make_jupyter_widget_with_kernel()
 {
-    auto *widget = new RichJupyterWidget();
-    auto *manager = new KernelManager(widget);
+    // Manager and client are children of the widget: a start that fails takes all three.
+    auto widget = std::make_unique<RichJupyterWidget>();
+    auto *manager = new KernelManager(widget.get());
     manager->kernel_name = QStringLiteral("python3");
     manager->start_kernel();
-    KernelClient *client = manager->client(widget);
+    KernelClient *client = manager->client(widget.get());
     client->start_channels();
     widget->setKernelManager(manager);
     widget->setKernelClient(client);
-    return widget;
+    return widget.release();
 }
 
 QtConsoleWidget::QtConsoleWidget(QWidget *parent, NamespacePtr names, const QString &objectname,

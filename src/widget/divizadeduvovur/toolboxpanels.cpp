@@ -377,7 +377,9 @@ void DivizadeDuvoVurUi::addselecter()
                                 l + (w / 5) * 2, l + (w / 5) * 4);
     lr->setBrush(QColor(0x2c, 0xa0, 0x2c, 60));
     lr->setPen(QPen(QColor(QStringLiteral("#2ca02c")), 5));
-    // The selector never leaves the trace's time span.
+    // The selector never leaves the trace's time span, also when the view reaches past it.
+    if (timeCount() > 0)
+        lr->setBounds(timeAt(0), timeAt(timeCount() - 1));
     gui::connectGuarded(lr, &plot::LinearRegion::regionChanged, this, uiText("region"),
                         [this](double from, double to) {
                             const auto [lo, hi] = timeBounds();

@@ -399,6 +399,24 @@ std::optional<double> DivizadeDuvoVur::fs() const
     return signalmodel ? signalmodel->fs() : std::nullopt;
 }
 
+SignalArray &DivizadeDuvoVur::currentsignal() const
+{
+    if (!signalmodel)
+        throw std::out_of_range("the toolbox shows no signal model");
+    return signalmodel->currentsignal();
+}
+
+void DivizadeDuvoVur::updatetimeline(gui::TraceLine *ev)
+{
+    if (!ev || !ev->name().startsWith(QLatin1String("time")))
+        return;
+    bool ok = false;
+    const qsizetype n = ev->name().mid(4).toLongLong(&ok);
+    if (!ok || n < 0 || size_t(n) >= temppoint.size())
+        return;
+    temppoint[size_t(n)].x = ev->value();
+}
+
 bool DivizadeDuvoVur::hasCurrentSignal() const
 {
     return signalmodel && signalmodel->currentindex() &&
@@ -1282,6 +1300,48 @@ void DivizadeDuvoVur::deletesignal()
     signalmodel->deletesignal();
     refreshList();
     updatestatus();
+}
+
+size_t DivizadeDuvoVur::querydelete(const QString &query)
+{
+    if (busy() || !signalmodel || query.trimmed().isEmpty())
+        return 0;
+    const std::string expression = s(query);
+    std::vector<std::string> doomed;
+    try {
+        expr::readNames(expression);
+        for (const auto &[key, sig] : signalmodel->items()) {
+            if (!sig.signal())
+                continue;
+            try {
+                const std::vector<uint8_t> mask = expr::queryMask(*sig.signal(), expression);
+                if (std::find(mask.begin(), mask.end(), 1) != mask.end())
+                    doomed.push_back(key);
+            } catch (const std::exception &e) {
+                gui::asker().message(this, QMessageBox::Warning, tr("Data Query"),
+                                     tr("The query fails on %1: %2").arg(q(key), q(e.what())),
+                                     QMessageBox::Ok);
+                return 0;
+            }
+        }
+    } catch (const expr::ExprError &e) {
+        gui::asker().message(this, QMessageBox::Warning, tr("Data Query"),
+                             tr("The query cannot be read: %1").arg(q(e.what())), QMessageBox::Ok);
+        return 0;
+    }
+    if (doomed.empty())
+        return 0;
+    // The selection moves only when the selected signal goes.
+    const std::optional<std::string> before = signalmodel->currentindex();
+    for (const std::string &key : doomed) {
+        signalmodel->setCurrentindex(key);
+        signalmodel->deletesignal();
+    }
+    if (before && signalmodel->contains(*before))
+        signalmodel->setCurrentindex(before);
+    refreshList();
+    updatestatus();
+    return doomed.size();
 }
 
 void DivizadeDuvoVur::resetsignal()

@@ -81,6 +81,8 @@ public:
     std::optional<double> fs() const override;
 
     SignalModel *model() const { return signalmodel.get(); }
+    // The selected signal; std::out_of_range while the window shows none.
+    SignalArray &currentsignal() const;
     // Shows a model read from `path` as the model file open does.
     void setModel(std::unique_ptr<SignalModel> model, const QString &path);
     bool hasCurrentSignal() const;
@@ -113,6 +115,9 @@ public:
     void updatefitdata();
     // A double-clicked sample at `index` of the current window.
     void pointdbclicked(size_t index);
+    // A moved boundary line "timeN": boundary N takes the line's time (its sample index
+    // stays). Other lines are ignored.
+    void updatetimeline(gui::TraceLine *ev);
     // A centred HTML paragraph holding `name`.
     static QString cursortext(const QString &name);
     void generatesteps();
@@ -121,6 +126,10 @@ public:
     // --- manual splitting and the signal list
     std::optional<std::pair<double, double>> getmask() const;
     void resetsignal();
+    // Deletes every signal whose event table has a row the expression selects. The query is
+    // run on every table first: one it cannot be read or run on deletes nothing and is
+    // reported. Returns how many signals went.
+    size_t querydelete(const QString &query);
 
     // --- results
     frame::Frame builtresult() const;
@@ -147,6 +156,8 @@ public:
     void batchfinshed();
     void forbidbatchaction();
     void allowbatchaction();
+    // No analysis is offered as denoising here: the call changes nothing.
+    void denoise() {}
 
     // The operations of the action table.
     void loadmodel() override;
@@ -191,7 +202,7 @@ public:
     QMap<QString, QPointer<QWidget>> linecontainer;
 
     plot::TracePlottable *plotDataitem = nullptr;
-    plot::TracePlottable *fitcurve = nullptr; // the fit over the whole trace
+    plot::TracePlottable *fitcurve = nullptr;  // the fit over the whole trace
     plot::TracePlottable *fitcurve2 = nullptr; // its second column ("singleStepAdept2")
     gui::TraceLine *baselinecurose = nullptr;
     gui::TraceLine *levelcurose = nullptr;

@@ -531,10 +531,8 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
         guarded(this, "Add dropped sheet", [&] { sheetlistview->dropTaken = dragdropsheet(text); });
     });
     connectGuarded(htview->horizontalHeader(), &QHeaderView::sectionResized, this,
-                   QStringLiteral("Column width"), [this](int index, int, int size) {
-                       tb->setColumnWidth(index, size);
-                       htview->setColumnWidth(index, size);
-                   });
+                   QStringLiteral("Column width"),
+                   [this](int index, int old, int size) { resizecolumn(index, old, size); });
 
     connectPaging(true);
     connect(horizontalScrollBar, &QScrollBar::valueChanged, htview->horizontalScrollBar(),
@@ -543,13 +541,14 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
             &QScrollBar::setValue);
     connectGuarded(tb->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                    QStringLiteral("Select"), [this] {
+                       // Only a new selection clears the other grid, or each would clear both.
                        if (tb->selectionModel()->hasSelection())
-                           htview->clearSelection();
+                           setHTsection();
                    });
     connectGuarded(htview->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                    QStringLiteral("Select"), [this] {
                        if (htview->selectionModel()->hasSelection())
-                           tb->clearSelection();
+                           setTBsection();
                    });
 
     undoStack = new QUndoStack(this);
@@ -688,11 +687,31 @@ void ORVTableWidget::createtoolbaraction()
         if (r.shortcut && r.bar != self)
             addAction(action);
         actioncontainer.insert(r.obname, action);
+        actions.push_back({QString::fromLatin1(r.obname), what, r.bar,
+                           r.ico ? QString::fromLatin1(r.ico) : QString(),
+                           r.shortcut ? QString::fromLatin1(r.shortcut) : QString()});
     }
     connect(tb->floating_button_down, &QPushButton::clicked, this,
             [this] { guarded(this, "Bottom", [&] { scrolltobottom(); }); });
     connect(tb->floating_button_up, &QPushButton::clicked, this,
             [this] { guarded(this, "Top", [&] { scrolltotop(); }); });
+}
+
+void ORVTableWidget::resizecolumn(int index, int old_size, int new_size)
+{
+    Q_UNUSED(old_size);
+    tb->setColumnWidth(index, new_size);
+    htview->setColumnWidth(index, new_size);
+}
+
+void ORVTableWidget::setHTsection()
+{
+    htview->clearSelection();
+}
+
+void ORVTableWidget::setTBsection()
+{
+    tb->clearSelection();
 }
 
 QIcon ORVTableWidget::iconOf(const char *ico) const

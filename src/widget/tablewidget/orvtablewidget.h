@@ -304,6 +304,28 @@ public:
     std::function<OrvArrayPtr(const QString &sheetsource)> getpj;
     QString defaultsPath;
     QString skinstyle = QStringLiteral("blue");
+    // The rows the actions were built from, in table order: object name, caption as
+    // translated then, container (none: menus only), icon name and shortcut.
+    struct ActionRow {
+        QString obname;
+        QString text;
+        QWidget *container = nullptr;
+        QString ico;
+        QString shortcut;
+    };
+    std::vector<ActionRow> actions;
+    // A header-grid column's new width, given to both grids.
+    void resizecolumn(int index, int old_size, int new_size);
+    // Clear the selection of the header grid, of the data grid.
+    void setHTsection();
+    void setTBsection();
+    // Sheet name -> sheet, in workbook order.
+    using SheetList = std::vector<std::pair<std::string, OrvArrayPtr>>;
+
+signals:
+    // New sheets for the item at `info`; the holder stores them in the item's workbook.
+    void resetdataSignal(const orvane::ValueDict &info,
+                         const orvane::gui::ORVTableWidget::SheetList &result);
 
 protected:
     // Tells the holder (closeSignal) with the item info and the title, then closes.

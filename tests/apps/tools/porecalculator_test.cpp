@@ -63,6 +63,18 @@ private slots:
         QCOMPARE(text(f->textEdit), QStringLiteral("0"));
         QCOMPARE(text(f->textEdit_lq), QStringLiteral("0"));
         QCOMPARE(w.d0, 0.0);
+        // The six style sheets belong to the form, not to its texts: a new language keeps
+        // what the window holds.
+        const std::initializer_list<QWidget *> styled{
+            &w, f->pushButton_11, f->textEdit, f->textEdit_lq, f->label_14, f->label_9};
+        for (QWidget *s : styled) {
+            QVERIFY2(!s->styleSheet().isEmpty(), qPrintable(s->objectName()));
+            s->setStyleSheet(QStringLiteral("color: red;"));
+        }
+        f->retranslateUi(&w);
+        for (QWidget *s : styled)
+            QCOMPARE(s->styleSheet(), QStringLiteral("color: red;"));
+        QCOMPARE(f->pushButton_11->text(), QStringLiteral("Run"));
     }
 
     void computes_data()

@@ -220,6 +220,11 @@ TEST(OrvDataSweepTest, dropsOnEveryChannelAndEvaluatesExpressions)
     sweep.dropdata(0, 2);
     EXPECT_EQ(values(sweep["I"].data()), (std::vector<double>{3, 4}));
     EXPECT_EQ(values(sweep["V"].data()), (std::vector<double>{30, 40}));
+    // localvar changes nothing.
+    sweep.localvar();
+    EXPECT_EQ(sweep.channels(), (std::vector<std::string>{"I", "V"}));
+    EXPECT_EQ(values(sweep["I"].data()), (std::vector<double>{3, 4}));
+    EXPECT_EQ(sweep.sweepname(), "sweep0");
 }
 
 TEST(OrvChannelTest, denoiseMethodsMatchTheReferenceLibraries)

@@ -126,6 +126,23 @@ TEST_F(Fixture, foldersAreNamedByTheProjectCounter)
     EXPECT_EQ(changed.count(), 3);
 }
 
+TEST_F(Fixture, countersAndTheListedPlace)
+{
+    model.projectInit(true);
+    EXPECT_EQ(Value(model.currentitem()).repr(), "{'rootitem': None, 'childitem': None}");
+    model.addfolderwithname("Folder1");
+    model.updateviewfolder("Folder1", "Table");
+    EXPECT_EQ(Value(model.currentitem()).repr(), "{'rootitem': 'Folder1', 'childitem': 'Table'}");
+    // A name drawn from a counter is used up: the model's next folder skips it.
+    const std::string drawn = model.nextfolder().next();
+    ASSERT_EQ(drawn.substr(0, 6), "Folder");
+    const std::string added = model.addfolder();
+    EXPECT_GT(std::stoi(added.substr(6)), std::stoi(drawn.substr(6)));
+    EXPECT_EQ(model.nextDataItem().next().substr(0, 4), "Data");
+    EXPECT_EQ(model.nextTableItem().next().substr(0, 5), "Table");
+    EXPECT_EQ(model.nextFigureItem().next().substr(0, 6), "Figure");
+}
+
 TEST_F(Fixture, itemNamesAreUniqueWithinAPart)
 {
     model.updateviewfolder("Folder1", "Data");

@@ -89,6 +89,21 @@ TEST(OrvROITest, shapeStatisticsAndRowSlices)
     part.info()["new"] = Value(1);
     EXPECT_TRUE(roi.info().contains("new"));
     EXPECT_THROW(part.wavelength(), std::invalid_argument);
+    // A row and column slice pair, and one row alone; both share the dictionary.
+    OrvROI block = roi.rows(2, 4, 1335, 2000);
+    EXPECT_EQ(block.dim(), (std::array<int64_t, 2>{2, 5}));
+    EXPECT_EQ(block.min(), 2 * 1340 + 1335);
+    EXPECT_EQ(block.max(), 3 * 1340 + 1339);
+    EXPECT_EQ(roi.rows(0, 100, -3, 1340).dim(), (std::array<int64_t, 2>{100, 3}));
+    EXPECT_EQ(roi.rows(5, 3, 0, 1).dim(), (std::array<int64_t, 2>{0, 1}));
+    EXPECT_EQ(&block.info(), &roi.info());
+    EXPECT_THROW(block.wavelength(), std::invalid_argument);
+    OrvROI last = roi[-1];
+    EXPECT_EQ(last.dim(), (std::array<int64_t, 2>{1, 1340}));
+    EXPECT_EQ(last.min(), 99 * 1340);
+    EXPECT_EQ(roi[0].max(), 1339);
+    EXPECT_THROW(roi[100], std::out_of_range);
+    EXPECT_THROW(roi[-101], std::out_of_range);
     NdArray empty = image(0, 3);
     OrvROI none(empty, ValueDict{});
     EXPECT_THROW(none.max(), std::invalid_argument);

@@ -150,17 +150,39 @@ TEST_F(ProjectOperationsTest, batchOpensAroundADamagedFileAndListsIt)
     writeBytes(path("damaged.orvtb"), "not a workbook");
     writeBytes(path("r.abf"), "not a recording");
     writeWorkbook(path("last.orvtb"));
+    // Another extension is read as a text table: a binary one is refused, naming it.
+    writeBytes(path("x.hdf5"), QByteArray("\x89HDF\r\n\x1a\n\0\0\0\0", 12));
     ops.openFiles({path("first.orvtb"), path("damaged.orvtb"), path("r.abf"), path("x.hdf5"),
                    path("last.orvtb")});
 
     EXPECT_EQ(tables(), size_t(2));
     EXPECT_EQ(host.recordings, QStringList{"failed"});
     ASSERT_EQ(host.notices.size(), 2) << host.notices.join('\n').toStdString();
-    EXPECT_TRUE(host.notices[0].startsWith("Notice|Unsupported file type: " + path("x.hdf5")));
+    EXPECT_TRUE(host.notices[0].startsWith("Alert|" + path("x.hdf5")))
+        << host.notices[0].toStdString();
+    EXPECT_TRUE(host.notices[0].contains("not a text table"));
     const QString alert = host.notices[1];
     EXPECT_TRUE(alert.startsWith("Alert|Some files could not be opened")) << alert.toStdString();
     EXPECT_EQ(alert.count(path("damaged.orvtb")), 1);
     EXPECT_FALSE(alert.contains("first.orvtb") || alert.contains("last.orvtb"));
+}
+
+// Files of any other extension go to the table import and its text wizard.
+TEST_F(ProjectOperationsTest, otherExtensionsOpenThroughTheTextWizard)
+{
+    writeBytes(path("events.tsv"), "a\tb\n1\t2\n3\t4\n");
+    writeBytes(path("README"), "a b\n1 2\n");
+    QStringList asked;
+    host.wizard = [&](QObject *, const std::string &file) -> std::optional<frame::Frame> {
+        asked << QString::fromStdString(file);
+        return frame::Frame::fromColumns({{Value("a"), frame::Column::float64({1.0, 3.0})},
+                                          {Value("b"), frame::Column::float64({2.0, 4.0})}});
+    };
+    const size_t before = tables();
+    ops.openFiles({path("events.tsv"), path("README")});
+    EXPECT_EQ(asked, (QStringList{path("events.tsv"), path("README")}));
+    EXPECT_EQ(tables(), before + 2);
+    EXPECT_TRUE(host.notices.isEmpty()) << host.notices.join('\n').toStdString();
 }
 
 // Tables read whole without a dialog are read as long work, off the window's thread; the

@@ -319,3 +319,17 @@ TEST(ToolboxConsole, quietOutputAfterItsReplyIsShown)
         << documentText(console).toStdString();
     console.consoleclose();
 }
+
+// A kernel that cannot start takes the half-built console with it: no widget is left.
+TEST(ConsoleFactory, aKernelThatCannotStartLeavesNothingBehind)
+{
+    const QByteArray saved = qgetenv("ORVANE_PYTHON");
+    qputenv("ORVANE_PYTHON", "/nonexistent/orvane-python3");
+    const qsizetype before = QApplication::allWidgets().size();
+    EXPECT_THROW(consolepanel::make_jupyter_widget_with_kernel(), std::runtime_error);
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
+    if (saved.isEmpty())
+        qunsetenv("ORVANE_PYTHON");
+    else
+        qputenv("ORVANE_PYTHON", saved);
+}

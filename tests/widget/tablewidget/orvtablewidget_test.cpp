@@ -496,6 +496,30 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
     };
     QCOMPARE(texts(w.buildSheetMenu()), QStringList({"NewSheet", "copy sheet", "DataSheet"}));
     QCOMPARE(w.actioncontainer.size(), 36);
+    // The rows behind the actions, in table order, one per action.
+    QCOMPARE(w.actions.size(), size_t(36));
+    QCOMPARE(w.actions.front().obname, QString("actionAddSheet"));
+    QCOMPARE(w.actions.front().container, static_cast<QWidget *>(w.toolbar2));
+    QCOMPARE(w.actions.front().ico, QString("newsheet"));
+    QCOMPARE(w.actions.back().obname, QString("actiontimesum"));
+    QCOMPARE(w.actions.back().container, static_cast<QWidget *>(&w));
+    QCOMPARE(w.actions.back().shortcut, QString("Alt+Q"));
+    for (const ORVTableWidget::ActionRow &r : w.actions) {
+        QVERIFY2(w.actioncontainer.contains(r.obname), qPrintable(r.obname));
+        QCOMPARE(w.actioncontainer.value(r.obname)->text(), r.text);
+    }
+    // A header column's width reaches both grids; a selection in one grid clears the other.
+    w.tb->setColumnWidth(1, 60);
+    w.resizecolumn(1, 60, 100);
+    QCOMPARE(w.tb->columnWidth(1), w.htview->columnWidth(1));
+    w.htview->selectColumn(0);
+    w.tb->selectRow(1);
+    QVERIFY(w.tb->selectionModel()->hasSelection());
+    QVERIFY(!w.htview->selectionModel()->hasSelection());
+    w.htview->selectColumn(0);
+    QVERIFY(!w.tb->selectionModel()->hasSelection());
+    w.setHTsection();
+    QVERIFY(!w.htview->selectionModel()->hasSelection());
     QCOMPARE(texts(w.buildGridMenu(false)),
              QStringList({"CopyData", "DelRows", "DropNanRows", "Patse", "transcope"}));
     ORVMenu *menu = w.buildGridMenu(true);

@@ -299,6 +299,14 @@ void ToolboxPanelsTest::itemsFromVisibleRange()
     QCOMPARE(w.cv1->value(), w.time->back());
     w.lr->setRegion(-5, 3);
     QCOMPARE(w.lr->region().first, 0.0);
+    // A region made while the view reaches past the trace starts inside it.
+    w.pw->xAxis->setRange(-20, 10);
+    w.addselecter();
+    QCOMPARE(w.lr->region(), (std::pair<double, double>{0, 4}));
+    w.pw->xAxis->setRange(15, 45);
+    w.addselecter();
+    QCOMPARE(w.lr->region(), (std::pair<double, double>{w.time->back(), w.time->back()}));
+    w.pw->xAxis->setRange(2, 12);
     const int items = w.pw->itemCount();
     w.crosshair();
     w.crosshair();

@@ -180,6 +180,7 @@ private slots:
     void longSignalsAreMarkedOnTheirSamples();
     void manualSplitting();
     void marking();
+    void membersWithoutCaller();
     void markedSegments();
     void signalStatistics_data();
     void signalStatistics();
@@ -1009,6 +1010,59 @@ void ToolboxWindowTest::marking()
              highlightColor());
     w.unmarksignal();
     QCOMPARE(at(*m.at("signal0").signal(), 1, "marker"), 0.0);
+}
+
+void ToolboxWindowTest::membersWithoutCaller()
+{
+    {
+        DivizadeDuvoVur empty;
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, empty.currentsignal());
+        QCOMPARE(empty.querydelete("Current > 0"), size_t(0));
+        empty.denoise();
+        empty.updatetimeline(nullptr);
+    }
+    // A moved boundary line takes its boundary's time; its sample index stays.
+    auto w = stepped();
+    QCOMPARE(&w->currentsignal(), &w->model()->currentsignal());
+    w->pointdbclicked(700);
+    w->pointdbclicked(800);
+    const gui::TraceLine::Orientation v = gui::TraceLine::Orientation::Vertical;
+    for (const char *name : {"time1", "time7", "timex", "baseline"}) {
+        auto *line = new gui::TraceLine(w->pw, w->pw->axisRect(), v, 0.125, name);
+        w->updatetimeline(line);
+        w->pw->removeItem(line);
+    }
+    QCOMPARE(w->temppoint[1].x, 0.125);
+    QCOMPARE(w->temppoint[1].index, size_t(800));
+    QVERIFY(w->temppoint[0].x != 0.125);
+    w->denoise();
+    QCOMPARE(w->temppoint.size(), size_t(2));
+
+    // Deleting by query: every signal with a matching row goes, or none at all.
+    DivizadeDuvoVur d;
+    d.initdata(trace(steppedTrace(), 10000, {{100, 200}, {900, 1200}, {5000, 6000}}));
+    SignalModel &m = *d.model();
+    m.at("signal0").setSignal(
+        eventTable(2, {{0, "Current", -60}, {1, "Current", -80}, {0, "Time", 1}}));
+    m.at("signal2").setSignal(eventTable(1, {{0, "Current", -70}}));
+    d.listView->setCurrentIndex(d.datalistmodel->index(1));
+    QCOMPARE(m.currentindex(), std::optional<std::string>("signal1"));
+    for (const char *bad : {"Current < ", "Nothere > 0"}) {
+        asker.asked.clear();
+        QCOMPARE(d.querydelete(bad), size_t(0));
+        QCOMPARE(asker.asked.size(), 1);
+        QCOMPARE(m.size(), size_t(3));
+    }
+    QCOMPARE(d.querydelete("Current < -90"), size_t(0));
+    QCOMPARE(d.querydelete("Current < -75"), size_t(1));
+    QCOMPARE(m.datalist(), (std::vector<std::string>{"signal1", "signal2"}));
+    QCOMPARE(m.currentindex(), std::optional<std::string>("signal1"));
+    QCOMPARE(d.lineEdit_sigstatus->text(), QStringLiteral("2"));
+    QCOMPARE(d.datalistmodel->rowCount(), 2);
+    d.listView->setCurrentIndex(d.datalistmodel->index(1));
+    QCOMPARE(d.querydelete("Current > -75"), size_t(1));
+    QCOMPARE(m.datalist(), std::vector<std::string>{"signal1"});
+    QCOMPARE(m.currentindex(), std::optional<std::string>("signal1"));
 }
 
 void ToolboxWindowTest::markedSegments()

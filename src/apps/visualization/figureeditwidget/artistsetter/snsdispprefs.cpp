@@ -4,6 +4,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "apps/visualization/figureeditwidget/mpltool/colornorm.h"
 #include "apps/visualization/figureeditwidget/mpltool/colornormdialog.h"
+#include "apps/visualization/figureeditwidget/mpltool/linestyledialog.h"
 #include "ui/stylesheet/mplresource/pictures.h"
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
@@ -81,6 +82,34 @@ Value StatColumns::keyword(int index) const
     return Value(names[index].toStdString());
 }
 
+void pickStatNorm(Value &normparm, QLineEdit *shown, QWidget *parent)
+{
+    // The default is kept even when the dialog is cancelled.
+    if (normparm.isNone())
+        normparm =
+            ValueDict{{"normtype", "Normalize"}, {"value", ValueDict{{"vmax", 0}, {"vmin", 1}}}};
+    Uniformcolornorm dialog(normparm.dict(), parent);
+    if (std::optional<ValueDict> chosen = dialog.getValue()) {
+        shown->setText(QString::fromStdString(chosen->at("normtype").text()));
+        normparm = Value(std::move(*chosen));
+    }
+}
+
+ValueDict statLineBaseparm()
+{
+    return ValueDict{{"linelabel", ""},
+                     {"linewidth", 1},
+                     {"linestyle", "-"},
+                     {"drawstyle", "default"},
+                     {"linecolor", "#1f77b4ff"},
+                     {"markerstyle", "None"},
+                     {"markersize", 3},
+                     {"markeredgewidth", 0},
+                     {"markeredgecolor", "#1f77b4ff"},
+                     {"markerfacecolor", "#1f77b4ff"},
+                     {"fillstyle", "full"}};
+}
+
 const QStringList &SNSDISEditer::paletteNames()
 {
     static const QStringList names{"Pastel1", "Pastel2", "Paired", "Accent", "Dark2",  "Set1",
@@ -123,6 +152,8 @@ SNSDISEditer::~SNSDISEditer() = default;
 
 void SNSDISEditer::_initcontrol()
 {
+    hist_kdelineparm = linebaseparm();
+    kdelineparm = linebaseparm();
     QComboBox *cmap = ui->comboBox_cmap;
     cmap->addItems(paletteNames());
     cmap->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px;}"));
@@ -251,14 +282,21 @@ void SNSDISEditer::applytoall()
 
 void SNSDISEditer::getnormparm()
 {
-    const ValueDict current = normparm.isNone()
-                                  ? ValueDict{{"normtype", "Normalize"}, {"value", ValueDict()}}
-                                  : normparm.dict();
-    Uniformcolornorm dialog(current, this);
-    if (std::optional<ValueDict> chosen = dialog.getValue()) {
-        normparm = Value(std::move(*chosen));
-        showNorm();
-    }
+    pickStatNorm(normparm, ui->normlineEdit, this);
+}
+
+void SNSDISEditer::gethist_kdelineparm()
+{
+    FigLineprefs dialog(hist_kdelineparm, this);
+    if (std::optional<ValueDict> chosen = dialog.getValue())
+        hist_kdelineparm = std::move(*chosen);
+}
+
+void SNSDISEditer::getkdelineparm()
+{
+    FigLineprefs dialog(kdelineparm, this);
+    if (std::optional<ValueDict> chosen = dialog.getValue())
+        kdelineparm = std::move(*chosen);
 }
 
 void SNSDISEditer::updatebinwidth()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 #include "lib/value/value.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,13 @@ class snsdispedit;
 namespace orvane::visualization {
 
 class ColorLayout;
+
+// The norm picker of the statistical dialogs: opens the norm dialog on `normparm` (first set
+// to "Normalize" with vmax 0 and vmin 1 while it is none); an accepted choice replaces it and
+// its kind is shown in `shown`. Cancel keeps the setting and the shown text.
+void pickStatNorm(Value &normparm, QLineEdit *shown, QWidget *parent);
+// The default line settings of the statistical dialogs: the eleven keys of the line dialog.
+ValueDict statLineBaseparm();
 
 // The columns a statistical dialog offers: display names (unique, an empty header shown as
 // its column letter) and the column keys at the same positions. The no-column entry "None"
@@ -61,6 +70,14 @@ public:
     // Opens the norm dialog on the current setting (or the default one).
     void getnormparm();
     void updatebinwidth();
+    // The line dialog on the density lines' settings; an accepted choice replaces them.
+    void gethist_kdelineparm();
+    void getkdelineparm();
+    // A new dictionary on every call.
+    static ValueDict linebaseparm() { return statLineBaseparm(); }
+    // The 21 hatch patterns, the first (no pattern) as the empty text.
+    static QStringList hatchstyle() { return styletables::hatchstyle(); }
+    static styletables::CodeTable linestyle() { return styletables::linestyle(); }
 
     static const QStringList &paletteNames();
 
@@ -69,6 +86,9 @@ public:
     StatColumns datalist;
     Value normparm; // {"normtype", "value"} or none
     ColorLayout *color = nullptr;
+    // Line settings of the density lines; not part of the keyword dictionary.
+    ValueDict hist_kdelineparm;
+    ValueDict kdelineparm;
 
 signals:
     void applyall(const QString &name, const ValueDict &parm);

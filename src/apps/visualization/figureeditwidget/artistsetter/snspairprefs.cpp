@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPushButton>
 
 #include <stdexcept>
 
@@ -143,6 +144,14 @@ void Snspairstyler::_initcontrol()
     cmap->setIconSize(QSize(150, 40));
     for (CheckCombox *box : {combox_xdata, combox_ydata, combox_hue, combox_vars})
         box->additems(datalist.names);
+    // The button stays disabled as the form builds it.
+    gui::connectGuarded(ui->norm_pbt, &QPushButton::clicked, this, QStringLiteral("Norm"),
+                        [this] { getnormparm(); });
+}
+
+void Snspairstyler::getnormparm()
+{
+    pickStatNorm(normparm, ui->normlineEdit, this);
 }
 
 void Snspairstyler::writebaseparmsetting()

@@ -53,6 +53,11 @@ public:
     ValueDict readsetting() const;
     Value getcolumn(const QString &name) const;
     void applytoall();
+    // Opens the norm dialog on `normparm` (or the default one); the keywords carry no norm.
+    void getnormparm();
+    static ValueDict linebaseparm() { return SNSDISEditer::linebaseparm(); }
+    static QStringList hatchstyle() { return SNSDISEditer::hatchstyle(); }
+    static styletables::CodeTable linestyle() { return SNSDISEditer::linestyle(); }
 
     Ui::snspairedit *form() const { return ui.get(); }
     ValueDict settingparm;
@@ -61,6 +66,7 @@ public:
     CheckCombox *combox_xdata = nullptr;
     CheckCombox *combox_ydata = nullptr;
     CheckCombox *combox_hue = nullptr;
+    Value normparm; // {"normtype", "value"} or none; read by getnormparm alone
 
 signals:
     void applyall(const QString &name, const ValueDict &parm);

@@ -135,7 +135,13 @@ ValueDict myTreeWidget::getcurrentTreeSelected() const
 
 bool myTreeWidget::beginDrag(QString *text)
 {
-    const ValueDict rec = getcurrentTreeSelected();
+    // A childless top-level "Figure" item names no artist: nothing is dragged.
+    ValueDict rec;
+    try {
+        rec = getcurrentTreeSelected();
+    } catch (const std::logic_error &) {
+        return false;
+    }
     const auto root = entry(rec, "rootitem");
     const auto child = entry(rec, "childitem");
     if (!root || *root == "Figure" || !child)
@@ -196,7 +202,12 @@ void myTreeWidget::drop(QObject *source, const QString &text)
         return;
     }
     const QString sourceAxes = text.section(',', 0, 0);
-    const ValueDict rec = getcurrentTreeSelected();
+    ValueDict rec;
+    try {
+        rec = getcurrentTreeSelected();
+    } catch (const std::logic_error &) {
+        return; // dropped on a childless top-level item: no target
+    }
     const auto root = entry(rec, "rootitem");
     if (source == this && root && QString::fromStdString(*root) == sourceAxes) {
         qCCritical(lcFigurecore, "reject copy to self source");
@@ -1036,7 +1047,12 @@ void Fig2DCore::pasteartist(const ValueDict &aimax)
 
 void Fig2DCore::clickdeleteartist()
 {
-    const ValueDict rec = getcurrentTreeSelected();
+    ValueDict rec;
+    try {
+        rec = getcurrentTreeSelected();
+    } catch (const std::logic_error &) {
+        return; // a childless top-level item names no artist
+    }
     const auto root = entry(rec, "rootitem");
     const auto child = entry(rec, "childitem");
     if (!root || *root == "Figure" || !child)
@@ -1058,7 +1074,12 @@ void Fig2DCore::deleteartist(const std::string &axRef, const std::string &nameRe
 
 void Fig2DCore::clickdeleteaxes()
 {
-    const std::string name = selectedAxes();
+    std::string name;
+    try {
+        name = selectedAxes();
+    } catch (const std::logic_error &) {
+        return; // a childless top-level item names no axes
+    }
     if (name.empty() || !setupio->axs.contains(name))
         return;
     try {

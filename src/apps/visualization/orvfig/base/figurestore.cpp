@@ -313,6 +313,47 @@ ValueDict Figurestore::subplotsparm() const
                      {"wspace", sp.wspace}};
 }
 
+void Figurestore::setSubplotsparm(const ValueDict &parm)
+{
+    const auto need = [&](const char *key) -> const Value & {
+        const Value *v = parm.find(key);
+        if (!v)
+            throw std::invalid_argument(std::string("subplotsparm: \"") + key + "\" is missing");
+        return *v;
+    };
+    if (need("autolayout").toBool()) {
+        m_setMargins = false;
+        fig->tight_layout();
+    } else {
+        double m[6];
+        const char *keys[6] = {"left", "bottom", "right", "top", "wspace", "hspace"};
+        for (int i = 0; i < 6; ++i) {
+            const Value &v = need(keys[i]);
+            if (!v.isNumber())
+                throw std::invalid_argument(std::string("subplotsparm: \"") + keys[i] +
+                                            "\" must be a number, not " + v.repr());
+            m[i] = v.toDouble();
+        }
+        if (!(m[0] < m[2]))
+            throw std::invalid_argument("subplotsparm: \"left\" must be below \"right\"");
+        if (!(m[1] < m[3]))
+            throw std::invalid_argument("subplotsparm: \"bottom\" must be below \"top\"");
+        // Margins the user sets hold: the draw's automatic layout would undo them.
+        m_setMargins = true;
+        fig->set_layout_engine("none");
+        fig->subplots_adjust(m[0], m[1], m[2], m[3], m[4], m[5]);
+    }
+    requestDraw();
+}
+
+Value Figurestore::getartristparm(const std::string &artristtype, FigArtist &artrist) const
+{
+    if (artrist.artisttype() != artristtype)
+        throw std::invalid_argument("getartristparm: the artist \"" + artrist.name + "\" is a " +
+                                    artrist.artisttype() + ", not a " + artristtype);
+    return artrist.parmgetter();
+}
+
 ValueDict Figurestore::getfigureparm()
 {
     ValueDict props;

@@ -158,6 +158,15 @@ public:
     // without the automatic layout.
     ValueDict getfigureparm();
     ValueDict subplotsparm() const;
+    // Applies the layout part alone: "autolayout" true runs the automatic layout, false sets
+    // the six margins (std::invalid_argument naming a missing or refused one, nothing
+    // changed); then a redraw is requested.
+    void setSubplotsparm(const ValueDict &parm);
+    // Every registered artist wrapper, axes name -> artist name -> wrapper.
+    const AxesArtists &artrists() const { return figureArtists(); }
+    // The settings of `artrist`, read from its drawing; std::invalid_argument when it is not of
+    // the kind `artristtype`.
+    Value getartristparm(const std::string &artristtype, FigArtist &artrist) const;
     // Throws std::invalid_argument naming the key of what setFigprops would refuse.
     void checkFigprops(const ValueDict &newFigprops) const;
     void setFigprops(const ValueDict &newFigprops);

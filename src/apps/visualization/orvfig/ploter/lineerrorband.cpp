@@ -24,7 +24,15 @@ std::shared_ptr<XYErrData> bandData(const PlotInput &data, size_t i, const OrvSe
         qCInfo(lcLineband, "%s has no error column: drawn without a band", line.c_str());
         return d;
     }
-    std::vector<double> e = numbers(errs[i]);
+    std::vector<double> e;
+    try {
+        e = numbers(errs[i]);
+    } catch (const std::invalid_argument &err) {
+        // A column that is no numbers (text) leaves this line without a band, like a missing one.
+        qCInfo(lcLineband, "%s: its error column cannot be read (%s): drawn without a band",
+               line.c_str(), err.what());
+        return d;
+    }
     if (e.size() != d->y.size()) {
         qCWarning(lcLineband,
                   "%s: its error column holds %zu values for %zu points: drawn "

@@ -5,8 +5,12 @@
 #include "apps/visualization/figureeditwidget/artistsetter/snsdispprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "apps/visualization/figureeditwidget/mpltool/colornormdialog.h"
+#include "apps/visualization/figureeditwidget/mpltool/linestyledialog.h"
 #include "widget/basewidget/asker.h"
 
+#include "ui_colornormform.h"
+#include "ui_linestyler.h"
 #include "ui_snsdispstyler.h"
 
 #include <QDialogButtonBox>
@@ -20,6 +24,7 @@
 #include <QTimer>
 
 #include "support/qtestmain.h"
+#include <functional>
 #include <stdexcept>
 
 using namespace orvane;
@@ -61,6 +66,21 @@ public:
     }
 };
 
+// Answers the next modal dialog of type D: `edit` runs on it, then OK or Cancel is clicked.
+template <typename D> void answerNext(bool ok, std::function<void(D *)> edit = {})
+{
+    QTimer::singleShot(0, [ok, edit] {
+        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        if (edit)
+            edit(d);
+        static_cast<QWidget *>(d)
+            ->findChild<QDialogButtonBox *>()
+            ->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+            ->click();
+    });
+}
+
 } // namespace
 
 class SnsdispprefsTest : public QObject {
@@ -85,6 +105,8 @@ private slots:
     void refusedSettings();
     void unlistedChoicesKeepTheirItem();
     void binWidth();
+    void lineSettingsAndTables();
+    void normPicker();
     void bothColumnsEmptyAlerts();
     void modalRunThroughTheDrawingAsker();
     void screenshot();
@@ -418,6 +440,80 @@ void SnsdispprefsTest::binWidth()
     QCOMPARE(f->binwidth->value(), 2.5);
     f->binmin->setValue(20);
     QCOMPARE(f->binwidth->value(), -1.0); // below the field's floor
+}
+
+void SnsdispprefsTest::lineSettingsAndTables()
+{
+    const ValueDict line{{"linelabel", ""},
+                         {"linewidth", 1},
+                         {"linestyle", "-"},
+                         {"drawstyle", "default"},
+                         {"linecolor", "#1f77b4ff"},
+                         {"markerstyle", "None"},
+                         {"markersize", 3},
+                         {"markeredgewidth", 0},
+                         {"markeredgecolor", "#1f77b4ff"},
+                         {"markerfacecolor", "#1f77b4ff"},
+                         {"fillstyle", "full"}};
+    QCOMPARE(Value(SNSDISEditer::linebaseparm()).repr(), Value(line).repr());
+    // Every read is a new dictionary.
+    ValueDict first = SNSDISEditer::linebaseparm();
+    first.set("linewidth", 7);
+    QCOMPARE(SNSDISEditer::linebaseparm().at("linewidth"), Value(1));
+
+    SNSDISEditer d(setting());
+    QCOMPARE(Value(d.hist_kdelineparm).repr(), Value(line).repr());
+    QCOMPARE(Value(d.kdelineparm).repr(), Value(line).repr());
+    // The line dialog edits one of the two; Cancel keeps what was there.
+    answerNext<FigLineprefs>(true, [](FigLineprefs *l) { l->form()->linewidth->setValue(2.5); });
+    d.gethist_kdelineparm();
+    QCOMPARE(d.hist_kdelineparm.at("linewidth").toDouble(), 2.5);
+    QCOMPARE(d.kdelineparm.at("linewidth"), Value(1));
+    answerNext<FigLineprefs>(false, [](FigLineprefs *l) { l->form()->linewidth->setValue(4); });
+    d.getkdelineparm();
+    QCOMPARE(d.kdelineparm.at("linewidth"), Value(1));
+    answerNext<FigLineprefs>(true, [](FigLineprefs *l) { l->form()->linewidth->setValue(4); });
+    d.getkdelineparm();
+    QCOMPARE(d.kdelineparm.at("linewidth").toDouble(), 4.0);
+    QCOMPARE(d.hist_kdelineparm.at("linewidth").toDouble(), 2.5);
+    // The line settings never reach the keywords.
+    QVERIFY(!d.readsetting().contains("linewidth"));
+
+    const QStringList hatches = SNSDISEditer::hatchstyle();
+    QCOMPARE(hatches.size(), 21);
+    QCOMPARE(hatches.first(), QString());
+    QCOMPARE(hatches.at(2), QString("\\"));
+    QCOMPARE(hatches.last(), QString("*-"));
+    const styletables::CodeTable styles = SNSDISEditer::linestyle();
+    QCOMPARE(styles.codes, (std::vector<Value>{"-", "--", "-.", ":", "None"}));
+    QCOMPARE(styles.captions, (QStringList{"Solid", "dashed", "Dash_dot", "Dotted", "None"}));
+}
+
+void SnsdispprefsTest::normPicker()
+{
+    SNSDISEditer d(setting());
+    QVERIFY(d.normparm.isNone());
+    // Without a norm the dialog opens on the default, which stays after Cancel.
+    answerNext<Uniformcolornorm>(false, [](Uniformcolornorm *n) {
+        QCOMPARE(n->ui->comboBox_normype->currentText(), QString("Normalize"));
+        QCOMPARE(n->ui->vmin->value(), 1.0);
+        QCOMPARE(n->ui->vmax->value(), 0.0);
+    });
+    d.getnormparm();
+    QCOMPARE(d.normparm.repr(), Value(ValueDict{{"normtype", "Normalize"},
+                                                {"value", ValueDict{{"vmax", 0}, {"vmin", 1}}}})
+                                    .repr());
+    QCOMPARE(d.form()->normlineEdit->text(), QString());
+    answerNext<Uniformcolornorm>(true, [](Uniformcolornorm *n) {
+        n->ui->comboBox_normype->setCurrentText("LogNorm");
+        n->ui->vmin->setValue(0.5);
+        n->ui->vmax->setValue(8);
+    });
+    d.getnormparm();
+    QCOMPARE(d.form()->normlineEdit->text(), QString("LogNorm"));
+    const Value norm = d.readsetting().at("hue_norm");
+    QCOMPARE(norm.dict().at("normtype"), Value("LogNorm"));
+    QCOMPARE(norm.dict().at("value").dict().at("vmax").toDouble(), 8.0);
 }
 
 void SnsdispprefsTest::bothColumnsEmptyAlerts()

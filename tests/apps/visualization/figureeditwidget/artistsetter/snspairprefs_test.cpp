@@ -3,8 +3,10 @@
 // the modal run through the drawing asker.
 #include "apps/visualization/dialogdrawasker.h"
 #include "apps/visualization/figureeditwidget/artistsetter/snspairprefs.h"
+#include "apps/visualization/figureeditwidget/mpltool/colornormdialog.h"
 #include "widget/basewidget/asker.h"
 
+#include "ui_colornormform.h"
 #include "ui_snspairstyler.h"
 
 #include <QApplication>
@@ -76,6 +78,7 @@ private slots:
     void refusedSettings();
     void oracleDrawsTheDictionaries();
     void modalRunThroughTheDrawingAsker();
+    void normButtonAndSharedTables();
     void screenshot();
 };
 
@@ -268,6 +271,35 @@ void SnspairprefsTest::modalRunThroughTheDrawingAsker()
         if (ok)
             QCOMPARE(got->at("dropna"), Value(true));
     }
+}
+
+void SnspairprefsTest::normButtonAndSharedTables()
+{
+    Snspairstyler d(setting());
+    QVERIFY(d.normparm.isNone());
+    QVERIFY(!d.form()->norm_pbt->isEnabled());
+    // Enabled, the button opens the norm dialog; the choice is shown and kept.
+    d.form()->norm_pbt->setEnabled(true);
+    QTimer::singleShot(0, [] {
+        auto *n = qobject_cast<Uniformcolornorm *>(QApplication::activeModalWidget());
+        QVERIFY(n);
+        QCOMPARE(n->ui->vmin->value(), 1.0);
+        n->ui->comboBox_normype->setCurrentText("PowerNorm");
+        n->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    d.form()->norm_pbt->click();
+    QCOMPARE(d.form()->normlineEdit->text(), QString("PowerNorm"));
+    QCOMPARE(d.normparm.dict().at("normtype"), Value("PowerNorm"));
+    // The keywords carry no norm.
+    QCOMPARE(d.readsetting().size(), size_t(11));
+    QVERIFY(!d.readsetting().contains("hue_norm"));
+
+    QCOMPARE(Value(Snspairstyler::linebaseparm()).repr(),
+             Value(SNSDISEditer::linebaseparm()).repr());
+    QCOMPARE(Snspairstyler::linebaseparm().size(), size_t(11));
+    QCOMPARE(Snspairstyler::hatchstyle(), SNSDISEditer::hatchstyle());
+    QCOMPARE(Snspairstyler::linestyle().codes, SNSDISEditer::linestyle().codes);
+    QCOMPARE(Snspairstyler::linestyle().captions, SNSDISEditer::linestyle().captions);
 }
 
 // With ORVANE_SHOT_DIR set, saves the dialog as it opens on its starting settings.

@@ -346,6 +346,33 @@ private slots:
                 a->setupio->getartist("ax0", "line1")->plotparm());
     }
 
+    // On the empty figure's lone "Figure" item every tree operation ends without effect and
+    // without a message.
+    void childlessFigureItemEndsTreeOperationsQuietly()
+    {
+        Fig2DCore w;
+        w.clear();
+        QCOMPARE(w.figtree->topLevelItemCount(), 1);
+        QTreeWidgetItem *figure = w.figtree->topLevelItem(0);
+        QCOMPARE(figure->childCount(), 0);
+        w.figtree->setCurrentItem(figure);
+        auto a = lineFigure();
+        a->figtree->setCurrentItem(item(*a, "ax0", "line1"));
+        QString text;
+        QVERIFY(a->figtree->beginDrag(&text));
+        QString none;
+        QVERIFY(!w.figtree->beginDrag(&none));
+        QSignalSpy dropped(w.figtree, &myTreeWidget::stopcopyrtist);
+        w.figtree->drop(a->figtree, text);
+        QCOMPARE(dropped.count(), 0);
+        w.clickdeleteartist();
+        w.clickdeleteaxes();
+        w.on_item_double_clicked();
+        QCOMPARE(w.figtree->topLevelItemCount(), 1);
+        QCOMPARE(asker.texts, QStringList());
+        config::copyobject().setCopyfunc(nullptr);
+    }
+
     // Two windows built with their own dialogs: a question of one reaches its dialogs only,
     // and a window built without any still opens the generic settings.
     void eachWindowAsksThroughItsOwnDialogs()

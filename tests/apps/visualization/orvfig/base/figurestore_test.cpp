@@ -500,3 +500,48 @@ TEST_F(StoreFixture, figureOptionsApplyChangesOnlyAndRefuseGoneArtistsWhole)
     EXPECT_EQ(fake->plotparm().dict().at("c"), Value(2));
     EXPECT_EQ(draws, before + 1);
 }
+
+TEST_F(StoreFixture, layoutSetterArtistViewAndArtistSettings)
+{
+    store.addaxs(figure.add_subplot(), "ax0");
+    // Margins are applied as given and hold; the layout reads back as set.
+    ValueDict margins{{"autolayout", false}, {"top", 0.9},    {"bottom", 0.2}, {"left", 0.15},
+                      {"right", 0.8},        {"hspace", 0.3}, {"wspace", 0.25}};
+    store.setSubplotsparm(margins);
+    EXPECT_EQ(Value(store.subplotsparm()).repr(), Value(margins).repr());
+    EXPECT_EQ(figure.get_layout_engine(), "none");
+    EXPECT_EQ(draws, 1);
+    // Refused margins change nothing and name the key.
+    for (const auto &[key, bad] : std::vector<std::pair<std::string, Value>>{
+             {"left", Value(0.9)}, {"top", Value("high")}, {"hspace", Value()}}) {
+        ValueDict wrong = margins;
+        wrong.set(key, bad);
+        try {
+            store.setSubplotsparm(wrong);
+            ADD_FAILURE() << key;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + key + "\""), std::string::npos) << e.what();
+        }
+    }
+    ValueDict missing = margins;
+    missing.erase("wspace");
+    EXPECT_THROW(store.setSubplotsparm(missing), std::invalid_argument);
+    EXPECT_EQ(Value(store.subplotsparm()).repr(), Value(margins).repr());
+    EXPECT_EQ(draws, 1);
+    // The automatic layout again: the margins given are ignored.
+    store.setSubplotsparm(ValueDict{{"autolayout", true}});
+    EXPECT_TRUE(store.subplotsparm().at("autolayout").toBool());
+    EXPECT_EQ(draws, 2);
+
+    // A wrapper that reads its settings from its drawing.
+    struct ReadingArtist : FakeArtist {
+        ReadingArtist() : FakeArtist("Line2d") {}
+        Value parmgetter() override { return ValueDict{{"linewidth", 2.5}}; }
+    };
+    auto line = std::make_shared<ReadingArtist>();
+    store.addartist("ax0", "line0", line);
+    EXPECT_EQ(&store.artrists(), &store.figureArtists());
+    EXPECT_EQ(store.artrists().at("ax0").at("line0"), line);
+    EXPECT_EQ(store.getartristparm("Line2d", *line), Value(ValueDict{{"linewidth", 2.5}}));
+    EXPECT_THROW(store.getartristparm("histpatch", *line), std::invalid_argument);
+}

@@ -20,6 +20,7 @@
 
 #include "support/qtestmain.h"
 #include <QtTest>
+#include <algorithm>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -457,6 +458,31 @@ private slots:
             QVERIFY2(l.empty(), l.c_str());
         QVERIFY(!bottom->get_xticklabels().empty());
         QCOMPARE(s.fig->subplotpars().hspace, 0.0);
+    }
+
+    void textErrorColumnLeavesOnlyItsLineWithoutABand()
+    {
+        const OrvSeriers text(
+            frame::Series(frame::Column::object({Value("lo"), Value("mid"), Value("hi")}),
+                          Value("note")),
+            ValueList{Value("note"), Value("X"), Value(""), Value("object")});
+        for (const char *figtype : {"Linesharedx", "Lineerrorband1ax"}) {
+            const PlotInput input = PlotInput::fromRoles(
+                {{"X", {column("t", "s", {0, 1, 2})}},
+                 {"Y", {column("a", "pA", {1, 2, 3}), column("b", "pA", {3, 2, 1})}},
+                 {"yerr", {text, column("eb", "pA", {0.5, 0.25, 1})}}});
+            Drawn d;
+            draw(d, figtype, input);
+            QVERIFY2(d.ok, d.message.c_str());
+            Figurestore &s = *d.win->setupio;
+            std::vector<bool> filled;
+            for (const std::string &ax : s.axs.keys())
+                for (const std::string &name : s.ax_artistlist(ax))
+                    filled.push_back(std::dynamic_pointer_cast<OrvLine2dfill>(s.getartist(ax, name))
+                                         ->isfilled());
+            std::sort(filled.begin(), filled.end());
+            QCOMPARE(filled, (std::vector<bool>{false, true}));
+        }
     }
 
     void sideHistogramsRowByRow()
