@@ -1090,8 +1090,14 @@ void Tracewindow::guessbaselineandsignal()
     // A NaN sample makes the mean NaN; the lines then start at the middle of the finite range.
     if (!std::isfinite(baseline))
         baseline = std::isfinite(lo) && std::isfinite(hi) ? (lo + hi) / 2 : 0.0;
-    // Two thirds of the mean, whatever the spread: a channel of mean 0 puts both lines at 0.
-    const double signal = baseline - baseline / 3;
+    // Two thirds of the mean; but where the mean lies within a tenth of the samples' spread
+    // from zero (a trace whose baseline was subtracted), two thirds of it lie on the baseline
+    // itself and no event could cross them: the threshold then goes a third of the way
+    // towards the farther extreme.
+    double signal = baseline - baseline / 3;
+    if (std::isfinite(lo) && std::isfinite(hi) && std::fabs(baseline) < (hi - lo) / 10)
+        signal = baseline - lo >= hi - baseline ? baseline - (baseline - lo) / 3
+                                                : baseline + (hi - baseline) / 3;
     if (!baselinecurose) {
         addlevelline(baseline, signal);
         return;

@@ -630,14 +630,45 @@ private slots:
         auto c = openWindow(oneChannel({5, 5, 5}));
         QCOMPARE(c->baselinecurose->value(), 5.0);
         QCOMPARE(c->levelcurose->value(), 5.0);
-        // Two thirds of the mean however wide the spread: mean 0 puts both lines at 0, mean
-        // 30 over 0..300 the threshold at 20.
-        auto zero = openWindow(oneChannel({-1, 0, 1}));
-        QCOMPARE(zero->baselinecurose->value(), 0.0);
-        QCOMPARE(zero->levelcurose->value(), 0.0);
+        // Mean 30 over 0..300: the mean is a tenth of the spread from zero, not nearer, so
+        // the threshold is two thirds of it.
         auto wide = openWindow(oneChannel({0, 0, 0, 0, 0, 0, 0, 0, 0, 300}));
         QCOMPARE(wide->baselinecurose->value(), 30.0);
         QCOMPARE(wide->levelcurose->value(), 20.0);
+    }
+
+    // Two thirds of the mean, but where the mean lies within a tenth of the samples' spread
+    // from zero (a trace whose baseline was subtracted) that would put the threshold on the
+    // baseline, and it goes a third of the way towards the farther extreme instead.
+    void thresholdGuess_data()
+    {
+        QTest::addColumn<std::vector<float>>("samples");
+        QTest::addColumn<double>("threshold");
+        std::vector<float> down(97, 1.0f), up(97, -1.0f);
+        down.insert(down.end(), {-31.0f, -31.0f, -31.0f}); // mean 0.04, extremes -31 and 1
+        up.insert(up.end(), {31.0f, 31.0f, 31.0f});
+        QTest::newRow("subtracted, events down") << down << 0.04 - 31.04 / 3;
+        QTest::newRow("subtracted, events up") << up << -0.04 + 31.04 / 3;
+        QTest::newRow("mean 0, even extremes") << std::vector<float>{-1, 0, 1} << -1.0 / 3;
+        QTest::newRow("constant 0") << std::vector<float>{0, 0, 0} << 0.0;
+        QTest::newRow("baseline -100, events to -10")
+            << std::vector<float>{-100, -100, -100, -120, -10, -100, -100, -80} << -88.75 * 2 / 3;
+        QTest::newRow("baseline 100, events to 40")
+            << std::vector<float>{100, 100, 40, 100, 100, 100, 100, 100, 100, 100} << 94.0 * 2 / 3;
+    }
+    void thresholdGuess()
+    {
+        QFETCH(std::vector<float>, samples);
+        QFETCH(double, threshold);
+        auto w = openWindow(oneChannel(samples));
+        const double mean = w->model->viewdata().mean();
+        QCOMPARE(w->baselinecurose->value(), mean);
+        QVERIFY2(std::fabs(w->levelcurose->value() - threshold) < 1e-4,
+                 qPrintable(QString::number(w->levelcurose->value())));
+        // The same guess on every redraw, not only at creation.
+        w->levelcurose->setValue(mean);
+        w->updateplot(false);
+        QVERIFY(std::fabs(w->levelcurose->value() - threshold) < 1e-4);
     }
 
     // ---- playback
