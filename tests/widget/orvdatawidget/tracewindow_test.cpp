@@ -444,7 +444,7 @@ private slots:
         QCOMPARE(w->cv2->value(), 2.0);
         QCOMPARE(w->cv2->label(), Tracewindow::cursortext("tag2", "&Delta; 1.00"));
         QCOMPARE(w->cv1->label(),
-                 QStringLiteral("<p style=\"text-align:center\">tag1<br>1.00</p>"));
+                 QStringLiteral("<p style=\"text-align:center\">tag1<br>1.00 s</p>"));
         QCOMPARE(*w->model->mask[0], 10);
         QCOMPARE(*w->model->mask[1], 20);
 
@@ -454,7 +454,7 @@ private slots:
         QCOMPARE(w->statusbar->valuelabe->text(), before);
         QCOMPARE(*w->model->mask[1], 7);
         w->cv1->setValue(1.5);
-        QCOMPARE(w->cv1->label(), Tracewindow::cursortext("tag1", "1.50"));
+        QCOMPARE(w->cv1->label(), Tracewindow::cursortext("tag1", "1.50 s"));
         QCOMPARE(w->statusbar->valuelabe->text(), QStringLiteral("I: 15.00 pA"));
         // A drag past the end stops at the last sample time.
         w->cv1->setValue(99);
@@ -472,6 +472,63 @@ private slots:
         w->cv1->setValue(1.5);
         w->bringcursor1();
         QCOMPARE(moved.count(), 1);
+    }
+
+    // The distance "Δ 666.67 ms" keeps to one line like the time above it, and a level
+    // line's label at the height of the cursor labels keeps clear of them: it slides along
+    // its line where the plot has room, else it steps above or below them.
+    void labelsKeepClearOfEachOther_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("alongTheLine");
+        QTest::newRow("room beside the cursors") << 840 << true;
+        QTest::newRow("narrow") << 600 << false;
+    }
+    void labelsKeepClearOfEachOther()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, alongTheLine);
+        std::vector<float> v(201, -100.0f);
+        v[100] = 0.0f; // 0 .. 2 s, values -100 .. 0
+        auto w = openWindow(oneChannel(v, 100));
+        w->resize(width, 400);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->cv2->setValue(1.9); // a move: the label takes the distance text
+        w->cv2->setValue(w->cv1->value() + 2.0 / 3);
+        QVERIFY2(w->cv2->label().contains("666.67 ms"), qPrintable(w->cv2->label()));
+        w->pw->replot();
+        const QFont font = w->pw->font();
+        const auto one = w->cv1->labelBox(font), two = w->cv2->labelBox(font);
+        QVERIFY(one && two);
+        QCOMPARE(two->height(), one->height());
+        const double y = one->center().y() + 8;
+        w->baselinecurose->setValue(w->pw->yAxis->pixelToCoord(y));
+        TraceLine *line = w->baselinecurose;
+        line->setLabelsToAvoid({});
+        const auto alone = line->labelBox(font);
+        QVERIFY(alone && (alone->intersects(*one) || alone->intersects(*two)));
+        line->setLabelsToAvoid({w->cv1, w->cv2});
+        const auto placed = line->labelBox(font);
+        QVERIFY(placed);
+        const QRectF plot = w->pw->axisRect()->rect();
+        QVERIFY2(!placed->intersects(*one) && !placed->intersects(*two),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 one %5..%6 two %7..%8 plot %9..%10")
+                                .arg(placed->x())
+                                .arg(placed->y())
+                                .arg(placed->width())
+                                .arg(placed->height())
+                                .arg(one->left())
+                                .arg(one->right())
+                                .arg(two->left())
+                                .arg(two->right())
+                                .arg(plot.left())
+                                .arg(plot.right())));
+        QVERIFY(plot.contains(*placed));
+        if (alongTheLine)
+            QCOMPARE(placed->top(), alone->top());
+        else
+            QCOMPARE(placed->left(), alone->left());
     }
 
     // A rich label is laid out once and kept: after each change of its markup, colour, font
