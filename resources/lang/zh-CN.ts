@@ -1314,13 +1314,6 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
-    <name>Dialog_dropdata</name>
-    <message>
-        <source>Add Data Range</source>
-        <translation>添加数据范围</translation>
-    </message>
-</context>
-<context>
     <name>Dialog_Superlets</name>
     <message>
         <location filename="../../src/widget/divizadeduvovur/nptbdialog/superletform.ui" line="32"/>
@@ -1374,6 +1367,13 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/orvdatawidget/sampledataui/dataspan.ui" line="75"/>
         <source>Full Trace</source>
         <translation>全部数据</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_dropdata</name>
+    <message>
+        <source>Add Data Range</source>
+        <translation>添加数据范围</translation>
     </message>
 </context>
 <context>
@@ -4754,6 +4754,13 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>SNSDISEditer</name>
+    <message>
+        <source>Displot Editer</source>
+        <translation>分布图编辑器</translation>
+    </message>
+</context>
+<context>
     <name>ScatterlabelstylerForm</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterlabelstyler.ui" line="27"/>
@@ -5144,13 +5151,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/widget/tablewidget/tabletool/formulaengine.cpp" line="1"/>
         <source>Statics</source>
         <translation>简单统计</translation>
-    </message>
-</context>
-<context>
-    <name>SNSDISEditer</name>
-    <message>
-        <source>Displot Editer</source>
-        <translation>分布图编辑器</translation>
     </message>
 </context>
 <context>
