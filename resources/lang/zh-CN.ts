@@ -1094,6 +1094,10 @@
         <source>Reference Sheet</source>
         <translation>参考工作表</translation>
     </message>
+    <message>
+        <source>Dialog</source>
+        <translation>对话框</translation>
+    </message>
 </context>
 <context>
     <name>DialogAbout</name>
@@ -1363,6 +1367,13 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/orvdatawidget/sampledataui/dataspan.ui" line="75"/>
         <source>Full Trace</source>
         <translation>全部数据</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog_dropdata</name>
+    <message>
+        <source>Add Data Range</source>
+        <translation>添加数据范围</translation>
     </message>
 </context>
 <context>
@@ -4743,6 +4754,13 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>SNSDISEditer</name>
+    <message>
+        <source>Displot Editer</source>
+        <translation>分布图编辑器</translation>
+    </message>
+</context>
+<context>
     <name>ScatterlabelstylerForm</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/scatterlabelstyler.ui" line="27"/>
@@ -5566,6 +5584,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/widget/orvdatawidget/sampledataui/traceviewer.ui" line="82"/>
         <source>toolBar</source>
         <translation>工具栏</translation>
+    </message>
+    <message>
+        <source>Wait draw the trend line</source>
+        <translation>等待绘制趋势线</translation>
+    </message>
+    <message>
+        <source>Wait Drop data</source>
+        <translation>等待删除数据</translation>
     </message>
 </context>
 <context>
@@ -7985,6 +8011,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>ECDF</source>
         <translation>经验分布</translation>
     </message>
+    <message>
+        <source>hist</source>
+        <translation>直方图</translation>
+    </message>
+    <message>
+        <source>ecdf</source>
+        <translation>经验分布</translation>
+    </message>
 </context>
 <context>
     <name>snspairedit</name>
@@ -8058,6 +8092,30 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/snspairstyler.ui" line="524"/>
         <source>drop nan</source>
         <translation>丢弃 NaN</translation>
+    </message>
+    <message>
+        <source>scatter</source>
+        <translation>散点图</translation>
+    </message>
+    <message>
+        <source>kde</source>
+        <translation>核密度</translation>
+    </message>
+    <message>
+        <source>hist</source>
+        <translation>直方图</translation>
+    </message>
+    <message>
+        <source>reg</source>
+        <translation>回归</translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
     </message>
 </context>
 <context>

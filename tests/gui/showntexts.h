@@ -109,11 +109,15 @@ inline bool keptAsIs(const QString &text)
     // Parameter and method names: no capital, or joined by underscores ("Savgol_filter").
     static const QRegularExpression name(
         QStringLiteral("^([^A-Z]*|[A-Za-z0-9]+(_[A-Za-z0-9]+)+)$"));
+    // A sheet's column title with its plot role ("A [X]", "dwell [yerr]"): the column's name
+    // and the role the plots read back, both data.
+    static const QRegularExpression role(
+        QStringLiteral("^.+ \\[(X|Y|Z|xerr|yerr|color|size|label|weights)\\]$"));
     static const QRegularExpression title(
         QStringLiteral("^(Nanopore Toolbox|Orvane |Version: |C\\+\\+: |TypeError: )"));
     return kept.contains(text) || text.contains(file) || item.match(text).hasMatch() ||
-           name.match(text).hasMatch() || title.match(text).hasMatch() ||
-           text.startsWith(QLatin1String("2018_12_09"));
+           name.match(text).hasMatch() || role.match(text).hasMatch() ||
+           title.match(text).hasMatch() || text.startsWith(QLatin1String("2018_12_09"));
 }
 
 } // namespace orvane::test

@@ -102,7 +102,7 @@ void Traceviewer::dropdatamultirange()
     }
     deleting_mode = true;
     delete_regions.clear();
-    auto *dia = new WaitDropdata(QStringLiteral("Wait Drop data"), this);
+    auto *dia = new WaitDropdata(tr("Wait Drop data"), this);
     waitdia = dia;
     connectGuarded(dia, &QDialog::accepted, this, tr("Drop the marked ranges"),
                    [this] { apply_deletion(); });

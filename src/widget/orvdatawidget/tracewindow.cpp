@@ -158,31 +158,35 @@ void TraceLine::addMarker(double fraction, double size)
     m_markerSize = size;
 }
 
-void TraceLine::draw(QCPPainter *painter)
+std::optional<std::pair<double, QRectF>> TraceLine::linePixel() const
 {
-    plot::InfiniteLine::draw(painter);
     QCPAxisRect *rect = clipAxisRect();
     if (!rect)
-        return;
+        return std::nullopt;
     const bool vertical = orientation() == Orientation::Vertical;
     QCPAxis *a = vertical ? rect->axis(QCPAxis::atBottom) : rect->axis(QCPAxis::atLeft);
     if (!a)
-        return;
-    const QRectF r = rect->rect();
-    const double p = a->coordToPixel(value());
+        return std::nullopt;
+    return std::make_pair(a->coordToPixel(value()), QRectF(rect->rect()));
+}
+
+QPointF TraceLine::along(double fraction, double p, const QRectF &r) const
+{
     // Fractions run from the lower end of a vertical line and the left end of a horizontal one.
-    auto along = [&](double f) {
-        return vertical ? QPointF(p, r.bottom() - f * r.height())
-                        : QPointF(r.left() + f * r.width(), p);
-    };
-    if (m_markerSize > 0) {
-        const QPointF tip = along(m_markerPos);
-        const double s = m_markerSize / 2;
+    return orientation() == Orientation::Vertical ? QPointF(p, r.bottom() - fraction * r.height())
+                                                  : QPointF(r.left() + fraction * r.width(), p);
+}
+
+void TraceLine::draw(QCPPainter *painter)
+{
+    plot::InfiniteLine::draw(painter);
+    const auto pixel = linePixel();
+    if (!pixel)
+        return;
+    const auto &[p, r] = *pixel;
+    if (const auto box = markerBox()) {
         // "v": a downward triangle whose point sits on the line.
-        const QPointF c = vertical ? QPointF(tip.x(), std::max(tip.y(), r.top() + s))
-                                   : QPointF(std::max(tip.x(), r.left() + s), tip.y());
-        QPolygonF tri{QPointF(c.x() - s, c.y() - s), QPointF(c.x() + s, c.y() - s),
-                      QPointF(c.x(), c.y() + s)};
+        QPolygonF tri{box->topLeft(), box->topRight(), QPointF(box->center().x(), box->bottom())};
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(0xDA, 0xA5, 0x20));
         painter->drawPolygon(tri);
@@ -190,54 +194,160 @@ void TraceLine::draw(QCPPainter *painter)
     }
     if (m_label.isEmpty())
         return;
+    const QFont plotFont = painter->font();
     painter->save();
-    if (m_labelFont)
-        painter->setFont(*m_labelFont);
-    drawLabel(painter, along(m_labelPos), r, vertical);
-    painter->restore();
-}
-
-void TraceLine::drawLabel(QCPPainter *painter, QPointF at, const QRectF &r, bool vertical)
-{
+    painter->setFont(m_labelFont.value_or(plotFont));
     if (m_html) {
-        const QString html =
-            QStringLiteral("<div style=\"color:%1\">%2</div>").arg(m_labelColor.name(), m_label);
-        if (!m_doc || html != m_docHtml || painter->font() != m_docFont ||
-            m_textWidth != m_docWidth) {
-            auto doc = std::make_shared<QTextDocument>();
-            doc->setDefaultFont(painter->font());
-            doc->setHtml(html);
-            if (m_textWidth > 0)
-                doc->setTextWidth(m_textWidth);
-            m_doc = std::move(doc);
-            m_docHtml = html;
-            m_docFont = painter->font();
-            m_docWidth = m_textWidth;
-        }
-        QTextDocument &doc = *m_doc;
-        const QSizeF size = doc.size();
-        double x = vertical ? at.x() - size.width() / 2 : at.x();
-        double y = vertical ? at.y() : at.y() - size.height();
-        x = std::clamp(x, r.left(), std::max(r.left(), r.right() - size.width()));
-        y = std::clamp(y, r.top(), std::max(r.top(), r.bottom() - size.height()));
+        QTextDocument &doc = labelDocument(painter->font());
+        const QRectF box = htmlBox(doc, along(m_labelPos, p, r), r);
         painter->save();
-        painter->translate(x, y);
+        painter->translate(box.topLeft());
         // A light backing keeps the text readable where it crosses its own thick line.
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(255, 255, 255, 190));
-        painter->drawRoundedRect(QRectF(QPointF(0, 0), size).adjusted(8, 4, -8, -4), 3, 3);
+        painter->drawRoundedRect(QRectF(QPointF(0, 0), box.size()).adjusted(8, 4, -8, -4), 3, 3);
         doc.drawContents(painter);
         painter->restore();
     } else {
         painter->setPen(m_labelColor);
-        const QFontMetricsF fm(painter->font());
-        const double w = fm.horizontalAdvance(m_label);
-        const double below = m_labelBelow ? fm.ascent() + 6 : 0;
-        const QPointF pt = vertical ? QPointF(at.x() + 3, at.y())
-                                    : QPointF(std::clamp(at.x() - w / 2, r.left(), r.right() - w),
-                                              at.y() - 3 + below);
-        painter->drawText(pt, m_label);
+        painter->drawText(
+            plainPlacement(painter->font(), along(m_labelPos, p, r), r, plotFont).first, m_label);
     }
+    painter->restore();
+}
+
+QTextDocument &TraceLine::labelDocument(const QFont &font)
+{
+    const QString html =
+        QStringLiteral("<div style=\"color:%1\">%2</div>").arg(m_labelColor.name(), m_label);
+    if (!m_doc || html != m_docHtml || font != m_docFont || m_textWidth != m_docWidth) {
+        auto doc = std::make_shared<QTextDocument>();
+        doc->setDefaultFont(font);
+        doc->setHtml(html);
+        // The box is at least the width asked for and never narrower than the longest line:
+        // a label wraps only at its own line breaks.
+        if (m_textWidth > 0)
+            doc->setTextWidth(std::max(m_textWidth, doc->size().width()));
+        m_doc = std::move(doc);
+        m_docHtml = html;
+        m_docFont = font;
+        m_docWidth = m_textWidth;
+    }
+    return *m_doc;
+}
+
+QRectF TraceLine::htmlBox(const QTextDocument &doc, QPointF at, const QRectF &r) const
+{
+    const bool vertical = orientation() == Orientation::Vertical;
+    const QSizeF size = doc.size();
+    double x = vertical ? at.x() - size.width() / 2 : at.x();
+    double y = vertical ? at.y() : at.y() - size.height();
+    x = std::clamp(x, r.left(), std::max(r.left(), r.right() - size.width()));
+    y = std::clamp(y, r.top(), std::max(r.top(), r.bottom() - size.height()));
+    return QRectF(QPointF(x, y), size);
+}
+
+std::optional<QRectF> TraceLine::markerBox() const
+{
+    const auto pixel = linePixel();
+    if (m_markerSize <= 0 || !pixel)
+        return std::nullopt;
+    const auto &[p, r] = *pixel;
+    const QPointF tip = along(m_markerPos, p, r);
+    const double s = m_markerSize / 2;
+    const QPointF c = orientation() == Orientation::Vertical
+                          ? QPointF(tip.x(), std::max(tip.y(), r.top() + s))
+                          : QPointF(std::max(tip.x(), r.left() + s), tip.y());
+    return QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s);
+}
+
+std::optional<QRectF> TraceLine::labelBox(const QFont &plotFont)
+{
+    if (!visible() || m_label.isEmpty())
+        return std::nullopt;
+    const auto pixel = linePixel();
+    if (!pixel)
+        return std::nullopt;
+    const auto &[p, r] = *pixel;
+    const QFont font = m_labelFont.value_or(plotFont);
+    if (!m_html)
+        return plainPlacement(font, along(m_labelPos, p, r), r, plotFont).second;
+    // The backing drawn inside the box.
+    return htmlBox(labelDocument(font), along(m_labelPos, p, r), r).adjusted(8, 4, -8, -4);
+}
+
+std::pair<QPointF, QRectF> TraceLine::plainPlacement(const QFont &font, QPointF at, const QRectF &r,
+                                                     const QFont &plotFont)
+{
+    const QFontMetricsF fm(font);
+    const double w = fm.horizontalAdvance(m_label);
+    auto boxAt = [&](QPointF baseline) {
+        return QRectF(baseline.x(), baseline.y() - fm.ascent(), w, fm.height());
+    };
+    if (orientation() == Orientation::Vertical) {
+        const QPointF pt(at.x() + 3, at.y());
+        return {pt, boxAt(pt)};
+    }
+    // A horizontal line's label sits above it (or below), centred at its spot along the line;
+    // where the labels it must keep clear of are, it slides along the line to the nearest
+    // free place, on the other side of the line if its own side has none.
+    std::vector<QRectF> taken;
+    for (const QPointer<TraceLine> &other : m_avoid)
+        if (other && other != this)
+            for (const auto &box : {other->labelBox(plotFont), other->markerBox()})
+                if (box && other->visible())
+                    taken.push_back(box->adjusted(-4, -2, 4, 2));
+    const double lo = r.left(), hi = std::max(r.left(), r.right() - w);
+    const double wanted = std::clamp(at.x() - w / 2, lo, hi);
+    auto baseline = [&](bool below) { return at.y() - 3 + (below ? fm.ascent() + 6 : 0); };
+    // A side where the label would leave the plot (a line at its edge) comes last.
+    auto inside = [&](bool below) {
+        return baseline(below) - fm.ascent() >= r.top() &&
+               baseline(below) + fm.descent() <= r.bottom();
+    };
+    const bool first =
+        inside(m_labelBelow) || !inside(!m_labelBelow) ? m_labelBelow : !m_labelBelow;
+    for (const bool below : {first, !first}) {
+        std::vector<double> xs{wanted};
+        for (const QRectF &t : taken)
+            for (const double x : {t.left() - w, t.right()})
+                if (x >= lo && x <= hi)
+                    xs.push_back(x);
+        std::stable_sort(xs.begin(), xs.end(), [&](double a, double b) {
+            return std::fabs(a - wanted) < std::fabs(b - wanted);
+        });
+        for (const double x : xs) {
+            const QPointF pt(x, baseline(below));
+            const QRectF box = boxAt(pt);
+            if (std::none_of(taken.begin(), taken.end(),
+                             [&](const QRectF &t) { return t.intersects(box); }))
+                return {pt, box};
+        }
+    }
+    // No room along the line (a narrow plot): above or below the labels in the way, whichever
+    // is nearer the line's own side and inside the plot.
+    const QRectF own = boxAt(QPointF(wanted, baseline(first)));
+    double top = own.top(), bottom = own.bottom();
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const QRectF &t : taken)
+            if (t.intersects(QRectF(wanted, top, w, bottom - top)) &&
+                (t.top() < top || t.bottom() > bottom)) {
+                top = std::min(top, t.top());
+                bottom = std::max(bottom, t.bottom());
+                grew = true;
+            }
+    }
+    std::vector<double> ys; // text baselines
+    if (bottom + fm.height() <= r.bottom())
+        ys.push_back(bottom + fm.ascent());
+    if (top - fm.height() >= r.top())
+        ys.push_back(top - fm.descent());
+    std::stable_sort(ys.begin(), ys.end(), [&](double a, double b) {
+        return std::fabs(a - baseline(first)) < std::fabs(b - baseline(first));
+    });
+    const QPointF pt(wanted, ys.empty() ? baseline(first) : ys.front());
+    return {pt, boxAt(pt)};
 }
 
 // ---- Tracewindow: construction ----
@@ -982,7 +1092,8 @@ void Tracewindow::addcurose()
     cv1->setPen(pen);
     cv1->setLabelTextWidth(80);
     cv1->setLabelColor(pen.color());
-    cv1->setLabelHtml(cursortext(QStringLiteral("tag1"), fixed2(cv1->value())));
+    cv1->setLabelHtml(
+        cursortext(QStringLiteral("tag1"), fixed2(cv1->value()) + QStringLiteral(" s")));
     cv1->setLabelPosition(0.97);
     cv1->setBounds(0.0, hi);
     cv1->addMarker(1, 15);
@@ -998,6 +1109,9 @@ void Tracewindow::addcurose()
     cv2->setLabelPosition(0.97);
     cv2->setBounds(0.0, hi);
     m_cursorBounds = {0.0, hi};
+    for (TraceLine *l : {baselinecurose, levelcurose})
+        if (l)
+            l->setLabelsToAvoid({cv1, cv2});
 
     model->updatemask(cv1->value(), cv2->value());
     for (TraceLine *c : {cv1, cv2})
@@ -1039,7 +1153,8 @@ void Tracewindow::updatecurose(TraceLine *ev)
     const double d = cv2->value() - cv1->value();
     const QString dist = QStringLiteral("&Delta; ") + distancetext(d);
     if (ev->name() == QLatin1String("cv1")) {
-        cv1->setLabelHtml(cursortext(QStringLiteral("tag1"), fixed2(cv1->value())));
+        cv1->setLabelHtml(
+            cursortext(QStringLiteral("tag1"), fixed2(cv1->value()) + QStringLiteral(" s")));
         cv2->setLabelHtml(cursortext(QStringLiteral("tag2"), dist));
         statusbar->valuelabe->setText(
             readoutAt(Tracemodel::timeToIndex(cv1->value(), model->fs())));
@@ -1090,8 +1205,14 @@ void Tracewindow::guessbaselineandsignal()
     // A NaN sample makes the mean NaN; the lines then start at the middle of the finite range.
     if (!std::isfinite(baseline))
         baseline = std::isfinite(lo) && std::isfinite(hi) ? (lo + hi) / 2 : 0.0;
-    // Two thirds of the mean, whatever the spread: a channel of mean 0 puts both lines at 0.
-    const double signal = baseline - baseline / 3;
+    // Two thirds of the mean; but where the mean lies within a tenth of the samples' spread
+    // from zero (a trace whose baseline was subtracted), two thirds of it lie on the baseline
+    // itself and no event could cross them: the threshold then goes a third of the way
+    // towards the farther extreme.
+    double signal = baseline - baseline / 3;
+    if (std::isfinite(lo) && std::isfinite(hi) && std::fabs(baseline) < (hi - lo) / 10)
+        signal = baseline - lo >= hi - baseline ? baseline - (baseline - lo) / 3
+                                                : baseline + (hi - baseline) / 3;
     if (!baselinecurose) {
         addlevelline(baseline, signal);
         return;
@@ -1134,6 +1255,9 @@ void Tracewindow::addlevelline(double baseline, double signalstep)
     };
     baselinecurose = make(baseline, QStringLiteral("baseline"));
     levelcurose = make(signalstep, QStringLiteral("threshold"));
+    // The level labels keep clear of the cursors' labels.
+    for (TraceLine *l : {baselinecurose, levelcurose})
+        l->setLabelsToAvoid({cv1, cv2});
     for (TraceLine *l : {baselinecurose, levelcurose})
         connectGuarded(l, &plot::InfiniteLine::positionChanged, this,
                        QStringLiteral("move a level line"), [this, l] { updatelevelline(l); });

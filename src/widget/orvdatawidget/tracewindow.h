@@ -102,12 +102,26 @@ public:
     // A "v" triangle of `size` pixels at `fraction` along the line (0: left/bottom end).
     void addMarker(double fraction, double size);
     bool hasMarker() const { return m_markerSize > 0; }
+    // Lines whose rich labels this horizontal line's plain label keeps clear of.
+    void setLabelsToAvoid(std::vector<QPointer<TraceLine>> lines) { m_avoid = std::move(lines); }
+    // Where the label is drawn, in pixels; none while hidden or without one.
+    std::optional<QRectF> labelBox(const QFont &plotFont);
+    // Where the marker is drawn, in pixels; none without one.
+    std::optional<QRectF> markerBox() const;
 
 protected:
     void draw(QCPPainter *painter) override;
 
 private:
-    void drawLabel(QCPPainter *painter, QPointF at, const QRectF &r, bool vertical);
+    // The line's pixel across its axis and the axis rect; none before it has both.
+    std::optional<std::pair<double, QRectF>> linePixel() const;
+    QPointF along(double fraction, double p, const QRectF &r) const;
+    QTextDocument &labelDocument(const QFont &font);
+    QRectF htmlBox(const QTextDocument &doc, QPointF at, const QRectF &r) const;
+    // A plain label's text origin and box.
+    std::pair<QPointF, QRectF> plainPlacement(const QFont &font, QPointF at, const QRectF &r,
+                                              const QFont &plotFont);
+    std::vector<QPointer<TraceLine>> m_avoid;
     QString m_name;
     QString m_label;
     bool m_html = false;

@@ -23,6 +23,7 @@
 #include "widget/tablewidget/tabletool/stacksheetsdialog.h"
 #include "widget/tablewidget/tableui/sheettabtools.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -53,6 +54,7 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <tuple>
 
 Q_LOGGING_CATEGORY(lcOrvtablewidget, "orvane.widget.tablewidget.orvtablewidget")
 
@@ -67,6 +69,17 @@ namespace {
 QString trWindow(const char *text)
 {
     return QCoreApplication::translate("ORVTableWidget", text);
+}
+
+// "Undo <step>" and "Redo <step>" in the language shown now.
+void nameUndoRedo(QWidget *window, const QUndoStack *stack)
+{
+    if (!stack)
+        return;
+    for (const auto &[name, verb, step] : {std::tuple{"actionUndo", "Undo", stack->undoText()},
+                                           std::tuple{"actionRedo", "Redo", stack->redoText()}})
+        if (auto *a = window->findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+            a->setText(step.isEmpty() ? trWindow(verb) : trWindow(verb) + ' ' + step);
 }
 
 constexpr int kColumnWidth = 100;
@@ -553,12 +566,23 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
 
     undoStack = new QUndoStack(this);
     undoStack->setUndoLimit(10);
-    auto *undo = undoStack->createUndoAction(this, trWindow("Undo"));
+    // Not the stack's own actions: those keep "Undo" in the language they were made in.
+    auto *undo = new QAction(this);
     undo->setShortcut(QKeySequence("Ctrl+Z"));
     undo->setObjectName("actionUndo");
-    auto *redo = undoStack->createRedoAction(this, trWindow("Redo"));
+    auto *redo = new QAction(this);
     redo->setShortcut(QKeySequence("Ctrl+Shift+Z"));
     redo->setObjectName("actionRedo");
+    undo->setEnabled(undoStack->canUndo());
+    redo->setEnabled(undoStack->canRedo());
+    connect(undoStack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(undoStack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(undo, &QAction::triggered, undoStack, &QUndoStack::undo);
+    connect(redo, &QAction::triggered, undoStack, &QUndoStack::redo);
+    for (auto changed : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
+        connectGuarded(undoStack, changed, this, QStringLiteral("Undo"),
+                       [this] { nameUndoRedo(this, undoStack); });
+    nameUndoRedo(this, undoStack);
     // Every sheet window of the main window has these keys: each takes them only while the
     // focus is inside it, else Qt finds them ambiguous and none works.
     for (QAction *a : {undo, redo}) {
@@ -597,6 +621,7 @@ void ORVTableWidget::changeEvent(QEvent *event)
     guarded(this, QStringLiteral("Language"), [&] {
         retranslateForm(*ui, this);
         retranslateCaptions(this);
+        nameUndoRedo(this, undoStack);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/snsdispprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/snspairprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/snsviolinprefs.h"
+#include "gui/showntexts.h"
 #include "lang/translations.h"
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracetools.h"
@@ -29,6 +30,7 @@
 #include "support/qtestmain.h"
 
 #include <functional>
+#include <map>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -209,6 +211,7 @@ private slots:
     void cleanup() { setAsker(nullptr); }
     void sameValuesInBothLanguages_data();
     void sameValuesInBothLanguages();
+    void plotKindsReadAlikeInChinese();
 
 private:
     QuietAsker m_asker;
@@ -223,7 +226,7 @@ void LanguageValuesTest::sameValuesInBothLanguages_data()
     QTest::newRow("stack") << std::function(stack) << QString("along Row");
     QTest::newRow("distribution kinds") << std::function(distributionKinds) << QString("kde");
     QTest::newRow("violin scale") << std::function(violinScale) << QString("width");
-    QTest::newRow("pair kind") << std::function(pairKind) << QString();
+    QTest::newRow("pair kind") << std::function(pairKind) << QString("scatter");
     QTest::newRow("filter band") << std::function(filterBand) << QString();
 }
 
@@ -242,8 +245,8 @@ void LanguageValuesTest::sameValuesInBothLanguages()
         // The catalogue does translate an item of this dialog, or the run proves nothing.
         bool translated = false;
         QCoreApplication::installTranslator(&chinese);
-        for (const char *context :
-             {"Seekreplace", "Joinsheets", "Stacksheets", "snsdispedit", "snsviolinedit"})
+        for (const char *context : {"Seekreplace", "Joinsheets", "Stacksheets", "snsdispedit",
+                                    "snsviolinedit", "snspairedit"})
             translated =
                 translated || !QCoreApplication::translate(context, translatedItem.toUtf8())
                                    .startsWith(translatedItem);
@@ -251,6 +254,37 @@ void LanguageValuesTest::sameValuesInBothLanguages()
         QVERIFY2(translated, qPrintable(translatedItem));
     }
     QCOMPARE(shownInChinese, english);
+}
+
+// The distribution and pair-plot dialogs show their plot kinds in Chinese, a kind both offer
+// under the same words, and their titles too; the values behind the items stay the library's.
+void LanguageValuesTest::plotKindsReadAlikeInChinese()
+{
+    lang::Translator chinese;
+    QVERIFY(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    struct Restore {
+        lang::Translator *t;
+        ~Restore() { QCoreApplication::removeTranslator(t); }
+    } restore{&chinese};
+    visualization::SNSDISEditer dist(distribution("hist"));
+    visualization::Snspairstyler pair(pairs("scatter"));
+    std::map<QString, QString> shown; // value -> text
+    QStringList wrong;
+    for (QComboBox *box :
+         {dist.form()->combox_kind, pair.form()->combox_kind, pair.form()->combox_diagkind})
+        for (int i = 0; i < box->count(); ++i) {
+            const QString value = box->itemData(i).toString(), text = box->itemText(i);
+            if (text == value || test::plainEnglish(text))
+                wrong << box->objectName() + ": " + text;
+            if (const auto [at, fresh] = shown.emplace(value, text); !fresh && at->second != text)
+                wrong << value + ": " + at->second + " and " + text;
+        }
+    for (const QDialog *d : std::initializer_list<const QDialog *>{&dist, &pair})
+        if (test::plainEnglish(d->windowTitle()))
+            wrong << d->windowTitle();
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    QCOMPARE(shown.at("kde"), QCoreApplication::translate("snsdispedit", "kde"));
 }
 
 ORVANE_QTEST_MAIN(LanguageValuesTest)

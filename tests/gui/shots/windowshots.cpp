@@ -23,8 +23,10 @@
 #include "orvanegui.h"
 #include "ui/stylesheet/theme.h"
 #include "ui_fittingform.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/asker.h"
+#include "widget/orvdatawidget/traceviewer.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QAbstractButton>
@@ -168,6 +170,9 @@ private:
             clock.start();
             a->trigger();
             QCoreApplication::processEvents();
+            // What the action left running ends first: the windows its end opens are counted
+            // as its own, and the next action finds the window ready, however slow the machine.
+            settle();
             if (clock.elapsed() > 2000)
                 std::fprintf(stderr, "gui_windowshots: %s took %lld ms\n", qPrintable(m_action),
                              (long long)clock.elapsed());
@@ -188,6 +193,27 @@ private:
                 }
             QCoreApplication::processEvents();
         }
+    }
+
+    // Waits while a recording window computes or draws on a worker (its channel actions are
+    // off meanwhile), or a busy wait runs; modal questions are answered by the visitor.
+    void settle()
+    {
+        auto working = [this] {
+            if (busyRunning())
+                return true;
+            for (Tracewindow *t : m_w.findChildren<Tracewindow *>()) {
+                if (t->drawing())
+                    return true;
+                if (auto *v = qobject_cast<Traceviewer *>(t); v && v->busy())
+                    return true;
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor([&] { return !working(); }, 240000))
+            std::fprintf(stderr, "gui_windowshots: %s still runs after 240 s\n",
+                         qPrintable(m_action));
+        QCoreApplication::processEvents();
     }
 
     static QList<QPointer<QAction>> ownActions(QWidget *window)

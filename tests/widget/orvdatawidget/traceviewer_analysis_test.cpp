@@ -497,10 +497,18 @@ private slots:
                                 .arg(*hi)));
         const double mean = shown().mean();
         QCOMPARE(m_win->baselinecurose->value(), mean);
-        // The threshold is two thirds of the mean, near zero here, inside the samples' range.
+        // The mean of the subtracted trace is near zero: the threshold goes a third of the way
+        // towards the blockades, so an extraction on the proposed levels finds all five.
         const double threshold = m_win->levelcurose->value();
-        QCOMPARE(threshold, mean - mean / 3);
-        QVERIFY(threshold > *lo && threshold < *hi);
+        QVERIFY2(std::abs(threshold - (mean - (mean - *lo) / 3)) < 1e-9,
+                 qPrintable(QStringLiteral("threshold %1, mean %2").arg(threshold).arg(mean)));
+        QSignalSpy spy(m_win.get(), &Traceviewer::extrateSignal);
+        m_win->runsignalExtraction(
+            true, extractionParm("singleStepOriginal", false, std::make_pair(mean, threshold)));
+        QVERIFY(waitIdle());
+        QVERIFY2(spy.count() == 1, qPrintable(m_asker.asked.join('\n')));
+        const auto book = spy.at(0).at(1).value<std::shared_ptr<OrvTbModel>>();
+        QCOMPARE((*book->find("result"))->rowcount(), size_t(5));
     }
 
     void baselineCancelForgetsThePreview()
@@ -579,9 +587,10 @@ private slots:
     }
 
     // --- event extraction and cutting
-    ValueDict extractionParm(const char *modelName, bool inCursor)
+    ValueDict extractionParm(const char *modelName, bool inCursor,
+                             std::pair<double, double> levels = {100.0, 70.0})
     {
-        toolwidget::Parameterinput d(nullptr, std::nullopt, std::make_pair(100.0, 70.0));
+        toolwidget::Parameterinput d(nullptr, std::nullopt, levels);
         ValueDict p = d.getInput();
         p.set("model", std::string(modelName));
         p.set("dataspan", inCursor);

@@ -4,6 +4,7 @@
 
 #include "widget/orvdatawidget/traceviewer.h"
 
+#include "fileio/datafileio/axonio.h"
 #include "lib/plot/trace.h"
 #include "utils/orvbase/chunkstore.h"
 #include "utils/orvbase/orvarray.h"
@@ -762,6 +763,32 @@ private slots:
         m_win->waitdia->accept();
         m_win->signalreverse();
         shoot(m_win.get(), "traceviewer_dropped_reversed");
+    }
+
+    // The recording the workbench's own walk opens, at the size of a sub-window, before and
+    // after a filter: the level labels clear the cursor labels, which keep to one line each.
+    void screenshotFiltered()
+    {
+        const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("ORVANE_SHOT_DIR not set");
+        const QString path =
+            QString::fromUtf8(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf";
+        open(fileio::Abf_io(path.toStdString()).read());
+        m_win->setWindowTitle("Data1");
+        m_win->resize(640, 420);
+        m_win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_win.get()));
+        auto shoot = [&](const char *name) {
+            m_win->pw->replot();
+            QTest::qWait(100);
+            QVERIFY(m_win->grab().save(dir + "/" + name + ".png"));
+        };
+        shoot("traceviewer_abf");
+        m_win->filter();
+        m_win->applyfilter(1, filterParm(false));
+        QVERIFY(waitIdle());
+        shoot("traceviewer_abf_filtered");
     }
 };
 

@@ -444,7 +444,7 @@ private slots:
         QCOMPARE(w->cv2->value(), 2.0);
         QCOMPARE(w->cv2->label(), Tracewindow::cursortext("tag2", "&Delta; 1.00"));
         QCOMPARE(w->cv1->label(),
-                 QStringLiteral("<p style=\"text-align:center\">tag1<br>1.00</p>"));
+                 QStringLiteral("<p style=\"text-align:center\">tag1<br>1.00 s</p>"));
         QCOMPARE(*w->model->mask[0], 10);
         QCOMPARE(*w->model->mask[1], 20);
 
@@ -454,7 +454,7 @@ private slots:
         QCOMPARE(w->statusbar->valuelabe->text(), before);
         QCOMPARE(*w->model->mask[1], 7);
         w->cv1->setValue(1.5);
-        QCOMPARE(w->cv1->label(), Tracewindow::cursortext("tag1", "1.50"));
+        QCOMPARE(w->cv1->label(), Tracewindow::cursortext("tag1", "1.50 s"));
         QCOMPARE(w->statusbar->valuelabe->text(), QStringLiteral("I: 15.00 pA"));
         // A drag past the end stops at the last sample time.
         w->cv1->setValue(99);
@@ -472,6 +472,63 @@ private slots:
         w->cv1->setValue(1.5);
         w->bringcursor1();
         QCOMPARE(moved.count(), 1);
+    }
+
+    // The distance "Δ 666.67 ms" keeps to one line like the time above it, and a level
+    // line's label at the height of the cursor labels keeps clear of them: it slides along
+    // its line where the plot has room, else it steps above or below them.
+    void labelsKeepClearOfEachOther_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("alongTheLine");
+        QTest::newRow("room beside the cursors") << 840 << true;
+        QTest::newRow("narrow") << 600 << false;
+    }
+    void labelsKeepClearOfEachOther()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, alongTheLine);
+        std::vector<float> v(201, -100.0f);
+        v[100] = 0.0f; // 0 .. 2 s, values -100 .. 0
+        auto w = openWindow(oneChannel(v, 100));
+        w->resize(width, 400);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->cv2->setValue(1.9); // a move: the label takes the distance text
+        w->cv2->setValue(w->cv1->value() + 2.0 / 3);
+        QVERIFY2(w->cv2->label().contains("666.67 ms"), qPrintable(w->cv2->label()));
+        w->pw->replot();
+        const QFont font = w->pw->font();
+        const auto one = w->cv1->labelBox(font), two = w->cv2->labelBox(font);
+        QVERIFY(one && two);
+        QCOMPARE(two->height(), one->height());
+        const double y = one->center().y() + 8;
+        w->baselinecurose->setValue(w->pw->yAxis->pixelToCoord(y));
+        TraceLine *line = w->baselinecurose;
+        line->setLabelsToAvoid({});
+        const auto alone = line->labelBox(font);
+        QVERIFY(alone && (alone->intersects(*one) || alone->intersects(*two)));
+        line->setLabelsToAvoid({w->cv1, w->cv2});
+        const auto placed = line->labelBox(font);
+        QVERIFY(placed);
+        const QRectF plot = w->pw->axisRect()->rect();
+        QVERIFY2(!placed->intersects(*one) && !placed->intersects(*two),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 one %5..%6 two %7..%8 plot %9..%10")
+                                .arg(placed->x())
+                                .arg(placed->y())
+                                .arg(placed->width())
+                                .arg(placed->height())
+                                .arg(one->left())
+                                .arg(one->right())
+                                .arg(two->left())
+                                .arg(two->right())
+                                .arg(plot.left())
+                                .arg(plot.right())));
+        QVERIFY(plot.contains(*placed));
+        if (alongTheLine)
+            QCOMPARE(placed->top(), alone->top());
+        else
+            QCOMPARE(placed->left(), alone->left());
     }
 
     // A rich label is laid out once and kept: after each change of its markup, colour, font
@@ -630,14 +687,45 @@ private slots:
         auto c = openWindow(oneChannel({5, 5, 5}));
         QCOMPARE(c->baselinecurose->value(), 5.0);
         QCOMPARE(c->levelcurose->value(), 5.0);
-        // Two thirds of the mean however wide the spread: mean 0 puts both lines at 0, mean
-        // 30 over 0..300 the threshold at 20.
-        auto zero = openWindow(oneChannel({-1, 0, 1}));
-        QCOMPARE(zero->baselinecurose->value(), 0.0);
-        QCOMPARE(zero->levelcurose->value(), 0.0);
+        // Mean 30 over 0..300: the mean is a tenth of the spread from zero, not nearer, so
+        // the threshold is two thirds of it.
         auto wide = openWindow(oneChannel({0, 0, 0, 0, 0, 0, 0, 0, 0, 300}));
         QCOMPARE(wide->baselinecurose->value(), 30.0);
         QCOMPARE(wide->levelcurose->value(), 20.0);
+    }
+
+    // Two thirds of the mean, but where the mean lies within a tenth of the samples' spread
+    // from zero (a trace whose baseline was subtracted) that would put the threshold on the
+    // baseline, and it goes a third of the way towards the farther extreme instead.
+    void thresholdGuess_data()
+    {
+        QTest::addColumn<std::vector<float>>("samples");
+        QTest::addColumn<double>("threshold");
+        std::vector<float> down(97, 1.0f), up(97, -1.0f);
+        down.insert(down.end(), {-31.0f, -31.0f, -31.0f}); // mean 0.04, extremes -31 and 1
+        up.insert(up.end(), {31.0f, 31.0f, 31.0f});
+        QTest::newRow("subtracted, events down") << down << 0.04 - 31.04 / 3;
+        QTest::newRow("subtracted, events up") << up << -0.04 + 31.04 / 3;
+        QTest::newRow("mean 0, even extremes") << std::vector<float>{-1, 0, 1} << -1.0 / 3;
+        QTest::newRow("constant 0") << std::vector<float>{0, 0, 0} << 0.0;
+        QTest::newRow("baseline -100, events to -10")
+            << std::vector<float>{-100, -100, -100, -120, -10, -100, -100, -80} << -88.75 * 2 / 3;
+        QTest::newRow("baseline 100, events to 40")
+            << std::vector<float>{100, 100, 40, 100, 100, 100, 100, 100, 100, 100} << 94.0 * 2 / 3;
+    }
+    void thresholdGuess()
+    {
+        QFETCH(std::vector<float>, samples);
+        QFETCH(double, threshold);
+        auto w = openWindow(oneChannel(samples));
+        const double mean = w->model->viewdata().mean();
+        QCOMPARE(w->baselinecurose->value(), mean);
+        QVERIFY2(std::fabs(w->levelcurose->value() - threshold) < 1e-4,
+                 qPrintable(QString::number(w->levelcurose->value())));
+        // The same guess on every redraw, not only at creation.
+        w->levelcurose->setValue(mean);
+        w->updateplot(false);
+        QVERIFY(std::fabs(w->levelcurose->value() - threshold) < 1e-4);
     }
 
     // ---- playback

@@ -8,6 +8,7 @@
 #include "ui/stylesheet/mplresource/pictures.h"
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/basewidget/itemvalues.h"
 
 #include "ui_snsdispstyler.h"
@@ -130,7 +131,7 @@ SNSDISEditer::SNSDISEditer(const ValueDict &dispsetting, QWidget *parent)
                        {"count", "frequency", "probability", "percent", "density"});
     gui::setItemValues(ui->combox_multiple_kde, {"layer", "dodge", "stack", "fill"});
     gui::setItemValues(ui->combox_state_ecdf, {"count", "proportion"});
-    setWindowTitle(QStringLiteral("Displot Editer"));
+    gui::setTitleCaption(this, "SNSDISEditer", "Displot Editer");
     setStyleSheet(gui::orvtheme().readstyle());
     datalist = StatColumns::fromDatalist(need(settingparm, "datalist", kWhere), "datalist");
     ui->tabWidget->tabBar()->hide();

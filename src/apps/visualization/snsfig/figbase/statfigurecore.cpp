@@ -13,6 +13,7 @@
 #include "ui/stylesheet/mplresource/pictures.h"
 #include "ui_canvas.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/basewidget/orvqtwidget.h"
 
 #include <QCoreApplication>
@@ -185,11 +186,11 @@ void Fig2DCoreSNS::addActionRows()
     };
     for (const Row &r : rows) {
         auto *a = new gui::ORVAction(this);
-        const QString caption = trc(r.caption);
         a->setObjectName(QString::fromLatin1(r.name));
-        a->setToolTip(caption);
         a->setCheckable(r.checkable);
-        a->setText(caption);
+        // Remembered, so a language switch sets the text and tip again.
+        gui::setCaption(a, "Fig2DCore", r.caption);
+        const QString caption = a->text();
         gui::connectGuarded(a, &QAction::triggered, this, caption, r.slot);
         if (r.menu)
             figmenu->addAction(a);
