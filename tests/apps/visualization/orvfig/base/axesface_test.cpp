@@ -52,6 +52,10 @@ TEST(AxesFace, axesWithoutLegendOrGridReadsDefaults)
     custom.set("aspectvalue", 2.5);
     f.store.setaxfaceparm("ax0", custom);
     EXPECT_EQ(f.ax->get_aspect(), 2.5);
+    // Applied so, it reads back so, and an unchanged apply keeps the number.
+    EXPECT_EQ(f.store.get_axfaceparm("ax0").at("aspecttype"), Value("customed"));
+    f.store.setaxfaceparm("ax0", f.store.get_axfaceparm("ax0"));
+    EXPECT_EQ(f.ax->get_aspect(), 2.5);
 }
 
 // An x axis without major ticks has no grid line to read: the keys take their defaults, even
