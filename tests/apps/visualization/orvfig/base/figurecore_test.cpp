@@ -720,6 +720,31 @@ private slots:
         config::glfigprops().clear();
     }
 
+    // "square" then "auto" on an axes through its settings gives the first picture back, and
+    // an unchanged apply of "square" moves no pixel.
+    void squareAspectAndBackDrawsTheFirstPicture()
+    {
+        auto w = lineFigure();
+        const QImage first = drawing(*w);
+        ValueDict rec = w->parm().at("axesparm").dict().at("ax0").dict();
+        ValueDict face = rec.at("faceparm").dict();
+        face.set("aspecttype", "square");
+        rec.set("faceparm", face);
+        w->setupio->axsetter(rec, "ax0");
+        const QImage square = drawing(*w);
+        QVERIFY(changedPixels(first, square) > 0);
+        // As the dialog reads it: the limits as they stand.
+        w->setupio->updateaxlim("ax0");
+        rec = w->parm().at("axesparm").dict().at("ax0").dict();
+        w->setupio->setaxparm("ax0", rec, Value());
+        QCOMPARE(changedPixels(square, drawing(*w)), 0L);
+        face = rec.at("faceparm").dict();
+        face.set("aspecttype", "auto");
+        rec.set("faceparm", face);
+        w->setupio->axsetter(rec, "ax0");
+        QCOMPARE(changedPixels(first, drawing(*w)), 0L);
+    }
+
     void clipboardExports()
     {
         auto w = lineFigure();
