@@ -184,10 +184,38 @@ void Figurestore::setaxfaceparm(const std::string &axobname, const ValueDict &f)
     ax.titleCenter.fontsize = titleSize;
     ax.set_facecolor(plot::toRgba(f.at("axfc")));
     const std::string aspecttype = f.at("aspecttype").text();
-    if (aspecttype == "customed")
+    const bool squareStands = a.squared && ax.get_aspect() && ax.get_xlim() == a.squared->squareX &&
+                              ax.get_ylim() == a.squared->squareY;
+    if (aspecttype == "customed") {
         ax.set_aspect(number("aspectvalue"));
-    else
+    } else if (aspecttype == "square") {
+        if (!squareStands) {
+            FigAxes::Squared was{ax.get_xlim(),        ax.get_ylim(),       {}, {},
+                                 ax.xaxis.autoscaleOn, ax.yaxis.autoscaleOn};
+            if (const auto *ax3 = dynamic_cast<const plot::Axes3D *>(&ax))
+                was.zlim = ax3->get_zlim();
+            applyAxisMode(ax, aspecttype);
+            was.squareX = ax.get_xlim();
+            was.squareY = ax.get_ylim();
+            a.squared = was;
+        }
+    } else {
         applyAxisMode(ax, aspecttype);
+        // matplotlib's axis() turns autoscaling back on for these modes, which undoes the
+        // square limits: the limits and autoscaling from before the square come back.
+        if (squareStands && aspecttype != "on" && aspecttype != "off") {
+            ax.set_xlim(a.squared->xlim.first, a.squared->xlim.second);
+            ax.set_ylim(a.squared->ylim.first, a.squared->ylim.second);
+            ax.set_autoscalex_on(a.squared->autoX);
+            ax.set_autoscaley_on(a.squared->autoY);
+            if (auto *ax3 = dynamic_cast<plot::Axes3D *>(&ax); ax3 && a.squared->zlim)
+                ax3->set_zlim(a.squared->zlim->first, a.squared->zlim->second);
+            if (aspecttype == "tight")
+                ax.autoscale_view(true);
+        }
+        if (aspecttype != "on" && aspecttype != "off")
+            a.squared.reset();
+    }
     a.extras.set("aspecttype", aspecttype);
 
     for (const std::string s : spineNames) {

@@ -1097,39 +1097,6 @@ const std::map<std::string, const char *> &sweepPending()
 {
     static const std::map<std::string, const char *> m = [] {
         std::map<std::string, const char *> t;
-        for (const char *kind : {"1DHist",
-                                 "1DHistweighted",
-                                 "3DLine",
-                                 "3DScattering",
-                                 "BarPlot1ax",
-                                 "Barhchart1ax",
-                                 "Barhstackchart1ax",
-                                 "Barstackchart1ax",
-                                 "Box",
-                                 "Contourchart",
-                                 "Contourfillchart",
-                                 "Event",
-                                 "Framedhist",
-                                 "Heatmap",
-                                 "Hist2d",
-                                 "Histfitline1ax",
-                                 "Imshow",
-                                 "Kdechart",
-                                 "LineYoffset",
-                                 "Lineerrorband1ax",
-                                 "Linehistcombo",
-                                 "Linesharedx",
-                                 "Linetwinxy",
-                                 "Pcolormeshchart",
-                                 "Scattermargins",
-                                 "Stackchart",
-                                 "Stemchart1ax",
-                                 "Surface3D",
-                                 "TimeFreq",
-                                 "Violin",
-                                 "Wireframe3D"})
-            t.emplace(std::string(kind) + ":faceparm/aspecttype",
-                      "\"auto\" after \"square\" keeps the square limits");
         for (const char *kind :
              {"Contourchart", "Contourfillchart", "Framedhist", "Hist2d", "Imshow",
               "Pcolormeshchart", "Scatterkdehist", "Surface3D", "TimeFreq"})
