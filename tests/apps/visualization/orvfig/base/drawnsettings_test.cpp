@@ -1936,6 +1936,32 @@ void DrawnSettingsTest::figureKeyIsDrawn()
                   " px, though the table says: " + unchangedBecause);
         if (!unchangedBecause && !n)
             fault(what + ": nothing drawn changed");
+        // A spine shown, hidden or recoloured changes along its whole side, not elsewhere.
+        static const std::vector<std::string> sides{"left", "right", "bottom", "top"};
+        for (size_t side = 0; side < sides.size() && !unchangedBecause && n; ++side) {
+            if (key != sides[side] + "Vis" && key != sides[side] + "color")
+                continue;
+            const plot::Bbox at = w.store().axs.at(w.axname).ax->get_position();
+            const double W = after.width(), H = after.height();
+            const bool vertical = side < 2;
+            const int across = int(std::lround(vertical ? (side == 0 ? at.x0 : at.x1) * W
+                                                        : (1 - (side == 2 ? at.y0 : at.y1)) * H));
+            const int from = int(vertical ? (1 - at.y1) * H : at.x0 * W) + 3;
+            const int to = int(vertical ? (1 - at.y0) * H : at.x1 * W) - 3;
+            int moved = 0;
+            for (int along = from; along < to; ++along) {
+                bool here = false;
+                for (int d = -2; d <= 1 && !here; ++d) {
+                    const int x = vertical ? across + d : along, y = vertical ? along : across + d;
+                    here = x >= 0 && y >= 0 && x < after.width() && y < after.height() &&
+                           before.pixel(x, y) != after.pixel(x, y);
+                }
+                moved += here;
+            }
+            if (moved < (to - from) / 2)
+                fault(what + ": the " + sides[side] + " spine changed along " +
+                      std::to_string(moved) + " of " + std::to_string(to - from) + " px");
+        }
     } catch (const std::exception &e) {
         fault(what + " refused: " + e.what());
     }
