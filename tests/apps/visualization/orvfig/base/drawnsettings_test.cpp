@@ -1178,6 +1178,7 @@ private slots:
     void symmetricalLogLocatorIsBuiltFromItsParameters();
     void threeDLabelFontsAndPadsAreDrawn_data();
     void threeDLabelFontsAndPadsAreDrawn();
+    void threeDSquareSetsTheLimitsAsMatplotlib();
     void everyKindIsSwept();
     void artistKeyIsDrawn_data();
     void artistKeyIsDrawn();
@@ -1641,6 +1642,42 @@ void DrawnSettingsTest::threeDLabelFontsAndPadsAreDrawn()
         QCOMPARE(back.at(k), v);
     QCOMPARE(changedPixels(before, plot::renderFigure(figure, 100)) > 0,
              unchangedBecause.isEmpty());
+}
+
+// "square" and "equal" on a 3-D axes: the limits matplotlib 3.6 gives them
+// (tools/oracles/figure_square3d.py), and "auto" gives the first ones back.
+void DrawnSettingsTest::threeDSquareSetsTheLimitsAsMatplotlib()
+{
+    const nlohmann::json oracle =
+        nlohmann::json::parse(test::readFile(test::dataPath("figure/square3d.json")));
+    for (const std::string mode : {"square", "equal"}) {
+        plot::Figure figure(4, 3, 100);
+        Figurestore store(&figure);
+        auto &ax = dynamic_cast<plot::Axes3D &>(*figure.add_subplot(1, 1, 1, "3d"));
+        store.addaxs(&ax, "ax0", "3d");
+        ax.plot({0, 1, 2, 3}, {3, 1, 2, 0}, {5, 6, 4, 1});
+        const auto limits = [&] { return std::array{ax.get_xlim(), ax.get_ylim(), ax.get_zlim()}; };
+        const auto near = [&](const std::array<std::pair<double, double>, 3> &have,
+                              const nlohmann::json &want) {
+            const char *keys[] = {"xlim", "ylim", "zlim"};
+            for (size_t i = 0; i < 3; ++i)
+                if (std::abs(have[i].first - want[keys[i]][0].get<double>()) > 1e-9 ||
+                    std::abs(have[i].second - want[keys[i]][1].get<double>()) > 1e-9)
+                    return false;
+            return true;
+        };
+        const auto first = limits();
+        QVERIFY2(near(first, oracle[mode]["before"]), "the autoscaled limits differ");
+        ValueDict face = store.get_axfaceparm("ax0");
+        face.set("aspecttype", mode);
+        store.setaxfaceparm("ax0", face);
+        QVERIFY2(near(limits(), oracle[mode]), mode.c_str());
+        if (mode == "square") {
+            face.set("aspecttype", "auto");
+            store.setaxfaceparm("ax0", face);
+            QVERIFY(limits() == first);
+        }
+    }
 }
 
 void DrawnSettingsTest::everyKindIsSwept()
