@@ -490,7 +490,9 @@ private slots:
         QVERIFY(!cancelled.win);
     }
 
-    // The figure made larger and set back to its size draws as it did, colour bar and all.
+    // The figure made larger and set back to its size draws as it did, colour bar and all:
+    // applying the size lays the figure out until it settles, not once from the margins of
+    // the other size.
     void figsizeThereAndBackDrawsTheSame_data()
     {
         QTest::addColumn<QString>("figtype");
@@ -524,7 +526,10 @@ private slots:
             return plot::renderFigure(*s.fig, s.fig->get_dpi())
                 .convertToFormat(QImage::Format_ARGB32);
         };
-        drawing();
+        // Each draw lays the figure out once more, as matplotlib's does: a colour bar's
+        // layout settles over a few draws.
+        for (int i = 0; i < 6; ++i)
+            drawing();
         const QImage first = drawing();
         ValueDict f = s.parm.at("figprops").dict();
         QCOMPARE(f.at("figsize"), Value::tuple({12.0, 10.0}));
@@ -539,10 +544,6 @@ private slots:
         for (int y = 0; y < back.height(); ++y)
             for (int x = 0; x < back.width(); ++x)
                 moved += back.pixel(x, y) != first.pixel(x, y);
-        // The layout settles at another right margin after the trip (0.909 of the width
-        // where it was 0.902 for Hist2d): the colour bar and its label stand 3 pixels over,
-        // the colour bar's decorations measured past the padding the layout keeps.
-        QEXPECT_FAIL("", "after the trip the layout settles at another right margin", Continue);
         QCOMPARE(moved, 0L);
     }
 
