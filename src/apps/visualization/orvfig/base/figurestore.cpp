@@ -13,16 +13,12 @@
 
 Q_LOGGING_CATEGORY(lcFigurestore, "orvane.apps.visualization.orvfig.base.figurestore")
 
+namespace orvane::visualization {
+
 namespace {
 
 // Tight layout passes an automatic layout may take to settle.
 constexpr int kLayoutPasses = 8;
-
-} // namespace
-
-namespace orvane::visualization {
-
-namespace {
 
 ValueDict freshParm()
 {
