@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -15,6 +16,9 @@ Q_LOGGING_CATEGORY(lcFigurestore, "orvane.apps.visualization.orvfig.base.figures
 namespace orvane::visualization {
 
 namespace {
+
+// Tight layout passes an automatic layout may take to settle.
+constexpr int kLayoutPasses = 8;
 
 ValueDict freshParm()
 {
@@ -443,7 +447,20 @@ void Figurestore::setFigprops(const ValueDict &newFigprops)
     }
     m_setMargins = !newFigprops.at("autolayout").toBool();
     if (!m_setMargins) {
-        fig->tight_layout();
+        // One pass measures the decorations where the axes stand before it; a colour bar's
+        // move with the margins, so one pass from other margins (after a new size) stops
+        // short of the layout the figure settles at. The passes go on until it settles.
+        for (int pass = 0; pass < kLayoutPasses; ++pass) {
+            const plot::SubplotParams was = fig->subplotpars();
+            if (!fig->tight_layout())
+                break;
+            const plot::SubplotParams &now = fig->subplotpars();
+            if (std::max({std::abs(now.left - was.left), std::abs(now.right - was.right),
+                          std::abs(now.bottom - was.bottom), std::abs(now.top - was.top),
+                          std::abs(now.wspace - was.wspace), std::abs(now.hspace - was.hspace)}) <
+                1e-9)
+                break;
+        }
     } else {
         // Margins the user sets hold: the draw's automatic layout would undo them.
         fig->set_layout_engine("none");
