@@ -1097,11 +1097,6 @@ const std::map<std::string, const char *> &sweepPending()
 {
     static const std::map<std::string, const char *> m = [] {
         std::map<std::string, const char *> t;
-        for (const char *kind :
-             {"Contourchart", "Contourfillchart", "Framedhist", "Hist2d", "Imshow",
-              "Pcolormeshchart", "Scatterkdehist", "Surface3D", "TimeFreq"})
-            t.emplace(std::string(kind) + ":figprops/figsize",
-                      "the colour bar's place does not come back with the size");
         for (const char *kind : {"Barhchart1ax", "Event"})
             t.emplace(std::string(kind) + ":faceparm/aspectvalue",
                       "a numeric aspect set back leaves the limits it moved");
