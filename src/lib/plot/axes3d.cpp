@@ -304,6 +304,39 @@ void Axes3D::set_box_aspect(std::optional<Vec3> aspect, double zoom)
     m_boxAspect = a;
 }
 
+void Axes3D::set_equal_limits(const std::string &axes)
+{
+    // mplot3d's set_aspect("equal"/"equalxy"/...): each named axis' limits about their middle,
+    // spanning the longest span in the box's proportions.
+    const std::array<std::pair<double, double>, 3> lims{get_xlim(), get_ylim(), get_zlim()};
+    std::array<double, 3> mean{}, ptp{};
+    for (size_t i = 0; i < 3; ++i) {
+        mean[i] = (lims[i].first + lims[i].second) / 2;
+        ptp[i] = std::abs(lims[i].second - lims[i].first);
+    }
+    double delta = 0;
+    for (size_t i = 0; i < 3; ++i)
+        if (axes.find("xyz"[i]) != std::string::npos)
+            delta = std::max(delta, ptp[i]);
+    double scale = 0;
+    for (size_t i = 0; i < 3 && scale == 0; ++i)
+        if (ptp[i] == delta)
+            scale = m_boxAspect[i];
+    if (!(delta > 0) || !(scale > 0))
+        return;
+    for (size_t i = 0; i < 3; ++i) {
+        if (axes.find("xyz"[i]) == std::string::npos)
+            continue;
+        const double d = delta * m_boxAspect[i] / scale;
+        if (i == 0)
+            set_xlim(mean[i] - d / 2, mean[i] + d / 2);
+        else if (i == 1)
+            set_ylim(mean[i] - d / 2, mean[i] + d / 2);
+        else
+            set_zlim(mean[i] - d / 2, mean[i] + d / 2);
+    }
+}
+
 Mat4 Axes3D::get_proj() const
 {
     const Vec3 box = rollToVertical(m_boxAspect, m_vertical);

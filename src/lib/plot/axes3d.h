@@ -94,6 +94,9 @@ public:
     // Empty: 4:4:3. Scaled as matplotlib does (norm 1.8294640721620434 · zoom).
     void set_box_aspect(std::optional<Vec3> aspect, double zoom = 1);
     const Vec3 &get_box_aspect() const { return m_boxAspect; }
+    // What set_aspect("equal") does to the limits of the axes named in `axes` ("xyz", "xy",
+    // "xz" or "yz").
+    void set_equal_limits(const std::string &axes = "xyz");
     static constexpr double dist = 10; // camera distance
     // The projection matrix from the current view and limits.
     Mat4 get_proj() const;

@@ -1595,6 +1595,14 @@ void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
                                          Qt::AlignBottom | Qt::AlignHCenter,
                                          Qt::AlignTop | Qt::AlignHCenter,
                                          Qt::AlignCenter};
+    // ncols columns filled top to bottom, the first ones one longer, columnspacing 2 font
+    // sizes apart (as the layout measures the legend).
+    const int ncols = std::max(1, std::min(lg->ncols, int(handles.size())));
+    if (ncols > 1) {
+        legend->setFillOrder(QCPLayoutGrid::foRowsFirst, false);
+        legend->setWrap(int((handles.size() + size_t(ncols) - 1) / size_t(ncols)));
+        legend->setColumnSpacing(int(std::lround(2.0 * lg->fontsize * ppp)));
+    }
     // A 3-D artist is drawn as several flat artists: the first one stands for it.
     std::set<const Artist *> listed;
     for (ArtistPlottable *pl : mine) {
@@ -1734,21 +1742,34 @@ void FigureView::rebuild()
     const bool reuse = beginRebuild(fig, ppp);
     // The drawing order of the main layer as a full rebuild makes it.
     std::vector<QCPLayerable *> mainOrder;
+    bool reordered = false;
     for (const auto &axPtr : fig.get_axes()) {
         const Axes &ax = *axPtr;
         QCPAxisRect *rect = axisRectOf(ax, reuse);
         const std::vector<QCPLayerable *> &own = d->rectLayerables[&ax];
-        mainOrder.insert(mainOrder.end(), own.begin(), own.end());
+        // A shown grid lies at zorder 1.5 (axes.axisbelow "line"): over the images, meshes and
+        // patches below it, under the lines.
+        const bool gridShown = !drawnFlat(ax) && (ax.xaxis.gridMajor || ax.xaxis.gridMinor ||
+                                                  ax.yaxis.gridMajor || ax.yaxis.gridMinor);
+        std::vector<QCPLayerable *> grids;
+        for (QCPLayerable *l : own)
+            (gridShown && qobject_cast<QCPGrid *>(l) ? grids : mainOrder).push_back(l);
         const auto [xa, ya] = styleAxes(ax, rect, ppp);
         const std::vector<ArtistPlottable *> &mine = syncPlottables(ax, xa, ya, ppp);
         d->plottables.insert(d->plottables.end(), mine.begin(), mine.end());
-        mainOrder.insert(mainOrder.end(), mine.begin(), mine.end());
+        auto above = std::find_if(mine.begin(), mine.end(), [](const ArtistPlottable *pl) {
+            return !pl->artist() || pl->artist()->get_zorder() >= 1.5;
+        });
+        mainOrder.insert(mainOrder.end(), mine.begin(), above);
+        mainOrder.insert(mainOrder.end(), grids.begin(), grids.end());
+        mainOrder.insert(mainOrder.end(), above, mine.end());
+        reordered = reordered || (!grids.empty() && above != mine.begin());
         addTitles(ax, rect, ppp, mainOrder);
         addPlacedLabels(ax, rect, ppp, mainOrder);
         addLegend(ax, rect, mine, ppp);
     }
     addSuperTexts(mainOrder, ppp);
-    if (reuse)
+    if (reuse || reordered)
         restoreOrder(mainOrder);
     drawSoon();
 }

@@ -498,7 +498,19 @@ protected:
     void icon(const ArtistPlottable &pl, QCPPainter *p, const QRectF &rect,
               const AxLine &l) const override
     {
-        drawLegendBox(pl, p, rect, l.color);
+        // A Line2D's handle: its line across the box and one of its markers in the middle.
+        const std::optional<double> alpha = l.get_alpha();
+        const double ppp = pl.pixelsPerPoint();
+        if (l.linestyle != "None") {
+            QPen pen(toQColor(l.color, alpha), l.linewidth * ppp);
+            const QVector<qreal> dash = dashPattern(l.linestyle);
+            if (!dash.isEmpty())
+                pen.setDashPattern(dash);
+            p->setPen(pen);
+            p->drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
+        }
+        if (!drawsNoMarker(l.marker))
+            paintMarks(pl, p, {rect.center()}, l, alpha, ppp);
     }
 
     std::optional<std::pair<double, double>> startOf(const AxLine &l) const override

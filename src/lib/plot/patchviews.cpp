@@ -200,7 +200,25 @@ protected:
     void icon(const ArtistPlottable &pl, QCPPainter *p, const QRectF &rect,
               const Rectangle &r) const override
     {
-        drawLegendBox(pl, p, rect, r.facecolor);
+        // The bar's own face, edge and hatch over the handle's box.
+        const std::optional<double> alpha = r.get_alpha();
+        QPen pen(Qt::NoPen);
+        if (r.edgecolor && r.linewidth > 0 && r.linestyle != "None") {
+            pen = QPen(toQColor(*r.edgecolor, alpha), r.linewidth * pl.pixelsPerPoint());
+            if (const QVector<qreal> dash = dashPattern(r.linestyle); !dash.isEmpty()) {
+                pen.setDashPattern(dash);
+                pen.setCapStyle(Qt::FlatCap);
+            }
+            pen.setJoinStyle(Qt::MiterJoin);
+        }
+        p->setPen(pen);
+        p->setBrush(toQColor(r.facecolor, alpha));
+        QPainterPath outline;
+        outline.addRect(rect);
+        p->drawPath(outline);
+        if (!r.hatch.empty())
+            pl.drawHatch(p, outline, r.hatch,
+                         r.edgecolor ? toQColor(*r.edgecolor, alpha) : Qt::black);
     }
 };
 

@@ -9,14 +9,18 @@
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "apps/visualization/snsfig/figbase/statfigurecore.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/export.h"
+#include "lib/plot/figure.h"
 #include "widget/basewidget/asker.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -293,8 +297,58 @@ Value shape(OrvPlotter &w)
         {"figtype", w.tag.at("figtype")}, {"axes", axes}, {"figprops", s.getfigureparm()}};
 }
 
+// The figure as the window draws it: laid out by its own pass, then rendered.
+QImage drawing(OrvPlotter &w)
+{
+    plot::Figure &fig = *w.setupio->fig;
+    fig.execute_layout();
+    return plot::renderFigure(fig, fig.get_dpi()).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The figure as it stands, without a layout pass.
+QImage rendered(OrvPlotter &w)
+{
+    const plot::Figure &fig = *w.setupio->fig;
+    return plot::renderFigure(fig, fig.get_dpi()).convertToFormat(QImage::Format_ARGB32);
+}
+
+long changedPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return long(a.width()) * a.height();
+    long n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// The leaves where two settings trees differ, "path: a vs b" a line.
+void leafDifferences(const Value &a, const Value &b, const std::string &path, std::string &out)
+{
+    if (a.isDict() && b.isDict()) {
+        for (const auto &[k, v] : a.dict()) {
+            const Value *w = b.dict().find(k);
+            if (!w)
+                out += path + "/" + k + ": only in the first\n";
+            else
+                leafDifferences(v, *w, path + "/" + k, out);
+        }
+        for (const auto &[k, v] : b.dict())
+            if (!a.dict().contains(k))
+                out += path + "/" + k + ": only in the second\n";
+    } else if (!(a == b)) {
+        out += path + ": " + a.repr() + " vs " + b.repr() + "\n";
+    }
+}
+
 QByteArray differences(const Value &a, const Value &b)
 {
+    if (a.isDict() && b.isDict()) {
+        std::string out;
+        leafDifferences(a, b, "", out);
+        return QByteArray::fromStdString(out);
+    }
     return QByteArray::fromStdString(a.repr() + "\n  vs\n" + b.repr());
 }
 
@@ -617,15 +671,17 @@ private slots:
         QVERIFY(!made.win->setupio->axs.keys().empty());
         const std::string path =
             dir.filePath(QString::fromStdString(figtype) + ".orvfig").toStdString();
+        // Saving leaves the window's settings and drawing as they were, and the reopened
+        // figure draws what the window drew. (A statistical window keeps its settings in its
+        // own record, not in "figprops".)
+        const bool statistical = dynamic_cast<Fig2DCoreSNS *>(made.win.get());
+        const QImage drawnBefore = drawing(*made.win);
+        const Value before = shape(*made.win);
+        const Value keptProps = Value(made.win->setupio->parm.at("figprops")).deepCopy();
         made.win->exportorvfig(path);
-        // The file keeps the drawn margins as set ones (unless they are the plot's own), and
-        // the reopened figure reads them back as set.
-        const Value &kept = made.win->setupio->parm.at("figprops");
-        const Value *stored = kept.isDict() ? kept.dict().find("autolayout") : nullptr;
-        const Value storedLayout = stored ? *stored : Value();
-        Value before = shape(*made.win);
-        if (!storedLayout.isNone())
-            before.dict().at("figprops").dict().set("autolayout", storedLayout);
+        QVERIFY2(made.win->setupio->parm.at("figprops") == keptProps,
+                 differences(keptProps, made.win->setupio->parm.at("figprops")));
+        QCOMPARE(changedPixels(drawnBefore, rendered(*made.win)), 0L);
 
         Closing back;
         try {
@@ -634,6 +690,15 @@ private slots:
             QFAIL(e.what());
         }
         QCOMPARE(back.win->tag.at("figtype"), Value(figtype));
+        if (!statistical)
+            QVERIFY2(back.win->setupio->parm.at("figprops") == keptProps,
+                     differences(keptProps, back.win->setupio->parm.at("figprops")));
+        // A reopened axes sharing another's x or y axis shows the tick labels its plotter hid
+        // (and loses the label beside them): the reader's sharing, not the layout.
+        if (figtype == "Linesharedx" || figtype == "Linehistcombo" || figtype == "Scattermargins")
+            QEXPECT_FAIL("", "a reopened shared axes shows the tick labels its plotter hid",
+                         Continue);
+        QCOMPARE(changedPixels(drawnBefore, drawing(*back.win)), 0L);
         const Value after = shape(*back.win);
         QVERIFY2(after == before, differences(before, after));
 

@@ -26,32 +26,13 @@ using axesstyler::AxesEdit;
 
 const QString kTitle = QStringLiteral("Figure Options");
 
-// Texts that name one object: a copy from a sibling keeps the receiver's own.
-bool isIdentity(const std::string &part, const std::string &key)
-{
-    return (part == "faceparm" && key == "title") || (part == "xaxisparm" && key == "xlabel") ||
-           (part == "yaxisparm" && key == "ylabel") || (part == "zaxisparm" && key == "zlabel") ||
-           (part.empty() && key == "linelabel");
-}
-
-// `into` with the top-level entries of `parts`, each identity text kept from `into`.
+// `into` with the top-level entries of `parts`, each replaced whole: a sibling's title, axis
+// labels and legend label come with the part that holds them.
 ValueDict merged(const ValueDict &into, const ValueDict &parts)
 {
     ValueDict out = Value(into).deepCopy().dict();
-    for (const auto &[k, v] : parts) {
-        if (isIdentity("", k) && into.contains(k))
-            continue;
-        const Value *own = into.find(k);
-        if (v.isDict() && own && own->isDict()) {
-            ValueDict part = Value(v).deepCopy().dict();
-            for (const auto &[k2, v2] : own->dict())
-                if (isIdentity(k, k2))
-                    part.set(k2, v2);
-            out.set(k, Value(std::move(part)));
-        } else {
-            out.set(k, Value(v).deepCopy());
-        }
-    }
+    for (const auto &[k, v] : parts)
+        out.set(k, Value(v).deepCopy());
     return out;
 }
 

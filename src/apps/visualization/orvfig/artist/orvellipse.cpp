@@ -163,8 +163,6 @@ void OrvEllipse::plot()
 
 void OrvEllipse::buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec, bool rescale)
 {
-    const ConfidenceShape s = ConfidenceShape::of(xdata(), ydata(), m_nstd);
-    m_why = s.why;
     auto face = std::make_unique<plot::Polygon>();
     auto edge = std::make_unique<plot::Line2D>();
     face->facecolor = fc;
@@ -173,16 +171,25 @@ void OrvEllipse::buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec, bool r
     edge->linewidth = 1.0;
     edge->set_zorder(face->get_zorder());
     edge->set_label("_ellipse");
-    std::vector<double> limx, limy;
+    m_face = static_cast<plot::Polygon *>(m_ax->add_artist(std::move(face)));
+    m_outline = static_cast<plot::Line2D *>(m_ax->add_artist(std::move(edge)));
+    shapeEllipse(rescale);
+}
+
+void OrvEllipse::shapeEllipse(bool rescale)
+{
+    const ConfidenceShape s = ConfidenceShape::of(xdata(), ydata(), m_nstd);
+    m_why = s.why;
+    std::vector<double> fx, fy, ex, ey, limx, limy;
     if (s.exists()) {
         for (int i = 0; i <= kOutline; ++i) {
             const auto [px, py] = s.at(2 * M_PI * (i % kOutline) / kOutline);
             if (i < kOutline) {
-                face->x.push_back(px);
-                face->y.push_back(py);
+                fx.push_back(px);
+                fy.push_back(py);
             }
-            edge->xdata.push_back(px);
-            edge->ydata.push_back(py);
+            ex.push_back(px);
+            ey.push_back(py);
             if (i % (kOutline / 8) == 0 && i < kOutline) {
                 limx.push_back(px);
                 limy.push_back(py);
@@ -192,8 +199,12 @@ void OrvEllipse::buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec, bool r
         printMessage(name + ": no confidence ellipse: " + s.why);
         qCWarning(lcOrvellipse, "%s: no confidence ellipse: %s", name.c_str(), s.why.c_str());
     }
-    m_face = static_cast<plot::Polygon *>(m_ax->add_artist(std::move(face)));
-    m_outline = static_cast<plot::Line2D *>(m_ax->add_artist(std::move(edge)));
+    m_face->x = std::move(fx);
+    m_face->y = std::move(fy);
+    m_outline->xdata = std::move(ex);
+    m_outline->ydata = std::move(ey);
+    m_face->touch();
+    m_outline->touch();
     if (!limx.empty()) {
         // As matplotlib's patch limits: the unit ellipse's points at every 45 degrees.
         m_ax->update_datalim(limx, limy);
@@ -202,16 +213,6 @@ void OrvEllipse::buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec, bool r
         if (rescale)
             m_ax->autoscale_view();
     }
-}
-
-void OrvEllipse::takeEllipse()
-{
-    if (m_face)
-        m_ax->remove_artist(m_face);
-    if (m_outline)
-        m_ax->remove_artist(m_outline);
-    m_face = nullptr;
-    m_outline = nullptr;
 }
 
 Value OrvEllipse::parmgetter()
@@ -240,10 +241,11 @@ void OrvEllipse::setellipseparm(const Value &newparm)
     const plot::Rgba fc = plot::toRgba(p.at("fc")), ec = plot::toRgba(p.at("ec"));
     m_points->linestyle = "None";
     applyKeys(*m_points, p, kPointKeys);
+    // The ellipse is reshaped where it stands: drawn again at the end of its axes, it would
+    // come over the ellipses after it.
     if (const double nstd = p.at("nstd").toDouble(); nstd != m_nstd) {
-        takeEllipse();
         m_nstd = nstd;
-        buildEllipse(fc, ec, false);
+        shapeEllipse(false);
     }
     m_outline->linestyle = lineStyle(p.at("linestyle"));
     m_outline->linewidth = p.at("linewidth").toDouble();

@@ -89,7 +89,8 @@ public:
 private:
     // `rescale`: the view follows, as at a first draw (a rebuild leaves it as it is).
     void buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec, bool rescale);
-    void takeEllipse();
+    // The outline for the present nstd, into the drawn face and edge.
+    void shapeEllipse(bool rescale);
 
     double m_nstd = 3.0;
     plot::Line2D *m_points = nullptr;

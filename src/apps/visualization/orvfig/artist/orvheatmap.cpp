@@ -7,9 +7,13 @@
 #include "lib/plot/meshcells.h"
 #include "lib/value/format.h"
 
+#include <QLoggingCategory>
+
 #include <stdexcept>
 
 namespace orvane::visualization {
+
+Q_LOGGING_CATEGORY(lcOrvheatmap, "orvane.apps.visualization.orvfig.artist.orvheatmap")
 
 namespace {
 
@@ -70,6 +74,23 @@ std::string cmapName(const Value &cmap, const std::string &who)
                                 ": \"cmap\" must be a colour-map name or {\"name\", \"lut\"}, "
                                 "not " +
                                 cmap.repr());
+}
+
+// The norm `full` draws with: its own, or one over the data, then the colour limits, which
+// win over the norm's own as set_clim does after the norm.
+std::shared_ptr<plot::Norm> drawnNorm(const ValueDict &full)
+{
+    const Value &norm = full.at("norm");
+    std::shared_ptr<plot::Norm> n = norm.isDict()
+                                        ? std::shared_ptr<plot::Norm>(makeNorm(norm.dict()))
+                                        : std::make_shared<plot::Normalize>();
+    if (const Value *clim = full.find("clim");
+        clim && clim->isSequence() && clim->items().size() == 2 && clim->items()[0].isNumber() &&
+        clim->items()[1].isNumber()) {
+        n->setVmin(clim->items()[0].toDouble());
+        n->setVmax(clim->items()[1].toDouble());
+    }
+    return n;
 }
 
 // `p` with the colour-bar keys it lacks taken from the defaults.
@@ -178,18 +199,9 @@ void OrvHeatmap::applyparm(const ValueDict &p)
             m_mesh->lut = int(lut->toInt());
     if (const Value *legend = full.find("legend"); legend && legend->isText())
         m_mesh->set_label(legend->text());
-    const Value &norm = full.at("norm");
     // Without settings the norm spans the data, as a fresh mesh's does; unset limits of a set
     // norm are taken from the data the same way.
-    m_mesh->norm = norm.isDict() ? std::shared_ptr<plot::Norm>(makeNorm(norm.dict()))
-                                 : std::make_shared<plot::Normalize>();
-    // The colour limits win over the norm's own, as set_clim does after the norm.
-    if (const Value *clim = full.find("clim");
-        clim && clim->isSequence() && clim->items().size() == 2 && clim->items()[0].isNumber() &&
-        clim->items()[1].isNumber()) {
-        m_mesh->norm->setVmin(clim->items()[0].toDouble());
-        m_mesh->norm->setVmax(clim->items()[1].toDouble());
-    }
+    m_mesh->norm = drawnNorm(full);
     (*m_mesh->norm)(m_mesh->values);
     const Value &alpha = full.at("alpha");
     m_mesh->set_alpha(alpha.isNone() ? std::nullopt : std::optional(alpha.toDouble()));
@@ -232,25 +244,31 @@ void OrvHeatmap::parmsetter(const Value &newparm)
                 if (lo && hi && lo->isNumber() && hi->isNumber() && !lo->isBool() && !hi->isBool())
                     merged.set("clim", Value::tuple({lo->toDouble(), hi->toDouble()}));
             }
-    ValueDict full = defaults();
-    full.update(merged);
-    cmapName(full.at("cmap"), name);
-    if (!full.at("fmt").isText())
-        throw std::invalid_argument(name + ": \"fmt\" must be a text");
-    formatValue(Value(1.0), full.at("fmt").text());
-    std::shared_ptr<plot::Norm> norm =
-        full.at("norm").isDict() ? std::shared_ptr<plot::Norm>(makeNorm(full.at("norm").dict()))
-                                 : std::make_shared<plot::Normalize>();
-    if (const Value *barvis = full.find("barvis")) {
-        if (!barvis->isBool())
-            throw std::invalid_argument(name + ": \"barvis\" must be True or False, not " +
-                                        barvis->repr());
-        if (barvis->toBool())
-            checkColorbarLook(withBarDefaults(full), cmapName(full.at("cmap"), name), *norm);
-    }
-    applyparm(merged);
-    m_plotparm = Value(std::move(merged));
-    drawIdle();
+    // A refusal is soft, as every kind's: reported, and nothing changes.
+    applyCheckedCopy(
+        Value(std::move(merged)),
+        [this](const Value &candidate) {
+            ValueDict full = defaults();
+            full.update(candidate.dict());
+            cmapName(full.at("cmap"), name);
+            if (!full.at("fmt").isText())
+                throw std::invalid_argument(name + ": \"fmt\" must be a text");
+            formatValue(Value(1.0), full.at("fmt").text());
+            // The norm is scaled over the data as the drawing will: limits a log norm cannot
+            // take are refused here, not half way through the drawing.
+            std::shared_ptr<plot::Norm> norm = drawnNorm(full);
+            if (m_mesh)
+                (*norm)(m_mesh->values);
+            if (const Value *barvis = full.find("barvis")) {
+                if (!barvis->isBool())
+                    throw std::invalid_argument(name + ": \"barvis\" must be True or False, not " +
+                                                barvis->repr());
+                if (barvis->toBool())
+                    checkColorbarLook(withBarDefaults(full), cmapName(full.at("cmap"), name),
+                                      *norm);
+            }
+        },
+        [this](const ValueDict &p) { applyparm(p); }, lcOrvheatmap);
 }
 
 void OrvHeatmap::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)

@@ -48,6 +48,8 @@ void OrvHist2d::plot()
         const ValueDict &p = m_plotparm.dict();
         const MappedLook look = checkMappedLook(p);
         draw(plot::hist2dBins(p), look.cmap, std::shared_ptr<plot::Norm>(look.norm->clone()));
+        if (look.legend)
+            m_drawn->set_label(*look.legend);
         m_colorbar.draw(*m_drawn, m_ax, p, "Density");
         return;
     }
@@ -100,10 +102,11 @@ void OrvHist2d::restyle(const ValueDict &p, const MappedLook &look)
             m_measured = std::pair{*m_drawn->norm->vmin(), *m_drawn->norm->vmax()};
         m_drawn->lut = look.lut;
         m_drawn->set_alpha(look.alpha);
+        if (look.legend)
+            m_drawn->set_label(*look.legend);
         m_drawn->touch();
     } else {
-        // The histogram's own label stays: "legend" is not one of its settings.
-        applyMapping(*m_drawn, look, m_drawn->values, false);
+        applyMapping(*m_drawn, look, m_drawn->values);
     }
     placeColorbar(p, look);
 }

@@ -135,7 +135,7 @@ Value OrvLine2dfill::parmgetter()
     Value line = readLineStyle(*m_line);
     ValueDict fill;
     if (m_band) {
-        fill.set("exist", true);
+        fill.set("exist", m_band->get_visible());
         fill.set("pgparm", pgparm(*m_band));
     } else {
         fill.set("exist", false);
@@ -148,8 +148,13 @@ Value OrvLine2dfill::parmgetter()
 void OrvLine2dfill::apply(const ValueDict &p)
 {
     applyLineStyle(*m_line, p.at("lineparm"));
-    if (m_band)
-        applyBand(*m_band, p.at("fillparm").dict().at("pgparm"));
+    if (m_band) {
+        const ValueDict &fill = p.at("fillparm").dict();
+        // A band switched off is hidden, kept for switching on again.
+        const Value *exist = fill.find("exist");
+        m_band->set_visible(!exist || exist->toBool());
+        applyBand(*m_band, fill.at("pgparm"));
+    }
 }
 
 void OrvLine2dfill::parmsetter(const Value &newparm)

@@ -2,6 +2,7 @@
 #include "apps/visualization/orvfig/base/figurestore.h"
 
 #include "apps/visualization/orvfig/base/fontparm.h"
+#include "lib/plot/axes3d.h"
 #include "lib/plot/color.h"
 
 #include <algorithm>
@@ -67,8 +68,13 @@ void applyAxisMode(plot::Axes &ax, const std::string &mode)
         ax.set_aspect("auto");
     } else if (mode == "equal" || mode == "scaled" || mode == "image") {
         ax.set_aspect("equal");
+        if (auto *ax3 = dynamic_cast<plot::Axes3D *>(&ax))
+            ax3->set_equal_limits();
     } else if (mode == "square") {
         ax.set_aspect("equal");
+        // mplot3d's equal aspect moves the three limits before the square is taken.
+        if (auto *ax3 = dynamic_cast<plot::Axes3D *>(&ax))
+            ax3->set_equal_limits();
         const auto [x0, x1] = ax.get_xlim();
         const auto [y0, y1] = ax.get_ylim();
         const double span = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
@@ -101,8 +107,11 @@ ValueDict Figurestore::get_axfaceparm(const std::string &axobname)
     d.set("fontweight_tl", fontWeightValue(ax.titleCenter.font.weight));
     d.set("fontsize_tl", ax.titleCenter.fontsize);
     d.set("axfc", hex(ax.get_facecolor()));
-    // A numeric aspect is not kept: it reads as "square".
-    d.set("aspecttype", ax.get_aspect() ? "square" : "auto");
+    // A numeric aspect reads as "square" unless it was given as a number ("customed").
+    const Value *aspectGiven = x.find("aspecttype");
+    d.set("aspecttype", !ax.get_aspect()                                   ? "auto"
+                        : aspectGiven && *aspectGiven == Value("customed") ? "customed"
+                                                                           : "square");
     d.set("aspectvalue", ax.get_aspect() ? Value(*ax.get_aspect()) : Value(1));
     for (const std::string s : spineNames) {
         const plot::Spine &sp = ax.spines[spineIndex(s)];
@@ -175,10 +184,39 @@ void Figurestore::setaxfaceparm(const std::string &axobname, const ValueDict &f)
     ax.titleCenter.fontsize = titleSize;
     ax.set_facecolor(plot::toRgba(f.at("axfc")));
     const std::string aspecttype = f.at("aspecttype").text();
-    if (aspecttype == "customed")
+    const bool squareStands = a.squared && ax.get_aspect() && ax.get_xlim() == a.squared->squareX &&
+                              ax.get_ylim() == a.squared->squareY;
+    if (aspecttype == "customed") {
         ax.set_aspect(number("aspectvalue"));
-    else
+    } else if (aspecttype == "square") {
+        if (!squareStands) {
+            FigAxes::Squared was{ax.get_xlim(),        ax.get_ylim(),       {}, {},
+                                 ax.xaxis.autoscaleOn, ax.yaxis.autoscaleOn};
+            if (const auto *ax3 = dynamic_cast<const plot::Axes3D *>(&ax))
+                was.zlim = ax3->get_zlim();
+            applyAxisMode(ax, aspecttype);
+            was.squareX = ax.get_xlim();
+            was.squareY = ax.get_ylim();
+            a.squared = was;
+        }
+    } else {
         applyAxisMode(ax, aspecttype);
+        // matplotlib's axis() turns autoscaling back on for these modes, which undoes the
+        // square limits: the limits and autoscaling from before the square come back.
+        if (squareStands && aspecttype != "on" && aspecttype != "off") {
+            ax.set_xlim(a.squared->xlim.first, a.squared->xlim.second);
+            ax.set_ylim(a.squared->ylim.first, a.squared->ylim.second);
+            ax.set_autoscalex_on(a.squared->autoX);
+            ax.set_autoscaley_on(a.squared->autoY);
+            if (auto *ax3 = dynamic_cast<plot::Axes3D *>(&ax); ax3 && a.squared->zlim)
+                ax3->set_zlim(a.squared->zlim->first, a.squared->zlim->second);
+            if (aspecttype == "tight")
+                ax.autoscale_view(true);
+        }
+        if (aspecttype != "on" && aspecttype != "off")
+            a.squared.reset();
+    }
+    a.extras.set("aspecttype", aspecttype);
 
     for (const std::string s : spineNames) {
         plot::Spine &sp = ax.spines[spineIndex(s)];

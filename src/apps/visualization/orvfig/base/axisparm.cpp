@@ -341,7 +341,11 @@ ValueDict Figurestore::getAxisParm(const std::string &axobname, char letter)
     d.set(L + "mlocator", axis.minorLocator->name());
     d.set(L + "mlctvalue", minorParams(*axis.minorLocator));
     d.set(L + "fmt", axis.majorFormatter->name());
-    d.set(L + "fmtvalue", formatterParams(*axis.majorFormatter));
+    // A function formatter keeps no name of its function: the one applied is read back.
+    const Value *funcGiven = a.extras.find(L + "fmtvalue");
+    d.set(L + "fmtvalue", axis.majorFormatter->name() == "FuncFormatter" && funcGiven
+                              ? *funcGiven
+                              : Value(formatterParams(*axis.majorFormatter)));
     d.set(key("fontname_", "tl"), axis.tickFont.family);
     d.set(key("fontstyle_", "tl"), axis.tickFont.style);
     d.set(key("fontweight_", "tl"), fontWeightValue(axis.tickFont.weight));
@@ -474,6 +478,7 @@ void Figurestore::setAxisParm(const std::string &axobname, char letter, const Va
                     if (const Value *v = p.find(k); v && v->isText())
                         *field = v->text();
             axis.majorFormatter = orvfuncformater().front().second->clone();
+            a.extras.set(L + "fmtvalue", fv);
         }
     } else if (fmt != "StrCategoryFormatter" && fmt != "FixedFormatter") {
         axis.majorFormatter = makeFormatter(fmt, p.at(L + "fmtvalue").dict());

@@ -16,6 +16,7 @@
 #include "apps/visualization/orvfig/artist/orvtextnote.h"
 #include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figfileformat.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "config/globalsettings.h"
 #include "config/settingsstore.h"
@@ -1497,23 +1498,31 @@ void Fig2DCore::exportorvfig(const std::string &fname)
                 [this](h5::HDFStore &hf, h5::Group &group) { getsavefigIO(hf, group); });
 }
 
+namespace {
+
+// The figure group's attribute with the layout the figure was drawn with when it was written.
+const std::string kDrawnLayout = "drawnlayout";
+
+} // namespace
+
 void Fig2DCore::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)
 {
-    // The margins the figure uses now (a drawing may set them after reading its canvas, and
-    // a draw lays it out), as set margins unless they are the plot's own: the figure reopens
-    // as it was drawn, where "autolayout" would lay it out anew.
-    fig->execute_layout();
-    if (Value &fp = setupio->parm.at("figprops"); fp.isDict() && !fp.dict().empty()) {
-        ValueDict margins = setupio->subplotsparm();
-        const plot::SubplotParams &sp = fig->subplotpars(), defaults;
-        margins.set("autolayout", sp.left == defaults.left && sp.right == defaults.right &&
-                                      sp.bottom == defaults.bottom && sp.top == defaults.top &&
-                                      sp.wspace == defaults.wspace && sp.hspace == defaults.hspace);
-        fp.dict().update(margins);
-    }
     visualization::getsavefigIO(hf, figgroup, *setupio,
                                 tag.contains("figtype") ? tag.at("figtype").text() : "",
                                 Value(info));
+    // The user's "figprops" are written as they stand; the margins as drawn go beside them,
+    // so that the figure reopens as it was drawn (a drawing may set margins of its own, and a
+    // draw lays the figure out). Readers that do not know them lay the figure out anew. A
+    // figure never laid out is laid out once, as its first draw would.
+    if (fig->get_layout_engine() != "none" && !fig->laidOutAutomatically())
+        fig->execute_layout();
+    const plot::SubplotParams &sp = fig->subplotpars();
+    figgroup.setAttribute(kDrawnLayout, ValueDict{{"left", sp.left},
+                                                  {"bottom", sp.bottom},
+                                                  {"right", sp.right},
+                                                  {"top", sp.top},
+                                                  {"wspace", sp.wspace},
+                                                  {"hspace", sp.hspace}});
 }
 
 namespace {
@@ -1548,10 +1557,36 @@ void Fig2DCore::saveImage(const std::string &path, double dpi, bool transparent)
         throw std::runtime_error(r.message);
 }
 
+void Fig2DCore::restoreDrawnLayout(const h5::Group &figgroup)
+{
+    if (!figgroup.hasAttribute(kDrawnLayout))
+        return;
+    // The settings stay the file's "figprops"; only the drawing takes the saved layout.
+    const Value drawn = figgroup.attribute(kDrawnLayout);
+    const std::string where = figgroup.path() + ": \"" + kDrawnLayout + "\"";
+    if (!drawn.isDict())
+        throw figfile::FormatError("figure file: " + where + " is not a dictionary");
+    auto num = [&](const char *key) {
+        const Value *v = drawn.dict().find(key);
+        if (!v || !v->isNumber() || !std::isfinite(v->toDouble()))
+            throw figfile::FormatError("figure file: " + where + " holds no number \"" + key +
+                                       "\"");
+        return v->toDouble();
+    };
+    const double left = num("left"), bottom = num("bottom"), right = num("right"), top = num("top"),
+                 wspace = num("wspace"), hspace = num("hspace");
+    if (!(left < right && bottom < top))
+        throw figfile::FormatError("figure file: " + where + " holds margins that cross");
+    // Held as drawn: a new layout pass would not give the same picture to the last bit.
+    fig->set_layout_engine("none");
+    fig->subplots_adjust(left, bottom, right, top, wspace, hspace);
+}
+
 void Fig2DCore::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
 {
     WindowHost host(*this);
     m_dropped = visualization::loadfig(hf, figgroup, host);
+    restoreDrawnLayout(figgroup);
     treeInit(setupio->figobj);
     canvas->draw_idle();
 }

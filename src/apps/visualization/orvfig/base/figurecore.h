@@ -292,6 +292,8 @@ private:
     void addTwin(const char *letter);
     void addMark(bool line);
     void guardedSlot(const char *what, const std::function<void()> &body);
+    // Gives the drawing the layout a figure group was written with, when it holds one.
+    void restoreDrawnLayout(const h5::Group &figgroup);
     Dialogs m_dialogs;
     std::vector<std::string> m_dropped;
 };

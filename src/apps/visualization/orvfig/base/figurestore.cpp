@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -15,6 +16,9 @@ Q_LOGGING_CATEGORY(lcFigurestore, "orvane.apps.visualization.orvfig.base.figures
 namespace orvane::visualization {
 
 namespace {
+
+// Tight layout passes an automatic layout may take to settle.
+constexpr int kLayoutPasses = 8;
 
 ValueDict freshParm()
 {
@@ -484,7 +488,20 @@ void Figurestore::setFigprops(const ValueDict &newFigprops)
     }
     m_setMargins = !newFigprops.at("autolayout").toBool();
     if (!m_setMargins) {
-        fig->tight_layout();
+        // One pass measures the decorations where the axes stand before it; a colour bar's
+        // move with the margins, so one pass from other margins (after a new size) stops
+        // short of the layout the figure settles at. The passes go on until it settles.
+        for (int pass = 0; pass < kLayoutPasses; ++pass) {
+            const plot::SubplotParams was = fig->subplotpars();
+            if (!fig->tight_layout())
+                break;
+            const plot::SubplotParams &now = fig->subplotpars();
+            if (std::max({std::abs(now.left - was.left), std::abs(now.right - was.right),
+                          std::abs(now.bottom - was.bottom), std::abs(now.top - was.top),
+                          std::abs(now.wspace - was.wspace), std::abs(now.hspace - was.hspace)}) <
+                1e-9)
+                break;
+        }
     } else {
         // Margins the user sets hold: the draw's automatic layout would undo them.
         fig->set_layout_engine("none");
@@ -564,10 +581,36 @@ void Figurestore::axsetter(const ValueDict &newparm, const std::string &axobname
 
 namespace orvane::visualization {
 
-void Figurestore::pasteallparm(const Figurestore &source)
+void Figurestore::pasteallparm(Figurestore &source)
 {
     if (source.axcount() != axcount())
         return;
+    // Settings never read (a twin added from the menu and never opened) are read from the
+    // live figure as its dialog would, without keeping them: the copy stays as it was.
+    auto readUnkept = [](Figurestore &s, const std::string &name, bool autoMode) {
+        const Value kept = s.axesparm().at(name);
+        ValueDict read;
+        try {
+            read = s.get_axparm(name, autoMode, true, true, true, true);
+        } catch (...) {
+            s.axesparm().set(name, kept);
+            throw;
+        }
+        s.axesparm().set(name, kept);
+        return read;
+    };
+    // Everything to paste is gathered and checked before anything changes.
+    struct ArtistPaste {
+        std::shared_ptr<FigArtist> to;
+        Value parm, before;
+    };
+    struct AxesPaste {
+        std::string name;
+        ValueDict parm, drawn;
+        Value stored;
+    };
+    std::vector<ArtistPaste> artists;
+    std::vector<AxesPaste> axes;
     auto target = axs.begin();
     for (auto src = source.axs.begin(); src != source.axs.end(); ++src, ++target) {
         const ArtistGroup &from = source.figobj.at("Figure").at(src->first);
@@ -576,19 +619,63 @@ void Figurestore::pasteallparm(const Figurestore &source)
         for (auto f = from.begin(); f != from.end() && t != to.end(); ++f, ++t)
             if (f->second->artisttype() == t->second->artisttype() &&
                 f->second->plotparm().isDict())
-                t->second->setPlotparm(f->second->plotparm());
+                artists.push_back(
+                    {t->second, f->second->plotparm(), Value(t->second->plotparm()).deepCopy()});
         if (src->second.axtype == target->second.axtype) {
-            const Value &entry = source.parm.at("axesparm").dict().at(src->first);
-            if (!entry.isDict())
-                throw std::invalid_argument("the settings of axes " + src->first +
-                                            " were never read and cannot be pasted");
+            const Value &entry = source.axesparm().at(src->first);
             // The target's stored entry may lack parts its own read left out (a twin or a
-            // shared axis), which the edit's comparison cannot do without: read them all.
-            get_axparm(target->first);
-            axsetter(entry.dict(), target->first);
+            // shared axis), which the edit's comparison cannot do without: all are read.
+            axes.push_back({target->first,
+                            entry.isDict() ? Value(entry).deepCopy().dict()
+                                           : readUnkept(source, src->first, true),
+                            readUnkept(*this, target->first, false),
+                            Value(axesparm().at(target->first)).deepCopy()});
         }
     }
-    setFigprops(source.parm.at("figprops").dict());
+    ValueDict figprops = Value(source.parm.at("figprops")).deepCopy().dict();
+    if (figprops.empty()) {
+        const Value kept = Value(source.parm.at("figprops")).deepCopy();
+        figprops = source.getfigureparm();
+        source.parm.set("figprops", kept);
+    }
+    checkFigprops(figprops);
+    const Value storedFigprops = Value(parm.at("figprops")).deepCopy();
+    const ValueDict drawnFigprops = getfigureparm();
+    parm.set("figprops", storedFigprops);
+
+    // A setter that refuses part way puts every target back as it was drawn: the paste is
+    // whole or not at all.
+    std::size_t artistsDone = 0, axesTouched = 0;
+    bool figureDone = false;
+    try {
+        for (; artistsDone < artists.size(); ++artistsDone)
+            artists[artistsDone].to->setPlotparm(artists[artistsDone].parm);
+        for (const AxesPaste &a : axes) {
+            ++axesTouched;
+            axesparm().set(a.name, a.drawn);
+            axsetter(a.parm, a.name);
+        }
+        figureDone = true;
+        setFigprops(figprops);
+    } catch (...) {
+        try {
+            if (figureDone) {
+                setFigprops(drawnFigprops);
+                parm.set("figprops", storedFigprops);
+            }
+            for (std::size_t i = axesTouched; i-- > 0;) {
+                setaxparm(axes[i].name, axes[i].drawn, Value());
+                axesparm().set(axes[i].name, axes[i].stored);
+            }
+            for (std::size_t i = artistsDone; i-- > 0;)
+                if (artists[i].before.isDict())
+                    artists[i].to->setPlotparm(artists[i].before);
+            requestDraw();
+        } catch (const std::exception &e) {
+            qCWarning(lcFigurestore, "a refused paste could not put the figure back: %s", e.what());
+        }
+        throw;
+    }
 }
 
 void Figurestore::pastecanvasparm(const Figurestore &source)

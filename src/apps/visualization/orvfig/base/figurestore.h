@@ -31,6 +31,15 @@ struct FigAxes {
     // label colour by name, the tick side of a 3-D axis, the Scale Factor labels' prefix
     // and suffix).
     ValueDict extras{};
+    // The limits and autoscaling a "square" aspect replaced, and the square limits it set:
+    // freeing the aspect while those still stand gives the replaced ones back.
+    struct Squared {
+        std::pair<double, double> xlim, ylim, squareX, squareY;
+        bool autoX = true, autoY = true;
+        // A 3-D axes' z limits, which its square moves too.
+        std::optional<std::pair<double, double>> zlim{};
+    };
+    std::optional<Squared> squared{};
 };
 
 // Artist name -> wrapper, for one axes; axes name -> that group, for the figure.
@@ -172,8 +181,10 @@ public:
     void setFigprops(const ValueDict &newFigprops);
 
     // Pastes another figure's settings: artists of the same kind paired by position, axes of
-    // the same type, then the canvas; nothing when the axes counts differ.
-    void pasteallparm(const Figurestore &source);
+    // the same type, then the canvas; nothing when the axes counts differ. A source axes never
+    // read is read (and not kept in the source). Whole or nothing: a refusal anywhere throws
+    // and leaves this figure's settings and drawing as they were.
+    void pasteallparm(Figurestore &source);
     // Pastes the canvas settings; with grids of different shapes only size, face colour and
     // margins (a warning is logged).
     void pastecanvasparm(const Figurestore &source);

@@ -75,15 +75,15 @@ void ScatterNlabel::_plot(const PlotInput &data)
         const NamePair longnames{headerText(xs[i].longname()), headerText(ys[i].longname())};
         const NamePair units{headerText(xs[i].unit()), headerText(ys[i].unit())};
         const std::vector<double> x = numbers(xs[i]), y = numbers(ys[i]);
-        // A group's legend entry is its label value, as a scatter per group labelled by it
-        // shows; the ungrouped scatter's is its Y column's name.
+        // A group's legend entry is its scatter's name, "label_" and the group's value; the
+        // ungrouped scatter's is its Y column's name.
         auto addScatter = [&](std::vector<double> px, std::vector<double> py,
-                              const std::string &name, const std::string *legend = nullptr) {
+                              const std::string &name, bool group) {
             auto sc = Artistobj::createscatter(
                 std::make_shared<XYData>(XYData{std::move(px), std::move(py)}), ax, longnames,
                 units, name);
-            if (legend) {
-                sc->artist()->set_label(*legend);
+            if (group) {
+                sc->artist()->set_label(name);
                 sc->parmsetter(sc->parmgetter());
             }
             addartist(ax, sc->name, sc);
@@ -113,8 +113,7 @@ void ScatterNlabel::_plot(const PlotInput &data)
                     px.push_back(x[r]);
                     py.push_back(y[r]);
                 }
-                const std::string text = labelText(value);
-                addScatter(std::move(px), std::move(py), "label_" + text, &text);
+                addScatter(std::move(px), std::move(py), "label_" + labelText(value), true);
             }
             if (!unlabelled.empty()) {
                 std::vector<double> px, py;
@@ -122,11 +121,10 @@ void ScatterNlabel::_plot(const PlotInput &data)
                     px.push_back(x[r]);
                     py.push_back(y[r]);
                 }
-                const std::string text = "nan";
-                addScatter(std::move(px), std::move(py), "label_nan", &text);
+                addScatter(std::move(px), std::move(py), "label_nan", true);
             }
         } else {
-            addScatter(x, y, "sc" + std::to_string(i));
+            addScatter(x, y, "sc" + std::to_string(i), false);
             ax->legend();
         }
         setupio->get_axparm(axesNames[i]);

@@ -79,7 +79,10 @@ void Scattering3D::_plot(const PlotInput &data)
     }
     setupio->get_axparm(axobnameOf(ax), false, true, true, true, true);
     getfigprops();
+    // Laid out now, and at every draw as the window's other figures are: a title or label
+    // given later is fitted by the first drawing as applying the figure settings fits it.
     setupio->fig->tight_layout();
+    setupio->fig->set_layout_engine("tight");
 }
 
 } // namespace orvane::visualization

@@ -1,6 +1,7 @@
 // "Figure Options" on a 2 x 2 grid of lines and a scatter: the tree, pages built on their first
 // selection, what OK applies through the window (and that OK without edits changes nothing),
-// apply-to-all keeping the receivers' unsaved edits and identity texts, and rebuild.
+// apply-to-all replacing the parts that arrive whole (titles, axis and legend labels included)
+// while keeping the receivers' unsaved edits elsewhere, and rebuild.
 #include "apps/visualization/figureeditwidget/artistsetter/lineprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
@@ -299,9 +300,9 @@ private slots:
         QCOMPARE(w->setupio->fig->get_size_inches().first, 17.5 / 2.54);
     }
 
-    // Apply to all: receivers get the sender's parts but keep their own titles, labels and
-    // legend texts, and their unsaved edits in what did not arrive.
-    void applyToAllKeepsIdentityAndUnsavedEdits()
+    // Apply to all: receivers get the sender's parts whole, its title, axis labels and legend
+    // label with them, and keep their unsaved edits in what did not arrive.
+    void applyToAllReplacesPartsWhole()
     {
         auto w = gridFigure();
         w->openParmSetDialog();
@@ -310,8 +311,10 @@ private slots:
         ax1->findChild<QLineEdit *>("axtitleEdit")->setText("Mine");
         AxesEdit *ax0 = axesPage(d, "ax0");
         ax0->findChild<QLineEdit *>("axtitleEdit")->setText("Sender");
+        ax0->findChild<QLineEdit *>("xlabeledit")->setText("sender x");
         ax0->applytoall();
-        QCOMPARE(ax1->findChild<QLineEdit *>("axtitleEdit")->text(), QString("Mine"));
+        QCOMPARE(ax1->findChild<QLineEdit *>("axtitleEdit")->text(), QString("Sender"));
+        QCOMPARE(ax1->findChild<QLineEdit *>("xlabeledit")->text(), QString("sender x"));
         Linestyler *l1 = linePage(d, "ax1/line0");
         l1->findChild<QLineEdit *>("linelabeledit")->setText("own legend");
         Linestyler *l0 = linePage(d, "ax0/line0");
@@ -319,20 +322,22 @@ private slots:
         l0->findChild<QLineEdit *>("linelabeledit")->setText("sender legend");
         l0->applytoall();
         QCOMPARE(l1->readsetting().at("linewidth"), Value(2.75));
-        QCOMPARE(l1->readsetting().at("linelabel"), Value("own legend"));
+        QCOMPARE(l1->readsetting().at("linelabel"), Value("sender legend"));
         // A page not built yet receives too, and the scatter is not a line.
         const ValueDict read = d.readsetting();
         const ValueDict &arts = read.at("artristparm").dict();
         QCOMPARE(arts.at("ax3/line0").dict().at("parm").dict().at("linewidth"), Value(2.75));
+        QCOMPARE(arts.at("ax3/line0").dict().at("parm").dict().at("linelabel"),
+                 Value("sender legend"));
         QVERIFY(!arts.at("ax3/sc0").dict().at("parm").dict().contains("linewidth") ||
                 !(arts.at("ax3/sc0").dict().at("parm").dict().at("linewidth") == Value(2.75)));
-        QCOMPARE(
-            read.at("axesparm").dict().at("ax2").dict().at("faceparm").dict().at("title"),
-            w->parm().at("axesparm").dict().at("ax2").dict().at("faceparm").dict().at("title"));
+        QCOMPARE(read.at("axesparm").dict().at("ax2").dict().at("faceparm").dict().at("title"),
+                 Value("Sender"));
         d.ui->bt_ok->click();
-        QCOMPARE(w->getaxobject("ax0")->get_title(), std::string("Sender"));
-        QCOMPARE(w->getaxobject("ax1")->get_title(), std::string("Mine"));
+        for (const char *axname : {"ax0", "ax1", "ax2", "ax3"})
+            QCOMPARE(w->getaxobject(axname)->get_title(), std::string("Sender"));
         QCOMPARE(artistParm(*w, "ax3", "line0").at("linewidth"), Value(2.75));
+        QCOMPARE(artistParm(*w, "ax1", "line0").at("linelabel"), Value("sender legend"));
         QVERIFY(asker.texts.isEmpty());
     }
 
@@ -408,7 +413,7 @@ private slots:
         QVERIFY2(w->canvasditer, qPrintable(asker.texts.join('\n')));
         w->canvasditer->setwidget->ui->figwidth->setValue(15.0);
         w->canvasditer->ui->bt_ok->click();
-        open(std::string("ax1"), std::nullopt);
+        open(std::string("ax0"), std::nullopt);
         QVERIFY(w->axediter);
         w->axediter->setwidget->findChild<QLineEdit *>("axtitleEdit")->setText("Second");
         w->axediter->ui->bt_ok->click();
@@ -419,7 +424,7 @@ private slots:
         lineHost->ui->bt_ok->click();
         QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
         QCOMPARE(w->setupio->fig->get_size_inches().first, 15.0 / 2.54);
-        QCOMPARE(w->getaxobject("ax1")->get_title(), std::string("Second"));
+        QCOMPARE(w->getaxobject("ax0")->get_title(), std::string("Second"));
         QCOMPARE(artistParm(*w, "ax0", "line0").at("linewidth"), Value(3.25));
 
         w->openParmSetDialog();
@@ -433,8 +438,8 @@ private slots:
         for (const char *axname : {"ax0", "ax1", "ax2", "ax3"}) {
             QCOMPARE(w->getaxobject(axname)->get_ylim().second, 1.5);
             QCOMPARE(artistParm(*w, axname, "line0").at("linewidth"), Value(3.25));
+            QCOMPARE(w->getaxobject(axname)->get_title(), std::string("Second"));
         }
-        QCOMPARE(w->getaxobject("ax1")->get_title(), std::string("Second"));
 
         QTemporaryDir dir;
         const std::string path = dir.filePath("edited.orvfig").toStdString();

@@ -80,12 +80,26 @@ TEST(OrvHeatmap, settingsApplyOrLeaveEverything)
     EXPECT_EQ(w.artist()->cmap, "magma");
     ASSERT_TRUE(w.artist()->norm);
     EXPECT_EQ(texts(ax), size_t(5)); // the NaN cell has no annotation
-    // A format the safe formatter refuses changes nothing.
+    // A format the safe formatter refuses, or a log norm over limits it cannot take, is
+    // refused softly, as every kind refuses: nothing is thrown and nothing changes.
     ValueDict bad = p;
     bad.set("fmt", ".1q");
-    EXPECT_THROW(w.parmsetter(Value(bad)), std::exception);
+    EXPECT_NO_THROW(w.parmsetter(Value(bad)));
     EXPECT_EQ(w.plotparm().dict().at("fmt"), Value(".1f"));
     EXPECT_EQ(texts(ax), size_t(5));
+    const Value kept = w.plotparm().deepCopy();
+    const plot::Norm *drawnNorm = w.artist()->norm.get();
+    const std::string drawnCmap = w.artist()->cmap;
+    for (const double vmin : {-1.0, 0.0}) {
+        bad = p;
+        bad.set("norm", ValueDict{{"normtype", "LogNorm"},
+                                  {"value", ValueDict{{"vmin", vmin}, {"vmax", 10.0}}}});
+        bad.set("clim", Value::tuple({vmin, 10.0}));
+        EXPECT_NO_THROW(w.parmsetter(Value(bad))) << vmin;
+        EXPECT_EQ(w.plotparm(), kept) << vmin;
+        EXPECT_EQ(w.artist()->norm.get(), drawnNorm) << vmin;
+        EXPECT_EQ(w.artist()->cmap, drawnCmap) << vmin;
+    }
     // No norm in the settings: the mesh draws over the data's range (a null norm crashed the
     // drawing).
     ValueDict plain = p;
@@ -119,10 +133,10 @@ TEST(OrvHeatmap, colorbarFollowsBarvis)
     EXPECT_LT(ax->get_position(true).x1, full.x1);
     ValueDict bad = p;
     bad.set("location", "middle");
-    EXPECT_THROW(w.parmsetter(Value(bad)), std::exception);
+    EXPECT_NO_THROW(w.parmsetter(Value(bad)));
     bad = p;
     bad.set("barvis", "yes");
-    EXPECT_THROW(w.parmsetter(Value(bad)), std::exception);
+    EXPECT_NO_THROW(w.parmsetter(Value(bad)));
     ASSERT_TRUE(w.colorbar());
     EXPECT_EQ(w.plotparm().dict().at("location"), Value("right"));
     EXPECT_EQ(fig.get_axes().size(), size_t(2));

@@ -52,6 +52,10 @@ TEST(AxesFace, axesWithoutLegendOrGridReadsDefaults)
     custom.set("aspectvalue", 2.5);
     f.store.setaxfaceparm("ax0", custom);
     EXPECT_EQ(f.ax->get_aspect(), 2.5);
+    // Applied so, it reads back so, and an unchanged apply keeps the number.
+    EXPECT_EQ(f.store.get_axfaceparm("ax0").at("aspecttype"), Value("customed"));
+    f.store.setaxfaceparm("ax0", f.store.get_axfaceparm("ax0"));
+    EXPECT_EQ(f.ax->get_aspect(), 2.5);
 }
 
 // An x axis without major ticks has no grid line to read: the keys take their defaults, even
@@ -129,4 +133,55 @@ TEST(AxesFace, missingKeyStopsAfterEarlierSteps)
     d.set("aspecttype", "sideways");
     EXPECT_THROW(f.store.setaxfaceparm("ax0", d), std::invalid_argument);
     EXPECT_THROW(f.store.get_axfaceparm("ax9"), std::out_of_range);
+}
+
+// "square" and back: freeing the aspect gives the limits and autoscaling from before the
+// square back, as matplotlib's axis("auto") autoscales them back; limits set after the square
+// stay. Applying "square" again keeps the square it made.
+TEST(AxesFace, squareAndBackGivesTheLimitsBack)
+{
+    struct Case {
+        const char *name;
+        std::optional<std::pair<double, double>> xlim, ylim;
+        const char *back;
+    };
+    const Case cases[] = {{"autoscaled", {}, {}, "auto"},
+                          {"set limits", std::pair{-1.0, 5.0}, std::pair{0.25, 1.5}, "auto"},
+                          {"inverted y", {}, std::pair{3.0, -2.0}, "auto"},
+                          {"to equal", {}, {}, "equal"}};
+    for (const Case &c : cases) {
+        Face f;
+        if (c.xlim)
+            f.ax->set_xlim(c.xlim->first, c.xlim->second);
+        if (c.ylim)
+            f.ax->set_ylim(c.ylim->first, c.ylim->second);
+        const auto x0 = f.ax->get_xlim(), y0 = f.ax->get_ylim();
+        const bool ax0 = f.ax->xaxis.autoscaleOn, ay0 = f.ax->yaxis.autoscaleOn;
+        ValueDict face = f.store.get_axfaceparm("ax0");
+        face.set("aspecttype", "square");
+        f.store.setaxfaceparm("ax0", face);
+        const auto xs = f.ax->get_xlim(), ys = f.ax->get_ylim();
+        EXPECT_TRUE(xs != x0 || ys != y0) << c.name;
+        f.store.setaxfaceparm("ax0", face);
+        EXPECT_EQ(f.ax->get_xlim(), xs) << c.name;
+        EXPECT_EQ(f.ax->get_ylim(), ys) << c.name;
+        face.set("aspecttype", c.back);
+        f.store.setaxfaceparm("ax0", face);
+        EXPECT_EQ(f.ax->get_xlim(), x0) << c.name;
+        EXPECT_EQ(f.ax->get_ylim(), y0) << c.name;
+        EXPECT_EQ(f.ax->xaxis.autoscaleOn, ax0) << c.name;
+        EXPECT_EQ(f.ax->yaxis.autoscaleOn, ay0) << c.name;
+    }
+    // Limits set over the square are the user's: freeing the aspect keeps them.
+    Face f;
+    ValueDict face = f.store.get_axfaceparm("ax0");
+    face.set("aspecttype", "square");
+    f.store.setaxfaceparm("ax0", face);
+    f.ax->set_xlim(-3.0, 4.0);
+    const auto y = f.ax->get_ylim();
+    face.set("aspecttype", "auto");
+    f.store.setaxfaceparm("ax0", face);
+    EXPECT_EQ(f.ax->get_xlim(), std::make_pair(-3.0, 4.0));
+    EXPECT_EQ(f.ax->get_ylim(), y);
+    EXPECT_FALSE(f.ax->get_aspect());
 }

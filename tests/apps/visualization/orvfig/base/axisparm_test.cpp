@@ -105,7 +105,8 @@ TEST(AxisParm, scaleFactorAndFailures)
     p.store.setxaxisparm("ax0", x);
     EXPECT_EQ(funcparm().scalfactor, Value(1000));
     EXPECT_EQ((*p.ax->xaxis.majorFormatter)(0.25), "250.0");
-    EXPECT_EQ(p.store.get_xaxisparm("ax0").at("xfmtvalue"), Value(ValueDict{{"func", Value()}}));
+    // The function is read back as applied, so an unchanged apply keeps it.
+    EXPECT_EQ(p.store.get_xaxisparm("ax0").at("xfmtvalue"), x.at("xfmtvalue"));
     funcparm().scalfactor = 1;
 
     // An unknown locator fails after the scale was set linear; a missing side key fails last.

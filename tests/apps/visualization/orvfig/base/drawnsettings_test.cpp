@@ -3,8 +3,14 @@
 // reads back as applied, and an unchanged dictionary applied again changes no pixel. Places
 // that matplotlib gives as numbers are compared with tools/oracles/figure_drawnplaces.py.
 // The artist sweep takes its rows from the kind registry and each kind's own settings
-// dictionary, so a new kind or key is swept without a new row.
+// dictionary, so a new kind or key is swept without a new row. The figure sweep does the same
+// for every face, axis and canvas key of every figure kind's window, drawn by the window's
+// canvas after its layout pass: the change draws, an unchanged apply moves no pixel and the
+// old value set back gives the first pixels. It runs a share of the kinds per CI entry
+// (ORVANE_DRAWN_SHARD "i/N", or ORVANE_DRAWN_KINDS=Kind,Kind by hand).
 
+#include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvbarpatch.h"
 #include "apps/visualization/orvfig/artist/orvbox.h"
 #include "apps/visualization/orvfig/artist/orvcolormesh.h"
@@ -36,10 +42,12 @@
 #include "apps/visualization/orvfig/artist3d/orvwireframe.h"
 #include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "apps/visualization/orvfig/base/tickerparm.h"
 #include "apps/visualization/orvfig/base/utils.h"
+#include "apps/visualization/plotterprotocol.h"
 #include "apps/visualization/snsfig/figbase/figurestore.h"
 #include "lib/frame/frame.h"
 #include "lib/plot/axes3d.h"
@@ -49,9 +57,12 @@
 #include "support/testsupport.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -484,6 +495,8 @@ const std::map<std::string, std::vector<const char *>> &namedCandidates()
         {"markerstyle", {R"("s")", R"("o")"}},
         {"linestyles", {R"("dashed")", R"("solid")"}},
         {"label_type", {R"("edge")", R"("center")"}},
+        {"lgcolor", {R"("#ff0000ff")", R"("black")"}},
+        {"gridlc", {R"("#ff0000ff")", R"("grey")"}},
     };
     return m;
 }
@@ -623,17 +636,522 @@ const std::map<std::string, SweptKey> &sweptKeys()
         {"scatterkde2:norm/normtype", {"", kLogNormAlone}},
         {"QuadContourSetfill:legend", {"", "a label starting with \"_\" stays out of the legend"}},
         {"QuadContourSet:legend", {"", "a contour set has no legend entry"}},
-        {"Hist2d:legend", {"", "the histogram keeps its own name in the legend"}},
         {"heatmesh:fmt", {R"(".1f")", ""}},
         {"heatmesh:norm/value/clip", {"", "every value lies within the limits"}},
         // Doubled, 10 still ticks every level.
         {"QuadContourSetfill:ylctvalue/nbins", {"2", ""}},
-        {"Line2d_fill:fillparm/exist",
-         {"", "read from the drawing: whether the data carry an error band"}},
         {"scatterkde2:ishc", {"", "kept for the file; the panel does not offer it"}},
         {"InfLine:drawstyle", {"", "steps between the two ends of a straight line draw the line"}},
     };
     return m;
+}
+
+} // namespace
+
+// ---- Every face, axis and canvas key on every figure kind, through the kind's window ----
+
+namespace {
+
+OrvSeriers sweepColumn(const std::string &name, std::vector<double> v)
+{
+    return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
+                      ValueList{Value(name), Value("X"), Value("pA"), Value("float64")});
+}
+
+PlotInput sweepField()
+{
+    std::vector<double> cells;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c)
+            cells.push_back(std::sin(0.6 * c) * std::cos(0.5 * r) + 0.1 * r);
+    return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 5, 4));
+}
+
+PlotInput sweepXY()
+{
+    return PlotInput::fromRoles(
+        {{"X", {sweepColumn("t", {0, 1, 2, 3})}},
+         {"Y", {sweepColumn("a", {1, 3, 2, 4}), sweepColumn("b", {2, 1, 4, 3})}}});
+}
+
+PlotInput sweepXYErr()
+{
+    return PlotInput::fromRoles(
+        {{"X", {sweepColumn("t", {0, 1, 2, 3})}},
+         {"Y", {sweepColumn("a", {1, 3, 2, 4}), sweepColumn("b", {2, 1, 4, 3})}},
+         {"yerr", {sweepColumn("ea", {0.5, 0.25, 1, 0.5})}}});
+}
+
+PlotInput sweepBars()
+{
+    const frame::Series pores(
+        frame::Column::fromValues({Value("p1"), Value("p2"), Value("p3"), Value("p4")}),
+        Value("Pore"));
+    return PlotInput::fromRoles(
+        {{"X",
+          {OrvSeriers(pores, ValueList{Value("Pore"), Value("X"), Value(""), Value("object")})}},
+         {"Y", {sweepColumn("a", {1, 3, 2, 4}), sweepColumn("b", {2, 1, 4, 3})}},
+         {"yerr", {sweepColumn("e", {1, 1, 1, 1})}}});
+}
+
+PlotInput sweepXYZ()
+{
+    return PlotInput::fromRoles({{"X", {sweepColumn("t", {0, 1, 2, 3})}},
+                                 {"Y", {sweepColumn("a", {3, 1, 2, 0})}},
+                                 {"Z", {sweepColumn("d", {5, 6, 4, 1})}}});
+}
+
+// Every figure kind with an editable settings store, with a small input for it.
+const std::map<std::string, std::function<PlotInput()>> &sweptFigureKinds()
+{
+    static const std::map<std::string, std::function<PlotInput()>> m{
+        {"Linechart1ax", sweepXY},
+        {"Stemchart1ax", sweepXY},
+        {"Stackchart", sweepXY},
+        {"LineYoffset", sweepXY},
+        {"2DScattering1ax", sweepXY},
+        {"ConfidenceEllipse", sweepXY},
+        {"Scattermargins", sweepXY},
+        {"Scatternlabel",
+         [] {
+             return PlotInput::fromRoles(
+                 {{"X", {sweepColumn("t", {1, 2, 3, 4})}},
+                  {"Y", {sweepColumn("a", {4, 2, 3, 1})}},
+                  {"label",
+                   {OrvSeriers(
+                       frame::Series(frame::Column::int64({0, 0, 1, 1})),
+                       ValueList{Value("label"), Value("label"), Value(""), Value("int64")})}}});
+         }},
+        {"Event",
+         [] {
+             return PlotInput::fromBlock(
+                 OrvArray::fromMatrix(std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, 3));
+         }},
+        {"Kdechart",
+         [] {
+             const std::vector<double> cells{1.0, 0.1, 2.0, 0.4, 3.0, 0.2, 4.0, 0.9, 3.5, 0.3};
+             return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 5, 2));
+         }},
+        {"Scatteringkde",
+         [] {
+             return PlotInput::fromRoles({{"X", {sweepColumn("t", {0, 1, 2, 3, 4, 6})}},
+                                          {"Y", {sweepColumn("a", {1, 3, 2, 5, 4, 7})}},
+                                          {"color", {sweepColumn("c", {6, 5, 4, 3, 2, 1})}}});
+         }},
+        {"Scatterkdehist",
+         [] {
+             return PlotInput::fromRoles({{"X", {sweepColumn("t", {0, 1, 2, 3, 4, 6})}},
+                                          {"Y", {sweepColumn("a", {1, 3, 2, 5, 4, 7})}}});
+         }},
+        {"1DHist",
+         [] {
+             return PlotInput::fromRoles({{"Y", {sweepColumn("a", {1, 3, 2, 4, 3})}}});
+         }},
+        {"1DHistweighted",
+         [] {
+             return PlotInput::fromRoles({{"Y", {sweepColumn("a", {1, 3, 2, 4, 3})}},
+                                          {"weights", {sweepColumn("w", {1, 2, 1, 1, 1})}}});
+         }},
+        {"Pie",
+         [] {
+             return PlotInput::fromRoles({{"X", {sweepColumn("n", {1, 2, 3, 4})}},
+                                          {"Y", {sweepColumn("a", {1, 3, 2, 4})}}});
+         }},
+        {"BarPlot1ax", sweepBars},
+        {"Barhchart1ax", sweepBars},
+        {"Barstackchart1ax", sweepBars},
+        {"Barhstackchart1ax", sweepBars},
+        {"Lineerrorband1ax", sweepXYErr},
+        {"Linetwinxy", sweepXYErr},
+        {"Linesharedx", sweepXYErr},
+        {"Linehistcombo", sweepXYErr},
+        {"Framedhist", sweepField},
+        {"Hist2d",
+         [] {
+             return PlotInput::fromRoles({{"X", {sweepColumn("t", {0, 1, 2, 3, 5})}},
+                                          {"Y", {sweepColumn("a", {1, 3, 2, 4, 3})}}});
+         }},
+        {"Histfitline1ax",
+         [] {
+             OrvSeriers current = sweepColumn("Current", {1, 2, 3, 4});
+             OrvSeriers density = sweepColumn("Density", {0.1, 0.4, 0.3, 0.2});
+             return PlotInput::fromRoles({{"X", {current, current}}, {"Y", {density, density}}});
+         }},
+        {"Pcolormeshchart", sweepField},
+        {"Heatmap", sweepField},
+        {"Contourchart", sweepField},
+        {"Contourfillchart", sweepField},
+        {"Imshow", sweepField},
+        {"Violin", sweepField},
+        {"Box", sweepField},
+        {"TimeFreq",
+         [] {
+             PlotInput p;
+             p.kind = PlotInput::Kind::Items;
+             p.items = {Value::list({Value::list({1.0, 2.0, 3.0}), Value::list({6.0, 5.0, 4.0})}),
+                        Value::tuple({0.0, 0.3, 10.0, 20.0}), Value::list({1.0, 3.0, 2.0, 4.0}),
+                        Value(10.0)};
+             return p;
+         }},
+        {"3DScattering", sweepXYZ},
+        {"3DLine", sweepXYZ},
+        {"Wireframe3D", sweepField},
+        {"Surface3D", sweepField},
+    };
+    return m;
+}
+
+// One kind's window, drawn at its dialogs' first answers; kept from row to row while every
+// row gives its pixels back.
+struct SweptWindow {
+    ScriptedDrawAsker asker;
+    DrawAskerScope scope{asker};
+    std::string figtype;
+    std::unique_ptr<Visual2D> entry;
+    QPointer<OrvPlotter> win;
+    std::string axname;
+    std::vector<std::string> parts;
+    QImage base;
+
+    explicit SweptWindow(const std::string &kind) : figtype(kind)
+    {
+        asker.choices.assign(4, std::nullopt);
+        if (kind == "Event")
+            asker.choices.push_front("horizontal");
+        if (kind == "Linetwinxy")
+            asker.choices.push_front("y");
+        if (kind == "Pie")
+            asker.pies.push_back(ValueDict{{"explode", Value()}, {"autopct", "%1.1f%%"}});
+        if (kind == "Box")
+            asker.boxes.push_back(
+                ValueDict{{"notch", false}, {"showmeans", false}, {"vert", true}});
+        if (kind == "Pcolormeshchart" || kind == "Wireframe3D" || kind == "Surface3D")
+            asker.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                             {"ylabel", "RowIndex"},
+                                             {"annot", false},
+                                             {"fmt", ".2g"},
+                                             {"trs", false}});
+        entry =
+            std::make_unique<Visual2D>(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, kind);
+        entry->loaddata(sweptFigureKinds().at(kind)());
+        std::string message;
+        auto [ok, drawn] = entry->draw(&message);
+        if (!ok)
+            throw std::runtime_error(kind + ": " + message);
+        win = drawn;
+        win->show();
+        axname = store().axs.keys().front();
+        // The parts the axes can read: an axis without major ticks (a pie's) has no tick
+        // style to read and its part is not offered.
+        const std::pair<const char *, std::function<void()>> readers[] = {
+            {"faceparm", [&] { store().get_axfaceparm(axname); }},
+            {"xaxisparm", [&] { store().get_xaxisparm(axname); }},
+            {"yaxisparm", [&] { store().get_yaxisparm(axname); }},
+            {"zaxisparm", [&] { store().get_zaxisparm(axname); }}};
+        for (const auto &[part, reader] : readers) {
+            if (part == std::string("zaxisparm") && !is3d())
+                continue;
+            try {
+                reader();
+                parts.push_back(part);
+            } catch (const std::out_of_range &) {
+            }
+        }
+        readAxes();
+        parts.push_back("figprops");
+    }
+    ValueDict readAxes()
+    {
+        auto has = [&](const char *part) {
+            return std::find(parts.begin(), parts.end(), part) != parts.end();
+        };
+        return store().get_axparm(axname, false, has("faceparm"), has("xaxisparm"),
+                                  has("yaxisparm"), has("zaxisparm"));
+    }
+    ~SweptWindow()
+    {
+        if (win) {
+            win->closewithoutconfirm = true;
+            win->close();
+            delete win.data();
+        }
+    }
+    Figurestore &store() { return *win->setupio; }
+    bool is3d() const { return win->setupio->axs.at(axname).axtype == "3d"; }
+    // What the window's canvas shows after it lays out and redraws.
+    QImage render()
+    {
+        win->canvas->redraw();
+        QCoreApplication::processEvents();
+        return win->canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    ValueDict read(const std::string &part)
+    {
+        if (part == "figprops")
+            return store().getfigureparm();
+        return readAxes().at(part).dict();
+    }
+    // Through the setters the settings editor uses.
+    void apply(const std::string &part, const ValueDict &d)
+    {
+        if (part == "figprops") {
+            store().setFigprops(d);
+            return;
+        }
+        ValueDict e = store().parm.at("axesparm").dict().at(axname).deepCopy().dict();
+        e.set(part, d);
+        store().axsetter(e, axname);
+    }
+    // The part applied unchanged, straight to its setter.
+    void applyUnchanged(const std::string &part)
+    {
+        const ValueDict d = read(part);
+        if (part == "figprops")
+            store().setFigprops(d);
+        else if (part == "faceparm")
+            store().setaxfaceparm(axname, d);
+        else if (part == "xaxisparm")
+            store().setxaxisparm(axname, d);
+        else if (part == "yaxisparm")
+            store().setyaxisparm(axname, d);
+        else
+            store().setzaxisparm(axname, d);
+    }
+};
+
+// The key with its axis letter written "@" ("pad_xl" -> "pad_@l"), so one row holds for
+// every axis.
+std::string neutralKey(const std::string &part, const std::string &path)
+{
+    if (part.size() < 2 || part.substr(1) != "axisparm")
+        return path;
+    const char L = part[0];
+    std::string k = path;
+    if (!k.empty() && k[0] == L)
+        k[0] = '@';
+    for (const std::string from : {"_", "major", "minor"}) {
+        const size_t at = k.find(from + L);
+        if (at != std::string::npos && at + from.size() + 1 <= k.size() &&
+            (at + from.size() + 1 == k.size() || k[at + from.size() + 1] == 'l' ||
+             k[at + from.size() + 1] == 't'))
+            k[at + from.size()] = '@';
+    }
+    return k;
+}
+
+std::string withLetter(std::string k, char L)
+{
+    for (char &c : k)
+        if (c == '@')
+            c = L;
+    return k;
+}
+
+// What a key needs shown before its change can draw (JSON with "@" for the axis letter).
+const std::map<std::string, const char *> &sweepGiven()
+{
+    static const std::map<std::string, const char *> m{
+        {"titleColor", R"({"title": "Blockades"})"},
+        {"fontname_tl", R"({"title": "Blockades"})"},
+        {"fontstyle_tl", R"({"title": "Blockades"})"},
+        {"fontweight_tl", R"({"title": "Blockades"})"},
+        {"fontsize_tl", R"({"title": "Blockades"})"},
+        {"pad_@l", R"({"@label": "current"})"},
+        {"fontname_@l", R"({"@label": "current"})"},
+        {"fontstyle_@l", R"({"@label": "current"})"},
+        {"fontweight_@l", R"({"@label": "current"})"},
+        {"fontsize_@l", R"({"@label": "current"})"},
+        {"fontcolor_@l", R"({"@label": "current"})"},
+        {"lengedloc", R"({"lengedShow": true})"},
+        {"lgframeon", R"({"lengedShow": true})"},
+        {"fontname_lg", R"({"lengedShow": true})"},
+        {"fontstyle_lg", R"({"lengedShow": true})"},
+        {"fontweight_lg", R"({"lengedShow": true})"},
+        {"fontsize_lg", R"({"lengedShow": true})"},
+        {"lgcolor", R"({"lengedShow": true})"},
+        {"lgncol", R"({"lengedShow": true})"},
+        {"@labelloc", R"({"@label": "current"})"},
+        {"gridlw", R"({"gridshow": true})"},
+        {"gridls", R"({"gridshow": true})"},
+        {"gridlc", R"({"gridshow": true})"},
+        {"aspectvalue", R"({"aspecttype": "customed"})"},
+        {"direction_minor@t", R"({"@mlocator": "MaxNLocator", "@mlctvalue": {"nbins": 20}})"},
+        {"length_minor@t", R"({"@mlocator": "MaxNLocator", "@mlctvalue": {"nbins": 20}})"},
+        {"width_minor@t", R"({"@mlocator": "MaxNLocator", "@mlctvalue": {"nbins": 20}})"},
+        {"color_minor@t", R"({"@mlocator": "MaxNLocator", "@mlctvalue": {"nbins": 20}})"},
+        {"prefix_@tl", R"({"@fmt": "FuncFormatter", "@fmtvalue": {"func": "Scale Factor",
+                           "parm": {"scalfactor": 2}}})"},
+        {"suffix_@tl", R"({"@fmt": "FuncFormatter", "@fmtvalue": {"func": "Scale Factor",
+                           "parm": {"scalfactor": 2}}})"},
+        {"left", R"({"autolayout": false})"},
+        {"right", R"({"autolayout": false})"},
+        {"top", R"({"autolayout": false})"},
+        {"bottom", R"({"autolayout": false})"},
+        {"hspace", R"({"autolayout": false})"},
+        {"wspace", R"({"autolayout": false})"},
+    };
+    return m;
+}
+
+// Keys whose change is several keys at once (JSON with "@"), by what the key holds now.
+std::optional<ValueDict> sweepChange(const std::string &part, const std::string &key,
+                                     const Value &now, bool threeD)
+{
+    const char L = part[0];
+    auto of = [&](const std::string &json) { return fromJson(withLetter(json, L)).dict(); };
+    const bool isText = now.isText();
+    const std::string t = isText ? now.text() : "";
+    if (key == "@locator")
+        return t == "MaxNLocator" ? of(R"({"@locator": "LinearLocator",
+                                          "@lctvalue": {"numticks": 3}})")
+                                  : of(R"({"@locator": "MaxNLocator",
+                                          "@lctvalue": {"nbins": 3, "integer": false}})");
+    if (key == "@mlocator")
+        return t == "NullLocator"
+                   ? of(R"({"@mlocator": "MaxNLocator", "@mlctvalue": {"nbins": 20}})")
+                   : of(R"({"@mlocator": "NullLocator", "@mlctvalue": {}})");
+    if (key == "@fmt")
+        return t == "PercentFormatter" ? of(R"({"@fmt": "ScalarFormatter", "@fmtvalue": {}})")
+                                       : of(R"({"@fmt": "PercentFormatter",
+                           "@fmtvalue": {"xmax": 100, "decimals": 1}})");
+    auto one = [&](const char *json) { return ValueDict{{withLetter(key, L), fromJson(json)}}; };
+    if (key == "@labelloc")
+        return one(t == "center" ? (L == 'x' ? R"("left")" : R"("top")") : R"("center")");
+    if (key == "@axisPos")
+        return one(t == "top" || t == "right" ? R"("default")"
+                                              : (L == 'y' && !threeD ? R"("right")" : R"("top")"));
+    if (key == "direction_major@t" || key == "direction_minor@t")
+        return one(t == "in" ? R"("out")" : R"("in")");
+    if (key == "prefix_@tl")
+        return one(R"("~")");
+    if (key == "suffix_@tl")
+        return one(R"("s")");
+    if ((key == "height_ratios" || key == "width_ratios") && now.isSequence() &&
+        now.items().size() > 1) {
+        ValueList r = now.items();
+        r[0] = Value(r[0].toDouble() * 2);
+        return ValueDict{{key, Value::list(std::move(r))}};
+    }
+    if (key == "aspectvalue")
+        return ValueDict{{"aspecttype", "customed"}, {key, now.toDouble() == 1 ? 2.0 : 1.0}};
+    if (key == "gridls")
+        return ValueDict{{key, fromJson(t == ":" ? R"("-")" : R"(":")")}};
+    if (key == "aspecttype")
+        return ValueDict{{key, fromJson(t == "square" ? R"("auto")" : R"("square")")}};
+    if (key.size() > 3 && key.substr(key.size() - 3) == "loc" && key != "lengedloc" &&
+        now.isSequence())
+        return ValueDict{{key, Value::tuple({"outward", 10.0})}};
+    if (key == "@ticks/labels" && now.isSequence()) {
+        ValueList l;
+        for (const Value &v : now.items())
+            l.emplace_back(v.text() + "x");
+        return ValueDict{{withLetter(key, L), Value::list(std::move(l))}};
+    }
+    return std::nullopt;
+}
+
+// Rows whose change matplotlib draws as nothing, and why: "<kind>:<part>/<key>" with "*" for
+// every kind and "@" for every axis letter.
+const std::map<std::string, const char *> &sweepUnchanged()
+{
+    static const std::map<std::string, const char *> m = [] {
+        std::map<std::string, const char *> t{
+            {"*:figprops/autolayout",
+             "the margins read back are the ones the layout drew, which then hold as set"},
+            {"Linetwinxy:faceparm/topVis", "the twin's own top spine lies over it"},
+            {"Linetwinxy:faceparm/topcolor", "the twin's own top spine lies over it"},
+            {"Linetwinxy:faceparm/topwidth", "the twin's own top spine lies over it"},
+            {"Scatterkdehist:xaxisparm/@locator",
+             "MaxNLocator(3) puts the ticks where the automatic locator put them"},
+        };
+        for (const char *side : {"bottom", "top", "left", "right"})
+            for (const char *k : {"Vis", "color", "width", "loc"}) {
+                const std::string key = std::string("faceparm/") + side + k;
+                t.emplace("3d:" + key, "mplot3d draws no spines");
+                t.emplace("Pie:" + key, "the pie's frame is off: no spines");
+            }
+        for (const char *k : {"gridshow", "gridlw", "gridls", "gridlc"})
+            t.emplace(std::string("Pie:faceparm/") + k, "the pie's axes are switched off: no grid");
+        t.emplace("3d:faceparm/gridls", "mplot3d 3.6 takes the grid's line style from rcParams");
+        t.emplace("3d:faceparm/aspectvalue", "mplot3d 3.6 refuses a numeric aspect");
+        for (const char *kind : {"Framedhist", "Pcolormeshchart", "Heatmap", "Imshow", "Hist2d"})
+            t.emplace(std::string(kind) + ":faceparm/axfc", "the mesh or image covers the face");
+        for (const char *k : {"color_@tl", "fontname_@tl", "fontstyle_@tl", "fontweight_@tl",
+                              "pad_major@t", "@tl_deg"})
+            t.emplace(std::string("TimeFreq:xaxisparm/") + k,
+                      "the strip's x tick labels are hidden: the spectrogram below labels the "
+                      "times they share");
+        for (const char *k : {"direction_major@t", "length_major@t", "@labelloc"})
+            for (const char *part : {"xaxisparm", "yaxisparm", "zaxisparm"})
+                t.emplace(std::string("3d:") + part + "/" + k,
+                          "mplot3d 3.6 sizes and places its ticks and labels from the axis' "
+                          "own factors");
+        return t;
+    }();
+    return m;
+}
+
+// Rows that fail until a mend lands, and why (expected failures: a row that starts to pass
+// fails until it leaves this table). "<kind>:<part>/<key>" with "3d" for the 3-D kinds.
+const std::map<std::string, const char *> &sweepPending()
+{
+    static const std::map<std::string, const char *> m = [] {
+        std::map<std::string, const char *> t;
+        for (const char *kind : {"Barhchart1ax", "Event"})
+            t.emplace(std::string(kind) + ":faceparm/aspectvalue",
+                      "a numeric aspect set back leaves the limits it moved");
+        for (const char *kind : {"BarPlot1ax", "Barstackchart1ax", "Box", "Heatmap", "Violin"})
+            t.emplace(std::string(kind) + ":xaxisparm/@ticks/labels",
+                      "fixed tick labels are read and applied, and the kind's own are drawn");
+        for (const char *kind : {"Barhchart1ax", "Barhstackchart1ax", "Heatmap", "LineYoffset"})
+            t.emplace(std::string(kind) + ":yaxisparm/@ticks/labels",
+                      "fixed tick labels are read and applied, and the kind's own are drawn");
+        for (const char *part : {"xaxisparm", "yaxisparm", "zaxisparm"})
+            for (const char *k : {"@mlocator", "color_minor@t", "direction_minor@t",
+                                  "length_minor@t", "width_minor@t"})
+                t.emplace(std::string("3d:") + part + "/" + k,
+                          "mplot3d 3.6 draws minor ticks; the 3-D axes draws none");
+        for (const char *side : {"bottom", "top", "left", "right"})
+            t.emplace(std::string("Pie:faceparm/") + side + "Vis",
+                      "a spine switched on is drawn over the pie, whose frame is off");
+        return t;
+    }();
+    return m;
+}
+
+const char *sweepLookup(const std::map<std::string, const char *> &table, const std::string &kind,
+                        const std::string &part, const std::string &key, bool threeD)
+{
+    for (const std::string &k : {kind, std::string(threeD ? "3d" : "2d"), std::string("*")})
+        if (const auto it = table.find(k + ":" + part + "/" + key); it != table.end())
+            return it->second;
+    return nullptr;
+}
+
+std::unique_ptr<SweptWindow> &sweptWindow()
+{
+    static std::unique_ptr<SweptWindow> w;
+    return w;
+}
+
+// The kinds this run sweeps: those ORVANE_DRAWN_KINDS names (comma-separated), or every
+// N-th one from the i-th on for ORVANE_DRAWN_SHARD "i/N" (CI runs the shards as entries of
+// their own).
+std::vector<std::string> kindsToSweep()
+{
+    std::vector<std::string> out;
+    const QString names = qEnvironmentVariable("ORVANE_DRAWN_KINDS");
+    for (const QString &n : names.split(',', Qt::SkipEmptyParts))
+        out.push_back(n.trimmed().toStdString());
+    const QStringList shard = qEnvironmentVariable("ORVANE_DRAWN_SHARD").split('/');
+    if (shard.size() == 2 && shard[1].toInt() > 0) {
+        const int at = shard[0].toInt(), of = shard[1].toInt();
+        int i = 0;
+        for (const auto &[kind, input] : sweptFigureKinds())
+            if (i++ % of == at)
+                out.push_back(kind);
+    }
+    return out;
 }
 
 } // namespace
@@ -655,11 +1173,18 @@ private slots:
     void symmetricalLogLocatorIsBuiltFromItsParameters();
     void threeDLabelFontsAndPadsAreDrawn_data();
     void threeDLabelFontsAndPadsAreDrawn();
+    void threeDSquareSetsTheLimitsAsMatplotlib();
     void everyKindIsSwept();
     void artistKeyIsDrawn_data();
     void artistKeyIsDrawn();
     void statFigureKeyIsDrawn_data();
     void statFigureKeyIsDrawn();
+    void legendHandleFollowsItsArtist_data();
+    void legendHandleFollowsItsArtist();
+    void everyFigureKindIsSwept();
+    void figureKeyIsDrawn_data();
+    void figureKeyIsDrawn();
+    void cleanupTestCase() { sweptWindow().reset(); }
 };
 
 void DrawnSettingsTest::keyIsDrawn_data()
@@ -724,12 +1249,10 @@ void DrawnSettingsTest::keyIsDrawn_data()
         "no minor ticks are drawn");
     row("x prefix", "xaxisparm", R"({"prefix_xtl": "~"})",
         R"({"xfmt": "FuncFormatter", "xfmtvalue": {"func": "Scale Factor",
-            "parm": {"scalfactor": 2}}})",
-        R"({"xfmtvalue": {"func": null}})");
+            "parm": {"scalfactor": 2}}})");
     row("x suffix", "xaxisparm", R"({"suffix_xtl": "s"})",
         R"({"xfmt": "FuncFormatter", "xfmtvalue": {"func": "Scale Factor",
-            "parm": {"scalfactor": 2}}})",
-        R"({"xfmtvalue": {"func": null}})");
+            "parm": {"scalfactor": 2}}})");
     row("x prefix plain", "xaxisparm", R"({"prefix_xtl": "~"})", "{}", "",
         "only the Scale Factor labels carry a prefix");
     row("x symlog", "xaxisparm",
@@ -1116,6 +1639,42 @@ void DrawnSettingsTest::threeDLabelFontsAndPadsAreDrawn()
              unchangedBecause.isEmpty());
 }
 
+// "square" and "equal" on a 3-D axes: the limits matplotlib 3.6 gives them
+// (tools/oracles/figure_square3d.py), and "auto" gives the first ones back.
+void DrawnSettingsTest::threeDSquareSetsTheLimitsAsMatplotlib()
+{
+    const nlohmann::json oracle =
+        nlohmann::json::parse(test::readFile(test::dataPath("figure/square3d.json")));
+    for (const std::string mode : {"square", "equal"}) {
+        plot::Figure figure(4, 3, 100);
+        Figurestore store(&figure);
+        auto &ax = dynamic_cast<plot::Axes3D &>(*figure.add_subplot(1, 1, 1, "3d"));
+        store.addaxs(&ax, "ax0", "3d");
+        ax.plot({0, 1, 2, 3}, {3, 1, 2, 0}, {5, 6, 4, 1});
+        const auto limits = [&] { return std::array{ax.get_xlim(), ax.get_ylim(), ax.get_zlim()}; };
+        const auto near = [&](const std::array<std::pair<double, double>, 3> &have,
+                              const nlohmann::json &want) {
+            const char *keys[] = {"xlim", "ylim", "zlim"};
+            for (size_t i = 0; i < 3; ++i)
+                if (std::abs(have[i].first - want[keys[i]][0].get<double>()) > 1e-9 ||
+                    std::abs(have[i].second - want[keys[i]][1].get<double>()) > 1e-9)
+                    return false;
+            return true;
+        };
+        const auto first = limits();
+        QVERIFY2(near(first, oracle[mode]["before"]), "the autoscaled limits differ");
+        ValueDict face = store.get_axfaceparm("ax0");
+        face.set("aspecttype", mode);
+        store.setaxfaceparm("ax0", face);
+        QVERIFY2(near(limits(), oracle[mode]), mode.c_str());
+        if (mode == "square") {
+            face.set("aspecttype", "auto");
+            store.setaxfaceparm("ax0", face);
+            QVERIFY(limits() == first);
+        }
+    }
+}
+
 void DrawnSettingsTest::everyKindIsSwept()
 {
     for (const ArtistKind &k : Artistobj::obj())
@@ -1212,6 +1771,250 @@ void DrawnSettingsTest::statFigureKeyIsDrawn()
     store.setFigprops(ValueDict{{k, *to}});
     QVERIFY2(sameSetting(store.getfigprops().at(k), *to), store.getfigprops().at(k).repr().c_str());
     QVERIFY(changedPixels(before, plot::renderFigure(figure, 50)) > 0);
+}
+
+void DrawnSettingsTest::legendHandleFollowsItsArtist_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("given"); // {path: value} applied first
+    QTest::newRow("line marker") << "Line2d"
+                                 << "markerstyle"
+                                 << R"("s")"
+                                 << "{}";
+    QTest::newRow("axis line marker") << "InfLine"
+                                      << "markerstyle"
+                                      << R"("s")"
+                                      << "{}";
+    QTest::newRow("axis line style") << "InfLine"
+                                     << "linestyle"
+                                     << R"(":")"
+                                     << "{}";
+    QTest::newRow("bar edge style")
+        << "barpatchsets"
+        << "rect0/barparm/linestyle"
+        << R"("--")"
+        << R"({"rect0/barparm/egcolor": "#ff0000ff", "rect0/barparm/linewidth": 3.0})";
+    QTest::newRow("bar edge colour") << "barpatchsets"
+                                     << "rect0/barparm/egcolor"
+                                     << R"("#ff0000ff")"
+                                     << "{}";
+}
+
+// matplotlib's handle is drawn as its artist (a line with its style and one marker, a patch with
+// its face and edge): a change of the artist's style changes the handle, in a legend placed
+// clear of the data.
+void DrawnSettingsTest::legendHandleFollowsItsArtist()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, path);
+    QFETCH(QString, value);
+    QFETCH(QString, given);
+    KindFigure f;
+    f.w = drawKind(f, kind.toStdString());
+    Value first = f.w->plotparm().deepCopy();
+    const Value shown = fromJson(given.toStdString());
+    for (const auto &[at, v] : shown.dict())
+        *leafOf(first, at) = v;
+    f.w->parmsetter(first);
+    plot::Axes *ax = f.w->ax();
+    ax->legend(2);
+    const QImage before = f.render();
+    // The legend's pixels: where the figure without it differs.
+    ax->remove_legend();
+    const QImage bare = f.render();
+    ax->legend(2);
+    QRect legend;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != bare.pixel(x, y))
+                legend |= QRect(x, y, 1, 1);
+    QVERIFY2(!legend.isEmpty(), "no legend drawn");
+    Value p = f.w->plotparm().deepCopy();
+    *leafOf(p, path.toStdString()) = fromJson(value.toStdString());
+    f.w->parmsetter(p);
+    const QImage after = f.render();
+    QCOMPARE(after.size(), before.size());
+    long n = 0;
+    for (int y = legend.top(); y <= legend.bottom(); ++y)
+        for (int x = legend.left(); x <= legend.right(); ++x)
+            n += before.pixel(x, y) != after.pixel(x, y);
+    QVERIFY2(n > 0, "the handle did not change");
+}
+
+void DrawnSettingsTest::everyFigureKindIsSwept()
+{
+    provideBuiltFigures();
+    // Windows without a settings store of their own.
+    static const std::set<std::string> storeless{"customplot", "nanoporeplot"};
+    for (const FigureClass &c : figattrsnew())
+        if (c.figtype.rfind("SNS_", 0) != 0 && !storeless.count(c.figtype))
+            QVERIFY2(sweptFigureKinds().count(c.figtype),
+                     (c.figtype + " has no input in the sweep").c_str());
+}
+
+void DrawnSettingsTest::figureKeyIsDrawn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("path");
+    provideBuiltFigures();
+    const std::vector<std::string> kinds = kindsToSweep();
+    if (kinds.empty())
+        QTest::newRow("none") << QString() << QString() << QString();
+    for (const std::string &kind : kinds) {
+        if (!sweptFigureKinds().count(kind)) {
+            QTest::newRow(kind.c_str()) << QString::fromStdString(kind) << QString() << QString();
+            continue;
+        }
+        sweptWindow().reset();
+        sweptWindow() = std::make_unique<SweptWindow>(kind);
+        SweptWindow &w = *sweptWindow();
+        for (const std::string &part : w.parts) {
+            std::vector<std::string> paths;
+            leafPaths(w.read(part), "", paths);
+            for (const std::string &p : paths)
+                QTest::newRow((kind + ":" + part + "/" + p).c_str())
+                    << QString::fromStdString(kind) << QString::fromStdString(part)
+                    << QString::fromStdString(p);
+        }
+    }
+}
+
+// Each key of the first axes' face and axes and of the canvas changed alone on each kind's
+// window, laid out as the window lays out: the change draws (or the table says why matplotlib
+// draws nothing), the part applied unchanged moves no pixel, and the old value set back gives
+// the first pixels.
+void DrawnSettingsTest::figureKeyIsDrawn()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, part);
+    QFETCH(QString, path);
+    if (kind.isEmpty())
+        QSKIP("ORVANE_DRAWN_SHARD or ORVANE_DRAWN_KINDS names the kinds to sweep");
+    QVERIFY2(!part.isEmpty(), "no input for this kind in the sweep");
+    const std::string k = kind.toStdString(), p = part.toStdString(), leafPath = path.toStdString();
+    std::unique_ptr<SweptWindow> &held = sweptWindow();
+    if (!held || held->figtype != k)
+        held = std::make_unique<SweptWindow>(k);
+    SweptWindow &w = *held;
+    const char L = p[0];
+    const std::string key = neutralKey(p, leafPath);
+    const bool threeD = w.is3d();
+    const char *unchangedBecause = sweepLookup(sweepUnchanged(), k, p, key, threeD);
+    if (!unchangedBecause && p == "figprops") {
+        const auto [rows, cols] = w.store().isgrid() ? w.store().axgs() : std::pair<int, int>{1, 1};
+        if ((key == "hspace" || key.rfind("height_ratios", 0) == 0) && rows == 1)
+            unchangedBecause = "a grid of one row has one height and no space between rows";
+        if ((key == "wspace" || key.rfind("width_ratios", 0) == 0) && cols == 1)
+            unchangedBecause = "a grid of one column has one width and no space between columns";
+    }
+    const char *pending = sweepLookup(sweepPending(), k, p, key, threeD);
+    static const std::set<std::string> legendKeys{"lengedShow",  "lengedloc",    "lgframeon",
+                                                  "fontname_lg", "fontstyle_lg", "fontweight_lg",
+                                                  "fontsize_lg", "lgcolor",      "lgncol"};
+    const size_t entries = w.store().axs.at(w.axname).ax->legendHandles().size();
+    if (!unchangedBecause && legendKeys.count(key) && entries == 0)
+        unchangedBecause = "no artist of the kind is labelled for a legend";
+    if (!unchangedBecause && key == "lgncol" && entries < 2)
+        unchangedBecause = "a legend of one entry is one column whatever the count";
+    QStringList faults;
+    auto fault = [&](const std::string &s) { faults << QString::fromStdString(s); };
+
+    const ValueDict first = w.read(p);
+    bool given = false;
+    if (const auto g = sweepGiven().find(key); g != sweepGiven().end()) {
+        ValueDict d = Value(first).deepCopy().dict();
+        const Value shown = fromJson(withLetter(g->second, L));
+        for (const auto &[gk, gv] : shown.dict())
+            d.set(gk, gv);
+        if (!sameSetting(Value(d), Value(first))) {
+            w.apply(p, d);
+            given = true;
+        }
+    }
+    if (w.base.isNull() || given)
+        w.base = w.render();
+    const QImage before = w.base;
+
+    w.applyUnchanged(p);
+    if (const long n = changedPixels(before, w.render()))
+        fault("the part applied unchanged moved " + std::to_string(n) + " px");
+
+    const ValueDict was = w.read(p);
+    Value changed = Value(was).deepCopy();
+    Value *leaf = leafOf(changed, leafPath);
+    std::string what;
+    if (const std::optional<ValueDict> several = sweepChange(p, key, *leaf, threeD)) {
+        for (const auto &[ck, cv] : *several)
+            changed.dict().set(ck, cv);
+        what = Value(*several).repr();
+    } else if (const std::optional<Value> to = changedValue(leafPath, *leaf)) {
+        *leaf = *to;
+        what = to->repr();
+    } else if (leaf->isNone()) {
+        // A locator's unused parameter (a fixed locator's nbins): nothing to change.
+        unchangedBecause = "an unused parameter, read as none";
+    } else {
+        QFAIL(("no changed value known for " + leaf->repr()).c_str());
+    }
+    try {
+        w.apply(p, changed.dict());
+        const QImage after = w.render();
+        const long n = changedPixels(before, after);
+        if (unchangedBecause && n)
+            fault(what + " drew " + std::to_string(n) +
+                  " px, though the table says: " + unchangedBecause);
+        if (!unchangedBecause && !n)
+            fault(what + ": nothing drawn changed");
+        // A spine shown, hidden or recoloured changes along its whole side, not elsewhere.
+        static const std::vector<std::string> sides{"left", "right", "bottom", "top"};
+        for (size_t side = 0; side < sides.size() && !unchangedBecause && n; ++side) {
+            if (key != sides[side] + "Vis" && key != sides[side] + "color")
+                continue;
+            const plot::Bbox at = w.store().axs.at(w.axname).ax->get_position();
+            const double W = after.width(), H = after.height();
+            const bool vertical = side < 2;
+            const int across = int(std::lround(vertical ? (side == 0 ? at.x0 : at.x1) * W
+                                                        : (1 - (side == 2 ? at.y0 : at.y1)) * H));
+            const int from = int(vertical ? (1 - at.y1) * H : at.x0 * W) + 3;
+            const int to = int(vertical ? (1 - at.y0) * H : at.x1 * W) - 3;
+            int moved = 0;
+            for (int along = from; along < to; ++along) {
+                bool here = false;
+                for (int d = -2; d <= 1 && !here; ++d) {
+                    const int x = vertical ? across + d : along, y = vertical ? along : across + d;
+                    here = x >= 0 && y >= 0 && x < after.width() && y < after.height() &&
+                           before.pixel(x, y) != after.pixel(x, y);
+                }
+                moved += here;
+            }
+            if (moved < (to - from) / 2)
+                fault(what + ": the " + sides[side] + " spine changed along " +
+                      std::to_string(moved) + " of " + std::to_string(to - from) + " px");
+        }
+    } catch (const std::exception &e) {
+        fault(what + " refused: " + e.what());
+    }
+
+    try {
+        w.apply(p, was);
+        if (const long n = changedPixels(before, w.render()))
+            fault("the old value set back leaves " + std::to_string(n) + " px");
+        if (given) {
+            w.apply(p, first);
+            w.base = w.render();
+        }
+    } catch (const std::exception &e) {
+        fault(std::string("the old value set back was refused: ") + e.what());
+    }
+    // The next row starts from a fresh window when this one did not come back.
+    if (!faults.isEmpty())
+        held.reset();
+    if (pending)
+        QEXPECT_FAIL("", pending, Continue);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 QTEST_MAIN(DrawnSettingsTest)

@@ -18,6 +18,8 @@
 #include "config/globalsettings.h"
 #include "config/settingsstore.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/export.h"
+#include "lib/plot/figure.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
 
@@ -26,6 +28,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -79,6 +82,36 @@ std::unique_ptr<Fig2DCore> lineFigure(Fig2DCore::Dialogs dialogs = {})
     w->getfigprops();
     w->canvas->redraw();
     return w;
+}
+
+// The figure as the window draws it: laid out by its own pass, then rendered.
+QImage drawing(Fig2DCore &w)
+{
+    plot::Figure &fig = *w.setupio->fig;
+    fig.execute_layout();
+    return plot::renderFigure(fig, fig.get_dpi()).convertToFormat(QImage::Format_ARGB32);
+}
+
+long changedPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return long(a.width()) * a.height();
+    long n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// Every setting the window keeps: the model's dictionary and each artist's.
+std::string everySetting(Fig2DCore &w)
+{
+    std::string out = Value(w.parm()).repr();
+    for (const std::string &ax : w.axs().keys())
+        for (const std::string &name : w.setupio->ax_artistlist(ax))
+            out +=
+                "\n" + ax + "/" + name + ": " + w.setupio->getartist(ax, name)->plotparm().repr();
+    return out;
 }
 
 void sendMouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton b, Qt::MouseButtons held)
@@ -659,6 +692,84 @@ private slots:
         b->pasteallfigsetup();
         QCOMPARE(b->getaxobject("ax1")->get_title(), std::string("From A"));
         config::glfigprops().clear();
+    }
+
+    // "paste all setup" between figures with twins, the source's never read: its settings are
+    // read (the copy keeps none) and pasted with the rest, figure settings included. A paste
+    // refused part way changes nothing, in the settings or the drawing.
+    void pasteAllSetupIsWholeOrNothing()
+    {
+        auto a = lineFigure();
+        auto b = lineFigure();
+        for (Fig2DCore *w : {a.get(), b.get()}) {
+            w->figtree->setCurrentItem(item(*w, "ax0"));
+            w->add_twinxaxis();
+        }
+        a->getaxobject("ax0_twinx")->set_ylabel("twin of A");
+        ValueDict rec = a->parm().at("axesparm").dict().at("ax1").dict();
+        ValueDict face = rec.at("faceparm").dict();
+        face.set("title", "From A");
+        rec.set("faceparm", face);
+        a->setupio->axsetter(rec, "ax1");
+        ValueDict fp = a->parm().at("figprops").dict();
+        fp.set("figsize", Value::tuple({15.0, 10.0}));
+        a->setupio->setFigprops(fp);
+        ValueDict line = a->setupio->getartist("ax0", "line0")->plotparm().dict();
+        line.set("linewidth", 4.5);
+        a->setupio->getartist("ax0", "line0")->setPlotparm(Value(line));
+        QVERIFY(a->parm().at("axesparm").dict().at("ax0_twinx").isNone());
+        a->copyallfigprops();
+        b->action("actionpasteallsetup")->trigger();
+        QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
+        QCOMPARE(b->getaxobject("ax0_twinx")->get_ylabel(), std::string("twin of A"));
+        QCOMPARE(b->getaxobject("ax1")->get_title(), std::string("From A"));
+        QCOMPARE(b->setupio->fig->get_size_inches().first, 15.0 / 2.54);
+        QCOMPARE(b->setupio->getartist("ax0", "line0")->plotparm().dict().at("linewidth"),
+                 Value(4.5));
+        QVERIFY(a->parm().at("axesparm").dict().at("ax0_twinx").isNone());
+
+        // The source's second axes carries a colour nothing draws: the first axes, the artists
+        // and the canvas, applied before it, go back too.
+        auto c = lineFigure();
+        c->figtree->setCurrentItem(item(*c, "ax0"));
+        c->add_twinxaxis();
+        ValueDict badFace = face;
+        badFace.set("titleColor", "no colour");
+        rec.set("faceparm", badFace);
+        a->setupio->addaxparm("ax1", rec);
+        const QImage before = drawing(*c);
+        const std::string settings = everySetting(*c);
+        c->action("actionpasteallsetup")->trigger();
+        QCOMPARE(asker.texts.size(), 1);
+        asker.texts.clear();
+        QCOMPARE(everySetting(*c), settings);
+        QCOMPARE(changedPixels(before, drawing(*c)), 0L);
+        config::glfigprops().clear();
+    }
+
+    // "square" then "auto" on an axes through its settings gives the first picture back, and
+    // an unchanged apply of "square" moves no pixel.
+    void squareAspectAndBackDrawsTheFirstPicture()
+    {
+        auto w = lineFigure();
+        const QImage first = drawing(*w);
+        ValueDict rec = w->parm().at("axesparm").dict().at("ax0").dict();
+        ValueDict face = rec.at("faceparm").dict();
+        face.set("aspecttype", "square");
+        rec.set("faceparm", face);
+        w->setupio->axsetter(rec, "ax0");
+        const QImage square = drawing(*w);
+        QVERIFY(changedPixels(first, square) > 0);
+        // As the dialog reads it: the limits as they stand.
+        w->setupio->updateaxlim("ax0");
+        rec = w->parm().at("axesparm").dict().at("ax0").dict();
+        w->setupio->setaxparm("ax0", rec, Value());
+        QCOMPARE(changedPixels(square, drawing(*w)), 0L);
+        face = rec.at("faceparm").dict();
+        face.set("aspecttype", "auto");
+        rec.set("faceparm", face);
+        w->setupio->axsetter(rec, "ax0");
+        QCOMPARE(changedPixels(first, drawing(*w)), 0L);
     }
 
     void clipboardExports()

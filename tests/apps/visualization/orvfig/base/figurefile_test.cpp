@@ -81,8 +81,9 @@ struct Built {
         store.axs.at("ax0").ax->set_title("first");
         for (const std::string name : {"ax0", "ax/1"})
             store.get_axparm(name);
-        // Laid out as the reopened figure is: its stored canvas says "autolayout".
-        figure.tight_layout();
+        // Laid out as the reopened figure is: its stored canvas says "autolayout", which lays
+        // it out until it settles.
+        store.setFigprops(store.getfigureparm());
         store.getfigureparm();
         auto t = std::make_shared<OrvFigText>("text1", &figure, Value(figtextParm()));
         t->plot();

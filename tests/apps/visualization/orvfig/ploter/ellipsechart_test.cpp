@@ -176,6 +176,38 @@ private slots:
         delete dialog;
     }
 
+    // nstd changed and set back gives the first picture back, where the ellipses overlap
+    // too: the reshaped ellipse keeps its place among the others.
+    void nstdChangedAndBackDrawsTheFirstPicture()
+    {
+        Drawn d;
+        draw(d,
+             PlotInput::fromRoles(
+                 {{"X", {column("X", "", {0, 1, 2, 3, 5}), column("X2", "", {1, 2, 2, 4, 5})}},
+                  {"Y", {column("Y", "", {1, 3, 2, 5, 4}), column("Y2", "", {2, 2, 3, 4, 3})}}}));
+        QVERIFY2(d.ok, d.message.c_str());
+        auto w =
+            std::dynamic_pointer_cast<OrvEllipse>(d.win->setupio->getartist("ax0", "ellipse0"));
+        QVERIFY(w);
+        plot::Figure &fig = *d.win->fig;
+        auto drawing = [&] {
+            fig.execute_layout();
+            return plot::renderFigure(fig, fig.get_dpi()).convertToFormat(QImage::Format_ARGB32);
+        };
+        // The window's first layout pass starts from the default margins; the picture is
+        // compared from the second on.
+        drawing();
+        const QImage first = drawing();
+        ValueDict p = w->plotparm().dict();
+        QCOMPARE(p.at("nstd"), Value(3.0));
+        p.set("nstd", 4.5);
+        w->parmsetter(Value(p));
+        QVERIFY(drawing() != first);
+        p.set("nstd", 3.0);
+        w->parmsetter(Value(p));
+        QVERIFY(drawing() == first);
+    }
+
     // With ORVANE_SHOTS=<folder>, writes the window for a look beside the reference render of
     // tools/oracles/figure_ellipse.py --shots.
     void screenshotWhenAsked()

@@ -490,6 +490,63 @@ private slots:
         QVERIFY(!cancelled.win);
     }
 
+    // The figure made larger and set back to its size draws as it did, colour bar and all:
+    // applying the size lays the figure out until it settles, not once from the margins of
+    // the other size.
+    void figsizeThereAndBackDrawsTheSame_data()
+    {
+        QTest::addColumn<QString>("figtype");
+        for (const char *t : {"Hist2d", "Surface3D"})
+            QTest::newRow(t) << QString(t);
+    }
+    void figsizeThereAndBackDrawsTheSame()
+    {
+        QFETCH(QString, figtype);
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        asker.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                         {"ylabel", "RowIndex"},
+                                         {"annot", false},
+                                         {"fmt", ".2g"},
+                                         {"trs", false}});
+        std::vector<double> cells;
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 5; ++c)
+                cells.push_back(std::sin(0.6 * c) * std::cos(0.5 * r) + 0.1 * r);
+        Drawn d;
+        draw(d, figtype.toStdString(),
+             figtype == "Surface3D"
+                 ? PlotInput::fromBlock(OrvArray::fromMatrix(cells, 6, 5))
+                 : PlotInput::fromRoles({{"X", {column("X", "s", cloud(300, 0))}},
+                                         {"Y", {column("Y", "pA", cloud(300, 1))}}}));
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        auto drawing = [&] {
+            s.fig->execute_layout();
+            return plot::renderFigure(*s.fig, s.fig->get_dpi())
+                .convertToFormat(QImage::Format_ARGB32);
+        };
+        // Each draw lays the figure out once more, as matplotlib's does: a colour bar's
+        // layout settles over a few draws.
+        for (int i = 0; i < 6; ++i)
+            drawing();
+        const QImage first = drawing();
+        ValueDict f = s.parm.at("figprops").dict();
+        QCOMPARE(f.at("figsize"), Value::tuple({12.0, 10.0}));
+        f.set("figsize", Value::tuple({18.0, 15.0}));
+        s.setFigprops(f);
+        drawing();
+        f.set("figsize", Value::tuple({12.0, 10.0}));
+        s.setFigprops(f);
+        const QImage back = drawing();
+        QCOMPARE(back.size(), first.size());
+        long moved = 0;
+        for (int y = 0; y < back.height(); ++y)
+            for (int x = 0; x < back.width(); ++x)
+                moved += back.pixel(x, y) != first.pixel(x, y);
+        QCOMPARE(moved, 0L);
+    }
+
     // Saved as .orvfig and .orvfigz and reopened: the same axes, artists and settings
     // (repr-strict: 1 is not 1.0, a tuple no list, key order kept) and the same pixels.
     void savedAndReopenedDrawTheSame_data()

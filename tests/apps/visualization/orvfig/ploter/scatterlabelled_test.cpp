@@ -124,6 +124,12 @@ void ScatterlabelledTest::labelledAndPlainPairs()
     const plot::Line2D *l2 = wrapper->artist();
     QCOMPARE(l2->xdata, (std::vector<double>{1, 4}));
     QCOMPARE(l2->ydata, (std::vector<double>{5, 2}));
+    // Each group's legend entry is its scatter's name, in the line and in its settings.
+    for (const char *name : {"label_-1", "label_0", "label_2"}) {
+        const auto sc = std::dynamic_pointer_cast<OrvLine2d>(group.at(name));
+        QCOMPARE(sc->artist()->get_label(), std::string(name));
+        QCOMPARE(sc->plotparm().dict().at("linelabel"), Value(name));
+    }
 }
 
 // A label per point: the tree lists every group in drawing order, as a rebuilt tree does.

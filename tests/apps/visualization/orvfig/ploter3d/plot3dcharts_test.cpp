@@ -6,6 +6,7 @@
 #include "apps/visualization/orvfig/ploter3d/line3dchart.h"
 #include "apps/visualization/orvfig/ploter3d/scatter3dchart.h"
 
+#include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist3d/orvwireframe.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
@@ -15,6 +16,7 @@
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +76,42 @@ private slots:
         QCOMPARE(w.setupio->axs.at("ax0").axtype, std::string("3d"));
         QCOMPARE(ax->get_zlabel(), std::string("Dwell"));
         QCOMPARE(ax->get_xlabel(), std::string("Time/s"));
+    }
+
+    // The scatter's first drawing is already laid out as applying its figure settings lays it
+    // out: an unchanged apply moves no pixel (its title is not cut at the top edge).
+    void scatterFirstDrawingIsLaidOutAsAnApply()
+    {
+        Scattering3D w;
+        w._plot(triple({numbers({0, 1, 2}, "Time", "s")}, {numbers({3, 1, 2}, "Current", "pA")},
+                       {numbers({5, 6, 4}, "Dwell", "")}));
+        plot::Figure &fig = *w.setupio->fig;
+        auto drawing = [&] {
+            fig.execute_layout();
+            return plot::renderFigure(fig, fig.get_dpi()).convertToFormat(QImage::Format_ARGB32);
+        };
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // A title given before the first drawing.
+        ValueDict rec = w.parm().at("axesparm").dict().at("ax0").dict();
+        ValueDict face = rec.at("faceparm").dict();
+        face.set("title", "Dwell over time");
+        rec.set("faceparm", face);
+        w.setupio->axsetter(rec, "ax0");
+        const QImage first = drawing();
+        // "Figure Options" opened and OK pressed without an edit.
+        w.openParmSetDialog();
+        QVERIFY(w.parmsetdialog);
+        w.parmsetdialog->accept();
+        QVERIFY(drawing() == first);
+        // The figure settings applied as they stand.
+        w.setupio->setFigprops(w.parm().at("figprops").dict());
+        const QImage applied = drawing();
+        long changed = 0;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                changed += first.pixel(x, y) != applied.pixel(x, y);
+        QCOMPARE(changed, 0L);
     }
 
     void textOrMissingColumnsAreRefusedBeforeDrawing()
