@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <random>
 
 using namespace orvane;
@@ -40,7 +41,7 @@ void coldPageCache(const QString &path)
 struct Job {
     const char *name;
     std::function<void()> run;
-    // Run a few turns before the job, outside what it counts.
+    // Run on another thread before the job, outside what it counts.
     std::function<void()> prepare = {};
 };
 
@@ -111,6 +112,9 @@ int main(int argc, char **argv)
     size_t next = 0;
     std::function<void()> step;
     std::function<void(const Job &)> measure;
+    std::function<void()> awaitPrepared;
+    std::future<void> preparing;
+    const Job *prepared = nullptr;
     step = [&] {
         if (next == jobs.size()) {
             QCoreApplication::exit(
@@ -119,11 +123,21 @@ int main(int argc, char **argv)
         }
         const Job &job = jobs[next++];
         if (job.prepare) {
-            job.prepare();
-            QTimer::singleShot(200, [&, at = &job] { measure(*at); });
+            // On a thread of its own, so that the GUI thread's stalls are the job's alone.
+            preparing = std::async(std::launch::async, job.prepare);
+            prepared = &job;
+            QTimer::singleShot(20, awaitPrepared);
         } else {
             measure(job);
         }
+    };
+    awaitPrepared = [&] {
+        if (preparing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            QTimer::singleShot(20, awaitPrepared);
+            return;
+        }
+        preparing.get();
+        QTimer::singleShot(200, [&] { measure(*prepared); });
     };
     measure = [&](const Job &job) {
         const size_t before = watchdog.stalls().size();
