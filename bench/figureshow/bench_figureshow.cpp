@@ -57,6 +57,8 @@ double wallSeconds()
 // the figure's view they made.
 struct Cost {
     double longest = 0, total = 0, longestWall = 0;
+    // The longest wall time of a turn after the step's own call: the drawings it posted.
+    double longestLaterWall = 0;
     // The longest wall time from a step to its complete picture (long fills land later).
     double complete = 0;
     int draws = 0;
@@ -76,6 +78,7 @@ void settle(Cost &cost)
         QApplication::processEvents();
         QApplication::sendPostedEvents();
         cost.add(threadSeconds() - t0, wallSeconds() - w0);
+        cost.longestLaterWall = std::max(cost.longestLaterWall, wallSeconds() - w0);
     }
 }
 
@@ -100,8 +103,10 @@ void report(const std::string &job, const Cost &c, int repeat)
     char extra[200];
     std::snprintf(extra, sizeof extra,
                   "longest turn of GUI-thread CPU; %.4f s in all, %.1f drawings a run, "
-                  "longest turn %.4f s of wall time, complete after %.4f s",
-                  c.total / repeat, double(c.draws) / repeat, c.longestWall, c.complete);
+                  "longest turn %.4f s of wall time (%.4f s after the call), complete after "
+                  "%.4f s",
+                  c.total / repeat, double(c.draws) / repeat, c.longestWall, c.longestLaterWall,
+                  c.complete);
     bench::report(job, c.longest, std::nullopt, extra);
 }
 

@@ -1,7 +1,8 @@
 // What the user waits for around a project file in the main window: saving a project with a
 // long recording and a large table, reopening it, and importing small sample files. Each job
 // prints its time and the longest stall of the GUI thread during it (the stall watchdog's
-// heartbeat), which must stay under 250 ms.
+// heartbeat), which must stay under 250 ms. The second open reads a file no longer in the page
+// cache.
 #include "orvanegui.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/stallwatchdog.h"
@@ -9,20 +10,39 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <random>
 
 using namespace orvane;
 
 namespace {
 
+// Drops the file's pages from the page cache, as after a restart: its samples then come from
+// the disk when first touched.
+void coldPageCache(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 struct Job {
     const char *name;
     std::function<void()> run;
+    // Run on another thread before the job, outside what it counts.
+    std::function<void()> prepare = {};
 };
 
 } // namespace
@@ -75,6 +95,7 @@ int main(int argc, char **argv)
              w.saveproject(true);
          }},
         {"open", [&] { w.loadproject(path); }},
+        {"open_cold", [&] { w.loadproject(path); }, [&] { coldPageCache(path); }},
         {"import_book_xlsx",
          [&] {
              w.dragloadfilewntrance({QString::fromStdString(data + "/fileio/excel/book.xlsx")});
@@ -89,13 +110,36 @@ int main(int argc, char **argv)
     watchdog.setTakeStacks(qEnvironmentVariableIsSet("ORVANE_BENCH_STACKS"));
     watchdog.start();
     size_t next = 0;
-    std::function<void()> step = [&] {
+    std::function<void()> step;
+    std::function<void(const Job &)> measure;
+    std::function<void()> awaitPrepared;
+    std::future<void> preparing;
+    const Job *prepared = nullptr;
+    step = [&] {
         if (next == jobs.size()) {
             QCoreApplication::exit(
                 0); // quit() would ask the window, which keeps its unsaved import
             return;
         }
         const Job &job = jobs[next++];
+        if (job.prepare) {
+            // On a thread of its own, so that the GUI thread's stalls are the job's alone.
+            preparing = std::async(std::launch::async, job.prepare);
+            prepared = &job;
+            QTimer::singleShot(20, awaitPrepared);
+        } else {
+            measure(job);
+        }
+    };
+    awaitPrepared = [&] {
+        if (preparing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            QTimer::singleShot(20, awaitPrepared);
+            return;
+        }
+        preparing.get();
+        QTimer::singleShot(200, [&] { measure(*prepared); });
+    };
+    measure = [&](const Job &job) {
         const size_t before = watchdog.stalls().size();
         QElapsedTimer clock;
         clock.start();
@@ -122,6 +166,10 @@ int main(int argc, char **argv)
     app.exec();
     watchdog.stop();
     gui::setAsker(nullptr);
-    std::filesystem::remove_all(dir);
+    // ORVANE_BENCH_KEEP keeps the project, to reopen it in a fresh program.
+    if (qEnvironmentVariableIsSet("ORVANE_BENCH_KEEP"))
+        std::printf("kept %s\n", qPrintable(path));
+    else
+        std::filesystem::remove_all(dir);
     return 0;
 }

@@ -81,6 +81,12 @@ void DeferredFills::endPass()
 {
     m_open = false;
     std::erase_if(m_entries, [](const auto &kv) { return !kv.second.met; });
+    // The workers start once the pass has drawn the rest: begun at once, a fill took the pool
+    // and the plottables after it (the band's own line) drew on the GUI thread alone.
+    std::vector<std::shared_ptr<Job>> waiting;
+    waiting.swap(m_waiting);
+    for (const std::shared_ptr<Job> &job : waiting)
+        start(job);
 }
 
 bool DeferredFills::busy() const
@@ -151,7 +157,7 @@ bool DeferredFills::fill(const Artist *owner, QPainter *p, const QPolygonF &outl
     job->brush = p->brush();
     job->outline = outline;
     e.job = job;
-    start(job);
+    m_waiting.push_back(job);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QThread;
 
@@ -31,8 +32,8 @@ public:
     // Waits for the fills still running: they hold copies only, but their threads are ours.
     ~DeferredFills() override;
 
-    // A pass of the view's own paint, in which fills may be left to the worker. What was not
-    // met in a pass is forgotten at its end.
+    // A pass of the view's own paint, in which fills may be left to the worker. The workers
+    // start at its end; what was not met in a pass is forgotten there.
     void beginPass();
     void endPass();
     // Fills `outline` for `owner` with p's brush, or lays the worker's pixels of that fill when
@@ -42,6 +43,8 @@ public:
     bool fill(const Artist *owner, QPainter *p, const QPolygonF &outline);
     // How many fills were left out so far: a drawing during which it grew is incomplete.
     size_t leftOut() const { return m_leftOut; }
+    // How many fills are on a worker now.
+    size_t running() const { return m_running.size(); }
     // Whether a fill the last pass left out is still on its worker.
     bool busy() const;
     // The same for a figure view: it draws again, complete, once the fill is ready.
@@ -67,6 +70,8 @@ private:
     size_t m_leftOut = 0;
     std::map<const Artist *, Entry> m_entries;
     std::map<QThread *, std::shared_ptr<Job>> m_running;
+    // Fills of the pass under way, started at its end.
+    std::vector<std::shared_ptr<Job>> m_waiting;
 };
 
 } // namespace orvane::plot

@@ -4,6 +4,7 @@
 
 #include "lib/plot/deferredfills_p.h"
 #include "lib/plot/figureview.h"
+#include "lib/plot/patchviews_p.h"
 
 #include <QtTest>
 
@@ -71,6 +72,7 @@ class DeferredFillsTest : public QObject {
 private slots:
     void landsAsAFillInPlace_data();
     void landsAsAFillInPlace();
+    void startsWhenThePassEnds();
 };
 
 using Change = std::function<void(FigureView &, Axes &, Polygon &)>;
@@ -132,6 +134,52 @@ void DeferredFillsTest::landsAsAFillInPlace()
     fresh->replot();
     QCOMPARE(drawn, shot(*fresh));
     QVERIFY(landed(*fresh));
+}
+
+// The worker of a fill left out starts once the pass has drawn the rest, so what the pass draws
+// after the band keeps the pool; its pixels, laid in the next pass, are the fill in place.
+void DeferredFillsTest::startsWhenThePassEnds()
+{
+    const qsizetype n = DeferredFills::kFewestVertices / 2 + 1000;
+    QPolygonF outline(2 * n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const double x = 10 + 380.0 * double(i) / double(n - 1);
+        const double y = 150 + 60 * std::sin(x * 0.05) + 3 * std::sin(double(i) * 0.37);
+        outline[i] = QPointF(x, y - 20);
+        outline[2 * n - 1 - i] = QPointF(x, y + 20 + 5 * std::cos(double(i) * 0.011));
+    }
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QImage expected = image.copy();
+    const auto style = [](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(31, 119, 180, 51));
+        p.setClipRect(QRect(20, 10, 350, 280));
+    };
+    {
+        QPainter q(&expected);
+        style(q);
+        if (!fillBandPieces(&q, outline))
+            fillPolygonAnySize(&q, outline);
+    }
+    Polygon owner;
+    DeferredFills fills;
+    QPainter p(&image);
+    style(p);
+    fills.beginPass();
+    QVERIFY(fills.fill(&owner, &p, outline));
+    QCOMPARE(fills.running(), size_t(0));
+    QVERIFY(fills.busy());
+    fills.endPass();
+    QTRY_VERIFY_WITH_TIMEOUT(!fills.busy(), 30000);
+    QCOMPARE(fills.running(), size_t(0));
+    fills.beginPass();
+    QVERIFY(fills.fill(&owner, &p, outline));
+    fills.endPass();
+    QCOMPARE(fills.leftOut(), size_t(1));
+    p.end();
+    QCOMPARE(image, expected);
 }
 
 QTEST_MAIN(DeferredFillsTest)
