@@ -47,6 +47,8 @@ private slots:
     void headerUnitEditUndoes();
     void undoOfSortRestoresEarlierOrder();
     void failingCommandsAreNeverKept();
+    void refusalsSayWhy_data();
+    void refusalsSayWhy();
     void pasteRefusesBlocksThatDoNotFit();
     void pasteAppliesAndUndoes();
     void pasteCopiesOnlyTheColumnsItReaches();
@@ -92,10 +94,16 @@ void SheetCommandsTest::cellEditThatWidensAColumnUndoesWhole()
     stack.push(new Edittablevaluecommand(&t, {Value(40), Value(2.5), 1, 1, "data"}));
     QCOMPARE(t.book->viewdata().columnAt(1).dtypeName(), std::string("float64"));
     QCOMPARE(t.book->viewdf()->dtypes()[1], std::string("float64"));
-    stack.undo();
-    QVERIFY_SAME(*t.book->viewdf(), *before); // int64 again, header included
-    stack.redo();
-    QCOMPARE(t.book->viewdata().iat(1, 1), Value(2.5));
+    const OrvArrayPtr after = t.book->viewdf()->deepCopy();
+    // The second redo puts back the kept wide column: the Type row follows it each time.
+    for (int round = 0; round < 2; ++round) {
+        stack.undo();
+        QVERIFY_SAME(*t.book->viewdf(), *before); // int64 again, header included
+        stack.redo();
+        QCOMPARE(t.book->viewdata().iat(1, 1), Value(2.5));
+        QCOMPARE(t.book->viewdf()->dtypes()[1], std::string("float64"));
+        QVERIFY_SAME(*t.book->viewdf(), *after);
+    }
 }
 
 void SheetCommandsTest::headerUnitEditUndoes()
@@ -164,6 +172,62 @@ void SheetCommandsTest::failingCommandsAreNeverKept()
     QCOMPARE(t.book->viewdata().iat(0, 0), Value(4.0));
     stack.undo(); // the one kept edit: the sheet is as at the start
     QVERIFY_SAME(*t.book->viewdf(), *before);
+}
+
+void SheetCommandsTest::refusalsSayWhy_data()
+{
+    QTest::addColumn<MakeCommand>("make");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("rename of the protected result sheet") << MakeCommand([](SheetTable *t) {
+        return new Updatesheetnamecommand(t, "result", "mine");
+    }) << "the sheet \"result\" holds a computed result and is protected: it keeps its name";
+    QTest::newRow("rename onto a taken name") << MakeCommand([](SheetTable *t) {
+        return new Updatesheetnamecommand(t, "Sheet1", "result");
+    }) << "the name \"result\" cannot be taken";
+    auto replace = [](const char *pattern, const char *to) {
+        ValueDict cond{{"cond", "regex"}, {"value", pattern}, {"case", true}};
+        ValueDict parm{{"cols", ValueList{"C"}},
+                       {"type", "str"},
+                       {"cond1", Value(cond)},
+                       {"newvalue", to},
+                       {"replacetype", "match"}};
+        return MakeCommand([parm](SheetTable *t) { return new Seekreplacecommand(t, parm); });
+    };
+    QTest::newRow("replace with a bad pattern")
+        << replace("(a", "z")
+        << "the regular expression \"(a\" is not valid: missing ), unterminated subpattern at "
+           "position 0";
+    QTest::newRow("replace with a template of an unknown group")
+        << replace("a", "\\2")
+        << "the regular expression \"a\" is not valid: invalid group "
+           "reference 2 at position 1";
+}
+
+// A refused command tells the user what stands in its way, not only that it failed.
+void SheetCommandsTest::refusalsSayWhy()
+{
+    QFETCH(MakeCommand, make);
+    QFETCH(QString, why);
+    FakeTable t(bookOf(mixed()));
+    auto result = std::make_shared<OrvArray>(mixed());
+    result->setAttrinfo(ValueDict{{"model", "cluster"}});
+    t.book->addsheet(std::string("result"), result);
+    const OrvArrayPtr before = result->deepCopy();
+    QUndoStack stack;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+    stack.push(static_cast<SheetCommand *>(make(&t)));
+    QCOMPARE(stack.count(), 0);
+    QCOMPARE(t.failures.size(), 1);
+    QVERIFY2(t.failures[0].endsWith(": " + why), qPrintable(t.failures[0]));
+    QCOMPARE(t.book->datalist(), (std::vector<std::string>{"Sheet1", "result"}));
+    QVERIFY_SAME(*t.book->at("result"), *before);
+
+    // A result sheet the user made is no longer protected.
+    if (QString(QTest::currentDataTag()).startsWith("rename of")) {
+        result->setAttrinfo(ValueDict{{"model", "customized"}});
+        stack.push(new Updatesheetnamecommand(&t, "result", "mine"));
+        QCOMPARE(t.book->datalist(), (std::vector<std::string>{"Sheet1", "mine"}));
+    }
 }
 
 void SheetCommandsTest::pasteRefusesBlocksThatDoNotFit()
