@@ -207,22 +207,22 @@ void Edittablevaluecommand::write(const Value &value, bool forward)
     if (row < 0 || col < 0 || size_t(row) >= df.rowCount() || size_t(col) >= df.columnCount())
         throw std::out_of_range("cell (" + std::to_string(row) + ", " + std::to_string(col) +
                                 ") is outside the sheet");
-    // The header's type text follows the column, on every redo and undo alike.
-    auto typeRow = [&](const Column &now) {
-        Frame &ht = sheet().htinfo();
-        if (ht.rowCount() > 3 && size_t(col) < ht.columnCount())
-            ht.setIat(3, size_t(col), Value(now.dtypeName()));
-    };
+    // The header's type text follows the column on every redo; undo gives back the text it
+    // had, which need not have named the column's type.
+    Frame &ht = sheet().htinfo();
+    const bool typed = ht.rowCount() > 3 && size_t(col) < ht.columnCount();
     Column &column = df.columnAt(size_t(col));
     if (!forward && m_columnBefore) {
         // The edit widened the column (an int column took a fraction): give it back whole.
         df.setColumnAt(size_t(col), *m_columnBefore);
-        typeRow(*m_columnBefore);
+        if (typed)
+            ht.setIat(3, size_t(col), m_typeBefore);
         return;
     }
     if (forward && m_columnAfter) {
         df.setColumnAt(size_t(col), *m_columnAfter);
-        typeRow(*m_columnAfter);
+        if (typed)
+            ht.setIat(3, size_t(col), Value(m_columnAfter->dtypeName()));
         return;
     }
     const DType before = column.dtype();
@@ -233,7 +233,10 @@ void Edittablevaluecommand::write(const Value &value, bool forward)
     if (forward && column.dtype() != before) {
         m_columnBefore = std::move(keep);
         m_columnAfter = column;
-        typeRow(column);
+        if (typed) {
+            m_typeBefore = ht.iat(3, size_t(col));
+            ht.setIat(3, size_t(col), Value(column.dtypeName()));
+        }
     }
 }
 

@@ -102,6 +102,7 @@ private:
     void write(const Value &value, bool forward);
     std::optional<frame::Column> m_columnBefore;
     std::optional<frame::Column> m_columnAfter;
+    Value m_typeBefore; // the Type-row text the widening edit replaced
 };
 
 class Updatesheetnamecommand : public SheetCommand {

@@ -104,6 +104,15 @@ void SheetCommandsTest::cellEditThatWidensAColumnUndoesWhole()
         QCOMPARE(t.book->viewdf()->dtypes()[1], std::string("float64"));
         QVERIFY_SAME(*t.book->viewdf(), *after);
     }
+
+    // A find and replace leaves the Type row as it was: undo gives back that text, not the
+    // name of the column's type.
+    t.book->viewdf()->htinfo().setIat(3, 0, Value("int64"));
+    const OrvArrayPtr stale = t.book->viewdf()->deepCopy();
+    stack.push(new Edittablevaluecommand(&t, {Value(3.0), Value("w"), 0, 0, "data"}));
+    QCOMPARE(t.book->viewdf()->dtypes()[0], std::string("object"));
+    stack.undo();
+    QVERIFY_SAME(*t.book->viewdf(), *stale);
 }
 
 void SheetCommandsTest::headerUnitEditUndoes()
