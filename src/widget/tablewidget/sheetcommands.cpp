@@ -211,7 +211,7 @@ void Edittablevaluecommand::write(const Value &value, bool forward)
     // had, which need not have named the column's type.
     Frame &ht = sheet().htinfo();
     const bool typed = ht.rowCount() > 3 && size_t(col) < ht.columnCount();
-    Column &column = df.columnAt(size_t(col));
+    const Column &current = df.columnAt(size_t(col));
     if (!forward && m_columnBefore) {
         // The edit widened the column (an int column took a fraction): give it back whole.
         df.setColumnAt(size_t(col), *m_columnBefore);
@@ -225,10 +225,12 @@ void Edittablevaluecommand::write(const Value &value, bool forward)
             ht.setIat(3, size_t(col), Value(m_columnAfter->dtypeName()));
         return;
     }
-    const DType before = column.dtype();
+    const DType before = current.dtype();
     std::optional<Column> keep;
-    if (forward && mayRetype(column, value))
-        keep = column;
+    if (forward && mayRetype(current, value))
+        keep = current;
+    // Written in this sheet's own storage: a copy of the sheet taken earlier keeps the cell.
+    Column &column = df.mutableColumnAt(size_t(col));
     column.set(size_t(row), value);
     if (forward && column.dtype() != before) {
         m_columnBefore = std::move(keep);
@@ -1041,7 +1043,7 @@ void Dataevalcommand::redo()
     // The assignment either appends a column or installs a new storage object in place of
     // the old one: which one it replaced shows by its storage.
     const Frame &df = sheet().data();
-    std::vector<std::shared_ptr<Column>> before;
+    std::vector<std::shared_ptr<const Column>> before;
     for (size_t c = 0; c < df.columnCount(); ++c)
         before.push_back(df.columnPtr(c));
     std::vector<Value> types;

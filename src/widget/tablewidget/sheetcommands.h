@@ -392,7 +392,7 @@ public:
 private:
     bool m_added = false;
     size_t m_position = 0;
-    std::shared_ptr<frame::Column> m_replaced;
+    std::shared_ptr<const frame::Column> m_replaced;
     Value m_type;
 };
 

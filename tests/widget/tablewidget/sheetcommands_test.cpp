@@ -52,6 +52,8 @@ private slots:
     void pasteRefusesBlocksThatDoNotFit();
     void pasteAppliesAndUndoes();
     void pasteCopiesOnlyTheColumnsItReaches();
+    void pastedSheetSurvivesARowDeleteUndoneBeforeIt();
+    void widenedColumnEditUndoneBeforeAPasteStaysUndone();
     void copyingCommandsRoundTrip();
     void typeChangeKeepsOnlyItsColumn();
     void undoBringsTheEditedSheetBack();
@@ -312,8 +314,8 @@ void SheetCommandsTest::pasteCopiesOnlyTheColumnsItReaches()
 {
     FakeTable t(bookOf(mixed()));
     const OrvArrayPtr before = t.book->viewdf()->deepCopy();
-    const std::shared_ptr<Column> x = t.book->viewdata().columnPtr(0);
-    const std::shared_ptr<Column> n = t.book->viewdata().columnPtr(1);
+    const std::shared_ptr<const Column> x = t.book->viewdata().columnPtr(0);
+    const std::shared_ptr<const Column> n = t.book->viewdata().columnPtr(1);
     QUndoStack stack;
     stack.push(new Pastecommand(&t,
                                 Frame({Column::float64({7})}, frame::Index::texts({"A"}),
@@ -334,6 +336,83 @@ void SheetCommandsTest::pasteCopiesOnlyTheColumnsItReaches()
     stack.redo();
     stack.redo();
     QVERIFY_SAME(*t.book->viewdf(), *after);
+}
+
+namespace {
+
+// 1,10,100 / 2,20,200 / 3,30,300 / 4,40,400 under a, b, c.
+Frame fourByThree()
+{
+    return Frame::fromColumns({{Value("a"), Column::int64({1, 2, 3, 4})},
+                               {Value("b"), Column::int64({10, 20, 30, 40})},
+                               {Value("c"), Column::int64({100, 200, 300, 400})}});
+}
+
+} // namespace
+
+// The paste's undo copy shares the sheet's columns until the sheet writes them: the row
+// delete after it must not cut that copy, so both undos give back the 4 x 3 sheet.
+void SheetCommandsTest::pastedSheetSurvivesARowDeleteUndoneBeforeIt()
+{
+    for (int64_t row : {0, 1, 2, 3}) {
+        FakeTable t(bookOf(fourByThree()));
+        const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+        QUndoStack stack;
+        stack.push(new Pastecommand(&t,
+                                    Frame({Column::int64({5, 7}), Column::int64({6, 8})},
+                                          frame::Index::texts({"A", "B"}),
+                                          frame::Index(std::vector<int64_t>{1, 2})),
+                                    false));
+        QCOMPARE(t.book->viewdata().iat(2, 1), Value(int64_t(8)));
+        const OrvArrayPtr pasted = t.book->viewdf()->deepCopy();
+        stack.push(new DeleteRowscommand(&t, {row}));
+        QCOMPARE(stack.count(), 2);
+        QCOMPARE(t.book->viewdf()->rowcount(), size_t(3));
+        stack.undo();
+        QVERIFY_SAME(*t.book->viewdf(), *pasted);
+        stack.undo();
+        QVERIFY_SAME(*t.book->viewdf(), *before);
+        // The sheet still takes a paste: its columns and labels agree in length.
+        stack.redo();
+        QVERIFY_SAME(*t.book->viewdf(), *pasted);
+        stack.redo();
+        QCOMPARE(t.book->viewdf()->rowcount(), size_t(3));
+    }
+}
+
+// An edit that widens column B (int64 to float64, or a text into a float column) after a
+// paste into column C, both undone: B holds its old value under its old type again, and its
+// Type row says so.
+void SheetCommandsTest::widenedColumnEditUndoneBeforeAPasteStaysUndone()
+{
+    struct Case {
+        const char *name;
+        Frame sheet;
+        Value value;
+    };
+    Frame floats = fourByThree();
+    floats.setColumnAt(1, Column::float64({10, 20, 30, 40}));
+    for (const Case &c : {Case{"int64 takes 2.5", fourByThree(), Value(2.5)},
+                          Case{"float64 takes a text", floats, Value("x")}}) {
+        FakeTable t(bookOf(c.sheet));
+        const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+        QUndoStack stack;
+        stack.push(new Pastecommand(&t,
+                                    Frame({Column::int64({9})}, frame::Index::texts({"C"}),
+                                          frame::Index(std::vector<int64_t>{0})),
+                                    false));
+        const OrvArrayPtr pasted = t.book->viewdf()->deepCopy();
+        stack.push(
+            new Edittablevaluecommand(&t, {t.book->viewdata().iat(1, 1), c.value, 1, 1, "data"}));
+        QVERIFY2(t.book->viewdata().columnAt(1).dtypeName() !=
+                     before->data().columnAt(1).dtypeName(),
+                 c.name);
+        stack.undo();
+        QVERIFY2(sameSheet(*t.book->viewdf(), *pasted), c.name);
+        stack.undo();
+        QVERIFY2(sameSheet(*t.book->viewdf(), *before), c.name);
+        QCOMPARE(t.book->viewdf()->dtypes()[1], before->data().columnAt(1).dtypeName());
+    }
 }
 
 void SheetCommandsTest::copyingCommandsRoundTrip()
