@@ -27,7 +27,8 @@ struct RowMask;
 //   Category vector<int32_t> codes (-1 missing) into a categories column, plus an ordered flag.
 // Columns are values: copying copies the cells (categories are shared, never mutated).
 // Writers that need a missing value in int64 or bool upcast the column in place as pandas
-// does (int64 -> float64, bool -> object), so every holder of a shared Column sees it.
+// does (int64 -> float64, bool -> object). Frames and series share columns read-only and
+// copy one before writing it (Frame::mutableColumnAt), so only the writer sees the change.
 class Column {
 public:
     // n cells of the dtype's missing value (NaN, NaT, float NaN for object, code -1; 0 for

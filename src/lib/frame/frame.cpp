@@ -137,7 +137,8 @@ Index makeObjectIndex(ValueList labels)
 
 Frame::Frame() : m_index(std::make_shared<Index>()) {}
 
-Frame::Frame(std::vector<std::shared_ptr<Column>> columns, Index columnLabels, Index rowLabels)
+Frame::Frame(std::vector<std::shared_ptr<const Column>> columns, Index columnLabels,
+             Index rowLabels)
     : m_columns(std::move(columns)), m_columnLabels(std::move(columnLabels)),
       m_index(std::make_shared<Index>(std::move(rowLabels)))
 {
@@ -156,9 +157,9 @@ Frame::Frame(std::vector<std::shared_ptr<Column>> columns, Index columnLabels, I
 }
 
 namespace {
-std::vector<std::shared_ptr<Column>> share(std::vector<Column> columns)
+std::vector<std::shared_ptr<const Column>> share(std::vector<Column> columns)
 {
-    std::vector<std::shared_ptr<Column>> out;
+    std::vector<std::shared_ptr<const Column>> out;
     out.reserve(columns.size());
     for (auto &c : columns)
         out.push_back(std::make_shared<Column>(std::move(c)));
@@ -253,6 +254,11 @@ void Frame::setIndex(Index labels)
     m_index = std::make_shared<Index>(std::move(labels));
 }
 
+void Frame::setIndexName(Value name)
+{
+    detail::detach(m_index).setName(std::move(name));
+}
+
 std::vector<DType> Frame::dtypes() const
 {
     std::vector<DType> out;
@@ -270,17 +276,17 @@ void checkPos(size_t pos, size_t n)
 }
 } // namespace
 
-Column &Frame::columnAt(size_t pos)
+Column &Frame::mutableColumnAt(size_t pos)
 {
     checkPos(pos, m_columns.size());
-    return *m_columns[pos];
+    return detail::detach(m_columns[pos]);
 }
 const Column &Frame::columnAt(size_t pos) const
 {
     checkPos(pos, m_columns.size());
     return *m_columns[pos];
 }
-const std::shared_ptr<Column> &Frame::columnPtr(size_t pos) const
+const std::shared_ptr<const Column> &Frame::columnPtr(size_t pos) const
 {
     checkPos(pos, m_columns.size());
     return m_columns[pos];
@@ -302,7 +308,7 @@ void Frame::setColumnAt(size_t pos, Column column)
     setColumnAt(pos, std::make_shared<Column>(std::move(column)));
 }
 
-void Frame::setColumnAt(size_t pos, std::shared_ptr<Column> column)
+void Frame::setColumnAt(size_t pos, std::shared_ptr<const Column> column)
 {
     checkPos(pos, m_columns.size());
     if (!column || column->size() != rowCount())
@@ -366,7 +372,7 @@ void Frame::dropAt(std::span<const size_t> positions)
     std::vector<uint8_t> gone(m_columns.size(), 0);
     for (size_t p : positions)
         gone[p] = 1;
-    std::vector<std::shared_ptr<Column>> keep;
+    std::vector<std::shared_ptr<const Column>> keep;
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (!gone[i])
             keep.push_back(m_columns[i]);
@@ -375,7 +381,7 @@ void Frame::dropAt(std::span<const size_t> positions)
 
 Frame Frame::selectColumns(std::span<const size_t> positions) const
 {
-    std::vector<std::shared_ptr<Column>> cols;
+    std::vector<std::shared_ptr<const Column>> cols;
     std::vector<int64_t> lp;
     for (size_t p : positions) {
         checkPos(p, m_columns.size());
@@ -414,7 +420,7 @@ Value Frame::iat(size_t row, size_t col) const
 }
 void Frame::setIat(size_t row, size_t col, const Value &v)
 {
-    columnAt(col).set(row, v);
+    mutableColumnAt(col).set(row, v);
 }
 
 Frame Frame::copy(bool deep) const
@@ -472,7 +478,7 @@ void Frame::reorderRows(std::span<const int64_t> positions)
     Column::ReorderScratch scratch;
     for (auto &column : m_columns) {
         if (column.use_count() == 1)
-            column->reorderChecked(positions, scratch);
+            detail::detach(column).reorderChecked(positions, scratch);
         else
             column = std::make_shared<Column>(column->take(positions));
     }
@@ -571,7 +577,7 @@ Frame Frame::filterRows(const detail::RowMask &rows) const
         f.m_index = std::make_shared<Index>(std::move(labels), m_index->name());
     else
         f.m_index = std::make_shared<Index>(m_index->take(labels));
-    f.m_index->m_keepLabels = true;
+    detail::detach(f.m_index).m_keepLabels = true;
     detail::cacheCells(std::move(labels));
     for (auto &c : cols) {
         c.m_keepCells = true;
@@ -598,10 +604,11 @@ void Frame::insertRows(size_t pos, size_t count, const Index &labels)
         throw std::out_of_range("row position " + std::to_string(pos) + " is past the end");
     if (labels.size() != count)
         throw std::invalid_argument(lengthMismatch(count, labels.size()));
+    // Each column grows in place when this frame alone holds it, else into a copy of its own.
     for (auto &c : m_columns)
-        c->insertMissing(pos, count);
+        detail::detach(c).insertMissing(pos, count);
     Index head = m_index->slice(0, pos), tail = m_index->slice(pos, rowCount());
-    *m_index = head.append(labels).append(tail);
+    m_index = std::make_shared<Index>(head.append(labels).append(tail));
 }
 
 void Frame::eraseRows(std::span<const size_t> positions)
@@ -616,9 +623,10 @@ void Frame::eraseRows(std::span<const size_t> positions)
     for (size_t i = 0; i < n; ++i)
         if (!gone[i])
             keep.push_back(int64_t(i));
+    // New storage for every column and the labels: copies taken before keep their rows.
     for (auto &c : m_columns)
-        *c = c->take(keep);
-    *m_index = m_index->drop(positions);
+        c = std::make_shared<Column>(c->take(keep));
+    m_index = std::make_shared<Index>(m_index->drop(positions));
 }
 
 // ---------------------------------------------------------------- cell-wise
@@ -797,7 +805,7 @@ Frame Frame::replace(const ValueList &toReplace, const ValueList &values, bool r
         const Value &pat = toReplace[k];
         const Value &val = values.size() == 1 ? values[0] : values[k];
         for (auto &cp : f.m_columns) {
-            Column &c = *cp;
+            Column &c = detail::detach(cp);
             size_t n = c.size();
             if (regex) {
                 if (!pat.isText())

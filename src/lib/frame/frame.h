@@ -14,17 +14,18 @@
 namespace orvane::frame {
 
 // A table of typed columns with row labels and column labels, as pandas.DataFrame.
-// Columns are held by shared_ptr: column(label) hands out a Series that shares the frame's
-// storage and row index, so writes through it reach the frame (the sheet relies on this).
-// Operations that return a Frame never share columns with the input unless they say so;
-// copy(false) is the explicit shallow copy. Row labels live in one shared_ptr<Index> that
-// Series taken from the frame share too; setIndex() installs a new one.
+// Frames are values, shared on copy as Qt's implicitly shared classes: a copy (or copy(false),
+// selectColumns, column(label)) shares the column storage and the row index for reading only,
+// and every writer first makes what it writes this frame's own when anyone else shares it
+// (mutableColumnAt, setIat, insertRows, eraseRows, setIndexName, ...). So a copy taken for
+// later never changes, and only a write pays, for the columns it writes. A frame is written
+// by one thread at a time; frames sharing storage may be read and written on any threads.
 class Frame {
 public:
     Frame(); // no rows, no columns, empty range indexes
     // Columns in order with their labels; all columns must have one length
     // (std::invalid_argument "Length of values (3) does not match length of index (2)").
-    Frame(std::vector<std::shared_ptr<Column>> columns, Index columnLabels, Index rowLabels);
+    Frame(std::vector<std::shared_ptr<const Column>> columns, Index columnLabels, Index rowLabels);
     Frame(std::vector<Column> columns, Index columnLabels, Index rowLabels);
     // Row index 0..n-1.
     Frame(std::vector<Column> columns, Index columnLabels);
@@ -48,21 +49,24 @@ public:
     // elements, new values have 2 elements" (pandas' wording).
     void setColumns(Index labels);
     const Index &index() const { return *m_index; }
-    const std::shared_ptr<Index> &indexPtr() const { return m_index; }
+    const std::shared_ptr<const Index> &indexPtr() const { return m_index; }
     void setIndex(Index labels); // same length check as setColumns
+    void setIndexName(Value name);
     void resetIndex() { setIndex(Index::range(rowCount())); }
     std::vector<DType> dtypes() const;
 
-    // Column by position (shared storage) and by label (KeyError text when absent).
-    Column &columnAt(size_t pos);
+    // Column by position and by label (KeyError text when absent), for reading.
     const Column &columnAt(size_t pos) const;
-    const std::shared_ptr<Column> &columnPtr(size_t pos) const;
+    const std::shared_ptr<const Column> &columnPtr(size_t pos) const;
+    // The column at pos for writing, made this frame's own first when it is shared. The
+    // reference holds until the frame is next copied or its columns change.
+    Column &mutableColumnAt(size_t pos);
     size_t columnPosition(const Value &label) const { return m_columnLabels.locate(label); }
     Series column(const Value &label) const;
     Series columnSeries(size_t pos) const;
     // Replaces the column at pos (same length) by a new storage object.
     void setColumnAt(size_t pos, Column column);
-    void setColumnAt(size_t pos, std::shared_ptr<Column> column);
+    void setColumnAt(size_t pos, std::shared_ptr<const Column> column);
     // Assigns under `label` (df[label] = column): replaces an existing column, else appends.
     void setColumn(const Value &label, Column column);
     // df.insert(loc, label, column); a repeated label throws std::invalid_argument
@@ -71,14 +75,15 @@ public:
     // Drops the columns with these labels (KeyError text "['Z'] not found in axis").
     void drop(const ValueList &labels);
     void dropAt(std::span<const size_t> positions);
-    // Columns in the given order (positions may repeat or be left out); shares storage.
+    // Columns in the given order (positions may repeat or be left out); shares storage
+    // until either frame writes it.
     Frame selectColumns(std::span<const size_t> positions) const;
     Frame selectColumns(const ValueList &labels) const;
 
     Value iat(size_t row, size_t col) const;
     void setIat(size_t row, size_t col, const Value &v);
 
-    // Deep copies every column and both indexes; shallow copy shares columns.
+    // Deep copies every column and both indexes; the shallow copy shares them until a write.
     Frame copy(bool deep = true) const;
 
     // Row selection. take: positions (may repeat); filter: boolean mask of rowCount().
@@ -154,9 +159,10 @@ private:
     Frame takeColumns(std::span<const int64_t> positions) const;
     Frame filterRows(const detail::RowMask &rows) const;
 
-    std::vector<std::shared_ptr<Column>> m_columns;
+    // Shared storage is read-only: writers go through detach() (frame_p.h).
+    std::vector<std::shared_ptr<const Column>> m_columns;
     Index m_columnLabels;
-    std::shared_ptr<Index> m_index;
+    std::shared_ptr<const Index> m_index;
 };
 
 struct ConcatOptions {

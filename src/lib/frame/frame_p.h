@@ -5,11 +5,13 @@
 #include "lib/frame/hugevector_p.h"
 #include "lib/value/value.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -18,6 +20,19 @@
 #include <vector>
 
 namespace orvane::frame::detail {
+
+// The object behind `p` for writing: first made the holder's own, a copy, when anyone else
+// holds it too (copy on write, as QSharedDataPointer::detach). Frames and series make every
+// column and index they hold with make_shared<T>, so the object itself is never const.
+template <class T> T &detach(std::shared_ptr<const T> &p)
+{
+    if (p.use_count() != 1)
+        p = std::make_shared<T>(*p);
+    else
+        // The last other holder let go with a release: its reads come before our writes.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    return const_cast<T &>(*p);
+}
 
 // pandas treats None and float NaN as missing in object columns.
 inline bool isMissingValue(const Value &v)

@@ -25,7 +25,7 @@ Series::Series(Column column, Index index, Value name)
 {
 }
 
-Series::Series(std::shared_ptr<Column> column, std::shared_ptr<Index> index, Value name)
+Series::Series(std::shared_ptr<const Column> column, std::shared_ptr<const Index> index, Value name)
     : m_column(std::move(column)), m_index(std::move(index)), m_name(std::move(name))
 {
     if (!m_column || !m_index)
@@ -43,6 +43,11 @@ void Series::setIndex(Index index)
                                     " elements, new values have " + std::to_string(index.size()) +
                                     " elements");
     m_index = std::make_shared<Index>(std::move(index));
+}
+
+Column &Series::mutableColumn()
+{
+    return detail::detach(m_column);
 }
 
 Value Series::loc(const Value &label) const

@@ -13,30 +13,32 @@ namespace orvane::frame {
 enum class NaPosition { Last, First };
 
 // A column with row labels and a name, as pandas.Series. The column and the index are held
-// by shared_ptr: a Series taken from a Frame shares the frame's storage, so set() through
-// it changes the frame. copy() gives independent storage.
+// by shared_ptr and shared for reading only, as Frame's: a Series taken from a Frame shares
+// the frame's storage until either writes, so setIat() through it leaves the frame as it was.
 class Series {
 public:
     Series();
     explicit Series(Column column, Value name = {});
     Series(Column column, Index index, Value name = {});
     // Shares `column` and `index`; throws std::invalid_argument when their lengths differ.
-    Series(std::shared_ptr<Column> column, std::shared_ptr<Index> index, Value name = {});
+    Series(std::shared_ptr<const Column> column, std::shared_ptr<const Index> index,
+           Value name = {});
 
     size_t size() const { return m_column->size(); }
     DType dtype() const { return m_column->dtype(); }
-    Column &column() { return *m_column; }
     const Column &column() const { return *m_column; }
-    const std::shared_ptr<Column> &columnPtr() const { return m_column; }
+    // The column for writing, made this series' own first when it is shared.
+    Column &mutableColumn();
+    const std::shared_ptr<const Column> &columnPtr() const { return m_column; }
     const Index &index() const { return *m_index; }
-    const std::shared_ptr<Index> &indexPtr() const { return m_index; }
+    const std::shared_ptr<const Index> &indexPtr() const { return m_index; }
     const Value &name() const { return m_name; }
     void setName(Value name) { m_name = std::move(name); }
     void setIndex(Index index);
 
     // By position (iat) and by label (loc, first match; KeyError text when absent).
     Value iat(size_t i) const { return m_column->get(i); }
-    void setIat(size_t i, const Value &v) { m_column->set(i, v); }
+    void setIat(size_t i, const Value &v) { mutableColumn().set(i, v); }
     Value loc(const Value &label) const;
 
     // Deep copy (own column and index) or shallow (shares both).
@@ -61,8 +63,8 @@ public:
     Value max() const { return m_column->max(); }
 
 private:
-    std::shared_ptr<Column> m_column;
-    std::shared_ptr<Index> m_index;
+    std::shared_ptr<const Column> m_column;
+    std::shared_ptr<const Index> m_index;
     Value m_name;
 };
 

@@ -84,8 +84,10 @@ std::string labelText(const Value &label);
 frame::Frame joinedLabels(frame::Frame table);
 
 // One column travelling on its own: a series and its four header values by position
-// (0 Name, 1 Label, 2 Unit, 3 dtype). Given series are kept without copying, so a column
-// handed out by a sheet writes the sheet's header through longname/xylabel/unit.
+// (0 Name, 1 Label, 2 Unit, 3 dtype). Given series are kept without copying; a sheet's
+// series are shared only for reading, so a write to the column's data stays in the column.
+// A column a sheet hands out without copying writes the sheet's header through
+// longname/xylabel/unit as well.
 class OrvSeriers {
 public:
     OrvSeriers();
@@ -126,8 +128,12 @@ private:
     Value headerAt(size_t pos) const;
     void setHeaderAt(size_t pos, const Value &v);
 
+    friend class OrvArray;
     frame::Series m_data;
     frame::Series m_htinfo;
+    // The header table and letter of the sheet that handed this column out uncopied.
+    std::weak_ptr<frame::Frame> m_sheetHeader;
+    Value m_letter;
 };
 
 // One sheet: a frame with letter-labelled columns, a four-row header (Name, Label, Unit,
@@ -211,7 +217,7 @@ public:
     std::string mapindextotype(int64_t index) const;
     std::string mapcoltoname(const std::string &col) const;
     std::string mapnamettocol(const std::string &name) const;
-    // Column sharing the sheet's storage, or none when `item` is no letter of the sheet.
+    // Column sharing the sheet's storage for reading, or none when `item` is no letter.
     std::optional<OrvSeriers> operator[](const std::string &item) const;
     // Sub-sheet of the listed letters sharing the attribute dictionary; throws
     // std::out_of_range "Q is not existed!" for an unknown letter.

@@ -6,6 +6,7 @@
 #include "lib/io/replacefile.h"
 #include "orvane/version.h"
 #include "utils/orvbase/fitarray.h"
+#include "utils/orvbase/orvarray/printfailure.h"
 
 #include <matio.h>
 #include <xlsxwriter.h>
@@ -518,11 +519,43 @@ h5::HDFStore &OrvTbModel::savefolderstore(h5::HDFStore &store, const std::string
 
 namespace {
 
+// The sheet's stored header table, or none when it is missing, unreadable or of another
+// shape than the data: the sheet then builds its default header, without a message.
+void installHeader(h5::HDFStore &store, const std::string &name, OrvArray &sheet)
+{
+    try {
+        sheet.setHtinfo(store.get(name + "/dfinfo"));
+        sheet.islegalht();
+        return;
+    } catch (const std::exception &) {
+    }
+    const frame::Index &labels = sheet.data().columns();
+    std::vector<Value> names;
+    for (size_t i = 0; i < labels.size(); ++i)
+        names.push_back(labels.at(i));
+    sheet.buildemptyht(names);
+}
+
+// The workbook's log; a missing or unreadable one is told on standard output and leaves the
+// log empty, and the sheets load all the same.
+std::string readLog(const h5::Group &root, const std::string &fileobj)
+{
+    try {
+        if (!root.hasAttribute("orvlog"))
+            throw std::runtime_error("Attribute 'orvlog' does not exist in node: '/'");
+        return root.textAttribute("orvlog");
+    } catch (const std::exception &e) {
+        printFailure(fileobj + ": " + e.what());
+        return {};
+    }
+}
+
 OrvTbModel readBook(const std::string &fileobj)
 {
     h5::HDFStore store(fileobj, h5::HDFStore::Mode::Read);
     OrvTbModel book;
     const h5::Group root = store.root();
+    book.orvlog = readLog(root, fileobj);
     if (!root.hasAttribute("sheetlist"))
         throw std::runtime_error(fileobj + ": no \"sheetlist\" attribute on the root");
     const Value list = root.attribute("sheetlist");
@@ -535,11 +568,8 @@ OrvTbModel readBook(const std::string &fileobj)
         const std::string name = item.text();
         auto sheet = std::make_shared<OrvArray>(nullptr);
         try {
-            Frame df = store.get(name + "/df");
-            Frame header = store.get(name + "/dfinfo");
-            sheet->setData(std::move(df));
-            sheet->setHtinfo(std::move(header));
-            sheet->islegalht();
+            sheet->setData(store.get(name + "/df"));
+            installHeader(store, name, *sheet);
             const h5::Group storer = store.storer(name + "/df");
             if (storer.hasAttribute("metadata")) {
                 const Value meta = storer.attribute("metadata");
@@ -557,8 +587,6 @@ OrvTbModel readBook(const std::string &fileobj)
         book.set(name, std::move(sheet));
         book.updateViewsheet(name);
     }
-    if (root.hasAttribute("orvlog"))
-        book.orvlog = root.textAttribute("orvlog");
     store.close();
     return book;
 }

@@ -171,8 +171,12 @@ void MyListview::setselect(int64_t row)
     if (row < 0 || size_t(row) >= names.size())
         return;
     const QModelIndex idx = listmodel->index(int(row));
-    QSignalBlocker block(selectionModel());
-    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    {
+        QSignalBlocker block(selectionModel());
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    }
+    // The blocked selection model does not tell the view, which would scroll to the tab.
+    scrollTo(idx);
     m_window->dataviewupdate(QString::fromStdString(names[size_t(row)]));
 }
 
@@ -263,6 +267,7 @@ void fixColumns(QHeaderView *h)
 
 HeaderViewWidget::HeaderViewWidget(QWidget *parent) : QTableView(parent)
 {
+    setObjectName("headertableview");
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Per pixel, as the data grid: the two grids' scroll values are kept equal.
@@ -271,6 +276,8 @@ HeaderViewWidget::HeaderViewWidget(QWidget *parent) : QTableView(parent)
     setSortingEnabled(false);
     setSelectionBehavior(QAbstractItemView::SelectColumns);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The window connects its grid menu to customContextMenuRequested.
+    setContextMenuPolicy(Qt::CustomContextMenu);
     setEditTriggers(QAbstractItemView::DoubleClicked);
     verticalHeader()->setFixedWidth(50);
     horizontalHeader()->setFixedHeight(30);
@@ -525,9 +532,7 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
                 guarded(this, "Rename sheet", [&] { editsheetname(o, n); });
             });
 
-    htview->setObjectName("headertableview");
-    for (QWidget *view : {static_cast<QWidget *>(htview), static_cast<QWidget *>(tb),
-                          static_cast<QWidget *>(sheetlistview)})
+    for (QWidget *view : {static_cast<QWidget *>(tb), static_cast<QWidget *>(sheetlistview)})
         view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(htview, &QWidget::customContextMenuRequested, this,
             [this] { guarded(this, "Menu", [&] { allmenu(true); }); });

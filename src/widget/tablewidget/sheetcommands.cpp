@@ -1,5 +1,6 @@
 #include "widget/tablewidget/sheetcommands.h"
 
+#include "lib/frame/pyregex.h"
 #include "lib/parallel/pool.h"
 #include "utils/func.h"
 #include "widget/tablewidget/frametablemodel.h"
@@ -206,28 +207,38 @@ void Edittablevaluecommand::write(const Value &value, bool forward)
     if (row < 0 || col < 0 || size_t(row) >= df.rowCount() || size_t(col) >= df.columnCount())
         throw std::out_of_range("cell (" + std::to_string(row) + ", " + std::to_string(col) +
                                 ") is outside the sheet");
-    Column &column = df.columnAt(size_t(col));
+    // The header's type text follows the column on every redo; undo gives back the text it
+    // had, which need not have named the column's type.
+    Frame &ht = sheet().htinfo();
+    const bool typed = ht.rowCount() > 3 && size_t(col) < ht.columnCount();
+    const Column &current = df.columnAt(size_t(col));
     if (!forward && m_columnBefore) {
         // The edit widened the column (an int column took a fraction): give it back whole.
         df.setColumnAt(size_t(col), *m_columnBefore);
+        if (typed)
+            ht.setIat(3, size_t(col), m_typeBefore);
         return;
     }
     if (forward && m_columnAfter) {
         df.setColumnAt(size_t(col), *m_columnAfter);
+        if (typed)
+            ht.setIat(3, size_t(col), Value(m_columnAfter->dtypeName()));
         return;
     }
-    const DType before = column.dtype();
+    const DType before = current.dtype();
     std::optional<Column> keep;
-    if (forward && mayRetype(column, value))
-        keep = column;
+    if (forward && mayRetype(current, value))
+        keep = current;
+    // Written in this sheet's own storage: a copy of the sheet taken earlier keeps the cell.
+    Column &column = df.mutableColumnAt(size_t(col));
     column.set(size_t(row), value);
     if (forward && column.dtype() != before) {
         m_columnBefore = std::move(keep);
         m_columnAfter = column;
-        // The header's type text follows the column.
-        Frame &ht = sheet().htinfo();
-        if (ht.rowCount() > 3 && size_t(col) < ht.columnCount())
+        if (typed) {
+            m_typeBefore = ht.iat(3, size_t(col));
             ht.setIat(3, size_t(col), Value(column.dtypeName()));
+        }
     }
 }
 
@@ -253,12 +264,6 @@ void Edittablevaluecommand::undo()
         return;
     try {
         write(oldvalue, false);
-        if (m_columnBefore && editflag != "info") {
-            Frame &ht = sheet().htinfo();
-            const auto col = size_t(valueindex.second);
-            if (ht.rowCount() > 3 && col < ht.columnCount())
-                ht.setIat(3, col, Value(m_columnBefore->dtypeName()));
-        }
     } catch (const std::exception &e) {
         qCWarning(lcSheetcommands) << "undo of a cell edit failed:" << e.what();
     }
@@ -287,6 +292,15 @@ std::string currentName(const OrvTbModel &book, const std::weak_ptr<OrvArray> &s
     return s ? nameOf(book, s.get()).value_or(expected) : expected;
 }
 
+// The workbook refuses to rename its "result" sheet unless the user made it ("customized").
+bool protectedResult(const OrvTbModel &book, const std::string &name)
+{
+    if (name != "result" || !book.contains(name))
+        return false;
+    const Value *model = book.at(name)->attrinfo().find("model");
+    return !(model && model->isText() && model->text() == "customized");
+}
+
 } // namespace
 
 void Updatesheetnamecommand::redo()
@@ -295,9 +309,14 @@ void Updatesheetnamecommand::redo()
     const bool wasViewed = book().currentdataindex == from;
     if (!guarded(
             [&] {
-                return book().updatesheetname(from, newname)
-                           ? OpResult{true}
-                           : OpResult{false, "the name \"" + newname + "\" cannot be taken"};
+                if (book().updatesheetname(from, newname))
+                    return OpResult{true};
+                // The workbook keeps the name of a result sheet that it made itself.
+                if (protectedResult(book(), from))
+                    return OpResult{false, "the sheet \"" + from +
+                                               "\" holds a computed result and is protected: "
+                                               "it keeps its name"};
+                return OpResult{false, "the name \"" + newname + "\" cannot be taken"};
             },
             {}))
         return;
@@ -670,9 +689,38 @@ Seekreplacecommand::Seekreplacecommand(SheetTable *table, ValueDict parm)
 {
 }
 
+namespace {
+
+// What is wrong with the pattern and replacement of a regular-expression replace, if anything.
+std::optional<std::string> regexFault(const ValueDict &parm)
+{
+    const Value *cond = parm.find("cond1");
+    if (!cond || !cond->isDict())
+        return std::nullopt;
+    const Value *op = cond->dict().find("cond");
+    const Value *pattern = cond->dict().find("value");
+    if (!op || !op->isText() || op->text() != "regex" || !pattern || !pattern->isText())
+        return std::nullopt;
+    try {
+        const frame::PyRegex rx(pattern->text());
+        if (const Value *to = parm.find("newvalue"); to && to->isText())
+            rx.checkTemplate(to->text());
+    } catch (const frame::RegexError &e) {
+        return "the regular expression \"" + pattern->text() + "\" is not valid: " + e.pythonText();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 OpResult Seekreplacecommand::change(OrvArray &s)
 {
-    return s.seekreplace(parm) ? OpResult{true} : OpResult{false, "nothing could be replaced"};
+    if (s.seekreplace(parm))
+        return OpResult{true};
+    // The sheet tells only that a guarded step failed; a bad pattern is the usual cause.
+    if (const auto fault = regexFault(parm))
+        return OpResult{false, *fault};
+    return OpResult{false, "nothing could be replaced"};
 }
 
 Autofillcommand::Autofillcommand(SheetTable *table, std::vector<std::string> selectedcolumn,
@@ -995,7 +1043,7 @@ void Dataevalcommand::redo()
     // The assignment either appends a column or installs a new storage object in place of
     // the old one: which one it replaced shows by its storage.
     const Frame &df = sheet().data();
-    std::vector<std::shared_ptr<Column>> before;
+    std::vector<std::shared_ptr<const Column>> before;
     for (size_t c = 0; c < df.columnCount(); ++c)
         before.push_back(df.columnPtr(c));
     std::vector<Value> types;

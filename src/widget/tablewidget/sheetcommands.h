@@ -102,6 +102,7 @@ private:
     void write(const Value &value, bool forward);
     std::optional<frame::Column> m_columnBefore;
     std::optional<frame::Column> m_columnAfter;
+    Value m_typeBefore; // the Type-row text the widening edit replaced
 };
 
 class Updatesheetnamecommand : public SheetCommand {
@@ -391,7 +392,7 @@ public:
 private:
     bool m_added = false;
     size_t m_position = 0;
-    std::shared_ptr<frame::Column> m_replaced;
+    std::shared_ptr<const frame::Column> m_replaced;
     Value m_type;
 };
 

@@ -83,18 +83,18 @@ std::optional<double> parseFloatText(const QString &text)
 std::optional<int64_t> parseIntText(const QString &text)
 {
     std::string s = text.trimmed().toStdString();
-    size_t start = s.empty() || (s[0] != '+' && s[0] != '-') ? 0 : 1;
-    if (start == s.size())
+    // from_chars reads a minus sign itself, so the int64 minimum, whose magnitude no int64
+    // holds, reads as well; a plus sign it does not know is dropped here.
+    const size_t start = !s.empty() && s[0] == '+' ? 1 : 0;
+    const size_t digits = start + (start == 0 && !s.empty() && s[0] == '-' ? 1 : 0);
+    if (digits == s.size() || !std::isdigit(static_cast<unsigned char>(s[digits])))
         return std::nullopt;
     int64_t v = 0;
-    const bool negative = s[0] == '-';
     const char *first = s.data() + start, *last = s.data() + s.size();
-    if (!std::isdigit(static_cast<unsigned char>(*first)))
-        return std::nullopt;
     const auto [end, ec] = std::from_chars(first, last, v);
     if (ec != std::errc() || end != last)
         return std::nullopt;
-    return negative ? -v : v;
+    return v;
 }
 
 // --- EditDelegate

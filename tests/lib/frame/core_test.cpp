@@ -345,13 +345,18 @@ TEST(FrameConvert, toDatetimeCoercesWhatItCannotRead)
     EXPECT_THROW(toDatetime(Column::object({Value("soon")}), "raise"), std::invalid_argument);
 }
 
-TEST(FrameConvert, writesUpcastTheSharedColumnInPlace)
+TEST(FrameConvert, writesUpcastTheWrittenColumnOnly)
 {
     Frame f({Column::int64({1, 2, 3}), Column::boolean({1, 0, 1})}, Index::texts({"A", "B"}));
     Series a = f.column(Value("A"));
     a.setIat(0, Value(2.0)); // integral float fits int64
-    EXPECT_EQ(f.columnAt(0).dtype(), DType::Int64);
+    EXPECT_EQ(a.dtype(), DType::Int64);
     a.setIat(1, Value(2.5));
+    EXPECT_EQ(a.dtype(), DType::Float64);
+    EXPECT_EQ(a.iat(1).toDouble(), 2.5);
+    EXPECT_EQ(f.columnAt(0).dtype(), DType::Int64); // the frame keeps its own column
+    EXPECT_EQ(f.iat(1, 0), Value(2));
+    f.setIat(1, 0, Value(2.5));
     EXPECT_EQ(f.columnAt(0).dtype(), DType::Float64);
     EXPECT_EQ(f.iat(1, 0).toDouble(), 2.5);
     f.setIat(0, 1, Value("x"));
@@ -676,7 +681,8 @@ TEST(FrameRows, dropnaFillnaDuplicatedAndInsertRows)
     f.insertRows(1, 2, Index(std::vector<int64_t>{10, 11}));
     EXPECT_EQ(f.rowCount(), 6u);
     EXPECT_EQ(f.columnAt(0).dtype(), DType::Float64); // missing cells force int64 to float64
-    EXPECT_EQ(held.column().dtype(), DType::Float64); // ... in the shared storage
+    EXPECT_EQ(held.column().dtype(), DType::Int64);   // ... in the frame's storage only
+    EXPECT_EQ(held.size(), 4u);
     EXPECT_EQ(f.index().int64Values(), (std::vector<int64_t>{0, 10, 11, 1, 2, 3}));
     EXPECT_THROW(f.setColumns(Index::texts({"A"})), std::invalid_argument);
 }

@@ -474,45 +474,85 @@ TEST(OrvTbModelFiles, savedFilesKeepTheUsualPermissions)
     }
 }
 
-// A workbook file whose sheet has a header of another width, or no header, is refused with
-// the file and the sheet named.
-TEST(OrvTbModelFiles, damagedWorkbookFileNamesFileAndSheet)
+// A sheet whose header table is missing or of no use to it loads with its default header,
+// silently, and the sheets beside it load as saved; a missing or non-text log is told on
+// standard output and leaves the log empty.
+TEST(OrvTbModelFiles, damagedHeaderOrLogStillLoadsTheSheets)
 {
     QTemporaryDir dir;
+    auto headerOf = [](size_t width, size_t rows) {
+        std::vector<Column> cols(width, Column::object(ValueList(rows, Value("h"))));
+        return Frame(std::move(cols), Index::texts(iter_all_strings(width)), Index::range(rows));
+    };
     struct Case {
         const char *what;
-        bool header;
-        size_t headerWidth;
-        const char *message;
+        std::optional<Frame> header; // none: no "bad/dfinfo" at all
+        std::optional<Value> log;    // none: no "orvlog"
+        const char *printed;         // on standard output, or "" for nothing
     };
     const Case cases[] = {
-        {"narrow header", true, 1, "not the same shape"},
-        {"no header", false, 0, "dfinfo"},
+        {"no header", std::nullopt, Value("\n\nkept"), ""},
+        {"narrow header", headerOf(1, 4), Value("\n\nkept"), ""},
+        {"three-row header", headerOf(2, 3), Value("\n\nkept"), ""},
+        {"no log", headerOf(1, 4), std::nullopt, "orvlog"},
+        {"log of a number", std::nullopt, Value(int64_t(7)), "orvlog"},
     };
     for (const auto &c : cases) {
         const std::string path = dir.filePath("bad.orvtb").toStdString();
         {
+            const OrvArrayPtr good = sheetOf(small());
             h5::HDFStore store(path, h5::HDFStore::Mode::Write);
-            store.root().setAttribute("sheetlist", Value(ValueList{"bad"}));
+            store.root().setAttribute("sheetlist", Value(ValueList{"bad", "Sheet1"}));
+            store.put("Sheet1/df", good->data());
+            store.put("Sheet1/dfinfo", good->htinfo());
+            store.storer("Sheet1/df").setAttribute("metadata", Value(good->attrinfo()));
             store.put("bad/df", Frame::fromColumns({{Value("A"), Column::float64({1})},
                                                     {Value("B"), Column::float64({2})}}));
-            if (c.header) {
-                std::vector<Column> cols(c.headerWidth,
-                                         Column::object({"n", "None", "", "float64"}));
-                store.put("bad/dfinfo",
-                          Frame(std::move(cols), Index::texts(iter_all_strings(c.headerWidth)),
-                                Index::texts({"Name", "Label", "Unit", "dtype"})));
-            }
+            store.storer("bad/df").setAttribute("metadata", Value(ValueDict{{"model", "m"}}));
+            if (c.header)
+                store.put("bad/dfinfo", *c.header);
+            if (c.log)
+                store.root().setAttribute("orvlog", *c.log);
             store.close();
         }
-        try {
-            OrvTbModel::readorvtable(path);
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const std::runtime_error &e) {
-            const std::string m = e.what();
-            EXPECT_NE(m.find(path + ": sheet \"bad\""), std::string::npos) << m;
-            EXPECT_NE(m.find(c.message), std::string::npos) << m;
+        testing::internal::CaptureStdout();
+        const OrvTbModel back = OrvTbModel::readorvtable(path);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(back.datalist(), S({"bad", "Sheet1"})) << c.what;
+        const OrvArray &bad = *back.at("bad");
+        EXPECT_EQ(bad.names(), S({"A", "B"})) << c.what;
+        EXPECT_EQ(bad.htinfo().shape(), std::make_pair(size_t(4), size_t(2))) << c.what;
+        EXPECT_EQ(bad.dtypes(), S({"float64", "float64"})) << c.what;
+        EXPECT_EQ(bad.attrinfo().at("model"), Value("m")) << c.what;
+        EXPECT_EQ(back.at("Sheet1")->names(), S({"x", "t"})) << c.what;
+        EXPECT_EQ(back.orvlog, c.log && c.log->isText() ? c.log->text() : "") << c.what;
+        if (*c.printed) {
+            EXPECT_NE(printed.find(c.printed), std::string::npos) << c.what << ": " << printed;
+            EXPECT_NE(printed.find(path), std::string::npos) << c.what << ": " << printed;
+        } else {
+            EXPECT_EQ(printed, "") << c.what;
         }
+    }
+}
+
+// What the sheet cannot do without still refuses the file, naming file and sheet.
+TEST(OrvTbModelFiles, sheetWithoutDataNamesFileAndSheet)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("bad.orvtb").toStdString();
+    {
+        h5::HDFStore store(path, h5::HDFStore::Mode::Write);
+        store.root().setAttribute("orvlog", Value(""));
+        store.root().setAttribute("sheetlist", Value(ValueList{"bad"}));
+        store.put("other/df", small());
+        store.close();
+    }
+    try {
+        OrvTbModel::readorvtable(path);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find(path + ": sheet \"bad\""), std::string::npos)
+            << e.what();
     }
 }
 

@@ -31,7 +31,7 @@ TEST(SignalArray, sharesItsRecordWithTheCreator)
 TEST(SignalArray, stepsizeReadsTheFirstRowOnly)
 {
     auto t = eventTable(0, 3);
-    auto &stages = t->columnAt(t->columnPosition(Value("stageCount")));
+    auto &stages = t->mutableColumnAt(t->columnPosition(Value("stageCount")));
     stages.set(0, Value(2.0));
     stages.set(1, Value(3.0));
     stages.set(2, Value(5.0));
@@ -465,7 +465,7 @@ TEST(SignalModel, stepslicesCoverBaselineAndStages)
 
     // Three rows, two stages: row 0's Time is not used.
     auto t = eventTable(0, 3, 12.0, 1, 2);
-    auto &times = t->columnAt(t->columnPosition(Value("Time")));
+    auto &times = t->mutableColumnAt(t->columnPosition(Value("Time")));
     times.set(0, Value(9.0));
     times.set(1, Value(2.0));
     times.set(2, Value(3.0));
@@ -476,7 +476,7 @@ TEST(SignalModel, stepslicesCoverBaselineAndStages)
     EXPECT_NEAR(range((*multi)[2]).back(), 0.017, 1e-12);
     EXPECT_EQ(range((*multi)[2]).size(), 300u);
 
-    t->columnAt(t->columnPosition(Value("stageCount"))).set(0, Value(0.0));
+    t->mutableColumnAt(t->columnPosition(Value("stageCount"))).set(0, Value(0.0));
     EXPECT_EQ(m->stepslice()->size(), 1u);
     m->at("signal0").setSignal(nullptr);
     EXPECT_FALSE(m->stepslice());

@@ -47,9 +47,13 @@ private slots:
     void headerUnitEditUndoes();
     void undoOfSortRestoresEarlierOrder();
     void failingCommandsAreNeverKept();
+    void refusalsSayWhy_data();
+    void refusalsSayWhy();
     void pasteRefusesBlocksThatDoNotFit();
     void pasteAppliesAndUndoes();
     void pasteCopiesOnlyTheColumnsItReaches();
+    void pastedSheetSurvivesARowDeleteUndoneBeforeIt();
+    void widenedColumnEditUndoneBeforeAPasteStaysUndone();
     void copyingCommandsRoundTrip();
     void typeChangeKeepsOnlyItsColumn();
     void undoBringsTheEditedSheetBack();
@@ -92,10 +96,25 @@ void SheetCommandsTest::cellEditThatWidensAColumnUndoesWhole()
     stack.push(new Edittablevaluecommand(&t, {Value(40), Value(2.5), 1, 1, "data"}));
     QCOMPARE(t.book->viewdata().columnAt(1).dtypeName(), std::string("float64"));
     QCOMPARE(t.book->viewdf()->dtypes()[1], std::string("float64"));
+    const OrvArrayPtr after = t.book->viewdf()->deepCopy();
+    // The second redo puts back the kept wide column: the Type row follows it each time.
+    for (int round = 0; round < 2; ++round) {
+        stack.undo();
+        QVERIFY_SAME(*t.book->viewdf(), *before); // int64 again, header included
+        stack.redo();
+        QCOMPARE(t.book->viewdata().iat(1, 1), Value(2.5));
+        QCOMPARE(t.book->viewdf()->dtypes()[1], std::string("float64"));
+        QVERIFY_SAME(*t.book->viewdf(), *after);
+    }
+
+    // A find and replace leaves the Type row as it was: undo gives back that text, not the
+    // name of the column's type.
+    t.book->viewdf()->htinfo().setIat(3, 0, Value("int64"));
+    const OrvArrayPtr stale = t.book->viewdf()->deepCopy();
+    stack.push(new Edittablevaluecommand(&t, {Value(3.0), Value("w"), 0, 0, "data"}));
+    QCOMPARE(t.book->viewdf()->dtypes()[0], std::string("object"));
     stack.undo();
-    QVERIFY_SAME(*t.book->viewdf(), *before); // int64 again, header included
-    stack.redo();
-    QCOMPARE(t.book->viewdata().iat(1, 1), Value(2.5));
+    QVERIFY_SAME(*t.book->viewdf(), *stale);
 }
 
 void SheetCommandsTest::headerUnitEditUndoes()
@@ -164,6 +183,62 @@ void SheetCommandsTest::failingCommandsAreNeverKept()
     QCOMPARE(t.book->viewdata().iat(0, 0), Value(4.0));
     stack.undo(); // the one kept edit: the sheet is as at the start
     QVERIFY_SAME(*t.book->viewdf(), *before);
+}
+
+void SheetCommandsTest::refusalsSayWhy_data()
+{
+    QTest::addColumn<MakeCommand>("make");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("rename of the protected result sheet") << MakeCommand([](SheetTable *t) {
+        return new Updatesheetnamecommand(t, "result", "mine");
+    }) << "the sheet \"result\" holds a computed result and is protected: it keeps its name";
+    QTest::newRow("rename onto a taken name") << MakeCommand([](SheetTable *t) {
+        return new Updatesheetnamecommand(t, "Sheet1", "result");
+    }) << "the name \"result\" cannot be taken";
+    auto replace = [](const char *pattern, const char *to) {
+        ValueDict cond{{"cond", "regex"}, {"value", pattern}, {"case", true}};
+        ValueDict parm{{"cols", ValueList{"C"}},
+                       {"type", "str"},
+                       {"cond1", Value(cond)},
+                       {"newvalue", to},
+                       {"replacetype", "match"}};
+        return MakeCommand([parm](SheetTable *t) { return new Seekreplacecommand(t, parm); });
+    };
+    QTest::newRow("replace with a bad pattern")
+        << replace("(a", "z")
+        << "the regular expression \"(a\" is not valid: missing ), unterminated subpattern at "
+           "position 0";
+    QTest::newRow("replace with a template of an unknown group")
+        << replace("a", "\\2")
+        << "the regular expression \"a\" is not valid: invalid group "
+           "reference 2 at position 1";
+}
+
+// A refused command tells the user what stands in its way, not only that it failed.
+void SheetCommandsTest::refusalsSayWhy()
+{
+    QFETCH(MakeCommand, make);
+    QFETCH(QString, why);
+    FakeTable t(bookOf(mixed()));
+    auto result = std::make_shared<OrvArray>(mixed());
+    result->setAttrinfo(ValueDict{{"model", "cluster"}});
+    t.book->addsheet(std::string("result"), result);
+    const OrvArrayPtr before = result->deepCopy();
+    QUndoStack stack;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+    stack.push(static_cast<SheetCommand *>(make(&t)));
+    QCOMPARE(stack.count(), 0);
+    QCOMPARE(t.failures.size(), 1);
+    QVERIFY2(t.failures[0].endsWith(": " + why), qPrintable(t.failures[0]));
+    QCOMPARE(t.book->datalist(), (std::vector<std::string>{"Sheet1", "result"}));
+    QVERIFY_SAME(*t.book->at("result"), *before);
+
+    // A result sheet the user made is no longer protected.
+    if (QString(QTest::currentDataTag()).startsWith("rename of")) {
+        result->setAttrinfo(ValueDict{{"model", "customized"}});
+        stack.push(new Updatesheetnamecommand(&t, "result", "mine"));
+        QCOMPARE(t.book->datalist(), (std::vector<std::string>{"Sheet1", "mine"}));
+    }
 }
 
 void SheetCommandsTest::pasteRefusesBlocksThatDoNotFit()
@@ -239,8 +314,8 @@ void SheetCommandsTest::pasteCopiesOnlyTheColumnsItReaches()
 {
     FakeTable t(bookOf(mixed()));
     const OrvArrayPtr before = t.book->viewdf()->deepCopy();
-    const std::shared_ptr<Column> x = t.book->viewdata().columnPtr(0);
-    const std::shared_ptr<Column> n = t.book->viewdata().columnPtr(1);
+    const std::shared_ptr<const Column> x = t.book->viewdata().columnPtr(0);
+    const std::shared_ptr<const Column> n = t.book->viewdata().columnPtr(1);
     QUndoStack stack;
     stack.push(new Pastecommand(&t,
                                 Frame({Column::float64({7})}, frame::Index::texts({"A"}),
@@ -261,6 +336,83 @@ void SheetCommandsTest::pasteCopiesOnlyTheColumnsItReaches()
     stack.redo();
     stack.redo();
     QVERIFY_SAME(*t.book->viewdf(), *after);
+}
+
+namespace {
+
+// 1,10,100 / 2,20,200 / 3,30,300 / 4,40,400 under a, b, c.
+Frame fourByThree()
+{
+    return Frame::fromColumns({{Value("a"), Column::int64({1, 2, 3, 4})},
+                               {Value("b"), Column::int64({10, 20, 30, 40})},
+                               {Value("c"), Column::int64({100, 200, 300, 400})}});
+}
+
+} // namespace
+
+// The paste's undo copy shares the sheet's columns until the sheet writes them: the row
+// delete after it must not cut that copy, so both undos give back the 4 x 3 sheet.
+void SheetCommandsTest::pastedSheetSurvivesARowDeleteUndoneBeforeIt()
+{
+    for (int64_t row : {0, 1, 2, 3}) {
+        FakeTable t(bookOf(fourByThree()));
+        const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+        QUndoStack stack;
+        stack.push(new Pastecommand(&t,
+                                    Frame({Column::int64({5, 7}), Column::int64({6, 8})},
+                                          frame::Index::texts({"A", "B"}),
+                                          frame::Index(std::vector<int64_t>{1, 2})),
+                                    false));
+        QCOMPARE(t.book->viewdata().iat(2, 1), Value(int64_t(8)));
+        const OrvArrayPtr pasted = t.book->viewdf()->deepCopy();
+        stack.push(new DeleteRowscommand(&t, {row}));
+        QCOMPARE(stack.count(), 2);
+        QCOMPARE(t.book->viewdf()->rowcount(), size_t(3));
+        stack.undo();
+        QVERIFY_SAME(*t.book->viewdf(), *pasted);
+        stack.undo();
+        QVERIFY_SAME(*t.book->viewdf(), *before);
+        // The sheet still takes a paste: its columns and labels agree in length.
+        stack.redo();
+        QVERIFY_SAME(*t.book->viewdf(), *pasted);
+        stack.redo();
+        QCOMPARE(t.book->viewdf()->rowcount(), size_t(3));
+    }
+}
+
+// An edit that widens column B (int64 to float64, or a text into a float column) after a
+// paste into column C, both undone: B holds its old value under its old type again, and its
+// Type row says so.
+void SheetCommandsTest::widenedColumnEditUndoneBeforeAPasteStaysUndone()
+{
+    struct Case {
+        const char *name;
+        Frame sheet;
+        Value value;
+    };
+    Frame floats = fourByThree();
+    floats.setColumnAt(1, Column::float64({10, 20, 30, 40}));
+    for (const Case &c : {Case{"int64 takes 2.5", fourByThree(), Value(2.5)},
+                          Case{"float64 takes a text", floats, Value("x")}}) {
+        FakeTable t(bookOf(c.sheet));
+        const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+        QUndoStack stack;
+        stack.push(new Pastecommand(&t,
+                                    Frame({Column::int64({9})}, frame::Index::texts({"C"}),
+                                          frame::Index(std::vector<int64_t>{0})),
+                                    false));
+        const OrvArrayPtr pasted = t.book->viewdf()->deepCopy();
+        stack.push(
+            new Edittablevaluecommand(&t, {t.book->viewdata().iat(1, 1), c.value, 1, 1, "data"}));
+        QVERIFY2(t.book->viewdata().columnAt(1).dtypeName() !=
+                     before->data().columnAt(1).dtypeName(),
+                 c.name);
+        stack.undo();
+        QVERIFY2(sameSheet(*t.book->viewdf(), *pasted), c.name);
+        stack.undo();
+        QVERIFY2(sameSheet(*t.book->viewdf(), *before), c.name);
+        QCOMPARE(t.book->viewdf()->dtypes()[1], before->data().columnAt(1).dtypeName());
+    }
 }
 
 void SheetCommandsTest::copyingCommandsRoundTrip()

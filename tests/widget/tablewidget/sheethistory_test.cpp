@@ -2,10 +2,14 @@
 // redo interleaved. Each command is first run once on a fresh copy of the workbook to learn
 // its outcome; the history then has to reproduce exactly those states: after every step each
 // sheet equals the model's, the tabs stand in the model's order and the model's sheet is on
-// show. Undoing everything gives back the starting sheets cell for cell.
+// show. Undoing everything gives back the starting sheets cell for cell. Every command of the
+// sheet window is in the mix: pastes that grow the sheet, row and column inserts and deletes,
+// splits, Markov groups, fits, stacks and joins, replaces, fills, type changes, cell and
+// header edits, result sheets, renames and sheet deletes.
 //
-// ORVANE_HISTORY_SEEDS=<n> runs n seeds instead of the fixed ones, ORVANE_HISTORY_STEPS=<n>
-// sets the steps per seed (e.g. 200 seeds of 2000 steps before landing a change here).
+// ORVANE_HISTORY_SEEDS=<n> runs n seeds instead of the fixed ones (new ones each time, or
+// those from ORVANE_HISTORY_FIRST_SEED=<k> on), ORVANE_HISTORY_STEPS=<n> sets the steps per
+// seed (e.g. 40 seeds of 1000 steps before landing a change here).
 #include "sheettestsupport.h"
 #include "utils/func.h"
 #include "widget/tablewidget/sheetcommands.h"
@@ -116,14 +120,56 @@ std::vector<double> randomValues(Rng &rng, size_t n)
     return v;
 }
 
+// Named as the event tables are, so the dwell-time sum works on every sheet.
 Frame startSheet(double scale)
 {
-    return Frame::fromColumns({{Value("x"), Column::float64({3 * scale, 1 * scale, 2 * scale})},
-                               {Value("n"), Column::int64({3, 1, 2})},
-                               {Value("g"), Column::object({"a", "b", "a"})}});
+    return Frame::fromColumns(
+        {{Value("Time"), Column::float64({3 * scale, 1 * scale, 2 * scale, 4 * scale})},
+         {Value("signalLabel"), Column::int64({3, 1, 3, 3})},
+         {Value("g"), Column::object({"a", "b", "a", "c"})},
+         {Value("s"), Column::object({"p-q", "r-s", "t", "u-v-w"})},
+         {Value("Current"), Column::float64({10, 2, 30, 4})}});
 }
 
-constexpr int kCommandKinds = 22;
+// A sheet of another length and column order.
+Frame eventSheet()
+{
+    return Frame::fromColumns({{Value("signalLabel"), Column::int64({1, 1, 1, 1, 2})},
+                               {Value("Current"), Column::float64({5, 20, 3, 30, 4})},
+                               {Value("Time"), Column::float64({1, 2, 3, 4, 5})},
+                               {Value("g"), Column::object({"a", "b", "a", "c", "b"})}});
+}
+
+// A value for a cell of a column of `dtype`: mostly of its kind, now and then one that makes
+// the column change its type (a fraction into integers, a text into numbers).
+Value randomCell(Rng &rng, const std::string &dtype)
+{
+    const int dice = std::uniform_int_distribution<int>(0, 9)(rng);
+    if (dice == 0)
+        return Value(std::string(1, char('a' + rng() % 3)));
+    if (dice == 1)
+        return Value(double(std::uniform_int_distribution<int>(-8, 8)(rng)) + 0.5);
+    if (dtype == "object")
+        return Value(std::string(1, char('a' + rng() % 4)) + "-" + char('p' + rng() % 3));
+    if (dtype == "int64")
+        return Value(int64_t(std::uniform_int_distribution<int>(-9, 9)(rng)));
+    return Value(double(std::uniform_int_distribution<int>(-9, 9)(rng)));
+}
+
+// The find-and-replace dialog's record for the columns `cols`.
+ValueDict replaceParm(const std::vector<std::string> &cols, const std::string &type,
+                      const ValueDict &cond1, const Value &newvalue)
+{
+    ValueDict parm{{"cols", ValueList(cols.begin(), cols.end())},
+                   {"type", type},
+                   {"cond1", Value(cond1)},
+                   {"newvalue", newvalue}};
+    if (type == "str")
+        parm.set("replacetype", Value("match"));
+    return parm;
+}
+
+constexpr int kCommandKinds = 38;
 
 // A command for the workbook as it stands, or none when the dice chose one that cannot apply;
 // `kind` tells which of the kCommandKinds it is.
@@ -194,8 +240,16 @@ std::optional<Step> randomStep(Rng &rng, const OrvTbModel &book, int &renames, i
     }
     case 8: {
         const int64_t at = below(rng, letters.size() + 1);
-        return Step{"insert column " + std::to_string(at), Kind::InPlace,
-                    [at](SheetTable *t) { return new InsertColumncommand(t, at, std::nullopt); }};
+        if (rng() % 2)
+            return Step{"insert column " + std::to_string(at), Kind::InPlace, [at](SheetTable *t) {
+                            return new InsertColumncommand(t, at, std::nullopt);
+                        }};
+        // A statistic over the rows, as the statistics dialog inserts it.
+        const auto v = randomValues(rng, rows);
+        return Step{"insert values " + std::to_string(at), Kind::InPlace, [at, v](SheetTable *t) {
+                        return new InsertColumncommand(t, at, std::string("mean"),
+                                                       Column::float64(v));
+                    }};
     }
     case 9: {
         if (letters.size() < 2)
@@ -213,7 +267,7 @@ std::optional<Step> randomStep(Rng &rng, const OrvTbModel &book, int &renames, i
     }
     case 11:
         return Step{"pivot", Kind::Result, [](SheetTable *t) {
-                        return new Pivotcommand(t, ValueList{"x"}, ValueList{"g"}, ValueList{},
+                        return new Pivotcommand(t, ValueList{"Time"}, ValueList{"g"}, ValueList{},
                                                 Value("sum"));
                     }};
     case 12:
@@ -271,9 +325,208 @@ std::optional<Step> randomStep(Rng &rng, const OrvTbModel &book, int &renames, i
     case 20:
         return Step{"rename columns", Kind::InPlace,
                     [](SheetTable *t) { return new Renamecolumnscommand(t, "number", "c", ""); }};
-    default:
+    case 21:
         return Step{"drop NaN rows", Kind::InPlace,
                     [](SheetTable *t) { return new Deletenanrowscommand(t); }};
+    case 22:
+    case 23: {
+        // A block over the sheet's own cells or, growing it, past its last row and column.
+        if (letters.empty() || rows == 0)
+            return std::nullopt;
+        const bool grow = kind == 23;
+        std::vector<std::string> to;
+        for (size_t c = size_t(below(rng, letters.size())), n = 1 + rng() % 2;
+             to.size() < n && c < letters.size() + (grow ? 1 : 0); ++c)
+            to.push_back(c < letters.size() ? letters[c] : columnLetter(int64_t(c)));
+        std::vector<int64_t> at;
+        const frame::Index &labels = s.data().index();
+        for (size_t r = 0; r < rows; ++r)
+            if (!labels.at(r).isInt())
+                return std::nullopt; // the copied block names its rows by number
+        for (size_t r = size_t(below(rng, rows)), n = 1 + rng() % 3;
+             at.size() < n && r < rows + (grow ? 2 : 0); ++r)
+            at.push_back(r < rows ? labels.at(r).toInt()
+                                  : labels.at(rows - 1).toInt() + int64_t(r - rows + 1));
+        std::vector<Column> cols;
+        for (size_t c = 0; c < to.size(); ++c) {
+            ValueList cells;
+            const auto pos = s.data().columns().find(Value(to[c]));
+            const std::string dtype = pos ? s.data().columnAt(*pos).dtypeName() : "float64";
+            for (size_t r = 0; r < at.size(); ++r)
+                cells.push_back(randomCell(rng, dtype));
+            cols.push_back(Column::fromValues(cells));
+        }
+        Frame block(std::move(cols), frame::Index::texts(to), frame::Index(at));
+        return Step{std::string(grow ? "paste growing " : "paste ") + std::to_string(at.size()) +
+                        "x" + std::to_string(to.size()) + " at " + std::to_string(at.front()) +
+                        "," + to.front(),
+                    Kind::InPlace,
+                    [block, grow](SheetTable *t) { return new Pastecommand(t, block, grow); }};
+    }
+    case 24: {
+        if (letters.empty())
+            return std::nullopt;
+        const int64_t c = below(rng, letters.size());
+        const std::string sep = pick(rng, {"-", "-", "q"});
+        return Step{"split " + std::to_string(c) + " at " + sep, Kind::InPlace,
+                    [c, sep](SheetTable *t) { return new SplitColumncommand(t, c, sep); }};
+    }
+    case 25: {
+        const double lo = double(std::uniform_int_distribution<int>(-2, 4)(rng));
+        const std::vector<double> cuts{lo, lo + 1 + double(rng() % 30)};
+        return Step{"markov " + letter, Kind::InPlace, [letter, cuts](SheetTable *t) {
+                        return new MarkovChaincommand(t, letter, cuts);
+                    }};
+    }
+    case 26: {
+        const std::string y = letters.empty() ? "B" : pick(rng, letters);
+        return Step{"OLS " + letter + "," + y, Kind::InPlace, [letter, y](SheetTable *t) {
+                        return new SMOLScommand(t, {letter, y});
+                    }};
+    }
+    case 27: {
+        const std::vector<std::string> names = book.datalist();
+        ValueDict parm{{"sheetlist", ValueList{Value(pick(rng, names)), Value(pick(rng, names))}},
+                       {"colindex", pick(rng, {"Header", "Name"})},
+                       {"ignore_index", true},
+                       {"axis", int64_t(0)},
+                       {"join", pick(rng, {"outer", "inner"})},
+                       {"keys", Value()}};
+        return Step{"stack " + parm.at("sheetlist").repr(), Kind::Result,
+                    [parm](SheetTable *t) { return new Concatcommand(t, parm); }};
+    }
+    case 28: {
+        const std::vector<std::string> names = book.datalist();
+        const std::string left = pick(rng, names), right = pick(rng, names);
+        ValueDict parm{{"left", left},
+                       {"right", right},
+                       {"colindex", "Name"},
+                       {"how", pick(rng, {"inner", "outer", "left"})},
+                       {"on", ValueList{Value("g")}},
+                       {"left_on", Value()},
+                       {"right_on", Value()},
+                       {"left_index", false},
+                       {"right_index", false},
+                       {"sort", false},
+                       {"indicator", false},
+                       {"suffixes", ValueList{Value(left + "_l"), Value(right + "_r")}}};
+        return Step{"join " + left + " " + right, Kind::Result,
+                    [parm](SheetTable *t) { return new Mergecommand(t, parm); }};
+    }
+    case 29: {
+        if (letters.empty())
+            return std::nullopt;
+        const std::string type = pick(rng, {"float", "int"});
+        const double at = double(std::uniform_int_distribution<int>(-2, 30)(rng));
+        ValueDict cond{{"cond", pick(rng, {">", "<=", "=", "!="})},
+                       {"value", type == "int" ? Value(int64_t(at)) : Value(at)}};
+        const Value to = type == "int" ? Value(int64_t(rng() % 5)) : Value(0.25 * (rng() % 9));
+        const ValueDict parm = replaceParm({letter}, type, cond, to);
+        return Step{"replace " + letter + " " + cond.at("cond").text(), Kind::InPlace,
+                    [parm](SheetTable *t) { return new Seekreplacecommand(t, parm); }};
+    }
+    case 30: {
+        if (letters.empty())
+            return std::nullopt;
+        // Now and then a pattern the expression engine refuses.
+        const std::string op = pick(rng, {"regex", "regex", "=", "contain", "startwith"});
+        const std::string pattern =
+            op == "regex" ? pick(rng, {"^a", "-", "(p|r)-", "(", "[a-c]"}) : pick(rng, {"a", "t"});
+        ValueDict cond{{"cond", op}, {"value", pattern}, {"case", true}};
+        const ValueDict parm = replaceParm({letter}, "str", cond, Value(pick(rng, {"z", "y-y"})));
+        return Step{"replace text " + letter + " " + op + " " + pattern, Kind::InPlace,
+                    [parm](SheetTable *t) { return new Seekreplacecommand(t, parm); }};
+    }
+    case 31: {
+        if (letters.empty())
+            return std::nullopt;
+        const std::string method = pick(rng, {"Z-Score", "Min-Max", "Sigmoid"});
+        const std::string ref = pick(rng, {"col", "all"});
+        return Step{"normalise " + letter + " " + method, Kind::InPlace,
+                    [letter, method, ref](SheetTable *t) {
+                        return new StandNormcommand(t, {letter}, {method, ref});
+                    }};
+    }
+    case 32: {
+        if (letters.empty())
+            return std::nullopt;
+        std::vector<std::string> cols{letter};
+        if (letters.size() > 1 && rng() % 2)
+            cols.push_back(pick(rng, letters));
+        std::sort(cols.begin(), cols.end());
+        cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+        const std::string to = pick(rng, {"float64", "object", "int64", "category", "bool"});
+        return Step{"set type " + cols.front() + " " + to, Kind::InPlace,
+                    [cols, to](SheetTable *t) { return new Settypeascommand(t, cols, {}, to); }};
+    }
+    case 33: {
+        // The header grid's Name and Unit rows (the window refuses a Name already taken).
+        if (letters.empty())
+            return std::nullopt;
+        const int64_t c = below(rng, letters.size());
+        const bool name = rng() % 2;
+        const int64_t row = name ? 0 : 2;
+        const Value old = s.htinfo().iat(size_t(row), size_t(c));
+        const Value now(name ? "N" + std::to_string(++renames) : pick(rng, {"pA", "ms", ""}));
+        return Step{"edit header " + std::to_string(row) + "," + std::to_string(c), Kind::InPlace,
+                    [=](SheetTable *t) {
+                        return new Edittablevaluecommand(t, SheetEdit{old, now, row, c, "info"});
+                    }};
+    }
+    case 34: {
+        if (letters.empty() || rows == 0)
+            return std::nullopt;
+        const int64_t r = below(rng, rows), c = below(rng, letters.size());
+        const Value old = s.data().columnAt(size_t(c)).get(size_t(r));
+        const Value now = randomCell(rng, s.data().columnAt(size_t(c)).dtypeName());
+        return Step{"edit cell " + std::to_string(r) + "," + std::to_string(c) + " to " +
+                        now.repr(),
+                    Kind::InPlace, [=](SheetTable *t) {
+                        return new Edittablevaluecommand(t, SheetEdit{old, now, r, c, "data"});
+                    }};
+    }
+    case 35: {
+        const double cut = double(std::uniform_int_distribution<int>(0, 25)(rng));
+        return Step{"time sum", Kind::Result,
+                    [cut](SheetTable *t) { return new TimeSumcommand(t, cut); }};
+    }
+    case 36: {
+        // The window computes the covariance sheet and hands it over; so do the cluster and
+        // fit tools with their sheets.
+        NamedSheetResult r;
+        try {
+            r = s.covariance();
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+        if (!r.ok || !r.sheet)
+            return std::nullopt;
+        const OrvArrayPtr made = r.sheet->deepCopy();
+        const int tool = int(rng() % 3);
+        return Step{"handed sheet " + std::to_string(tool), Kind::Result,
+                    [made, tool](SheetTable *t) -> SheetCommand * {
+                        if (tool == 0)
+                            return new Covcommand(t, made->deepCopy(), "cov");
+                        if (tool == 1)
+                            return new Addcurvefitsheetcommand(t, std::string("fit"),
+                                                               made->deepCopy());
+                        return new Addnewsheetfromclustercommand(t, std::nullopt, made->deepCopy());
+                    }};
+    }
+    default: {
+        if (rows < 3)
+            return std::nullopt;
+        std::vector<int64_t> labels;
+        for (int i = 0; i < 2; ++i) {
+            const Value label = s.data().index().at(size_t(below(rng, rows)));
+            if (!label.isInt())
+                return std::nullopt;
+            labels.push_back(label.toInt());
+        }
+        return Step{"delete rows " + std::to_string(labels[0]) + "," + std::to_string(labels[1]),
+                    Kind::InPlace,
+                    [labels](SheetTable *t) { return new DeleteRowscommand(t, labels); }};
+    }
     }
 }
 
@@ -500,18 +753,34 @@ private:
             if (at == now.end())
                 return fail("sheet " + name + " is missing");
             if (at->second != text)
-                return fail("sheet " + name + " differs:\n  is   " + at->second + "\n  want " +
-                            text);
+                return fail("sheet " + name + " differs:\n" + difference(at->second, text));
         }
         if (now.size() != want.size())
             return fail("the workbook holds other sheets than the model");
         return true;
     }
 
+    // Both texts around their first difference, short enough for the test's report.
+    static std::string difference(const std::string &is, const std::string &want)
+    {
+        size_t at = 0;
+        while (at < is.size() && at < want.size() && is[at] == want[at])
+            ++at;
+        // The sheet's shape and row labels, then the place where the texts part.
+        auto around = [&](const std::string &text) {
+            const size_t head = std::min(text.find('|', text.find('|') + 1), size_t(120));
+            const size_t from = at > 100 ? at - 100 : 0;
+            if (from <= head)
+                return text.substr(0, 200);
+            return text.substr(0, head) + " ... " + text.substr(from, 200);
+        };
+        return "  is   " + around(is) + "\n  want " + around(want);
+    }
+
     void log(const std::string &what)
     {
         m_log.push_back(what);
-        if (m_log.size() > 20)
+        if (m_log.size() > 12)
             m_log.pop_front();
     }
 
@@ -575,11 +844,13 @@ void SheetHistoryTest::randomHistories_data()
 {
     QTest::addColumn<uint>("seed");
     QTest::addColumn<int>("steps");
-    const int steps = envInt("ORVANE_HISTORY_STEPS", 250);
+    const int steps = envInt("ORVANE_HISTORY_STEPS", 400);
     if (const int seeds = envInt("ORVANE_HISTORY_SEEDS", 0)) {
+        // From a given first seed the run can be repeated; otherwise the seeds are new.
+        const int first = envInt("ORVANE_HISTORY_FIRST_SEED", 0);
         std::random_device device;
         for (int i = 0; i < seeds; ++i) {
-            const uint seed = device();
+            const uint seed = first > 0 ? uint(first + i) : device();
             QTest::addRow("seed %u", seed) << seed << steps;
         }
         return;
@@ -596,6 +867,7 @@ void SheetHistoryTest::randomHistories()
     book->addsheet(std::string("S1"), std::make_shared<OrvArray>(startSheet(1)));
     book->addsheet(std::string("S2"), std::make_shared<OrvArray>(startSheet(10)));
     book->addsheet(std::string("S3"), std::make_shared<OrvArray>(startSheet(100)));
+    book->addsheet(std::string("E"), std::make_shared<OrvArray>(eventSheet()));
     book->updateViewsheet("S1");
     FakeTable t(std::move(book));
     History history(t, seed);

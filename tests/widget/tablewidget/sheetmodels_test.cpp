@@ -325,6 +325,27 @@ void SheetModelsTest::editorsConvertValues()
     QCOMPARE(i.getvalue()->toInt(), 7);
     i.setText("");
     QVERIFY(!i.getvalue());
+    // A cell of an int64 column reads back whole at both ends of the type, and not past them.
+    const std::vector<std::pair<QString, std::optional<int64_t>>> ends{
+        {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+        {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+        {"+9223372036854775807", std::numeric_limits<int64_t>::max()},
+        {"-9223372036854775809", std::nullopt},
+        {"9223372036854775808", std::nullopt},
+        {"-17", -17},
+        {"+-5", std::nullopt},
+        {"--5", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const auto &[text, want] : ends) {
+        i.setText(text);
+        const auto got = i.getvalue();
+        QVERIFY2(got.has_value() == want.has_value(), qPrintable(text));
+        if (want)
+            QCOMPARE(got->toInt(), *want);
+    }
+    i.setvalue(Value(std::numeric_limits<int64_t>::min()));
+    QCOMPARE(i.getvalue()->toInt(), std::numeric_limits<int64_t>::min());
 
     BoolEditer b;
     QCOMPARE(b.currentText(), QString("False"));

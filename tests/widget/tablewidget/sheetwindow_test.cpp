@@ -201,6 +201,8 @@ private slots:
     void deleteRowsTakesWholeRowsOnly_data();
     void deleteRowsTakesWholeRowsOnly();
     void gridsTabsAndBarsKeepTheirSizes();
+    void headerGridSetsItsOwnNameAndMenu();
+    void undoneSheetDeleteComesBackLastInView();
     void keysReachTheWindowWithTheFocus_data();
     void keysReachTheWindowWithTheFocus();
     void reportTablesBreakBetweenWords();
@@ -632,6 +634,54 @@ void SheetWindowTest::deleteRowsTakesWholeRowsOnly()
         if (!gone.contains(r))
             left.push_back(r);
     QCOMPARE(a.toDoubles(), left);
+}
+
+// The grid is named and offers its own menu whoever builds it, not only the sheet window.
+void SheetWindowTest::headerGridSetsItsOwnNameAndMenu()
+{
+    HeaderViewWidget header;
+    QCOMPARE(header.objectName(), QString("headertableview"));
+    QCOMPARE(header.contextMenuPolicy(), Qt::CustomContextMenu);
+    auto book = grid(3);
+    ORVTableWidget w(book.get());
+    QCOMPARE(w.htview->objectName(), QString("headertableview"));
+    QCOMPARE(w.htview->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(w.tb->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(w.sheetlistview->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+// A deleted sheet comes back as the last tab, on show, and scrolled into the narrow strip of
+// tabs, however many sheets stand before it.
+void SheetWindowTest::undoneSheetDeleteComesBackLastInView()
+{
+    auto book = grid(3);
+    for (int i = 2; i <= 14; ++i)
+        book->addsheet(std::string("Sheet") + std::to_string(i),
+                       std::make_shared<OrvArray>(book->at("Sheet1")->data().copy(true)));
+    book->updateViewsheet("Sheet1");
+    ORVTableWidget w(book.get());
+    w.resize(800, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.sheetlistview->setselect(2);
+    QCOMPARE(*book->currentdataindex, std::string("Sheet3"));
+    w.actioncontainer["actionDelSheet"]->trigger();
+    QVERIFY(!book->contains("Sheet3"));
+    QCOMPARE(*book->currentdataindex, std::string("Sheet1"));
+    w.undoStack->undo();
+    QCOMPARE(book->datalist().back(), std::string("Sheet3"));
+    QCOMPARE(*book->currentdataindex, std::string("Sheet3"));
+    const QModelIndex tab = w.sheetlistview->currentIndex();
+    QCOMPARE(tab.row(), 13);
+    QCOMPARE(tab.data().toString(), QString("Sheet3"));
+    const QRect shown = w.sheetlistview->visualRect(tab);
+    QVERIFY2(w.sheetlistview->viewport()->rect().contains(shown),
+             qPrintable(QString("the tab stands at x %1 of a strip %2 wide")
+                            .arg(shown.x())
+                            .arg(w.sheetlistview->viewport()->width())));
+    const QString shots = qEnvironmentVariable("ORVANE_SHOTS");
+    if (!shots.isEmpty())
+        w.grab().save(shots + "/sheetwindow_undone_delete.png");
 }
 
 void SheetWindowTest::gridsTabsAndBarsKeepTheirSizes()

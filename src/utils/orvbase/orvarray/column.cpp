@@ -70,7 +70,11 @@ void OrvSeriers::setHeaderAt(size_t pos, const Value &v)
                                 " is out of bounds for the column's " +
                                 std::to_string(m_htinfo.size()) + " header values");
     // The header keeps texts: the value's text form is stored.
-    m_htinfo.setIat(pos, Value(labelText(v)));
+    const Value text(labelText(v));
+    m_htinfo.setIat(pos, text);
+    if (const auto header = m_sheetHeader.lock())
+        if (const auto col = header->columns().find(m_letter); col && pos < header->rowCount())
+            header->setIat(pos, *col, text);
 }
 
 std::string OrvSeriers::label() const

@@ -196,7 +196,7 @@ bool OrvArray::seekreplace(const ValueDict &parm)
         if (cond2) {
             const Frame second = querynumeric(block, *cond2);
             for (size_t c = 0; c < found.columnCount(); ++c) {
-                auto a = found.columnAt(c).b8();
+                auto a = found.mutableColumnAt(c).b8();
                 const auto b = second.columnAt(c).b8();
                 for (size_t r = 0; r < a.size(); ++r)
                     a[r] = both ? (a[r] && b[r]) : (a[r] || b[r]);

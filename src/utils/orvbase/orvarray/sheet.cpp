@@ -574,7 +574,10 @@ std::optional<OrvSeriers> OrvArray::operator[](const std::string &item) const
     const auto cols = columns();
     if (std::find(cols.begin(), cols.end(), item) == cols.end())
         return std::nullopt;
-    return OrvSeriers(data().column(Value(item)), htinfo().column(Value(item)));
+    OrvSeriers col(data().column(Value(item)), htinfo().column(Value(item)));
+    col.m_sheetHeader = m_headerinfo;
+    col.m_letter = Value(item);
+    return col;
 }
 
 namespace {

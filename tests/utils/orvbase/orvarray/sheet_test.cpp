@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 using namespace orvane;
 using frame::Column;
@@ -159,6 +160,122 @@ TEST(OrvArray, columnTakenByLetterWritesTheSheetHeader)
     EXPECT_EQ(s.names(), S({"Time", "I"}));
     EXPECT_EQ(col->label(), "I/pA");
     EXPECT_FALSE(s["ZZ"]);
+}
+
+namespace {
+
+// Same labels, names of labels, dtypes and cells.
+bool sameFrame(const Frame &a, const Frame &b)
+{
+    if (!(a.index() == b.index()) || !(a.columns() == b.columns()))
+        return false;
+    for (size_t c = 0; c < a.columnCount(); ++c)
+        if (!a.columnAt(c).equals(b.columnAt(c)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// A plain copy of a sheet's data or header, taken before any of its writes, keeps what it
+// held; the sheet holds the write.
+TEST(OrvArray, everyWriteLeavesPlainCopiesOfDataAndHeaderAsTheyWere)
+{
+    struct Write {
+        const char *name;
+        std::function<void(OrvArray &)> write;
+    };
+    const auto textSheet = [] {
+        return Frame::fromColumns({{Value("Time"), Column::float64({0.0, 0.1, 0.2})},
+                                   {Value("Tag"), Column::object({"a-b", "c-d", "e-f"})}});
+    };
+    const std::vector<std::pair<Frame, std::vector<Write>>> sheets = {
+        {timeCurrent(),
+         {
+             {"cell edit", [](OrvArray &s) { s.data().setIat(0, 0, Value(9.5)); }},
+             {"header cell edit", [](OrvArray &s) { s.htinfo().setIat(2, 1, Value("nA")); }},
+             {"removeRows", [](OrvArray &s) { s.removeRows({1}); }},
+             {"deletenanrows", [](OrvArray &s) { s.deletenanrows(); }},
+             {"pastedata",
+              [](OrvArray &s) {
+                  s.pastedata(Frame({Column::int64({7})}, Index::texts({"A"}),
+                                    Index(std::vector<int64_t>{1})),
+                              false);
+              }},
+             {"pastedata with new rows",
+              [](OrvArray &s) {
+                  s.pastedata(Frame({Column::float64({7})}, Index::texts({"B"}),
+                                    Index(std::vector<int64_t>{5})),
+                              true);
+              }},
+             {"Name row", [](OrvArray &s) { s.setNames("n"); }},
+             {"Unit row", [](OrvArray &s) { s.setUnits("pA"); }},
+             {"Label row", [](OrvArray &s) { s.setXylabel("Y"); }},
+             {"setxylabel", [](OrvArray &s) { s.setxylabel(S({"B"}), "X"); }},
+             {"column's longname", [](OrvArray &s) { s["B"]->setLongname("I"); }},
+             {"renamecolumns", [](OrvArray &s) { s.renamecolumns(); }},
+             {"updatetype", [](OrvArray &s) { s.updatetype("A", "object"); }},
+             {"dataeval in place", [](OrvArray &s) { s.dataeval("A=A*2"); }},
+             {"dataeval new column", [](OrvArray &s) { s.dataeval("C=A+B"); }},
+             {"sort", [](OrvArray &s) { s.sort(S({"A"}), false); }},
+             {"removeColumns", [](OrvArray &s) { s.removeColumns({0}); }},
+             {"insertColumn", [](OrvArray &s) { s.insertColumn(1, "new", Value(1.0)); }},
+             {"columndrag",
+              [](OrvArray &s) {
+                  s.columndrag(S({"B", "A"}));
+              }},
+             {"replacedata",
+              [](OrvArray &s) {
+                  s.replacedata(S({"A"}), {Column::float64({5, 6, 7})});
+              }},
+             {"autofilldate",
+              [](OrvArray &s) {
+                  s.autofilldate(S({"B"}), std::vector<Column>{Column::float64({1, 2, 3})});
+              }},
+             {"seekreplace",
+              [](OrvArray &s) {
+                  s.seekreplace(ValueDict{
+                      {"cols", ValueList{"A"}},
+                      {"type", "float"},
+                      {"cond1", Value(ValueDict{{"cond", ">="}, {"value", 0.1}, {"case", true}})},
+                      {"newvalue", 0.0}});
+              }},
+             {"transcope", [](OrvArray &s) { s.transcope(); }},
+             {"row labels",
+              [](OrvArray &s) {
+                  s.data().setIndex(Index(std::vector<int64_t>{4, 5, 6}));
+              }},
+             {"setColumns",
+              [](OrvArray &s) {
+                  s.setColumns(S({"X", "Y"}));
+              }},
+             {"olsfit",
+              [](OrvArray &s) {
+                  s.olsfit(S({"A", "B"}));
+              }},
+             {"markovchaingroupby",
+              [](OrvArray &s) {
+                  std::vector<double> cuts = {0.05};
+                  s.markovchaingroupby("A", cuts);
+              }},
+         }},
+        {textSheet(),
+         {
+             {"splitcolumn", [](OrvArray &s) { s.splitcolumn(1, "-"); }},
+             {"text cell edit", [](OrvArray &s) { s.data().setIat(0, 1, Value(2.5)); }},
+         }},
+    };
+    for (const auto &[frame, writes] : sheets)
+        for (const Write &w : writes) {
+            SCOPED_TRACE(w.name);
+            OrvArray s(frame.copy(true));
+            const Frame data = s.data(), header = s.htinfo();
+            const Frame dataBefore = data.copy(true), headerBefore = header.copy(true);
+            w.write(s);
+            EXPECT_TRUE(sameFrame(data, dataBefore));
+            EXPECT_TRUE(sameFrame(header, headerBefore));
+            EXPECT_FALSE(sameFrame(s.data(), dataBefore) && sameFrame(s.htinfo(), headerBefore));
+        }
 }
 
 TEST(OrvArray, subSheetsShareAttributesOnlyWhenNotCopied)

@@ -49,7 +49,7 @@ std::shared_ptr<XYData> readXYTable(h5::HDFStore &hf, const h5::Group &artistgro
                                  std::to_string(table.columnCount()));
     auto data = std::make_shared<XYData>();
     for (size_t c = 0; c < 2; ++c) {
-        const std::shared_ptr<frame::Column> &col = table.columnPtr(c);
+        const std::shared_ptr<const frame::Column> &col = table.columnPtr(c);
         if (col->dtype() == frame::DType::Object || col->dtype() == frame::DType::Category ||
             col->dtype() == frame::DType::DateTime64)
             throw std::runtime_error(path + ": column " + std::to_string(c) + " is " +
@@ -57,7 +57,7 @@ std::shared_ptr<XYData> readXYTable(h5::HDFStore &hf, const h5::Group &artistgro
         // The table is this reader's own: its cells move into the line's data, whose pages
         // the store has already touched.
         (c == 0 ? data->x : data->y) =
-            col.use_count() == 1 ? col->releaseDoubles() : col->toDoubles();
+            col.use_count() == 1 ? table.mutableColumnAt(c).releaseDoubles() : col->toDoubles();
     }
     return data;
 }

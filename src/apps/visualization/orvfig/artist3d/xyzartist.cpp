@@ -28,7 +28,7 @@ std::shared_ptr<XYZData> readXYZTable(h5::HDFStore &hf, const h5::Group &artistg
     auto data = std::make_shared<XYZData>();
     std::vector<double> *dest[] = {&data->x, &data->y, &data->z};
     for (size_t c = 0; c < 3; ++c) {
-        const std::shared_ptr<frame::Column> &col = table.columnPtr(c);
+        const frame::Column *col = &table.columnAt(c);
         if (col->dtype() == frame::DType::Object || col->dtype() == frame::DType::Category ||
             col->dtype() == frame::DType::DateTime64)
             throw std::runtime_error(path + ": column " + std::to_string(c) + " is " +
