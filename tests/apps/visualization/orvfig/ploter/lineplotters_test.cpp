@@ -130,8 +130,8 @@ private slots:
         // The scatter chart names each "sc0"; the store renames them, the label stays.
         QTest::newRow("scatter") << std::string("2DScattering1ax") << false
                                  << QStringList{"Current", "Voltage", "sc0"};
-        QTest::newRow("scatter by label")
-            << std::string("Scatternlabel") << true << QStringList{"0", "1", "Voltage", "sc2"};
+        QTest::newRow("scatter by label") << std::string("Scatternlabel") << true
+                                          << QStringList{"label_0", "label_1", "Voltage", "sc2"};
     }
     void legendShowsTheColumnLabels()
     {
