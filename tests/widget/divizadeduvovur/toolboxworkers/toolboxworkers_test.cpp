@@ -345,7 +345,7 @@ void ToolboxWorkersTest::snapshotIgnoresLaterEdits()
     auto model = fourSignals();
     RunBatch w(model.get(), psdParm(3, dir));
     // The window marks signal1 and deletes signal2 after the batch was set up.
-    model->at("signal1").signal()->columnAt(model->at("signal1").signal()->columnPosition(
+    model->at("signal1").signal()->mutableColumnAt(model->at("signal1").signal()->columnPosition(
         Value("marker"))) = frame::Column::boolean({1, 1});
     model->remove("signal2");
     const Outcome o = runAndWait(w, &RunBatch::runpsd, true);
@@ -357,9 +357,9 @@ void ToolboxWorkersTest::splitRows()
 {
     // Rows 0, 1 and 3 left by the engine; times in ms at 10 kHz.
     auto t = test::eventTable(0, 3, 0.3, 0.5);
-    t->columnAt(t->columnPosition(Value("InitialTime"))) =
+    t->mutableColumnAt(t->columnPosition(Value("InitialTime"))) =
         frame::Column::float64({0.3, 1.23456, 5});
-    t->columnAt(t->columnPosition(Value("Time"))) = frame::Column::float64({0.5, 0.5, 0.5});
+    t->mutableColumnAt(t->columnPosition(Value("Time"))) = frame::Column::float64({0.5, 0.5, 0.5});
     t->setIndex(frame::Index(std::vector<int64_t>{0, 1, 3}));
     const auto out = splitResult(*t, "singleStepOriginal", 10000);
     QCOMPARE(out.size(), size_t(3));
@@ -385,8 +385,9 @@ void ToolboxWorkersTest::splitByLabel()
 {
     QFETCH(QString, model);
     auto t = test::eventTable(0, 5, 1, 0.5);
-    t->columnAt(t->columnPosition(Value("signalLabel"))) = frame::Column::float64({5, 2, 5, 2, 5});
-    t->columnAt(t->columnPosition(Value("InitialTime"))) =
+    t->mutableColumnAt(t->columnPosition(Value("signalLabel"))) =
+        frame::Column::float64({5, 2, 5, 2, 5});
+    t->mutableColumnAt(t->columnPosition(Value("InitialTime"))) =
         frame::Column::float64({10, 1, 11, 2, 12});
     const auto out = splitResult(*t, model.toStdString(), 10000);
     QCOMPARE(out.size(), size_t(2));
