@@ -1746,24 +1746,27 @@ void FigureView::rebuild()
     for (const auto &axPtr : fig.get_axes()) {
         const Axes &ax = *axPtr;
         QCPAxisRect *rect = axisRectOf(ax, reuse);
-        const std::vector<QCPLayerable *> &own = d->rectLayerables[&ax];
+        const std::vector<QCPLayerable *> own = d->rectLayerables[&ax];
         // A shown grid lies at zorder 1.5 (axes.axisbelow "line"): over the images, meshes and
         // patches below it, under the lines.
         const bool gridShown = !drawnFlat(ax) && (ax.xaxis.gridMajor || ax.xaxis.gridMinor ||
                                                   ax.yaxis.gridMajor || ax.yaxis.gridMinor);
-        std::vector<QCPLayerable *> grids;
-        for (QCPLayerable *l : own)
-            (gridShown && qobject_cast<QCPGrid *>(l) ? grids : mainOrder).push_back(l);
         const auto [xa, ya] = styleAxes(ax, rect, ppp);
         const std::vector<ArtistPlottable *> &mine = syncPlottables(ax, xa, ya, ppp);
         d->plottables.insert(d->plottables.end(), mine.begin(), mine.end());
         auto above = std::find_if(mine.begin(), mine.end(), [](const ArtistPlottable *pl) {
             return !pl->artist() || pl->artist()->get_zorder() >= 1.5;
         });
+        // With nothing below it the grid keeps its place among the axes' own parts, the order
+        // a fresh view makes, so a reused view draws the same.
+        const bool lift = gridShown && above != mine.begin();
+        std::vector<QCPLayerable *> grids;
+        for (QCPLayerable *l : own)
+            (lift && qobject_cast<QCPGrid *>(l) ? grids : mainOrder).push_back(l);
         mainOrder.insert(mainOrder.end(), mine.begin(), above);
         mainOrder.insert(mainOrder.end(), grids.begin(), grids.end());
         mainOrder.insert(mainOrder.end(), above, mine.end());
-        reordered = reordered || (!grids.empty() && above != mine.begin());
+        reordered = reordered || !grids.empty();
         addTitles(ax, rect, ppp, mainOrder);
         addPlacedLabels(ax, rect, ppp, mainOrder);
         addLegend(ax, rect, mine, ppp);
