@@ -18,9 +18,9 @@
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QFile>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QScreen>
