@@ -32,6 +32,25 @@ void paintMarks(const ArtistPlottable &pl, QCPPainter *p, const std::vector<QPoi
                    pixel ? 0.0 : l.markeredgewidth * ppp, l.fillstyle, Qt::transparent);
 }
 
+// The legend handle of `l` (a Line2D or an AxLine): its line across the box and one of its
+// markers in the middle.
+template <class L>
+void paintLineHandle(const ArtistPlottable &pl, QCPPainter *p, const QRectF &rect, const L &l)
+{
+    const std::optional<double> alpha = l.get_alpha();
+    const double ppp = pl.pixelsPerPoint();
+    if (l.linestyle != "None") {
+        QPen pen(toQColor(l.color, alpha), l.linewidth * ppp);
+        const QVector<qreal> dash = dashPattern(l.linestyle);
+        if (!dash.isEmpty())
+            pen.setDashPattern(dash);
+        p->setPen(pen);
+        p->drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
+    }
+    if (!drawsNoMarker(l.marker))
+        paintMarks(pl, p, {rect.center()}, l, alpha, ppp);
+}
+
 class LineView : public ArtistViewOf<Line2D> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Line2D &l) const override
@@ -71,18 +90,7 @@ protected:
     void icon(const ArtistPlottable &pl, QCPPainter *p, const QRectF &rect,
               const Line2D &l) const override
     {
-        const std::optional<double> alpha = l.get_alpha();
-        const double ppp = pl.pixelsPerPoint();
-        if (l.linestyle != "None") {
-            QPen pen(toQColor(l.color, alpha), l.linewidth * ppp);
-            const QVector<qreal> dash = dashPattern(l.linestyle);
-            if (!dash.isEmpty())
-                pen.setDashPattern(dash);
-            p->setPen(pen);
-            p->drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
-        }
-        if (!drawsNoMarker(l.marker))
-            paintMarks(pl, p, {rect.center()}, l, alpha, ppp);
+        paintLineHandle(pl, p, rect, l);
     }
 
 private:
@@ -498,19 +506,7 @@ protected:
     void icon(const ArtistPlottable &pl, QCPPainter *p, const QRectF &rect,
               const AxLine &l) const override
     {
-        // A Line2D's handle: its line across the box and one of its markers in the middle.
-        const std::optional<double> alpha = l.get_alpha();
-        const double ppp = pl.pixelsPerPoint();
-        if (l.linestyle != "None") {
-            QPen pen(toQColor(l.color, alpha), l.linewidth * ppp);
-            const QVector<qreal> dash = dashPattern(l.linestyle);
-            if (!dash.isEmpty())
-                pen.setDashPattern(dash);
-            p->setPen(pen);
-            p->drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
-        }
-        if (!drawsNoMarker(l.marker))
-            paintMarks(pl, p, {rect.center()}, l, alpha, ppp);
+        paintLineHandle(pl, p, rect, l);
     }
 
     std::optional<std::pair<double, double>> startOf(const AxLine &l) const override

@@ -151,21 +151,28 @@ void fillOutline(QPainter *p, const QPolygonF &poly, const ArtistPlottable *late
     }
 }
 
+// The edge of a rectangle, or no pen where it has none. Qt scales the pattern by the pen
+// width, as matplotlib scales a patch's dashes by its line width; dashes end square-cut (a
+// patch's "butt" cap).
+QPen rectangleEdge(const ArtistPlottable &pl, const Rectangle &r, std::optional<double> alpha)
+{
+    QPen pen(Qt::NoPen);
+    if (r.edgecolor && r.linewidth > 0 && r.linestyle != "None") {
+        pen = QPen(toQColor(*r.edgecolor, alpha), r.linewidth * pl.pixelsPerPoint());
+        if (const QVector<qreal> dash = dashPattern(r.linestyle); !dash.isEmpty()) {
+            pen.setDashPattern(dash);
+            pen.setCapStyle(Qt::FlatCap);
+        }
+    }
+    return pen;
+}
+
 class RectangleView : public ArtistViewOf<Rectangle> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Rectangle &r) const override
     {
         const std::optional<double> alpha = r.get_alpha();
-        QPen pen(Qt::NoPen);
-        if (r.edgecolor && r.linewidth > 0 && r.linestyle != "None") {
-            pen = QPen(toQColor(*r.edgecolor, alpha), r.linewidth * pl.pixelsPerPoint());
-            // Qt scales the pattern by the pen width, as matplotlib scales a patch's dashes
-            // by its line width; dashes end square-cut (a patch's "butt" cap).
-            if (const QVector<qreal> dash = dashPattern(r.linestyle); !dash.isEmpty()) {
-                pen.setDashPattern(dash);
-                pen.setCapStyle(Qt::FlatCap);
-            }
-        }
+        const QPen pen = rectangleEdge(pl, r, alpha);
         p->setPen(pen);
         p->setBrush(toQColor(r.facecolor, alpha));
         QPainterPath outline;
@@ -202,15 +209,9 @@ protected:
     {
         // The bar's own face, edge and hatch over the handle's box.
         const std::optional<double> alpha = r.get_alpha();
-        QPen pen(Qt::NoPen);
-        if (r.edgecolor && r.linewidth > 0 && r.linestyle != "None") {
-            pen = QPen(toQColor(*r.edgecolor, alpha), r.linewidth * pl.pixelsPerPoint());
-            if (const QVector<qreal> dash = dashPattern(r.linestyle); !dash.isEmpty()) {
-                pen.setDashPattern(dash);
-                pen.setCapStyle(Qt::FlatCap);
-            }
+        QPen pen = rectangleEdge(pl, r, alpha);
+        if (pen.style() != Qt::NoPen)
             pen.setJoinStyle(Qt::MiterJoin);
-        }
         p->setPen(pen);
         p->setBrush(toQColor(r.facecolor, alpha));
         QPainterPath outline;
