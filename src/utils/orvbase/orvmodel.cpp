@@ -358,6 +358,26 @@ FigureItem &ORVModel::getFigureItem(const std::string &folder, const std::string
     return m_project.at(folder).Figure.at(name);
 }
 
+ORVModel::ItemRef ORVModel::getitem(const ItemLocator &info)
+{
+    OrvFolder &folder = m_project.at(info.rootitem);
+    if (info.childitem == "Data")
+        return &folder.Data.at(info.itemname);
+    if (info.childitem == "Table")
+        return &folder.Table.at(info.itemname);
+    if (info.childitem == "Figure")
+        return &folder.Figure.at(info.itemname);
+    throw std::out_of_range("KeyError: '" + info.childitem + "'");
+}
+
+ORVModel::ItemRef ORVModel::getcurrentitem(int selrow)
+{
+    const std::string name = rowName(selrow);
+    if (!m_rootitem || !m_childitem)
+        throw std::out_of_range("KeyError: no folder and kind are listed");
+    return getitem({*m_rootitem, *m_childitem, name});
+}
+
 std::string ORVModel::rowName(int selrow) const
 {
     if (selrow < 0 || size_t(selrow) >= m_viewitem.size())

@@ -191,6 +191,14 @@ public:
     DataItem &getDataItem(const std::string &folder, const std::string &name);
     TableItem &getTableItem(const std::string &folder, const std::string &name);
     FigureItem &getFigureItem(const std::string &folder, const std::string &name);
+    // A stored item of any kind, in place: changing it changes the project.
+    using ItemRef = std::variant<DataItem *, TableItem *, FigureItem *>;
+    // By folder, kind ("Data", "Table" or "Figure") and name; std::out_of_range for any of
+    // them missing.
+    ItemRef getitem(const ItemLocator &info);
+    // The item that row `selrow` of the listing shows; std::out_of_range for a row outside
+    // the listing or with no folder and kind listed.
+    ItemRef getcurrentitem(int selrow);
     // The item of a row of the listing; std::out_of_range for a row outside it.
     std::string rowName(int selrow) const;
     // "folder,kind,item,sheet"; std::invalid_argument unless exactly four parts.

@@ -357,6 +357,31 @@ TEST_F(Fixture, lookupsBySheetReference)
     EXPECT_THROW(model.rowName(5), std::out_of_range);
 }
 
+TEST_F(Fixture, itemLookupsReturnTheStoredItemInPlace)
+{
+    model.updateviewfolder("Folder1", "Table");
+    model.addTableItem(workbook("m", {1}), "T");
+    model.addTableItem(workbook("m", {2}), "U");
+    auto *book = std::get<TableItem *>(model.getitem({"Folder1", "Table", "U"}));
+    EXPECT_EQ(book, &model.getTableItem("Folder1", "U"));
+    EXPECT_EQ(std::get<TableItem *>(model.getcurrentitem(0)), &model.getTableItem("Folder1", "T"));
+    EXPECT_EQ(std::get<TableItem *>(model.getcurrentitem(1)), book);
+
+    model.project().at("Folder1").Figure.set("F", FigureItem{});
+    model.updateviewfolder("Folder1", "Figure");
+    auto *fig = std::get<FigureItem *>(model.getcurrentitem(0));
+    fig->viewed = false;
+    EXPECT_FALSE(model.getFigureItem("Folder1", "F").viewed);
+    EXPECT_EQ(std::get<FigureItem *>(model.getitem({"Folder1", "Figure", "F"})), fig);
+
+    for (const ItemLocator &bad :
+         {ItemLocator{"Nope", "Table", "T"}, ItemLocator{"Folder1", "Sheets", "T"},
+          ItemLocator{"Folder1", "Data", "T"}, ItemLocator{"Folder1", "Table", "Nope"}})
+        EXPECT_THROW(model.getitem(bad), std::out_of_range) << bad.childitem << bad.itemname;
+    EXPECT_THROW(model.getcurrentitem(1), std::out_of_range);
+    EXPECT_THROW(model.getcurrentitem(-1), std::out_of_range);
+}
+
 TEST_F(Fixture, tableMergeChecksModelsRangesAndFiles)
 {
     struct Case {
