@@ -96,6 +96,8 @@ public:
     QTreeWidgetItem *mapobjtoitem(const std::optional<std::string> &ax = {},
                                   const std::optional<std::string> &artist = {}) const;
     ValueDict getcurrentTreeSelected() const;
+    // The leaves of a nested value in order (see flatten); needs no window.
+    static ValueList pylangs_flatten(const Value &a) { return flatten(a); }
 
     std::unique_ptr<Ui::FigCanvas> ui;
     myTreeWidget *figtree = nullptr;

@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 
@@ -202,6 +203,12 @@ void Figurestore::updateallaxlim()
 {
     for (const std::string &name : axs.keys())
         updateaxlim(name);
+}
+
+void Figurestore::combainaxeslim(const plot::Axes &ax1, const plot::Axes &ax2)
+{
+    [[maybe_unused]] const auto lims =
+        std::array{ax1.get_xlim(), ax1.get_ylim(), ax2.get_xlim(), ax2.get_ylim()};
 }
 
 std::string Figurestore::addartist(const std::string &axobname, std::string objname,

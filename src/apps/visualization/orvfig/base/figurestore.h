@@ -93,6 +93,9 @@ public:
     // Refreshes "xlim"/"ylim" of a read entry from the live limits.
     void updateaxlim(const std::string &axobname);
     void updateallaxlim();
+    // Reads the x and y limits of both axes and leaves them and the settings as they are;
+    // kept for callers of the figure interface, nothing in the figure needs it.
+    static void combainaxeslim(const plot::Axes &ax1, const plot::Axes &ax2);
 
     std::string addartist(const std::string &axobname, std::string objname,
                           std::shared_ptr<FigArtist> obj);

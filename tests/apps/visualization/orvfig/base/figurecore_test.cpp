@@ -213,6 +213,16 @@ private slots:
         asker.answer = QMessageBox::Yes;
     }
 
+    void pylangsFlattenListsTheLeavesInOrder()
+    {
+        const Value nested =
+            Value::list({Value(1), Value::tuple({Value(2), Value::list({Value("ab"), Value(3)})}),
+                         Value(ValueDict{{"k", Value(4)}}), Value::list({})});
+        const ValueList leaves = FigWidget::pylangs_flatten(nested);
+        QCOMPARE(leaves, (ValueList{Value(1), Value(2), Value("ab"), Value(3), Value("k")}));
+        QCOMPARE(FigWidget::pylangs_flatten(Value::list({})), ValueList{});
+    }
+
     void pasteBeforeAnyCopyTellsSo()
     {
         Fig2DCore w;

@@ -138,6 +138,22 @@ TEST_F(StoreFixture, limitsRefreshOnlyReadParts)
     EXPECT_FALSE(entry.contains("yaxisparm"));
 }
 
+TEST_F(StoreFixture, combainaxeslimLeavesLimitsAndSettingsAlone)
+{
+    plot::Axes *a = figure.add_subplot();
+    plot::Axes *b = figure.add_subplot();
+    store.addaxs(a, "ax0");
+    store.addaxs(b, "ax1");
+    a->set_xlim(1.0, 2.0);
+    b->set_ylim(-5.0, 7.0);
+    const Value before = store.parm;
+    Figurestore::combainaxeslim(*a, *b);
+    EXPECT_EQ(a->get_xlim(), std::make_pair(1.0, 2.0));
+    EXPECT_EQ(b->get_ylim(), std::make_pair(-5.0, 7.0));
+    EXPECT_EQ(store.parm, before);
+    EXPECT_EQ(draws, 0);
+}
+
 TEST_F(StoreFixture, gridQueriesAndClear)
 {
     EXPECT_FALSE(store.isgrid());
