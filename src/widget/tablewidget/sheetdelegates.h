@@ -66,6 +66,9 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+    // Leaves the open edit alone: the view's own editor events commit and close it, and an
+    // edit leaves only through setModelData.
+    void commitAndCloseEditor() {}
 
     // Text a data cell paints, by the column's type text ("" for missing and empty cells).
     static QString cellText(const Value &value, bool missing, const std::string &type);

@@ -66,6 +66,7 @@ private slots:
     void floatTexts();
     void editorsConvertValues();
     void dataEditsLeaveOnlyWhenChanged();
+    void commitAndCloseEditorLeavesTheEditOpen();
     void headerEditsLeaveAsTheirSignals();
     void sheetNameEditorAdmitsIdentifiers();
     void missingAndEmptyCellsPaintFilled();
@@ -375,6 +376,26 @@ void SheetModelsTest::editorsConvertValues()
     QCOMPARE(floats.itemText(0), QString("1.0"));
     CategoryEditer none(ValueList{});
     QVERIFY(!none.getvalue());
+}
+
+void SheetModelsTest::commitAndCloseEditorLeavesTheEditOpen()
+{
+    auto book = bookOf(Frame::fromColumns({{Value("a"), Column::float64({0.25})}}));
+    Frametablemodel m(book.get());
+    EditDelegate d;
+    int emitted = 0;
+    connect(&d, &EditDelegate::editeredSignal, this, [&] { ++emitted; });
+    connect(&d, &QAbstractItemDelegate::commitData, this, [&] { ++emitted; });
+    connect(&d, &QAbstractItemDelegate::closeEditor, this, [&] { ++emitted; });
+    QWidget parent;
+    const QModelIndex idx = m.index(0, 0);
+    std::unique_ptr<QWidget> editor(d.createEditor(&parent, {}, idx));
+    d.setEditorData(editor.get(), idx);
+    qobject_cast<QLineEdit *>(editor.get())->setText("2");
+    d.commitAndCloseEditor();
+    QCOMPARE(emitted, 0);
+    QCOMPARE(d.oldvalue, Value(0.25));
+    QCOMPARE(m.data(idx).toString(), QString("0.2500"));
 }
 
 void SheetModelsTest::dataEditsLeaveOnlyWhenChanged()
