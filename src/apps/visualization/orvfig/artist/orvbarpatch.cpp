@@ -252,24 +252,47 @@ Value OrvBarpatch::parmgetter()
         const BarGroup &g = m_groups[i];
         if (g.rects.empty())
             throw std::logic_error(name + ": series " + std::to_string(i) + " has no bar");
-        const plot::Rectangle &r = *g.rects.front();
         ValueDict p = initparm();
-        const bool vertical = m_orientation == "vertical";
-        p.set("barparm", ValueDict{{"label", g.label},
-                                   {"linewidth", r.linewidth},
-                                   {"linestyle", g.linestyle},
-                                   {"fccolor", hex8(r.facecolor)},
-                                   {"egcolor", hex8(r.edgecolor.value_or(r.facecolor))},
-                                   {"hatch", r.hatch.empty() ? Value() : Value(r.hatch)},
-                                   {"fill", g.fill},
-                                   {"width", vertical ? r.width : r.height}});
+        p.set("barparm", getpatchparm(g));
         if (g.errline)
-            p.set("errorparm",
-                  ValueDict{{"errorline", readKeys(*g.errline, kErrorPart.parts[0].rows)},
-                            {"errormarker", readKeys(*g.caps.front(), kErrorPart.parts[1].rows)}});
+            p.set("errorparm", geterrorbarparm(g));
         out.set("rect" + std::to_string(i), std::move(p));
     }
     return Value(std::move(out));
+}
+
+ValueDict OrvBarpatch::getpatchparm(const BarGroup &rects) const
+{
+    if (rects.rects.empty())
+        throw std::logic_error(name + ": a series has no bar");
+    const plot::Rectangle &r = *rects.rects.front();
+    const bool vertical = m_orientation == "vertical";
+    return ValueDict{{"label", rects.label},
+                     {"linewidth", r.linewidth},
+                     {"linestyle", rects.linestyle},
+                     {"fccolor", hex8(r.facecolor)},
+                     {"egcolor", hex8(r.edgecolor.value_or(r.facecolor))},
+                     {"hatch", r.hatch.empty() ? Value() : Value(r.hatch)},
+                     {"fill", rects.fill},
+                     {"width", vertical ? r.width : r.height}};
+}
+
+ValueDict OrvBarpatch::geterrorbarparm(const BarGroup &errline)
+{
+    if (!errline.errline || errline.caps.empty())
+        throw std::logic_error("bar series: no error bars with caps to read");
+    return ValueDict{{"errorline", getLineCollectionparm(*errline.errline)},
+                     {"errormarker", geterrormarkerparm(*errline.caps.front())}};
+}
+
+ValueDict OrvBarpatch::getLineCollectionparm(const plot::LineCollection &linecollection)
+{
+    return readKeys(linecollection, kErrorPart.parts[0].rows);
+}
+
+ValueDict OrvBarpatch::geterrormarkerparm(const plot::Line2D &errormarker)
+{
+    return readKeys(errormarker, kErrorPart.parts[1].rows);
 }
 
 void OrvBarpatch::checkparm(const Value &newparm) const
@@ -301,7 +324,16 @@ void OrvBarpatch::checkparm(const Value &newparm) const
 
 void OrvBarpatch::applyGroup(BarGroup &g, const ValueDict &p)
 {
-    const ValueDict &bar = p.at("barparm").dict();
+    setpatchparm(g, p);
+    setbarlabelparm(g, p);
+    if (g.errline)
+        seterrbarparm(g, p.at("errorparm").dict());
+}
+
+void OrvBarpatch::setpatchparm(BarGroup &obj, const ValueDict &newparm)
+{
+    BarGroup &g = obj;
+    const ValueDict &bar = newparm.at("barparm").dict();
     const bool vertical = m_orientation == "vertical";
     g.fill = bar.at("fill").toBool();
     g.linestyle = bar.at("linestyle").str();
@@ -322,10 +354,15 @@ void OrvBarpatch::applyGroup(BarGroup &g, const ValueDict &p)
     plot::resizeBars(g.rects, bar.at("width").toDouble(), vertical);
     for (plot::Rectangle *r : g.rects)
         r->touch();
+}
+
+void OrvBarpatch::setbarlabelparm(BarGroup &obj, const ValueDict &parm)
+{
+    BarGroup &g = obj;
     for (plot::Text *t : g.labels)
         m_ax->remove_artist(t);
     g.labels.clear();
-    const ValueDict &lab = p.at("barlabelparm").dict();
+    const ValueDict &lab = parm.at("barlabelparm").dict();
     if (lab.at("exist").toBool()) {
         g.labels = m_ax->bar_label(g.rects, {}, lab.at("fmt").text(), lab.at("label_type").text(),
                                    lab.at("padding").toDouble(), m_orientation);
@@ -343,12 +380,15 @@ void OrvBarpatch::applyGroup(BarGroup &g, const ValueDict &p)
             t->touch();
         }
     }
-    if (g.errline) {
-        const ValueDict &err = p.at("errorparm").dict();
-        applyKeys(*g.errline, err.at("errorline").dict(), kErrorPart.parts[0].rows);
-        for (plot::Line2D *c : g.caps)
-            applyKeys(*c, err.at("errormarker").dict(), kErrorPart.parts[1].rows);
-    }
+}
+
+void OrvBarpatch::seterrbarparm(BarGroup &obj, const ValueDict &newparm)
+{
+    if (!obj.errline)
+        return;
+    applyKeys(*obj.errline, newparm.at("errorline").dict(), kErrorPart.parts[0].rows);
+    for (plot::Line2D *c : obj.caps)
+        applyKeys(*c, newparm.at("errormarker").dict(), kErrorPart.parts[1].rows);
 }
 
 void OrvBarpatch::parmsetter(const Value &newparm)

@@ -91,6 +91,19 @@ public:
 
     static ValueDict initparm();
 
+    // The parts of one series' settings, read from its drawn elements: "barparm" from the
+    // first bar (throws std::logic_error for a series without bars), "errorparm" from the
+    // error lines and the first cap (a series with error bars only).
+    ValueDict getpatchparm(const BarGroup &rects) const;
+    static ValueDict geterrorbarparm(const BarGroup &errline);
+    static ValueDict getLineCollectionparm(const plot::LineCollection &linecollection);
+    static ValueDict geterrormarkerparm(const plot::Line2D &errormarker);
+    // Apply one checked series' settings (see checkparm); none redraws.
+    void setpatchparm(BarGroup &obj, const ValueDict &newparm);
+    // Replaces the series' value labels: new ones only when "barlabelparm" "exist" is true.
+    void setbarlabelparm(BarGroup &obj, const ValueDict &parm);
+    static void seterrbarparm(BarGroup &obj, const ValueDict &newparm);
+
 private:
     void applyGroup(BarGroup &g, const ValueDict &p);
     std::shared_ptr<const BarData> m_data;

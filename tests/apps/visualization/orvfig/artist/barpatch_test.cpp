@@ -124,6 +124,20 @@ TEST_F(Bars, settingsReadPerSeriesWithErrorsWhereDrawn)
     EXPECT_EQ(ax->get_xticklabels(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
+TEST_F(Bars, partReadersGiveTheSettingsParts)
+{
+    const ValueDict &p = bars->plotparm().dict();
+    const BarGroup &g0 = bars->groups()[0];
+    const BarGroup &g1 = bars->groups()[1];
+    EXPECT_EQ(Value(bars->getpatchparm(g1)), p.at("rect1").dict().at("barparm"));
+    const ValueDict err = OrvBarpatch::geterrorbarparm(g0);
+    EXPECT_EQ(Value(err), p.at("rect0").dict().at("errorparm"));
+    EXPECT_EQ(Value(OrvBarpatch::getLineCollectionparm(*g0.errline)), err.at("errorline"));
+    EXPECT_EQ(Value(OrvBarpatch::geterrormarkerparm(*g0.caps.back())), err.at("errormarker"));
+    EXPECT_THROW(OrvBarpatch::geterrorbarparm(g1), std::logic_error);
+    EXPECT_THROW(bars->getpatchparm(BarGroup{}), std::logic_error);
+}
+
 TEST_F(Bars, settingsAppliedOrRefusedWhole)
 {
     const std::string shown = bars->plotparm().repr();
