@@ -363,23 +363,28 @@ void ColorMappedArtist::checkExtra(const ValueDict &, const MappedLook &) const 
 void ColorMappedArtist::parmsetter(const Value &newparm)
 {
     try {
-        if (!newparm.isDict())
-            throw std::invalid_argument("TypeError: newparm must be a dict, not " +
-                                        newparm.typeName());
-        if (!mappable())
-            throw std::logic_error(name + ": nothing is drawn to take the settings");
-        const ValueDict applied = withClimApplied(newparm.dict(), m_plotparm);
-        const MappedLook look = checkMappedLook(applied);
-        checkExtra(applied, look);
-        m_measured.reset();
-        restyle(applied, look);
+        ValueDict shown = setquadmeshparm(newparm);
         drawIdle();
-        m_plotparm = m_measured ? Value(withNormLimits(applied, *m_measured)) : Value(applied);
+        m_plotparm = Value(std::move(shown));
     } catch (const std::exception &e) {
         printMessage(e.what());
         const QLoggingCategory &lc = category();
         qCCritical(lc, "newparm has error, return old parm");
     }
+}
+
+ValueDict ColorMappedArtist::setquadmeshparm(const Value &newparm)
+{
+    if (!newparm.isDict())
+        throw std::invalid_argument("TypeError: newparm must be a dict, not " + newparm.typeName());
+    if (!mappable())
+        throw std::logic_error(name + ": nothing is drawn to take the settings");
+    const ValueDict applied = withClimApplied(newparm.dict(), m_plotparm);
+    const MappedLook look = checkMappedLook(applied);
+    checkExtra(applied, look);
+    m_measured.reset();
+    restyle(applied, look);
+    return m_measured ? withNormLimits(applied, *m_measured) : applied;
 }
 
 void ColorMappedArtist::placeColorbar(const ValueDict &p, const MappedLook &look)

@@ -142,6 +142,9 @@ class ColorMappedArtist : public FigArtist {
 public:
     bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
     void parmsetter(const Value &newparm) override;
+    // Checks `newparm` whole, then applies it to the drawing and its colour bar without a
+    // redraw; returns the settings as now shown. Throws on a refusal, nothing changed then.
+    ValueDict setquadmeshparm(const Value &newparm);
     void remove() override;
     plot::Colorbar *colorbar() const { return m_colorbar.bar(); }
 

@@ -29,6 +29,8 @@ public:
                         plot::Axes *ax = nullptr, Value plotparm = {});
     ~OrvContour() override;
     std::string artisttype() const override { return kArtisttype; }
+    // The settings applier of the contour lines and labels, without a redraw.
+    ValueDict setQuadContourSetparm(const Value &newparm) { return setquadmeshparm(newparm); }
 
     void create() override { plot(); }
     void plot() override;

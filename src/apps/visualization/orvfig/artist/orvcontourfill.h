@@ -13,6 +13,8 @@ public:
     explicit OrvContourfill(std::string name = "qscf1", std::shared_ptr<const ZData> data = {},
                             plot::Axes *ax = nullptr, Value plotparm = {});
     std::string artisttype() const override { return kArtisttype; }
+    // The settings applier of the filled bands and labels, without a redraw.
+    ValueDict setQuadContourSetfillparm(const Value &newparm) { return setquadmeshparm(newparm); }
     plot::FilledContour *bands() const { return m_bands; }
 
 protected:

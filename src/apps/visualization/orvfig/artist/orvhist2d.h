@@ -26,6 +26,8 @@ public:
     // plot(), the colour-bar keys read back, the axes labelled with the long names, margins 0.
     void create() override;
     void plot() override;
+    // The settings applier of the histogram (re-binning included), without a redraw.
+    ValueDict sethist2dparm(const Value &newparm) { return setquadmeshparm(newparm); }
 
 protected:
     void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;

@@ -197,6 +197,33 @@ TEST(FieldArtists, badSettingsAreRefusedWhole)
     }
 }
 
+TEST(FieldArtists, kindAppliersRestyleWithoutStoringAndThrowOnRefusal)
+{
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        plot::Figure fig;
+        auto w = k.make(fig.add_subplot());
+        w->create();
+        const Value before = w->plotparm();
+        const ValueDict off = with(with(before.dict(), "alpha", 0.5), "barvis", false);
+        ValueDict shown;
+        if (auto *h = dynamic_cast<OrvHist2d *>(w.get()))
+            shown = h->sethist2dparm(Value(off));
+        else if (auto *f = dynamic_cast<OrvContourfill *>(w.get()))
+            shown = f->setQuadContourSetfillparm(Value(off));
+        else if (auto *c = dynamic_cast<OrvContour *>(w.get()))
+            shown = c->setQuadContourSetparm(Value(off));
+        else
+            shown = w->setquadmeshparm(Value(off));
+        EXPECT_EQ(shown.at("alpha"), Value(0.5));
+        EXPECT_EQ(w->colorbar(), nullptr);    // the drawing follows at once
+        EXPECT_TRUE(w->plotparm() == before); // keeping the settings is the caller's
+        EXPECT_THROW(w->setquadmeshparm(Value(without(off, "norm"))), std::exception);
+        EXPECT_THROW(w->setquadmeshparm(Value(1)), std::invalid_argument);
+        EXPECT_EQ(w->colorbar(), nullptr);
+    }
+}
+
 TEST(FieldArtists, colorbarFollowsBarvisAndGivesItsSpaceBack)
 {
     for (const Kind &k : kinds()) {
