@@ -1097,15 +1097,6 @@ const std::map<std::string, const char *> &sweepPending()
 {
     static const std::map<std::string, const char *> m = [] {
         std::map<std::string, const char *> t;
-        for (const char *kind : {"Barhchart1ax", "Event"})
-            t.emplace(std::string(kind) + ":faceparm/aspectvalue",
-                      "a numeric aspect set back leaves the limits it moved");
-        for (const char *kind : {"BarPlot1ax", "Barstackchart1ax", "Box", "Heatmap", "Violin"})
-            t.emplace(std::string(kind) + ":xaxisparm/@ticks/labels",
-                      "fixed tick labels are read and applied, and the kind's own are drawn");
-        for (const char *kind : {"Barhchart1ax", "Barhstackchart1ax", "Heatmap", "LineYoffset"})
-            t.emplace(std::string(kind) + ":yaxisparm/@ticks/labels",
-                      "fixed tick labels are read and applied, and the kind's own are drawn");
         for (const char *part : {"xaxisparm", "yaxisparm", "zaxisparm"})
             for (const char *k : {"@mlocator", "color_minor@t", "direction_minor@t",
                                   "length_minor@t", "width_minor@t"})
@@ -1947,8 +1938,12 @@ void DrawnSettingsTest::figureKeyIsDrawn()
     Value *leaf = leafOf(changed, leafPath);
     std::string what;
     if (const std::optional<ValueDict> several = sweepChange(p, key, *leaf, threeD)) {
+        // A key with a path ("xticks/labels") changes the leaf inside its dictionary.
         for (const auto &[ck, cv] : *several)
-            changed.dict().set(ck, cv);
+            if (ck.find('/') != std::string::npos)
+                *leafOf(changed, ck) = cv;
+            else
+                changed.dict().set(ck, cv);
         what = Value(*several).repr();
     } else if (const std::optional<Value> to = changedValue(leafPath, *leaf)) {
         *leaf = *to;
