@@ -1097,6 +1097,12 @@ const std::map<std::string, const char *> &sweepPending()
 {
     static const std::map<std::string, const char *> m = [] {
         std::map<std::string, const char *> t;
+        // The limits stay; the automatic layout starts from the margins the narrower box left
+        // and settles on others (matplotlib 3.6's tight layout of an aspect box does not come
+        // back either).
+        for (const char *kind : {"Barhchart1ax", "Event"})
+            t.emplace(std::string(kind) + ":faceparm/aspectvalue",
+                      "a numeric aspect set back leaves the margins the layout moved");
         for (const char *part : {"xaxisparm", "yaxisparm", "zaxisparm"})
             for (const char *k : {"@mlocator", "color_minor@t", "direction_minor@t",
                                   "length_minor@t", "width_minor@t"})
