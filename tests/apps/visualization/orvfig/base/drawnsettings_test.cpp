@@ -1097,15 +1097,12 @@ const std::map<std::string, const char *> &sweepPending()
 {
     static const std::map<std::string, const char *> m = [] {
         std::map<std::string, const char *> t;
+        // The limits stay; the automatic layout starts from the margins the narrower box left
+        // and settles on others (matplotlib 3.6's tight layout of an aspect box does not come
+        // back either).
         for (const char *kind : {"Barhchart1ax", "Event"})
             t.emplace(std::string(kind) + ":faceparm/aspectvalue",
-                      "a numeric aspect set back leaves the limits it moved");
-        for (const char *kind : {"BarPlot1ax", "Barstackchart1ax", "Box", "Heatmap", "Violin"})
-            t.emplace(std::string(kind) + ":xaxisparm/@ticks/labels",
-                      "fixed tick labels are read and applied, and the kind's own are drawn");
-        for (const char *kind : {"Barhchart1ax", "Barhstackchart1ax", "Heatmap", "LineYoffset"})
-            t.emplace(std::string(kind) + ":yaxisparm/@ticks/labels",
-                      "fixed tick labels are read and applied, and the kind's own are drawn");
+                      "a numeric aspect set back leaves the margins the layout moved");
         for (const char *part : {"xaxisparm", "yaxisparm", "zaxisparm"})
             for (const char *k : {"@mlocator", "color_minor@t", "direction_minor@t",
                                   "length_minor@t", "width_minor@t"})
@@ -1947,8 +1944,12 @@ void DrawnSettingsTest::figureKeyIsDrawn()
     Value *leaf = leafOf(changed, leafPath);
     std::string what;
     if (const std::optional<ValueDict> several = sweepChange(p, key, *leaf, threeD)) {
+        // A key with a path ("xticks/labels") changes the leaf inside its dictionary.
         for (const auto &[ck, cv] : *several)
-            changed.dict().set(ck, cv);
+            if (ck.find('/') != std::string::npos)
+                *leafOf(changed, ck) = cv;
+            else
+                changed.dict().set(ck, cv);
         what = Value(*several).repr();
     } else if (const std::optional<Value> to = changedValue(leafPath, *leaf)) {
         *leaf = *to;
