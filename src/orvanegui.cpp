@@ -435,7 +435,8 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     orvmodel->projectInit();
     orvmodel->initviewfolder();
     tableWidget_PE->setModel(orvmodel.get());
-    tableWidget_PE->setItemDelegate(new ORVDelegate(tableWidget_PE));
+    myDelegate = new ORVDelegate(tableWidget_PE);
+    tableWidget_PE->setItemDelegate(myDelegate);
     connect(header, &CheckBoxHeader::checksignal, orvmodel.get(), &ORVModel::headerClick);
     connect(treeWidget_PE, &QTreeWidget::itemSelectionChanged, this, [this] {
         guarded(this, QStringLiteral("Show the folder"), [&] { updateItemsView(); });

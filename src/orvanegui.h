@@ -18,6 +18,7 @@
 class QMovie;
 
 namespace orvane {
+class ORVDelegate;
 class OrvArray;
 class OrvSpeData;
 class OrvTbModel;
@@ -258,6 +259,8 @@ public:
     QTimer *timer = nullptr;
     bool unsaved = true;
     std::unique_ptr<ORVModel> orvmodel;
+    // The item table's delegate (editing of item names); owned by the table.
+    ORVDelegate *myDelegate = nullptr;
     bool _haswarninged = false;
 
 protected:

@@ -9,6 +9,7 @@
 #include "ui/stylesheet/theme.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
+#include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/aboutpanel.h"
 #include "widget/basewidget/asker.h"
 #include "widget/divizadeduvovur/nptbdialog/toolboxdialogs.h"
@@ -176,6 +177,9 @@ void OrvaneTest::startsWithOneFolderAndItsTablePart()
     QVERIFY(w.timer->isActive());
     QCOMPARE(w.timer->interval(), 1000);
     QCOMPARE(w.currentSelectedItem().at("itemname"), Value(-1));
+    // Item names are edited through the controller's own delegate.
+    QVERIFY(w.myDelegate);
+    QCOMPARE(w.tableWidget_PE->itemDelegate(), static_cast<QAbstractItemDelegate *>(w.myDelegate));
     // The figures' save dialogs start in the documents folder, as the project's do.
     QCOMPARE(visualization::savefigDirectory(), w.defaultsPath);
     QVERIFY(visualization::savefigDirectory() != QDir::homePath());

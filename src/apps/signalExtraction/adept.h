@@ -51,8 +51,19 @@ public:
     std::vector<double> objfunc(const fit::Parameters &params, std::span<const double> t,
                                 std::span<const double> data) const;
 
+    // The object's state by its own names: the stretch (a copy), its sample interval, the
+    // open-level guess, the start time in ms and the per-state guesses, the composite model
+    // and its start parameters; `ts` and `result` once a fit ran (empty and none before).
+    std::span<const double> data() const { return m_data; }
+    double dt() const { return m_dt; }
+    double i0() const { return m_i0; }
+    double inittime() const { return m_inittime; }
+    const std::array<std::vector<double>, 2> &initguess() const { return m_initguess; }
     std::size_t nStates() const { return m_nStates; }
+    const fit::Model &model() const { return *m_model; }
     const fit::Parameters &parms() const { return m_parms; }
+    const std::vector<double> &ts() const { return m_ts; }
+    const std::optional<fit::Parameters> &result() const { return m_result; }
 
 private:
     std::vector<double> m_data;

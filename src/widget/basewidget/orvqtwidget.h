@@ -132,6 +132,11 @@ public:
 
     QMenuBar *menubar = nullptr;
     ResizeZones zones;
+    // The zones by their own names: every point of the right edge, the bottom edge and the
+    // corner band that getrect() last built.
+    const std::vector<QPoint> &_right_rect() const { return zones.right; }
+    const std::vector<QPoint> &_bottom_rect() const { return zones.bottom; }
+    const std::vector<QPoint> &_corner_rect() const { return zones.corner; }
     bool _right_drag = false, _bottom_drag = false, _corner_drag = false;
 
 protected:
@@ -157,6 +162,9 @@ public:
     bool exceedscreen() const;
 
     ResizeZones zones;
+    const std::vector<QPoint> &_right_rect() const { return zones.right; }
+    const std::vector<QPoint> &_bottom_rect() const { return zones.bottom; }
+    const std::vector<QPoint> &_corner_rect() const { return zones.corner; }
     bool _right_drag = false, _bottom_drag = false, _corner_drag = false;
 
 protected:

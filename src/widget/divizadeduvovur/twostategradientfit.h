@@ -70,6 +70,18 @@ public:
     double fitTol = 1e-07;
     int fitIters = 10;
 
+    // The constructor's arguments as kept, the window (a copy, not sign-normalised), the
+    // single-precision time axis and sign-normalised samples trained on, and the model.
+    double dt() const { return m_dt; }
+    double inittime() const { return m_inittime; }
+    double signalRMS() const { return m_signalRMS; }
+    double temp_base_std() const { return m_temp_base_std; }
+    double progressindex() const { return m_progressindex; }
+    const std::vector<double> &data() const { return m_data; }
+    const std::vector<float> &x_train_tensor() const { return m_x; }
+    const std::vector<float> &y_train_tensor() const { return m_y; }
+    const TwoStepModel &model() const { return m_model; }
+
 private:
     double m_dt, m_inittime, m_signalRMS, m_temp_base_std, m_progressindex;
     std::vector<double> m_data;

@@ -19,6 +19,7 @@ private slots:
     void pressesStartTheRightDrag();
     void dragsResizeFromTheTopLeftCorner();
     void framelessWindowZonesSkipTheTitle();
+    void zonesByTheirNamesFollowEachResize();
     void plainWindowIgnoresTheZones();
     void titleButtonsActOnTheirWindow();
     void framelessBarDragsAndToggles();
@@ -122,6 +123,37 @@ void BaseWidgetTest::framelessWindowZonesSkipTheTitle()
     QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(1000, 600));
     w.showNormal();
     QCOMPARE(w.size(), QSize(1366, 768));
+}
+
+// The named zones are the lists getrect() rebuilt on the last resize, for both windows.
+void BaseWidgetTest::zonesByTheirNamesFollowEachResize()
+{
+    ORVFramelessWindow w;
+    auto *bar = new FramelessMenuBar(&w);
+    w.menubar = bar;
+    w.setMenuBar(bar);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(800, 600);
+    QCOMPARE(w.size(), QSize(800, 600));
+    const int m = bar->height();
+    QCOMPARE(int(w._corner_rect().size()), 36);
+    QCOMPARE(w._corner_rect().front(), QPoint(795, 595));
+    QCOMPARE(w._corner_rect().back(), QPoint(800, 600));
+    QCOMPARE(w._right_rect().front(), QPoint(790, m + 20));
+    QCOMPARE(w._right_rect().back(), QPoint(804, 594));
+    QCOMPARE(w._bottom_rect().front(), QPoint(1, 595));
+    QCOMPARE(w._bottom_rect().back(), QPoint(794, 600));
+
+    BaseFramelessWindow b;
+    b.resize(640, 480);
+    b.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b));
+    b.resize(300, 200);
+    QCOMPARE(b._corner_rect().front(), QPoint(295, 195));
+    QCOMPARE(b._right_rect().front(), QPoint(290, 20));
+    QCOMPARE(b._right_rect().back(), QPoint(304, 194));
+    QCOMPARE(b._bottom_rect().back(), QPoint(294, 200));
 }
 
 void BaseWidgetTest::plainWindowIgnoresTheZones()

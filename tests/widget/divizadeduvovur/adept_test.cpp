@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace orvane::signalextraction;
@@ -121,6 +122,44 @@ TEST(Adept, fewerThanTwoStatesIsNoRecord)
     EXPECT_EQ(multiStateFunc(x, std::vector<double>{}, std::vector<double>{}, std::vector<double>{},
                              7.0, 0),
               std::vector<double>(4, 7.0));
+}
+
+// What the object holds by its own names: the constructor's inputs and the composite, and
+// the time axis and result that a fit leaves on it.
+TEST(Adept, holdsItsInputsAndTheLastFit)
+{
+    const double dt = 1e-5;
+    const std::vector<double> tau{1e-5, 2e-5, 3e-5}, mu{0.001, 0.002, 0.004}, a{-40, -20, 60};
+    std::vector<double> t(600);
+    for (std::size_t k = 0; k < t.size(); ++k)
+        t[k] = double(k) * dt;
+    const auto curve = multiStateFunc(t, tau, mu, a, 100.0, 3);
+    adept fitter(curve, dt, 99.0, {a, mu}, 500.0);
+    EXPECT_TRUE(std::equal(fitter.data().begin(), fitter.data().end(), curve.begin(), curve.end()));
+    EXPECT_NE(fitter.data().data(), curve.data()); // a copy
+    EXPECT_EQ(fitter.dt(), dt);
+    EXPECT_EQ(fitter.i0(), 99.0);
+    EXPECT_EQ(fitter.inittime(), 500.0);
+    EXPECT_EQ(fitter.initguess()[0], a);
+    EXPECT_EQ(fitter.initguess()[1], mu);
+    EXPECT_EQ(fitter.nStates(), 3u);
+    const auto names = fitter.model().paramNames();
+    for (const char *n : {"b", "s0_a", "s0_mu", "s0_tau", "s2_tau"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+        EXPECT_TRUE(fitter.parms().contains(n)) << n;
+    }
+    EXPECT_EQ(fitter.parms().value("b"), 99.0);
+    EXPECT_TRUE(fitter.ts().empty());
+    EXPECT_FALSE(fitter.result().has_value());
+
+    ASSERT_TRUE(fitter.runfit().success);
+    ASSERT_EQ(fitter.ts().size(), curve.size());
+    for (std::size_t k : {std::size_t(0), std::size_t(1), std::size_t(599)})
+        EXPECT_EQ(fitter.ts()[k], double(k) * dt);
+    ASSERT_TRUE(fitter.result().has_value());
+    EXPECT_NEAR(fitter.result()->value("b"), 100.0, 1e-6);
+    EXPECT_NEAR(fitter.result()->value("s1_mu"), 0.002, 1e-9);
+    EXPECT_NEAR(fitter.result()->value("s2_a"), 60.0, 1e-6);
 }
 
 } // namespace

@@ -115,4 +115,25 @@ TEST(FitMode, writesItsLinesAndReturnsTheRow)
     EXPECT_THROW(fit_adept2(zero, 1e-5, 0.0, 10, 10, 0.0, 0, 0, 0, 0, z), std::domain_error);
 }
 
+// The trainer keeps its inputs, the window as given, and trains on the time axis and the
+// samples turned by the sign of their mean: a window of negative current is trained upright.
+TEST(FitMode, holdsItsInputsAndTrainingData)
+{
+    const std::vector<double> w{-2.0, -2.0, -1.5, -1.5, -2.0};
+    std::ostringstream out;
+    const fitmode f(w, 1e-3, -2.0, 2, 1, 0.5, 7.0, 0.1, 0.05, 3, out);
+    EXPECT_EQ(f.dt(), 1e-3);
+    EXPECT_EQ(f.inittime(), 7.0);
+    EXPECT_EQ(f.signalRMS(), 0.1);
+    EXPECT_EQ(f.temp_base_std(), 0.05);
+    EXPECT_EQ(f.progressindex(), 3);
+    EXPECT_EQ(f.data(), w);
+    EXPECT_EQ(f.x_train_tensor(),
+              (std::vector<float>{0.0f, 1e-3f, 2e-3f, float(3 * 1e-3), float(4 * 1e-3)}));
+    EXPECT_EQ(f.y_train_tensor(), (std::vector<float>{2.0f, 2.0f, 1.5f, 1.5f, 2.0f}));
+    // The model starts from the arguments themselves, not from the turned samples.
+    EXPECT_FLOAT_EQ(f.model().b, -2.0f);
+    EXPECT_FLOAT_EQ(f.model().mu1, 2e-3f);
+}
+
 } // namespace

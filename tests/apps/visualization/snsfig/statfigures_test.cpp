@@ -283,6 +283,7 @@ private slots:
         }
         QCOMPARE(w->statstore()->parm.at("initdrawparm"), Value(kw));
         QCOMPARE(w->statstore()->parm.at("figprops"), Value(w->statstore()->getfigprops()));
+        QCOMPARE(w->setupio->parent.data(), static_cast<QWidget *>(w));
         QCOMPARE(w->data->columns(),
                  (std::vector<std::string>{"Current", "B", "group", "Current (D)", "side"}));
         QVERIFY(w->windowTitle().startsWith("displot"));

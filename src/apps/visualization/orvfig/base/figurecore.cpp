@@ -663,6 +663,7 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
                                                },
                                                std::move(host)),
                                            [figure](Figurestore *s) { delete s; });
+    setupio->parent = this;
 }
 
 void Fig2DCore::addActions(const std::vector<ActionRow> &rows, bool onToolbar)

@@ -59,17 +59,6 @@ Value orNone(const std::optional<std::string> &s)
     return s ? Value(*s) : Value();
 }
 
-// The registered name of a sharing partner, when it is registered.
-std::optional<std::string> partnerName(const Figurestore &store, const plot::Axes *partner)
-{
-    if (!partner)
-        return std::nullopt;
-    for (const auto &[name, a] : store.axs)
-        if (a.ax == partner)
-            return name;
-    return std::nullopt;
-}
-
 } // namespace
 
 void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup, Figurestore &store,
@@ -109,13 +98,8 @@ void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup, Figurestore &store,
         g.setAttribute("gsindexing", a.gsindexing);
         g.setAttribute("twinax", a.twinedax ? Value::tuple({a.twinedax->first, a.twinedax->second})
                                             : Value());
-        std::optional<std::string> xshare = partnerName(store, a.ax->sharedX());
-        std::optional<std::string> yshare = partnerName(store, a.ax->sharedY());
-        if (a.twinedax) {
-            (a.twinedax->second == "x" ? xshare : yshare) = a.twinedax->first;
-        }
-        g.setAttribute("xshare", orNone(xshare));
-        g.setAttribute("yshare", orNone(yshare));
+        g.setAttribute("xshare", orNone(store.xshare(name)));
+        g.setAttribute("yshare", orNone(store.yshare(name)));
         const ArtistGroup &artists = store.figureArtists().at(name);
         g.setAttribute("artistlist", texts(artists.keys()));
         for (const auto &[artistName, artist] : artists) {

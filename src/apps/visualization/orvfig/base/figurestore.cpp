@@ -159,7 +159,9 @@ std::string Figurestore::addaxs(plot::Axes *ax, std::string obname,
 {
     while (axs.contains(obname))
         obname = nextname(obname);
-    axs.set(obname, FigAxes{ax, axtype.value_or("default"), std::move(gsindexing), {}});
+    FigAxes entry{ax, axtype.value_or("default"), std::move(gsindexing), {}};
+    entry.obname = obname;
+    axs.set(obname, std::move(entry));
     axesparm().set(obname, Value());
     figureArtists().set(obname, {});
     return obname;
@@ -714,6 +716,36 @@ void Figurestore::pastecanvasparm(const Figurestore &source)
 }
 
 // ---- lookups and the figure options ----
+
+namespace {
+
+std::optional<std::string> partnerName(const Registry<FigAxes> &axs, const plot::Axes *partner)
+{
+    if (!partner)
+        return std::nullopt;
+    for (const auto &[name, a] : axs)
+        if (a.ax == partner)
+            return name;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> Figurestore::xshare(const std::string &axobname) const
+{
+    const FigAxes &a = axs.at(axobname);
+    if (a.twinedax && a.twinedax->second == "x")
+        return a.twinedax->first;
+    return partnerName(axs, a.ax->sharedX());
+}
+
+std::optional<std::string> Figurestore::yshare(const std::string &axobname) const
+{
+    const FigAxes &a = axs.at(axobname);
+    if (a.twinedax && a.twinedax->second != "x")
+        return a.twinedax->first;
+    return partnerName(axs, a.ax->sharedY());
+}
 
 std::string Figurestore::axobnameOf(const plot::Axes *ax) const
 {

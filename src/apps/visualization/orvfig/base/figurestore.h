@@ -5,6 +5,8 @@
 #include "lib/value/value.h"
 #include "utils/orvbase/orvmodel.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +15,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class QWidget;
 
 namespace orvane::visualization {
 
@@ -40,6 +44,8 @@ struct FigAxes {
         std::optional<std::pair<double, double>> zlim{};
     };
     std::optional<Squared> squared{};
+    // The name the axes is registered under (its key in `axs`), set by addaxs.
+    std::string obname{};
 };
 
 // Artist name -> wrapper, for one axes; axes name -> that group, for the figure.
@@ -59,6 +65,9 @@ public:
     Figurestore(plot::Figure *fig, std::function<void(int, int)> resizeCanvas, ArtistHost host);
 
     plot::Figure *fig;
+    // The window that owns the store, once it set itself here; empty when none did or when it
+    // has closed while the settings clipboard still holds the store.
+    QPointer<QWidget> parent;
     const ValueDict axAdditional{{"frameon", true}};
     // "figprops", "axesparm", "artristparm", "initdrawparm".
     ValueDict parm;
@@ -108,6 +117,10 @@ public:
     get_sameartist(const std::string &axobname, const FigArtist &artist);
     std::set<std::string> get_artisttype(const std::string &axobname);
     std::vector<std::string> ax_artistlist(const std::string &axobname);
+    // The registered name of the axes whose x (y) axis this one shares: its base for a twin
+    // along that letter, else its live sharing partner; none when it shares none.
+    std::optional<std::string> xshare(const std::string &axobname) const;
+    std::optional<std::string> yshare(const std::string &axobname) const;
 
     void clear();
 

@@ -151,6 +151,7 @@ void Fig2DCoreSNS::buildui(std::shared_ptr<plot::Figure> drawn)
         if (cv)
             cv->draw_idle();
     });
+    setupio->parent = this;
     // Each grid cell is known by name, as on every figure window; it holds no wrappers.
     std::vector<plot::Axes *> cells;
     for (const auto &ax : fig->get_axes())

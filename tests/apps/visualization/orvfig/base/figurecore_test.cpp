@@ -223,6 +223,16 @@ private slots:
         QCOMPARE(FigWidget::pylangs_flatten(Value::list({})), ValueList{});
     }
 
+    // The settings model names its window while it lives; the clipboard can outlive it.
+    void storeKnowsItsWindowWhileItLives()
+    {
+        auto *w = new Fig2DCore;
+        std::shared_ptr<Figurestore> held = w->setupio;
+        QCOMPARE(held->parent.data(), static_cast<QWidget *>(w));
+        delete w;
+        QVERIFY(held->parent.isNull());
+    }
+
     void pasteBeforeAnyCopyTellsSo()
     {
         Fig2DCore w;

@@ -88,6 +88,39 @@ TEST_F(StoreFixture, twinsTakeBaseCellAndName)
     EXPECT_EQ(store.axcount(), 1u);
 }
 
+// Each axes knows the name it was registered under and whose x or y axis it shares: a
+// twin its base along its letter, a shared axes its live partner, any other none.
+TEST_F(StoreFixture, axesKnowTheirNameAndSharingPartners)
+{
+    EXPECT_TRUE(store.parent.isNull()); // no window set itself as the owner
+    plot::Axes *a = figure.add_subplot(2, 1, 1);
+    plot::Axes *b = figure.add_subplot(2, 1, 2);
+    store.addaxs(a, "ax0");
+    EXPECT_EQ(store.addaxs(b, "ax0"), "ax1");
+    store.add_twinax("ax0", "x");
+    store.add_twinax("ax0", "y");
+    for (const auto &[name, entry] : store.axs)
+        EXPECT_EQ(entry.obname, name);
+    EXPECT_EQ(store.xshare("ax1"), std::nullopt);
+    EXPECT_EQ(store.yshare("ax1"), std::nullopt);
+    b->sharex(a);
+    const struct {
+        const char *axes;
+        std::optional<std::string> x, y;
+    } cases[] = {
+        {"ax0", std::nullopt, std::nullopt},
+        {"ax1", "ax0", std::nullopt},
+        {"ax0_twinx", "ax0", std::nullopt},
+        {"ax0_twiny", std::nullopt, "ax0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.axes);
+        EXPECT_EQ(store.xshare(c.axes), c.x);
+        EXPECT_EQ(store.yshare(c.axes), c.y);
+    }
+    EXPECT_THROW(store.xshare("nope"), std::out_of_range);
+}
+
 TEST_F(StoreFixture, artistNamesRegistryAndRemoval)
 {
     store.addaxs(figure.add_subplot(), "ax0");
