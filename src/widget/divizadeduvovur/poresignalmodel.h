@@ -386,6 +386,9 @@ public:
 
     // --- the model file; saves go to a temporary renamed over the target when complete
     void savemodelv2(const std::string &savefilename) const;
+    // The same in layout 1: the group "signal" with each signal's record pickled as an
+    // attribute named by its key (the older layout, which loadmodelv1 reads).
+    void savemodel(const std::string &savefilename) const;
     // Fill this (new) model from the group "rawdata" and its siblings of an open file.
     void loadmodelv1(const h5::Group &root);
     void loadmodelv2(const h5::Group &root);
@@ -439,6 +442,9 @@ private:
     void materializeFit() const;
     std::vector<double> stretch(const SignalArray &sig) const;
     void readRawGroup(const h5::Group &root);
+    void checkSavable() const;
+    // The group "rawdata" with the trace, the fit and the model's attributes.
+    void writeRawGroup(h5::Group &root) const;
     void noteName(int64_t name);
 
     std::vector<std::pair<std::string, SignalArray>> m_entries;

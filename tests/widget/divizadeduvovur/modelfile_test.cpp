@@ -90,6 +90,90 @@ TEST(ModelFile, layoutTwoRoundTripKeepsSignalsTablesAndMarkers)
     EXPECT_EQ(back->addsignal(record(0, 1)), "signal3");
 }
 
+// The older layout: each record pickled whole under the group "signal", read back by the
+// layout-1 reader with its tables, markers and empty signals.
+TEST(ModelFile, layoutOneWriterRoundTrips)
+{
+    const std::string dir = test::scratchDir("layout1");
+    const std::string path = dir + "/m1.orvmd";
+    auto m = savedModel();
+    m->savemodel(path);
+    SignalModel back;
+    {
+        const h5::HDFStore store(path, h5::HDFStore::Mode::Read);
+        EXPECT_FALSE(store.root().hasChild("resdata"));
+        back.loadmodelv1(store.root());
+    }
+    EXPECT_EQ(back.datalist(), m->datalist());
+    EXPECT_EQ(*back.rawdata(), *m->rawdata());
+    EXPECT_EQ((*back.fitdata())[5], -3);
+    EXPECT_EQ(back.fitmode(), "multistepsorv");
+    EXPECT_EQ(Value(back.attrinfo).repr(), Value(m->attrinfo).repr());
+    EXPECT_FALSE(back.at("signal1").signal());
+    for (const char *key : {"signal0", "signal2"}) {
+        SCOPED_TRACE(key);
+        const frame::Frame &got = *back.at(key).signal(), &want = *m->at(key).signal();
+        ASSERT_EQ(got.columnCount(), want.columnCount());
+        for (size_t c = 0; c < want.columnCount(); ++c)
+            EXPECT_TRUE(got.columnAt(c).equals(want.columnAt(c))) << c;
+        EXPECT_EQ(got.columns().values(), want.columns().values());
+        EXPECT_EQ(got.index().values(), want.index().values());
+        EXPECT_EQ(got.columnAt(16).dtype(), frame::DType::Bool);
+        EXPECT_EQ(back.at(key).startindex(), m->at(key).startindex());
+        EXPECT_EQ(back.at(key).stopindex(), m->at(key).stopindex());
+    }
+
+    // A table column the layout cannot hold is refused by name before the file is touched.
+    auto odd = rampModel(100);
+    odd->addsignal(record(0, 10, 0,
+                          std::make_shared<frame::Frame>(
+                              std::vector<frame::Column>{frame::Column::datetime64({1, 2})},
+                              frame::Index::texts({"when"}))));
+    try {
+        odd->savemodel(path);
+        FAIL() << "a datetime column was pickled";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "the table of signal0: column 'when' of dtype datetime64[ns] cannot be pickled "
+                  "as a table");
+    }
+    const h5::HDFStore kept(path, h5::HDFStore::Mode::Read);
+    EXPECT_TRUE(kept.root().hasChild("signal"));
+    EXPECT_EQ(kept.root().group("rawdata").attribute("unit"), Value("nA"));
+}
+
+// PyTables unpickles the records of that layout with pandas into DataFrames.
+TEST(ModelFile, interop_pytables_orvmd_layout1)
+{
+    const std::string dir = test::scratchDir("layout1interop");
+    const std::string path = dir + "/m1.orvmd";
+    auto m = savedModel();
+    m->savemodel(path);
+    std::string out;
+    ASSERT_EQ(test::runCommand(test::python() + " '" + ORVANE_SIGNALMODEL_CHECK_SCRIPT + "' '" +
+                                   path + "'",
+                               &out),
+              0)
+        << out;
+    const json got = json::parse(out);
+    EXPECT_EQ(got["nodes"]["/signal"]["groupfilters"], json::array({"blosc", 9, true}));
+    const json &sig = got["signals"];
+    ASSERT_EQ(sig.size(), 3u);
+    EXPECT_EQ(sig["signal0"]["keys"], json::array({"name", "startindex", "stopindex", "signal"}));
+    EXPECT_EQ(sig["signal0"]["startindex"], 100);
+    EXPECT_EQ(sig["signal2"]["stopindex"], 1200);
+    EXPECT_TRUE(sig["signal1"]["table"].is_null());
+    const json &t0 = sig["signal0"]["table"];
+    const frame::Frame &w0 = *m->at("signal0").signal();
+    ASSERT_EQ(t0["columns"].size(), w0.columnCount());
+    EXPECT_EQ(t0["columns"][0], "Baseline");
+    EXPECT_EQ(t0["dtypes"][0], "float64");
+    EXPECT_EQ(t0["dtypes"][16], "bool");
+    EXPECT_EQ(t0["index"], json::array({0, 1}));
+    EXPECT_EQ(t0["values"][1][16], true);
+    EXPECT_EQ(t0["values"][1][0].get<double>(), w0.iat(1, 0).toDouble());
+}
+
 TEST(ModelFile, modelsWithoutTablesOrSignalsSaveAndLoad)
 {
     const std::string dir = test::scratchDir("empty");

@@ -30,4 +30,21 @@ with tables.open_file(sys.argv[1], "r") as h5:
     if "/resdata" in h5:
         out["restable"] = h5.root.resdata.restable.read().tolist()
         out["infotable"] = h5.root.resdata.infotable.read().tolist()
+    if "/signal" in h5:
+        # Layout 1: PyTables unpickles each record; its table comes back as a DataFrame.
+        out["signals"] = {}
+        attrs = h5.root.signal._v_attrs
+        for name in attrs._f_list("user"):
+            rec = attrs[name]
+            table = rec["signal"]
+            entry = {k: rec[k] for k in ("name", "startindex", "stopindex")}
+            entry["keys"] = list(rec)
+            if table is None:
+                entry["table"] = None
+            else:
+                entry["table"] = {"columns": [str(c) for c in table.columns],
+                                  "dtypes": [str(t) for t in table.dtypes],
+                                  "index": table.index.tolist(),
+                                  "values": table.astype(object).values.tolist()}
+            out["signals"][name] = entry
 print(json.dumps(out, default=lambda o: o.item() if hasattr(o, 'item') else str(o)))

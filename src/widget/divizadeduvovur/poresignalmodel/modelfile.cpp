@@ -114,21 +114,17 @@ int64_t integral(double v, const std::string &what)
 
 // ---- writing -----------------------------------------------------------------------------
 
-void SignalModel::savemodelv2(const std::string &savefilename) const
+void SignalModel::checkSavable() const
 {
     if (!m_hasRaw || !hasFitdata())
         throw std::runtime_error("saving a model needs its trace and fit trace");
     if (!m_fs)
         throw std::runtime_error("saving a model needs its sampling rate fs");
-    // Everything that can fail before the file is touched is built first.
-    std::optional<Frame> restable;
-    Frame infotable = buildinfotable();
-    if (!m_entries.empty())
-        restable = builtresult();
+}
 
-    h5::HDFStore store(savefilename, h5::HDFStore::Mode::Write);
-    h5::Group root = store.root();
-    // Both groups carry the file's filter setting, blosc level 9, as PyTables records it.
+void SignalModel::writeRawGroup(h5::Group &root) const
+{
+    // Every group carries the file's filter setting, blosc level 9, as PyTables records it.
     h5::Group raw = root.createGroup("rawdata");
     raw.setAttribute("FILTERS", Value(int64_t(kBlosc9Filters)));
     const Samples &samples = rawdata();
@@ -146,6 +142,20 @@ void SignalModel::savemodelv2(const std::string &savefilename) const
     raw.setAttribute("attrfilename", attrinfo.at("filename"));
     raw.setAttribute("attrRange", attrinfo.at("Range"));
     raw.setAttribute("attrcomments", attrinfo.at("comments"));
+}
+
+void SignalModel::savemodelv2(const std::string &savefilename) const
+{
+    checkSavable();
+    // Everything that can fail before the file is touched is built first.
+    std::optional<Frame> restable;
+    Frame infotable = buildinfotable();
+    if (!m_entries.empty())
+        restable = builtresult();
+
+    h5::HDFStore store(savefilename, h5::HDFStore::Mode::Write);
+    h5::Group root = store.root();
+    writeRawGroup(root);
     if (restable) {
         h5::Group res = root.createGroup("resdata");
         res.setAttribute("FILTERS", Value(int64_t(kBlosc9Filters)));
@@ -160,6 +170,35 @@ void SignalModel::savemodelv2(const std::string &savefilename) const
                 info.push_back(infotable.columnAt(c).i64()[r]);
         h5::writeArray(res, "infotable", std::span<const int64_t>(info), {infotable.rowCount(), 3});
     }
+    store.close();
+}
+
+void SignalModel::savemodel(const std::string &savefilename) const
+{
+    checkSavable();
+    // The records are pickled before the file is touched: a table that cannot be pickled
+    // leaves any earlier file as it was.
+    std::vector<std::pair<std::string, std::string>> records;
+    for (const auto &[key, signal] : m_entries) {
+        const ValueDict plain{{"name", Value(signal.name())},
+                              {"startindex", Value(signal.startindex())},
+                              {"stopindex", Value(signal.stopindex())}};
+        try {
+            records.emplace_back(
+                key, detail::pickleRecordWithFrame(plain, "signal", signal.signal().get()));
+        } catch (const std::invalid_argument &e) {
+            throw std::invalid_argument("the table of " + key + ": " + e.what());
+        }
+    }
+
+    h5::HDFStore store(savefilename, h5::HDFStore::Mode::Write);
+    h5::Group root = store.root();
+    writeRawGroup(root);
+    h5::Group group = root.createGroup("signal");
+    group.setAttribute("FILTERS", Value(int64_t(kBlosc9Filters)));
+    // PyTables keeps a pickled attribute as an ASCII string and unpickles it on reading.
+    for (const auto &[key, pickled] : records)
+        group.setAsciiAttribute(key, pickled);
     store.close();
 }
 

@@ -3,7 +3,10 @@
 // blocks, indexes by _new_Index) is read as data, never by calling anything.
 #include "widget/divizadeduvovur/poresignalmodel/pandaspickle.h"
 
+#include "lib/value/pickle.h"
+
 #include <cstring>
+#include <span>
 #include <stdexcept>
 
 namespace orvane::detail {
@@ -227,6 +230,213 @@ struct Reader {
 Frame frameFromRecord(const Value &record, const std::string &what)
 {
     return Reader{what}.frame(record);
+}
+
+namespace {
+
+// Writes the object graph pandas builds when it pickles a DataFrame, in protocol 0. Plain
+// values and arrays are the value codec's own pickles without their STOP; each of those
+// numbers its memo from 0 and reads back only what it put itself, so they can follow one
+// another, and this writer puts nothing in the memo.
+struct FramePickler {
+    std::string out;
+
+    void op(char c) { out += c; }
+    void global(const char *module, const char *name)
+    {
+        out += 'c';
+        out += module;
+        out += '\n';
+        out += name;
+        out += '\n';
+    }
+    void value(const Value &v)
+    {
+        std::string p = pickleDumps(v, 0);
+        p.pop_back(); // STOP
+        out += p;
+    }
+    void key(const char *k) { value(Value(k)); }
+
+    template <class T> static std::string raw(std::span<const T> v)
+    {
+        std::string b(v.size() * sizeof(T), '\0');
+        if (!v.empty())
+            std::memcpy(b.data(), v.data(), b.size());
+        return b;
+    }
+
+    static NdArray blockValues(const Column &c, const std::string &label)
+    {
+        NdArray a;
+        a.shape = {1, int64_t(c.size())};
+        switch (c.dtype()) {
+        case frame::DType::Float64:
+            a.dtype = "float64";
+            a.bytes = raw(c.f64());
+            break;
+        case frame::DType::Float32:
+            a.dtype = "float32";
+            a.bytes = raw(c.f32());
+            break;
+        case frame::DType::Int64:
+            a.dtype = "int64";
+            a.bytes = raw(c.i64());
+            break;
+        case frame::DType::Bool:
+            a.dtype = "bool";
+            a.bytes = raw(c.b8());
+            break;
+        case frame::DType::Object:
+            a.dtype = "object";
+            a.objects.assign(c.obj().begin(), c.obj().end());
+            break;
+        default:
+            throw std::invalid_argument("column '" + label + "' of dtype " + c.dtypeName() +
+                                        " cannot be pickled as a table");
+        }
+        return a;
+    }
+
+    void index(const Index &ix)
+    {
+        global("pandas.core.indexes.base", "_new_Index");
+        op('(');
+        if (ix.isRange()) {
+            global("pandas.core.indexes.range", "RangeIndex");
+            op('(');
+            op('d');
+            key("name");
+            value(ix.name());
+            op('s');
+            key("start");
+            value(Value(ix.start()));
+            op('s');
+            key("stop");
+            value(Value(ix.stop()));
+            op('s');
+            key("step");
+            value(Value(ix.step()));
+            op('s');
+        } else {
+            NdArray data;
+            data.shape = {int64_t(ix.size())};
+            switch (ix.kind()) {
+            case Index::Kind::Int64: {
+                global("pandas.core.indexes.numeric", "Int64Index");
+                const std::vector<int64_t> v = ix.int64Values();
+                data.dtype = "int64";
+                data.bytes = raw(std::span<const int64_t>(v));
+                break;
+            }
+            case Index::Kind::Float64:
+                global("pandas.core.indexes.numeric", "Float64Index");
+                data.dtype = "float64";
+                data.bytes = raw(ix.float64Values());
+                break;
+            default:
+                global("pandas.core.indexes.base", "Index");
+                data.dtype = "object";
+                data.objects = ix.values();
+                break;
+            }
+            op('(');
+            op('d');
+            key("data");
+            value(Value(std::move(data)));
+            op('s');
+            key("name");
+            value(ix.name());
+            op('s');
+        }
+        op('t');
+        op('R');
+    }
+
+    void frame(const Frame &f)
+    {
+        global("copy_reg", "_reconstructor");
+        op('(');
+        global("pandas.core.frame", "DataFrame");
+        global("__builtin__", "object");
+        op('N');
+        op('t');
+        op('R');
+        op('(');
+        op('d');
+        key("_mgr");
+        global("pandas.core.internals.managers", "BlockManager");
+        op('(');
+        op('(');
+        for (size_t j = 0; j < f.columnCount(); ++j) {
+            global("pandas._libs.internals", "_unpickle_block");
+            op('(');
+            const Value label = f.columns().at(j);
+            value(Value(blockValues(f.columnAt(j), label.isText() ? label.text() : label.repr())));
+            global("__builtin__", "slice");
+            op('(');
+            value(Value(int64_t(j)));
+            value(Value(int64_t(j + 1)));
+            value(Value(1));
+            op('t');
+            op('R');
+            value(Value(2));
+            op('t');
+            op('R');
+        }
+        op('t');
+        op('(');
+        op('l');
+        index(f.columns());
+        op('a');
+        index(f.index());
+        op('a');
+        op('t');
+        op('R');
+        op('s');
+        key("_typ");
+        key("dataframe");
+        op('s');
+        key("_metadata");
+        op('(');
+        op('l');
+        op('s');
+        key("attrs");
+        op('(');
+        op('d');
+        op('s');
+        key("_flags");
+        op('(');
+        op('d');
+        key("allows_duplicate_labels");
+        value(Value(true));
+        op('s');
+        op('s');
+        op('b');
+    }
+};
+
+} // namespace
+
+std::string pickleRecordWithFrame(const ValueDict &plain, const std::string &frameKey,
+                                  const Frame *table)
+{
+    FramePickler p;
+    p.op('(');
+    p.op('d');
+    for (const auto &[k, v] : plain) {
+        p.value(Value(k));
+        p.value(v);
+        p.op('s');
+    }
+    p.value(Value(frameKey));
+    if (table)
+        p.frame(*table);
+    else
+        p.op('N');
+    p.op('s');
+    p.op('.');
+    return p.out;
 }
 
 } // namespace orvane::detail

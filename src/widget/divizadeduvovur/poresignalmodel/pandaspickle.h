@@ -15,4 +15,10 @@ const std::vector<std::string> &pandasFrameGlobals();
 // std::runtime_error naming `what` and the part that is not understood.
 frame::Frame frameFromRecord(const Value &record, const std::string &what);
 
+// A protocol-0 pickle of the dict `plain` (plain values, in order) followed by the entry
+// `frameKey`: `table` as pandas 1.x pickles a DataFrame (one block per column), or none when
+// null. Throws std::invalid_argument naming a column of a dtype that is not written.
+std::string pickleRecordWithFrame(const ValueDict &plain, const std::string &frameKey,
+                                  const frame::Frame *table);
+
 } // namespace orvane::detail
