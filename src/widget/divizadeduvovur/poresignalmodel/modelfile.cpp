@@ -1,4 +1,4 @@
-// The toolbox model file (.orvmd): layout 2 written and read, layout 1 read. Both keep the
+// The toolbox model file (.orvmd), both layouts written and read. Both keep the
 // trace under the group "rawdata"; layout 2 stacks every event table into "resdata/restable"
 // with the signal ranges in "resdata/infotable", layout 1 pickles each signal's record as an
 // attribute of the group "signal".
