@@ -39,13 +39,14 @@ void Linesharedx::_plot(const PlotInput &data)
         drawBand(*this, "errfill" + std::to_string(k), bandData(data, k, x, y), ax, pairNames(x, y),
                  pairUnits(x, y));
         ax->margins(0.0, 0.0);
-        if (k == 0) {
-            setupio->get_axparm(axobnameOf(ax));
-        } else {
+        if (k > 0) {
             hideSharedTickLabels(ax->xaxis);
             setupio->get_axparm(axobnameOf(ax), false, true, false, true);
         }
     }
+    // The bottom axes' record holds the x range of the whole stack: taken before the upper
+    // lines, it would give a reopened stack the first line's range alone.
+    setupio->get_axparm(axobnameOf(bottom));
     getfigprops();
 }
 
