@@ -693,11 +693,6 @@ private slots:
         if (!statistical)
             QVERIFY2(back.win->setupio->parm.at("figprops") == keptProps,
                      differences(keptProps, back.win->setupio->parm.at("figprops")));
-        // A reopened axes sharing another's x or y axis shows the tick labels its plotter hid
-        // (and loses the label beside them): the reader's sharing, not the layout.
-        if (figtype == "Linesharedx" || figtype == "Linehistcombo" || figtype == "Scattermargins")
-            QEXPECT_FAIL("", "a reopened shared axes shows the tick labels its plotter hid",
-                         Continue);
         QCOMPARE(changedPixels(drawnBefore, drawing(*back.win)), 0L);
         const Value after = shape(*back.win);
         QVERIFY2(after == before, differences(before, after));

@@ -24,6 +24,24 @@ void hideSharedTickLabels(plot::Axis &axis)
     axis.minorFormatter = std::make_unique<plot::NullFormatter>();
 }
 
+std::vector<std::string> sharedWithoutPart(Figurestore &store, char letter)
+{
+    const bool x = letter == 'x';
+    const std::string part = x ? "xaxisparm" : "yaxisparm";
+    std::vector<std::string> out;
+    for (const auto &[name, a] : store.axs) {
+        if (!(x ? a.ax->sharedX() : a.ax->sharedY()))
+            continue;
+        if (a.twinedax && a.twinedax->second == std::string(1, letter))
+            continue;
+        const Value *rec = store.parm.at("axesparm").dict().find(name);
+        if (rec && rec->isDict() && rec->dict().contains(part))
+            continue;
+        out.push_back(name);
+    }
+    return out;
+}
+
 Value cellIndex(int row, int col)
 {
     return Value(ValueDict{{"row", Value::tuple({row, row})}, {"col", Value::tuple({col, col})}});

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvane::visualization {
 
@@ -33,5 +34,9 @@ Value cellIndex(int row, int col);
 // Hides the tick labels of a strip's axis that follows the main axes (their labels say it).
 // The figure file keeps no part for such an axis, so a reopened window hides them again.
 void hideSharedTickLabels(plot::Axis &axis);
+// The axes of a reopened window that follow another axes' x (`letter` 'x') or y axis and
+// whose settings record keeps no part for that axis (a twin's own axis aside): the file holds
+// neither their hidden tick labels nor that axis' label, so their plotter gives both back.
+std::vector<std::string> sharedWithoutPart(Figurestore &store, char letter);
 
 } // namespace orvane::visualization

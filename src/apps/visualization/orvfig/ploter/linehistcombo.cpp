@@ -41,12 +41,23 @@ void Linehistcombo::_plot(const PlotInput &data)
         h->create();
         addartist(hist, h->name, h);
         // The values are read on the line's axis; the histogram's y labels would repeat them.
-        hist->yaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
-        hist->yaxis.minorFormatter = std::make_unique<plot::NullFormatter>();
+        hideSharedTickLabels(hist->yaxis);
         setupio->get_axparm(lineName);
         setupio->get_axparm(histName, false, true, true, false);
     }
     getfigprops();
+}
+
+void Linehistcombo::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
+{
+    OrvPlotter::loadfig(hf, figgroup);
+    // Each histogram follows its line's y without tick labels, under the label its drawing
+    // gave it.
+    for (const std::string &name : sharedWithoutPart(*setupio, 'y')) {
+        plot::Axes *ax = setupio->axs.at(name).ax;
+        hideSharedTickLabels(ax->yaxis);
+        ax->set_ylabel("Density");
+    }
 }
 
 } // namespace orvane::visualization

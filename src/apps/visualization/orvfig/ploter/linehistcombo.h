@@ -12,6 +12,7 @@ class Linehistcombo : public OrvPlotter {
 public:
     explicit Linehistcombo(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+    void loadfig(h5::HDFStore &hf, const h5::Group &figgroup) override;
 };
 
 } // namespace orvane::visualization

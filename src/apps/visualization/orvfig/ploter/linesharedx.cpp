@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/ploter/linesharedx.h"
 
 #include "apps/visualization/countguard.h"
+#include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 #include "apps/visualization/orvfig/ploter/linechart.h"
 #include "apps/visualization/orvfig/ploter/lineerrorband.h"
 #include "apps/visualization/orvfig/ploter/lineerrorband_p.h"
@@ -38,15 +39,29 @@ void Linesharedx::_plot(const PlotInput &data)
         drawBand(*this, "errfill" + std::to_string(k), bandData(data, k, x, y), ax, pairNames(x, y),
                  pairUnits(x, y));
         ax->margins(0.0, 0.0);
-        if (k == 0) {
-            setupio->get_axparm(axobnameOf(ax));
-        } else {
-            ax->xaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
-            ax->xaxis.minorFormatter = std::make_unique<plot::NullFormatter>();
+        if (k > 0) {
+            hideSharedTickLabels(ax->xaxis);
             setupio->get_axparm(axobnameOf(ax), false, true, false, true);
         }
     }
+    // The bottom axes' record holds the x range of the whole stack: taken before the upper
+    // lines, it would give a reopened stack the first line's range alone.
+    setupio->get_axparm(axobnameOf(bottom));
     getfigprops();
+}
+
+void Linesharedx::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
+{
+    OrvPlotter::loadfig(hf, figgroup);
+    // The upper axes follow the bottom one's x without their tick labels, under the label
+    // their own line gave them.
+    for (const std::string &name : sharedWithoutPart(*setupio, 'x')) {
+        plot::Axes *ax = setupio->axs.at(name).ax;
+        hideSharedTickLabels(ax->xaxis);
+        for (const auto &entry : setupio->figureArtists().at(name))
+            if (const auto *line = dynamic_cast<const OrvLine2dfill *>(entry.second.get()))
+                ax->set_xlabel(line->xlabel());
+    }
 }
 
 } // namespace orvane::visualization

@@ -11,6 +11,7 @@ class Linesharedx : public OrvPlotter {
 public:
     explicit Linesharedx(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+    void loadfig(h5::HDFStore &hf, const h5::Group &figgroup) override;
 };
 
 } // namespace orvane::visualization

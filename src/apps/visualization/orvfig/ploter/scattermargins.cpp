@@ -27,10 +27,8 @@ void Scattermargins::_plot(const PlotInput &data)
     plot::Axes *right = setupio->fig->add_subplot(setupio->gs->cell(1, 1));
     right->sharey(main);
     // The shared edges carry their tick labels on the main axes only.
-    top->xaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
-    top->xaxis.minorFormatter = std::make_unique<plot::NullFormatter>();
-    right->yaxis.majorFormatter = std::make_unique<plot::NullFormatter>();
-    right->yaxis.minorFormatter = std::make_unique<plot::NullFormatter>();
+    hideSharedTickLabels(top->xaxis);
+    hideSharedTickLabels(right->yaxis);
     const std::string mainName = addaxs(main, "ax0", std::nullopt, cellIndex(1, 0));
     const std::string topName = addaxs(top, "ax_twinx", std::nullopt, cellIndex(0, 0));
     const std::string rightName = addaxs(right, "ax_twiny", std::nullopt, cellIndex(1, 1));
@@ -57,6 +55,24 @@ void Scattermargins::_plot(const PlotInput &data)
     setupio->get_axparm(topName, false, true, false, true);
     setupio->get_axparm(rightName, false, true, true, false);
     getfigprops();
+}
+
+void Scattermargins::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
+{
+    OrvPlotter::loadfig(hf, figgroup);
+    // The histograms follow the scatter's axes without tick labels on the shared edges. The
+    // top one was labelled with the last pair's X as the scatter's axes was (the file keeps
+    // no names for the histogram), the right one with "Density".
+    for (const std::string &name : sharedWithoutPart(*setupio, 'x')) {
+        plot::Axes *ax = setupio->axs.at(name).ax;
+        hideSharedTickLabels(ax->xaxis);
+        ax->set_xlabel(ax->sharedX()->get_xlabel());
+    }
+    for (const std::string &name : sharedWithoutPart(*setupio, 'y')) {
+        plot::Axes *ax = setupio->axs.at(name).ax;
+        hideSharedTickLabels(ax->yaxis);
+        ax->set_ylabel("Density");
+    }
 }
 
 } // namespace orvane::visualization

@@ -13,6 +13,7 @@ class Scattermargins : public OrvPlotter {
 public:
     explicit Scattermargins(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+    void loadfig(h5::HDFStore &hf, const h5::Group &figgroup) override;
 };
 
 } // namespace orvane::visualization

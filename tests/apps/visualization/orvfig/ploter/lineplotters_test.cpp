@@ -1,5 +1,6 @@
 // The line-family figure windows, drawn through the figure entry from role dictionaries:
 // grid, axes and artist names, labels, messages, and the caller's input left as given.
+#include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvevplot.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
@@ -9,8 +10,12 @@
 #include "apps/visualization/orvfig/artist/orvstem.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/ticker.h"
 #include "support/testsupport.h"
 #include "widget/basewidget/asker.h"
 
@@ -19,6 +24,7 @@
 #include <fstream>
 
 #include "support/qtestmain.h"
+#include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
 
@@ -58,6 +64,26 @@ void draw(Drawn &d, const std::string &figtype, const PlotInput &input)
 Value cellIndexOf(int r, int c)
 {
     return Value(ValueDict{{"row", Value::tuple({r, r})}, {"col", Value::tuple({c, c})}});
+}
+
+// What each axes shows of its axes' labels and tick labels, and how it formats its ticks.
+std::string axisLook(Figurestore &s)
+{
+    std::string out;
+    auto join = [](const std::vector<std::string> &v) {
+        std::string t;
+        for (const std::string &l : v)
+            t += "[" + l + "]";
+        return t;
+    };
+    for (const auto &[name, a] : s.axs) {
+        const plot::Axes &ax = *a.ax;
+        out += name + " x '" + ax.get_xlabel() + "' " + join(ax.get_xticklabels()) + " " +
+               ax.xaxis.majorFormatter->name() + "/" + ax.xaxis.minorFormatter->name() + "; y '" +
+               ax.get_ylabel() + "' " + join(ax.get_yticklabels()) + " " +
+               ax.yaxis.majorFormatter->name() + "/" + ax.yaxis.minorFormatter->name() + "\n";
+    }
+    return out;
 }
 
 } // namespace
@@ -518,6 +544,75 @@ private slots:
         QVERIFY(!parm.at("ax11").dict().contains("yaxisparm"));
         const auto ratios = s.gs->widthRatios();
         QCOMPARE(ratios, (std::vector<double>{5, 2}));
+    }
+
+    // Saved and reopened, an axes that follows another's axis hides its tick labels (major and
+    // minor) again and carries the label its drawing gave it, though the file keeps no part for
+    // that axis; each row keeps its own X. An unchanged "Figure Options" OK then moves no pixel.
+    void sharedAxesReopenAsDrawn_data()
+    {
+        QTest::addColumn<QString>("figtype");
+        QTest::addColumn<QString>("strip");   // an axes that follows another
+        QTest::addColumn<QString>("label");   // the label of its shared axis
+        QTest::addColumn<QString>("partner"); // the axes it follows
+        QTest::newRow("Linesharedx") << "Linesharedx"
+                                     << "ax0"
+                                     << "u/ms"
+                                     << "ax2";
+        QTest::newRow("Linehistcombo") << "Linehistcombo"
+                                       << "ax01"
+                                       << "Density"
+                                       << "ax00";
+    }
+    void sharedAxesReopenAsDrawn()
+    {
+        QFETCH(QString, figtype);
+        QFETCH(QString, strip);
+        QFETCH(QString, label);
+        QFETCH(QString, partner);
+        const PlotInput input = PlotInput::fromRoles(
+            {{"X", {column("t", "s", {0, 1, 2, 3}), column("u", "ms", {0, 10, 20, 30})}},
+             {"Y",
+              {column("a", "pA", {1, 2, 3, 3}), column("b", "pA", {3, 2, 1, 1}),
+               column("c", "nA", {0, 1, 0, 1})}}});
+        Drawn d;
+        draw(d, figtype.toStdString(), input);
+        QVERIFY2(d.ok, d.message.c_str());
+        const bool x = figtype == "Linesharedx";
+
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("f.orvfig").toStdString();
+        writeOrvfig(path, "1", "f",
+                    [&](h5::HDFStore &hf, h5::Group &g) { d.win->getsavefigIO(hf, g); });
+        // As the window shows it when saved (saving lays it out as a draw does).
+        const std::string drawn = axisLook(*d.win->setupio);
+        const QImage saved = plot::renderFigure(*d.win->setupio->fig, 100);
+        std::unique_ptr<OrvPlotter> back;
+        {
+            h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+            back.reset(openStoredFigure(hf, figureGroups(hf).at(0).second));
+        }
+        back->closewithoutconfirm = true;
+        Figurestore &s = *back->setupio;
+        QCOMPARE(QString::fromStdString(axisLook(s)), QString::fromStdString(drawn));
+
+        const plot::Axes &ax = *s.axs.at(strip.toStdString()).ax;
+        const plot::Axes &with = *s.axs.at(partner.toStdString()).ax;
+        const plot::Axis &axis = x ? ax.xaxis : ax.yaxis;
+        QCOMPARE(QString::fromStdString(x ? ax.get_xlabel() : ax.get_ylabel()), label);
+        QCOMPARE(x ? ax.sharedX() : ax.sharedY(), &with);
+        const std::vector<std::string> shown = x ? with.get_xticklabels() : with.get_yticklabels();
+        QVERIFY(!shown.empty() && !shown.front().empty());
+        for (const std::string &l : x ? ax.get_xticklabels() : ax.get_yticklabels())
+            QVERIFY2(l.empty(), l.c_str());
+        QCOMPARE(axis.minorFormatter->name(), std::string("NullFormatter"));
+        QCOMPARE(plot::renderFigure(*s.fig, 100), saved);
+
+        back->openParmSetDialog();
+        back->parmsetdialog->accept();
+        QCoreApplication::processEvents();
+        QCOMPARE(QString::fromStdString(axisLook(s)), QString::fromStdString(drawn));
+        QCOMPARE(plot::renderFigure(*s.fig, 100), saved);
     }
 
     void twinAxesAskOnlyXOrY_data()
