@@ -5,7 +5,8 @@ Writes tests/data/plot/axes3d_minor.json: for a few views, limits and minor loca
 (MultipleLocator, AutoMinorLocator, MaxNLocator) the tick lines Axis3D.draw draws on each
 axis, majors then minors, each with its location, end points in display pixels, colour and
 width, and the grid segments in display pixels. One axis of each view has its minor tick
-parameters set (colour, width, length, direction) to show which of them mplot3d draws.
+parameters set (colour, width, length, direction) to show which of them mplot3d draws; one
+view's axes is made under other rc tick widths.
 Run: /usr/bin/python3 tools/oracles/plot_axes3d_minor.py
 """
 import json
@@ -31,7 +32,13 @@ CASES = [
      {"y": ("AutoMinorLocator", {}), "z": ("AutoMinorLocator", {"n": 4})}, "y"),
     ("maxn", (6.4, 4.8), "persp", (25, -120, "y"), [0, 1, -5, 5, 0.5, 6.3],
      {"x": ("MaxNLocator", {"nbins": 20}), "z": ("MaxNLocator", {"nbins": 20})}, "z"),
+    ("rc widths", (4, 4), "persp", (30, -60, "z"), [0, 1, 0, 1, 0, 1],
+     {"x": ("AutoMinorLocator", {}), "y": ("AutoMinorLocator", {}), "z": ("AutoMinorLocator", {})},
+     "x"),
 ]
+# Tick widths the axes is made under, for the cases that name them.
+RC = {"rc widths": {"xtick.major.width": 1.7, "xtick.minor.width": 1.1,
+                    "ytick.major.width": 0.5, "ytick.minor.width": 0.35}}
 
 recorded = []
 _update = axis3d._tick_update_position
@@ -53,7 +60,8 @@ def main():
     out = []
     for name, figsize, proj, (elev, azim, vertical), lims, minors, styled in CASES:
         fig = plt.figure(figsize=figsize, dpi=100)
-        ax = fig.add_subplot(projection="3d", proj_type=proj)
+        with matplotlib.rc_context(RC.get(name, {})):
+            ax = fig.add_subplot(projection="3d", proj_type=proj)
         ax.plot([0, 1], [0, 1], [0, 1])
         ax.set_xlim(lims[0], lims[1])
         ax.set_ylim(lims[2], lims[3])
@@ -87,7 +95,7 @@ def main():
         out.append({"name": name, "figsize": list(figsize), "proj_type": proj, "elev": elev,
                     "azim": azim, "vertical": vertical, "limits": lims,
                     "minor": {k: {"locator": v[0], "params": v[1]} for k, v in minors.items()},
-                    "styled": styled, "position": [pos.x0, pos.y0, pos.width, pos.height],
+                    "styled": styled, "rc": RC.get(name, {}), "position": [pos.x0, pos.y0, pos.width, pos.height],
                     "axes": per_axis})
         plt.close(fig)
     with open(os.path.join(OUT, "axes3d_minor.json"), "w") as f:

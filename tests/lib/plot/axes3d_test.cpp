@@ -6,13 +6,18 @@
 
 #include "lib/plot/axes3d.h"
 #include "lib/plot/projection3d.h"
+#include "lib/plot/style.h"
 
 #include "fixture_p.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+
+#include <unistd.h>
 
 using namespace orvane::plot;
 using nlohmann::json;
@@ -334,13 +339,29 @@ TEST(PlotAxes3D, collectionsAreOrderedAboveLinesAndAmongTexts)
 // tools/oracles/plot_axes3d_minor.py): which ticks (majors, then minors off the majors inside
 // the view), their segments in display pixels, colours and widths, and the grid through all of
 // them. One axis per view has its minor width, length and direction set too: mplot3d draws none
-// of them, only the colour.
+// of them, only the colour; the widths are the rc ones the axes was made under.
 TEST(PlotAxes3D, minorTicksAreDrawnAsMplot3dDrawsThem)
 {
     for (const json &c : orvane::test::plotFixture("axes3d_minor.json")) {
         SCOPED_TRACE(c["name"].get<std::string>());
         const double W = c["figsize"][0], H = c["figsize"][1];
+        // The axes takes its tick widths from the rc it is made under.
+        std::vector<std::string> rcWarnings;
+        if (!c["rc"].empty()) {
+            const auto path = std::filesystem::temp_directory_path() /
+                              ("axes3d_minor_" + std::to_string(::getpid()) + ".rc");
+            std::ofstream(path) << [&] {
+                std::string lines;
+                for (const auto &[k, v] : c["rc"].items())
+                    lines += k + ": " + v.dump() + "\n";
+                return lines;
+            }();
+            rcWarnings = rcFile(path.string());
+            std::filesystem::remove(path);
+        }
         Figure fig(W, H);
+        useStyle("default");
+        EXPECT_TRUE(rcWarnings.empty());
         Axes3D *ax = axes3d(fig, c["proj_type"]);
         ax->plot({0, 1}, {0, 1}, {0, 1});
         const std::vector<double> lim = c["limits"];
