@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <stdexcept>
 
 namespace orvane::plot {
 
@@ -137,10 +138,18 @@ std::vector<Tick3D> drawnTicks(const Axes3D &ax, size_t index, double lo, double
                : index == 1 ? ax.get_yticklabels(minor)
                             : ax.get_zticklabels(minor);
     };
-    const std::vector<double> major = locsOf(false), minor = locsOf(true);
+    const std::vector<double> major = locsOf(false);
     const std::vector<std::string> majorLabels = labelsOf(false);
-    const std::vector<std::string> minorLabels =
-        minor.empty() ? std::vector<std::string>{} : labelsOf(true);
+    std::vector<double> minor;
+    std::vector<std::string> minorLabels;
+    try {
+        minor = locsOf(true);
+        if (!minor.empty())
+            minorLabels = labelsOf(true);
+    } catch (const std::exception &) {
+        // A minor locator with nothing to tick here draws no minor ticks, as in 2-D.
+        minor.clear();
+    }
     const double tol = 1e-10 * std::max(std::fabs(hi - lo), 1e-300);
     auto inView = [&](double v) { return v >= lo - tol && v <= hi + tol; };
     std::vector<Tick3D> out;
@@ -152,11 +161,13 @@ std::vector<Tick3D> drawnTicks(const Axes3D &ax, size_t index, double lo, double
     const ScaleTransform tr = scaleTransform(axis.scale);
     const double tlo = tr.transform(lo), thi = tr.transform(hi);
     const double overlap = std::fabs(thi - tlo) * 1e-5;
+    std::vector<double> majorT(major.size());
+    std::transform(major.begin(), major.end(), majorT.begin(),
+                   [&](double m) { return tr.transform(m); });
     for (size_t k = 0; k < minor.size(); ++k) {
         const double t = tr.transform(minor[k]);
-        const bool onMajor = std::any_of(major.begin(), major.end(), [&](double m) {
-            return std::fabs(t - tr.transform(m)) <= overlap;
-        });
+        const bool onMajor = std::any_of(majorT.begin(), majorT.end(),
+                                         [&](double m) { return std::fabs(t - m) <= overlap; });
         if (!onMajor && inView(minor[k]))
             out.push_back(
                 {minor[k], k < minorLabels.size() ? minorLabels[k] : std::string(), false});
