@@ -255,6 +255,10 @@ Axes3D::Axes3D(Figure *figure, Bbox position, const std::string &projType,
         a->gridMajor = true;
         a->gridColor = figure->rcParams().gridColor;
     }
+    const RcParams &r = figure->rcParams();
+    tickLinewidths = {{{r.xtickMajorWidth, r.xtickMinorWidth},
+                       {r.ytickMajorWidth, r.ytickMinorWidth},
+                       {r.xtickMajorWidth, r.xtickMinorWidth}}};
 }
 
 void Axes3D::view_init(std::optional<double> e, std::optional<double> a, std::optional<double> r,

@@ -137,6 +137,10 @@ public:
     // apart from the 2-D axes' sides. mplot3d puts the ticks where the view does whatever the
     // side; "top" shows each tick's second label, set above its point where the first hangs.
     std::array<std::string, 3> ticksPositions{"default", "default", "default"};
+    // Widths of the x, y and z axes' major and minor tick lines. mplot3d takes them from rc
+    // (xtick.*.width for x and z, ytick.*.width for y) when the axes is made and draws them
+    // whatever the tick parameters say.
+    std::array<std::array<double, 2>, 3> tickLinewidths{};
     // Pane colours of the x, y and z axes (set_pane_color).
     std::array<Rgba, 3> paneColors{Rgba{0.95, 0.95, 0.95, 0.5}, Rgba{0.90, 0.90, 0.90, 0.5},
                                    Rgba{0.925, 0.925, 0.925, 0.5}};

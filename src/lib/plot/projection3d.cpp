@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <stdexcept>
 
 namespace orvane::plot {
 
@@ -111,6 +112,68 @@ struct Builder {
         add(std::move(t));
     }
 };
+
+// xtick.minor.pad: mplot3d places a minor tick's label by its own pad.
+constexpr double kMinorPad = 3.4;
+
+struct Tick3D {
+    double loc;
+    std::string label;
+    bool major;
+};
+
+// The ticks Axis3D.draw draws on axis `index` (_update_ticks): the major ones, then the minor
+// ones that do not fall on a major one (get_minorticklocs), each inside the view interval
+// [lo, hi].
+std::vector<Tick3D> drawnTicks(const Axes3D &ax, size_t index, double lo, double hi)
+{
+    const Axis &axis = index == 0 ? ax.xaxis : index == 1 ? ax.yaxis : ax.zaxis;
+    auto locsOf = [&](bool minor) {
+        return index == 0   ? ax.get_xticks(minor)
+               : index == 1 ? ax.get_yticks(minor)
+                            : ax.get_zticks(minor);
+    };
+    auto labelsOf = [&](bool minor) {
+        return index == 0   ? ax.get_xticklabels(minor)
+               : index == 1 ? ax.get_yticklabels(minor)
+                            : ax.get_zticklabels(minor);
+    };
+    const std::vector<double> major = locsOf(false);
+    const std::vector<std::string> majorLabels = labelsOf(false);
+    std::vector<double> minor;
+    std::vector<std::string> minorLabels;
+    try {
+        minor = locsOf(true);
+        if (!minor.empty())
+            minorLabels = labelsOf(true);
+    } catch (const std::exception &) {
+        // A minor locator with nothing to tick here draws no minor ticks, as in 2-D.
+        minor.clear();
+    }
+    const double tol = 1e-10 * std::max(std::fabs(hi - lo), 1e-300);
+    auto inView = [&](double v) { return v >= lo - tol && v <= hi + tol; };
+    std::vector<Tick3D> out;
+    for (size_t k = 0; k < major.size(); ++k)
+        if (inView(major[k]))
+            out.push_back(
+                {major[k], k < majorLabels.size() ? majorLabels[k] : std::string(), true});
+    // Overlap is judged in the scale's coordinates, within 1e-5 of the view's span there.
+    const ScaleTransform tr = scaleTransform(axis.scale);
+    const double tlo = tr.transform(lo), thi = tr.transform(hi);
+    const double overlap = std::fabs(thi - tlo) * 1e-5;
+    std::vector<double> majorT(major.size());
+    std::transform(major.begin(), major.end(), majorT.begin(),
+                   [&](double m) { return tr.transform(m); });
+    for (size_t k = 0; k < minor.size(); ++k) {
+        const double t = tr.transform(minor[k]);
+        const bool onMajor = std::any_of(majorT.begin(), majorT.end(),
+                                         [&](double m) { return std::fabs(t - m) <= overlap; });
+        if (!onMajor && inView(minor[k]))
+            out.push_back(
+                {minor[k], k < minorLabels.size() ? minorLabels[k] : std::string(), false});
+    }
+    return out;
+}
 
 double normTextAngle(double a)
 {
@@ -225,40 +288,26 @@ void drawAxes(Builder &b)
         b.text(moveFromCenter(mid, centers, labelDeltas, axmask), axis.label, axis.labelSize,
                axis.labelColor, labelAngle, "center", "center", axis.labelFont);
 
-        std::vector<double> locs;
-        std::vector<std::string> labels;
         std::string offset;
-        if (index == 0) {
-            locs = ax.get_xticks();
-            labels = ax.get_xticklabels();
+        if (index == 0)
             offset = ax.xOffsetText();
-        } else if (index == 1) {
-            locs = ax.get_yticks();
-            labels = ax.get_yticklabels();
+        else if (index == 1)
             offset = ax.yOffsetText();
-        } else {
-            locs = ax.get_zticks();
-            labels = ax.get_zticklabels();
+        else
             offset = ax.zOffsetText();
-        }
-        // Only ticks inside the view interval are drawn.
-        const double lo = mins[index] + 0.25 * deltas[index],
-                     hi = maxs[index] - 0.25 * deltas[index];
-        const double tol = 1e-10 * std::max(std::fabs(hi - lo), 1e-300);
-        std::vector<size_t> shown;
-        for (size_t k = 0; k < locs.size(); ++k)
-            if (locs[k] >= lo - tol && locs[k] <= hi + tol)
-                shown.push_back(k);
+        const std::vector<Tick3D> ticks = drawnTicks(ax, index, mins[index] + 0.25 * deltas[index],
+                                                     maxs[index] - 0.25 * deltas[index]);
 
         const Vec3 outer = juggled[2] == 2 ? edge0 : edge1;
         b.text(moveFromCenter(outer, centers, labelDeltas, axmask), offset, axis.tickLabelSize,
                axis.tickLabelColor, angle);
 
-        if (ax.drawGrid && axis.gridMajor && !shown.empty()) {
+        // The grid runs through every drawn tick, minor ones too.
+        if (ax.drawGrid && axis.gridMajor && !ticks.empty()) {
             auto grid = std::make_unique<LineCollection>();
-            for (size_t k : shown) {
+            for (const Tick3D &t : ticks) {
                 Vec3 g = minmax;
-                g[index] = locs[k];
+                g[index] = t.loc;
                 Vec3 a = g, c = g;
                 a[wrap(int(index) - 2)] = maxmin[wrap(int(index) - 2)];
                 c[wrap(int(index) - 1)] = maxmin[wrap(int(index) - 1)];
@@ -277,35 +326,41 @@ void drawAxes(Builder &b)
         const double tickdelta = highs[tickdir] ? deltas[tickdir] : -deltas[tickdir];
         const double outTick = edge0[tickdir] + 0.1 * tickdelta;
         const double inTick = edge0[tickdir] - 0.2 * tickdelta;
-        auto ticks = std::make_unique<LineCollection>();
-        ticks->color = axis.tickColor;
-        ticks->linewidth = axis.majorTickWidth;
-        std::vector<std::pair<Vec3, std::string>> tickLabels;
-        for (size_t k : shown) {
-            Vec3 p = edge0;
-            p[index] = locs[k];
-            p[tickdir] = outTick;
-            const Vec3 a = b.proj(p);
-            p[tickdir] = inTick;
-            const Vec3 c = b.proj(p);
-            ticks->segments.push_back({a[0], a[1], c[0], c[1]});
-            Vec3 d{};
-            for (size_t i = 0; i < 3; ++i)
-                d[i] = (axis.tickPad + 8) * deltasPerPoint * deltas[i];
-            p[tickdir] = edge0[tickdir];
-            tickLabels.emplace_back(moveFromCenter(p, centers, d, axmask),
-                                    k < labels.size() ? labels[k] : std::string());
-        }
-        if (!ticks->segments.empty())
-            b.add(std::move(ticks));
         // Tick labels hang from their point, as x tick labels do: mplot3d's ticks are those
-        // of an x axis, moved, and turned by their rotation. (Their tick lines are segments in
-        // data space: tick length and direction, marker properties there, draw nothing.) On
-        // "top" the x axis' second labels show instead, at the same points, sitting on them.
+        // of an x axis, moved, and turned by their rotation. Their tick lines are segments in
+        // data space, minor ones as long as major ones: tick length, direction and width,
+        // marker properties there, draw nothing (the widths are the axes' own). On "top" the
+        // x axis' second labels show instead, at the same points, sitting on them.
         const char *va = ax.ticksPositions[index] == "top" ? "bottom" : "top";
-        for (const auto &[at, s] : tickLabels)
-            b.text(at, s, axis.tickLabelSize, axis.tickLabelColor, axis.tickLabelRotation, "center",
-                   va, axis.tickFont);
+        for (const bool major : {true, false}) {
+            auto lines = std::make_unique<LineCollection>();
+            lines->color = major ? axis.tickColor : axis.minorTickColor.value_or(axis.tickColor);
+            lines->linewidth = ax.tickLinewidths[index][major ? 0 : 1];
+            // The label pad is the tick's own: its length and direction do not move it.
+            const double pad = major ? axis.tickPad : kMinorPad;
+            std::vector<std::pair<Vec3, std::string>> tickLabels;
+            for (const Tick3D &t : ticks) {
+                if (t.major != major)
+                    continue;
+                Vec3 p = edge0;
+                p[index] = t.loc;
+                p[tickdir] = outTick;
+                const Vec3 a = b.proj(p);
+                p[tickdir] = inTick;
+                const Vec3 c = b.proj(p);
+                lines->segments.push_back({a[0], a[1], c[0], c[1]});
+                Vec3 d{};
+                for (size_t i = 0; i < 3; ++i)
+                    d[i] = (pad + 8) * deltasPerPoint * deltas[i];
+                p[tickdir] = edge0[tickdir];
+                tickLabels.emplace_back(moveFromCenter(p, centers, d, axmask), t.label);
+            }
+            if (!lines->segments.empty())
+                b.add(std::move(lines));
+            for (const auto &[at, s] : tickLabels)
+                b.text(at, s, axis.tickLabelSize, axis.tickLabelColor, axis.tickLabelRotation,
+                       "center", va, axis.tickFont);
+        }
     }
 }
 

@@ -178,6 +178,10 @@ void RcParams::update(const ValueDict &rcd)
             xtickMajorWidth = number(v, key);
         else if (key == "ytick.major.width")
             ytickMajorWidth = number(v, key);
+        else if (key == "xtick.minor.width")
+            xtickMinorWidth = number(v, key);
+        else if (key == "ytick.minor.width")
+            ytickMinorWidth = number(v, key);
         else if (key == "xtick.minor.visible")
             xtickMinorVisible = flag(v, key);
         else if (key == "ytick.minor.visible")

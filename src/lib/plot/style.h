@@ -29,6 +29,7 @@ struct RcParams {
     std::string xtickDirection = "out", ytickDirection = "out";
     double xtickLabelsize = 10, ytickLabelsize = 10;
     double xtickMajorSize = 3.5, ytickMajorSize = 3.5, xtickMajorWidth = 0.8, ytickMajorWidth = 0.8;
+    double xtickMinorWidth = 0.6, ytickMinorWidth = 0.6;
     bool xtickMinorVisible = false, ytickMinorVisible = false;
     double fontSize = 10;
     std::string imageCmap = "viridis";

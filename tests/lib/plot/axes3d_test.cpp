@@ -6,13 +6,18 @@
 
 #include "lib/plot/axes3d.h"
 #include "lib/plot/projection3d.h"
+#include "lib/plot/style.h"
 
 #include "fixture_p.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+
+#include <unistd.h>
 
 using namespace orvane::plot;
 using nlohmann::json;
@@ -328,4 +333,122 @@ TEST(PlotAxes3D, collectionsAreOrderedAboveLinesAndAmongTexts)
     EXPECT_LT(first(low), first(note));
     EXPECT_LT(first(note), first(high));
     EXPECT_LT(first(high), flat.source.size());
+}
+
+// Minor ticks as mplot3d's Axis3D.draw draws them (fixture from
+// tools/oracles/plot_axes3d_minor.py): which ticks (majors, then minors off the majors inside
+// the view), their segments in display pixels, colours and widths, and the grid through all of
+// them. One axis per view has its minor width, length and direction set too: mplot3d draws none
+// of them, only the colour; the widths are the rc ones the axes was made under.
+TEST(PlotAxes3D, minorTicksAreDrawnAsMplot3dDrawsThem)
+{
+    for (const json &c : orvane::test::plotFixture("axes3d_minor.json")) {
+        SCOPED_TRACE(c["name"].get<std::string>());
+        const double W = c["figsize"][0], H = c["figsize"][1];
+        // The axes takes its tick widths from the rc it is made under.
+        std::vector<std::string> rcWarnings;
+        if (!c["rc"].empty()) {
+            const auto path = std::filesystem::temp_directory_path() /
+                              ("axes3d_minor_" + std::to_string(::getpid()) + ".rc");
+            std::ofstream(path) << [&] {
+                std::string lines;
+                for (const auto &[k, v] : c["rc"].items())
+                    lines += k + ": " + v.dump() + "\n";
+                return lines;
+            }();
+            rcWarnings = rcFile(path.string());
+            std::filesystem::remove(path);
+        }
+        Figure fig(W, H);
+        useStyle("default");
+        EXPECT_TRUE(rcWarnings.empty());
+        Axes3D *ax = axes3d(fig, c["proj_type"]);
+        ax->plot({0, 1}, {0, 1}, {0, 1});
+        const std::vector<double> lim = c["limits"];
+        ax->set_xlim(lim[0], lim[1]);
+        ax->set_ylim(lim[2], lim[3]);
+        ax->set_zlim(lim[4], lim[5]);
+        ax->view_init(c["elev"].get<double>(), c["azim"].get<double>(), 0,
+                      c["vertical"].get<std::string>());
+        Axis *axes[3] = {&ax->xaxis, &ax->yaxis, &ax->zaxis};
+        for (const auto &[letter, m] : c["minor"].items()) {
+            Axis &a = *axes[letter[0] - 'x'];
+            const std::string name = m["locator"];
+            if (name == "MultipleLocator")
+                a.minorLocator =
+                    std::make_unique<MultipleLocator>(m["params"]["base"].get<double>());
+            else if (name == "AutoMinorLocator")
+                a.minorLocator = std::make_unique<AutoMinorLocator>(
+                    m["params"].contains("n") ? std::optional<int>(m["params"]["n"])
+                                              : std::nullopt);
+            else
+                a.minorLocator = std::make_unique<MaxNLocator>(
+                    MaxNLocator::Params{.nbins = m["params"]["nbins"].get<int>()});
+        }
+        Axis &styled = *axes[c["styled"].get<std::string>()[0] - 'x'];
+        styled.minorTickColor = Rgba{1, 0, 0, 1};
+        styled.minorTickWidth = 3;
+        styled.minorTickLength = 9;
+        styled.minorTickDirection = "in";
+
+        const Bbox pos = ax->get_position();
+        EXPECT_TRUE(orvane::test::arraysClose({pos.x0, pos.y0, pos.width(), pos.height()},
+                                              c["position"], 1e-12, 1e-12));
+        const double span = Axes3D::viewHigh - Axes3D::viewLow;
+        auto display = [&](const LineCollection::Segment &seg) {
+            const double s[4] = {seg.x0, seg.y0, seg.x1, seg.y1};
+            std::vector<double> d;
+            for (int k = 0; k < 4; k += 2) {
+                d.push_back((pos.x0 + (s[k] - Axes3D::viewLow) / span * pos.width()) * W * 100);
+                d.push_back((pos.y0 + (s[k + 1] - Axes3D::viewLow) / span * pos.height()) * H *
+                            100);
+            }
+            return d;
+        };
+        // Each axis' own line collections follow its axis line: grid, majors, then minors.
+        const Projected3D flat = projectAxes3D(*ax);
+        std::vector<std::vector<const LineCollection *>> own;
+        for (size_t i = 0; i < flat.artists.size() && flat.source[i] == nullptr; ++i) {
+            const Artist *a = flat.artists[i].get();
+            if (dynamic_cast<const Line2D *>(a))
+                own.emplace_back();
+            else if (const auto *lc = dynamic_cast<const LineCollection *>(a); lc && !own.empty())
+                own.back().push_back(lc);
+        }
+        ASSERT_EQ(own.size(), 3u);
+        for (size_t index = 0; index < 3; ++index) {
+            const json &want = c["axes"][std::string(1, char('x' + index))];
+            SCOPED_TRACE(std::string(1, char('x' + index)));
+            std::vector<const json *> major, minor;
+            for (const json &t : want["ticks"])
+                (t["major"].get<bool>() ? major : minor).push_back(&t);
+            ASSERT_EQ(own[index].size(), minor.empty() ? 2u : 3u);
+            const LineCollection &grid = *own[index][0];
+            ASSERT_EQ(grid.segments.size(), 2 * want["grid"].size());
+            for (size_t k = 0; k < want["grid"].size(); ++k) {
+                const std::vector<double> g = want["grid"][k];
+                std::vector<double> ours = display(grid.segments[2 * k]);
+                const std::vector<double> second = display(grid.segments[2 * k + 1]);
+                ours.insert(ours.end(), second.begin() + 2, second.end());
+                EXPECT_TRUE(orvane::test::arraysClose(ours, g, 0, 1e-6)) << "grid line " << k;
+            }
+            for (size_t which = 0; which < 2; ++which) {
+                const std::vector<const json *> &rows = which == 0 ? major : minor;
+                if (rows.empty())
+                    continue;
+                const LineCollection &lines = *own[index][1 + which];
+                ASSERT_EQ(lines.segments.size(), rows.size());
+                const json &first = *rows[0];
+                EXPECT_DOUBLE_EQ(lines.linewidth, first["linewidth"].get<double>());
+                EXPECT_TRUE(orvane::test::arraysClose(
+                    {lines.color.r, lines.color.g, lines.color.b, lines.color.a}, first["color"], 0,
+                    1e-12));
+                for (size_t k = 0; k < rows.size(); ++k)
+                    EXPECT_TRUE(orvane::test::arraysClose(display(lines.segments[k]),
+                                                          (*rows[k])["segment"], 0, 1e-6))
+                        << (which == 0 ? "major" : "minor") << " tick at "
+                        << (*rows[k])["loc"].get<double>();
+            }
+        }
+    }
 }

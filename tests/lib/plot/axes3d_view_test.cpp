@@ -145,6 +145,14 @@ void Axes3DViewTest::tickKeysDrawAsMatplotlibDoes_data()
     QTest::newRow("ticks top") << "top" << true;
     for (const char *side : {"bottom", "both", "none", "default"})
         QTest::newRow((std::string("ticks ") + side).c_str()) << side << false;
+    // Its tick lines take the widths rc gave the axis, whatever the tick parameters say.
+    QTest::newRow("tick width") << "width" << false;
+    // Minor ticks: a minor locator draws them (and their grid lines); of their parameters only
+    // the colour draws (the "minor ..." rows start from an axis with minor ticks).
+    QTest::newRow("minor locator") << "locator" << true;
+    QTest::newRow("minor colour") << "minor color" << true;
+    for (const char *k : {"width", "length", "direction"})
+        QTest::newRow((std::string("minor ") + k).c_str()) << QString("minor ") + k << false;
 }
 
 void Axes3DViewTest::tickKeysDrawAsMatplotlibDoes()
@@ -155,14 +163,28 @@ void Axes3DViewTest::tickKeysDrawAsMatplotlibDoes()
         Figure fig(3, 3, 50);
         auto *ax = dynamic_cast<Axes3D *>(fig.add_subplot(1, 1, 1, "3d"));
         QVERIFY(ax);
-        const QImage before = renderFigure(fig, 50);
         Axis *axis = std::array<Axis *, 3>{&ax->xaxis, &ax->yaxis, &ax->zaxis}[which];
+        if (key.startsWith("minor "))
+            axis->minorLocator = std::make_unique<AutoMinorLocator>();
+        const QImage before = renderFigure(fig, 50);
         if (key == "rotation")
             axis->tickLabelRotation = 45;
         else if (key == "length")
             axis->majorTickLength = 12;
         else if (key == "direction")
             axis->tickDirection = "in";
+        else if (key == "width")
+            axis->majorTickWidth = 4;
+        else if (key == "locator")
+            axis->minorLocator = std::make_unique<AutoMinorLocator>();
+        else if (key == "minor color")
+            axis->minorTickColor = Rgba{1, 0, 0, 1};
+        else if (key == "minor width")
+            axis->minorTickWidth = 4;
+        else if (key == "minor length")
+            axis->minorTickLength = 12;
+        else if (key == "minor direction")
+            axis->minorTickDirection = "in";
         else
             ax->ticksPositions[which] = key.toStdString();
         QCOMPARE(renderFigure(fig, 50) != before, draws);
@@ -254,7 +276,10 @@ void Axes3DViewTest::writesGalleryWhenAsked()
     axs[3]->view_init(60, 30, 20);
     axs[4]->plot_wireframe(30, 30, X, Y, Z, std::nullopt, 3, 3);
     axs[4]->set_proj_type("ortho");
-    axs[4]->set_title("wireframe ortho");
+    axs[4]->set_title("wireframe ortho, minor ticks");
+    axs[4]->xaxis.minorLocator = std::make_unique<AutoMinorLocator>();
+    axs[4]->zaxis.minorLocator = std::make_unique<MultipleLocator>(0.1);
+    axs[4]->zaxis.minorTickColor = Rgba{1, 0, 0, 1};
     axs[5]->plot(x, y, t, "r--");
     axs[5]->set_box_aspect(Vec3{1, 1, 2});
     axs[5]->view_init(20, 0, 0, "y");

@@ -1086,6 +1086,15 @@ const std::map<std::string, const char *> &sweepUnchanged()
                 t.emplace(std::string("3d:") + part + "/" + k,
                           "mplot3d 3.6 sizes and places its ticks and labels from the axis' "
                           "own factors");
+        for (const char *part : {"xaxisparm", "yaxisparm", "zaxisparm"}) {
+            for (const char *k : {"direction_minor@t", "length_minor@t"})
+                t.emplace(std::string("3d:") + part + "/" + k,
+                          "mplot3d 3.6 sizes and places its ticks and labels from the axis' "
+                          "own factors");
+            for (const char *k : {"width_major@t", "width_minor@t"})
+                t.emplace(std::string("3d:") + part + "/" + k,
+                          "mplot3d 3.6 draws its tick lines in the widths rc gave the axis");
+        }
         return t;
     }();
     return m;
@@ -1103,11 +1112,6 @@ const std::map<std::string, const char *> &sweepPending()
         for (const char *kind : {"Barhchart1ax", "Event"})
             t.emplace(std::string(kind) + ":faceparm/aspectvalue",
                       "a numeric aspect set back leaves the margins the layout moved");
-        for (const char *part : {"xaxisparm", "yaxisparm", "zaxisparm"})
-            for (const char *k : {"@mlocator", "color_minor@t", "direction_minor@t",
-                                  "length_minor@t", "width_minor@t"})
-                t.emplace(std::string("3d:") + part + "/" + k,
-                          "mplot3d 3.6 draws minor ticks; the 3-D axes draws none");
         for (const char *side : {"bottom", "top", "left", "right"})
             t.emplace(std::string("Pie:faceparm/") + side + "Vis",
                       "a spine switched on is drawn over the pie, whose frame is off");
