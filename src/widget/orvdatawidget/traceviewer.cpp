@@ -1,5 +1,7 @@
 #include "widget/orvdatawidget/traceviewer.h"
 
+#include "apps/preprocessing/baseline.h"
+
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "utils/qtext.h"

@@ -11,14 +11,17 @@
 
 #include <QPointer>
 #include <QSharedPointer>
+#include <QVariantList>
 
 class QThread;
 class QCPGraphData;
+class Orvbaseline;
 template <class DataType> class QCPDataContainer;
 
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -96,13 +99,27 @@ public:
     // worker over a snapshot; a kept preview is written at once when "Apply" sends the same
     // record for the same channel, range and data version.
     void startfitbaseline(int flag, const ValueDict &parm);
+    // The fit's answer [ok, baseline] or [false, error text] to a preview and to an apply
+    // request; the baseline is a SampleArray or a list of numbers.
+    void previewfitbaseline(const QVariantList &result);
+    void applyfitbaseline(const QVariantList &result);
     QPointer<QDialog> baselineadjustparm;
     struct BaselinePreview {
-        ValueDict parm; // without "applyremove"
         SampleArray baseline;
         traceviewer::WriteTarget target;
     };
     std::optional<BaselinePreview> tempbaseline;
+    // The record of the preview, taken when it started (it holds "index", not "applyremove");
+    // none when no preview is kept or running.
+    std::optional<ValueDict> tempbaselineparm;
+    // The request being handled: between the cursors or the whole trace, and subtract the
+    // baseline or write it in place of the samples.
+    std::optional<bool> isindex_fitbaseline;
+    std::optional<bool> applyremove_baseline;
+    // The thread of the running fit; none when no fit runs.
+    QPointer<QThread> fitbaselinethread;
+    // The engine of the last fit; its thread hands it back with the result.
+    std::unique_ptr<::Orvbaseline> baselineadjusttor;
 
     // --- detrend along the drawn trend line: true applies, false cancels.
     void applydetrend(bool ev);
@@ -176,9 +193,9 @@ private:
     bool startJob(const QString &what, std::function<void()> work,
                   std::function<void(const std::string &error)> done);
     void removeBaselinePreview();
-    void finishBaseline(bool apply, bool applyremove, const ValueDict &parm,
-                        const traceviewer::WriteTarget &target, const SampleArray &baseline,
-                        const std::string &error);
+    void finishBaseline(bool apply, const QVariantList &result);
+    // Where the running fit's result belongs.
+    std::optional<traceviewer::WriteTarget> m_baselineTarget;
     void writeBaseline(const traceviewer::WriteTarget &target, bool applyremove,
                        const SampleArray &baseline);
     // Draws `input` as a figure of `figtype` titled "<item>_<suffix>"; its id, or -1 when the
