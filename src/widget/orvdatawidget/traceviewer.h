@@ -39,6 +39,10 @@ struct PlotInput;
 namespace orvane::toolwidget {
 class Musicplayer;
 }
+namespace orvane::toolboxwindow {
+class WorkerExtraction;
+class WorkerCutsignal;
+} // namespace orvane::toolboxwindow
 
 namespace orvane::gui {
 
@@ -78,6 +82,10 @@ public:
     // The range of the last started run: the cursors in seconds in cursor order, or (0, -1)
     // for the whole channel.
     std::pair<double, double> range{0, -1};
+    // The worker of the last extraction, and of the last "cutsignal" or "manual" run; each is
+    // replaced by the next run of its kind.
+    std::unique_ptr<toolboxwindow::WorkerExtraction> signalextraction;
+    std::unique_ptr<toolboxwindow::WorkerCutsignal> signalcutting;
     // The event table of a run as the workbook the project stores: sheet "result" with the
     // table, its header, the fitted trace as fit data (time in ms, current, fit levels) and
     // the attributes "model", "fs", "unit". The fit data holds no copy of the samples: its
@@ -192,6 +200,11 @@ private:
     // interface thread with the error text (empty on success). One at a time.
     bool startJob(const QString &what, std::function<void()> work,
                   std::function<void(const std::string &error)> done);
+    // Runs `thread` the same way; `outcome` gives the error text once it has finished (empty on
+    // success). An owned thread is deleted then, another stays with its owner.
+    void startThread(const QString &what, QThread *thread, bool owned,
+                     std::function<std::string()> outcome,
+                     std::function<void(const std::string &error)> done);
     void removeBaselinePreview();
     void finishBaseline(bool apply, const QVariantList &result);
     // Where the running fit's result belongs.
@@ -226,6 +239,7 @@ private:
     QSharedPointer<QCPDataContainer<QCPGraphData>> m_previewCurve;
     std::shared_ptr<plot::TracePyramid> m_previewPyramid;
     QThread *m_worker = nullptr;
+    bool m_workerOwned = true;
     bool m_closing = false;
 
     // Mask range of the shown channel, clipped to it.

@@ -72,7 +72,7 @@ bool Traceviewer::startJob(const QString &what, std::function<void()> work,
     }
     auto error = std::make_shared<std::string>();
     auto handoff = std::make_shared<WorkerHandoff>();
-    m_worker = QThread::create([work = std::move(work), error, handoff] {
+    QThread *thread = QThread::create([work = std::move(work), error, handoff] {
         try {
             work();
         } catch (const std::exception &e) {
@@ -82,25 +82,41 @@ bool Traceviewer::startJob(const QString &what, std::function<void()> work,
         }
         handoff->publish();
     });
-    setChannelActionsEnabled(false);
-    statusbar->showMessage(tr("In progress ..."));
-    QThread *worker = m_worker;
-    connect(worker, &QThread::finished, this, [=, this, done = std::move(done)] {
-        worker->deleteLater();
-        guarded(this, what, [&] {
+    startThread(
+        what, thread, true,
+        [error, handoff] {
             if (!handoff->take())
                 *error = "the worker ended without finishing its work";
-            m_worker = nullptr;
-            setChannelActionsEnabled(true);
-            if (m_closing)
-                return;
-            statusbar->showMessage(tr("..Idle.."));
-            done(*error);
-        });
-        emit workFinished();
-    });
-    worker->start();
+            return *error;
+        },
+        std::move(done));
     return true;
+}
+
+void Traceviewer::startThread(const QString &what, QThread *thread, bool owned,
+                              std::function<std::string()> outcome,
+                              std::function<void(const std::string &error)> done)
+{
+    m_worker = thread;
+    m_workerOwned = owned;
+    setChannelActionsEnabled(false);
+    statusbar->showMessage(tr("In progress ..."));
+    connect(thread, &QThread::finished, this,
+            [=, this, outcome = std::move(outcome), done = std::move(done)] {
+                if (owned)
+                    thread->deleteLater();
+                guarded(this, what, [&] {
+                    const std::string error = outcome();
+                    m_worker = nullptr;
+                    setChannelActionsEnabled(true);
+                    if (m_closing)
+                        return;
+                    statusbar->showMessage(tr("..Idle.."));
+                    done(error);
+                });
+                emit workFinished();
+            });
+    thread->start();
 }
 
 // --- figure hand-off -----------------------------------------------------------------------

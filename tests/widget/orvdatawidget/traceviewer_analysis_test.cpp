@@ -7,6 +7,7 @@
 #include "widget/orvdatawidget/traceviewer.h"
 
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+#include "widget/divizadeduvovur/toolboxwindow_workers.h"
 
 #include "apps/preprocessing/baseline.h"
 #include "apps/visualization/plotterprotocol.h"
@@ -681,6 +682,9 @@ private slots:
                 m_win->statusbar->progressbar->isVisibleTo(m_win.get()));
         QVERIFY(waitIdle());
         QCOMPARE(spy.count(), 1);
+        // The run's worker stays with the viewer until the next extraction replaces it.
+        QVERIFY(m_win->signalextraction && m_win->signalextraction->isFinished());
+        QCOMPARE(m_win->signalextraction->parm.at("initialTime").toDouble(), inCursor ? 10.0 : 0.0);
         QVERIFY2(
             QRegularExpression("^RofData1_\\d{6}$").match(spy.at(0).at(0).toString()).hasMatch(),
             qPrintable(spy.at(0).at(0).toString()));
@@ -819,6 +823,10 @@ private slots:
         QVERIFY2(m_asker.asked[0].startsWith("Notice|"), qPrintable(m_asker.asked[0]));
         QCOMPARE(QDir(dir.path()).entryList({"*.mat"}).size(), 5);
         QCOMPARE(m_win->statusbar->currentMessage(), QString("Signal Cutting finished!..Idle..."));
+        QVERIFY(m_win->signalcutting);
+        QVERIFY(m_win->signalcutting->savesignal);
+        QCOMPARE(m_win->signalcutting->path.text(), dir.path().toStdString());
+        QVERIFY(!m_win->signalextraction);
     }
 
     void manualModelHandsTheEventsToTheToolbox()
@@ -842,6 +850,9 @@ private slots:
             QVERIFY(0 <= a && a < b && b <= 14000);
         }
         QCOMPARE(m_win->statusbar->currentMessage(), QString("Start manual analysis!..Idle..."));
+        // The same cutting worker, told to write nothing.
+        QVERIFY(m_win->signalcutting);
+        QVERIFY(!m_win->signalcutting->savesignal);
     }
 
     // --- toolbox hand-off
