@@ -164,8 +164,11 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
         if (statusbar->progressbar)
             statusbar->progressbar->setVisible(true);
         startThread(what, worker, false, outcome, [this, answer](const std::string &error) {
-            if (!error.empty())
+            if (!error.empty()) {
+                // The worker logs its own failures; this one it could not report.
+                qCCritical(lcTraceviewer, "%s", error.c_str());
                 return extractionCallback(false, q(error), nullptr);
+            }
             extractionCallback(answer->flag, answer->msg, answer->book);
         });
         return;
@@ -187,6 +190,8 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
         });
     startThread(what, worker, false, outcome,
                 [this, modelName, answer, worker](const std::string &error) {
+                    if (!error.empty())
+                        qCCritical(lcTraceviewer, "%s", error.c_str());
                     const bool flag = error.empty() && answer->flag;
                     const QString msg = error.empty() ? answer->msg : q(error);
                     if (modelName == "cutsignal")
