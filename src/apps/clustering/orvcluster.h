@@ -24,6 +24,21 @@ public:
     // orvane::cluster::Cancelled.
     std::vector<int64_t> run_fit(const orvane::cluster::RunControl *control = nullptr);
 
+    // The runners, one per method: each fits its method with `parm` on the standardised points
+    // and returns the labels; run_fit calls the one its method names, with fitparm.
+    // kmeansORV records runnerparm; orvOPTICS cuts at "eps" and takes it out of `parm`.
+    using Labels = std::vector<int64_t>;
+    using RunControl = orvane::cluster::RunControl;
+    Labels kmeansORV(orvane::ValueDict &parm, const RunControl *control = nullptr);
+    Labels orvMBK(orvane::ValueDict &parm, const RunControl *control = nullptr);
+    Labels dbscanORV(orvane::ValueDict &parm, const RunControl *control = nullptr);
+    Labels orvHDBSCAN(orvane::ValueDict &parm, const RunControl *control = nullptr);
+    Labels orvGMM(orvane::ValueDict &parm, const RunControl *control = nullptr);
+    Labels orvBGM(orvane::ValueDict &parm, const RunControl *control = nullptr);
+    Labels orvOPTICS(orvane::ValueDict &parm, const RunControl *control = nullptr);
+    Labels orvSPEC(orvane::ValueDict &parm, const RunControl *control = nullptr);
+    Labels orvMSC(orvane::ValueDict &parm, const RunControl *control = nullptr);
+
     // The method table: name -> {"parm": defaults}, in menu order; a new table on every call.
     // Only names; run_fit never merges these defaults into the caller's parameters.
     orvane::ValueDict clusterinfo() const;
@@ -39,6 +54,7 @@ public:
 
 private:
     void preparecluster();
+    Labels runMethod(const std::string &name, orvane::ValueDict &parm, const RunControl *control);
 
     orvane::cluster::Points m_data;
     orvane::ValueDict m_clusterparm;

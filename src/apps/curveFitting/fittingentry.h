@@ -142,6 +142,10 @@ public:
     void applyfit();
     void initplot();
     void resultplot();
+    // The preview's data line and the fitted curve last drawn; the curve is null once
+    // initplot has taken it off the chart (a removed artist is gone).
+    plot::Artist *line1() const { return m_line1; }
+    plot::Artist *line2() const { return m_line2; }
     // The parameter table of the last fit; copyresulttoclipboard also puts it on the
     // clipboard (the plot menu's "Copy fit result parm", the only writer of the clipboard).
     frame::Frame copyresult() const;

@@ -10,6 +10,7 @@
 // thread; the shell disables the model-changing actions while one is in flight.
 
 #include "widget/divizadeduvovur/toolboxpanels.h"
+#include "widget/divizadeduvovur/toolboxwindow_workers.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

@@ -117,7 +117,8 @@ Cavas2DSignalview::Cavas2DSignalview(FitArrayPtr data, const OrvArray &sheet, QW
     const Value *r = attr.find("Range");
     if (!r || !r->isSequence() || r->items().empty())
         throw std::invalid_argument("the event table has no \"Range\" attribute");
-    range0 = r->items()[0].toDouble();
+    range = r->items();
+    range0 = range[0].toDouble();
     rowcount = int(signal.rowCount());
     const size_t need = contains(model, "singleStepAdept2") ? 4 : 3;
     if (fitdata->columnCount() < need)

@@ -72,6 +72,9 @@ public:
     std::string model;
     std::vector<std::string> longname;
     double fs = 100000;
+    // The table's "Range" attribute as given, and its first element (the start of the analysed
+    // stretch in seconds), the only one the view uses.
+    ValueList range;
     double range0 = 0;
     int rowcount = 0;
     int viewindex = 0;

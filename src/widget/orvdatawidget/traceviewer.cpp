@@ -1,5 +1,8 @@
 #include "widget/orvdatawidget/traceviewer.h"
 
+#include "apps/preprocessing/baseline.h"
+#include "widget/divizadeduvovur/toolboxwindow_workers.h"
+
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "utils/qtext.h"
@@ -46,8 +49,10 @@ Traceviewer::~Traceviewer()
     if (m_worker) {
         m_closing = true;
         m_worker->wait();
-        // Its finished handler would have deleted it, but that call is ours and goes with us.
-        delete m_worker;
+        // Its finished handler would have deleted it, but that call is ours and goes with us;
+        // a named worker goes with its member.
+        if (m_workerOwned)
+            delete m_worker;
         m_worker = nullptr;
     }
     // Figures no receiver took go with the viewer.

@@ -11,14 +11,17 @@
 
 #include <QPointer>
 #include <QSharedPointer>
+#include <QVariantList>
 
 class QThread;
 class QCPGraphData;
+class Orvbaseline;
 template <class DataType> class QCPDataContainer;
 
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +39,10 @@ struct PlotInput;
 namespace orvane::toolwidget {
 class Musicplayer;
 }
+namespace orvane::toolboxwindow {
+class WorkerExtraction;
+class WorkerCutsignal;
+} // namespace orvane::toolboxwindow
 
 namespace orvane::gui {
 
@@ -75,6 +82,10 @@ public:
     // The range of the last started run: the cursors in seconds in cursor order, or (0, -1)
     // for the whole channel.
     std::pair<double, double> range{0, -1};
+    // The worker of the last extraction, and of the last "cutsignal" or "manual" run; each is
+    // replaced by the next run of its kind.
+    std::unique_ptr<toolboxwindow::WorkerExtraction> signalextraction;
+    std::unique_ptr<toolboxwindow::WorkerCutsignal> signalcutting;
     // The event table of a run as the workbook the project stores: sheet "result" with the
     // table, its header, the fitted trace as fit data (time in ms, current, fit levels) and
     // the attributes "model", "fs", "unit". The fit data holds no copy of the samples: its
@@ -96,13 +107,27 @@ public:
     // worker over a snapshot; a kept preview is written at once when "Apply" sends the same
     // record for the same channel, range and data version.
     void startfitbaseline(int flag, const ValueDict &parm);
+    // The fit's answer [ok, baseline] or [false, error text] to a preview and to an apply
+    // request; the baseline is a SampleArray or a list of numbers.
+    void previewfitbaseline(const QVariantList &result);
+    void applyfitbaseline(const QVariantList &result);
     QPointer<QDialog> baselineadjustparm;
     struct BaselinePreview {
-        ValueDict parm; // without "applyremove"
         SampleArray baseline;
         traceviewer::WriteTarget target;
     };
     std::optional<BaselinePreview> tempbaseline;
+    // The record of the preview, taken when it started (it holds "index", not "applyremove");
+    // none when no preview is kept or running.
+    std::optional<ValueDict> tempbaselineparm;
+    // The request being handled: between the cursors or the whole trace, and subtract the
+    // baseline or write it in place of the samples.
+    std::optional<bool> isindex_fitbaseline;
+    std::optional<bool> applyremove_baseline;
+    // The thread of the running fit; none when no fit runs.
+    QPointer<QThread> fitbaselinethread;
+    // The engine of the last fit; its thread hands it back with the result.
+    std::unique_ptr<::Orvbaseline> baselineadjusttor;
 
     // --- detrend along the drawn trend line: true applies, false cancels.
     void applydetrend(bool ev);
@@ -175,10 +200,15 @@ private:
     // interface thread with the error text (empty on success). One at a time.
     bool startJob(const QString &what, std::function<void()> work,
                   std::function<void(const std::string &error)> done);
+    // Runs `thread` the same way; `outcome` gives the error text once it has finished (empty on
+    // success). An owned thread is deleted then, another stays with its owner.
+    void startThread(const QString &what, QThread *thread, bool owned,
+                     std::function<std::string()> outcome,
+                     std::function<void(const std::string &error)> done);
     void removeBaselinePreview();
-    void finishBaseline(bool apply, bool applyremove, const ValueDict &parm,
-                        const traceviewer::WriteTarget &target, const SampleArray &baseline,
-                        const std::string &error);
+    void finishBaseline(bool apply, const QVariantList &result);
+    // Where the running fit's result belongs.
+    std::optional<traceviewer::WriteTarget> m_baselineTarget;
     void writeBaseline(const traceviewer::WriteTarget &target, bool applyremove,
                        const SampleArray &baseline);
     // Draws `input` as a figure of `figtype` titled "<item>_<suffix>"; its id, or -1 when the
@@ -209,6 +239,7 @@ private:
     QSharedPointer<QCPDataContainer<QCPGraphData>> m_previewCurve;
     std::shared_ptr<plot::TracePyramid> m_previewPyramid;
     QThread *m_worker = nullptr;
+    bool m_workerOwned = true;
     bool m_closing = false;
 
     // Mask range of the shown channel, clipped to it.

@@ -72,7 +72,7 @@ bool Traceviewer::startJob(const QString &what, std::function<void()> work,
     }
     auto error = std::make_shared<std::string>();
     auto handoff = std::make_shared<WorkerHandoff>();
-    m_worker = QThread::create([work = std::move(work), error, handoff] {
+    QThread *thread = QThread::create([work = std::move(work), error, handoff] {
         try {
             work();
         } catch (const std::exception &e) {
@@ -82,25 +82,41 @@ bool Traceviewer::startJob(const QString &what, std::function<void()> work,
         }
         handoff->publish();
     });
-    setChannelActionsEnabled(false);
-    statusbar->showMessage(tr("In progress ..."));
-    QThread *worker = m_worker;
-    connect(worker, &QThread::finished, this, [=, this, done = std::move(done)] {
-        worker->deleteLater();
-        guarded(this, what, [&] {
+    startThread(
+        what, thread, true,
+        [error, handoff] {
             if (!handoff->take())
                 *error = "the worker ended without finishing its work";
-            m_worker = nullptr;
-            setChannelActionsEnabled(true);
-            if (m_closing)
-                return;
-            statusbar->showMessage(tr("..Idle.."));
-            done(*error);
-        });
-        emit workFinished();
-    });
-    worker->start();
+            return *error;
+        },
+        std::move(done));
     return true;
+}
+
+void Traceviewer::startThread(const QString &what, QThread *thread, bool owned,
+                              std::function<std::string()> outcome,
+                              std::function<void(const std::string &error)> done)
+{
+    m_worker = thread;
+    m_workerOwned = owned;
+    setChannelActionsEnabled(false);
+    statusbar->showMessage(tr("In progress ..."));
+    connect(thread, &QThread::finished, this,
+            [=, this, outcome = std::move(outcome), done = std::move(done)] {
+                if (owned)
+                    thread->deleteLater();
+                guarded(this, what, [&] {
+                    const std::string error = outcome();
+                    m_worker = nullptr;
+                    setChannelActionsEnabled(true);
+                    if (m_closing)
+                        return;
+                    statusbar->showMessage(tr("..Idle.."));
+                    done(error);
+                });
+                emit workFinished();
+            });
+    thread->start();
 }
 
 // --- figure hand-off -----------------------------------------------------------------------
@@ -343,13 +359,20 @@ void Traceviewer::fitbaseline()
     auto *curve = new QCPGraph(pw->xAxis, pw->yAxis);
     curve->setPen(QPen(QColor("red"), 5));
     tempplotDataitem = curve;
+    // A fit still running keeps its choices: its result needs them.
     tempbaseline.reset();
+    tempbaselineparm.reset();
+    if (!fitbaselinethread) {
+        isindex_fitbaseline.reset();
+        applyremove_baseline.reset();
+    }
 }
 
 void Traceviewer::removeBaselinePreview()
 {
     removePreviewCurve();
     tempbaseline.reset();
+    tempbaselineparm.reset();
 }
 
 void Traceviewer::startfitbaseline(int flag, const ValueDict &parmIn)
@@ -357,95 +380,157 @@ void Traceviewer::startfitbaseline(int flag, const ValueDict &parmIn)
     if (!model)
         return;
     if (flag == 0) {
+        // Closing the dialog after "Apply" cancels too; the running fit keeps its choices.
         removeBaselinePreview();
+        if (!fitbaselinethread) {
+            isindex_fitbaseline.reset();
+            applyremove_baseline.reset();
+        }
         return;
     }
+    const QString what = tr("Fit the baseline");
+    if (m_worker)
+        return refuse(what, "a fit on this channel is still running; try again when it ends");
     ValueDict parm(parmIn);
     const Value *remove = parm.find("applyremove");
     const bool applyremove = remove ? remove->toBool() : true;
     parm.erase("applyremove");
     const bool apply = flag != -1;
-    const QString what = tr("Fit the baseline");
-    if (m_worker)
-        return refuse(what, "a fit on this channel is still running; try again when it ends");
     const bool inCursor = inCursorOf(parm);
+    isindex_fitbaseline = inCursor;
+    applyremove_baseline = applyremove;
     const auto target = currentTarget(inCursor);
     if (apply) {
         removePreviewCurve();
         // Only the choice between subtracting and keeping may differ from the preview.
-        if (tempbaseline && tempbaseline->parm == parm &&
-            traceviewer::checkWriteTarget(tempbaseline->target, target,
-                                          tempbaseline->baseline.size())
-                .empty()) {
-            const SampleArray b = tempbaseline->baseline;
-            tempbaseline.reset();
-            writeBaseline(target, applyremove, b);
-            return;
-        }
+        const bool kept = tempbaseline && tempbaselineparm && *tempbaselineparm == parm &&
+                          traceviewer::checkWriteTarget(tempbaseline->target, target,
+                                                        tempbaseline->baseline.size())
+                              .empty();
+        const std::optional<BaselinePreview> preview = std::move(tempbaseline);
         tempbaseline.reset();
+        tempbaselineparm.reset();
+        if (kept)
+            return writeBaseline(target, applyremove, preview->baseline);
+    } else {
+        tempbaselineparm = parm;
     }
-    if (target.span.count() == 0)
+    if (target.span.count() == 0) {
+        tempbaselineparm.reset();
         return refuse(what, "the range holds no samples; place the second cursor right of the "
                             "first");
+    }
     const OrvChannel &ch = model->viewdata();
     auto snapshot = std::make_shared<OrvChannel>(snapshotOf(ch.data()), ValueDict(ch.info()));
     const RangePair mask{target.span.first, target.span.last};
     struct Fit {
-        SampleArray baseline;
-        std::string failure;
+        QVariantList result;
+        std::unique_ptr<Orvbaseline> engine;
         QSharedPointer<QCPGraphDataContainer> curve;
     };
     auto fit = std::make_shared<Fit>();
     const double fs = ch.fs();
-    startJob(
+    QThread *const gui = thread();
+    const bool started = startJob(
         what,
-        [snapshot, parm, mask, fit, apply, fs] {
+        [snapshot, parm, mask, fit, apply, fs, gui] {
             ValueDict p = Value(parm).deepCopy().dict();
-            auto worker = snapshot->runbaselineadjust(p, mask);
+            auto engine = snapshot->runbaselineadjust(p, mask);
             ResultSink sink;
-            QObject::connect(worker.get(), &Orvbaseline::resultsignal, &sink, &ResultSink::take,
+            QObject::connect(engine.get(), &Orvbaseline::resultsignal, &sink, &ResultSink::take,
                              Qt::DirectConnection);
-            worker->run();
+            engine->run();
+            engine->disconnect(&sink);
+            // The viewer keeps the engine after the run; it belongs to the interface thread.
+            engine->moveToThread(gui);
+            fit->engine = std::move(engine);
             const QVariantList &r = sink.result;
-            if (r.size() != 2) {
-                fit->failure = "the fit reported no result";
-            } else if (!r.at(0).toBool()) {
-                fit->failure = r.at(1).toString().toStdString();
-            } else {
-                const auto l = r.at(1).value<QList<double>>();
-                fit->baseline = SampleArray::fromVector(std::vector<double>(l.begin(), l.end()));
-                if (!apply)
-                    fit->curve =
-                        traceviewerpreview::curveData(fit->baseline, mask.start.value_or(0), fs);
+            if (r.size() != 2 || !r.at(0).toBool()) {
+                fit->result = r;
+                return;
             }
+            // The baseline is converted here, not on the interface thread.
+            const auto l = r.at(1).value<QList<double>>();
+            const SampleArray b = SampleArray::fromVector(std::vector<double>(l.begin(), l.end()));
+            if (!apply)
+                fit->curve = traceviewerpreview::curveData(b, mask.start.value_or(0), fs);
+            fit->result = QVariantList{true, QVariant::fromValue(b)};
         },
-        [this, apply, applyremove, parm, target, fit](const std::string &error) {
+        [this, apply, fit](const std::string &error) {
+            if (fit->engine)
+                baselineadjusttor = std::move(fit->engine);
             m_previewCurve = fit->curve;
-            finishBaseline(apply, applyremove, parm, target, fit->baseline,
-                           error.empty() ? fit->failure : error);
+            const QVariantList result = error.empty() ? fit->result : QVariantList{false, q(error)};
+            if (apply)
+                applyfitbaseline(result);
+            else
+                previewfitbaseline(result);
             m_previewCurve.reset();
         });
-    if (busy())
-        statusbar->showMessage(tr("Runing baselineadjustting..."));
+    if (!started) {
+        if (!apply)
+            tempbaselineparm.reset();
+        return;
+    }
+    fitbaselinethread = m_worker;
+    m_baselineTarget = target;
+    statusbar->showMessage(tr("Runing baselineadjustting..."));
 }
 
-void Traceviewer::finishBaseline(bool apply, bool applyremove, const ValueDict &parm,
-                                 const traceviewer::WriteTarget &target,
-                                 const SampleArray &baseline, const std::string &error)
+void Traceviewer::previewfitbaseline(const QVariantList &result)
 {
-    const QString what = tr("Fit the baseline");
-    if (!error.empty())
-        return reportFailure(this, what, q(error));
-    const std::string why =
-        traceviewer::checkWriteTarget(target, currentTarget(inCursorOf(parm)), baseline.size());
-    if (!why.empty())
-        return refuse(what, why);
-    if (apply)
-        return writeBaseline(target, applyremove, baseline);
-    // The dialog was cancelled while the preview ran: nothing is kept.
-    if (!tempplotDataitem || !baselineadjustparm)
+    finishBaseline(false, result);
+}
+
+void Traceviewer::applyfitbaseline(const QVariantList &result)
+{
+    finishBaseline(true, result);
+}
+
+void Traceviewer::finishBaseline(bool apply, const QVariantList &result)
+{
+    // The thread has ended; the job that ran it deletes it.
+    fitbaselinethread = nullptr;
+    const std::optional<traceviewer::WriteTarget> requested = std::move(m_baselineTarget);
+    m_baselineTarget.reset();
+    if (!model)
         return;
-    tempbaseline = BaselinePreview{parm, baseline, target};
+    const QString what = tr("Fit the baseline");
+    SampleArray baseline;
+    std::string error;
+    if (result.size() != 2) {
+        error = "the fit reported no result";
+    } else if (!result.at(0).toBool()) {
+        error = result.at(1).toString().toStdString();
+        if (error.empty())
+            error = "the fit failed";
+    } else if (result.at(1).metaType() == QMetaType::fromType<SampleArray>()) {
+        baseline = result.at(1).value<SampleArray>();
+    } else {
+        const auto l = result.at(1).value<QList<double>>();
+        baseline = SampleArray::fromVector(std::vector<double>(l.begin(), l.end()));
+    }
+    if (!error.empty()) {
+        tempbaselineparm.reset();
+        if (apply)
+            tempbaseline.reset();
+        return reportFailure(this, what, q(error));
+    }
+    const auto now = currentTarget(isindex_fitbaseline.value_or(false));
+    const auto target = requested.value_or(now);
+    const std::string why = traceviewer::checkWriteTarget(target, now, baseline.size());
+    if (!why.empty()) {
+        tempbaselineparm.reset();
+        return refuse(what, why);
+    }
+    if (apply)
+        return writeBaseline(target, applyremove_baseline.value_or(true), baseline);
+    // The dialog was cancelled while the preview ran: nothing is kept.
+    if (!tempplotDataitem || !baselineadjustparm) {
+        tempbaselineparm.reset();
+        return;
+    }
+    tempbaseline = BaselinePreview{baseline, target};
     showPreview(baseline, target.span.first, model->viewdata().fs());
     updateplot(false);
 }

@@ -10,6 +10,7 @@
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+#include "widget/divizadeduvovur/toolboxwindow_workers.h"
 #include "widget/orvdatawidget/channelprocessing.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
 #include "widget/orvdatawidget/traceviewerops.h"
@@ -23,7 +24,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 
 Q_LOGGING_CATEGORY(lcTraceviewer, "orvane.widget.orvdatawidget.traceviewer")
 
@@ -45,15 +45,6 @@ std::string floatText(double v)
 std::string rangeText(double v, bool whole)
 {
     return whole ? std::to_string(int64_t(v)) : floatText(v);
-}
-
-const ValueDict &innerDict(const ValueDict &parm, const char *key)
-{
-    const Value &v = parm.at(key);
-    if (!v.isDict())
-        throw std::invalid_argument(std::string("extraction parameter '") + key +
-                                    "' is no dictionary");
-    return v.dict();
 }
 
 NdArray float64Array(const std::vector<double> &v)
@@ -144,49 +135,73 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
         parm.set("path", std::string());
     }
     const bool extraction = modelName != "cutsignal" && modelName != "manual";
-    auto book = std::make_shared<std::shared_ptr<OrvTbModel>>();
-    auto cut = std::make_shared<stepfitting::CutResult>();
-    auto samples = std::make_shared<std::vector<double>>();
-    // The viewer waits for its worker before it goes, so the worker may report to it.
-    Traceviewer *self = this;
-    const bool started = startJob(
-        what,
-        [parm, data, extraction, modelName, book, cut, samples, self] {
-            if (extraction) {
-                *book = extractionWorkbook(parm, data, self);
-                return;
-            }
-            *samples = data.toDoubles();
-            ValueDict prepare = innerDict(parm, "prepareParm");
-            const int64_t fsInt = parm.at("fs").toInt();
-            prepare.set("fs", Value(fsInt));
-            *cut = stepfitting::cutsignal(
-                parm.at("path").text(), parm.at("initialTime").toDouble(), *samples,
-                parm.at("stepThrehold").toDouble(), parm.at("baseLine").toDouble(),
-                parm.at("fluctuation").toDouble(), fsInt, parm.at("is_up").toBool(),
-                stepfitting::PrepareParm::fromDict(prepare), modelName == "cutsignal");
-        },
-        [this, extraction, modelName, book, cut, samples](const std::string &error) {
-            // Extraction and cutting failures are the viewer's ones kept in the log; a cutting
-            // failure is printed on the console too.
+    if (m_worker)
+        return refuse(what, "a computation on this channel is still running; try again when it "
+                            "ends");
+    // A worker's answer, taken when it comes and handled once its thread has ended.
+    struct Answer {
+        bool flag = false;
+        QString msg;
+        std::shared_ptr<OrvTbModel> book;
+        std::shared_ptr<const stepfitting::CutResult> cut;
+        bool given = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    const auto outcome = [answer] {
+        return answer->given ? std::string() : std::string("the worker ended without an answer");
+    };
+    if (extraction) {
+        if (signalextraction)
+            signalextraction->wait();
+        signalextraction = std::make_unique<toolboxwindow::WorkerExtraction>(parm, data);
+        auto *worker = signalextraction.get();
+        connect(worker, &toolboxwindow::WorkerExtraction::_progress, this,
+                &Traceviewer::updateprogress);
+        connectGuarded(worker, &toolboxwindow::WorkerExtraction::_triger, this, what,
+                       [answer](bool flag, const QString &msg, std::shared_ptr<OrvTbModel> r) {
+                           *answer = Answer{flag, msg, std::move(r), nullptr, true};
+                       });
+        if (statusbar->progressbar)
+            statusbar->progressbar->setVisible(true);
+        startThread(what, worker, false, outcome, [this, answer](const std::string &error) {
             if (!error.empty()) {
+                // The worker logs its own failures; this one it could not report.
                 qCCritical(lcTraceviewer, "%s", error.c_str());
-                if (!extraction)
-                    std::cout << error << std::endl;
+                return extractionCallback(false, q(error), nullptr);
             }
-            if (extraction)
-                return extractionCallback(error.empty(), q(error.empty() ? "Success" : error),
-                                          *book);
-            if (modelName == "cutsignal")
-                return cutcallback(error.empty(), q(error.empty() ? "Success" : error));
-            if (!error.empty())
-                reportFailure(this, tr("Event search for the toolbox"), q(error));
-            manualcallback(error.empty(), cut->bounds, *samples);
+            extractionCallback(answer->flag, answer->msg, answer->book);
         });
-    if (started && extraction && statusbar->progressbar) {
-        statusbar->progressbar->setVisible(true);
-        statusbar->showMessage(tr("In progress ..."));
+        return;
     }
+    if (signalcutting)
+        signalcutting->wait();
+    signalcutting.reset();
+    try {
+        signalcutting =
+            std::make_unique<toolboxwindow::WorkerCutsignal>(parm, data, modelName == "cutsignal");
+    } catch (const std::exception &e) {
+        return refuse(what, e.what());
+    }
+    auto *worker = signalcutting.get();
+    connectGuarded(
+        worker, &toolboxwindow::WorkerCutsignal::_triger, this, what,
+        [answer](bool flag, std::shared_ptr<const stepfitting::CutResult> r, const QString &msg) {
+            *answer = Answer{flag, msg, nullptr, std::move(r), true};
+        });
+    startThread(what, worker, false, outcome,
+                [this, modelName, answer, worker](const std::string &error) {
+                    if (!error.empty())
+                        qCCritical(lcTraceviewer, "%s", error.c_str());
+                    const bool flag = error.empty() && answer->flag;
+                    const QString msg = error.empty() ? answer->msg : q(error);
+                    if (modelName == "cutsignal")
+                        return cutcallback(flag, msg);
+                    if (!flag)
+                        reportFailure(this, tr("Event search for the toolbox"), msg);
+                    static const stepfitting::CutResult none;
+                    manualcallback(flag, flag && answer->cut ? answer->cut->bounds : none.bounds,
+                                   worker->samples);
+                });
 }
 
 void Traceviewer::extractionCallback(bool flag, const QString &msg,

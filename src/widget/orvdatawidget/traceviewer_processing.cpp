@@ -309,6 +309,7 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
         }
         handoff->publish();
     });
+    m_workerOwned = true;
     setChannelActionsEnabled(false);
     statusbar->showMessage(tr("In progress ..."));
     QPointer<Traceviewer> self(this);

@@ -215,6 +215,7 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
     histchart->setObjectName(QStringLiteral("histchart"));
     histchart->setFixedWidth(100);
     histchart->setImageItem(imgitem);
+    histitem = histchart;
     // The level axis shows no values: the histogram is read against the image.
     histchart->histogramRect()->axis(QCPAxis::atLeft)->setTickLabels(false);
     ui->horizontalLayout_image->addWidget(histchart);

@@ -166,6 +166,9 @@ public:
     QCustomPlot *imageplot = nullptr;
     plot::ImageItem *imgitem = nullptr;
     plot::LevelHistogram *histchart = nullptr;
+    // The level histogram bound to imgitem. Our histogram widget is its own item, so this is
+    // histchart itself.
+    plot::LevelHistogram *histitem = nullptr;
     QCustomPlot *linechart = nullptr;
     QCPGraph *lineDataitem = nullptr;
     QSharedPointer<SpectrumAxis> linplotaxis;

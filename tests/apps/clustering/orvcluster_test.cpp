@@ -87,6 +87,41 @@ TEST(ClusteringEngine, runsEveryMethodOfTheTable)
     }
 }
 
+// Each runner fits its own method with the dictionary it is given, whatever the engine was
+// built for: the labels are the fixture's, OPTICS takes "eps" out of that dictionary, and
+// only the k-means runner records its parameters.
+TEST(ClusteringEngine, runnersFitTheirMethodWithTheGivenParameters)
+{
+    const auto &c = fixture()["cases"][0];
+    ORVCluster e(raw(), parm("kmeans", {}));
+    ValueDict ms{{"bandwidth", 0.5}};
+    EXPECT_EQ(e.orvMSC(ms), c["meanshift"][1]["labels"].get<std::vector<int64_t>>());
+    EXPECT_TRUE(e.runnerparm().empty());
+    ValueDict gm{{"n_components", 3}};
+    EXPECT_TRUE(samePartition(e.orvGMM(gm), c["gmm"][8]["labels"].get<std::vector<int64_t>>()));
+    ValueDict op{{"min_samples", 5}, {"cluster_method", "xi"},   {"xi", 0.05},
+                 {"eps", 0.2},       {"min_cluster_size", 0.05}, {"algorithm", "auto"}};
+    EXPECT_EQ(e.orvOPTICS(op), c["optics"][0]["cuts"][1]["labels"].get<std::vector<int64_t>>());
+    EXPECT_EQ(op.find("eps"), nullptr);
+    ValueDict km{{"n_clusters", 3}};
+    EXPECT_EQ(e.kmeansORV(km).size(), raw().rows);
+    EXPECT_EQ(e.runnerparm().at("n_clusters").toInt(), 3);
+    using Runner = ORVCluster::Labels (ORVCluster::*)(ValueDict &, const ORVCluster::RunControl *);
+    for (Runner r : {&ORVCluster::orvMBK, &ORVCluster::dbscanORV, &ORVCluster::orvHDBSCAN,
+                     &ORVCluster::orvBGM, &ORVCluster::orvSPEC}) {
+        ValueDict none;
+        EXPECT_EQ((e.*r)(none, nullptr).size(), raw().rows);
+    }
+    // A runner's refusal names its method.
+    ValueDict bad{{"n_clusters", -1}};
+    try {
+        e.orvSPEC(bad);
+        ADD_FAILURE() << "a negative cluster count was accepted";
+    } catch (const std::invalid_argument &err) {
+        EXPECT_NE(std::string(err.what()).find("SpectralClustering"), std::string::npos);
+    }
+}
+
 TEST(ClusteringEngine, namesEveryMethodAndRefusesBadRequests)
 {
     ORVCluster e(raw(), parm("kmeans", {}));

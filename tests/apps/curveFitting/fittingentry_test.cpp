@@ -720,6 +720,31 @@ private slots:
         QVERIFY(!w->form()->pbt_apply->isEnabled());
     }
 
+    // line1 is the data line, line2 the fitted curve over the fit's x; a failed fit takes the
+    // curve off and keeps the data line.
+    void previewLinesAreTheDataAndTheFit()
+    {
+        auto w = gaussianWindow();
+        QVERIFY(w->line1());
+        QVERIFY(!w->line2());
+        fitAndWait(*w);
+        const auto *data = dynamic_cast<const plot::Line2D *>(w->line1());
+        const auto *fit = dynamic_cast<const plot::Line2D *>(w->line2());
+        QVERIFY(data && fit);
+        QVERIFY(w->snapshot);
+        QCOMPARE(fit->ydata.size(), w->snapshot->result.bestFit.size());
+        QCOMPARE(fit->ydata[0], w->snapshot->result.bestFit[0]);
+        QCOMPARE(data->ydata.size(), w->fitdata.at(1).values().size());
+        size_t shown = 0;
+        for (const auto &a : w->ax->artists())
+            shown += a.get() == w->line1() || a.get() == w->line2();
+        QCOMPARE(shown, size_t(2));
+        w->form()->comboBox_methods->setCurrentText("brute");
+        fitAndWait(*w);
+        QCOMPARE(w->line1(), static_cast<const plot::Artist *>(data));
+        QVERIFY(!w->line2());
+    }
+
     void failuresAndStatusTexts()
     {
         QCOMPARE(fitStatusText(true, "ok"), std::string("fitting success!"));

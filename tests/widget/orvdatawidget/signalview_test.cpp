@@ -75,6 +75,8 @@ private slots:
         Cavas2DSignalview v(fitArray(), *table(r, model.toStdString()));
         v._initplot();
         QCOMPARE(v.rowcount, rows);
+        QCOMPARE(v.range.size(), size_t(2));
+        QCOMPARE(v.range[1].toDouble(), 0.205);
         // The first Right shows position 1; Return shows 0; Left on 0 wraps to the last.
         key(&v, Qt::Key_Right);
         QCOMPARE(v.viewindex, 1);

@@ -7,7 +7,9 @@
 #include "widget/orvdatawidget/traceviewer.h"
 
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+#include "widget/divizadeduvovur/toolboxwindow_workers.h"
 
+#include "apps/preprocessing/baseline.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/polylineroi.h"
 #include "lib/plot/trace.h"
@@ -511,6 +513,65 @@ private slots:
         QCOMPARE((*book->find("result"))->rowcount(), size_t(5));
     }
 
+    // The request's record and choices, the running fit's thread and its engine, and the two
+    // result slots, which write by the stored choices.
+    void baselineFitStateFollowsTheRequest()
+    {
+        open(ramp(300, 100));
+        setCursors(0.5, 2.0); // samples 50..199
+        const auto before = shown().data().toDoubles();
+        m_win->fitbaseline();
+        QVERIFY(!m_win->tempbaselineparm && !m_win->isindex_fitbaseline &&
+                !m_win->applyremove_baseline && !m_win->fitbaselinethread);
+        m_win->startfitbaseline(-1, baselineParm(true, false));
+        QVERIFY(m_win->fitbaselinethread);
+        QVERIFY(m_win->tempbaselineparm);
+        QVERIFY(m_win->tempbaselineparm->find("index"));
+        QVERIFY(!m_win->tempbaselineparm->find("applyremove"));
+        QCOMPARE(m_win->isindex_fitbaseline, std::optional<bool>(true));
+        QCOMPARE(m_win->applyremove_baseline, std::optional<bool>(false));
+        QVERIFY(waitIdle());
+        QVERIFY(!m_win->fitbaselinethread);
+        QVERIFY(m_win->tempbaseline && m_win->tempbaselineparm);
+        QVERIFY(m_win->baselineadjusttor);
+        QCOMPARE(m_win->baselineadjusttor->thread(), m_win->thread());
+
+        // A failed preview forgets its record and leaves the samples.
+        m_win->previewfitbaseline(QVariantList{false, QStringLiteral("no convergence")});
+        QVERIFY(!m_win->tempbaselineparm);
+        QVERIFY(m_asker.asked.last().contains("no convergence"));
+        QCOMPARE(shown().data().toDoubles(), before);
+
+        // An apply answer with "keep baseline" between the cursors overwrites the range only.
+        m_win->applyfitbaseline(QVariantList{true, QVariant::fromValue(QList<double>(150, 7.0))});
+        const auto after = shown().data().toDoubles();
+        for (size_t i = 0; i < after.size(); ++i)
+            QCOMPARE(after[i], i >= 50 && i < 200 ? 7.0 : before[i]);
+        // An answer that is no pair writes nothing.
+        m_asker.asked.clear();
+        m_win->applyfitbaseline(QVariantList{true});
+        QCOMPARE(m_asker.asked.size(), 1);
+        QCOMPARE(shown().data().toDoubles(), after);
+    }
+
+    // The dialog closes after "Apply", which cancels: the running fit still writes by the
+    // choices of its own request.
+    void baselineCancelDuringAnApplyKeepsItsChoices()
+    {
+        open(ramp(300, 100));
+        const auto before = shown().data().toDoubles();
+        m_win->fitbaseline();
+        m_win->startfitbaseline(1, baselineParm(false, false));
+        QVERIFY(m_win->busy());
+        m_win->startfitbaseline(0, baselineParm(false, true));
+        QCOMPARE(m_win->applyremove_baseline, std::optional<bool>(false));
+        QVERIFY(waitIdle());
+        // Kept, the ramp's baseline lies on the ramp; subtracted, the trace would be near 0.
+        const auto after = shown().data().toDoubles();
+        QVERIFY(after != before);
+        QVERIFY(std::abs(after[150] - before[150]) < 0.5 * std::abs(before[150]));
+    }
+
     void baselineCancelForgetsThePreview()
     {
         open(ramp(300, 100));
@@ -621,6 +682,9 @@ private slots:
                 m_win->statusbar->progressbar->isVisibleTo(m_win.get()));
         QVERIFY(waitIdle());
         QCOMPARE(spy.count(), 1);
+        // The run's worker stays with the viewer until the next extraction replaces it.
+        QVERIFY(m_win->signalextraction && m_win->signalextraction->isFinished());
+        QCOMPARE(m_win->signalextraction->parm.at("initialTime").toDouble(), inCursor ? 10.0 : 0.0);
         QVERIFY2(
             QRegularExpression("^RofData1_\\d{6}$").match(spy.at(0).at(0).toString()).hasMatch(),
             qPrintable(spy.at(0).at(0).toString()));
@@ -759,6 +823,10 @@ private slots:
         QVERIFY2(m_asker.asked[0].startsWith("Notice|"), qPrintable(m_asker.asked[0]));
         QCOMPARE(QDir(dir.path()).entryList({"*.mat"}).size(), 5);
         QCOMPARE(m_win->statusbar->currentMessage(), QString("Signal Cutting finished!..Idle..."));
+        QVERIFY(m_win->signalcutting);
+        QVERIFY(m_win->signalcutting->savesignal);
+        QCOMPARE(m_win->signalcutting->path.text(), dir.path().toStdString());
+        QVERIFY(!m_win->signalextraction);
     }
 
     void manualModelHandsTheEventsToTheToolbox()
@@ -782,6 +850,9 @@ private slots:
             QVERIFY(0 <= a && a < b && b <= 14000);
         }
         QCOMPARE(m_win->statusbar->currentMessage(), QString("Start manual analysis!..Idle..."));
+        // The same cutting worker, told to write nothing.
+        QVERIFY(m_win->signalcutting);
+        QVERIFY(!m_win->signalcutting->savesignal);
     }
 
     // --- toolbox hand-off

@@ -549,6 +549,9 @@ void SpectraviewTest::formsHoldTheirWidgets()
     QCOMPARE(v.ui->horizontalLayout_plot->itemAt(0)->widget(), v.linechart);
     QCOMPARE(v.ui->horizontalLayout_plot->itemAt(1)->widget(), v.toolwidget);
     QCOMPARE(v.histchart->width(), 100);
+    // The histogram item is bound to the image item and sits in histchart (it is histchart).
+    QCOMPARE(v.histitem, v.histchart);
+    QCOMPARE(v.histitem->imageItem(), v.imgitem);
     QCOMPARE(v.toolwidget->width(), 100);
     QCOMPARE(v.windowTitle(), QString("Form"));
     QCOMPARE(v.linechart->xAxis->label(), QString("Wavelength/nm"));
