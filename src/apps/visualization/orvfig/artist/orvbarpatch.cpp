@@ -179,6 +179,9 @@ void OrvBarpatch::preparedata()
                                         std::to_string(d.y[j].size()) + " values for " +
                                         std::to_string(n) + " x values");
     plot::BarSites sites = plot::barSites(d.numeric ? &d.xnum : nullptr, n, groups, m_stacked);
+    m_isseq = d.numeric;
+    m_barnum = n;
+    m_bargroup = groups;
     m_barwidth = sites.width;
     m_ticksites = std::move(sites.ticks);
     m_barsite = std::move(sites.centres);

@@ -22,6 +22,7 @@ public:
 
     const std::shared_ptr<const XYData> &data() const { return m_data; }
     const NamePair &longnames() const { return m_longnames; }
+    const NamePair &units() const { return m_units; }
     const std::string &xname() const { return m_longnames.first; }
     const std::string &yname() const { return m_longnames.second; }
     const std::string &xunits() const { return m_units.first; }

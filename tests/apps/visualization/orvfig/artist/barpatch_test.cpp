@@ -87,9 +87,15 @@ TEST_F(Bars, rectanglesAsMatplotlibDrawsThem)
         plot::Axes *a = f.add_subplot(1, 1, 1);
         OrvBarpatch b("barpatch1", dataOf(c), a, c["stacked"], c["orientation"],
                       seriesNames(c["y"].size()), {"X"});
+        EXPECT_FALSE(b.bargroup());
+        EXPECT_EQ(b.barnum(), 0u);
         b.create();
         ASSERT_EQ(b.groups().size(), c["rects"].size());
         EXPECT_NEAR(b.barwidth(), c["width"].get<double>(), 1e-12);
+        EXPECT_EQ(b.isseq(), c["numeric"].get<bool>());
+        EXPECT_EQ(b.barnum(), c["x"].size());
+        EXPECT_EQ(b.bargroup(), std::optional<size_t>(c["y"].size()));
+        EXPECT_EQ(OrvBarpatch::barspace(), 0.8);
         for (size_t j = 0; j < b.groups().size(); ++j)
             for (size_t k = 0; k < b.groups()[j].rects.size(); ++k) {
                 const plot::Rectangle &r = *b.groups()[j].rects[k];
