@@ -929,6 +929,11 @@ private slots:
         QCOMPARE(QString(panel->metaObject()->className()).section("::", -1), panelClass);
         QCOMPARE(panel->parentWidget(), &holder);
         QCOMPARE(a->editer().data(), panel.data());
+        if (qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS")) {
+            panel->resize(panel->sizeHint());
+            panel->grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/artistpanel_" +
+                               QTest::currentDataTag() + ".png");
+        }
         const QPointer<QWidget> again = a->getuiparmsetter(&holder);
         QVERIFY(panel && again != panel);
         QCOMPARE(a->editer().data(), again.data());
