@@ -82,6 +82,19 @@ public:
 
     const std::shared_ptr<const BarData> &data() const { return m_data; }
     const std::vector<BarGroup> &groups() const { return m_groups; }
+    // The artist store: the drawn series (empty before the first drawing).
+    const std::vector<BarGroup> &artist() const { return m_groups; }
+    // The x values (numbers or category texts), the series and their error values (null
+    // without any); std::logic_error without data.
+    Value xdata() const;
+    const std::vector<std::vector<double>> &ydata() const;
+    const std::vector<std::vector<double>> *yerrdata() const;
+    // The whole name lists.
+    const std::vector<std::string> &xname() const { return m_xnames; }
+    const std::vector<std::string> &yname() const { return m_ynames; }
+    // Every drawn element of every series at one z-order; the first bar's, none undrawn.
+    void set_zorder(double num);
+    std::optional<double> zorder() const;
     // Set by preparedata(): numeric x positions (not categories), the count of x values and
     // of series (none before).
     bool isseq() const { return m_isseq; }
