@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvane::plot {
@@ -77,6 +78,11 @@ public:
     double nstd() const { return m_nstd; }
 
     plot::Line2D *points() const { return m_points; }
+    // (points, the ellipse's face, its outline); null before drawing.
+    std::tuple<plot::Line2D *, plot::Polygon *, plot::Line2D *> artist() const
+    {
+        return {m_points, m_face, m_outline};
+    }
     // The ellipse's face and outline (empty vertex lists when there is no ellipse).
     plot::Polygon *face() const { return m_face; }
     plot::Line2D *outline() const { return m_outline; }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvane::visualization {
@@ -63,6 +64,10 @@ public:
     const std::vector<plot::Polygon *> &wedges() const { return m_wedges; }
     const std::vector<plot::Text *> &texts() const { return m_texts; }
     const std::vector<plot::Text *> &autotexts() const { return m_autotexts; }
+    // (wedges, label texts, percentage texts), each empty before drawing.
+    using Drawn = std::tuple<const std::vector<plot::Polygon *> &,
+                             const std::vector<plot::Text *> &, const std::vector<plot::Text *> &>;
+    Drawn artist() const { return {m_wedges, m_texts, m_autotexts}; }
 
 private:
     void restyle(const ValueDict &p);

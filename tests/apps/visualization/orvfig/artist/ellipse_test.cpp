@@ -173,6 +173,7 @@ TEST_F(Ellipse, degeneratePointsSayWhy)
         EXPECT_TRUE(w.face()->x.empty());
         EXPECT_TRUE(w.outline()->xdata.empty());
         EXPECT_EQ(w.points()->xdata.size(), c.d.x.size());
+        EXPECT_EQ(w.artist(), std::make_tuple(w.points(), w.face(), w.outline()));
         EXPECT_EQ(w.plotparm().dict().size(), 12u);
     }
     // Unequal lengths are refused before anything is drawn.
@@ -181,6 +182,7 @@ TEST_F(Ellipse, degeneratePointsSayWhy)
     OrvEllipse w("e", std::make_shared<const XYData>(XYData{{1, 2, 3}, {1, 2, 3, 4}}), a);
     EXPECT_THROW(w.create(), std::invalid_argument);
     EXPECT_TRUE(a->artists().empty());
+    EXPECT_EQ(w.artist(), std::make_tuple(nullptr, nullptr, nullptr));
     EXPECT_THROW(ConfidenceShape::of({1, 2, 3}, {1, 2, 3, 4}, 3), std::invalid_argument);
 }
 

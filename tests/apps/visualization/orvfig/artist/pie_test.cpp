@@ -191,6 +191,10 @@ TEST_F(Pie, restyleStepDrawsWithoutKeeping)
     EXPECT_THROW(OrvPie().xdata(), std::logic_error);
     pie.create();
     EXPECT_EQ(pie.xdata(), data()->x);
+    const auto [wedges, texts, autotexts] = pie.artist();
+    EXPECT_EQ(&wedges, &pie.wedges());
+    EXPECT_EQ(texts.size(), 3u);
+    EXPECT_EQ(&autotexts, &pie.autotexts());
     EXPECT_EQ(pie.ydata(), data()->y);
     const std::string kept = pie.plotparm().repr();
     Value red = pie.plotparm().deepCopy();
