@@ -72,7 +72,9 @@ private slots:
         mark(w, 1, 0, 1, 1);                       // bottom row first: ax0
         mark(w, 0, 0, 0, 1);                       // top row: ax1
         QCOMPARE(table(w)->item(1, 0)->text(), QString("ax0"));
+        QVERIFY(!w.temp_arr());
         w.next(); // page 2
+        QCOMPARE(*w.temp_arr(), (std::vector<std::vector<int>>{{1, 1}, {0, 0}}));
         QCOMPARE(int(w.comboxlist.size()), 2);
         w.comboxlist[1]->setCurrentText("polar");
         w.next(); // page 3: preview
@@ -86,6 +88,15 @@ private slots:
         QCOMPARE(l.axtype, (std::vector<std::string>{"default", "polar"}));
         QCOMPARE(l.gridspec, std::make_pair(2, 2));
         QCOMPARE(l.figsize, std::make_pair(20.0, 15.0));
+        QCOMPARE(w.axesinfo()[1].name, std::string("ax1"));
+        QCOMPARE(w.axtype(), l.axtype);
+        QCOMPARE(w.gridspec(), std::make_pair(2, 2));
+        // Two blocks used two names and two colours; the third of each comes next.
+        QCOMPARE(w.axname().next(), std::string("ax2"));
+        Cycolors fresh;
+        fresh.next();
+        fresh.next();
+        QCOMPARE(w.colors().next(), fresh.next());
         if (qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS")) {
             QTest::qWait(50); // the preview is laid out and drawn
             w.grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/axeswizard_preview.png");
@@ -95,6 +106,10 @@ private slots:
         w.back();
         w.back();
         QCOMPARE(table(w)->item(0, 0)->text(), QString(""));
+        QVERIFY(w.axesinfo().empty() && !w.temp_arr());
+        QCOMPARE(w.colors().next(), Cycolors().next());
+        QCOMPARE(w.gridspec(), std::make_pair(2, 2)); // kept by the reset
+        w.clear();
         mark(w, 0, 0, 1, 1);
         QCOMPARE(table(w)->item(0, 0)->text(), QString("ax0"));
     }

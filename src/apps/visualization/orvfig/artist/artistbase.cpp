@@ -224,7 +224,7 @@ void FigArtist::applyset(const Value &parms, bool)
 void FigArtist::setterwidget(QWidget *parent)
 {
     if (const auto host = m_host.lock(); host && host->settings) {
-        host->settings(*this, parent);
+        m_parmsetdialog = host->settings(*this, parent);
         return;
     }
     // No window shows this figure: there is nobody to show a dialog to.
@@ -233,10 +233,11 @@ void FigArtist::setterwidget(QWidget *parent)
                  "\" artist: its settings cannot be edited.");
 }
 
-QWidget *FigArtist::getuiparmsetter(QWidget *parent)
+QPointer<QWidget> FigArtist::getuiparmsetter(QWidget *parent)
 {
     const auto host = m_host.lock();
-    return host && host->panel ? host->panel(*this, parent) : nullptr;
+    m_editer = host && host->panel ? host->panel(*this, parent) : QPointer<QWidget>();
+    return m_editer;
 }
 
 const std::string &FigArtist::axobname() const

@@ -2,6 +2,8 @@
 
 #include "lib/value/value.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,10 +36,10 @@ class FigArtist;
 // two windows never reach each other's; any member may be empty (a figure without a window).
 struct ArtistHost {
     std::function<void()> drawIdle;
-    // Opens the settings dialog of the artist over the parent and returns at once.
-    std::function<void(FigArtist &, QWidget *parent)> settings;
+    // Opens the settings dialog of the artist over the parent and returns at once with it.
+    std::function<QPointer<QWidget>(FigArtist &, QWidget *parent)> settings;
     // A settings panel filled from the artist's stored dict, or null.
-    std::function<QWidget *(FigArtist &, QWidget *parent)> panel;
+    std::function<QPointer<QWidget>(FigArtist &, QWidget *parent)> panel;
 };
 
 // The artist wrapper protocol: one wrapper draws one kind of plot artist on one axes, keeps
@@ -108,7 +110,12 @@ public:
     virtual void setterwidget(QWidget *parent);
     // A settings panel for embedding from the host, filled from the stored dict; null when the
     // kind's panel is not available.
-    virtual QWidget *getuiparmsetter(QWidget *parent = nullptr);
+    virtual QPointer<QWidget> getuiparmsetter(QWidget *parent = nullptr);
+    // The panel getuiparmsetter() built last and the dialog setterwidget() opened last: null
+    // before the first call and once that widget is deleted (a dialog deletes itself on close).
+    // Guarded, so this headless layer never holds a dangling widget.
+    QPointer<QWidget> editer() const { return m_editer; }
+    QPointer<QWidget> parmsetdialog() const { return m_parmsetdialog; }
 
     // Fitting data: empty when the kind offers none (left out of the collection); a value
     // (possibly none) when it does.
@@ -203,6 +210,8 @@ protected:
     Value m_plotparm;
     std::string m_axobname;
     std::weak_ptr<const ArtistHost> m_host;
+    QPointer<QWidget> m_editer;
+    QPointer<QWidget> m_parmsetdialog;
 };
 
 // A data block stored under `key` with its columns labelled 0, 1, ... as the plotters read it.

@@ -179,9 +179,61 @@ void OrvBarpatch::preparedata()
                                         std::to_string(d.y[j].size()) + " values for " +
                                         std::to_string(n) + " x values");
     plot::BarSites sites = plot::barSites(d.numeric ? &d.xnum : nullptr, n, groups, m_stacked);
+    m_isseq = d.numeric;
+    m_barnum = n;
+    m_bargroup = groups;
     m_barwidth = sites.width;
     m_ticksites = std::move(sites.ticks);
     m_barsite = std::move(sites.centres);
+}
+
+Value OrvBarpatch::xdata() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the bar set has no data");
+    ValueList x;
+    x.reserve(m_data->size());
+    if (m_data->numeric)
+        for (double v : m_data->xnum)
+            x.emplace_back(v);
+    else
+        for (const std::string &v : m_data->xcat)
+            x.emplace_back(v);
+    return Value(std::move(x));
+}
+
+const std::vector<std::vector<double>> &OrvBarpatch::ydata() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the bar set has no data");
+    return m_data->y;
+}
+
+const std::vector<std::vector<double>> *OrvBarpatch::yerrdata() const
+{
+    return m_data && m_data->yerr ? &*m_data->yerr : nullptr;
+}
+
+void OrvBarpatch::set_zorder(double num)
+{
+    for (BarGroup &g : m_groups) {
+        for (plot::Rectangle *r : g.rects)
+            r->set_zorder(num);
+        if (g.errline)
+            g.errline->set_zorder(num);
+        for (plot::Line2D *c : g.caps)
+            c->set_zorder(num);
+        for (plot::Text *t : g.labels)
+            t->set_zorder(num);
+    }
+}
+
+std::optional<double> OrvBarpatch::zorder() const
+{
+    for (const BarGroup &g : m_groups)
+        if (!g.rects.empty())
+            return g.rects.front()->get_zorder();
+    return std::nullopt;
 }
 
 const std::vector<double> *OrvBarpatch::getyerrdata(size_t index) const

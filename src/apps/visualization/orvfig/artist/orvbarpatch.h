@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/artist/artistbase.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,26 @@ public:
 
     const std::shared_ptr<const BarData> &data() const { return m_data; }
     const std::vector<BarGroup> &groups() const { return m_groups; }
+    // The artist store: the drawn series (empty before the first drawing).
+    const std::vector<BarGroup> &artist() const { return m_groups; }
+    // The x values (numbers or category texts), the series and their error values (null
+    // without any); std::logic_error without data.
+    Value xdata() const;
+    const std::vector<std::vector<double>> &ydata() const;
+    const std::vector<std::vector<double>> *yerrdata() const;
+    // The whole name lists.
+    const std::vector<std::string> &xname() const { return m_xnames; }
+    const std::vector<std::string> &yname() const { return m_ynames; }
+    // Every drawn element of every series at one z-order; the first bar's, none undrawn.
+    void set_zorder(double num);
+    std::optional<double> zorder() const;
+    // Set by preparedata(): numeric x positions (not categories), the count of x values and
+    // of series (none before).
+    bool isseq() const { return m_isseq; }
+    size_t barnum() const { return m_barnum; }
+    std::optional<size_t> bargroup() const { return m_bargroup; }
+    // The share of a category slot that its side-by-side bars fill together.
+    static constexpr double barspace() { return 0.8; }
     double barwidth() const { return m_barwidth; }
     const std::vector<std::vector<double>> &barsite() const { return m_barsite; }
     const std::vector<double> &ticksites() const { return m_ticksites; }
@@ -111,6 +132,9 @@ private:
     std::string m_orientation;
     std::vector<std::string> m_ynames, m_xnames;
     std::vector<BarGroup> m_groups;
+    bool m_isseq = false;
+    size_t m_barnum = 0;
+    std::optional<size_t> m_bargroup;
     double m_barwidth = 1;
     std::vector<double> m_ticksites;
     std::vector<std::vector<double>> m_barsite; // centres, one list per series

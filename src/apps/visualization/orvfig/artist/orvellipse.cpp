@@ -128,20 +128,6 @@ OrvEllipse::OrvEllipse(std::string name_, std::shared_ptr<const XYData> data, pl
 {
 }
 
-const std::vector<double> &OrvEllipse::xdata() const
-{
-    if (!m_data)
-        throw std::logic_error(name + ": the ellipse has no data");
-    return m_data->x;
-}
-
-const std::vector<double> &OrvEllipse::ydata() const
-{
-    if (!m_data)
-        throw std::logic_error(name + ": the ellipse has no data");
-    return m_data->y;
-}
-
 void OrvEllipse::plot()
 {
     if (!m_ax)
@@ -158,28 +144,58 @@ void OrvEllipse::plot()
     m_points->marker = "o";
     m_points->touch();
     m_points->set_label(name);
-    buildEllipse(plot::Rgba{0, 0, 0, 0}, m_points->color, true);
+    const EllipsePatch e =
+        confidence_ellipse(x, y, m_ax, m_nstd, plot::Rgba{0, 0, 0, 0}, m_points->color);
+    m_face = e.face;
+    m_outline = e.outline;
+    m_why = e.why;
+    reportNoEllipse();
 }
 
-void OrvEllipse::buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec, bool rescale)
+OrvEllipse::EllipsePatch OrvEllipse::confidence_ellipse(const std::vector<double> &x,
+                                                        const std::vector<double> &y,
+                                                        plot::Axes *ax, double n_std,
+                                                        const plot::Rgba &facecolor,
+                                                        const plot::Rgba &edgecolor)
 {
+    if (!ax)
+        throw std::logic_error("the confidence ellipse has no axes to draw on");
+    if (x.size() != y.size())
+        throw std::invalid_argument("ValueError: x and y must be the same size");
     auto face = std::make_unique<plot::Polygon>();
     auto edge = std::make_unique<plot::Line2D>();
-    face->facecolor = fc;
+    face->facecolor = facecolor;
     face->set_label("_ellipse");
-    edge->color = ec;
+    edge->color = edgecolor;
     edge->linewidth = 1.0;
     edge->set_zorder(face->get_zorder());
     edge->set_label("_ellipse");
-    m_face = static_cast<plot::Polygon *>(m_ax->add_artist(std::move(face)));
-    m_outline = static_cast<plot::Line2D *>(m_ax->add_artist(std::move(edge)));
-    shapeEllipse(rescale);
+    EllipsePatch e;
+    e.face = static_cast<plot::Polygon *>(ax->add_artist(std::move(face)));
+    e.outline = static_cast<plot::Line2D *>(ax->add_artist(std::move(edge)));
+    e.why = shape(*e.face, *e.outline, *ax, x, y, n_std, true);
+    return e;
 }
 
 void OrvEllipse::shapeEllipse(bool rescale)
 {
-    const ConfidenceShape s = ConfidenceShape::of(xdata(), ydata(), m_nstd);
-    m_why = s.why;
+    m_why = shape(*m_face, *m_outline, *m_ax, xdata(), ydata(), m_nstd, rescale);
+    reportNoEllipse();
+}
+
+void OrvEllipse::reportNoEllipse() const
+{
+    if (m_why.empty())
+        return;
+    printMessage(name + ": no confidence ellipse: " + m_why);
+    qCWarning(lcOrvellipse, "%s: no confidence ellipse: %s", name.c_str(), m_why.c_str());
+}
+
+std::string OrvEllipse::shape(plot::Polygon &face, plot::Line2D &outline, plot::Axes &ax,
+                              const std::vector<double> &x, const std::vector<double> &y,
+                              double nstd, bool rescale)
+{
+    const ConfidenceShape s = ConfidenceShape::of(x, y, nstd);
     std::vector<double> fx, fy, ex, ey, limx, limy;
     if (s.exists()) {
         for (int i = 0; i <= kOutline; ++i) {
@@ -195,24 +211,22 @@ void OrvEllipse::shapeEllipse(bool rescale)
                 limy.push_back(py);
             }
         }
-    } else {
-        printMessage(name + ": no confidence ellipse: " + s.why);
-        qCWarning(lcOrvellipse, "%s: no confidence ellipse: %s", name.c_str(), s.why.c_str());
     }
-    m_face->x = std::move(fx);
-    m_face->y = std::move(fy);
-    m_outline->xdata = std::move(ex);
-    m_outline->ydata = std::move(ey);
-    m_face->touch();
-    m_outline->touch();
+    face.x = std::move(fx);
+    face.y = std::move(fy);
+    outline.xdata = std::move(ex);
+    outline.ydata = std::move(ey);
+    face.touch();
+    outline.touch();
     if (!limx.empty()) {
         // As matplotlib's patch limits: the unit ellipse's points at every 45 degrees.
-        m_ax->update_datalim(limx, limy);
+        ax.update_datalim(limx, limy);
         // A first draw's view is scaled lazily by matplotlib, at the draw that follows the
         // points, so it takes the ellipse in; a patch added later leaves the view alone.
         if (rescale)
-            m_ax->autoscale_view();
+            ax.autoscale_view();
     }
+    return s.why;
 }
 
 Value OrvEllipse::parmgetter()

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvane::plot {
@@ -75,22 +76,43 @@ public:
     void applyset(const Value &parms, bool) override { parmsetter(parms); }
 
     double nstd() const { return m_nstd; }
-    const std::vector<double> &xdata() const;
-    const std::vector<double> &ydata() const;
-    const NamePair &units() const { return m_units; }
 
     plot::Line2D *points() const { return m_points; }
+    // (points, the ellipse's face, its outline); null before drawing.
+    std::tuple<plot::Line2D *, plot::Polygon *, plot::Line2D *> artist() const
+    {
+        return {m_points, m_face, m_outline};
+    }
     // The ellipse's face and outline (empty vertex lists when there is no ellipse).
     plot::Polygon *face() const { return m_face; }
     plot::Line2D *outline() const { return m_outline; }
     // Why the points have no ellipse; empty when they have one.
     const std::string &noEllipseReason() const { return m_why; }
 
+    // The n_std confidence ellipse of the points, added to `ax` as a face and an outline
+    // (the plot layer's patch has no edge of its own) with the view taking it in. Points
+    // without an ellipse get empty ones and `why` says why. Throws std::invalid_argument
+    // "x and y must be the same size".
+    struct EllipsePatch {
+        plot::Polygon *face = nullptr;
+        plot::Line2D *outline = nullptr;
+        std::string why;
+    };
+    static EllipsePatch confidence_ellipse(const std::vector<double> &x,
+                                           const std::vector<double> &y, plot::Axes *ax,
+                                           double n_std = 3.0,
+                                           const plot::Rgba &facecolor = plot::Rgba{0, 0, 0, 0},
+                                           const plot::Rgba &edgecolor = plot::Rgba{0, 0, 0, 1});
+
 private:
-    // `rescale`: the view follows, as at a first draw (a rebuild leaves it as it is).
-    void buildEllipse(const plot::Rgba &fc, const plot::Rgba &ec, bool rescale);
-    // The outline for the present nstd, into the drawn face and edge.
+    // The outline for the present nstd, into the drawn face and edge; `rescale`: the view
+    // follows, as at a first draw (a rebuild leaves it as it is).
     void shapeEllipse(bool rescale);
+    void reportNoEllipse() const;
+    // Why there is no ellipse, empty when there is one.
+    static std::string shape(plot::Polygon &face, plot::Line2D &outline, plot::Axes &ax,
+                             const std::vector<double> &x, const std::vector<double> &y,
+                             double nstd, bool rescale);
 
     double m_nstd = 3.0;
     plot::Line2D *m_points = nullptr;

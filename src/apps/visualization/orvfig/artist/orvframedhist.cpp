@@ -266,7 +266,14 @@ void OrvFrmeHist::parmsetter(const Value &newparm)
     // An edited "clim" is drawn through the norm, which the colour bar shares.
     Value own = newparm.deepCopy();
     own = Value(withClimApplied(own.dict(), m_plotparm));
-    ValueDict &p = own.dict();
+    setframedhistparm(own.dict());
+    m_plotparm = std::move(own);
+    drawIdle();
+}
+
+std::optional<std::pair<plot::QuadMesh *, plot::Colorbar *>>
+OrvFrmeHist::setframedhistparm(ValueDict &p)
+{
     const ValueDict old = m_plotparm.isDict() ? m_plotparm.dict() : ValueDict();
     auto changed = [&](const char *k) { return !old.contains(k) || old.at(k) != p.at(k); };
     if (changed("range") || changed("bins") || changed("density")) {
@@ -307,8 +314,9 @@ void OrvFrmeHist::parmsetter(const Value &newparm)
         m_colorbar->norm = m_mesh->norm;
         setcolorbarparm(*m_colorbar, p);
     }
-    m_plotparm = std::move(own);
-    drawIdle();
+    if (!m_colorbar)
+        return std::nullopt;
+    return std::make_pair(m_mesh, m_colorbar);
 }
 
 void OrvFrmeHist::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::plot {
@@ -45,6 +46,12 @@ public:
     void remove() override;
     Value parmgetter() override { return Value(); }
     void parmsetter(const Value &newparm) override;
+    // Draws a checked dict whose colour limits are applied: the histograms again when "range",
+    // "bins" or "density" differ from the kept dict, else the mesh restyled; then the colour
+    // bar. A new "density" resets the limits in `newparm` to the new matrix; the kept dict is
+    // not changed. (mesh, colour bar) while a colour bar is shown, none otherwise.
+    std::optional<std::pair<plot::QuadMesh *, plot::Colorbar *>>
+    setframedhistparm(ValueDict &newparm);
 
     // The matrix (bins rows, one column per block column, row-major) and the bin edges.
     using Histograms = std::pair<std::vector<double>, std::vector<double>>;
@@ -54,6 +61,8 @@ public:
     const std::shared_ptr<const frame::Frame> &zdata() const { return m_z; }
     plot::QuadMesh *mesh() const { return m_mesh; }
     plot::Colorbar *colorbar() const { return m_colorbar; }
+    // (mesh, colour bar or null); both null before drawing.
+    std::pair<plot::QuadMesh *, plot::Colorbar *> artist() const { return {m_mesh, m_colorbar}; }
     // How many times the histograms were computed (restyling computes none).
     int computations() const { return m_computations; }
 

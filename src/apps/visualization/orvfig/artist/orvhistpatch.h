@@ -65,6 +65,11 @@ public:
     std::optional<std::vector<double>> weightdata() const;
     const std::vector<double> &ydata() const;
     const std::string &yname() const { return m_longname; }
+    // The one-entry name and unit lists of the values, and the orientation of the default
+    // settings.
+    std::vector<std::string> longnames() const { return {m_longname}; }
+    std::vector<std::string> units() const { return {m_unit}; }
+    const std::string &orientation() const { return m_orientation; }
     const std::string &yunits() const { return m_unit; }
     std::string ylabel() const;
     const std::string &initcolor() const { return m_initcolor; }

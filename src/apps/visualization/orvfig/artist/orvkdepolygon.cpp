@@ -123,13 +123,18 @@ std::vector<std::vector<double>> OrvKDEPolygons::estimate(const frame::Frame &z,
     return out;
 }
 
+void OrvKDEPolygons::estimatorkde()
+{
+    ValueDict p = defaults();
+    p.update(m_plotparm.dict());
+    m_kde = estimate(*m_z, p.at("bw_method"), gridCount(p.at("num")), m_skipped);
+}
+
 void OrvKDEPolygons::create()
 {
     if (!m_z)
         throw std::invalid_argument(name + ": the density curves have no data block \"z\"");
-    ValueDict p = defaults();
-    p.update(m_plotparm.dict());
-    m_kde = estimate(*m_z, p.at("bw_method"), gridCount(p.at("num")), m_skipped);
+    estimatorkde();
     for (const std::string &s : m_skipped) {
         printMessage(name + ": no density for " + s);
         qCWarning(lcOrvkde, "%s: no density for %s", name.c_str(), s.c_str());

@@ -60,6 +60,9 @@ public:
 private:
     static std::vector<std::vector<double>> estimate(const frame::Frame &z, const Value &bw,
                                                      size_t num, std::vector<std::string> &skipped);
+    // kderesult (and the columns without a density) from the block and the kept settings'
+    // "num" and "bw_method".
+    void estimatorkde();
     void restyle(const ValueDict &p);
     std::shared_ptr<const frame::Frame> m_z;
     std::vector<std::string> m_longnames, m_units;

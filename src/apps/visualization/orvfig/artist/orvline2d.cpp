@@ -19,32 +19,6 @@ OrvLine2d::OrvLine2d(std::string name_, std::shared_ptr<const XYData> data, plot
 {
 }
 
-const std::vector<double> &OrvLine2d::xdata() const
-{
-    if (!m_data)
-        throw std::logic_error(name + ": the line has no data");
-    return m_data->x;
-}
-
-const std::vector<double> &OrvLine2d::ydata() const
-{
-    if (!m_data)
-        throw std::logic_error(name + ": the line has no data");
-    return m_data->y;
-}
-
-std::vector<double> OrvLine2d::xydata() const
-{
-    const auto &x = xdata(), &y = ydata();
-    std::vector<double> out;
-    out.reserve(2 * x.size());
-    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
-        out.push_back(x[i]);
-        out.push_back(y[i]);
-    }
-    return out;
-}
-
 void OrvLine2d::plot()
 {
     if (!m_ax)

@@ -40,10 +40,6 @@ public:
     std::optional<Value> fitobjdata() const override;
 
     plot::Line2D *artist() const { return m_artist; }
-    const std::vector<double> &xdata() const;
-    const std::vector<double> &ydata() const;
-    // n x 2, row-major: x then y.
-    std::vector<double> xydata() const;
 
 private:
     plot::Line2D *m_artist = nullptr;

@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/parallel/pool.h"
 #include "lib/plot/artistkind.h"
@@ -8,6 +9,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcOrvlinefill, "orvane.apps.visualization.orvfig.artist.orvlinewithfill")
@@ -190,14 +192,50 @@ void OrvLine2dfill::parmsetter(const Value &newparm)
     drawIdle();
 }
 
-void OrvLine2dfill::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+const std::vector<double> &OrvLine2dfill::xdata() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the line has no data");
+    return m_data->x;
+}
+
+const std::vector<double> &OrvLine2dfill::ydata() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the line has no data");
+    return m_data->y;
+}
+
+const std::vector<double> *OrvLine2dfill::yerrdata() const
+{
+    return m_data && m_data->yerr ? &*m_data->yerr : nullptr;
+}
+
+std::vector<double> OrvLine2dfill::xydata() const
+{
+    const auto &x = xdata(), &y = ydata();
+    std::vector<double> out;
+    out.reserve(2 * std::min(x.size(), y.size()));
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        out.push_back(x[i]);
+        out.push_back(y[i]);
+    }
+    return out;
+}
+
+frame::Frame OrvLine2dfill::savedata() const
 {
     if (!m_data)
         throw std::logic_error(name + ": the line has no data to save");
     std::vector<const std::vector<double> *> cols{&m_data->x, &m_data->y};
     if (m_data->yerr)
         cols.push_back(&*m_data->yerr);
-    hf.put(artistgroup.path() + "/savedata", float64Block(cols, m_data->x.size()));
+    return float64Block(cols, m_data->x.size());
+}
+
+void OrvLine2dfill::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+{
+    hf.put(artistgroup.path() + "/savedata", savedata());
 }
 
 std::vector<std::string> OrvLine2dfill::savedKeys() const

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::plot {
@@ -59,10 +60,25 @@ public:
 
     plot::Line2D *line() const { return m_line; }
     plot::Polygon *band() const { return m_band; }
+    // (line, band or null); both null before drawing.
+    std::pair<plot::Line2D *, plot::Polygon *> artist() const { return {m_line, m_band}; }
     bool isfilled() const { return m_band != nullptr; }
     const std::shared_ptr<XYErrData> &data() const { return m_data; }
+    // The data's arrays; std::logic_error without data.
+    const std::vector<double> &xdata() const;
+    const std::vector<double> &ydata() const;
+    // The "yerr" array, or null when the data has none.
+    const std::vector<double> *yerrdata() const;
+    // n x 2, row-major: x then y.
+    std::vector<double> xydata() const;
+    // The "savedata" table: x, y and, with error values, yerr, labelled 0, 1, 2.
+    frame::Frame savedata() const;
+    const NamePair &longnames() const { return m_longnames; }
+    const NamePair &units() const { return m_units; }
     const std::string &xname() const { return m_longnames.first; }
     const std::string &yname() const { return m_longnames.second; }
+    const std::string &xunits() const { return m_units.first; }
+    const std::string &yunits() const { return m_units.second; }
     std::string xlabel() const { return axisLabel(m_longnames.first, m_units.first); }
     std::string ylabel() const { return axisLabel(m_longnames.second, m_units.second); }
 

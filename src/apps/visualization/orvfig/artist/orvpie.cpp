@@ -185,22 +185,44 @@ void OrvPie::checkpieparm(const Value &newparm) const
         checkPart(p, {group, kTextKeys}, kWording);
 }
 
+const std::vector<std::string> &OrvPie::xdata() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the pie has no data");
+    return m_data->x;
+}
+
+const std::vector<double> &OrvPie::ydata() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the pie has no data");
+    return m_data->y;
+}
+
+void OrvPie::restyle(const ValueDict &p)
+{
+    const ValueList &colors = p.at("wedges").dict().at("color").items();
+    for (size_t i = 0; i < m_wedges.size() && i < colors.size(); ++i) {
+        m_wedges[i]->facecolor = plot::toRgba(colors[i]);
+        m_wedges[i]->touch();
+    }
+    for (plot::Text *t : m_texts)
+        applyKeys(*t, p.at("texts").dict(), kTextKeys);
+    for (plot::Text *t : m_autotexts)
+        applyKeys(*t, p.at("autotexts").dict(), kTextKeys);
+}
+
+void OrvPie::setpieparm(const Value &newparm)
+{
+    checkpieparm(newparm);
+    restyle(newparm.dict());
+}
+
 void OrvPie::parmsetter(const Value &newparm)
 {
     applyCheckedCopy(
         newparm, [this](const Value &p) { checkpieparm(p); },
-        [this](const ValueDict &p) {
-            const ValueList &colors = p.at("wedges").dict().at("color").items();
-            for (size_t i = 0; i < m_wedges.size() && i < colors.size(); ++i) {
-                m_wedges[i]->facecolor = plot::toRgba(colors[i]);
-                m_wedges[i]->touch();
-            }
-            for (plot::Text *t : m_texts)
-                applyKeys(*t, p.at("texts").dict(), kTextKeys);
-            for (plot::Text *t : m_autotexts)
-                applyKeys(*t, p.at("autotexts").dict(), kTextKeys);
-        },
-        lcOrvpie);
+        [this](const ValueDict &p) { restyle(p); }, lcOrvpie);
 }
 
 void OrvPie::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvane::visualization {
@@ -48,17 +49,28 @@ public:
     void parmsetter(const Value &newparm) override;
     // Throws std::invalid_argument naming the key.
     void checkpieparm(const Value &newparm) const;
+    // Restyles the drawn pie from a whole dict, checked first (a refused one changes nothing);
+    // no fallback, no redraw, nothing kept.
+    void setpieparm(const Value &newparm);
 
     // The drawing options of `initparm` for `wedges` wedges; refused naming the key.
     static plot::Axes::PieOptions pieOptions(const Value &initparm, size_t wedges);
 
     const std::shared_ptr<const PieData> &data() const { return m_data; }
+    // The wedge labels and values; std::logic_error without data.
+    const std::vector<std::string> &xdata() const;
+    const std::vector<double> &ydata() const;
     const Value &initparm() const { return m_initparm; }
     const std::vector<plot::Polygon *> &wedges() const { return m_wedges; }
     const std::vector<plot::Text *> &texts() const { return m_texts; }
     const std::vector<plot::Text *> &autotexts() const { return m_autotexts; }
+    // (wedges, label texts, percentage texts), each empty before drawing.
+    using Drawn = std::tuple<const std::vector<plot::Polygon *> &,
+                             const std::vector<plot::Text *> &, const std::vector<plot::Text *> &>;
+    Drawn artist() const { return {m_wedges, m_texts, m_autotexts}; }
 
 private:
+    void restyle(const ValueDict &p);
     std::shared_ptr<const PieData> m_data;
     Value m_initparm;
     std::vector<plot::Polygon *> m_wedges;

@@ -106,14 +106,45 @@ void OrvScatterKDE::restyle(const ValueDict &p, const MappedLook &look)
     placeColorbar(p, look);
 }
 
+const KdeScatterData &OrvScatterKDE::points() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the density scatter has no data");
+    return *m_data;
+}
+
+std::optional<std::vector<double>> OrvScatterKDE::sizedata() const
+{
+    if (points().size.empty())
+        return std::nullopt;
+    return m_data->areas(1.0);
+}
+
+std::vector<double> OrvScatterKDE::xydata() const
+{
+    const KdeScatterData &d = points();
+    std::vector<double> out;
+    out.reserve(2 * std::min(d.x.size(), d.y.size()));
+    for (size_t i = 0; i < d.x.size() && i < d.y.size(); ++i) {
+        out.push_back(d.x[i]);
+        out.push_back(d.y[i]);
+    }
+    return out;
+}
+
+frame::Frame OrvScatterKDE::savedata() const
+{
+    const KdeScatterData &d = points();
+    const std::optional<std::vector<double>> size = sizedata();
+    std::vector<const std::vector<double> *> cols{&d.x, &d.y, &d.color};
+    if (size)
+        cols.push_back(&*size);
+    return float64Block(cols, d.x.size());
+}
+
 void OrvScatterKDE::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
 {
-    const KdeScatterData &d = *m_data;
-    const std::vector<double> size = d.areas(1.0);
-    std::vector<const std::vector<double> *> cols{&d.x, &d.y, &d.color, &size};
-    if (d.size.empty())
-        cols.pop_back();
-    hf.put(artistgroup.path() + "/savedata", float64Block(cols, d.x.size()));
+    hf.put(artistgroup.path() + "/savedata", savedata());
 }
 
 std::vector<std::string> OrvScatterKDE::savedKeys() const

@@ -48,6 +48,23 @@ public:
     void applyset(const Value &parms, bool) override { parmsetter(parms); }
 
     const std::shared_ptr<KdeScatterData> &data() const { return m_data; }
+    // The data's columns; std::logic_error without data. The colours are empty until
+    // preparedata() or a caller's colour column gave them.
+    const std::vector<double> &xdata() const { return points().x; }
+    const std::vector<double> &ydata() const { return points().y; }
+    const std::vector<double> &colordata() const { return points().color; }
+    // The absolute sizes; none without a size column.
+    std::optional<std::vector<double>> sizedata() const;
+    // n x 2, row-major: x then y.
+    std::vector<double> xydata() const;
+    // The "savedata" table: x, y, colour and, with sizes, the absolute sizes.
+    frame::Frame savedata() const;
+    const NamePair &longnames() const { return m_longnames; }
+    const NamePair &units() const { return m_units; }
+    const std::string &xname() const { return m_longnames.first; }
+    const std::string &yname() const { return m_longnames.second; }
+    const std::string &xunits() const { return m_units.first; }
+    const std::string &yunits() const { return m_units.second; }
     std::string xlabel() const { return axisLabel(m_longnames.first, m_units.first); }
     std::string ylabel() const { return axisLabel(m_longnames.second, m_units.second); }
     // Whether the colours are one, because the cloud had no two-dimensional density.
@@ -58,6 +75,7 @@ protected:
     void restyle(const ValueDict &p, const MappedLook &look) override;
 
 private:
+    const KdeScatterData &points() const;
     std::shared_ptr<KdeScatterData> m_data;
     NamePair m_longnames, m_units;
     bool m_flat = false;

@@ -2,6 +2,9 @@
 
 #include "lib/plot/figure.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace orvane::visualization {
 
 XYArtist::XYArtist(std::string name_, std::shared_ptr<const XYData> data, plot::Axes *ax,
@@ -9,6 +12,32 @@ XYArtist::XYArtist(std::string name_, std::shared_ptr<const XYData> data, plot::
     : FigArtist(std::move(name_), ax, plotparm), m_data(std::move(data)),
       m_longnames(std::move(longnames)), m_units(std::move(units))
 {
+}
+
+const std::vector<double> &XYArtist::xdata() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the " + artisttype() + " artist has no data");
+    return m_data->x;
+}
+
+const std::vector<double> &XYArtist::ydata() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": the " + artisttype() + " artist has no data");
+    return m_data->y;
+}
+
+std::vector<double> XYArtist::xydata() const
+{
+    const auto &x = xdata(), &y = ydata();
+    std::vector<double> out;
+    out.reserve(2 * std::min(x.size(), y.size()));
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        out.push_back(x[i]);
+        out.push_back(y[i]);
+    }
+    return out;
 }
 
 void XYArtist::create()

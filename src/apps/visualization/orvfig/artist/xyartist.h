@@ -21,7 +21,13 @@ public:
     void codeAhead(h5::HDFStore &hf, const std::string &groupPath) const override;
 
     const std::shared_ptr<const XYData> &data() const { return m_data; }
+    // The data's arrays; std::logic_error without data.
+    const std::vector<double> &xdata() const;
+    const std::vector<double> &ydata() const;
+    // n x 2, row-major: x then y.
+    std::vector<double> xydata() const;
     const NamePair &longnames() const { return m_longnames; }
+    const NamePair &units() const { return m_units; }
     const std::string &xname() const { return m_longnames.first; }
     const std::string &yname() const { return m_longnames.second; }
     const std::string &xunits() const { return m_units.first; }

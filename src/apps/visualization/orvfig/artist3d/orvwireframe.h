@@ -59,7 +59,7 @@ public:
     void parmsetter(const Value &) override {}
     void applyset(const Value &, bool) override {}
     void setterwidget(QWidget *) override {}
-    QWidget *getuiparmsetter(QWidget * = nullptr) override { return nullptr; }
+    QPointer<QWidget> getuiparmsetter(QWidget * = nullptr) override { return {}; }
 
     const std::optional<ValueDict> &initparm() const { return m_field.initparm; }
     void setInitparm(std::optional<ValueDict> p) { m_field.initparm = std::move(p); }

@@ -417,7 +417,7 @@ template <class Host> Host *loaded(Host *host)
 }
 
 // An artist's settings in its kind's panel, applied through the wrapper.
-void artistSettingsHost(FigArtist &w, QWidget *parent)
+QPointer<QWidget> artistSettingsHost(FigArtist &w, QWidget *parent)
 {
     const PanelKind *kind = settingsKind(w);
     if (!kind)
@@ -432,6 +432,17 @@ void artistSettingsHost(FigArtist &w, QWidget *parent)
                 dlg->refuse();
         });
     loaded(dlg)->show();
+    return dlg;
+}
+
+// An artist's settings panel for embedding, showing its stored dict.
+QPointer<QWidget> artistPanelHost(FigArtist &w, QWidget *parent)
+{
+    const PanelKind *kind = settingsKind(w);
+    if (!kind)
+        return {};
+    const Value pp = w.plotparm();
+    return loaded(kind->make(pp.isDict() ? pp.dict() : ValueDict{}, parent));
 }
 
 Fig2DCore::Dialogs withRealDialogs(Fig2DCore::Dialogs d)
@@ -448,6 +459,8 @@ Fig2DCore::Dialogs withRealDialogs(Fig2DCore::Dialogs d)
         d.span = [](QWidget *parent) { return InfinitySpanparm(parent).getValue(); };
     if (!d.artistSettings)
         d.artistSettings = artistSettingsHost;
+    if (!d.artistPanel)
+        d.artistPanel = artistPanelHost;
     return d;
 }
 

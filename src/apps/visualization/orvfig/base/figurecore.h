@@ -138,9 +138,9 @@ public:
         TextDialog text;
         MarkDialog line;
         MarkDialog span;
-        // An artist's settings dialog (opens and returns at once) and embeddable panel.
-        std::function<void(FigArtist &, QWidget *parent)> artistSettings;
-        std::function<QWidget *(FigArtist &, QWidget *parent)> artistPanel;
+        // An artist's settings dialog (opens and returns at once with it) and embeddable panel.
+        std::function<QPointer<QWidget>(FigArtist &, QWidget *parent)> artistSettings;
+        std::function<QPointer<QWidget>(FigArtist &, QWidget *parent)> artistPanel;
     };
 
     explicit Fig2DCore(QWidget *parent = nullptr, Dialogs dialogs = {});

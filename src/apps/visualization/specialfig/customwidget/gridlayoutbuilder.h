@@ -61,6 +61,15 @@ public:
     // The layout as it stands (what getValue returns after Finish).
     Layout layout() const;
     bool flag() const { return m_flag; }
+    // The state behind the layout, as the pages leave it: the grid block of every axes, the
+    // sources of the next block's name and colour, the axes number of every cell (none until
+    // the grid was read, or when a cell is free), each axes' kind and the grid size.
+    const std::vector<UserAxes> &axesinfo() const { return m_axesinfo; }
+    GeneItem &axname() { return m_axname; }
+    Cycolors &colors() { return m_colors; }
+    const std::optional<std::vector<std::vector<int>>> &temp_arr() const { return m_tempArr; }
+    const std::vector<std::string> &axtype() const { return m_axtype; }
+    std::pair<int, int> gridspec() const { return m_gridspec; }
     // The figure the preview page shows, or null before the first preview.
     const std::shared_ptr<plot::Figure> &preview() const { return m_preview; }
 

@@ -20,10 +20,13 @@ struct Recorded {
     Figurestore store{&figure,
                       {},
                       ArtistHost{[this] { ++draws; },
-                                 [this](FigArtist &a, QWidget *) { settingsOf.push_back(a.name); },
-                                 [this](FigArtist &a, QWidget *) -> QWidget * {
+                                 [this](FigArtist &a, QWidget *) {
+                                     settingsOf.push_back(a.name);
+                                     return QPointer<QWidget>();
+                                 },
+                                 [this](FigArtist &a, QWidget *) {
                                      panelsOf.push_back(a.name);
-                                     return nullptr;
+                                     return QPointer<QWidget>();
                                  }}};
 
     explicit Recorded(const std::string &lineName)
@@ -81,7 +84,7 @@ TEST(ArtistHost, withoutAHostNothingIsShownOrRedrawn)
     testing::internal::CaptureStdout();
     bare->setterwidget(nullptr);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot be edited"), std::string::npos);
-    EXPECT_EQ(bare->getuiparmsetter(nullptr), nullptr);
+    EXPECT_TRUE(bare->getuiparmsetter(nullptr).isNull());
 
     // A wrapper kept past the store that registered it reaches nothing of it.
     std::shared_ptr<OrvLine2d> kept;

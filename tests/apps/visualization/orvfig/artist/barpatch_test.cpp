@@ -87,9 +87,15 @@ TEST_F(Bars, rectanglesAsMatplotlibDrawsThem)
         plot::Axes *a = f.add_subplot(1, 1, 1);
         OrvBarpatch b("barpatch1", dataOf(c), a, c["stacked"], c["orientation"],
                       seriesNames(c["y"].size()), {"X"});
+        EXPECT_FALSE(b.bargroup());
+        EXPECT_EQ(b.barnum(), 0u);
         b.create();
         ASSERT_EQ(b.groups().size(), c["rects"].size());
         EXPECT_NEAR(b.barwidth(), c["width"].get<double>(), 1e-12);
+        EXPECT_EQ(b.isseq(), c["numeric"].get<bool>());
+        EXPECT_EQ(b.barnum(), c["x"].size());
+        EXPECT_EQ(b.bargroup(), std::optional<size_t>(c["y"].size()));
+        EXPECT_EQ(OrvBarpatch::barspace(), 0.8);
         for (size_t j = 0; j < b.groups().size(); ++j)
             for (size_t k = 0; k < b.groups()[j].rects.size(); ++k) {
                 const plot::Rectangle &r = *b.groups()[j].rects[k];
@@ -243,4 +249,38 @@ TEST_F(Bars, copiesAndRoundTrip)
         EXPECT_EQ(b2->groups()[1].rects[2]->linestyle, "--");
         EXPECT_EQ(b2->groups()[0].rects[2]->x, bars->groups()[0].rects[2]->x);
     }
+}
+
+// What the bar set offers of its data, names and drawing: the x values as given, the series,
+// the errors only where given, the whole name lists, and one z-order for all its elements.
+TEST_F(Bars, dataNamesAndZorder)
+{
+    EXPECT_EQ(bars->xdata(), Value::list({"a", "b", "c"}));
+    EXPECT_EQ(bars->ydata(), (std::vector<std::vector<double>>{{1, 2, 3}, {3, 1, 2}}));
+    ASSERT_TRUE(bars->yerrdata());
+    EXPECT_EQ(bars->yerrdata()->size(), 1u);
+    EXPECT_EQ(bars->xname(), (std::vector<std::string>{"Pore", "Pore"}));
+    EXPECT_EQ(bars->yname(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(&bars->artist(), &bars->groups());
+
+    const double before = *bars->zorder();
+    bars->set_zorder(before + 3);
+    EXPECT_EQ(bars->zorder(), before + 3);
+    for (const BarGroup &g : bars->artist()) {
+        for (const plot::Rectangle *r : g.rects)
+            EXPECT_EQ(r->get_zorder(), before + 3);
+        if (g.errline) {
+            EXPECT_EQ(g.errline->get_zorder(), before + 3);
+        }
+    }
+
+    OrvBarpatch bare;
+    EXPECT_FALSE(bare.zorder());
+    EXPECT_EQ(bare.yerrdata(), nullptr);
+    EXPECT_THROW(bare.xdata(), std::logic_error);
+    auto numeric = std::make_shared<BarData>();
+    numeric->numeric = true;
+    numeric->xnum = {10, 20};
+    numeric->y = {{1, 2}};
+    EXPECT_EQ(OrvBarpatch("b", numeric).xdata(), Value::list({10.0, 20.0}));
 }

@@ -470,3 +470,30 @@ TEST_F(Framed, perColumnHistogramsAsNumpyAndRestyleWithoutRecomputing)
         EXPECT_TRUE(h2->colorbar());
     });
 }
+
+// The drawing step alone: it draws the dict and hands back mesh and bar while a bar shows,
+// nothing without one, and keeps nothing (the kept dict stays the previous one).
+TEST_F(Framed, drawingStepDrawsWithoutKeeping)
+{
+    auto h = std::make_shared<OrvFrmeHist>("qm1", block(), ax);
+    h->create();
+    store.addartist("ax0", h->name, h);
+    const std::string kept = h->plotparm().repr();
+    ASSERT_EQ(h->artist(), std::make_pair(h->mesh(), h->colorbar()));
+
+    Value wider = h->plotparm().deepCopy();
+    wider.dict().set("bins", 20);
+    const auto shown = h->setframedhistparm(wider.dict());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(*shown, h->artist());
+    EXPECT_NE(shown->second, nullptr);
+    EXPECT_EQ(h->computations(), 2);
+    EXPECT_EQ(h->mesh()->yedges.size(), size_t(21));
+    EXPECT_EQ(h->plotparm().repr(), kept);
+
+    wider.dict().set("barvis", false);
+    EXPECT_FALSE(h->setframedhistparm(wider.dict()));
+    EXPECT_EQ(h->colorbar(), nullptr);
+    EXPECT_EQ(h->artist().second, nullptr);
+    EXPECT_EQ(h->plotparm().repr(), kept);
+}

@@ -173,6 +173,7 @@ TEST_F(Ellipse, degeneratePointsSayWhy)
         EXPECT_TRUE(w.face()->x.empty());
         EXPECT_TRUE(w.outline()->xdata.empty());
         EXPECT_EQ(w.points()->xdata.size(), c.d.x.size());
+        EXPECT_EQ(w.artist(), std::make_tuple(w.points(), w.face(), w.outline()));
         EXPECT_EQ(w.plotparm().dict().size(), 12u);
     }
     // Unequal lengths are refused before anything is drawn.
@@ -181,7 +182,48 @@ TEST_F(Ellipse, degeneratePointsSayWhy)
     OrvEllipse w("e", std::make_shared<const XYData>(XYData{{1, 2, 3}, {1, 2, 3, 4}}), a);
     EXPECT_THROW(w.create(), std::invalid_argument);
     EXPECT_TRUE(a->artists().empty());
+    EXPECT_EQ(w.artist(), std::make_tuple(nullptr, nullptr, nullptr));
     EXPECT_THROW(ConfidenceShape::of({1, 2, 3}, {1, 2, 3, 4}, 3), std::invalid_argument);
+}
+
+// The drawing step alone, on any axes: matplotlib's vertices at each size, in the colours
+// given; points without an ellipse say why; unequal lengths are refused before drawing.
+TEST_F(Ellipse, confidenceEllipseDrawsOnTheAxesGiven)
+{
+    for (const json &c : fixture()["cases"]) {
+        const double nstd = c["nstd"].get<double>();
+        SCOPED_TRACE(c["name"].get<std::string>() + " at " + std::to_string(nstd));
+        plot::Figure f;
+        plot::Axes *a = f.add_subplot(1, 1, 1);
+        const auto e = OrvEllipse::confidence_ellipse(c["x"].get<std::vector<double>>(),
+                                                      c["y"].get<std::vector<double>>(), a, nstd,
+                                                      plot::Rgba{0, 0, 1, 0.5});
+        ASSERT_TRUE(e.face && e.outline);
+        EXPECT_TRUE(e.why.empty()) << e.why;
+        EXPECT_EQ(a->artists().size(), 2u);
+        EXPECT_EQ(e.face->facecolor, (plot::Rgba{0, 0, 1, 0.5}));
+        EXPECT_EQ(e.outline->color, (plot::Rgba{0, 0, 0, 1}));
+        for (const json &v : c["vertices"]) {
+            double best = HUGE_VAL;
+            for (size_t i = 0; i < e.outline->xdata.size(); ++i)
+                best = std::min(best, std::hypot(e.outline->xdata[i] - v[0].get<double>(),
+                                                 e.outline->ydata[i] - v[1].get<double>()));
+            EXPECT_LT(best,
+                      1e-9 * std::max(1.0, std::hypot(v[0].get<double>(), v[1].get<double>())));
+        }
+    }
+    plot::Figure f;
+    plot::Axes *a = f.add_subplot(1, 1, 1);
+    const auto flat = OrvEllipse::confidence_ellipse({2, 2, 2}, {1, 2, 4}, a);
+    EXPECT_NE(flat.why.find("x has no spread"), std::string::npos) << flat.why;
+    EXPECT_TRUE(flat.outline->xdata.empty());
+    try {
+        OrvEllipse::confidence_ellipse({1, 2}, {1, 2, 3}, a);
+        ADD_FAILURE() << "unequal lengths drew";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_NE(std::string(e.what()).find("x and y must be the same size"), std::string::npos);
+    }
+    EXPECT_EQ(a->artists().size(), 2u);
 }
 
 TEST_F(Ellipse, settingsAppliedOrRefusedWhole)

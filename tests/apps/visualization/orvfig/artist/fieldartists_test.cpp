@@ -517,6 +517,16 @@ TEST(FieldArtists, densityScatterColoursSortsAndSizes)
     EXPECT_EQ(d->color.back(), 1.0);
     EXPECT_TRUE(std::is_sorted(d->color.begin(), d->color.end()));
     EXPECT_TRUE(std::is_permutation(d->x.begin(), d->x.end(), x0.begin()));
+    // The wrapper's columns are the reordered data; sizes are absolute, and the stored table
+    // carries them as its fourth column.
+    EXPECT_EQ(w.colordata(), d->color);
+    EXPECT_EQ(w.xydata()[2], d->x[1]);
+    ASSERT_TRUE(w.sizedata());
+    EXPECT_EQ(w.sizedata()->at(0), std::abs(d->size[0]));
+    EXPECT_EQ(doubleColumns(w.savedata()),
+              (std::vector<std::vector<double>>{d->x, d->y, d->color, *w.sizedata()}));
+    EXPECT_EQ(w.units(), (NamePair{"pA", ""}));
+    EXPECT_EQ(w.yname(), "Dwell");
     // One size rule: "s" times the absolute size, when drawn and when applied.
     const std::vector<double> drawn = w.artist()->sizes;
     for (size_t i = 0; i < drawn.size(); ++i)
@@ -548,6 +558,10 @@ TEST(FieldArtists, densityScatterOfALineIsOneColour)
     EXPECT_TRUE(w.flat());
     EXPECT_EQ(d->color, (std::vector<double>{1, 1, 1, 1}));
     EXPECT_EQ(w.artist()->sizes, (std::vector<double>{3}));
+    // Without sizes: no size column, and a three-column table.
+    EXPECT_FALSE(w.sizedata());
+    EXPECT_EQ(w.savedata().columnCount(), 3u);
+    EXPECT_THROW(OrvScatterKDE().xydata(), std::logic_error);
 }
 
 // Counts and edges as numpy.histogram2d gives them (tools/oracles/stats_kde2d.py), and the

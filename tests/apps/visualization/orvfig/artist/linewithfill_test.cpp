@@ -4,6 +4,7 @@
 
 #include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
+#include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 
@@ -180,4 +181,32 @@ TEST_F(Band, roundTripWithAndWithoutBand)
         EXPECT_EQ(*b2->band()->get_alpha(), 0.4);
         EXPECT_EQ(b2->xname(), "Time");
     }
+}
+
+// What the wrapper offers of its data and names: the error values only with a band, the
+// stored table with or without its third column, and both halves of the drawn pair.
+TEST_F(Band, dataAndNamesWithAndWithoutErrorValues)
+{
+    EXPECT_TRUE(banded->isfilled());
+    EXPECT_FALSE(bare->isfilled());
+    ASSERT_TRUE(banded->yerrdata());
+    EXPECT_EQ(*banded->yerrdata(), (std::vector<double>{0.5, 1, 0}));
+    EXPECT_EQ(bare->yerrdata(), nullptr);
+    EXPECT_EQ(banded->xydata(), (std::vector<double>{0, 1, 1, 2, 2, 3}));
+    EXPECT_EQ(doubleColumns(banded->savedata()),
+              (std::vector<std::vector<double>>{{0, 1, 2}, {1, 2, 3}, {0.5, 1, 0}}));
+    EXPECT_EQ(doubleColumns(bare->savedata()),
+              (std::vector<std::vector<double>>{{0, 1, 2}, {3, 1, 2}}));
+    EXPECT_EQ(banded->artist(), std::make_pair(banded->line(), banded->band()));
+    EXPECT_NE(banded->artist().second, nullptr);
+    EXPECT_EQ(bare->artist().second, nullptr);
+    EXPECT_EQ(banded->xunits(), "s");
+    EXPECT_EQ(banded->yunits(), "pA");
+    EXPECT_EQ(bare->units(), (NamePair{"s", ""}));
+    EXPECT_EQ(bare->longnames(), (NamePair{"Time", "Other"}));
+
+    OrvLine2dfill empty;
+    EXPECT_EQ(empty.yerrdata(), nullptr);
+    EXPECT_THROW(empty.xydata(), std::logic_error);
+    EXPECT_THROW(empty.savedata(), std::logic_error);
 }

@@ -42,6 +42,9 @@ TEST_F(LineFixture, bareWrapperAndCreate)
     EXPECT_EQ(bare.name, "line0");
     EXPECT_EQ(bare.xlabel(), "X");
     EXPECT_EQ(bare.ylabel(), "Y");
+    EXPECT_EQ(bare.longnames(), (NamePair{"X", "Y"}));
+    EXPECT_EQ(bare.units(), (NamePair{"", ""}));
+    EXPECT_TRUE(bare.fitenabled());
     EXPECT_TRUE(bare.plotparm().isNone());
     EXPECT_EQ(bare.artist(), nullptr);
     EXPECT_THROW(bare.axobname(), std::logic_error);
@@ -49,6 +52,7 @@ TEST_F(LineFixture, bareWrapperAndCreate)
                  std::invalid_argument);
 
     auto w = drawn("trace");
+    EXPECT_EQ(w->units(), (NamePair{"s", ""}));
     EXPECT_EQ(ax->get_xlabel(), "Time/s");
     EXPECT_EQ(ax->get_ylabel(), "Current");
     const ValueDict &p = w->plotparm().dict();

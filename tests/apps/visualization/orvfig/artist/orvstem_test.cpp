@@ -214,6 +214,9 @@ TEST_F(StemFixture, copiesShareNoSettingsAndOfferFitData)
     ASSERT_TRUE(fit);
     EXPECT_EQ(fit->items().size(), 2u);
     EXPECT_EQ(fit->items()[0].dict().at("name"), Value("Time"));
+    EXPECT_EQ(w->xydata(), (std::vector<double>{0, 1.5, 1, -2, 2, 4}));
+    EXPECT_EQ(w->ydata(), w->data()->y);
+    EXPECT_THROW(OrvStem().xydata(), std::logic_error);
 
     plot::Figure other;
     auto copy = std::dynamic_pointer_cast<OrvStem>(w->copy(std::nullopt, other.add_subplot()));

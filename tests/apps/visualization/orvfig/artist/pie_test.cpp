@@ -182,3 +182,31 @@ TEST_F(Pie, roundTripKeepsOptionsAndLook)
         EXPECT_EQ(p2->wedges()[1]->x, pie->wedges()[1]->x);
     }
 }
+
+// The restyling step alone: it draws a whole dict and keeps nothing; a refused one (checked
+// first) changes no wedge and reaches the caller.
+TEST_F(Pie, restyleStepDrawsWithoutKeeping)
+{
+    OrvPie pie("pie0", data(), ax, Value(), Value(options()));
+    EXPECT_THROW(OrvPie().xdata(), std::logic_error);
+    pie.create();
+    EXPECT_EQ(pie.xdata(), data()->x);
+    const auto [wedges, texts, autotexts] = pie.artist();
+    EXPECT_EQ(&wedges, &pie.wedges());
+    EXPECT_EQ(texts.size(), 3u);
+    EXPECT_EQ(&autotexts, &pie.autotexts());
+    EXPECT_EQ(pie.ydata(), data()->y);
+    const std::string kept = pie.plotparm().repr();
+    Value red = pie.plotparm().deepCopy();
+    red.dict().at("wedges").dict().set("color", Value::list({"#ff0000ff", "#00ff00ff"}));
+    red.dict().at("texts").dict().set("fontsize", 14);
+    pie.setpieparm(red);
+    EXPECT_EQ(plot::toHex(pie.wedges()[1]->facecolor, true), "#00ff00ff");
+    EXPECT_EQ(pie.texts()[2]->fontsize, 14);
+    EXPECT_EQ(pie.plotparm().repr(), kept);
+
+    Value bad = red.deepCopy();
+    bad.dict().at("wedges").dict().set("color", Value::list({"#0000ffff", "nocolour"}));
+    EXPECT_THROW(pie.setpieparm(bad), std::invalid_argument);
+    EXPECT_EQ(plot::toHex(pie.wedges()[0]->facecolor, true), "#ff0000ff");
+}

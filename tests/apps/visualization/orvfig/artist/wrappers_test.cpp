@@ -104,6 +104,10 @@ TEST_F(Fig, histogramDefaultsWeightsAndRebuilds)
     EXPECT_EQ(p.at("range"), Value::tuple({1.0, 4.0}));
     EXPECT_EQ(ax->get_xlabel(), "Dwell/ms");
     EXPECT_EQ(ax->get_ylabel(), "Density");
+    EXPECT_EQ(h->longnames(), std::vector<std::string>{"Dwell"});
+    EXPECT_EQ(h->units(), std::vector<std::string>{"ms"});
+    EXPECT_EQ(h->orientation(), "vertical");
+    EXPECT_EQ(p.at("orientation"), Value(h->orientation()));
     ASSERT_EQ(h->heights().size(), 4u); // ceil(sqrt(10)) bins
     double area = 0;
     for (size_t i = 0; i < h->heights().size(); ++i)

@@ -85,7 +85,7 @@ TEST(Orvwireframe, refusesTextCoordinatesAndIgnoresSettings)
     d->parmsetter(Value(ValueDict{{"color", "red"}}));
     d->applyset(Value(ValueDict{{"color", "red"}}), true);
     EXPECT_TRUE(d->plotparm().isNone());
-    EXPECT_EQ(d->getuiparmsetter(), nullptr);
+    EXPECT_TRUE(d->getuiparmsetter().isNull());
 }
 
 TEST(Orvwireframe, roundTripAndCopyKeepTheTransposeAndData)

@@ -8,6 +8,7 @@
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/orvbarpatch.h"
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
@@ -15,6 +16,7 @@
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
+#include "apps/visualization/orvfig/ploter3d/scatter3dchart.h"
 #include "config/globalsettings.h"
 #include "config/settingsstore.h"
 #include "lib/h5/hdfstore.h"
@@ -437,7 +439,10 @@ private slots:
         Seen seenA, seenB;
         const auto dialogsOf = [](Seen &seen) {
             Fig2DCore::Dialogs d;
-            d.artistSettings = [&seen](FigArtist &a, QWidget *) { seen.settings.push_back(&a); };
+            d.artistSettings = [&seen](FigArtist &a, QWidget *) {
+                seen.settings.push_back(&a);
+                return QPointer<QWidget>();
+            };
             d.line = [&seen](QWidget *) -> std::optional<ValueDict> {
                 ++seen.lines;
                 return std::nullopt;
@@ -868,6 +873,82 @@ private slots:
         QCOMPARE(Value(again.parm().at("axesparm")).repr(), Value(before.at("axesparm")).repr());
         QCOMPARE(Value(again.parm().at("figprops")).repr(), Value(before.at("figprops")).repr());
         QCOMPARE(again.figtree->topLevelItem(0)->childCount(), 2);
+    }
+
+    // Each wrapper keeps the dialog it opened last and the panel it built last, null before
+    // the first call and once that widget is gone: a line, a bar set and a 3-D scatter.
+    void artistKeepsItsLastDialogAndPanel_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("panelClass");
+        QTest::newRow("line") << 0 << "Linestyler";
+        QTest::newRow("bars") << 1 << "BarPatchSetsEditer";
+        QTest::newRow("scatter3d") << 2 << "Scatterstyler";
+    }
+    void artistKeepsItsLastDialogAndPanel()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, panelClass);
+        std::unique_ptr<Fig2DCore> w;
+        std::shared_ptr<FigArtist> a;
+        if (row == 0) {
+            w = lineFigure();
+            a = w->setupio->getartist("ax0", "line0");
+        } else if (row == 1) {
+            w = lineFigure();
+            auto d = std::make_shared<BarData>();
+            d->xcat = {"a", "b"};
+            d->y = {{1, 2}};
+            a = std::make_shared<OrvBarpatch>("barpatch1", d, w->getaxobject("ax1"), false,
+                                              "vertical", std::vector<std::string>{"A"},
+                                              std::vector<std::string>{"Pore"});
+            a->create();
+            w->addartist("ax1", a->name, a);
+        } else {
+            auto s = std::make_unique<Scattering3D>();
+            const auto col = [](std::vector<double> v, const char *n) {
+                return OrvSeriers(frame::Series(frame::Column::float64(std::move(v))),
+                                  ValueList{Value(n), Value(""), Value(""), Value("float64")});
+            };
+            s->_plot(PlotInput::fromRoles({{"X", {col({0, 1, 2}, "x")}},
+                                           {"Y", {col({2, 1, 0}, "y")}},
+                                           {"Z", {col({1, 1, 2}, "z")}}}));
+            a = s->setupio->getartist("ax0", "sc3d0");
+            w = std::move(s);
+        }
+        QVERIFY(a);
+        QVERIFY(a->parmsetdialog().isNull());
+        QVERIFY(a->editer().isNull());
+        w->show();
+
+        a->setterwidget(w.get());
+        QPointer<QWidget> first = a->parmsetdialog();
+        QVERIFY(qobject_cast<ArtistParmSetter *>(first.data()));
+        QVERIFY(first->isVisible());
+        a->setterwidget(w.get());
+        QPointer<QWidget> second = a->parmsetdialog();
+        QVERIFY(second && second != first);
+        QVERIFY(first);
+        delete second.data();
+        QVERIFY(a->parmsetdialog().isNull());
+        delete first.data();
+
+        QWidget holder;
+        const QPointer<QWidget> panel = a->getuiparmsetter(&holder);
+        QVERIFY(panel);
+        QCOMPARE(QString(panel->metaObject()->className()).section("::", -1), panelClass);
+        QCOMPARE(panel->parentWidget(), &holder);
+        QCOMPARE(a->editer().data(), panel.data());
+        if (qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS")) {
+            panel->resize(panel->sizeHint());
+            panel->grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/artistpanel_" +
+                               QTest::currentDataTag() + ".png");
+        }
+        const QPointer<QWidget> again = a->getuiparmsetter(&holder);
+        QVERIFY(panel && again != panel);
+        QCOMPARE(a->editer().data(), again.data());
+        delete again.data();
+        QVERIFY(a->editer().isNull());
     }
 
 private:
