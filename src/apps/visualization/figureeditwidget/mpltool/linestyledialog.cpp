@@ -53,7 +53,7 @@ FigLineprefs::FigLineprefs(const ValueDict &lineprefs, QWidget *parent)
                         [this] { accept(); });
     gui::connectGuarded(buttonBox, &QDialogButtonBox::rejected, this, windowTitle(),
                         [this] { reject(); });
-    fields.fillChoices();
+    _initcontrol();
     writesetting();
 }
 
@@ -64,6 +64,11 @@ std::optional<ValueDict> FigLineprefs::getValue()
     if (exec() == QDialog::Accepted)
         return readsetting();
     return std::nullopt;
+}
+
+void FigLineprefs::_initcontrol()
+{
+    fieldsOf(*ui, linecolor, eccolor, fccolor).fillChoices();
 }
 
 void FigLineprefs::writesetting()

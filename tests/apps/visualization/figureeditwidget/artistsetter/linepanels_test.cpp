@@ -454,6 +454,19 @@ void LinePanelsTest::dialogOkCancelAndUnknownCodes()
         }
     }
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FigLineprefs(without(first(), "linecolor")));
+    // The four lists come from _initcontrol: emptied, it fills them again, markers with icons.
+    Ui::LinestylerForm *f = dlg.form();
+    QComboBox *const lists[] = {f->comboBox_linestyle, f->comboBox_drawstyle,
+                                f->comboBox_markerstyle, f->comboBox_fs};
+    for (QComboBox *c : lists)
+        c->clear();
+    dlg._initcontrol();
+    QCOMPARE(f->comboBox_linestyle->count(), 5);
+    QCOMPARE(f->comboBox_drawstyle->itemText(4), QString("steps"));
+    QCOMPARE(f->comboBox_markerstyle->count(), 38);
+    QCOMPARE(f->comboBox_markerstyle->itemText(37), QString("nothing"));
+    QVERIFY(!f->comboBox_markerstyle->itemIcon(2).isNull());
+    QCOMPARE(f->comboBox_fs->itemText(5), QString("none"));
 }
 
 QTEST_MAIN(LinePanelsTest)
