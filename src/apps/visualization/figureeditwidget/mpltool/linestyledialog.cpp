@@ -5,6 +5,7 @@
 
 #include "ui_linestyler.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 
@@ -68,6 +69,9 @@ std::optional<ValueDict> FigLineprefs::getValue()
 
 void FigLineprefs::_initcontrol()
 {
+    for (QComboBox *c : {ui->comboBox_linestyle, ui->comboBox_drawstyle, ui->comboBox_markerstyle,
+                         ui->comboBox_fs})
+        c->clear();
     fieldsOf(*ui, linecolor, eccolor, fccolor).fillChoices();
 }
 

@@ -30,7 +30,8 @@ public:
 
     // Modal run: a new dictionary on OK, nothing on Cancel, Escape or close.
     std::optional<ValueDict> getValue();
-    // Adds the four choice lists' entries; the constructor runs it once, before loading.
+    // Fills the four choice lists anew, first entries current; the constructor runs it
+    // before loading.
     void _initcontrol();
     void writesetting();
     // The eleven keys, in their order; keys of the given dictionary beyond them are dropped.

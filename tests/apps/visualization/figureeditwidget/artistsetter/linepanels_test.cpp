@@ -454,13 +454,11 @@ void LinePanelsTest::dialogOkCancelAndUnknownCodes()
         }
     }
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FigLineprefs(without(first(), "linecolor")));
-    // The four lists come from _initcontrol: emptied, it fills them again, markers with icons.
+    // The four lists come from _initcontrol: run again, it fills them anew (not doubled), the
+    // first entries current, markers with icons.
     Ui::LinestylerForm *f = dlg.form();
-    QComboBox *const lists[] = {f->comboBox_linestyle, f->comboBox_drawstyle,
-                                f->comboBox_markerstyle, f->comboBox_fs};
-    for (QComboBox *c : lists)
-        c->clear();
     dlg._initcontrol();
+    QCOMPARE(f->comboBox_markerstyle->currentText(), QString("point"));
     QCOMPARE(f->comboBox_linestyle->count(), 5);
     QCOMPARE(f->comboBox_drawstyle->itemText(4), QString("steps"));
     QCOMPARE(f->comboBox_markerstyle->count(), 38);
