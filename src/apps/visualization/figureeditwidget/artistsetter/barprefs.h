@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
+#include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 
 #include <QString>
 
@@ -32,6 +33,12 @@ public:
     void checkstringvalid();
     // Whether `format` formats every sample number.
     static bool formatsNumbers(const QString &format);
+    // The choice tables, each built anew (see styletables).
+    static QStringList hatchstyle() { return styletables::hatchstyle(); }
+    static styletables::CodeTable linestyle() { return styletables::linestyle(); }
+    static QStringList drawstyle() { return styletables::drawstyle(); }
+    static styletables::CodeTable markerstyle() { return styletables::markerstyle(); }
+    static QStringList fillstyle() { return styletables::fillstyle(); }
 
     Ui::barpatchstylerForm *form() const { return ui.get(); }
     ColorLayout *barec = nullptr;

@@ -169,6 +169,11 @@ ColorbarBlock::ColorbarBlock(QWidget *panel, int labelFontRow, const char *tickG
 
     const QString what = tr("Colour-bar settings");
     gui::connectGuarded(norm_pbt, &QPushButton::clicked, panel, what, [this] { getnormparm(); });
+    // The map list's look is set once; a refill keeps a view a panel has sized.
+    comboBox_cmap->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px;}"));
+    comboBox_cmap->setView(new QListView(comboBox_cmap));
+    comboBox_cmap->setMinimumHeight(25);
+    comboBox_cmap->setIconSize(QSize(150, 40));
     initcontrol();
     // Connected after the filling, so that filling runs neither rule.
     gui::connectGuarded(barlocator, &QComboBox::currentIndexChanged, panel, what,
@@ -208,15 +213,17 @@ QStringList ColorbarBlock::colormapNames()
 
 void ColorbarBlock::initcontrol()
 {
+    const QSignalBlocker quietMaps(comboBox_cmap);
+    const QSignalBlocker quietLocators(barlocator);
+    const QSignalBlocker quietFormatters(barformatter);
+    comboBox_cmap->clear();
+    barlocator->clear();
+    barformatter->clear();
     const QStringList names = colormapNames();
     comboBox_cmap->addItems(names);
-    comboBox_cmap->setStyleSheet(QStringLiteral("QAbstractItemView::item {height: 30px;}"));
-    comboBox_cmap->setView(new QListView(comboBox_cmap));
-    comboBox_cmap->setMinimumHeight(25);
     for (int i = 0; i < names.size(); ++i)
         comboBox_cmap->setItemIcon(
             i, QIcon(new LazyPicture(QStringLiteral(":/cmap/%1.svg").arg(names[i]))));
-    comboBox_cmap->setIconSize(QSize(150, 40));
     barlocator->addItems(locator.mid(0, 6));
     barformatter->addItems(formatter + logformatter);
 }

@@ -61,6 +61,10 @@ public:
     void readBar(ValueDict &out) const;
     void readNorm(ValueDict &out) const;
 
+    // Fills the colour-map, locator and formatter lists anew, their first entries current,
+    // running neither rule.
+    void initcontrol();
+
     // The rules: the formatter list follows the locator, the parameter fields follow both.
     void updatebarlocator();
     void updatebarformatter();
@@ -114,9 +118,33 @@ public:
     QDoubleSpinBox *barlabelpad = nullptr;
 
 private:
-    void initcontrol();
-
     QWidget *m_panel;
+};
+
+// The block's rows, lists, norm and rules under the names a panel carrying one answers to;
+// `Panel` gives its block through block().
+template <class Panel> class ColorbarMembers {
+public:
+    ColorLayout *bartickcolor() const { return bar().bartickcolor; }
+    ColorLayout *ytcolor() const { return bar().ytcolor; }
+    Fontlayout *ytfont() const { return bar().ytfont; }
+    ColorLayout *ylcolor() const { return bar().ylcolor; }
+    Fontlayout *ylfont() const { return bar().ylfont; }
+    const QStringList &locator() const { return bar().locator; }
+    const QStringList &formatter() const { return bar().formatter; }
+    const QStringList &logformatter() const { return bar().logformatter; }
+    // The norm under edit, the block's own (see ColorbarBlock::normparm).
+    Value &normparm() { return bar().normparm; }
+    const Value &normparm() const { return bar().normparm; }
+    void getnormparm() { bar().getnormparm(); }
+    void updatebarlocator() { bar().updatebarlocator(); }
+    void updatebarformatter() { bar().updatebarformatter(); }
+
+protected:
+    ~ColorbarMembers() = default;
+
+private:
+    ColorbarBlock &bar() const { return *static_cast<const Panel *>(this)->block(); }
 };
 
 } // namespace orvane::visualization

@@ -8,6 +8,8 @@
 
 #include "ui_qcsstyler.h"
 
+#include <QSignalBlocker>
+
 #include <stdexcept>
 
 namespace orvane::visualization {
@@ -53,6 +55,14 @@ ContourEditer::~ContourEditer()
     // The label-format field loses focus while the base widget is torn down and would call
     // back into this half-destroyed panel.
     disconnect(ui->clabel_fmt, nullptr, this, nullptr);
+}
+
+void ContourEditer::_initcontrol()
+{
+    m_block->initcontrol();
+    const QSignalBlocker quiet(ui->clinestyle);
+    ui->clinestyle->clear();
+    ui->clinestyle->addItems(linestyle().second);
 }
 
 std::pair<std::vector<Value>, QStringList> ContourEditer::linestyle()

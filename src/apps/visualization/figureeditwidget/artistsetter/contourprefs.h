@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/figureeditwidget/artistsetter/colorbarblock.h"
 #include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
 #include "lib/value/value.h"
 
@@ -16,7 +17,6 @@ class qcsedit;
 
 namespace orvane::visualization {
 
-class ColorbarBlock;
 class ColorLayout;
 class Fontlayout;
 
@@ -24,7 +24,7 @@ class Fontlayout;
 // ("QuadContourSetfill"): label, the colour-bar block, the contour lines (style and width;
 // contour lines only) and the contour labels (shown, font, number format and, filled sets
 // only, colour). The mode follows the loaded "clineparm": a mapping means contour lines.
-class ContourEditer : public SettingPanel {
+class ContourEditer : public SettingPanel, public ColorbarMembers<ContourEditer> {
     Q_OBJECT
 public:
     explicit ContourEditer(ValueDict pcmprefs, QWidget *parent = nullptr);
@@ -34,6 +34,9 @@ public:
     // "legend", the block's keys ending with "norm", then "clineparm" (contour lines) and
     // "clabelparm" (labels shown). Throws std::logic_error before the first load.
     ValueDict readsetting() const override;
+    // Fills the choice lists anew, first entries current, running neither colour-bar rule;
+    // construction has filled them.
+    void _initcontrol();
 
     // The line-style codes and their captions, position for position.
     static std::pair<std::vector<Value>, QStringList> linestyle();

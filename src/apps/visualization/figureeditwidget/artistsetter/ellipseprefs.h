@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
+#include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 
 #include <memory>
 #include <vector>
@@ -24,6 +25,10 @@ public:
 
     void writesetting() override;
     ValueDict readsetting() const override;
+    // The choice tables, each built anew (see styletables).
+    static styletables::CodeTable linestyle() { return styletables::linestyle(); }
+    static styletables::CodeTable markerstyle() { return styletables::markerstyle(); }
+    static QStringList fillstyle() { return styletables::fillstyle(); }
 
     Ui::ellipsestylerForm *form() const { return ui.get(); }
     ColorLayout *eccolor = nullptr;

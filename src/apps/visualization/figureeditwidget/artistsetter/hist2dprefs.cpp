@@ -49,6 +49,11 @@ Hist2dstyler::Hist2dstyler(ValueDict settings, QWidget *parent, bool oneAxis)
 
 Hist2dstyler::~Hist2dstyler() = default;
 
+void Hist2dstyler::_initcontrol()
+{
+    m_block->initcontrol();
+}
+
 void Hist2dstyler::writesetting()
 {
     const ValueDict &p = settingparm;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/figureeditwidget/artistsetter/colorbarblock.h"
 #include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
 #include "lib/value/value.h"
 
@@ -11,11 +12,9 @@ class hist2dedit;
 
 namespace orvane::visualization {
 
-class ColorbarBlock;
-
 // The settings panel of a two-dimensional histogram ("Hist2d"): label, bins and range per
 // axis, density, and the colour-bar block; it offers its settings to the panel's siblings.
-class Hist2dstyler : public SettingPanel {
+class Hist2dstyler : public SettingPanel, public ColorbarMembers<Hist2dstyler> {
     Q_OBJECT
 public:
     explicit Hist2dstyler(ValueDict hist2dprefs, QWidget *parent = nullptr);
@@ -27,6 +26,9 @@ public:
     void writesetting() override;
     // 34 keys, "norm" last. The ranges read back as loaded unless edited.
     ValueDict readsetting() const override;
+    // Fills the choice lists anew, first entries current, running neither colour-bar rule;
+    // construction has filled them.
+    void _initcontrol();
 
     Ui::hist2dedit *form() const { return ui.get(); }
     ColorbarBlock *block() const { return m_block; }

@@ -21,6 +21,11 @@ Pcmstyler::Pcmstyler(ValueDict pcmprefs, QWidget *parent)
 
 Pcmstyler::~Pcmstyler() = default;
 
+void Pcmstyler::_initcontrol()
+{
+    m_block->initcontrol();
+}
+
 void Pcmstyler::writesetting()
 {
     ui->pcmlabeledit->setText(QString::fromStdString(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/figureeditwidget/artistsetter/colorbarblock.h"
 #include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
 #include "lib/value/value.h"
 
@@ -11,12 +12,10 @@ class pcmedit;
 
 namespace orvane::visualization {
 
-class ColorbarBlock;
-
 // The settings panel of the colour-mapped field artists ("quadmesh" images and
 // time-frequency maps, "colormesh", "heatmesh", "surface3d"): the artist's label and the
 // colour-bar block.
-class Pcmstyler : public SettingPanel {
+class Pcmstyler : public SettingPanel, public ColorbarMembers<Pcmstyler> {
     Q_OBJECT
 public:
     explicit Pcmstyler(ValueDict pcmprefs, QWidget *parent = nullptr);
@@ -27,6 +26,9 @@ public:
     void writesetting() override;
     // "legend" and the block's 30 keys, "norm" last.
     ValueDict readsetting() const override;
+    // Fills the choice lists anew, first entries current, running neither colour-bar rule;
+    // construction has filled them.
+    void _initcontrol();
 
     Ui::pcmedit *form() const { return ui.get(); }
     ColorbarBlock *block() const { return m_block; }

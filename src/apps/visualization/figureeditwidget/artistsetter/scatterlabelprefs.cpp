@@ -34,10 +34,17 @@ Scatterlabelstyler::Scatterlabelstyler(Value scatterlabelprefs, QWidget *parent)
     : QWidget(parent), settingparm(std::move(scatterlabelprefs)),
       ui(std::make_unique<Ui::ScatterlabelstylerForm>())
 {
-    const ValueList &entries = groups(settingparm);
+    // Refused before any widget is built.
+    groups(settingparm);
     ui->setupUi(this);
     gui::connectGuarded(ui->pbt_applytoall, &QPushButton::clicked, this, ui->pbt_applytoall->text(),
                         [this] { applytoall(); });
+    _initcontrol();
+}
+
+void Scatterlabelstyler::_initcontrol()
+{
+    const ValueList &entries = groups(settingparm);
     for (size_t i = 0; i < entries.size(); ++i) {
         auto *panel = new Scatterstyler(entries[i].isDict() ? entries[i].dict() : ValueDict());
         panel->form()->pbt_applytoall->hide();

@@ -43,6 +43,9 @@ signals:
     void applyall(const QString &obname, const orvane::Value &parm);
 
 private:
+    // One marker panel and tab per group of the given list; construction runs it once.
+    void _initcontrol();
+
     std::unique_ptr<Ui::ScatterlabelstylerForm> ui;
 };
 

@@ -50,13 +50,20 @@ Scattermarginstyler::Scattermarginstyler(ValueDict scattermarginprefs, QWidget *
     makeExact(ui->histxbinmax, ui->formLayout_2);
     makeExact(ui->histybinmin, ui->formLayout_3);
     makeExact(ui->histybinmax, ui->formLayout_3);
-    styletables::fillMarkerChoices(ui->comboBox_markerstyle);
-    styletables::fillChoices(ui->comboBox_fs, styletables::fillstyle());
+    _initcontrol();
     watchBinWidth(histFields('x'));
     watchBinWidth(histFields('y'));
 }
 
 Scattermarginstyler::~Scattermarginstyler() = default;
+
+void Scattermarginstyler::_initcontrol()
+{
+    ui->comboBox_markerstyle->clear();
+    ui->comboBox_fs->clear();
+    styletables::fillMarkerChoices(ui->comboBox_markerstyle);
+    styletables::fillChoices(ui->comboBox_fs, styletables::fillstyle());
+}
 
 Scattermarginstyler::HistFields Scattermarginstyler::histFields(char axis) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
+#include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 #include "lib/value/value.h"
 
 #include <memory>
@@ -45,6 +46,11 @@ public:
 
     void updatexbinwidth();
     void updateybinwidth();
+    // Fills the marker and fill-style lists anew, first entries current; construction has
+    // filled them.
+    void _initcontrol();
+    static styletables::CodeTable markerstyle() { return styletables::markerstyle(); }
+    static QStringList fillstyle() { return styletables::fillstyle(); }
 
     Ui::ScattermarginstylerForm *form() const { return ui.get(); }
     ColorLayout *eccolor = nullptr;

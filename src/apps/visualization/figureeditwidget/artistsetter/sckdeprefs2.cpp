@@ -7,6 +7,7 @@
 #include "ui_sckdestyler.h"
 
 #include <QListView>
+#include <QSignalBlocker>
 
 namespace orvane::visualization {
 
@@ -45,6 +46,14 @@ SCEditer2::SCEditer2(ValueDict settings, QWidget *parent, bool sizePair)
 }
 
 SCEditer2::~SCEditer2() = default;
+
+void SCEditer2::_initcontrol()
+{
+    m_block->initcontrol();
+    const QSignalBlocker quiet(ui->mkstyle);
+    ui->mkstyle->clear();
+    styletables::fillMarkerItems(ui->mkstyle);
+}
 
 void SCEditer2::writesetting()
 {

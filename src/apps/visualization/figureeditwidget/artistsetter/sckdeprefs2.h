@@ -1,6 +1,8 @@
 #pragma once
 
+#include "apps/visualization/figureeditwidget/artistsetter/colorbarblock.h"
 #include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
+#include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 #include "lib/value/value.h"
 
 #include <memory>
@@ -11,12 +13,10 @@ class sckdeedit;
 
 namespace orvane::visualization {
 
-class ColorbarBlock;
-
 // The settings panel of a density-coloured scatter ("scatterkde2"): label, marker size and
 // style, and the colour-bar block; it offers its settings to its siblings. The marker size
 // "s" is one number.
-class SCEditer2 : public SettingPanel {
+class SCEditer2 : public SettingPanel, public ColorbarMembers<SCEditer2> {
     Q_OBJECT
 public:
     explicit SCEditer2(ValueDict sckdeprefs, QWidget *parent = nullptr);
@@ -30,6 +30,10 @@ public:
     // stores the scale it returns into its stored pair, and a nonzero scale sets the size
     // field back to 1.
     ValueDict readsetting() const override;
+    // Fills the choice lists anew, first entries current, running neither colour-bar rule;
+    // construction has filled them.
+    void _initcontrol();
+    static styletables::CodeTable markerstyle() { return styletables::markerstyle(); }
 
     Ui::sckdeedit *form() const { return ui.get(); }
     ColorbarBlock *block() const { return m_block; }

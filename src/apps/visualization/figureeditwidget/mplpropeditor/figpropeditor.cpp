@@ -4,6 +4,7 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/canvasstyler.h"
+#include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
@@ -12,6 +13,7 @@
 
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -57,15 +59,12 @@ FigpropsEditer::FigpropsEditer(QWidget *parent, std::shared_ptr<Figurestore> sto
     // Pages change through the tree alone.
     ui->tabWidget->tabBar()->hide();
     gui::connectGuarded(ui->treeWidget, &QTreeWidget::currentItemChanged, this, kTitle,
-                        [this](QTreeWidgetItem *item) {
-                            if (item)
-                                showNode(item->data(0, Qt::UserRole).toString().toStdString());
-                        });
+                        [this] { updateItemView(); });
     gui::connectGuarded(ui->bt_ok, &QPushButton::clicked, this, kTitle, [this] { accept(); });
     gui::connectGuarded(ui->bt_apply, &QPushButton::clicked, this, kTitle, [this] { apply(); });
     gui::connectGuarded(ui->bt_cancel, &QPushButton::clicked, this, kTitle, [this] { reject(); });
     installEventFilter(this);
-    rebuild();
+    buildui();
 }
 
 FigpropsEditer::~FigpropsEditer() = default;
@@ -101,9 +100,60 @@ QWidget *FigpropsEditer::page(const std::string &key) const
     return n ? n->page : nullptr;
 }
 
-void FigpropsEditer::rebuild()
+const ValueDict &FigpropsEditer::parm() const
 {
-    // Settings first, so that a figure that cannot be read leaves the dialog as it was.
+    return m_store->parm;
+}
+
+ColorLayout *FigpropsEditer::figfc() const
+{
+    const auto *c = qobject_cast<const CanvasParmEditer *>(m_nodes.front().page);
+    return c ? c->figfc : nullptr;
+}
+
+std::vector<std::pair<std::string, AxesEdit *>> FigpropsEditer::axEditer() const
+{
+    std::vector<std::pair<std::string, AxesEdit *>> out;
+    for (const Node &n : m_nodes)
+        if (auto *e = qobject_cast<AxesEdit *>(n.page); e && n.kind == Kind::Axes)
+            out.emplace_back(n.key, e);
+    return out;
+}
+
+std::vector<std::pair<std::string, SettingPanel *>> FigpropsEditer::artristEditer() const
+{
+    std::vector<std::pair<std::string, SettingPanel *>> out;
+    for (const Node &n : m_nodes)
+        if (auto *p = qobject_cast<SettingPanel *>(n.page); p && n.kind == Kind::Artist)
+            out.emplace_back(n.key, p);
+    return out;
+}
+
+std::vector<std::pair<std::string, QScrollArea *>> FigpropsEditer::artristqsa() const
+{
+    std::vector<std::pair<std::string, QScrollArea *>> out;
+    for (const auto &[key, panel] : artristEditer())
+        out.emplace_back(key, ui->scrollArea);
+    return out;
+}
+
+ValueDict FigpropsEditer::treedict() const
+{
+    ValueDict axes;
+    for (const Node &n : m_nodes) {
+        if (n.kind == Kind::Axes) {
+            axes.set(n.key, ValueDict{});
+        } else if (n.kind == Kind::Artist) {
+            ValueDict artists = axes.at(n.axname).dict();
+            artists.set(n.key.substr(n.axname.size() + 1), n.artisttype);
+            axes.set(n.axname, std::move(artists));
+        }
+    }
+    return ValueDict{{"Figure", std::move(axes)}};
+}
+
+std::vector<FigpropsEditer::Node> FigpropsEditer::collectNodes() const
+{
     std::vector<Node> nodes;
     const Value &fp = m_store->parm.at("figprops");
     nodes.push_back({Kind::Canvas,
@@ -131,6 +181,21 @@ void FigpropsEditer::rebuild()
                              pp.isDict() ? pp.dict() : ValueDict{}});
         }
     }
+    return nodes;
+}
+
+void FigpropsEditer::buildui()
+{
+    m_nodes = collectNodes();
+    writcanvassetting(m_nodes.front().stored);
+    buildtreemodel();
+    updateItemView();
+}
+
+void FigpropsEditer::rebuild()
+{
+    // Settings first, so that a figure that cannot be read leaves the dialog as it was.
+    std::vector<Node> nodes = collectNodes();
     // Built pages of nodes that remain are reloaded from the current settings.
     for (Node &n : nodes)
         if (Node *old = find(n.key); old && old->page && old->artisttype == n.artisttype) {
@@ -140,6 +205,17 @@ void FigpropsEditer::rebuild()
         delete old.page;
     m_nodes = std::move(nodes);
 
+    buildtreemodel();
+    for (Node &n : m_nodes)
+        if (n.page && n.kind != Kind::Axes)
+            load(n);
+    updateaxesparm();
+    // Every rebuild ends on the figure, its canvas page shown.
+    updateItemView();
+}
+
+void FigpropsEditer::buildtreemodel()
+{
     QSignalBlocker block(ui->treeWidget);
     ui->treeWidget->clear();
     // The figure is the root; each axes hangs under it and each artist under its axes.
@@ -161,26 +237,75 @@ void FigpropsEditer::rebuild()
             root = n.item;
         if (n.kind == Kind::Axes)
             axesItem = n.item;
-        if (n.page)
-            load(n);
     }
     ui->treeWidget->expandAll();
-    // Every rebuild ends on the figure, its canvas page shown.
-    ui->treeWidget->setCurrentItem(m_nodes.front().item);
-    showNode(m_nodes.front().key);
+    ui->treeWidget->setCurrentItem(root);
+}
+
+void FigpropsEditer::buildartrist()
+{
+    for (Node &n : m_nodes)
+        if (n.kind == Kind::Artist && !n.page)
+            build(n);
+}
+
+void FigpropsEditer::updateItemView()
+{
+    if (QTreeWidgetItem *item = ui->treeWidget->currentItem())
+        showNode(item->data(0, Qt::UserRole).toString().toStdString());
+}
+
+void FigpropsEditer::updateaxesparm()
+{
+    const ValueDict &axesparm = m_store->parm.at("axesparm").dict();
+    for (Node &n : m_nodes) {
+        if (n.kind != Kind::Axes || !n.page)
+            continue;
+        // An axes gone from the settings keeps its page as it is.
+        if (const Value *entry = axesparm.find(n.key); entry && entry->isDict())
+            n.stored = entry->dict();
+        else if (!entry)
+            continue;
+        load(n);
+    }
+}
+
+void FigpropsEditer::writcanvassetting(const ValueDict &figsetting)
+{
+    Node &n = m_nodes.front();
+    // A fresh form, loaded before it replaces the shown one: a canvas that does not load
+    // leaves the page as it was.
+    auto fresh = std::make_unique<CanvasParmEditer>(figsetting, m_isgrid);
+    fresh->writesetting();
+    if (QWidget *old = n.page) {
+        if (QWidget *holder = old->parentWidget(); holder && holder->layout()) {
+            fresh->setParent(holder);
+            delete holder->layout()->replaceWidget(old, fresh.get());
+            fresh->setVisible(old->isVisible());
+        } else {
+            fresh->setParent(this);
+            fresh->hide();
+        }
+        delete old;
+    } else {
+        fresh->setParent(this);
+        fresh->hide();
+    }
+    n.page = fresh.release();
+    n.stored = figsetting;
 }
 
 void FigpropsEditer::build(Node &n)
 {
     switch (n.kind) {
     case Kind::Canvas:
-        // load() builds the canvas form: it loads only into a fresh one.
+        // writcanvassetting() builds the canvas form: it loads only into a fresh one.
         break;
     case Kind::Axes: {
         auto *e = new AxesEdit(n.stored, QString::fromStdString(n.key));
         gui::connectGuarded(e, &AxesEdit::applyall, this, kTitle,
                             [this](const QString &from, const ValueDict &parts) {
-                                receiveAll(from.toStdString(), parts);
+                                applyallaxsetting(from.toStdString(), parts);
                             });
         n.page = e;
         break;
@@ -190,11 +315,17 @@ void FigpropsEditer::build(Node &n)
         p->setObjectName(QString::fromStdString(n.key));
         gui::connectGuarded(p, &SettingPanel::applyall, this, kTitle,
                             [this](const QString &from, const ValueDict &parts) {
-                                receiveAll(from.toStdString(), parts);
+                                applyallartrist(from.toStdString(), parts);
                             });
         n.page = p;
         break;
     }
+    }
+    // Owned by the dialog until shown, hidden: a page built ahead (buildartrist) would
+    // otherwise be a window of its own.
+    if (n.page && !n.page->parentWidget()) {
+        n.page->setParent(this);
+        n.page->hide();
     }
     try {
         load(n);
@@ -207,26 +338,12 @@ void FigpropsEditer::build(Node &n)
 void FigpropsEditer::load(Node &n)
 {
     if (n.kind == Kind::Canvas) {
-        // A fresh form, loaded before it replaces the shown one: a canvas that does not
-        // load leaves the page as it was.
-        auto fresh = std::make_unique<CanvasParmEditer>(n.stored, m_isgrid);
-        fresh->writesetting();
-        if (QWidget *old = n.page) {
-            if (QWidget *holder = old->parentWidget(); holder && holder->layout()) {
-                fresh->setParent(holder);
-                delete holder->layout()->replaceWidget(old, fresh.get());
-                fresh->setVisible(old->isVisible());
-            } else {
-                fresh->setParent(this);
-                fresh->hide();
-            }
-            delete old;
-        }
-        n.page = fresh.release();
+        writcanvassetting(n.stored);
         return;
     }
     if (auto *e = qobject_cast<AxesEdit *>(n.page)) {
-        e->axesprefs = n.stored;
+        // A copy sharing nothing: the figure's own settings change in place later.
+        e->axesprefs = Value(n.stored).deepCopy().dict();
         e->writesetting();
     } else if (auto *p = qobject_cast<SettingPanel *>(n.page)) {
         p->settingparm = n.stored;
@@ -311,12 +428,23 @@ void FigpropsEditer::changeEvent(QEvent *event)
     });
 }
 
-void FigpropsEditer::receiveAll(const std::string &from, const ValueDict &parts)
+void FigpropsEditer::applyallaxsetting(const std::string &axname, const ValueDict &parts)
+{
+    receiveAll(Kind::Axes, axname, parts);
+}
+
+void FigpropsEditer::applyallartrist(const std::string &name, const ValueDict &parts)
+{
+    receiveAll(Kind::Artist, name, parts);
+}
+
+void FigpropsEditer::receiveAll(Kind kind, const std::string &from, const ValueDict &parts)
 {
     const Node *sender = find(from);
-    if (!sender)
+    // An axes and an artist never share a key ("axes/artist"); a sender of the other kind is
+    // none of ours.
+    if (!sender || sender->kind != kind)
         return;
-    const Kind kind = sender->kind;
     const std::string artisttype = sender->artisttype;
     for (Node &n : m_nodes) {
         if (n.key == from || n.kind != kind)
@@ -355,26 +483,44 @@ void FigpropsEditer::receiveAll(const std::string &from, const ValueDict &parts)
     }
 }
 
-ValueDict FigpropsEditer::readsetting() const
+ValueDict FigpropsEditer::readfigsetting() const
 {
+    return read(m_nodes.front());
+}
+
+ValueDict FigpropsEditer::readaxesprefs() const
+{
+    ValueDict out;
+    for (const Node &n : m_nodes)
+        if (n.kind == Kind::Axes)
+            out.set(n.key, read(n));
+    return out;
+}
+
+ValueDict FigpropsEditer::readartristparm() const
+{
+    ValueDict out;
+    for (const Node &n : m_nodes)
+        if (n.kind == Kind::Artist)
+            out.set(n.key, read(n));
+    return out;
+}
+
+ValueDict FigpropsEditer::readallparm() const
+{
+    // The canvas first, then every axes, then every artist.
     ValueDict out = Value(m_store->parm).deepCopy().dict();
+    out.set("figprops", readfigsetting());
     ValueDict axesparm = out.at("axesparm").dict();
+    for (const auto &[axname, entry] : readaxesprefs())
+        axesparm.set(axname, entry);
+    const ValueDict parms = readartristparm();
     ValueDict artists;
-    for (const Node &n : m_nodes) {
-        switch (n.kind) {
-        case Kind::Canvas:
-            out.set("figprops", read(n));
-            break;
-        case Kind::Axes:
-            axesparm.set(n.key, read(n));
-            break;
-        case Kind::Artist:
-            artists.set(
-                n.key,
-                ValueDict{{"artristtype", n.artisttype}, {"axname", n.axname}, {"parm", read(n)}});
-            break;
-        }
-    }
+    for (const Node &n : m_nodes)
+        if (n.kind == Kind::Artist)
+            artists.set(n.key, ValueDict{{"artristtype", n.artisttype},
+                                         {"axname", n.axname},
+                                         {"parm", parms.at(n.key)}});
     out.set("axesparm", std::move(axesparm));
     out.set("artristparm", std::move(artists));
     return out;
@@ -382,7 +528,7 @@ ValueDict FigpropsEditer::readsetting() const
 
 bool FigpropsEditer::send(bool ok)
 {
-    const ValueDict parm = readsetting();
+    const ValueDict parm = readallparm();
     m_refused = false;
     emit parmSignal(parm, ok);
     return !m_refused;

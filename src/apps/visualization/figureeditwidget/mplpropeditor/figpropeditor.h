@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QScrollArea;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -17,7 +18,12 @@ class figpropeditor;
 
 namespace orvane::visualization {
 
+namespace axesstyler {
+class AxesEdit;
+}
+class ColorLayout;
 class Figurestore;
+class SettingPanel;
 
 // "Figure Options": the canvas, every axes and every artist of one figure in a tree beside the
 // page of the selected node. Pages are built on their first selection; a page never shown
@@ -33,7 +39,48 @@ public:
     void rebuild();
     // {"figprops", "axesparm": name -> entry, "artristparm": "axes/artist" -> record}; throws
     // std::invalid_argument naming the page whose fields do not read.
-    ValueDict readsetting() const;
+    ValueDict readsetting() const { return readallparm(); }
+
+    // The figure's settings the dialog shows: the model's own, not a copy.
+    const ValueDict &parm() const;
+    bool isgrid() const { return m_isgrid; }
+    // The face-colour field of the canvas page.
+    ColorLayout *figfc() const;
+    // Pages built so far, in tree order: axes by name, artists by "axes/artist".
+    std::vector<std::pair<std::string, axesstyler::AxesEdit *>> axEditer() const;
+    std::vector<std::pair<std::string, SettingPanel *>> artristEditer() const;
+    // The scroll area that shows each built artist panel; the page stack has one for all.
+    std::vector<std::pair<std::string, QScrollArea *>> artristqsa() const;
+    // {"Figure": {axes name: {artist name: kind}}}: the grouping the tree shows.
+    ValueDict treedict() const;
+
+    // Construction's build: the canvas page, the tree, the figure shown. Other pages are
+    // built on their first selection.
+    void buildui();
+    // The tree from the held nodes, fully expanded, the figure current; switches no page.
+    void buildtreemodel();
+    // Builds every artist page not built yet; a built one is neither reloaded nor replaced.
+    void buildartrist();
+    // Shows the page of the tree's current node.
+    void updateItemView();
+    // Reloads every built axes page from the figure's current settings, also one whose
+    // settings are unchanged: edits dropped by Cancel do not come back.
+    void updateaxesparm();
+    // A fresh canvas page loaded from `figsetting`, put in place of the old one only once it
+    // loaded.
+    void writcanvassetting(const ValueDict &figsetting);
+
+    ValueDict readfigsetting() const;
+    // axes name -> axes entry; a page never built reads back its stored settings.
+    ValueDict readaxesprefs() const;
+    // "axes/artist" -> artist settings, for the artists that have a page kind.
+    ValueDict readartristparm() const;
+    ValueDict readallparm() const;
+
+    // Apply to all: `parts` replace the same parts of every other axes, or of every other
+    // artist of the sender's kind.
+    void applyallaxsetting(const std::string &axname, const ValueDict &parts);
+    void applyallartrist(const std::string &name, const ValueDict &parts);
     // Shows the page of a node, building it first ("Figure", an axes name, "axes/artist").
     void showNode(const std::string &key);
     QWidget *page(const std::string &key) const;
@@ -70,10 +117,12 @@ private:
     };
     Node *find(const std::string &key);
     const Node *find(const std::string &key) const;
+    // The nodes the figure's settings call for; touches no widget.
+    std::vector<Node> collectNodes() const;
     void build(Node &n);
     ValueDict read(const Node &n) const;
     void load(Node &n);
-    void receiveAll(const std::string &from, const ValueDict &parts);
+    void receiveAll(Kind kind, const std::string &from, const ValueDict &parts);
     // Reads every page back and emits; false when a receiver refused.
     bool send(bool ok);
 

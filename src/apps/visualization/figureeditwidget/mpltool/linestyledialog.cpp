@@ -5,6 +5,7 @@
 
 #include "ui_linestyler.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 
@@ -53,7 +54,7 @@ FigLineprefs::FigLineprefs(const ValueDict &lineprefs, QWidget *parent)
                         [this] { accept(); });
     gui::connectGuarded(buttonBox, &QDialogButtonBox::rejected, this, windowTitle(),
                         [this] { reject(); });
-    fields.fillChoices();
+    _initcontrol();
     writesetting();
 }
 
@@ -64,6 +65,14 @@ std::optional<ValueDict> FigLineprefs::getValue()
     if (exec() == QDialog::Accepted)
         return readsetting();
     return std::nullopt;
+}
+
+void FigLineprefs::_initcontrol()
+{
+    for (QComboBox *c : {ui->comboBox_linestyle, ui->comboBox_drawstyle, ui->comboBox_markerstyle,
+                         ui->comboBox_fs})
+        c->clear();
+    fieldsOf(*ui, linecolor, eccolor, fccolor).fillChoices();
 }
 
 void FigLineprefs::writesetting()

@@ -30,6 +30,9 @@ public:
 
     // Modal run: a new dictionary on OK, nothing on Cancel, Escape or close.
     std::optional<ValueDict> getValue();
+    // Fills the four choice lists anew, first entries current; the constructor runs it
+    // before loading.
+    void _initcontrol();
     void writesetting();
     // The eleven keys, in their order; keys of the given dictionary beyond them are dropped.
     ValueDict readsetting() const;

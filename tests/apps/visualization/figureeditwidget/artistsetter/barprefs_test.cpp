@@ -17,6 +17,14 @@ using namespace orvane::visualization;
 
 namespace {
 
+QStringList items(const QComboBox *c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
+
 ValueDict font()
 {
     return ValueDict{
@@ -60,6 +68,7 @@ private slots:
     void formatTrials_data();
     void formatTrials();
     void applyToAllEmitsOnce();
+    void choiceTablesFillTheLists();
 };
 
 void BarprefsTest::loadsAndReadsBack()
@@ -192,6 +201,28 @@ void BarprefsTest::applyToAllEmitsOnce()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy[0][0].toString(), QString("bar0"));
     QCOMPARE(strict(spy[0][1].value<ValueDict>()), strict(p.readsetting()));
+}
+
+// The panel's tables fill its lists position for position. The hatch list starts with no
+// pattern; single backslashes stay single.
+void BarprefsTest::choiceTablesFillTheLists()
+{
+    Barpatchstyler p(ValueDict{});
+    QCOMPARE(items(p.form()->barls), Barpatchstyler::linestyle().captions);
+    const QStringList hatches = Barpatchstyler::hatchstyle();
+    QCOMPARE(items(p.form()->barhatch), hatches);
+    QCOMPARE(hatches.size(), 21);
+    QVERIFY(hatches[0].isEmpty());
+    QCOMPARE(hatches[2], QString("\\"));
+    QCOMPARE(hatches[14], QString("-\\"));
+    QCOMPARE(Barpatchstyler::drawstyle(),
+             (QStringList{"default", "steps-mid", "steps-pre", "steps-post", "steps"}));
+    const auto markers = Barpatchstyler::markerstyle();
+    QCOMPARE(markers.codes.size(), size_t(38));
+    QCOMPARE(markers.captions[7], QString("tri_down"));
+    QCOMPARE(markers.codes[7], Value("1"));
+    QCOMPARE(markers.codes[26], Value(1));
+    QCOMPARE(Barpatchstyler::fillstyle().size(), 6);
 }
 
 QTEST_MAIN(BarprefsTest)

@@ -1,5 +1,6 @@
 // The ellipse settings panel: marker and ellipse keys loaded and read back, the optional
 // "nstd", codes told apart by type, unknown codes refused by key, clamps.
+#include "apps/visualization/figureeditwidget/artistsetter/barprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/ellipseprefs.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "lib/value/qvariant.h"
@@ -17,6 +18,14 @@ using namespace orvane;
 using namespace orvane::visualization;
 
 namespace {
+
+QStringList items(const QComboBox *c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i)
+        out << c->itemText(i);
+    return out;
+}
 
 ValueDict sample()
 {
@@ -52,6 +61,7 @@ private slots:
     void unknownCodesAreRefused_data();
     void unknownCodesAreRefused();
     void applyToAllEmitsOnce();
+    void choiceTablesFillTheLists();
 };
 
 void EllipseprefsTest::loadsAndReadsBack()
@@ -175,6 +185,20 @@ void EllipseprefsTest::applyToAllEmitsOnce()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy[0][0].toString(), QString("ellipse0"));
     QCOMPARE(strict(spy[0][1].value<ValueDict>()), strict(p.readsetting()));
+}
+
+// The panel's tables fill its three lists position for position, and are the bar panel's.
+void EllipseprefsTest::choiceTablesFillTheLists()
+{
+    Ellipsestyler p(sample());
+    QCOMPARE(items(p.form()->comboBox_linestyle), Ellipsestyler::linestyle().captions);
+    QCOMPARE(items(p.form()->comboBox_markerstyle), Ellipsestyler::markerstyle().captions);
+    QCOMPARE(items(p.form()->comboBox_fs), Ellipsestyler::fillstyle());
+    QCOMPARE(Ellipsestyler::linestyle().codes, Barpatchstyler::linestyle().codes);
+    QCOMPARE(Ellipsestyler::linestyle().captions, Barpatchstyler::linestyle().captions);
+    QCOMPARE(Ellipsestyler::markerstyle().codes, Barpatchstyler::markerstyle().codes);
+    QCOMPARE(Ellipsestyler::markerstyle().captions, Barpatchstyler::markerstyle().captions);
+    QCOMPARE(Ellipsestyler::fillstyle(), Barpatchstyler::fillstyle());
 }
 
 QTEST_MAIN(EllipseprefsTest)

@@ -454,6 +454,17 @@ void LinePanelsTest::dialogOkCancelAndUnknownCodes()
         }
     }
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FigLineprefs(without(first(), "linecolor")));
+    // The four lists come from _initcontrol: run again, it fills them anew (not doubled), the
+    // first entries current, markers with icons.
+    Ui::LinestylerForm *f = dlg.form();
+    dlg._initcontrol();
+    QCOMPARE(f->comboBox_markerstyle->currentText(), QString("point"));
+    QCOMPARE(f->comboBox_linestyle->count(), 5);
+    QCOMPARE(f->comboBox_drawstyle->itemText(4), QString("steps"));
+    QCOMPARE(f->comboBox_markerstyle->count(), 38);
+    QCOMPARE(f->comboBox_markerstyle->itemText(37), QString("nothing"));
+    QVERIFY(!f->comboBox_markerstyle->itemIcon(2).isNull());
+    QCOMPARE(f->comboBox_fs->itemText(5), QString("none"));
 }
 
 QTEST_MAIN(LinePanelsTest)

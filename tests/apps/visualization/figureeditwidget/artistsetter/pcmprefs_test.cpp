@@ -1,10 +1,12 @@
 // The colour-bar block and the colour-mesh panel built on it: the choosers and their two
 // rules, the 31 keys both ways with their clamps, the norm kept by identity and the norm
-// dialog, the enabled state set by each load, and the heat map's settings through the panel.
+// dialog, the enabled state set by each load, the heat map's settings through the panel, and
+// the block's members answered by each colour-mapped panel.
 #include "apps/visualization/figureeditwidget/artistsetter/colorbarblock.h"
 #include "apps/visualization/figureeditwidget/artistsetter/contourprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/hist2dprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/pcmprefs.h"
+#include "apps/visualization/figureeditwidget/artistsetter/sckdeprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/sckdeprefs2.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
@@ -32,6 +34,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +114,59 @@ std::shared_ptr<frame::Frame> block()
     return f;
 }
 
+// The block's members answered by the panel itself: the same rows, lists and norm, the rules
+// run on the panel's block, and _initcontrol refilling the lists (the panel's own `own` with
+// them) without doubling them and without running a rule.
+template <class Panel> void checkBlockMembers(Panel &p, QComboBox *own, const QStringList &ownItems)
+{
+    ColorbarBlock *b = p.block();
+    QCOMPARE(p.bartickcolor(), b->bartickcolor);
+    QCOMPARE(p.ytcolor(), b->ytcolor);
+    QCOMPARE(p.ytfont(), b->ytfont);
+    QCOMPARE(p.ylcolor(), b->ylcolor);
+    QCOMPARE(p.ylfont(), b->ylfont);
+    QCOMPARE(p.locator().size(), 7);
+    QCOMPARE(p.formatter().size(), 6);
+    QCOMPARE(p.logformatter(), (QStringList{"LogFormatterSciNotation", "LogFormatterMathtext",
+                                            "LogFormatterExponent"}));
+    QCOMPARE(&p.normparm(), &b->normparm);
+    QVERIFY(p.normparm().dict().empty());
+    // Before a load the norm button has nothing to edit.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, p.getnormparm());
+    {
+        const QSignalBlocker quiet(b->barlocator);
+        b->barlocator->setCurrentText("LogLocator");
+    }
+    p.updatebarlocator();
+    QCOMPARE(items(b->barformatter), p.logformatter());
+    QVERIFY(b->barlocatorBase->isEnabled());
+    {
+        const QSignalBlocker quiet(b->barformatter);
+        b->barformatter->clear();
+        b->barformatter->addItems(p.formatter());
+        b->barformatter->setCurrentText("EngFormatter");
+    }
+    p.updatebarformatter();
+    QVERIFY(b->barunit->isEnabled() && !b->barfmt->isEnabled());
+
+    const int maps = b->comboBox_cmap->count();
+    b->comboBox_cmap->setCurrentIndex(3);
+    if (own)
+        own->setCurrentIndex(own->count() - 1);
+    p._initcontrol();
+    QCOMPARE(b->comboBox_cmap->count(), maps);
+    QCOMPARE(b->comboBox_cmap->currentIndex(), 0);
+    QCOMPARE(items(b->barlocator), p.locator().mid(0, 6));
+    QCOMPARE(items(b->barformatter), p.formatter() + p.logformatter());
+    QCOMPARE(b->barformatter->currentText(), QString("NullFormatter"));
+    // The formatter rule did not run on "NullFormatter": the unit field is still enabled.
+    QVERIFY(b->barunit->isEnabled());
+    if (own) {
+        QCOMPARE(items(own), ownItems);
+        QCOMPARE(own->currentIndex(), 0);
+    }
+}
+
 } // namespace
 
 class PcmprefsTest : public QObject {
@@ -135,6 +191,7 @@ private slots:
     void normDialogCancelAndOk();
     void unloadedNormButtonRefuses();
     void registryMakesThePanel();
+    void panelsAnswerForTheirBlock();
     void heatmapRoundTripsThroughThePanel();
     void screenshot();
 };
@@ -594,6 +651,45 @@ void PcmprefsTest::registryMakesThePanel()
         panel->writesetting();
         QCOMPARE(panel->readsetting().at("legend"), Value("trace A"));
     }
+}
+
+void PcmprefsTest::panelsAnswerForTheirBlock()
+{
+    {
+        Pcmstyler p(ValueDict{});
+        checkBlockMembers(p, nullptr, {});
+    }
+    if (QTest::currentTestFailed())
+        return;
+    {
+        Hist2dstyler p(ValueDict{});
+        checkBlockMembers(p, nullptr, {});
+    }
+    if (QTest::currentTestFailed())
+        return;
+    {
+        ContourEditer p(ValueDict{});
+        checkBlockMembers(p, p.form()->clinestyle, ContourEditer::linestyle().second);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    for (const bool pair : {false, true}) {
+        std::unique_ptr<SCEditer2> p = pair ? std::make_unique<SCEditer>(ValueDict{})
+                                            : std::make_unique<SCEditer2>(ValueDict{});
+        QCOMPARE(SCEditer2::markerstyle().captions.size(), 38);
+        checkBlockMembers(*p, p->form()->mkstyle, SCEditer2::markerstyle().captions);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Through the panel, the norm dialog's OK lands in the panel's norm.
+    ValueDict parm = sample();
+    Pcmstyler p(parm);
+    p.writesetting();
+    answerNextDialog(true, [](QDialog *d) {
+        d->findChild<QComboBox *>("comboBox_normype")->setCurrentText("Normalize");
+    });
+    p.getnormparm();
+    QCOMPARE(p.normparm().dict().at("normtype"), Value("Normalize"));
 }
 
 void PcmprefsTest::heatmapRoundTripsThroughThePanel()

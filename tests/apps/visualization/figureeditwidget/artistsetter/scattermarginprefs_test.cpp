@@ -67,6 +67,7 @@ private slots:
     void markerCodesKeepTheirKind();
     void refusedMarkerStopsTheLoad();
     void readBackAsLoaded();
+    void choiceListsAndTables();
 };
 
 void ScattermarginprefsTest::construction()
@@ -268,6 +269,27 @@ void ScattermarginprefsTest::readBackAsLoaded()
             p.grab().save(QDir(dir).filePath(QString("scattermarginprefs_%1.png").arg(i)));
         }
     }
+}
+
+// _initcontrol fills the two lists anew from the panel's tables: run again on a loaded panel,
+// it lists each entry once, the first current.
+void ScattermarginprefsTest::choiceListsAndTables()
+{
+    Scattermarginstyler p(settings());
+    p.writesetting();
+    auto *ui = p.form();
+    QCOMPARE(ui->comboBox_markerstyle->currentText(), QString("circle"));
+    p._initcontrol();
+    QStringList markers, fills;
+    for (int i = 0; i < ui->comboBox_markerstyle->count(); ++i)
+        markers << ui->comboBox_markerstyle->itemText(i);
+    for (int i = 0; i < ui->comboBox_fs->count(); ++i)
+        fills << ui->comboBox_fs->itemText(i);
+    QCOMPARE(markers, Scattermarginstyler::markerstyle().captions);
+    QCOMPARE(fills, Scattermarginstyler::fillstyle());
+    QCOMPARE(Scattermarginstyler::markerstyle().codes.size(), size_t(38));
+    QCOMPARE(ui->comboBox_markerstyle->currentIndex(), 0);
+    QCOMPARE(ui->comboBox_fs->currentIndex(), 0);
 }
 
 QTEST_MAIN(ScattermarginprefsTest)

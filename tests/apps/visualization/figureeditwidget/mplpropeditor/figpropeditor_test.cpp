@@ -1,7 +1,8 @@
 // "Figure Options" on a 2 x 2 grid of lines and a scatter: the tree, pages built on their first
 // selection, what OK applies through the window (and that OK without edits changes nothing),
 // apply-to-all replacing the parts that arrive whole (titles, axis and legend labels included)
-// while keeping the receivers' unsaved edits elsewhere, and rebuild.
+// while keeping the receivers' unsaved edits elsewhere, rebuild, and the named build, read and
+// apply-to-all steps with what they hold.
 #include "apps/visualization/figureeditwidget/artistsetter/lineprefs.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/axesstyler.h"
@@ -30,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+#include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
 #include "support/qtestmain.h"
 #include <cmath>
@@ -564,6 +567,212 @@ private slots:
         d.ui->bt_ok->click();
         QCOMPARE(asker.texts.size(), 1);
         QVERIFY(!d.isVisible());
+    }
+
+    // What the build steps hold: the figure's own settings, the grouping the tree shows, the
+    // pages as built, artist pages built ahead (owned by the dialog, hidden, built once), and
+    // the tree rebuilt without switching the page until the view follows it.
+    void buildStepsAndWhatTheyHold()
+    {
+        auto w = gridFigure();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        QCOMPARE(&d.parm(), &w->setupio->parm);
+        QVERIFY(d.isgrid());
+        const ValueDict line{{"line0", "Line2d"}};
+        const ValueDict grouping{
+            {"Figure", ValueDict{{"ax0", line},
+                                 {"ax1", line},
+                                 {"ax2", line},
+                                 {"ax3", ValueDict{{"line0", "Line2d"}, {"sc0", "scatter"}}}}}};
+        QVERIFY2(same(Value(d.treedict()), Value(grouping)), Value(d.treedict()).repr().c_str());
+        QCOMPARE(d.treedict().at("Figure").dict().keys(),
+                 (std::vector<std::string>{"ax0", "ax1", "ax2", "ax3"}));
+
+        // Pages come on their first selection.
+        QVERIFY(d.axEditer().empty() && d.artristEditer().empty() && d.artristqsa().empty());
+        AxesEdit *ax1 = axesPage(d, "ax1");
+        QCOMPARE(d.axEditer().size(), size_t(1));
+        QCOMPARE(d.axEditer().front(), (std::pair<std::string, AxesEdit *>{"ax1", ax1}));
+        Linestyler *shown = linePage(d, "ax2/line0");
+        shown->findChild<QDoubleSpinBox *>("linewidth")->setValue(3.5);
+        d.buildartrist();
+        std::vector<std::string> keys;
+        for (const auto &[key, panel] : d.artristEditer()) {
+            keys.push_back(key);
+            QCOMPARE(panel->objectName().toStdString(), key);
+            QVERIFY2(!panel->isWindow(), key.c_str());
+            QCOMPARE(panel->isVisible(), panel == shown);
+        }
+        QCOMPARE(keys, (std::vector<std::string>{"ax0/line0", "ax1/line0", "ax2/line0", "ax3/line0",
+                                                 "ax3/sc0"}));
+        // Built once: a second call rewrites no panel.
+        const auto built = d.artristEditer();
+        d.buildartrist();
+        QVERIFY(d.artristEditer() == built);
+        QCOMPARE(shown->findChild<QDoubleSpinBox *>("linewidth")->value(), 3.5);
+        // A page built ahead shows in its scroll area when its node is selected.
+        QTreeWidgetItem *root = d.ui->treeWidget->topLevelItem(0);
+        d.ui->treeWidget->setCurrentItem(root->child(3)->child(1));
+        QCOMPARE(d.ui->label_4->text(), QString("scatter_sc0"));
+        const auto areas = d.artristqsa();
+        QCOMPARE(areas.size(), built.size());
+        QCOMPARE(areas.back().first, std::string("ax3/sc0"));
+        QVERIFY(areas.back().second->isAncestorOf(built.back().second));
+        QVERIFY(built.back().second->isVisible());
+
+        // The view follows the current node only when asked; no current node changes nothing.
+        {
+            QSignalBlocker quiet(d.ui->treeWidget);
+            d.ui->treeWidget->setCurrentItem(root->child(1));
+        }
+        QCOMPARE(d.ui->label_4->text(), QString("scatter_sc0"));
+        d.updateItemView();
+        QCOMPARE(d.ui->label_4->text(), QString("axes_ax1"));
+        QVERIFY(ax1->isVisible());
+        d.buildtreemodel();
+        root = d.ui->treeWidget->topLevelItem(0);
+        QCOMPARE(d.ui->treeWidget->currentItem(), root);
+        QVERIFY(root->child(3)->isExpanded());
+        QCOMPARE(d.ui->label_4->text(), QString("axes_ax1"));
+        d.updateItemView();
+        QCOMPARE(d.ui->label_4->text(), QString("Figure_Canvas"));
+        {
+            QSignalBlocker quiet(d.ui->treeWidget);
+            d.ui->treeWidget->setCurrentItem(nullptr);
+        }
+        d.updateItemView();
+        QCOMPARE(d.ui->label_4->text(), QString("Figure_Canvas"));
+        QVERIFY(asker.texts.isEmpty());
+    }
+
+    // The canvas loader puts a fresh page in place only once it has loaded: settings without
+    // "top" leave the page, and the face-colour field, as they were.
+    void canvasLoaderReplacesThePageWhole()
+    {
+        auto w = gridFigure();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        auto *before = qobject_cast<CanvasParmEditer *>(d.page("Figure"));
+        QVERIFY(before && before->isVisible());
+        QCOMPARE(d.figfc(), before->figfc);
+        const double width = before->ui->figwidth->value();
+        ValueDict fp = Value(w->parm().at("figprops")).deepCopy().dict();
+        fp.set("figsize", Value::tuple({16.0, 12.0}));
+        ValueDict noTop = fp;
+        noTop.erase("top");
+        QString error;
+        try {
+            d.writcanvassetting(noTop);
+        } catch (const std::exception &e) {
+            error = e.what();
+        }
+        QVERIFY2(error.contains("\"top\""), qPrintable(error));
+        QCOMPARE(d.page("Figure"), before);
+        QCOMPARE(d.figfc(), before->figfc);
+        QCOMPARE(before->ui->figwidth->value(), width);
+
+        d.writcanvassetting(fp);
+        auto *after = qobject_cast<CanvasParmEditer *>(d.page("Figure"));
+        QVERIFY(after && after != before);
+        QVERIFY(after->isVisible());
+        QCOMPARE(after->ui->figwidth->value(), 16.0);
+        QCOMPARE(after->ui->figheight->value(), 12.0);
+        QCOMPARE(d.figfc(), after->figfc);
+        QCOMPARE(d.readfigsetting().at("figsize").items()[1], Value(12.0));
+    }
+
+    // Canvas, axes and artists read apart make the whole that Apply sends.
+    void collectionStepsMakeTheWhole()
+    {
+        auto w = gridFigure();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        qobject_cast<CanvasParmEditer *>(d.page("Figure"))->ui->figwidth->setValue(14.0);
+        axesPage(d, "ax1")->findChild<QLineEdit *>("axtitleEdit")->setText("Second");
+        linePage(d, "ax2/line0")->findChild<QDoubleSpinBox *>("linewidth")->setValue(3.5);
+        const ValueDict fig = d.readfigsetting();
+        QCOMPARE(fig.at("figsize").items()[0], Value(14.0));
+        const ValueDict axes = d.readaxesprefs();
+        QCOMPARE(axes.keys(), (std::vector<std::string>{"ax0", "ax1", "ax2", "ax3"}));
+        QCOMPARE(axes.at("ax1").dict().at("faceparm").dict().at("title"), Value("Second"));
+        const ValueDict arts = d.readartristparm();
+        QCOMPARE(arts.keys(), (std::vector<std::string>{"ax0/line0", "ax1/line0", "ax2/line0",
+                                                        "ax3/line0", "ax3/sc0"}));
+        QCOMPARE(arts.at("ax2/line0").dict().at("linewidth"), Value(3.5));
+        ValueDict sent;
+        connect(&d, &FigpropsEditer::parmSignal, this,
+                [&](const ValueDict &parm, bool) { sent = parm; });
+        d.ui->bt_apply->click();
+        QVERIFY(same(sent.at("figprops"), Value(fig)));
+        QVERIFY(same(sent.at("axesparm"), Value(axes)));
+        for (const auto &[key, parm] : arts) {
+            const ValueDict &record = sent.at("artristparm").dict().at(key).dict();
+            QVERIFY2(same(record.at("parm"), parm), key.c_str());
+            QCOMPARE(record.at("axname"), Value(key.substr(0, 3)));
+        }
+        QVERIFY(same(Value(d.readallparm()), Value(sent)));
+        QVERIFY(same(Value(d.readsetting()), Value(sent)));
+    }
+
+    // Apply to all goes by kind: an axes' parts reach the other axes, an artist's the other
+    // artists of its kind, and a name of the other kind reaches nothing.
+    void applyAllSlotsGoByKind()
+    {
+        auto w = gridFigure();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        const ValueDict before = d.readallparm();
+        ValueDict face = d.readaxesprefs().at("ax0").dict().at("faceparm").dict();
+        face.set("title", "Sent");
+        const ValueDict wide{{"linewidth", 2.75}};
+        d.applyallartrist("ax0", ValueDict{{"faceparm", face}});
+        d.applyallaxsetting("ax0/line0", wide);
+        QVERIFY(same(Value(d.readallparm()), Value(before)));
+
+        d.applyallaxsetting("ax0", ValueDict{{"faceparm", face}});
+        d.applyallartrist("ax0/line0", wide);
+        const ValueDict axes = d.readaxesprefs();
+        const ValueDict arts = d.readartristparm();
+        const ValueDict &was = before.at("axesparm").dict();
+        QVERIFY(same(axes.at("ax0"), was.at("ax0")));
+        QVERIFY(same(arts.at("ax0/line0"),
+                     before.at("artristparm").dict().at("ax0/line0").dict().at("parm")));
+        for (const char *axname : {"ax1", "ax2", "ax3"}) {
+            QCOMPARE(axes.at(axname).dict().at("faceparm").dict().at("title"), Value("Sent"));
+            QCOMPARE(arts.at(std::string(axname) + "/line0").dict().at("linewidth"), Value(2.75));
+        }
+        QVERIFY(same(arts.at("ax3/sc0"),
+                     before.at("artristparm").dict().at("ax3/sc0").dict().at("parm")));
+    }
+
+    // A built axes page reloads from the figure's current settings, dropping unsaved edits,
+    // and keeps a copy of them: a change made in place to the figure's settings later does
+    // not reach the page until the next reload.
+    void axesPagesReloadFromACopy()
+    {
+        auto w = gridFigure();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        AxesEdit *ax1 = axesPage(d, "ax1");
+        auto *title = ax1->findChild<QLineEdit *>("axtitleEdit");
+        const QString original = title->text();
+        const Value held = ax1->axesprefs.at("faceparm").dict().at("title").deepCopy();
+        title->setText("unsaved");
+        d.updateaxesparm();
+        QCOMPARE(title->text(), original);
+        w->setupio->parm.at("axesparm")
+            .dict()
+            .at("ax1")
+            .dict()
+            .at("faceparm")
+            .dict()
+            .set("title", "In place");
+        QVERIFY(same(ax1->axesprefs.at("faceparm").dict().at("title"), held));
+        QCOMPARE(title->text(), original);
+        d.updateaxesparm();
+        QCOMPARE(title->text(), QString("In place"));
+        QVERIFY(d.axEditer().size() == 1);
     }
 
     // With ORVANE_SHOT_DIR set, saves "Figure Options" on each page kind and the three hosts.
