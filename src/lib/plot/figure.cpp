@@ -1490,8 +1490,8 @@ Axes::PieResult Axes::pie(const std::vector<double> &xs, const PieOptions &o)
                        {o.center.second - o.radius, o.center.second + o.radius});
         autoscale_view();
     } else {
-        for (Spine &sp : spines)
-            sp.visible = false;
+        // The frame is off, not the spines: a spine switched on still draws nothing.
+        set_frame_on(false);
         m_facecolor = {0, 0, 0, 0};
         for (Axis *a : {&xaxis, &yaxis}) {
             a->majorLocator = std::make_unique<FixedLocator>(std::vector<double>{});
@@ -1571,6 +1571,7 @@ Figure::Figure(std::optional<double> w, std::optional<double> h, std::optional<d
     m_edgecolor = m_rc.figureEdgecolor;
     m_subplotpars = SubplotParams{m_rc.subplotLeft, m_rc.subplotRight,  m_rc.subplotBottom,
                                   m_rc.subplotTop,  m_rc.subplotWspace, m_rc.subplotHspace};
+    m_layoutFrom = m_subplotpars;
     set_layout_engine();
 }
 
@@ -1590,7 +1591,7 @@ void Figure::set_layout_engine(const std::string &layout)
 void Figure::execute_layout()
 {
     if (m_layoutEngine != "none")
-        runTightLayout(1.08, {}, {});
+        runTightLayout(1.08, {}, {}, {}, true);
 }
 
 void Figure::set_size_inches(double w, double h)
@@ -1624,7 +1625,14 @@ void Figure::subplots_adjust(std::optional<double> left, std::optional<double> b
                              std::optional<double> wspace, std::optional<double> hspace)
 {
     m_subplotpars.update(left, bottom, right, top, wspace, hspace);
+    m_layoutFrom = m_subplotpars;
     m_autoLaidOut = false;
+    relayout();
+}
+
+void Figure::placeSubplots(const SubplotParams &params)
+{
+    m_subplotpars = params;
     relayout();
 }
 

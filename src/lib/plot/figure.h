@@ -145,6 +145,9 @@ public:
     void set_axis_off() { m_axisOn = false; }
     void set_axis_on() { m_axisOn = true; }
     bool axison() const { return m_axisOn; }
+    // Off, neither the face nor any spine is drawn, whatever their own settings.
+    void set_frame_on(bool on) { m_frameOn = on; }
+    bool get_frame_on() const { return m_frameOn; }
 
     // Major tick locations and labels for the current view and size.
     std::vector<double> get_xticks(bool minor = false) const;
@@ -404,7 +407,7 @@ protected:
     std::optional<double> m_aspect, m_boxAspect;
     std::string m_anchor = "C";
     std::shared_ptr<Colorbar> m_colorbar;
-    bool m_axisOn = true;
+    bool m_axisOn = true, m_frameOn = true;
     std::vector<std::unique_ptr<Artist>> m_artists;
     DataLim m_dataLim;
     std::optional<Legend> m_legend;
@@ -518,8 +521,18 @@ public:
     // "tight", "constrained" or "none".
     const std::string &get_layout_engine() const { return m_layoutEngine; }
     // What a draw does before drawing: the engine's layout, nothing for "none". Views of an
-    // editable figure and figure windows call it before each draw and export.
+    // editable figure and figure windows call it before each draw and export. Unlike
+    // matplotlib's, each pass starts from layout_reference(), not from the margins the last
+    // pass left: an aspect box or a colour bar measured in other cells settles elsewhere, and
+    // the margins would then depend on the edits before. A pass that cannot fit the
+    // decorations leaves the reference margins.
     void execute_layout();
+    // The margins the engine's layout starts from: the rc parameters' until subplots_adjust
+    // or an explicit tight_layout sets others.
+    const SubplotParams &layout_reference() const { return m_layoutFrom; }
+    // For margins that hold for a while (set by hand, restored as drawn) and must not become
+    // where a later automatic layout starts.
+    void set_layout_reference(const SubplotParams &from) { m_layoutFrom = from; }
     // True while the subplot parameters are those the last automatic layout chose (a later
     // subplots_adjust ends it).
     bool laidOutAutomatically() const { return m_autoLaidOut; }
@@ -539,11 +552,12 @@ private:
     Rgba m_facecolor{1, 1, 1, 1}, m_edgecolor{1, 1, 1, 1};
     SuperText m_suptitle, m_supxlabel{{}, {}, 12, {0, 0, 0, 1}, 0.5, 0.01, "center", "bottom"},
         m_supylabel{{}, {}, 12, {0, 0, 0, 1}, 0.02, 0.5, "left", "center"};
-    SubplotParams m_subplotpars;
+    SubplotParams m_subplotpars, m_layoutFrom;
     std::string m_layoutEngine = "none";
     bool m_autoLaidOut = false;
     bool runTightLayout(double pad, std::optional<double> hPad, std::optional<double> wPad,
-                        std::optional<std::array<double, 4>> rect = {});
+                        std::optional<std::array<double, 4>> rect, bool fromReference);
+    void placeSubplots(const SubplotParams &params);
     std::vector<std::unique_ptr<Axes>> m_axes;
     Revision m_revision;
     // Label alignment groups, x then y: axes to group number.

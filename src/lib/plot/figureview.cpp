@@ -1264,8 +1264,9 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     const Figure &fig = *m_figure;
     // A polar axes' face is its circle, drawn with its artists.
     const bool polar = dynamic_cast<const PolarAxes *>(&ax) != nullptr;
-    rect->setBackground(m_transparent || polar ? QBrush(Qt::NoBrush)
-                                               : QBrush(toQColor(ax.get_facecolor())));
+    rect->setBackground(m_transparent || polar || !ax.get_frame_on()
+                            ? QBrush(Qt::NoBrush)
+                            : QBrush(toQColor(ax.get_facecolor())));
     // Pan and zoom move 2-D limits; a polar rect's range is the plane, not theta and r.
     rect->setRangeDrag(polar ? Qt::Orientations() : Qt::Horizontal | Qt::Vertical);
     rect->setRangeZoom(polar ? Qt::Orientations() : Qt::Horizontal | Qt::Vertical);
@@ -1333,7 +1334,9 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         qa->setSubTickPen(QPen(toQColor(model->minorTickColor.value_or(model->tickColor)),
                                model->minorTickWidth * ppp));
         const Spine &sp = ax.spines[isX ? 2 : 0];
-        qa->setBasePen(sp.visible ? QPen(toQColor(sp.color), sp.linewidth * ppp) : QPen(Qt::NoPen));
+        qa->setBasePen(sp.visible && ax.get_frame_on()
+                           ? QPen(toQColor(sp.color), sp.linewidth * ppp)
+                           : QPen(Qt::NoPen));
         QPen grid(toQColor(model->gridColor, model->gridAlpha), model->gridLinewidth * ppp);
         const QVector<qreal> gridDash = dashPattern(model->gridLinestyle);
         if (!gridDash.isEmpty())
@@ -1361,7 +1364,7 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     for (QCPAxis *other : {xt, yr}) {
         const bool top = other == xt;
         const Spine &sp = ax.spines[top ? 3 : 1];
-        other->setVisible(ax.axison() && sp.visible && !ax.isTwin() && !polar);
+        other->setVisible(ax.axison() && ax.get_frame_on() && sp.visible && !ax.isTwin() && !polar);
         other->setTicks(false);
         other->setTickLabels(false);
         other->setLabel(QString());
@@ -1385,7 +1388,7 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
             far->setSubTickPen(near->subTickPen());
             far->setTicks(true);
             far->setVisible(near->visible());
-            if (!ax.spines[isX ? 3 : 1].visible)
+            if (!ax.spines[isX ? 3 : 1].visible || !ax.get_frame_on())
                 far->setBasePen(Qt::NoPen);
         }
         const std::string ticksSide = isX ? (model->ticksPosition == "top" ? "top" : "bottom")

@@ -404,14 +404,18 @@ std::vector<const Axes *> Figure::alignedLabelGroup(const Axes *ax, bool x) cons
 bool Figure::tight_layout(double pad, std::optional<double> hPad, std::optional<double> wPad,
                           std::optional<std::array<double, 4>> rect)
 {
-    const bool done = runTightLayout(pad, hPad, wPad, rect);
+    const bool done = runTightLayout(pad, hPad, wPad, rect, false);
     set_layout_engine();
     return done;
 }
 
 bool Figure::runTightLayout(double pad, std::optional<double> hPad, std::optional<double> wPad,
-                            std::optional<std::array<double, 4>> rect)
+                            std::optional<std::array<double, 4>> rect, bool fromReference)
 {
+    if (fromReference) {
+        placeSubplots(m_layoutFrom);
+        m_autoLaidOut = false;
+    }
     // Subplots grouped by the cell of the figure's grid they lie in (twins share one).
     struct Group {
         SubplotSpec spec;
@@ -522,7 +526,14 @@ bool Figure::runTightLayout(double pad, std::optional<double> hPad, std::optiona
             return false;
         hspace = vs / axesH;
     }
-    subplots_adjust(left, bottom, 1 - right, 1 - top, wspace, hspace);
+    if (fromReference) {
+        SubplotParams laid = m_subplotpars;
+        laid.update(left, bottom, 1 - right, 1 - top, wspace, hspace);
+        placeSubplots(laid);
+    } else {
+        // An explicit layout holds as margins set by hand would: the engine starts from it.
+        subplots_adjust(left, bottom, 1 - right, 1 - top, wspace, hspace);
+    }
     m_autoLaidOut = true;
     return true;
 }

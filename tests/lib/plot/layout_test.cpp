@@ -87,6 +87,54 @@ TEST(PlotLayout, tightLayoutRefusesWhatCannotFit)
     EXPECT_FALSE(free.tight_layout());
 }
 
+// A draw lays the figure out from the same margins whatever was drawn before: an aspect box
+// measured in the cells another aspect left would settle elsewhere, as matplotlib's passes,
+// each from the margins the last one left, do.
+TEST(PlotLayout, drawnLayoutFollowsTheSettingsNotTheDrawsBefore)
+{
+    const auto build = [](Figure &fig) {
+        Axes *ax = fig.add_subplot();
+        ax->set_xlim(0, 10);
+        ax->set_ylim(0, 4);
+        ax->set_xlabel("time (s)");
+        ax->set_ylabel("current (pA)");
+        ax->set_title("trace");
+        ax->set_aspect(1.0);
+        fig.set_layout_engine("tight");
+        return ax;
+    };
+    const auto margins = [](const Figure &fig) {
+        const SubplotParams &p = fig.subplotpars();
+        return std::vector<double>{p.left, p.bottom, p.right, p.top, p.wspace, p.hspace};
+    };
+    Figure fresh(6.4, 4.8, 100);
+    build(fresh);
+    fresh.execute_layout();
+    // The first draw is matplotlib's first: one pass from the rc margins.
+    Figure once(6.4, 4.8, 100);
+    build(once);
+    ASSERT_TRUE(once.tight_layout());
+    EXPECT_EQ(margins(fresh), margins(once));
+
+    Figure edited(6.4, 4.8, 100);
+    Axes *ax = build(edited);
+    for (const double aspect : {1.0, 2.0, 2.0, 1.0}) {
+        ax->set_aspect(aspect);
+        edited.execute_layout();
+    }
+    EXPECT_EQ(margins(edited), margins(fresh));
+    EXPECT_EQ(bounds(ax->get_position()), bounds(fresh.get_axes()[0]->get_position()));
+
+    // The fixture shows the fault: passes from the last margins do not come back.
+    Figure chained(6.4, 4.8, 100);
+    Axes *c = build(chained);
+    for (const double aspect : {1.0, 2.0, 2.0, 1.0}) {
+        c->set_aspect(aspect);
+        ASSERT_TRUE(chained.tight_layout());
+    }
+    EXPECT_NE(margins(chained), margins(fresh));
+}
+
 TEST(PlotLayout, textExtentsFollowTheHintedFont)
 {
     // matplotlib's Agg metrics at 10 pt and 100 dpi: "lp" 12.75 x 14 (descent 3), "0.0"

@@ -98,17 +98,9 @@ void FigureCanvas::redraw()
 
 void FigureCanvas::settleLayout()
 {
-    // The draw's tight layout fits the decorations where the last pass left them, and a colour
-    // bar's box follows its parent's cell: one pass from a new state may leave margins the next
-    // still moves, so that an unchanged edit redrew a shifted figure. Passes until they hold.
-    for (int pass = 0; pass < 4; ++pass) {
-        const plot::SubplotParams was = m_fig->subplotpars();
-        m_fig->execute_layout();
-        const plot::SubplotParams &now = m_fig->subplotpars();
-        if (was.left == now.left && was.right == now.right && was.bottom == now.bottom &&
-            was.top == now.top && was.wspace == now.wspace && was.hspace == now.hspace)
-            return;
-    }
+    // Each pass starts from the figure's reference margins, so one gives the margins the
+    // settings give, whatever the draws before.
+    m_fig->execute_layout();
 }
 
 void FigureCanvas::paintEvent(QPaintEvent *event)

@@ -1591,9 +1591,12 @@ void Fig2DCore::restoreDrawnLayout(const h5::Group &figgroup)
                  wspace = num("wspace"), hspace = num("hspace");
     if (!(left < right && bottom < top))
         throw figfile::FormatError("figure file: " + where + " holds margins that cross");
-    // Held as drawn: a new layout pass would not give the same picture to the last bit.
+    // Held as drawn: a new layout pass would not give the same picture to the last bit. The
+    // automatic layout, switched on again, starts where the rebuilt figure's does.
+    const plot::SubplotParams from = fig->layout_reference();
     fig->set_layout_engine("none");
     fig->subplots_adjust(left, bottom, right, top, wspace, hspace);
+    fig->set_layout_reference(from);
 }
 
 void Fig2DCore::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)

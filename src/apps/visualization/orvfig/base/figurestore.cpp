@@ -18,8 +18,24 @@ namespace orvane::visualization {
 
 namespace {
 
-// Tight layout passes an automatic layout may take to settle.
-constexpr int kLayoutPasses = 8;
+// The automatic layout is the draw's: a tight pass from the figure's reference margins, so
+// that the margins follow from the settings alone and not from the edits before them.
+void layOutAutomatically(plot::Figure &fig)
+{
+    fig.set_layout_engine("tight");
+    fig.execute_layout();
+}
+
+// Margins the user sets hold: the draw's automatic layout would undo them. They are not where
+// the automatic layout starts once it is switched on again.
+void holdMargins(plot::Figure &fig, double left, double bottom, double right, double top,
+                 double wspace, double hspace)
+{
+    const plot::SubplotParams from = fig.layout_reference();
+    fig.set_layout_engine("none");
+    fig.subplots_adjust(left, bottom, right, top, wspace, hspace);
+    fig.set_layout_reference(from);
+}
 
 ValueDict freshParm()
 {
@@ -336,7 +352,7 @@ void Figurestore::setSubplotsparm(const ValueDict &parm)
     };
     if (need("autolayout").toBool()) {
         m_setMargins = false;
-        fig->tight_layout();
+        layOutAutomatically(*fig);
     } else {
         double m[6];
         const char *keys[6] = {"left", "bottom", "right", "top", "wspace", "hspace"};
@@ -351,10 +367,8 @@ void Figurestore::setSubplotsparm(const ValueDict &parm)
             throw std::invalid_argument("subplotsparm: \"left\" must be below \"right\"");
         if (!(m[1] < m[3]))
             throw std::invalid_argument("subplotsparm: \"bottom\" must be below \"top\"");
-        // Margins the user sets hold: the draw's automatic layout would undo them.
         m_setMargins = true;
-        fig->set_layout_engine("none");
-        fig->subplots_adjust(m[0], m[1], m[2], m[3], m[4], m[5]);
+        holdMargins(*fig, m[0], m[1], m[2], m[3], m[4], m[5]);
     }
     requestDraw();
 }
@@ -497,26 +511,11 @@ void Figurestore::setFigprops(const ValueDict &newFigprops)
     }
     m_setMargins = !newFigprops.at("autolayout").toBool();
     if (!m_setMargins) {
-        // One pass measures the decorations where the axes stand before it; a colour bar's
-        // move with the margins, so one pass from other margins (after a new size) stops
-        // short of the layout the figure settles at. The passes go on until it settles.
-        for (int pass = 0; pass < kLayoutPasses; ++pass) {
-            const plot::SubplotParams was = fig->subplotpars();
-            if (!fig->tight_layout())
-                break;
-            const plot::SubplotParams &now = fig->subplotpars();
-            if (std::max({std::abs(now.left - was.left), std::abs(now.right - was.right),
-                          std::abs(now.bottom - was.bottom), std::abs(now.top - was.top),
-                          std::abs(now.wspace - was.wspace), std::abs(now.hspace - was.hspace)}) <
-                1e-9)
-                break;
-        }
+        layOutAutomatically(*fig);
     } else {
-        // Margins the user sets hold: the draw's automatic layout would undo them.
-        fig->set_layout_engine("none");
         auto num = [&](const char *k) { return newFigprops.at(k).toDouble(); };
-        fig->subplots_adjust(num("left"), num("bottom"), num("right"), num("top"), num("wspace"),
-                             num("hspace"));
+        holdMargins(*fig, num("left"), num("bottom"), num("right"), num("top"), num("wspace"),
+                    num("hspace"));
     }
     requestDraw();
     parm.at("figprops").dict().update(newFigprops);

@@ -1072,6 +1072,7 @@ const std::map<std::string, const char *> &sweepUnchanged()
             }
         for (const char *k : {"gridshow", "gridlw", "gridls", "gridlc"})
             t.emplace(std::string("Pie:faceparm/") + k, "the pie's axes are switched off: no grid");
+        t.emplace("Pie:faceparm/axfc", "the pie's frame is off: no face");
         t.emplace("3d:faceparm/gridls", "mplot3d 3.6 takes the grid's line style from rcParams");
         t.emplace("3d:faceparm/aspectvalue", "mplot3d 3.6 refuses a numeric aspect");
         for (const char *kind : {"Framedhist", "Pcolormeshchart", "Heatmap", "Imshow", "Hist2d"})
@@ -1104,19 +1105,7 @@ const std::map<std::string, const char *> &sweepUnchanged()
 // fails until it leaves this table). "<kind>:<part>/<key>" with "3d" for the 3-D kinds.
 const std::map<std::string, const char *> &sweepPending()
 {
-    static const std::map<std::string, const char *> m = [] {
-        std::map<std::string, const char *> t;
-        // The limits stay; the automatic layout starts from the margins the narrower box left
-        // and settles on others (matplotlib 3.6's tight layout of an aspect box does not come
-        // back either).
-        for (const char *kind : {"Barhchart1ax", "Event"})
-            t.emplace(std::string(kind) + ":faceparm/aspectvalue",
-                      "a numeric aspect set back leaves the margins the layout moved");
-        for (const char *side : {"bottom", "top", "left", "right"})
-            t.emplace(std::string("Pie:faceparm/") + side + "Vis",
-                      "a spine switched on is drawn over the pie, whose frame is off");
-        return t;
-    }();
+    static const std::map<std::string, const char *> m; // none pending
     return m;
 }
 

@@ -797,6 +797,32 @@ private slots:
         QCOMPARE(changedPixels(first, drawing(*w)), 0L);
     }
 
+    // A figure whose numeric aspect makes its layout depend on where a pass starts, saved
+    // and reopened: the canvas settings applied unchanged lay it out as it was drawn, from the
+    // margins a fresh figure starts from and not from those it was reopened with.
+    void reopenedAspectFigureKeepsItsLayoutThroughAnUnchangedCanvasApply()
+    {
+        auto w = lineFigure();
+        ValueDict rec = w->parm().at("axesparm").dict().at("ax0").dict();
+        ValueDict face = rec.at("faceparm").dict();
+        face.set("aspecttype", "customed");
+        face.set("aspectvalue", 4.0);
+        rec.set("faceparm", face);
+        w->setupio->axsetter(rec, "ax0");
+        const QImage before = drawing(*w);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("Aspect.orvfig").toStdString();
+        w->exportorvfig(path);
+        Fig2DCore again;
+        {
+            h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+            again.loadfig(hf, figureGroups(hf).front().second);
+        }
+        QCOMPARE(changedPixels(before, drawing(again)), 0L);
+        again.setupio->setFigprops(again.parm().at("figprops").dict());
+        QCOMPARE(changedPixels(before, drawing(again)), 0L);
+    }
+
     void clipboardExports()
     {
         auto w = lineFigure();

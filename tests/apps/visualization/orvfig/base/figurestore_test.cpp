@@ -594,3 +594,44 @@ TEST_F(StoreFixture, layoutSetterArtistViewAndArtistSettings)
     EXPECT_EQ(store.getartristparm("Line2d", *line), Value(ValueDict{{"linewidth", 2.5}}));
     EXPECT_THROW(store.getartristparm("histpatch", *line), std::invalid_argument);
 }
+
+// Margins set by hand, then the automatic layout again: the margins a fresh figure's layout
+// gives, not a layout measured in the hand-set cells (an aspect box fills those differently).
+TEST_F(StoreFixture, automaticLayoutAfterSetMarginsIsTheFreshFigures)
+{
+    const auto build = [](plot::Figure &f) {
+        plot::Axes *ax = f.add_subplot();
+        ax->set_xlim(0, 10);
+        ax->set_ylim(0, 4);
+        ax->set_ylabel("current (pA)");
+        ax->set_aspect(1.0);
+        f.set_layout_engine("tight");
+        return ax;
+    };
+    const auto margins = [](const plot::Figure &f) {
+        const plot::SubplotParams &p = f.subplotpars();
+        return std::vector<double>{p.left, p.bottom, p.right, p.top, p.wspace, p.hspace};
+    };
+    plot::Figure fresh;
+    build(fresh);
+    fresh.execute_layout();
+    store.addaxs(build(figure), "ax0");
+    figure.execute_layout();
+    ASSERT_EQ(margins(figure), margins(fresh));
+
+    ValueDict set{{"autolayout", false}, {"top", 0.8},    {"bottom", 0.35}, {"left", 0.3},
+                  {"right", 0.7},        {"hspace", 0.2}, {"wspace", 0.2}};
+    store.setSubplotsparm(set);
+    store.setSubplotsparm(ValueDict{{"autolayout", true}});
+    EXPECT_EQ(margins(figure), margins(fresh));
+    // The same through the canvas settings, and the draw after it keeps them.
+    ValueDict props = store.getfigureparm();
+    props.update(set);
+    store.setFigprops(props);
+    EXPECT_EQ(margins(figure), (std::vector<double>{0.3, 0.35, 0.7, 0.8, 0.2, 0.2}));
+    props.set("autolayout", true);
+    store.setFigprops(props);
+    EXPECT_EQ(margins(figure), margins(fresh));
+    figure.execute_layout();
+    EXPECT_EQ(margins(figure), margins(fresh));
+}

@@ -491,8 +491,8 @@ private slots:
     }
 
     // The figure made larger and set back to its size draws as it did, colour bar and all:
-    // applying the size lays the figure out until it settles, not once from the margins of
-    // the other size.
+    // applying the size lays the figure out from the same margins, not from those of the
+    // other size.
     void figsizeThereAndBackDrawsTheSame_data()
     {
         QTest::addColumn<QString>("figtype");
@@ -526,8 +526,7 @@ private slots:
             return plot::renderFigure(*s.fig, s.fig->get_dpi())
                 .convertToFormat(QImage::Format_ARGB32);
         };
-        // Each draw lays the figure out once more, as matplotlib's does: a colour bar's
-        // layout settles over a few draws.
+        // Each draw lays the figure out; repeated, it must not move.
         for (int i = 0; i < 6; ++i)
             drawing();
         const QImage first = drawing();
