@@ -183,6 +183,21 @@ bool mayRetype(const Column &column, const Value &v)
     }
 }
 
+// The position a column letter stands for ("A" 0, "Z" 25, "AA" 26, ...); -1 for a text that is
+// no letter name.
+int64_t letterPosition(const std::string &letter)
+{
+    if (letter.empty() || letter.size() > 12)
+        return -1;
+    int64_t n = 0;
+    for (const char ch : letter) {
+        if (ch < 'A' || ch > 'Z')
+            return -1;
+        n = n * 26 + (ch - 'A' + 1);
+    }
+    return n - 1;
+}
+
 } // namespace
 
 Edittablevaluecommand::Edittablevaluecommand(SheetTable *table, SheetEdit valueinfo)
@@ -424,9 +439,14 @@ void Updatetypecommand::undo()
 
 SheetCopyCommand::SheetCopyCommand(SheetTable *table, const QString &text, Operation operation,
                                    bool keepScroll)
-    : SheetCommand(table, text), m_operation(std::move(operation)), m_prevalve(sheet().deepCopy()),
-      m_keepScroll(keepScroll)
+    : SheetCommand(table, text), m_operation(std::move(operation)), m_keepScroll(keepScroll)
 {
+    preparedata();
+}
+
+void SheetCopyCommand::preparedata()
+{
+    m_prevalve = sheet().deepCopy();
 }
 
 void SheetCopyCommand::putBack()
@@ -908,16 +928,26 @@ void SMOLScommand::added()
 InsertColumncommand::InsertColumncommand(SheetTable *table, int64_t column,
                                          std::optional<std::string> name,
                                          std::optional<Column> data)
-    : ColumnAddingCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
-          const InsertResult r = s.insertColumn(column, name, data);
-          return PositionsResult{r.ok, std::vector<int64_t>{r.position}, r.message};
-      })
+    : ColumnAddingCommand(
+          table, QStringLiteral("Insert columns"),
+          [this](OrvArray &s) {
+              const InsertResult r = s.insertColumn(this->column, newcolname, this->data);
+              if (r.ok)
+                  colname = r.position;
+              return PositionsResult{r.ok, std::vector<int64_t>{r.position}, r.message};
+          }),
+      column(column), newcolname(std::move(name)), data(std::move(data))
 {
 }
 
 SplitColumncommand::SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr)
     : ColumnAddingCommand(table, QStringLiteral("Insert columns"),
-                          [=](OrvArray &s) { return s.splitcolumn(colindex, expr); })
+                          [this](OrvArray &s) {
+                              PositionsResult r = s.splitcolumn(columnindex, this->expr);
+                              colindexs = r.ok ? r.positions : std::nullopt;
+                              return r;
+                          }),
+      columnindex(colindex), expr(std::move(expr))
 {
 }
 
@@ -1111,11 +1141,13 @@ Renamecolumnscommand::Renamecolumnscommand(SheetTable *table, std::string index,
                                            std::string suffix)
     : ReverseEditCommand(
           table, QStringLiteral("Reset Names"),
-          [this, index, prefix, suffix](OrvArray &s) {
-              m_names = s.names();
-              return s.renamecolumns(index, prefix, suffix);
+          [this](OrvArray &s) {
+              oldnames = s.names();
+              return s.renamecolumns(parms.at("index").text(), parms.at("prefix").text(),
+                                     parms.at("suffix").text());
           },
-          [this](OrvArray &s) { s.setNames(m_names); })
+          [this](OrvArray &s) { s.setNames(oldnames); }),
+      parms{{"index", index}, {"prefix", prefix}, {"suffix", suffix}}
 {
 }
 
@@ -1138,22 +1170,31 @@ Movecolumncommand::Movecolumncommand(SheetTable *table, std::vector<std::string>
               }
               return s.columndrag(newcolndex);
           },
-          [this](OrvArray &s) { s.columndrag(m_order); })
+          [this](OrvArray &s) { s.columndrag(m_order); }),
+      newcolndex(newcolndex)
 {
+    for (const std::string &letter : this->newcolndex)
+        newindex.push_back(letterPosition(letter));
 }
 
 Setaslabelcommand::Setaslabelcommand(SheetTable *table, std::vector<std::string> keys,
                                      std::string label)
     : ReverseEditCommand(
           table, QStringLiteral("Update Label"),
-          [this, keys, label](OrvArray &s) {
-              m_labels.clear();
-              for (const std::string &key : keys)
-                  m_labels.push_back(s.xylabel().at(s.mapcoltoindex(key)));
-              s.setxylabel(keys, label);
+          [this](OrvArray &s) {
+              oldlabel = s.xylabel();
+              for (const std::string &key : colname)
+                  (void)s.mapcoltoindex(key); // refuses an unknown letter before any change
+              s.setxylabel(colname, newlabel);
               return OpResult{true};
           },
-          [this, keys](OrvArray &s) { s.setxylabel(keys, m_labels); })
+          [this](OrvArray &s) {
+              std::vector<std::string> before;
+              for (const std::string &key : colname)
+                  before.push_back(oldlabel.at(s.mapcoltoindex(key)));
+              s.setxylabel(colname, before);
+          }),
+      colname(std::move(keys)), newlabel(std::move(label))
 {
 }
 
@@ -1268,7 +1309,8 @@ Pivotcommand::Pivotcommand(SheetTable *table, Value values, Value index, Value c
     : ResultSheetCommand(table, QStringLiteral("Pivot"), Prepare([=](const OrvTbModel &b) {
                              return b.pivottableWork(values, index, columns, aggfunc);
                          }),
-                         true)
+                         true),
+      pivotinfo{{"index", index}, {"columns", columns}, {"values", values}, {"aggfunc", aggfunc}}
 {
 }
 
@@ -1278,7 +1320,11 @@ UnPivotcommand::UnPivotcommand(SheetTable *table, ValueList id_vars,
     : ResultSheetCommand(table, QStringLiteral("UnPivot"), Prepare([=](const OrvTbModel &b) {
                              return b.unpivottableWork(id_vars, value_vars, var_name, value_name);
                          }),
-                         true)
+                         true),
+      unpivotinfo{{"id_vars", Value(id_vars)},
+                  {"value_vars", value_vars ? Value(*value_vars) : Value()},
+                  {"var_name", var_name},
+                  {"value_name", value_name}}
 {
 }
 

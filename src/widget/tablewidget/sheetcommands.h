@@ -138,6 +138,8 @@ public:
     void undo() override;
     TypeChange change;
     std::string column; // letter
+    // The column as it was before the change, values and type.
+    const frame::Column &prevalve() const { return m_prevalve; }
 
 private:
     frame::Column m_prevalve;
@@ -152,6 +154,9 @@ public:
                      bool keepScroll = true);
     void redo() override;
     void undo() override;
+    // Takes the copy undo installs (once, at construction); the copy never changes after.
+    void preparedata();
+    const OrvArray &prevalve() const { return *m_prevalve; }
 
 private:
     void putBack();
@@ -208,6 +213,8 @@ public:
     void redo() override;
     void undo() override;
     std::vector<std::string> selectedcolumn;
+    // The listed columns as they were at construction, in `selectedcolumn` order.
+    const std::vector<frame::Column> &prevalve() const { return m_prevalve; }
 
 protected:
     // Changes the listed columns (and nothing else) of `s`.
@@ -324,10 +331,18 @@ class InsertColumncommand : public ColumnAddingCommand {
 public:
     InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name,
                         std::optional<frame::Column> data = std::nullopt);
+    int64_t column;                        // where the column goes
+    std::optional<std::string> newcolname; // none: the sheet's default name
+    std::optional<frame::Column> data;     // none: an empty column; every redo inserts it
+    int64_t colname = -1;                  // the position the last redo inserted at
 };
 class SplitColumncommand : public ColumnAddingCommand {
 public:
     SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr);
+    int64_t columnindex;
+    std::string expr; // the separator
+    // Positions of the columns the last redo's split added, ascending; none after a failed split.
+    std::optional<std::vector<int64_t>> colindexs;
 };
 
 // Changes the viewed sheet in place; `forward` records in the command's own state what
@@ -412,14 +427,19 @@ class Renamecolumnscommand : public ReverseEditCommand {
 public:
     Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,
                          std::string suffix);
-
-private:
-    std::vector<std::string> m_names; // before the rename
+    // The dialog's answer, "index", "prefix" and "suffix", as every redo passes it.
+    ValueDict parms;
+    // The Name row before the last redo.
+    std::vector<std::string> oldnames;
 };
 class Movecolumncommand : public ReverseEditCommand {
 public:
     // `newcolndex`: the column letters in their new order.
     Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex);
+    // The new order: entry k is the position before the move of the column shown k-th after
+    // it (-1 for a letter that names no position); and the same order in letters.
+    std::vector<int64_t> newindex;
+    std::vector<std::string> newcolndex;
 
 private:
     std::vector<std::string> m_order; // the letters after the move that restore the order
@@ -427,9 +447,10 @@ private:
 class Setaslabelcommand : public ReverseEditCommand {
 public:
     Setaslabelcommand(SheetTable *table, std::vector<std::string> keys, std::string label);
-
-private:
-    std::vector<std::string> m_labels; // of `keys`, before
+    std::vector<std::string> colname; // letters of the columns given the role
+    std::string newlabel;
+    // The whole Label row before the last redo.
+    std::vector<std::string> oldlabel;
 };
 
 // Adds a result sheet made by a workbook operation and shows it from its first row; undo
@@ -475,11 +496,15 @@ public:
 class Pivotcommand : public ResultSheetCommand {
 public:
     Pivotcommand(SheetTable *table, Value values, Value index, Value columns, Value aggfunc);
+    // "index", "columns", "values", "aggfunc", as every redo passes them.
+    ValueDict pivotinfo;
 };
 class UnPivotcommand : public ResultSheetCommand {
 public:
     UnPivotcommand(SheetTable *table, ValueList id_vars, std::optional<ValueList> value_vars,
                    Value var_name, Value value_name);
+    // "id_vars", "value_vars" (none: every other column), "var_name", "value_name".
+    ValueDict unpivotinfo;
 };
 class TimeSumcommand : public ResultSheetCommand {
 public:
