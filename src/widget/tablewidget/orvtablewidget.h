@@ -215,6 +215,8 @@ public:
     void setaslabel(const QString &label);
     void settypeas(const QString &newtype);
     void copysheetcommand();
+    // The tool bar's and the sheet-tab menu's "copy sheet": copysheetcommand().
+    void copysheet() { copysheetcommand(); }
     void valuecount();
     void insertColumn();
     void renamecolumns();
@@ -305,11 +307,13 @@ public:
     QString defaultsPath;
     QString skinstyle = QStringLiteral("blue");
     // The rows the actions were built from, in table order: object name, caption as
-    // translated then, container (none: menus only), icon name and shortcut.
+    // translated then, container (none: menus only), checkable (never), icon name and
+    // shortcut.
     struct ActionRow {
         QString obname;
         QString text;
-        QWidget *container = nullptr;
+        QWidget *actionwidget = nullptr;
+        bool Checkable = false;
         QString ico;
         QString shortcut;
     };
@@ -333,7 +337,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Binds the workbook to the grids and the tabs once: their models, the data-grid delegate
+    // and the edit connections; then shows the viewed sheet and fills the hidden report pane.
+    void _initdataset(OrvTbModel *data);
     void createtoolbaraction();
+    // Connects paging to the vertical scroll bar (never twice) or disconnects it.
     void connectPaging(bool on);
     // Asks for one expression ("Data Query" / "Data Eval"); nothing when empty or cancelled.
     std::optional<std::string> askexpression(const char *title);

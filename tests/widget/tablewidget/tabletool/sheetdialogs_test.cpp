@@ -391,6 +391,15 @@ void SheetDialogsTest::stackDialogNeedsTwoSheetsAndFallsBackToTheirNames()
     QCOMPARE(d.windowTitle(), QString("Concat Sheet"));
     QCOMPARE(d.ui->comboBox_join->currentText(), QString("outer"));
     QVERIFY(!d.ui->lineEdit_keys->isEnabled());
+    // `valid` is the keys field's validator: it takes comma-separated runs, not blanks.
+    QCOMPARE(d.ui->lineEdit_keys->validator(), static_cast<const QValidator *>(d.valid));
+    QString keys("a1,b");
+    int pos = 0;
+    QCOMPARE(d.valid->validate(keys, pos), QValidator::Acceptable);
+    keys = "a,";
+    QCOMPARE(d.valid->validate(keys, pos), QValidator::Intermediate);
+    keys = "a b";
+    QCOMPARE(d.valid->validate(keys, pos), QValidator::Invalid);
     d.comboBox_sheetlist->box_list[2]->setChecked(true);
     QCOMPARE(d.getparm(), std::nullopt);
     QCOMPARE(warn.said,
