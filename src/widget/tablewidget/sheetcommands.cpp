@@ -413,7 +413,12 @@ Updatetypecommand::Updatetypecommand(SheetTable *table, TypeChange change)
     : SheetCommand(table, QStringLiteral("Update Type")), change(std::move(change))
 {
     column = sheet().mapindextocol(this->change.col);
-    m_prevalve = sheet().data().columnAt(size_t(this->change.col));
+    preparedata();
+}
+
+void Updatetypecommand::preparedata()
+{
+    m_prevalve = sheet().data().columnAt(size_t(change.col));
 }
 
 void Updatetypecommand::redo()
@@ -619,6 +624,13 @@ KeptColumnsCommand::KeptColumnsCommand(SheetTable *table, const QString &text,
                                        std::vector<std::string> selectedcolumn)
     : SheetCommand(table, text), selectedcolumn(std::move(selectedcolumn))
 {
+    preparedata();
+}
+
+void KeptColumnsCommand::preparedata()
+{
+    m_prevalve.clear();
+    m_types.clear();
     const OrvArray &s = sheet();
     const Frame &df = s.data();
     const Frame &ht = s.htinfo();

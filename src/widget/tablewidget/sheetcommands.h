@@ -138,6 +138,8 @@ public:
     void undo() override;
     TypeChange change;
     std::string column; // letter
+    // Takes the copy of the column (once, at construction).
+    void preparedata();
     // The column as it was before the change, values and type.
     const frame::Column &prevalve() const { return m_prevalve; }
 
@@ -213,6 +215,9 @@ public:
     void redo() override;
     void undo() override;
     std::vector<std::string> selectedcolumn;
+    // Takes the copies of the listed columns and their Type-row texts (once, at construction);
+    // an unknown letter is refused.
+    void preparedata();
     // The listed columns as they were at construction, in `selectedcolumn` order.
     const std::vector<frame::Column> &prevalve() const { return m_prevalve; }
 
