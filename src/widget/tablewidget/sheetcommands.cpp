@@ -686,9 +686,9 @@ OpResult ColumnValuesCommand::change(OrvArray &s)
 Settypeascommand::Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
                                    std::vector<int64_t> columnindex, std::string newtype)
     : KeptColumnsCommand(table, QStringLiteral("Update Type"), std::move(columnname)),
-      newtype(std::move(newtype))
+      newtype(std::move(newtype)), columnindex(std::move(columnindex))
 {
-    (void)columnindex; // the letters name the columns; positions are kept by the caller
+    // The letters name the columns the change reaches; the positions are only recorded.
 }
 
 OpResult Settypeascommand::change(OrvArray &s)
@@ -1035,15 +1035,15 @@ void RowRemovalCommand::undo()
     shown();
 }
 
-DeleteRowscommand::DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows)
-    : RowRemovalCommand(table, QStringLiteral("Delete rows")), rows(std::move(rows))
+DeleteRowscommand::DeleteRowscommand(SheetTable *table, std::vector<int64_t> existrows)
+    : RowRemovalCommand(table, QStringLiteral("Delete rows")), existrows(std::move(existrows))
 {
 }
 
 std::vector<int64_t> DeleteRowscommand::rowsToRemove(const OrvArray &s) const
 {
     std::vector<int64_t> at;
-    for (int64_t label : rows)
+    for (int64_t label : existrows)
         at.push_back(int64_t(s.data().index().locate(Value(label))));
     std::sort(at.begin(), at.end());
     at.erase(std::unique(at.begin(), at.end()), at.end());
@@ -1124,9 +1124,9 @@ void Dataevalcommand::undo()
 DeleteColumnscommand::DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns)
     : ReverseEditCommand(
           table, QStringLiteral("Delete columns"),
-          [this, columns](OrvArray &s) {
+          [this](OrvArray &s) {
               m_deleted.clear();
-              std::vector<int64_t> at = columns;
+              std::vector<int64_t> at = this->columns;
               std::sort(at.begin(), at.end());
               at.erase(std::unique(at.begin(), at.end()), at.end());
               if (at.size() == s.colcount())
@@ -1145,7 +1145,8 @@ DeleteColumnscommand::DeleteColumnscommand(SheetTable *table, std::vector<int64_
                   s.htinfo().insert(d.position, Value(), d.header, true);
               }
               s.resetcolumns();
-          })
+          }),
+      columns(std::move(columns))
 {
 }
 
@@ -1371,8 +1372,9 @@ AddEmptysheetcommand::AddEmptysheetcommand(SheetTable *table, std::optional<std:
                                            int64_t cols, int64_t rows)
     : ResultSheetCommand(
           table, QStringLiteral("new sheet"),
-          [this, cols, rows](OrvTbModel &b) { return b.addnewsheet(proposal(), cols, rows); },
-          false)
+          [this](OrvTbModel &b) { return b.addnewsheet(proposal(), this->cols, this->rows); },
+          false),
+      cols(cols), rows(rows)
 {
     m_firstName = std::move(name);
 }
@@ -1380,14 +1382,15 @@ AddEmptysheetcommand::AddEmptysheetcommand(SheetTable *table, std::optional<std:
 AddDataSheet::AddDataSheet(SheetTable *table, Frame data, HeaderSource htinfo)
     : ResultSheetCommand(
           table, QStringLiteral("add data"),
-          [this, data = std::move(data), htinfo = std::move(htinfo)](OrvTbModel &b) {
+          [this](OrvTbModel &b) {
               // Built anew from copies each time: the sheet never shares the kept data.
-              HeaderSource header = htinfo;
+              HeaderSource header = this->htinfo;
               if (auto *f = std::get_if<Frame>(&header))
                   *f = f->copy(true);
-              return b.newsheetwithdata(data.copy(true), std::move(header), proposal());
+              return b.newsheetwithdata(this->data.copy(true), std::move(header), proposal());
           },
-          false)
+          false),
+      data(std::move(data)), htinfo(std::move(htinfo))
 {
 }
 

@@ -138,6 +138,11 @@ public:
     void undo() override;
     TypeChange change;
     std::string column; // letter
+    // The edit's parts under their own names: position, type texts before and after, letter.
+    int64_t columnindex() const { return change.col; }
+    const std::string &oldtype() const { return change.oldtype; }
+    const std::string &newtype() const { return change.newtype; }
+    const std::string &columnname() const { return column; }
     // Takes the copy of the column (once, at construction).
     void preparedata();
     // The column as it was before the change, values and type.
@@ -180,6 +185,9 @@ public:
 class Pastecommand : public SheetCommand {
 public:
     Pastecommand(SheetTable *table, frame::Frame newdf, bool combine = false);
+    // The block as given, and whether it may reach past the sheet.
+    const frame::Frame &newdf() const { return m_block; }
+    bool combine() const { return m_combine; }
     // Why the block cannot be pasted into `sheet`, or empty when it can.
     static std::string refusal(const OrvArray &sheet, const frame::Frame &block, bool combine);
     void redo() override;
@@ -247,6 +255,9 @@ public:
     Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
                      std::vector<int64_t> columnindex, std::string newtype);
     std::string newtype;
+    // The columns as the window gave them: positions, and their letters (`selectedcolumn`).
+    std::vector<int64_t> columnindex;
+    const std::vector<std::string> &columnname() const { return selectedcolumn; }
 
 protected:
     OpResult change(OrvArray &s) override;
@@ -384,12 +395,12 @@ private:
 };
 class DeleteRowscommand : public RowRemovalCommand {
 public:
-    DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows);
-    std::vector<int64_t> rows; // row labels
+    DeleteRowscommand(SheetTable *table, std::vector<int64_t> existrows);
+    std::vector<int64_t> existrows; // row labels
 
 protected:
     std::vector<int64_t> rowsToRemove(const OrvArray &s) const override;
-    OpResult remove(OrvArray &s) override { return s.removeRows(rows); }
+    OpResult remove(OrvArray &s) override { return s.removeRows(existrows); }
 };
 class Deletenanrowscommand : public RowRemovalCommand {
 public:
@@ -408,6 +419,8 @@ public:
     void redo() override;
     void undo() override;
     std::string exper;
+    // The sheet the expression was made on (the viewed one at construction).
+    const std::string &dataindex() const { return sheetname; }
 
 private:
     bool m_added = false;
@@ -420,6 +433,7 @@ private:
 class DeleteColumnscommand : public ReverseEditCommand {
 public:
     DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns);
+    std::vector<int64_t> columns; // positions, as the header grid gave them
 
 private:
     struct Deleted {
@@ -527,11 +541,15 @@ class AddEmptysheetcommand : public ResultSheetCommand {
 public:
     AddEmptysheetcommand(SheetTable *table, std::optional<std::string> name = std::nullopt,
                          int64_t cols = 2, int64_t rows = 50);
+    int64_t cols, rows;
 };
 // A sheet built anew on each redo from data and, when given, a header.
 class AddDataSheet : public ResultSheetCommand {
 public:
     AddDataSheet(SheetTable *table, frame::Frame data, HeaderSource htinfo = {});
+    // What every redo builds the sheet from (copies of these, never these).
+    const frame::Frame data;
+    const HeaderSource htinfo;
 };
 // A ready sheet stored as it is (this very object on every redo): a fit result or a copy of
 // a sheet dropped from another window.
@@ -551,6 +569,8 @@ class Addcurvefitsheetcommand : public Addsheetwithallinfocommand {
 public:
     Addcurvefitsheetcommand(SheetTable *table, std::optional<std::string> newsheetname,
                             OrvArrayPtr newdf);
+    // The fit sheet, the very object stored (`newItem`).
+    const OrvArrayPtr &newdf() const { return newItem; }
 };
 // A covariance or correlation sheet the window computed; the window sets the history text.
 class Covcommand : public Addsheetwithallinfocommand {

@@ -673,14 +673,34 @@ void SheetCommandsTest::commandsHoldWhatTheyRecord()
     stack.push(retype);
     QCOMPARE(retype->prevalve().dtypeName(), std::string("int64"));
     QCOMPARE(retype->prevalve().size(), size_t(4));
+    QCOMPARE(retype->columnindex(), int64_t(1));
+    QCOMPARE(retype->oldtype() + ">" + retype->newtype(), std::string("int64>float64"));
+    QCOMPARE(retype->columnname(), std::string("B"));
     stack.undo();
     auto *astype = new Settypeascommand(&t, {"B", "A"}, {1, 0}, "object");
+    QCOMPARE(astype->columnindex, (std::vector<int64_t>{1, 0}));
+    QCOMPARE(astype->columnname(), (std::vector<std::string>{"B", "A"}));
     stack.push(astype);
     QCOMPARE(astype->prevalve().size(), size_t(2));
     QCOMPARE(astype->prevalve()[0].dtypeName(), std::string("int64"));
     QCOMPARE(astype->prevalve()[1].dtypeName(), std::string("float64"));
     stack.undo();
     QVERIFY_SAME(*t.book->viewdf(), *before);
+
+    // Arguments kept as given.
+    const Frame block = Frame::fromColumns({{Value("B"), Column::int64({7})}});
+    const Pastecommand paste(&t, block, true);
+    QCOMPARE(paste.newdf().columnCount(), size_t(1));
+    QVERIFY(paste.combine());
+    QCOMPARE(DeleteRowscommand(&t, {2, 0}).existrows, (std::vector<int64_t>{2, 0}));
+    QCOMPARE(DeleteColumnscommand(&t, {1}).columns, std::vector<int64_t>{1});
+    QCOMPARE(Dataevalcommand(&t, "D = A * 2").dataindex(), std::string("Sheet1"));
+    const AddEmptysheetcommand empty(&t, std::nullopt, 3, 7);
+    QCOMPARE(empty.cols * 100 + empty.rows, int64_t(307));
+    const AddDataSheet added(&t, mixed());
+    QCOMPARE(added.data.columnCount(), size_t(3));
+    const OrvArrayPtr fit = t.book->viewdf()->deepCopy();
+    QCOMPARE(Addcurvefitsheetcommand(&t, std::string("fit"), fit).newdf(), fit);
 
     // A split records the positions of the columns it added.
     FakeTable parts(bookOf(Frame::fromColumns({{Value("p"), Column::object({"a-b", "c-d"})}})));
