@@ -180,9 +180,14 @@ void MyListview::setselect(int64_t row)
     m_window->dataviewupdate(QString::fromStdString(names[size_t(row)]));
 }
 
+const ValueDict &MyListview::sheetinfo() const
+{
+    return m_window->info;
+}
+
 QString MyListview::dragText(const std::string &name) const
 {
-    const ValueDict &info = m_window->info;
+    const ValueDict &info = sheetinfo();
     auto field = [&](const char *key) {
         const Value *v = info.find(key);
         return v && v->isText() ? QString::fromStdString(v->text()) : QString();
@@ -365,9 +370,15 @@ DataViewWidget::DataViewWidget(QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->hide();
-    fixColumns(horizontalHeader());
     verticalHeader()->setDefaultSectionSize(24);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+}
+
+void DataViewWidget::setmodel(QAbstractItemModel *model)
+{
+    setModel(model);
+    fixColumns(horizontalHeader());
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
 std::vector<int> DataViewWidget::selectedRows() const
@@ -589,7 +600,7 @@ void ORVTableWidget::_initdataset(OrvTbModel *data)
     m_tbmodel = std::make_unique<Frametablemodel>(data);
     myDelegate = std::make_unique<EditDelegate>();
     tb->setItemDelegate(myDelegate.get());
-    tb->setModel(m_tbmodel.get());
+    tb->setmodel(m_tbmodel.get());
     sheetlistview->setmodel(data);
     // Queued: the command resets the models, which must not happen while the view is still
     // committing the editor that sent the edit.

@@ -36,6 +36,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFrame>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -1017,6 +1018,16 @@ void OrvTableWidgetTest::bindingShowsTheViewedSheetWithTheReportHidden()
     QCOMPARE(book->orvlog, std::string("## <center>Analysis report</center>\n"));
     QCOMPARE(w.tb->model(), static_cast<QAbstractItemModel *>(&w.tbmodel()));
     QVERIFY(qobject_cast<EditDelegate *>(w.tb->itemDelegate()));
+    // The data grid's model came through its setmodel: fixed 100-pixel columns, fixed rows.
+    QCOMPARE(w.tb->columnWidth(1), 100);
+    QCOMPARE(w.tb->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QCOMPARE(w.tb->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    // The tabs read the window's own location, so a later item name shows in the drag text.
+    w.setinfo({{"rootitem", Value("p")}, {"childitem", Value("Table")}, {"itemname", Value("a")}});
+    QCOMPARE(&w.sheetlistview->sheetinfo(), &w.info);
+    w.info.set("itemname", Value("b"));
+    QCOMPARE(w.sheetlistview->dragText("Sheet2"), QString("p,Table,b,Sheet2"));
+    w.dataupdatetriger();
     QCOMPARE(w.sheetlistview->currentIndex().row(), 1);
     QCOMPARE(w.tbmodel().rowCount(), 3);
     QVERIFY(!w.findChild<QFrame *>("frame")->isVisible());
