@@ -85,8 +85,8 @@ void OrvContour::plot()
     ValueDict clabel = plot::firstLabelSettings();
     if (filled())
         clabel.set("color", "#000000ff");
-    p.update(getQuadContourSetparm(*mappable(), *m_colorbar.bar(), filled() ? nullptr : &m_lines,
-                                   clabel));
+    p.update(filled() ? getQuadContourSetfillparm(*mappable(), *m_colorbar.bar(), clabel)
+                      : getQuadContourSetparm(*mappable(), *m_colorbar.bar(), &m_lines, clabel));
     ValueDict firstLabels = clabel;
     firstLabels.set("color", "#000000ff");
     makeLabels(firstLabels);

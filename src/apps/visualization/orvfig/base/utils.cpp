@@ -193,6 +193,12 @@ ValueDict getQuadContourSetparm(const plot::Artist &contourset, const plot::Colo
     return d;
 }
 
+ValueDict getQuadContourSetfillparm(const plot::Artist &contourset, const plot::Colorbar &colorbar,
+                                    const Value &labels)
+{
+    return getQuadContourSetparm(contourset, colorbar, nullptr, labels);
+}
+
 void setcolorbarparm(plot::Colorbar &cb, const ValueDict &s)
 {
     if (!cb.ax)

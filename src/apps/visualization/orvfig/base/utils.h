@@ -33,6 +33,9 @@ ValueDict getframedhistparm(const plot::Artist &mapped, const plot::Colorbar &co
 ValueDict getQuadContourSetparm(const plot::Artist &contourset, const plot::Colorbar &colorbar,
                                 const std::vector<plot::LineCollection *> *lines,
                                 const Value &labels);
+// The filled contour set's reader: getQuadContourSetparm() without line settings.
+ValueDict getQuadContourSetfillparm(const plot::Artist &contourset, const plot::Colorbar &colorbar,
+                                    const Value &labels);
 
 // Applies the look keys of `settings` to `colorbar`. Every key is read and checked before
 // the bar changes: a missing key, a value of the wrong type, an unknown colour, locator or

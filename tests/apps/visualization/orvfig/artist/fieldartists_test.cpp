@@ -658,7 +658,7 @@ TEST(FieldArtists, contourReaderGivesLineAndLabelSettings)
         EXPECT_TRUE(d.contains(key)) << key;
     EXPECT_EQ(d.at("clineparm"), Value(ValueDict{{"linewidth", 2.5}, {"linestyle", "--"}}));
     EXPECT_EQ(d.at("clabelparm"), labels);
-    const ValueDict bands = getQuadContourSetparm(set, *lines.colorbar(), nullptr, Value());
+    const ValueDict bands = getQuadContourSetfillparm(set, *lines.colorbar(), Value());
     EXPECT_FALSE(bands.contains("clineparm"));
     EXPECT_TRUE(bands.at("clabelparm").isNone());
 
