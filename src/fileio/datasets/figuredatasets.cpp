@@ -126,22 +126,22 @@ std::vector<std::array<double, 2>> blobs(int64_t n, uint32_t seed, std::array<do
 // The random-walk block of hist2d2 and framedhist, from the shared stream.
 std::vector<std::vector<double>> walks(std::vector<double> &x)
 {
-    constexpr size_t numSeries = 1000, numPoints = 100, numSignal = 100;
-    x = linspace(0, 4 * pi, numPoints);
+    static_assert(num_signal == size_t(SNR * num_series + 0.5));
+    x = linspace(0, 4 * pi, num_points);
     LegacyRandom &rs = sharedRandom();
-    std::vector<std::vector<double>> Y(numSeries, std::vector<double>(numPoints));
+    std::vector<std::vector<double>> Y(num_series, std::vector<double>(num_points));
     for (auto &row : Y) {
         double sum = 0;
         for (double &v : row)
             v = sum += rs.gauss();
     }
-    std::vector<double> phi(numSignal);
+    std::vector<double> phi(num_signal);
     for (double &p : phi)
         p = (pi / 8) * rs.gauss();
-    for (size_t r = 0; r < numSignal; ++r)
-        for (size_t k = 0; k < numPoints; ++k) {
+    for (size_t r = 0; r < num_signal; ++r)
+        for (size_t k = 0; k < num_points; ++k) {
             const double e = rs.gauss();
-            Y[numSeries - numSignal + r][k] =
+            Y[num_series - num_signal + r][k] =
                 std::sqrt(double(k)) * (std::sin(x[k] - phi[r]) + 0.05 * e);
         }
     return Y;
@@ -285,10 +285,10 @@ Frame hist2d2()
     std::lock_guard lock(sharedRandomMutex());
     std::vector<double> x;
     const auto Y = walks(x);
-    const auto fine = linspace(x.front(), x.back(), 800);
+    const auto fine = linspace(x.front(), x.back(), num_fine);
     std::vector<double> fx, fy;
-    fx.reserve(800000);
-    fy.reserve(800000);
+    fx.reserve(num_series * num_fine);
+    fy.reserve(num_series * num_fine);
     for (const auto &row : Y) {
         size_t j = 0;
         for (double xv : fine) {

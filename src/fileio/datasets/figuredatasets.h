@@ -25,6 +25,15 @@ frame::Frame stemchart();
 frame::Frame cmapdata1();
 frame::Frame cmapdata2();
 frame::Frame cmapdata3();
+// The random-walk block of hist2d2 and framedhist: num_series walks of num_points samples
+// over [0, 4 pi], the last num_signal of them (the share SNR) replaced by noisy sines;
+// hist2d2 interpolates each to num_fine samples.
+inline constexpr size_t num_series = 1000;
+inline constexpr size_t num_points = 100;
+inline constexpr double SNR = 0.1;
+inline constexpr size_t num_signal = 100; // SNR * num_series, rounded
+inline constexpr size_t num_fine = 800;
+
 frame::Frame hist2d();
 frame::Frame hist2d2();
 frame::Frame framedhist();

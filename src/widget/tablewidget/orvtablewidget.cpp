@@ -180,9 +180,14 @@ void MyListview::setselect(int64_t row)
     m_window->dataviewupdate(QString::fromStdString(names[size_t(row)]));
 }
 
+const ValueDict &MyListview::sheetinfo() const
+{
+    return m_window->info;
+}
+
 QString MyListview::dragText(const std::string &name) const
 {
-    const ValueDict &info = m_window->info;
+    const ValueDict &info = sheetinfo();
     auto field = [&](const char *key) {
         const Value *v = info.find(key);
         return v && v->isText() ? QString::fromStdString(v->text()) : QString();
@@ -365,9 +370,15 @@ DataViewWidget::DataViewWidget(QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->hide();
-    fixColumns(horizontalHeader());
     verticalHeader()->setDefaultSectionSize(24);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+}
+
+void DataViewWidget::setmodel(QAbstractItemModel *model)
+{
+    setModel(model);
+    fixColumns(horizontalHeader());
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
 std::vector<int> DataViewWidget::selectedRows() const
@@ -502,37 +513,10 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     tag.set("widgettype", Value("Table"));
     tag.set("fitenabled", Value(true));
 
-    // Models and delegates over the workbook.
-    htview->setmodel(data);
-    m_tbmodel = std::make_unique<Frametablemodel>(data);
-    myDelegate = std::make_unique<EditDelegate>();
-    tb->setItemDelegate(myDelegate.get());
-    tb->setModel(m_tbmodel.get());
-    sheetlistview->setmodel(data);
-    // Queued: the command resets the models, which must not happen while the view is still
-    // committing the editor that sent the edit.
-    connect(
-        myDelegate.get(), &EditDelegate::editeredSignal, this,
-        [this](const SheetEdit &e) { guarded(this, "Edit cell", [&] { edittablevalue(e); }); },
-        Qt::QueuedConnection);
-    connect(
-        htview->htvdelegate.get(), &HeaderviewDelegate::editeredSignal, this,
-        [this](const SheetEdit &e) { guarded(this, "Edit cell", [&] { edittablevalue(e); }); },
-        Qt::QueuedConnection);
-    connect(
-        htview->htvdelegate.get(), &HeaderviewDelegate::updatetypesignal, this,
-        [this](const TypeChange &c) { guarded(this, "Update type", [&] { updatetype(c); }); },
-        Qt::QueuedConnection);
-    connect(
-        htview->htvdelegate.get(), &HeaderviewDelegate::funcsignal, this,
-        [this](const FuncEdit &f) { guarded(this, "Column eval", [&] { columndataeval(f); }); },
-        Qt::QueuedConnection);
-    connect(sheetlistview->listmodel.get(), &ListModel::editsignal, this,
-            [this](const QString &o, const QString &n) {
-                guarded(this, "Rename sheet", [&] { editsheetname(o, n); });
-            });
+    _initdataset(data);
 
     for (QWidget *view : {static_cast<QWidget *>(tb), static_cast<QWidget *>(sheetlistview)})
+
         view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(htview, &QWidget::customContextMenuRequested, this,
             [this] { guarded(this, "Menu", [&] { allmenu(true); }); });
@@ -608,6 +592,38 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     linecompleter->setFilterMode(Qt::MatchContains);
     linecompleter->setCompletionMode(QCompleter::PopupCompletion);
     createtoolbaraction();
+}
+
+void ORVTableWidget::_initdataset(OrvTbModel *data)
+{
+    htview->setmodel(data);
+    m_tbmodel = std::make_unique<Frametablemodel>(data);
+    myDelegate = std::make_unique<EditDelegate>();
+    tb->setItemDelegate(myDelegate.get());
+    tb->setmodel(m_tbmodel.get());
+    sheetlistview->setmodel(data);
+    // Queued: the command resets the models, which must not happen while the view is still
+    // committing the editor that sent the edit.
+    connect(
+        myDelegate.get(), &EditDelegate::editeredSignal, this,
+        [this](const SheetEdit &e) { guarded(this, "Edit cell", [&] { edittablevalue(e); }); },
+        Qt::QueuedConnection);
+    connect(
+        htview->htvdelegate.get(), &HeaderviewDelegate::editeredSignal, this,
+        [this](const SheetEdit &e) { guarded(this, "Edit cell", [&] { edittablevalue(e); }); },
+        Qt::QueuedConnection);
+    connect(
+        htview->htvdelegate.get(), &HeaderviewDelegate::updatetypesignal, this,
+        [this](const TypeChange &c) { guarded(this, "Update type", [&] { updatetype(c); }); },
+        Qt::QueuedConnection);
+    connect(
+        htview->htvdelegate.get(), &HeaderviewDelegate::funcsignal, this,
+        [this](const FuncEdit &f) { guarded(this, "Column eval", [&] { columndataeval(f); }); },
+        Qt::QueuedConnection);
+    connect(sheetlistview->listmodel.get(), &ListModel::editsignal, this,
+            [this](const QString &o, const QString &n) {
+                guarded(this, "Rename sheet", [&] { editsheetname(o, n); });
+            });
 
     const auto names = data->datalist();
     const auto at = std::find(names.begin(), names.end(), data->currentdataindex.value_or(""));
@@ -687,8 +703,7 @@ void ORVTableWidget::createtoolbaraction()
         {"actionclearlog", "clearlog", tabtoolbar, [this] { clearlog(); }, "clear", nullptr},
         {"actionshowlog", "showlog", tabtoolbar, [this] { showlog(); }, "show", nullptr},
         {"actionexportlog", "exportlog", tabtoolbar, [this] { exportorvlog(); }, "export", nullptr},
-        {"actioncopysheet", "copy sheet", toolbar_sheet, [this] { copysheetcommand(); }, "copy",
-         nullptr},
+        {"actioncopysheet", "copy sheet", toolbar_sheet, [this] { copysheet(); }, "copy", nullptr},
         {"actiontranscope", "transcope", nullptr, [this] { transcope(); }, nullptr, nullptr},
         {"actionrenamecolumns", "renamecolumns", nullptr, [this] { renamecolumns(); }, nullptr,
          nullptr},
@@ -701,6 +716,7 @@ void ORVTableWidget::createtoolbaraction()
     for (const Row &r : rows) {
         auto *action = new ORVAction(this);
         action->setObjectName(r.obname);
+        action->setCheckable(false);
         setCaption(action, "ORVTableWidget", r.text);
         if (r.ico)
             action->setIcon(iconOf(r.ico));
@@ -717,7 +733,7 @@ void ORVTableWidget::createtoolbaraction()
         if (r.shortcut && r.bar != self)
             addAction(action);
         actioncontainer.insert(r.obname, action);
-        actions.push_back({QString::fromLatin1(r.obname), what, r.bar,
+        actions.push_back({QString::fromLatin1(r.obname), what, r.bar, action->isCheckable(),
                            r.ico ? QString::fromLatin1(r.ico) : QString(),
                            r.shortcut ? QString::fromLatin1(r.shortcut) : QString()});
     }
@@ -754,11 +770,10 @@ QIcon ORVTableWidget::iconOf(const char *ico) const
 
 void ORVTableWidget::connectPaging(bool on)
 {
+    disconnect(m_paging);
     if (on)
         m_paging = connect(verticalScrollBar, &QScrollBar::valueChanged, this,
                            [this] { guarded(this, "Page rows", [&] { updategroup(); }); });
-    else
-        disconnect(m_paging);
 }
 
 void ORVTableWidget::resetview()
@@ -1348,7 +1363,7 @@ void ORVTableWidget::valuecount()
 
 void ORVTableWidget::copysheetcommand()
 {
-    pushCommand(new copysheet(this));
+    pushCommand(new gui::copysheet(this));
 }
 
 void ORVTableWidget::insertColumn()

@@ -53,6 +53,9 @@ public:
     std::vector<std::string> datalist() const { return listmodel->datalist(); }
     // Selects the tab at `row` and shows its sheet.
     void setselect(int64_t row);
+    // The window's project location ("rootitem", "childitem", "itemname"): the window's own
+    // `info`, so a renamed item shows in the next drag text.
+    const ValueDict &sheetinfo() const;
     // The drag text of sheet `name`: folder, item kind, item name and sheet, joined by ",".
     QString dragText(const std::string &name) const;
     // What a drag of sheet `name` carries: the drag text as plain text only (the sheet tabs
@@ -73,6 +76,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    // A drag leaving the tabs changes nothing.
+    void dragLeaveEvent(QDragLeaveEvent *) override {}
     void dropEvent(QDropEvent *event) override;
 
 private:
@@ -117,6 +122,9 @@ class DataViewWidget : public QTableView {
     Q_OBJECT
 public:
     explicit DataViewWidget(QWidget *parent = nullptr);
+    // Installs the page model; every column 100 pixels wide, neither columns nor rows
+    // resizable by the user.
+    void setmodel(QAbstractItemModel *model);
     FloatingButtonWidget *floating_button_down;
     FloatingButtonWidget *floating_button_up;
     // Page rows selected whole, in the order the selection model reports them.
@@ -215,6 +223,10 @@ public:
     void setaslabel(const QString &label);
     void settypeas(const QString &newtype);
     void copysheetcommand();
+    // The tool bar's and the sheet-tab menu's "copy sheet": copysheetcommand().
+    void copysheet() { copysheetcommand(); }
+    // Takes nothing and does nothing; nothing is connected to it.
+    void dataupdatetriger() {}
     void valuecount();
     void insertColumn();
     void renamecolumns();
@@ -305,11 +317,13 @@ public:
     QString defaultsPath;
     QString skinstyle = QStringLiteral("blue");
     // The rows the actions were built from, in table order: object name, caption as
-    // translated then, container (none: menus only), icon name and shortcut.
+    // translated then, container (none: menus only), checkable (never), icon name and
+    // shortcut.
     struct ActionRow {
         QString obname;
         QString text;
-        QWidget *container = nullptr;
+        QWidget *actionwidget = nullptr;
+        bool Checkable = false;
         QString ico;
         QString shortcut;
     };
@@ -333,7 +347,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Binds the workbook to the grids and the tabs once: their models, the data-grid delegate
+    // and the edit connections; then shows the viewed sheet and fills the hidden report pane.
+    void _initdataset(OrvTbModel *data);
     void createtoolbaraction();
+    // Connects paging to the vertical scroll bar (never twice) or disconnects it.
     void connectPaging(bool on);
     // Asks for one expression ("Data Query" / "Data Eval"); nothing when empty or cancelled.
     std::optional<std::string> askexpression(const char *title);

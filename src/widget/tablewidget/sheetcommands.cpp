@@ -183,6 +183,21 @@ bool mayRetype(const Column &column, const Value &v)
     }
 }
 
+// The position a column letter stands for ("A" 0, "Z" 25, "AA" 26, ...); -1 for a text that is
+// no letter name.
+int64_t letterPosition(const std::string &letter)
+{
+    if (letter.empty() || letter.size() > 12)
+        return -1;
+    int64_t n = 0;
+    for (const char ch : letter) {
+        if (ch < 'A' || ch > 'Z')
+            return -1;
+        n = n * 26 + (ch - 'A' + 1);
+    }
+    return n - 1;
+}
+
 } // namespace
 
 Edittablevaluecommand::Edittablevaluecommand(SheetTable *table, SheetEdit valueinfo)
@@ -398,7 +413,12 @@ Updatetypecommand::Updatetypecommand(SheetTable *table, TypeChange change)
     : SheetCommand(table, QStringLiteral("Update Type")), change(std::move(change))
 {
     column = sheet().mapindextocol(this->change.col);
-    m_prevalve = sheet().data().columnAt(size_t(this->change.col));
+    preparedata();
+}
+
+void Updatetypecommand::preparedata()
+{
+    m_prevalve = sheet().data().columnAt(size_t(change.col));
 }
 
 void Updatetypecommand::redo()
@@ -424,9 +444,14 @@ void Updatetypecommand::undo()
 
 SheetCopyCommand::SheetCopyCommand(SheetTable *table, const QString &text, Operation operation,
                                    bool keepScroll)
-    : SheetCommand(table, text), m_operation(std::move(operation)), m_prevalve(sheet().deepCopy()),
-      m_keepScroll(keepScroll)
+    : SheetCommand(table, text), m_operation(std::move(operation)), m_keepScroll(keepScroll)
 {
+    preparedata();
+}
+
+void SheetCopyCommand::preparedata()
+{
+    m_prevalve = sheet().deepCopy();
 }
 
 void SheetCopyCommand::putBack()
@@ -599,6 +624,13 @@ KeptColumnsCommand::KeptColumnsCommand(SheetTable *table, const QString &text,
                                        std::vector<std::string> selectedcolumn)
     : SheetCommand(table, text), selectedcolumn(std::move(selectedcolumn))
 {
+    preparedata();
+}
+
+void KeptColumnsCommand::preparedata()
+{
+    m_prevalve.clear();
+    m_types.clear();
     const OrvArray &s = sheet();
     const Frame &df = s.data();
     const Frame &ht = s.htinfo();
@@ -654,9 +686,9 @@ OpResult ColumnValuesCommand::change(OrvArray &s)
 Settypeascommand::Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
                                    std::vector<int64_t> columnindex, std::string newtype)
     : KeptColumnsCommand(table, QStringLiteral("Update Type"), std::move(columnname)),
-      newtype(std::move(newtype))
+      newtype(std::move(newtype)), columnindex(std::move(columnindex))
 {
-    (void)columnindex; // the letters name the columns; positions are kept by the caller
+    // The letters name the columns the change reaches; the positions are only recorded.
 }
 
 OpResult Settypeascommand::change(OrvArray &s)
@@ -908,16 +940,26 @@ void SMOLScommand::added()
 InsertColumncommand::InsertColumncommand(SheetTable *table, int64_t column,
                                          std::optional<std::string> name,
                                          std::optional<Column> data)
-    : ColumnAddingCommand(table, QStringLiteral("Insert columns"), [=](OrvArray &s) {
-          const InsertResult r = s.insertColumn(column, name, data);
-          return PositionsResult{r.ok, std::vector<int64_t>{r.position}, r.message};
-      })
+    : ColumnAddingCommand(
+          table, QStringLiteral("Insert columns"),
+          [this](OrvArray &s) {
+              const InsertResult r = s.insertColumn(this->column, newcolname, this->data);
+              if (r.ok)
+                  colname = r.position;
+              return PositionsResult{r.ok, std::vector<int64_t>{r.position}, r.message};
+          }),
+      column(column), newcolname(std::move(name)), data(std::move(data))
 {
 }
 
 SplitColumncommand::SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr)
     : ColumnAddingCommand(table, QStringLiteral("Insert columns"),
-                          [=](OrvArray &s) { return s.splitcolumn(colindex, expr); })
+                          [this](OrvArray &s) {
+                              PositionsResult r = s.splitcolumn(columnindex, this->expr);
+                              colindexs = r.ok ? r.positions : std::nullopt;
+                              return r;
+                          }),
+      columnindex(colindex), expr(std::move(expr))
 {
 }
 
@@ -993,15 +1035,15 @@ void RowRemovalCommand::undo()
     shown();
 }
 
-DeleteRowscommand::DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows)
-    : RowRemovalCommand(table, QStringLiteral("Delete rows")), rows(std::move(rows))
+DeleteRowscommand::DeleteRowscommand(SheetTable *table, std::vector<int64_t> existrows)
+    : RowRemovalCommand(table, QStringLiteral("Delete rows")), existrows(std::move(existrows))
 {
 }
 
 std::vector<int64_t> DeleteRowscommand::rowsToRemove(const OrvArray &s) const
 {
     std::vector<int64_t> at;
-    for (int64_t label : rows)
+    for (int64_t label : existrows)
         at.push_back(int64_t(s.data().index().locate(Value(label))));
     std::sort(at.begin(), at.end());
     at.erase(std::unique(at.begin(), at.end()), at.end());
@@ -1082,9 +1124,9 @@ void Dataevalcommand::undo()
 DeleteColumnscommand::DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns)
     : ReverseEditCommand(
           table, QStringLiteral("Delete columns"),
-          [this, columns](OrvArray &s) {
+          [this](OrvArray &s) {
               m_deleted.clear();
-              std::vector<int64_t> at = columns;
+              std::vector<int64_t> at = this->columns;
               std::sort(at.begin(), at.end());
               at.erase(std::unique(at.begin(), at.end()), at.end());
               if (at.size() == s.colcount())
@@ -1103,7 +1145,8 @@ DeleteColumnscommand::DeleteColumnscommand(SheetTable *table, std::vector<int64_
                   s.htinfo().insert(d.position, Value(), d.header, true);
               }
               s.resetcolumns();
-          })
+          }),
+      columns(std::move(columns))
 {
 }
 
@@ -1111,11 +1154,13 @@ Renamecolumnscommand::Renamecolumnscommand(SheetTable *table, std::string index,
                                            std::string suffix)
     : ReverseEditCommand(
           table, QStringLiteral("Reset Names"),
-          [this, index, prefix, suffix](OrvArray &s) {
-              m_names = s.names();
-              return s.renamecolumns(index, prefix, suffix);
+          [this](OrvArray &s) {
+              oldnames = s.names();
+              return s.renamecolumns(parms.at("index").text(), parms.at("prefix").text(),
+                                     parms.at("suffix").text());
           },
-          [this](OrvArray &s) { s.setNames(m_names); })
+          [this](OrvArray &s) { s.setNames(oldnames); }),
+      parms{{"index", index}, {"prefix", prefix}, {"suffix", suffix}}
 {
 }
 
@@ -1138,22 +1183,31 @@ Movecolumncommand::Movecolumncommand(SheetTable *table, std::vector<std::string>
               }
               return s.columndrag(newcolndex);
           },
-          [this](OrvArray &s) { s.columndrag(m_order); })
+          [this](OrvArray &s) { s.columndrag(m_order); }),
+      newcolndex(newcolndex)
 {
+    for (const std::string &letter : this->newcolndex)
+        newindex.push_back(letterPosition(letter));
 }
 
 Setaslabelcommand::Setaslabelcommand(SheetTable *table, std::vector<std::string> keys,
                                      std::string label)
     : ReverseEditCommand(
           table, QStringLiteral("Update Label"),
-          [this, keys, label](OrvArray &s) {
-              m_labels.clear();
-              for (const std::string &key : keys)
-                  m_labels.push_back(s.xylabel().at(s.mapcoltoindex(key)));
-              s.setxylabel(keys, label);
+          [this](OrvArray &s) {
+              oldlabel = s.xylabel();
+              for (const std::string &key : colname)
+                  (void)s.mapcoltoindex(key); // refuses an unknown letter before any change
+              s.setxylabel(colname, newlabel);
               return OpResult{true};
           },
-          [this, keys](OrvArray &s) { s.setxylabel(keys, m_labels); })
+          [this](OrvArray &s) {
+              std::vector<std::string> before;
+              for (const std::string &key : colname)
+                  before.push_back(oldlabel.at(s.mapcoltoindex(key)));
+              s.setxylabel(colname, before);
+          }),
+      colname(std::move(keys)), newlabel(std::move(label))
 {
 }
 
@@ -1268,7 +1322,8 @@ Pivotcommand::Pivotcommand(SheetTable *table, Value values, Value index, Value c
     : ResultSheetCommand(table, QStringLiteral("Pivot"), Prepare([=](const OrvTbModel &b) {
                              return b.pivottableWork(values, index, columns, aggfunc);
                          }),
-                         true)
+                         true),
+      pivotinfo{{"index", index}, {"columns", columns}, {"values", values}, {"aggfunc", aggfunc}}
 {
 }
 
@@ -1278,7 +1333,11 @@ UnPivotcommand::UnPivotcommand(SheetTable *table, ValueList id_vars,
     : ResultSheetCommand(table, QStringLiteral("UnPivot"), Prepare([=](const OrvTbModel &b) {
                              return b.unpivottableWork(id_vars, value_vars, var_name, value_name);
                          }),
-                         true)
+                         true),
+      unpivotinfo{{"id_vars", Value(id_vars)},
+                  {"value_vars", value_vars ? Value(*value_vars) : Value()},
+                  {"var_name", var_name},
+                  {"value_name", value_name}}
 {
 }
 
@@ -1313,8 +1372,9 @@ AddEmptysheetcommand::AddEmptysheetcommand(SheetTable *table, std::optional<std:
                                            int64_t cols, int64_t rows)
     : ResultSheetCommand(
           table, QStringLiteral("new sheet"),
-          [this, cols, rows](OrvTbModel &b) { return b.addnewsheet(proposal(), cols, rows); },
-          false)
+          [this](OrvTbModel &b) { return b.addnewsheet(proposal(), this->cols, this->rows); },
+          false),
+      cols(cols), rows(rows)
 {
     m_firstName = std::move(name);
 }
@@ -1322,14 +1382,15 @@ AddEmptysheetcommand::AddEmptysheetcommand(SheetTable *table, std::optional<std:
 AddDataSheet::AddDataSheet(SheetTable *table, Frame data, HeaderSource htinfo)
     : ResultSheetCommand(
           table, QStringLiteral("add data"),
-          [this, data = std::move(data), htinfo = std::move(htinfo)](OrvTbModel &b) {
+          [this](OrvTbModel &b) {
               // Built anew from copies each time: the sheet never shares the kept data.
-              HeaderSource header = htinfo;
+              HeaderSource header = this->htinfo;
               if (auto *f = std::get_if<Frame>(&header))
                   *f = f->copy(true);
-              return b.newsheetwithdata(data.copy(true), std::move(header), proposal());
+              return b.newsheetwithdata(this->data.copy(true), std::move(header), proposal());
           },
-          false)
+          false),
+      data(std::move(data)), htinfo(std::move(htinfo))
 {
 }
 

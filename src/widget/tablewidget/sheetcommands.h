@@ -138,6 +138,15 @@ public:
     void undo() override;
     TypeChange change;
     std::string column; // letter
+    // The edit's parts under their own names: position, type texts before and after, letter.
+    int64_t columnindex() const { return change.col; }
+    const std::string &oldtype() const { return change.oldtype; }
+    const std::string &newtype() const { return change.newtype; }
+    const std::string &columnname() const { return column; }
+    // Takes the copy of the column (once, at construction).
+    void preparedata();
+    // The column as it was before the change, values and type.
+    const frame::Column &prevalve() const { return m_prevalve; }
 
 private:
     frame::Column m_prevalve;
@@ -152,6 +161,9 @@ public:
                      bool keepScroll = true);
     void redo() override;
     void undo() override;
+    // Takes the copy undo installs (once, at construction); the copy never changes after.
+    void preparedata();
+    const OrvArray &prevalve() const { return *m_prevalve; }
 
 private:
     void putBack();
@@ -173,6 +185,9 @@ public:
 class Pastecommand : public SheetCommand {
 public:
     Pastecommand(SheetTable *table, frame::Frame newdf, bool combine = false);
+    // The block as given, and whether it may reach past the sheet.
+    const frame::Frame &newdf() const { return m_block; }
+    bool combine() const { return m_combine; }
     // Why the block cannot be pasted into `sheet`, or empty when it can.
     static std::string refusal(const OrvArray &sheet, const frame::Frame &block, bool combine);
     void redo() override;
@@ -208,6 +223,11 @@ public:
     void redo() override;
     void undo() override;
     std::vector<std::string> selectedcolumn;
+    // Takes the copies of the listed columns and their Type-row texts (once, at construction);
+    // an unknown letter is refused.
+    void preparedata();
+    // The listed columns as they were at construction, in `selectedcolumn` order.
+    const std::vector<frame::Column> &prevalve() const { return m_prevalve; }
 
 protected:
     // Changes the listed columns (and nothing else) of `s`.
@@ -235,6 +255,9 @@ public:
     Settypeascommand(SheetTable *table, std::vector<std::string> columnname,
                      std::vector<int64_t> columnindex, std::string newtype);
     std::string newtype;
+    // The columns as the window gave them: positions, and their letters (`selectedcolumn`).
+    std::vector<int64_t> columnindex;
+    const std::vector<std::string> &columnname() const { return selectedcolumn; }
 
 protected:
     OpResult change(OrvArray &s) override;
@@ -324,10 +347,18 @@ class InsertColumncommand : public ColumnAddingCommand {
 public:
     InsertColumncommand(SheetTable *table, int64_t column, std::optional<std::string> name,
                         std::optional<frame::Column> data = std::nullopt);
+    int64_t column;                        // where the column goes
+    std::optional<std::string> newcolname; // none: the sheet's default name
+    std::optional<frame::Column> data;     // none: an empty column; every redo inserts it
+    int64_t colname = -1;                  // the position the last redo inserted at
 };
 class SplitColumncommand : public ColumnAddingCommand {
 public:
     SplitColumncommand(SheetTable *table, int64_t colindex, std::string expr);
+    int64_t columnindex;
+    std::string expr; // the separator
+    // Positions of the columns the last redo's split added, ascending; none after a failed split.
+    std::optional<std::vector<int64_t>> colindexs;
 };
 
 // Changes the viewed sheet in place; `forward` records in the command's own state what
@@ -364,12 +395,12 @@ private:
 };
 class DeleteRowscommand : public RowRemovalCommand {
 public:
-    DeleteRowscommand(SheetTable *table, std::vector<int64_t> rows);
-    std::vector<int64_t> rows; // row labels
+    DeleteRowscommand(SheetTable *table, std::vector<int64_t> existrows);
+    std::vector<int64_t> existrows; // row labels
 
 protected:
     std::vector<int64_t> rowsToRemove(const OrvArray &s) const override;
-    OpResult remove(OrvArray &s) override { return s.removeRows(rows); }
+    OpResult remove(OrvArray &s) override { return s.removeRows(existrows); }
 };
 class Deletenanrowscommand : public RowRemovalCommand {
 public:
@@ -388,6 +419,8 @@ public:
     void redo() override;
     void undo() override;
     std::string exper;
+    // The sheet the expression was made on (the viewed one at construction).
+    const std::string &dataindex() const { return sheetname; }
 
 private:
     bool m_added = false;
@@ -400,6 +433,7 @@ private:
 class DeleteColumnscommand : public ReverseEditCommand {
 public:
     DeleteColumnscommand(SheetTable *table, std::vector<int64_t> columns);
+    std::vector<int64_t> columns; // positions, as the header grid gave them
 
 private:
     struct Deleted {
@@ -412,14 +446,19 @@ class Renamecolumnscommand : public ReverseEditCommand {
 public:
     Renamecolumnscommand(SheetTable *table, std::string index, std::string prefix,
                          std::string suffix);
-
-private:
-    std::vector<std::string> m_names; // before the rename
+    // The dialog's answer, "index", "prefix" and "suffix", as every redo passes it.
+    ValueDict parms;
+    // The Name row before the last redo.
+    std::vector<std::string> oldnames;
 };
 class Movecolumncommand : public ReverseEditCommand {
 public:
     // `newcolndex`: the column letters in their new order.
     Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex);
+    // The new order: entry k is the position before the move of the column shown k-th after
+    // it (-1 for a letter that names no position); and the same order in letters.
+    std::vector<int64_t> newindex;
+    std::vector<std::string> newcolndex;
 
 private:
     std::vector<std::string> m_order; // the letters after the move that restore the order
@@ -427,9 +466,10 @@ private:
 class Setaslabelcommand : public ReverseEditCommand {
 public:
     Setaslabelcommand(SheetTable *table, std::vector<std::string> keys, std::string label);
-
-private:
-    std::vector<std::string> m_labels; // of `keys`, before
+    std::vector<std::string> colname; // letters of the columns given the role
+    std::string newlabel;
+    // The whole Label row before the last redo.
+    std::vector<std::string> oldlabel;
 };
 
 // Adds a result sheet made by a workbook operation and shows it from its first row; undo
@@ -475,11 +515,15 @@ public:
 class Pivotcommand : public ResultSheetCommand {
 public:
     Pivotcommand(SheetTable *table, Value values, Value index, Value columns, Value aggfunc);
+    // "index", "columns", "values", "aggfunc", as every redo passes them.
+    ValueDict pivotinfo;
 };
 class UnPivotcommand : public ResultSheetCommand {
 public:
     UnPivotcommand(SheetTable *table, ValueList id_vars, std::optional<ValueList> value_vars,
                    Value var_name, Value value_name);
+    // "id_vars", "value_vars" (none: every other column), "var_name", "value_name".
+    ValueDict unpivotinfo;
 };
 class TimeSumcommand : public ResultSheetCommand {
 public:
@@ -497,11 +541,15 @@ class AddEmptysheetcommand : public ResultSheetCommand {
 public:
     AddEmptysheetcommand(SheetTable *table, std::optional<std::string> name = std::nullopt,
                          int64_t cols = 2, int64_t rows = 50);
+    int64_t cols, rows;
 };
 // A sheet built anew on each redo from data and, when given, a header.
 class AddDataSheet : public ResultSheetCommand {
 public:
     AddDataSheet(SheetTable *table, frame::Frame data, HeaderSource htinfo = {});
+    // What every redo builds the sheet from (copies of these, never these).
+    const frame::Frame data;
+    const HeaderSource htinfo;
 };
 // A ready sheet stored as it is (this very object on every redo): a fit result or a copy of
 // a sheet dropped from another window.
@@ -521,6 +569,8 @@ class Addcurvefitsheetcommand : public Addsheetwithallinfocommand {
 public:
     Addcurvefitsheetcommand(SheetTable *table, std::optional<std::string> newsheetname,
                             OrvArrayPtr newdf);
+    // The fit sheet, the very object stored (`newItem`).
+    const OrvArrayPtr &newdf() const { return newItem; }
 };
 // A covariance or correlation sheet the window computed; the window sets the history text.
 class Covcommand : public Addsheetwithallinfocommand {

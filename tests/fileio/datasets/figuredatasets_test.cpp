@@ -140,3 +140,13 @@ TEST(FigureDatasets, cataloguesListTheirKeysAndReadExampleFiles)
     EXPECT_EQ(c[1].first, "a");
     EXPECT_EQ(c[1].second->iat(0, 1), Value(int64_t(2)));
 }
+
+// The named constants of the random-walk block are the shapes the two tables take.
+TEST(FigureDatasets, walkConstantsShapeTheBlocks)
+{
+    EXPECT_EQ(num_signal, size_t(std::lround(SNR * num_series)));
+    const frame::Frame framed = framedhist();
+    EXPECT_EQ(framed.rowCount(), num_series);
+    EXPECT_EQ(framed.columnCount(), num_points);
+    EXPECT_EQ(hist2d2().rowCount(), num_series * num_fine);
+}

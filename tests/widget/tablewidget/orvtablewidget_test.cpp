@@ -36,6 +36,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFrame>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +141,8 @@ private slots:
     void reportPaneAppendsTogglesAndExports();
     void plotDataFollowsRolesAndKinds();
     void standAloneReaders();
+    void bindingShowsTheViewedSheetWithTheReportHidden();
+    void screenshots();
 
 private:
     FakeAsker m_asker;
@@ -499,14 +502,16 @@ void OrvTableWidgetTest::menusOfferTheirEntriesAndApplyTypes()
     // The rows behind the actions, in table order, one per action.
     QCOMPARE(w.actions.size(), size_t(36));
     QCOMPARE(w.actions.front().obname, QString("actionAddSheet"));
-    QCOMPARE(w.actions.front().container, static_cast<QWidget *>(w.toolbar2));
+    QCOMPARE(w.actions.front().actionwidget, static_cast<QWidget *>(w.toolbar2));
     QCOMPARE(w.actions.front().ico, QString("newsheet"));
     QCOMPARE(w.actions.back().obname, QString("actiontimesum"));
-    QCOMPARE(w.actions.back().container, static_cast<QWidget *>(&w));
+    QCOMPARE(w.actions.back().actionwidget, static_cast<QWidget *>(&w));
     QCOMPARE(w.actions.back().shortcut, QString("Alt+Q"));
     for (const ORVTableWidget::ActionRow &r : w.actions) {
         QVERIFY2(w.actioncontainer.contains(r.obname), qPrintable(r.obname));
         QCOMPARE(w.actioncontainer.value(r.obname)->text(), r.text);
+        QVERIFY(!r.Checkable);
+        QVERIFY(!w.actioncontainer.value(r.obname)->isCheckable());
     }
     // A header column's width reaches both grids; a selection in one grid clears the other.
     w.tb->setColumnWidth(1, 60);
@@ -998,3 +1003,59 @@ void OrvTableWidgetTest::dialogsHandTheirRecordsToTheCommands()
 
 QTEST_MAIN(OrvTableWidgetTest)
 #include "orvtablewidget_test.moc"
+
+// The one binding at construction: the grids and tabs over the workbook, the tab of the viewed
+// sheet current, the report seeded and pushed to the hidden pane; the copy-sheet slot the tool
+// bar reaches.
+void OrvTableWidgetTest::bindingShowsTheViewedSheetWithTheReportHidden()
+{
+    auto book = twoSheets();
+    book->updateViewsheet("Sheet2");
+    book->orvlog.clear();
+    ORVTableWidget w(book.get());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(book->orvlog, std::string("## <center>Analysis report</center>\n"));
+    QCOMPARE(w.tb->model(), static_cast<QAbstractItemModel *>(&w.tbmodel()));
+    QVERIFY(qobject_cast<EditDelegate *>(w.tb->itemDelegate()));
+    // The data grid's model came through its setmodel: fixed 100-pixel columns, fixed rows.
+    QCOMPARE(w.tb->columnWidth(1), 100);
+    QCOMPARE(w.tb->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    QCOMPARE(w.tb->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    // The tabs read the window's own location, so a later item name shows in the drag text.
+    w.setinfo({{"rootitem", Value("p")}, {"childitem", Value("Table")}, {"itemname", Value("a")}});
+    QCOMPARE(&w.sheetlistview->sheetinfo(), &w.info);
+    w.info.set("itemname", Value("b"));
+    QCOMPARE(w.sheetlistview->dragText("Sheet2"), QString("p,Table,b,Sheet2"));
+    w.dataupdatetriger();
+    QCOMPARE(w.sheetlistview->currentIndex().row(), 1);
+    QCOMPARE(w.tbmodel().rowCount(), 3);
+    QVERIFY(!w.findChild<QFrame *>("frame")->isVisible());
+    QVERIFY(w.preview->toPlainText().contains("Analysis report"));
+
+    w.actioncontainer["actioncopysheet"]->trigger();
+    QCOMPARE(book->size(), size_t(3));
+    w.copysheet();
+    QCOMPARE(book->size(), size_t(4));
+    w.undoStack->undo();
+    QCOMPARE(book->size(), size_t(3));
+}
+
+// Pictures for a look by eye (ORVANE_SHOT_DIR=dir): the window as it opens on its second
+// sheet, then with the report pane shown.
+void OrvTableWidgetTest::screenshots()
+{
+    const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR");
+    if (dir.isEmpty())
+        QSKIP("ORVANE_SHOT_DIR not set");
+    auto book = twoSheets();
+    book->updateViewsheet("Sheet2");
+    ORVTableWidget w(book.get());
+    w.resize(1000, 620);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.grab().save(dir + "/sheetwindow.png"));
+    w.showlog();
+    QTest::qWait(50);
+    QVERIFY(w.grab().save(dir + "/sheetwindow_report.png"));
+}

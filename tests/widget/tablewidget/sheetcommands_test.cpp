@@ -61,6 +61,7 @@ private slots:
     void undoLandsOnItsOwnSheetAfterTabsMove();
     void resultSheetsAndSheetDeletionUndo();
     void historyKeepsTenSteps();
+    void commandsHoldWhatTheyRecord();
 };
 
 void SheetCommandsTest::cellEditKeepsItsPage()
@@ -615,3 +616,99 @@ void SheetCommandsTest::historyKeepsTenSteps()
 
 QTEST_MAIN(SheetCommandsTest)
 #include "sheetcommands_test.moc"
+
+// What each command keeps in its named fields: its arguments as given, what the last redo
+// found or made, and the undo copies, which stay as taken through undo and redo.
+void SheetCommandsTest::commandsHoldWhatTheyRecord()
+{
+    FakeTable t(bookOf(mixed()));
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    QUndoStack stack;
+
+    auto *insert = new InsertColumncommand(&t, 1, std::string("z"));
+    QCOMPARE(insert->colname, int64_t(-1));
+    stack.push(insert);
+    QCOMPARE(insert->column, int64_t(1));
+    QCOMPARE(insert->newcolname, std::optional<std::string>("z"));
+    QVERIFY(!insert->data);
+    QCOMPARE(insert->colname, int64_t(1));
+    stack.undo();
+
+    auto *move = new Movecolumncommand(&t, {"C", "A", "B"});
+    QCOMPARE(move->newindex, (std::vector<int64_t>{2, 0, 1}));
+    QCOMPARE(move->newcolndex, (std::vector<std::string>{"C", "A", "B"}));
+    QCOMPARE((Movecolumncommand(&t, {"AB", "b"}).newindex), (std::vector<int64_t>{27, -1}));
+
+    auto *rename = new Renamecolumnscommand(&t, "number", "c", "");
+    QCOMPARE(rename->parms, (ValueDict{{"index", "number"}, {"prefix", "c"}, {"suffix", ""}}));
+    stack.push(rename);
+    QCOMPARE(rename->oldnames, before->names());
+    stack.undo();
+
+    auto *label = new Setaslabelcommand(&t, {"B"}, "X");
+    stack.push(label);
+    QCOMPARE(label->colname, std::vector<std::string>{"B"});
+    QCOMPARE(label->newlabel, std::string("X"));
+    QCOMPARE(label->oldlabel, before->xylabel()); // the whole row
+    stack.undo();
+    QVERIFY_SAME(*t.book->viewdf(), *before);
+
+    const Pivotcommand pivot(&t, ValueList{"x"}, ValueList{"t"}, ValueList{}, Value("mean"));
+    QCOMPARE(pivot.pivotinfo.keys(),
+             (std::vector<std::string>{"index", "columns", "values", "aggfunc"}));
+    QCOMPARE(pivot.pivotinfo.at("index"), Value(ValueList{"t"}));
+    QCOMPARE(pivot.pivotinfo.at("aggfunc"), Value("mean"));
+    const UnPivotcommand melt(&t, ValueList{"t"}, std::nullopt, Value(), Value("value"));
+    QCOMPARE(melt.unpivotinfo.at("id_vars"), Value(ValueList{"t"}));
+    QVERIFY(melt.unpivotinfo.at("value_vars").isNone());
+
+    // Undo copies: the whole sheet, one column, the listed columns.
+    auto *transpose = new Transcopecommand(&t);
+    auto *retype = new Updatetypecommand(&t, {1, "int64", "float64"});
+    stack.push(transpose);
+    stack.undo();
+    stack.redo();
+    QVERIFY_SAME(transpose->prevalve(), *before);
+    stack.undo();
+    stack.push(retype);
+    QCOMPARE(retype->prevalve().dtypeName(), std::string("int64"));
+    QCOMPARE(retype->prevalve().size(), size_t(4));
+    QCOMPARE(retype->columnindex(), int64_t(1));
+    QCOMPARE(retype->oldtype() + ">" + retype->newtype(), std::string("int64>float64"));
+    QCOMPARE(retype->columnname(), std::string("B"));
+    stack.undo();
+    auto *astype = new Settypeascommand(&t, {"B", "A"}, {1, 0}, "object");
+    QCOMPARE(astype->columnindex, (std::vector<int64_t>{1, 0}));
+    QCOMPARE(astype->columnname(), (std::vector<std::string>{"B", "A"}));
+    stack.push(astype);
+    QCOMPARE(astype->prevalve().size(), size_t(2));
+    QCOMPARE(astype->prevalve()[0].dtypeName(), std::string("int64"));
+    QCOMPARE(astype->prevalve()[1].dtypeName(), std::string("float64"));
+    stack.undo();
+    QVERIFY_SAME(*t.book->viewdf(), *before);
+
+    // Arguments kept as given.
+    const Frame block = Frame::fromColumns({{Value("B"), Column::int64({7})}});
+    const Pastecommand paste(&t, block, true);
+    QCOMPARE(paste.newdf().columnCount(), size_t(1));
+    QVERIFY(paste.combine());
+    QCOMPARE(DeleteRowscommand(&t, {2, 0}).existrows, (std::vector<int64_t>{2, 0}));
+    QCOMPARE(DeleteColumnscommand(&t, {1}).columns, std::vector<int64_t>{1});
+    QCOMPARE(Dataevalcommand(&t, "D = A * 2").dataindex(), std::string("Sheet1"));
+    const AddEmptysheetcommand empty(&t, std::nullopt, 3, 7);
+    QCOMPARE(empty.cols * 100 + empty.rows, int64_t(307));
+    const AddDataSheet added(&t, mixed());
+    QCOMPARE(added.data.columnCount(), size_t(3));
+    const OrvArrayPtr fit = t.book->viewdf()->deepCopy();
+    QCOMPARE(Addcurvefitsheetcommand(&t, std::string("fit"), fit).newdf(), fit);
+
+    // A split records the positions of the columns it added.
+    FakeTable parts(bookOf(Frame::fromColumns({{Value("p"), Column::object({"a-b", "c-d"})}})));
+    auto *split = new SplitColumncommand(&parts, 0, "-");
+    QUndoStack splits;
+    splits.push(split);
+    QCOMPARE(split->columnindex, int64_t(0));
+    QCOMPARE(split->expr, std::string("-"));
+    QVERIFY(split->colindexs);
+    QCOMPARE(split->colindexs->size(), size_t(2));
+}

@@ -163,40 +163,91 @@ void SimpleEval::buildui()
     removeoldui();
     parmwidget.clear();
     const Entry &entry = formuladict().at(size_t(std::max(0, formula->currentIndex())));
-    auto rowLabel = [this](const QString &name) {
-        auto *l = new QLabel(name, this);
-        l->setObjectName(name);
-        l->setMinimumSize(0, 25);
-        l->setMaximumSize(16777215, 25);
-        return l;
-    };
+    callback = entry.callback;
     int row = 0;
     if (entry.hasQ) {
         // One validator for every dialog: it only limits what can be typed.
         static QDoubleValidator qValidator(0.0, 1.0, 2);
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName("qlineedit");
-        edit->setMinimumHeight(25);
-        edit->setMaximumHeight(25);
-        edit->setValidator(&qValidator);
-        formLayout2->setWidget(row, QFormLayout::LabelRole, rowLabel("q"));
-        formLayout2->setWidget(row, QFormLayout::FieldRole, edit);
-        parmwidget.emplace_back("q", [edit] { return Value(edit->text().toStdString()); });
-        ++row;
+        parmwidget.emplace_back("q", create_lineedit("q", &qValidator, row++).reader);
     }
+    parmwidget.emplace_back(
+        "axis", create_combox("axis", ValueList{Value(0), Value(1), Value()}, row).reader);
+}
+
+namespace {
+
+QLabel *rowLabel(QWidget *parent, const QString &name)
+{
+    auto *l = new QLabel(name, parent);
+    l->setObjectName(name);
+    l->setMinimumSize(0, 25);
+    l->setMaximumSize(16777215, 25);
+    return l;
+}
+
+} // namespace
+
+SimpleEval::ParmRow SimpleEval::create_combox(const QString &name, const ValueList &data, int index)
+{
     auto *combo = new QComboBox(this);
-    combo->setObjectName("axiscombox");
+    combo->setObjectName(name + "combox");
     combo->setMinimumHeight(25);
     combo->setMaximumHeight(25);
-    combo->addItem("0", 0);
-    combo->addItem("1", 1);
-    combo->addItem("None", QVariant());
-    formLayout2->setWidget(row, QFormLayout::LabelRole, rowLabel("axis"));
-    formLayout2->setWidget(row, QFormLayout::FieldRole, combo);
-    parmwidget.emplace_back("axis", [combo] {
-        const QVariant v = combo->currentData();
-        return v.isValid() ? Value(v.toInt()) : Value();
-    });
+    for (const Value &v : data)
+        combo->addItem(QString::fromStdString(v.isText() ? v.text() : v.repr()),
+                       v.isNone() ? QVariant() : QVariant(qlonglong(v.toInt())));
+    QLabel *label = rowLabel(this, name);
+    formLayout2->setWidget(index, QFormLayout::LabelRole, label);
+    formLayout2->setWidget(index, QFormLayout::FieldRole, combo);
+    return {label, combo, [combo] {
+                const QVariant v = combo->currentData();
+                return v.isValid() ? Value(int64_t(v.toLongLong())) : Value();
+            }};
+}
+
+SimpleEval::ParmRow SimpleEval::create_lineedit(const QString &name, const QValidator *data,
+                                                int index)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(name + "lineedit");
+    edit->setMinimumHeight(25);
+    edit->setMaximumHeight(25);
+    edit->setValidator(data);
+    QLabel *label = rowLabel(this, name);
+    formLayout2->setWidget(index, QFormLayout::LabelRole, label);
+    formLayout2->setWidget(index, QFormLayout::FieldRole, edit);
+    return {label, edit, [edit] { return Value(edit->text().toStdString()); }};
+}
+
+StatResult SimpleEval::ptp(const frame::Frame &data, std::optional<int> axis)
+{
+    return evalstatistic(data, "ptp", axis);
+}
+
+StatResult SimpleEval::percentile(const frame::Frame &data, const QString &q,
+                                  std::optional<int> axis)
+{
+    return evalstatistic(data, "percentile", axis, q);
+}
+
+StatResult SimpleEval::median(const frame::Frame &data, std::optional<int> axis)
+{
+    return evalstatistic(data, "median", axis);
+}
+
+StatResult SimpleEval::mean(const frame::Frame &data, std::optional<int> axis)
+{
+    return evalstatistic(data, "mean", axis);
+}
+
+StatResult SimpleEval::std(const frame::Frame &data, std::optional<int> axis)
+{
+    return evalstatistic(data, "std", axis);
+}
+
+StatResult SimpleEval::var(const frame::Frame &data, std::optional<int> axis)
+{
+    return evalstatistic(data, "var", axis);
 }
 
 ValueDict SimpleEval::getparm() const
@@ -210,10 +261,9 @@ ValueDict SimpleEval::getparm() const
 StatResult SimpleEval::compute() const
 {
     const ValueDict parm = getparm();
-    const Entry &entry = formuladict().at(size_t(formula->currentIndex()));
     const Value &axis = *parm.find("axis");
     const Value *q = parm.find("q");
-    return evalstatistic(data, entry.callback,
+    return evalstatistic(data, callback,
                          axis.isNone() ? std::nullopt : std::optional<int>(int(axis.toInt())),
                          q ? QString::fromStdString(q->text()) : QString());
 }

@@ -15,6 +15,7 @@ class QComboBox;
 class QDialogButtonBox;
 class QFormLayout;
 class QLabel;
+class QValidator;
 class QVBoxLayout;
 
 namespace orvane::gui {
@@ -46,6 +47,24 @@ public:
 
     void buildui();
     void removeoldui();
+    // One parameter row at `index` of formLayout2: the label named `name` and its field, with
+    // the reader of the field's value. A chooser of `data` (shown as written, 0, 1, None),
+    // named `name` + "combox"; a line edit limited by `data` (not owned), `name` + "lineedit".
+    struct ParmRow {
+        QLabel *label;
+        QWidget *field;
+        std::function<Value()> reader;
+    };
+    ParmRow create_combox(const QString &name, const ValueList &data, int index);
+    ParmRow create_lineedit(const QString &name, const QValidator *data, int index);
+    // The statistics by name, each the result and its name (evalstatistic()).
+    static StatResult ptp(const frame::Frame &data, std::optional<int> axis);
+    static StatResult percentile(const frame::Frame &data, const QString &q,
+                                 std::optional<int> axis);
+    static StatResult median(const frame::Frame &data, std::optional<int> axis);
+    static StatResult mean(const frame::Frame &data, std::optional<int> axis);
+    static StatResult std(const frame::Frame &data, std::optional<int> axis);
+    static StatResult var(const frame::Frame &data, std::optional<int> axis);
     // "q" (text as typed) when the function has it, then "axis" (0, 1 or none).
     ValueDict getparm() const;
     // Computed on OK; none on Cancel. A failing computation throws (the window reports it).
@@ -53,6 +72,8 @@ public:
     StatResult compute() const;
 
     frame::Frame data;
+    // The statistic of the function shown ("ptp", "percentile", ...).
+    std::string callback;
     QVBoxLayout *vb;
     QFormLayout *formLayout;
     QFormLayout *formLayout2;

@@ -22,8 +22,9 @@ Stacksheets::Stacksheets(QWidget *parent, const QStringList &sheetlist, const QI
     setWindowModality(Qt::NonModal);
     if (!ico.isNull())
         setWindowIcon(ico);
-    ui->lineEdit_keys->setValidator(new QRegularExpressionValidator(
-        QRegularExpression("([A-Za-z0-9]+)(,[A-Za-z0-9]+)*"), this));
+    valid =
+        new QRegularExpressionValidator(QRegularExpression("([A-Za-z0-9]+)(,[A-Za-z0-9]+)*"), this);
+    ui->lineEdit_keys->setValidator(valid);
     ui->lineEdit_keys->clear();
     comboBox_sheetlist = new CheckCombox(sheetlist);
     comboBox_sheetlist->setObjectName("comboBox_sheetlist");

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QRegularExpressionValidator>
 
 #include <optional>
 
@@ -33,6 +34,8 @@ public:
     std::unique_ptr<Ui::Stacksheets> ui;
     QStringList sheetlist;
     CheckCombox *comboBox_sheetlist;
+    // The keys field's validator: letters and digits in runs separated by single commas.
+    QRegularExpressionValidator *valid;
 };
 
 } // namespace orvane::gui

@@ -391,6 +391,15 @@ void SheetDialogsTest::stackDialogNeedsTwoSheetsAndFallsBackToTheirNames()
     QCOMPARE(d.windowTitle(), QString("Concat Sheet"));
     QCOMPARE(d.ui->comboBox_join->currentText(), QString("outer"));
     QVERIFY(!d.ui->lineEdit_keys->isEnabled());
+    // `valid` is the keys field's validator: it takes comma-separated runs, not blanks.
+    QCOMPARE(d.ui->lineEdit_keys->validator(), static_cast<const QValidator *>(d.valid));
+    QString keys("a1,b");
+    int pos = 0;
+    QCOMPARE(d.valid->validate(keys, pos), QValidator::Acceptable);
+    keys = "a,";
+    QCOMPARE(d.valid->validate(keys, pos), QValidator::Intermediate);
+    keys = "a b";
+    QCOMPARE(d.valid->validate(keys, pos), QValidator::Invalid);
     d.comboBox_sheetlist->box_list[2]->setChecked(true);
     QCOMPARE(d.getparm(), std::nullopt);
     QCOMPARE(warn.said,
@@ -490,6 +499,18 @@ void SheetDialogsTest::statisticsFollowNumpy()
     QVERIFY(std::abs(r.values[0] - want) < 1e-12);
     QTEST(QString::fromStdString(r.name), "name");
     QCOMPARE(r.labels, std::vector<std::string>{"A"});
+    // The dialog's statistic of that name gives the same.
+    using Stat = StatResult (*)(const frame::Frame &, std::optional<int>);
+    const std::map<QString, Stat> named{{"ptp", &SimpleEval::ptp},
+                                        {"median", &SimpleEval::median},
+                                        {"mean", &SimpleEval::mean},
+                                        {"std", &SimpleEval::std},
+                                        {"var", &SimpleEval::var}};
+    const StatResult m =
+        callback == "percentile" ? SimpleEval::percentile(f, q, 0) : named.at(callback)(f, 0);
+    QCOMPARE(m.values.size(), size_t(1));
+    QCOMPARE(m.values[0], r.values[0]);
+    QCOMPARE(m.name, r.name);
 }
 
 void SheetDialogsTest::statisticsDialogRebuildsItsRows()
@@ -501,8 +522,15 @@ void SheetDialogsTest::statisticsDialogRebuildsItsRows()
     QCOMPARE(d.windowTitle(), QString("Statics"));
     QCOMPARE(d.formula->currentText(), QString("peakTopeakValue"));
     QCOMPARE(d.getparm(), (ValueDict{{"axis", Value(0)}}));
+    QCOMPARE(d.callback, std::string("ptp"));
+    auto *axis = d.findChild<QComboBox *>("axiscombox");
+    QCOMPARE(axis->count(), 3);
+    QCOMPARE(axis->itemText(0) + axis->itemText(1) + axis->itemText(2), QString("01None"));
+    QVERIFY(d.findChild<QLabel *>("axis"));
     d.formula->setCurrentText("qthpercentile");
+    QCOMPARE(d.callback, std::string("percentile"));
     QCOMPARE(d.getparm().keys(), (std::vector<std::string>{"q", "axis"}));
+    QVERIFY(d.findChild<QLineEdit *>("qlineedit")->validator());
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, d.compute()); // empty q
     d.formula->setCurrentText("mean");
     QCOMPARE(d.formLayout2->rowCount(), 1);

@@ -73,6 +73,14 @@ OrvColormesh::OrvColormesh(std::string name_, OrvArrayPtr sheet, plot::Axes *ax,
 {
 }
 
+const MeshData &OrvColormesh::prepared(const char *entry) const
+{
+    if (!m_mesh)
+        throw std::out_of_range(name + ": the colour mesh has no \"" + entry +
+                                "\" before its data is prepared");
+    return *m_mesh;
+}
+
 void OrvColormesh::preparedata()
 {
     if (!m_sheet)

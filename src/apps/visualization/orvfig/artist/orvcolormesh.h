@@ -52,11 +52,17 @@ public:
     const std::optional<ValueDict> &initparm() const { return m_initparm; }
     void setInitparm(std::optional<ValueDict> p) { m_initparm = std::move(p); }
     const std::shared_ptr<const MeshData> &meshdata() const { return m_mesh; }
+    // The prepared block and its x and y values; before preparation there are none, and
+    // asking is refused naming the entry (std::out_of_range).
+    const std::shared_ptr<ZData> &zdata() const { return prepared("z").z; }
+    const ValueList &xdata() const { return prepared("x").x; }
+    const ValueList &ydata() const { return prepared("y").y; }
 
 protected:
     void restyle(const ValueDict &p, const MappedLook &look) override;
 
 private:
+    const MeshData &prepared(const char *entry) const;
     OrvArrayPtr m_sheet;
     std::optional<ValueDict> m_initparm;
     std::shared_ptr<const MeshData> m_mesh;

@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist/orvcontour.h"
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/base/utils.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/color.h"
 #include "lib/plot/colormap.h"
@@ -78,15 +79,14 @@ void OrvContour::plot()
         bare.set("barvis", false);
         recolor(checkMappedLook(bare));
     }
-    p.update(firstColorbar("Value", *mappable()));
-    const plot::LineCollection *first = m_lines.empty() ? nullptr : m_lines.front();
-    if (!filled())
-        p.set("clineparm", ValueDict{{"linewidth", first ? first->linewidth : 1.5},
-                                     {"linestyle", first ? first->linestyle : std::string("-")}});
+    const ValueDict placement = defaultPlacement();
+    m_colorbar.draw(*mappable(), m_ax, placement, "Value");
+    p.update(placement);
     ValueDict clabel = plot::firstLabelSettings();
     if (filled())
         clabel.set("color", "#000000ff");
-    p.set("clabelparm", clabel);
+    p.update(filled() ? getQuadContourSetfillparm(*mappable(), *m_colorbar.bar(), clabel)
+                      : getQuadContourSetparm(*mappable(), *m_colorbar.bar(), &m_lines, clabel));
     ValueDict firstLabels = clabel;
     firstLabels.set("color", "#000000ff");
     makeLabels(firstLabels);

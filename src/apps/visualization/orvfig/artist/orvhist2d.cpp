@@ -15,6 +15,20 @@ Q_LOGGING_CATEGORY(lcOrvhist2d, "orvane.apps.visualization.orvfig.artist.orvhist
 
 namespace orvane::visualization {
 
+const std::vector<double> &OrvHist2d::xdata() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": no data \"x\"");
+    return m_data->x;
+}
+
+const std::vector<double> &OrvHist2d::ydata() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": no data \"y\"");
+    return m_data->y;
+}
+
 OrvHist2d::OrvHist2d(std::string name_, std::shared_ptr<const XYData> data, plot::Axes *ax,
                      Value plotparm, NamePair longnames)
     : SingleMappedArtist(std::move(name_), ax, std::move(plotparm), lcOrvhist2d),

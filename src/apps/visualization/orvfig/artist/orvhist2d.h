@@ -39,6 +39,12 @@ public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
 
     const std::shared_ptr<const XYData> &data() const { return m_data; }
+    // The data's "x" and "y" (refused, std::logic_error, on a wrapper without data) and the
+    // long names of the two axes.
+    const std::vector<double> &xdata() const;
+    const std::vector<double> &ydata() const;
+    const std::string &xname() const { return m_longnames.first; }
+    const std::string &yname() const { return m_longnames.second; }
     const std::vector<double> &counts() const { return m_counts; }
 
 protected:

@@ -134,6 +134,29 @@ void Orvwireframe::remove()
         throw std::logic_error(name + ": the wireframe was never drawn");
     m_ax->remove_artist(m_artist);
     m_artist = nullptr;
+    m_colorbar.remove();
+}
+
+ValueDict Orvwireframe::setquadmeshparm(const Value &newparm)
+{
+    if (!newparm.isDict())
+        throw std::invalid_argument("TypeError: newparm must be a dict, not " + newparm.typeName());
+    if (!m_artist || !m_field.z)
+        throw std::logic_error(name + ": the wireframe was never drawn");
+    const ValueDict &p = newparm.dict();
+    const MappedLook look = checkMappedLook(p);
+    auto proxy = std::make_unique<plot::QuadMesh>();
+    proxy->values = m_field.z->values;
+    applyMapping(*proxy, look, proxy->values);
+    m_artist->set_alpha(look.alpha);
+    if (look.legend)
+        m_artist->set_label(*look.legend);
+    m_artist->touch();
+    m_colorbar.remove();
+    m_barProxy = std::move(proxy);
+    if (look.barvis)
+        showColorbar(m_colorbar, *m_barProxy, m_ax, p);
+    return p;
 }
 
 void registerWireframeKinds(ArtistKindAdder add)

@@ -39,7 +39,8 @@ struct GridField {
 
 // The wireframe of a sheet block ("wireframe3d"): the grid field (GridField) drawn in the plot
 // layer's default wireframe look, labelled "qm1". It keeps no settings: applying, editing or
-// showing them does nothing, and a whole-figure settings paste passes it over.
+// showing them does nothing, and a whole-figure settings paste passes it over. It carries the
+// colour-mapped procedure setquadmeshparm(), which nothing calls on it.
 class Orvwireframe : public FigArtist {
 public:
     static constexpr const char *kArtisttype = "wireframe3d";
@@ -57,6 +58,12 @@ public:
     void remove() override;
     Value parmgetter() override { return {}; }
     void parmsetter(const Value &) override {}
+    // The colour-mapped settings (colormapped.h), checked whole before anything changes, on
+    // the drawn wireframe: opacity and "legend" go to its lines; the lines map no values, so
+    // map and norm show only in the colour bar, which "barvis" puts beside the axes or takes
+    // away. Returns the settings applied; keeps nothing and requests no redraw.
+    ValueDict setquadmeshparm(const Value &newparm);
+    plot::Colorbar *colorbar() const { return m_colorbar.bar(); }
     void applyset(const Value &, bool) override {}
     void setterwidget(QWidget *) override {}
     QPointer<QWidget> getuiparmsetter(QWidget * = nullptr) override { return {}; }
@@ -84,6 +91,10 @@ private:
     OrvArrayPtr m_sheet;
     GridField m_field{"wireframe"};
     plot::Line3DCollection *m_artist = nullptr;
+    // What a colour bar of setquadmeshparm() maps: the heights through the settings' map
+    // and norm.
+    WrapperColorbar m_colorbar;
+    std::unique_ptr<plot::QuadMesh> m_barProxy;
 };
 
 // Numbers of mesh coordinates; a text is refused naming `what` and the offending value.

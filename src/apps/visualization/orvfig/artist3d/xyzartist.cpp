@@ -63,6 +63,26 @@ XYZArtist::XYZArtist(std::string name_, std::shared_ptr<XYZData> data, plot::Axe
     m_units = std::move(units);
 }
 
+const XYZData &XYZArtist::own() const
+{
+    if (!m_data)
+        throw std::logic_error(name + ": no data \"x\", \"y\", \"z\"");
+    return *m_data;
+}
+
+std::vector<std::array<double, 3>> XYZArtist::xyzdata() const
+{
+    const XYZData &d = own();
+    if (d.x.size() != d.y.size() || d.x.size() != d.z.size())
+        throw std::invalid_argument(name + ": x, y and z must have the same length, but have " +
+                                    std::to_string(d.x.size()) + ", " + std::to_string(d.y.size()) +
+                                    " and " + std::to_string(d.z.size()));
+    std::vector<std::array<double, 3>> rows(d.x.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = {d.x[i], d.y[i], d.z[i]};
+    return rows;
+}
+
 std::string XYZArtist::xlabel() const
 {
     return axisLabel(m_longnames[0], m_units[0]);

@@ -38,6 +38,19 @@ public:
     const std::shared_ptr<XYZData> &data() const { return m_data; }
     const NameTriple &longnames() const { return m_longnames; }
     const NameTriple &units() const { return m_units; }
+    // The data's "x", "y" and "z"; refused (std::logic_error) on a wrapper without data.
+    const std::vector<double> &xdata() const { return own().x; }
+    const std::vector<double> &ydata() const { return own().y; }
+    const std::vector<double> &zdata() const { return own().z; }
+    const std::string &xname() const { return m_longnames[0]; }
+    const std::string &yname() const { return m_longnames[1]; }
+    const std::string &zname() const { return m_longnames[2]; }
+    const std::string &xunits() const { return m_units[0]; }
+    const std::string &yunits() const { return m_units[1]; }
+    const std::string &zunits() const { return m_units[2]; }
+    // The points as rows x, y, z, made anew on every call; arrays of unequal length are
+    // refused naming their lengths.
+    std::vector<std::array<double, 3>> xyzdata() const;
     // "name/unit", or the name alone without a unit.
     std::string xlabel() const;
     std::string ylabel() const;
@@ -46,6 +59,7 @@ public:
 protected:
     void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
+    const XYZData &own() const;
     // Draws the line through the data on the 3-D axes, labelled with the name.
     plot::Line3D &drawLine();
     std::shared_ptr<XYZData> m_data;

@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/base/utils.h"
 
 #include "apps/visualization/orvfig/base/tickerparm.h"
+#include "lib/plot/artist.h"
 #include "lib/plot/artistkind.h"
 #include "lib/plot/color.h"
 #include "lib/plot/colorbar.h"
@@ -176,6 +177,26 @@ ValueDict getframedhistparm(const plot::Artist &mapped, const plot::Colorbar &co
     }
     d.set("clim", Value::tuple({lo, hi}));
     return d;
+}
+
+ValueDict getQuadContourSetparm(const plot::Artist &contourset, const plot::Colorbar &colorbar,
+                                const std::vector<plot::LineCollection *> *lines,
+                                const Value &labels)
+{
+    ValueDict d = getframedhistparm(contourset, colorbar);
+    if (lines) {
+        const plot::LineCollection first;
+        const plot::LineCollection &line = lines->empty() ? first : *lines->front();
+        d.set("clineparm", ValueDict{{"linewidth", line.linewidth}, {"linestyle", line.linestyle}});
+    }
+    d.set("clabelparm", labels);
+    return d;
+}
+
+ValueDict getQuadContourSetfillparm(const plot::Artist &contourset, const plot::Colorbar &colorbar,
+                                    const Value &labels)
+{
+    return getQuadContourSetparm(contourset, colorbar, nullptr, labels);
 }
 
 void setcolorbarparm(plot::Colorbar &cb, const ValueDict &s)

@@ -7,6 +7,7 @@
 
 namespace orvane::plot {
 class Artist;
+class LineCollection;
 struct Colorbar;
 } // namespace orvane::plot
 
@@ -25,6 +26,16 @@ ValueDict getcolorbarparm(const plot::Colorbar &colorbar);
 // The bar's keys, then "legend" (the mapped artist's label) and "clim" (its colour limits,
 // a tuple low, high), for a mapped artist and its bar.
 ValueDict getframedhistparm(const plot::Artist &mapped, const plot::Colorbar &colorbar);
+// A contour set's reader: getframedhistparm() of the set and its bar, then "clineparm"
+// {"linewidth", "linestyle"} of the first level line (the plot layer's line defaults when
+// there is none) unless `lines` is null (filled bands keep no line settings), then
+// "clabelparm": the settings the labels were made with, none without labels.
+ValueDict getQuadContourSetparm(const plot::Artist &contourset, const plot::Colorbar &colorbar,
+                                const std::vector<plot::LineCollection *> *lines,
+                                const Value &labels);
+// The filled contour set's reader: getQuadContourSetparm() without line settings.
+ValueDict getQuadContourSetfillparm(const plot::Artist &contourset, const plot::Colorbar &colorbar,
+                                    const Value &labels);
 
 // Applies the look keys of `settings` to `colorbar`. Every key is read and checked before
 // the bar changes: a missing key, a value of the wrong type, an unknown colour, locator or

@@ -10,6 +10,7 @@
 #include "apps/visualization/orvfig/artist/orvscatterkde.h"
 #include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
+#include "apps/visualization/orvfig/base/utils.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/colorbar.h"
 #include "lib/plot/colormap.h"
@@ -623,4 +624,64 @@ TEST(FieldArtists, deletedAxesLeaveNoColorbarBehind)
     ASSERT_EQ(fig.get_axes().size(), size_t(3));
     store.deleteaxes("ax1");
     EXPECT_EQ(fig.get_axes().size(), size_t(1));
+}
+
+// The data properties read the wrapper's data record: the colour mesh's prepared block (none
+// before preparation) and the 2-D histogram's samples and long names.
+TEST(FieldArtists, dataPropertiesReadTheDataRecord)
+{
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot();
+    const auto s = OrvArray::fromMatrix(std::vector<double>{1, 2, 3, 4, 5, 6}, 2, 3);
+    OrvColormesh mesh("mesh1", s, ax);
+    EXPECT_THROW(mesh.zdata(), std::out_of_range);
+    EXPECT_THROW(mesh.xdata(), std::out_of_range);
+    mesh.setInitparm(ValueDict{{"xlabel", "First Row"}, {"ylabel", "RowIndex"}});
+    mesh.preparedata();
+    ASSERT_TRUE(mesh.zdata());
+    EXPECT_EQ(mesh.zdata()->values, (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(Value(mesh.xdata()).repr(), Value(ValueList{1.0, 2.0, 3.0}).repr());
+    EXPECT_EQ(Value(mesh.ydata()).repr(), Value(ValueList{1}).repr());
+
+    const auto xy = std::make_shared<XYData>(XYData{{1, 2, 3}, {4, 5, 6}});
+    OrvHist2d h("histmesh0", xy, ax, Value(), {"Current", "Dwell"});
+    EXPECT_EQ(h.xdata(), xy->x);
+    EXPECT_EQ(h.ydata(), xy->y);
+    EXPECT_EQ(h.xname() + "|" + h.yname(), "Current|Dwell");
+    OrvHist2d bare;
+    EXPECT_EQ(bare.xname() + "|" + bare.yname(), "X|Y");
+    EXPECT_THROW(bare.xdata(), std::logic_error);
+}
+
+// The contour reader: the bar's keys, "legend" and "clim", then the first level line's look
+// (lines only) and the label settings as given; the first drawing stores exactly that.
+TEST(FieldArtists, contourReaderGivesLineAndLabelSettings)
+{
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot();
+    OrvContour lines("qcs1", field(), ax);
+    lines.create();
+    ASSERT_FALSE(lines.lines().empty());
+    lines.lines().front()->linewidth = 2.5;
+    lines.lines().front()->linestyle = "--";
+    ASSERT_TRUE(lines.colorbar());
+    const plot::Artist &set = *lines.lines().front();
+    const Value labels(ValueDict{{"fmt", "%1.2f"}});
+    const ValueDict d = getQuadContourSetparm(set, *lines.colorbar(), &lines.lines(), labels);
+    for (const char *key : {"barvis", "ylabel", "yfmtvalue", "legend", "clim"})
+        EXPECT_TRUE(d.contains(key)) << key;
+    EXPECT_EQ(d.at("clineparm"), Value(ValueDict{{"linewidth", 2.5}, {"linestyle", "--"}}));
+    EXPECT_EQ(d.at("clabelparm"), labels);
+    const ValueDict bands = getQuadContourSetfillparm(set, *lines.colorbar(), Value());
+    EXPECT_FALSE(bands.contains("clineparm"));
+    EXPECT_TRUE(bands.at("clabelparm").isNone());
+
+    // What the first drawings keep: the lines' width and style, the labels' settings.
+    const ValueDict first = lines.plotparm().dict();
+    EXPECT_EQ(first.at("clineparm"), Value(ValueDict{{"linewidth", 1.5}, {"linestyle", "-"}}));
+    EXPECT_EQ(first.at("clabelparm").dict().at("fmt"), Value("%1.3f"));
+    OrvContourfill filled("qscf1", field(), ax);
+    filled.create();
+    EXPECT_FALSE(filled.plotparm().dict().contains("clineparm"));
+    EXPECT_EQ(filled.plotparm().dict().at("clabelparm").dict().at("color"), Value("#000000ff"));
 }

@@ -122,3 +122,47 @@ TEST(Orvwireframe, roundTripAndCopyKeepTheTransposeAndData)
     EXPECT_EQ(c->name, "wf0");
     EXPECT_EQ(firstVertex(*c), firstVertex(*w));
 }
+
+// The colour-mapped procedure the wireframe carries (nothing calls it): checked whole, then
+// opacity and label on the lines and a colour bar as "barvis" says; parmsetter still ignores.
+TEST(Orvwireframe, setquadmeshparmAppliesCheckedSettingsToTheLines)
+{
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot(1, 1, 1, "3d");
+    auto w = drawn(ax, Value(true));
+    // A colour mesh's first settings on the same block: every key the procedure reads.
+    plot::Figure other;
+    auto mesh = std::make_shared<OrvColormesh>("mesh1", block(), other.add_subplot());
+    mesh->setInitparm(ValueDict{{"xlabel", "First Row"}, {"ylabel", "RowIndex"}});
+    mesh->create();
+    ValueDict p = mesh->plotparm().deepCopy().dict();
+    p.set("alpha", 0.5);
+    p.set("legend", "grid");
+    p.set("norm",
+          ValueDict{{"normtype", "LogNorm"}, {"value", ValueDict{{"vmin", 1}, {"vmax", 6}}}});
+
+    EXPECT_EQ(w->setquadmeshparm(Value(p)), p);
+    EXPECT_EQ(w->artist()->get_label(), "grid");
+    EXPECT_EQ(w->artist()->get_alpha(), std::optional<double>(0.5));
+    ASSERT_TRUE(w->colorbar());
+    EXPECT_TRUE(w->plotparm().isNone()); // nothing kept
+    const size_t withBar = fig.get_axes().size();
+    EXPECT_EQ(w->setquadmeshparm(Value(p)), p); // again: still one bar
+    EXPECT_EQ(fig.get_axes().size(), withBar);
+
+    p.set("barvis", false);
+    w->setquadmeshparm(Value(p));
+    EXPECT_FALSE(w->colorbar());
+    EXPECT_EQ(fig.get_axes().size(), withBar - 1);
+
+    // Refused whole: a bad norm changes neither label nor bar.
+    ValueDict bad = p;
+    bad.set("legend", "other");
+    bad.set("barvis", true);
+    bad.set("norm", ValueDict{{"normtype", "Nope"}, {"value", ValueDict{}}});
+    EXPECT_THROW(w->setquadmeshparm(Value(bad)), std::exception);
+    EXPECT_EQ(w->artist()->get_label(), "grid");
+    EXPECT_FALSE(w->colorbar());
+    EXPECT_THROW(w->setquadmeshparm(Value()), std::invalid_argument);
+    EXPECT_THROW(Orvwireframe().setquadmeshparm(Value(p)), std::logic_error);
+}

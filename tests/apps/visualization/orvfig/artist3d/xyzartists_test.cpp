@@ -177,3 +177,31 @@ TEST_F(Scatter3dFixture, lineKeepsTheElevenLineSettingsAndCopiesWithItsNames)
     EXPECT_EQ(c->units(), w->units());
     EXPECT_EQ(c->parmgetter(), Value(p));
 }
+
+// Both kinds read their data, names and units back one by one, and the points row by row.
+TEST_F(Scatter3dFixture, dataNamesUnitsAndPointRowsOfBothKinds)
+{
+    const std::vector<std::shared_ptr<XYZArtist>> wrappers = {
+        drawn(), Artistobj::createline3d(data, ax, {"Time", "Current", "Dwell"}, {"s", "pA", ""})};
+    for (const auto &w : wrappers) {
+        SCOPED_TRACE(w->artisttype());
+        EXPECT_EQ(w->xdata(), data->x);
+        EXPECT_EQ(w->ydata(), data->y);
+        EXPECT_EQ(w->zdata(), data->z);
+        EXPECT_EQ(w->xname() + "|" + w->yname() + "|" + w->zname(), "Time|Current|Dwell");
+        EXPECT_EQ(w->xunits() + "|" + w->yunits() + "|" + w->zunits(), "s|pA|");
+        const auto rows = w->xyzdata();
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[1], (std::array<double, 3>{1, -2, 20}));
+        EXPECT_EQ(rows[3], (std::array<double, 3>{3, 0, -5}));
+    }
+    // Computed on every read: a changed array shows at once; unequal lengths are refused.
+    data->z.back() = 7;
+    EXPECT_EQ(wrappers[0]->xyzdata()[3][2], 7);
+    data->z.pop_back();
+    EXPECT_THROW(wrappers[1]->xyzdata(), std::invalid_argument);
+    OrvLine3d bare;
+    EXPECT_EQ(bare.zname(), "Z");
+    EXPECT_EQ(bare.zunits(), "");
+    EXPECT_THROW(bare.xdata(), std::logic_error);
+}
