@@ -3,6 +3,7 @@
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <stdexcept>
@@ -125,6 +126,17 @@ std::vector<std::vector<double>> doubleColumns(const frame::Frame &block)
     std::vector<std::vector<double>> out;
     for (size_t c = 0; c < block.columnCount(); ++c)
         out.push_back(block.columnAt(c).toDoubles());
+    return out;
+}
+
+std::vector<double> interleavedXY(const std::vector<double> &x, const std::vector<double> &y)
+{
+    std::vector<double> out;
+    out.reserve(2 * std::min(x.size(), y.size()));
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        out.push_back(x[i]);
+        out.push_back(y[i]);
+    }
     return out;
 }
 

@@ -60,4 +60,7 @@ std::vector<std::vector<double>> doubleColumns(const frame::Frame &block);
 // Requires a dict or none for a constructor's settings argument.
 Value checkedParm(const Value &plotparm);
 
+// The points as n x 2, row-major (x then y), as far as both coordinates go.
+std::vector<double> interleavedXY(const std::vector<double> &x, const std::vector<double> &y);
+
 } // namespace orvane::visualization

@@ -213,14 +213,7 @@ const std::vector<double> *OrvLine2dfill::yerrdata() const
 
 std::vector<double> OrvLine2dfill::xydata() const
 {
-    const auto &x = xdata(), &y = ydata();
-    std::vector<double> out;
-    out.reserve(2 * std::min(x.size(), y.size()));
-    for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
-        out.push_back(x[i]);
-        out.push_back(y[i]);
-    }
-    return out;
+    return interleavedXY(xdata(), ydata());
 }
 
 frame::Frame OrvLine2dfill::savedata() const

@@ -122,14 +122,7 @@ std::optional<std::vector<double>> OrvScatterKDE::sizedata() const
 
 std::vector<double> OrvScatterKDE::xydata() const
 {
-    const KdeScatterData &d = points();
-    std::vector<double> out;
-    out.reserve(2 * std::min(d.x.size(), d.y.size()));
-    for (size_t i = 0; i < d.x.size() && i < d.y.size(); ++i) {
-        out.push_back(d.x[i]);
-        out.push_back(d.y[i]);
-    }
-    return out;
+    return interleavedXY(points().x, points().y);
 }
 
 frame::Frame OrvScatterKDE::savedata() const
