@@ -1,8 +1,10 @@
 #include "apps/visualization/orvfig/artist/orvscatterkde.h"
 
 #include "apps/visualization/orvfig/base/markerpaths.h"
+#include "apps/visualization/orvfig/base/utils.h"
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/colorbar.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/markercodes.h"
 #include "lib/stats/densityscatter.h"
@@ -104,6 +106,29 @@ void OrvScatterKDE::restyle(const ValueDict &p, const MappedLook &look)
     m_drawn->sizes = m_data->areas(p.at("s").toDouble());
     applyMapping(*m_drawn, look, m_drawn->array);
     placeColorbar(p, look);
+}
+
+ValueDict OrvScatterKDE::getcolorbarparm(const plot::Colorbar &mappable)
+{
+    if (!mappable.ax || mappable.ax->get_yticks().empty())
+        throw std::out_of_range("IndexError: the colour bar's y axis has no major tick");
+    const ValueDict read = visualization::getcolorbarparm(mappable);
+    ValueDict d;
+    for (const char *k : {"ylabel", "fontname_yl", "fontstyle_yl", "fontweight_yl", "fontsize_yl",
+                          "fontcolor_yl", "pad_yl"})
+        d.set(k, read.at(k));
+    d.set("blloc", "center");
+    d.set("barvis", true);
+    for (const char *k :
+         {"length_yt", "width_yt", "color_yt", "pad_yt", "fontname_ytl", "fontstyle_ytl",
+          "fontweight_ytl", "fontsize_ytl", "color_ytl", "ylocator"})
+        d.set(k, read.at(k));
+    // The settings panel fills the locator's and formatter's keywords.
+    d.set("ylctvalue", ValueDict{});
+    d.set("yfmt", read.at("yfmt"));
+    d.set("yfmtvalue", ValueDict{});
+    d.update(defaultPlacement());
+    return d;
 }
 
 const KdeScatterData &OrvScatterKDE::points() const

@@ -44,6 +44,14 @@ protected:
 public:
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     Value parmgetter() override { return m_plotparm; }
+    // The settings applied to the drawing and its colour bar, without keeping them or a
+    // redraw; throws on a refused dictionary (nothing changed then).
+    ValueDict setscatterkdeparm(const Value &newparm) { return setquadmeshparm(newparm); }
+    // The colour-bar block as this kind reads it from a vertical bar: the label, tick and
+    // tick-label look of its y axis, "blloc" "center", "barvis" true, empty locator and
+    // formatter keywords, then the first placement. Throws std::out_of_range when the bar's
+    // y axis has no major tick.
+    static ValueDict getcolorbarparm(const plot::Colorbar &mappable);
     // Every dialog signal is applied, an unchanged dictionary too: the colour bar is made anew.
     void applyset(const Value &parms, bool) override { parmsetter(parms); }
 

@@ -12,6 +12,7 @@
 #include "ui_heatmapform.h"
 
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -200,6 +201,55 @@ private slots:
             QString("{'xlabel': 'Header', 'ylabel': 'RowIndex', 'annot': False, 'fmt': '.2g'}"));
         pressLater(&heat, QDialogButtonBox::Cancel);
         QVERIFY(!heat.getValue());
+    }
+
+    // The form's rows and columns, every row 25 pixels high however large the dialog, and
+    // Tab from the format field reaching the buttons before the transpose box.
+    void heatmapFormRowsAndFocusOrder()
+    {
+        QDialog d;
+        Ui::heatmapDialog form;
+        form.setupUi(&d);
+        QCOMPARE(d.objectName(), QString("heatmapDialog"));
+        QCOMPARE(d.windowTitle(), QString("Dialog"));
+        struct Place {
+            QWidget *w;
+            int row;
+            QFormLayout::ItemRole role;
+        };
+        const Place places[] = {{form.label_2, 0, QFormLayout::LabelRole},
+                                {form.comboBox, 0, QFormLayout::FieldRole},
+                                {form.label_3, 2, QFormLayout::LabelRole},
+                                {form.comboBox_2, 2, QFormLayout::FieldRole},
+                                {form.checkBox_2, 4, QFormLayout::LabelRole},
+                                {form.checkBox, 5, QFormLayout::SpanningRole},
+                                {form.label, 6, QFormLayout::LabelRole},
+                                {form.lineEdit, 6, QFormLayout::FieldRole},
+                                {form.buttonBox, 8, QFormLayout::SpanningRole}};
+        for (const Place &p : places) {
+            int row = -1;
+            QFormLayout::ItemRole role{};
+            form.formLayout->getWidgetPosition(p.w, &row, &role);
+            QCOMPARE(row, p.row);
+            QCOMPARE(role, p.role);
+        }
+        QCOMPARE(form.comboBox->count(), 4);
+        QCOMPARE(form.comboBox->itemText(2), QString("First Row"));
+        QCOMPARE(form.comboBox_2->itemText(1), QString("First Column"));
+        QVERIFY(form.buttonBox->centerButtons());
+
+        d.resize(600, 600);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        for (const Place &p : places)
+            QCOMPARE(p.w->height(), 25);
+        QVERIFY(form.lineEdit->width() > 267 / 2);
+
+        // The next widget Tab gives focus to after the format field.
+        QWidget *next = form.lineEdit->nextInFocusChain();
+        while (next != form.lineEdit && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        QCOMPARE(next->parentWidget(), form.buttonBox);
     }
 
     void baseFormIsOneBorderlessColumn()

@@ -565,6 +565,52 @@ TEST(FieldArtists, densityScatterOfALineIsOneColour)
     EXPECT_THROW(OrvScatterKDE().xydata(), std::logic_error);
 }
 
+// The kind's own colour-bar reader and the applier that keeps nothing.
+TEST(FieldArtists, densityScatterReadsItsBarAndAppliesWithoutKeeping)
+{
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot();
+    OrvScatterKDE w("sckde0", cloud(), ax);
+    w.create();
+    const ValueDict first = w.plotparm().dict();
+    // Placed apart from the first placement, label moved: the reader still says "center"
+    // and the first placement, with no locator or formatter keywords.
+    w.parmsetter(Value(with(with(first, "pad", 0.2), "aspect", 10)));
+    ASSERT_NE(w.colorbar(), nullptr);
+    w.colorbar()->labelLoc = "top";
+    const ValueDict bar = OrvScatterKDE::getcolorbarparm(*w.colorbar());
+    std::vector<std::string> keys;
+    for (const auto &[k, v] : bar)
+        keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "ylabel",       "fontname_yl",  "fontstyle_yl",  "fontweight_yl",
+                        "fontsize_yl",  "fontcolor_yl", "pad_yl",        "blloc",
+                        "barvis",       "length_yt",    "width_yt",      "color_yt",
+                        "pad_yt",       "fontname_ytl", "fontstyle_ytl", "fontweight_ytl",
+                        "fontsize_ytl", "color_ytl",    "ylocator",      "ylctvalue",
+                        "yfmt",         "yfmtvalue",    "location",      "pad",
+                        "fraction",     "aspect"}));
+    EXPECT_EQ(bar.at("blloc"), Value("center"));
+    EXPECT_EQ(bar.at("barvis"), Value(true));
+    EXPECT_EQ(bar.at("pad"), Value(0.05));
+    EXPECT_EQ(bar.at("aspect"), Value(20));
+    EXPECT_TRUE(bar.at("ylctvalue").dict().empty());
+    EXPECT_TRUE(bar.at("yfmtvalue").dict().empty());
+    const ValueDict shared = getcolorbarparm(*w.colorbar());
+    for (const char *k : {"ylabel", "fontsize_yl", "length_yt", "color_ytl", "ylocator", "yfmt"})
+        EXPECT_EQ(bar.at(k), shared.at(k)) << k;
+
+    // setscatterkdeparm shows the dictionary but keeps the previous one; a refusal throws.
+    const Value kept = w.plotparm();
+    const ValueDict shown = w.setscatterkdeparm(Value(with(first, "alpha", 0.5)));
+    EXPECT_EQ(shown.at("alpha"), Value(0.5));
+    EXPECT_EQ(w.artist()->get_alpha(), std::optional<double>(0.5));
+    EXPECT_TRUE(w.plotparm() == kept);
+    EXPECT_THROW(w.setscatterkdeparm(Value(with(first, "marker", "no-such-marker"))),
+                 std::invalid_argument);
+    EXPECT_EQ(w.artist()->get_alpha(), std::optional<double>(0.5));
+}
+
 // Counts and edges as numpy.histogram2d gives them (tools/oracles/stats_kde2d.py), and the
 // re-binning rule: the new mesh keeps the label; a change of "density" rescales the colours.
 TEST(FieldArtists, hist2dBinsAsNumpyAndRebins)

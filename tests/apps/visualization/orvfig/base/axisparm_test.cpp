@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace orvane;
 using namespace orvane::visualization;
 
@@ -170,4 +172,101 @@ TEST(AxisParm, zAxisOfA3dAxesRoundTrips)
     Plot flat;
     EXPECT_THROW(flat.store.get_zaxisparm("ax0"), std::invalid_argument);
     EXPECT_FALSE(flat.store.get_axparm("ax0", false, true, true, true, true).contains("zaxisparm"));
+}
+
+// The locator and formatter names that apply nothing, or only part of their keywords, and
+// the dictionaries they may lack; the axis is log-scaled first so a kept scale shows.
+TEST(AxisParm, locatorAndFormatterNamesThatKeepTheAxis)
+{
+    struct Case {
+        const char *what;
+        std::function<void(ValueDict &)> edit;
+        std::string scale, locator, formatter;
+    };
+    const Case cases[] = {
+        {"category locator keeps scale and ticks, without keywords",
+         [](ValueDict &x) {
+             x.set("xlocator", "StrCategoryLocator");
+             x.erase("xlctvalue");
+         },
+         "log", "LogLocator", "LogFormatterSciNotation"},
+        {"fixed ticks keep the log scale",
+         [](ValueDict &x) {
+             x.set("xlocator", "FixedLocator");
+             x.set("xlctvalue", ValueDict{{"nbins", 3}});
+             x.set("xticks", ValueDict{{"ticks", Value::list({1.0, 10.0})},
+                                       {"labels", Value::list({"one", "ten"})}});
+             x.set("xfmt", "FixedFormatter");
+             x.erase("xfmtvalue");
+         },
+         "log", "FixedLocator", "FixedFormatter"},
+        {"AutoLocator makes the axis linear",
+         [](ValueDict &x) {
+             x.set("xlocator", "AutoLocator");
+             x.set("xlctvalue", ValueDict{});
+             x.set("xfmt", "ScalarFormatter");
+             x.set("xfmtvalue", ValueDict{});
+         },
+         "linear", "AutoLocator", "ScalarFormatter"},
+        {"a function other than the scale factor keeps the formatter, without its parm",
+         [](ValueDict &x) {
+             x.set("xfmt", "FuncFormatter");
+             x.set("xfmtvalue", ValueDict{{"func", "Other"}});
+         },
+         "log", "LogLocator", "LogFormatterSciNotation"},
+        {"category formatter, without keywords",
+         [](ValueDict &x) {
+             x.set("xfmt", "StrCategoryFormatter");
+             x.erase("xfmtvalue");
+         },
+         "log", "LogLocator", "LogFormatterSciNotation"},
+        {"no minor locator, prefix or suffix",
+         [](ValueDict &x) {
+             for (const char *k : {"xmlocator", "xmlctvalue", "prefix_xtl", "suffix_xtl"})
+                 x.erase(k);
+             x.set("xlabel", "applied");
+         },
+         "log", "LogLocator", "LogFormatterSciNotation"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Plot p;
+        p.ax->set_xscale(plot::ScaleSpec{"log"});
+        ValueDict x = p.store.get_xaxisparm("ax0");
+        c.edit(x);
+        p.store.setxaxisparm("ax0", x);
+        EXPECT_EQ(p.ax->get_xscale(), c.scale);
+        EXPECT_EQ(p.ax->xaxis.majorLocator->name(), c.locator);
+        EXPECT_EQ(p.ax->xaxis.majorFormatter->name(), c.formatter);
+        if (c.locator == "FixedLocator") {
+            EXPECT_EQ(p.ax->get_xticklabels(), (std::vector<std::string>{"one", "ten"}));
+            EXPECT_EQ(dynamic_cast<const plot::FixedLocator &>(*p.ax->xaxis.majorLocator).nbins(),
+                      std::optional<int>(3));
+        }
+    }
+
+    // A symmetric-log locator reads linthresh, base and numticks only.
+    Plot s;
+    ValueDict x = s.store.get_xaxisparm("ax0");
+    x.set("xlocator", "SymmetricalLogLocator");
+    x.set("xlctvalue",
+          ValueDict{{"linthresh", 0.5}, {"base", 10}, {"numticks", 7}, {"subs", Value()}});
+    s.store.setxaxisparm("ax0", x);
+    EXPECT_EQ(s.ax->get_xscale(), "symlog");
+    const auto &sl = dynamic_cast<const plot::SymmetricalLogLocator &>(*s.ax->xaxis.majorLocator);
+    EXPECT_EQ(sl.linthresh(), 0.5);
+    EXPECT_EQ(sl.numticks(), 7);
+
+    // One scale factor for every axis: the one applied last.
+    Plot a, b;
+    for (auto [plot, factor] : {std::pair{&a, 10}, std::pair{&b, 1000}}) {
+        ValueDict f = plot->store.get_xaxisparm("ax0");
+        f.set("xfmt", "FuncFormatter");
+        f.set("xfmtvalue",
+              ValueDict{{"func", "Scale Factor"}, {"parm", ValueDict{{"scalfactor", factor}}}});
+        plot->store.setxaxisparm("ax0", f);
+    }
+    EXPECT_EQ((*a.ax->xaxis.majorFormatter)(0.25), "250.0");
+    EXPECT_EQ((*b.ax->xaxis.majorFormatter)(0.25), "250.0");
+    funcparm().scalfactor = 1;
 }
