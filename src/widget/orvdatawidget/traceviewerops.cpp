@@ -4,6 +4,7 @@
 
 #include "lib/dsp/resample.h"
 #include "lib/io/replacefile.h"
+#include "lib/memory/pages.h"
 #include "lib/value/value.h"
 
 #include <Eigen/Dense>
@@ -169,8 +170,11 @@ ViewerResult<Histogram> allPointHistogramOf(const SampleArray &x, int bins)
 int64_t audioSampleCount(size_t n, double fs)
 {
     const double v = double(n) / (fs / double(audioRate));
-    if (!std::isfinite(v) || v <= 0)
+    if (std::isnan(v) || v <= 0)
         return 0;
+    // A rate near zero asks for more samples than any count holds.
+    if (v >= 9.2e18)
+        return std::numeric_limits<int64_t>::max();
     return int64_t(v);
 }
 
@@ -188,6 +192,20 @@ ViewerResult<std::vector<int16_t>> audioSamples(std::span<const double> x, doubl
     if (num < 1)
         return R::fail("sound: " + std::to_string(x.size()) +
                        " samples are too short for one audio sample at 44100 Hz");
+    // A 16-bit mono WAV holds at most this many samples in its 32-bit data chunk.
+    constexpr int64_t kWavSamples = (int64_t(0xFFFFFFFF) - 36) / 2;
+    if (num > kWavSamples)
+        return R::fail("sound: " + std::to_string(x.size()) +
+                       " samples at fs = " + std::to_string(fs) + " Hz make " +
+                       std::to_string(num) + " audio samples, more than a 16-bit WAV file holds (" +
+                       std::to_string(kWavSamples) + ")");
+    // The input and output spectra, the resampled values and the 16-bit copy.
+    const double need = 16.0 * double(x.size()) + 26.0 * double(num);
+    if (need > memory::physicalMemoryBytes() / 2)
+        return R::fail("sound: resampling " + std::to_string(x.size()) + " samples to " +
+                       std::to_string(num) + " audio samples needs about " +
+                       std::to_string(int64_t(need / 1e9)) +
+                       " GB, more than half of this machine's memory");
     const std::vector<double> y = dsp::resample(x, long(num));
     double peak = 0;
     for (double v : y)
