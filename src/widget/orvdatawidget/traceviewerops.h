@@ -99,6 +99,8 @@ inline constexpr int audioRate = 44100;
 // int(n / (fs / 44100)), computed in this order as the export does; the largest count when
 // that is past what an int64 holds.
 int64_t audioSampleCount(size_t n, double fs);
+// Why the range cannot be played, found without resampling it; empty when it can be tried.
+std::string audioRefusal(std::span<const double> x, double fs);
 // The range resampled to the audio rate over the same duration (Fourier method), scaled so that
 // the largest magnitude becomes 32767 and truncated to 16 bits. An empty or non-finite range,
 // one too short for one audio sample or too long for a WAV file or this machine's memory, and
