@@ -19,7 +19,7 @@ QString errorText(const std::exception &e)
 } // namespace
 
 WorkerExtraction::WorkerExtraction(ValueDict parm, SampleArray data)
-    : QThread(nullptr), parm(std::move(parm)), data(std::move(data))
+    : QThread(nullptr), parm(std::move(parm)), data(std::move(data)), logger(&lcToolboxWindow)
 {
 }
 
@@ -41,12 +41,12 @@ void WorkerExtraction::run()
     } catch (const std::exception &e) {
         result.reset();
         msg = errorText(e);
-        qCCritical(lcToolboxWindow, "%s", qPrintable(msg));
+        qCCritical(logger, "%s", qPrintable(msg));
         std::cout << msg.toStdString() << std::endl;
     } catch (...) {
         result.reset();
         msg = QStringLiteral("unknown error");
-        qCCritical(lcToolboxWindow, "%s", qPrintable(msg));
+        qCCritical(logger, "%s", qPrintable(msg));
     }
     emit _triger(flag, msg, result);
 }
@@ -55,7 +55,8 @@ WorkerCutsignal::WorkerCutsignal(ValueDict &parmZip, SampleArray data, bool save
     : QThread(nullptr), path(parmZip.at("path")), initialTime(parmZip.at("initialTime")),
       data(std::move(data)), stepThrehold(parmZip.at("stepThrehold")),
       baseLine(parmZip.at("baseLine")), fluctuation(parmZip.at("fluctuation")),
-      fs(parmZip.at("fs")), is_up(parmZip.at("is_up")), savesignal(savesignal)
+      fs(parmZip.at("fs")), is_up(parmZip.at("is_up")), savesignal(savesignal),
+      logger(&lcToolboxWindow)
 {
     // The caller's record sees the rate too: the preprocessing runs at the trace's rate.
     Value &prepare = parmZip.at("prepareParm");
@@ -85,11 +86,11 @@ void WorkerCutsignal::run()
     } catch (const std::exception &e) {
         msg = errorText(e);
         std::cout << msg.toStdString() << std::endl;
-        qCCritical(lcToolboxWindow, "%s", qPrintable(msg));
+        qCCritical(logger, "%s", qPrintable(msg));
         result.reset();
     } catch (...) {
         msg = QStringLiteral("unknown error");
-        qCCritical(lcToolboxWindow, "%s", qPrintable(msg));
+        qCCritical(logger, "%s", qPrintable(msg));
         result.reset();
     }
     emit _triger(flag, result, msg);

@@ -8,6 +8,7 @@
 #include "utils/orvbase/samplearray.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QThread>
 
@@ -20,6 +21,9 @@ class OrvTbModel;
 
 namespace orvane::toolboxwindow {
 
+// Where a worker logs its failures: the module that runs it (the toolbox's log by default).
+using WorkerLog = const QLoggingCategory &(*)();
+
 class WorkerExtraction : public QThread {
     Q_OBJECT
 public:
@@ -29,6 +33,7 @@ public:
 
     ValueDict parm;
     SampleArray data;
+    WorkerLog logger;
 
     // Forwards the engine's progress (0..100) as _progress.
     void updateprogress(int index);
@@ -62,6 +67,7 @@ public:
     Value is_up;
     ValueDict prepareparm;
     bool savesignal = true;
+    WorkerLog logger;
     // The samples as the cut searched them, written by run() before _triger.
     std::vector<double> samples;
 

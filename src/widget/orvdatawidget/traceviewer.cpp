@@ -22,6 +22,8 @@
 #include <QThread>
 
 #include <cmath>
+#include <memory>
+#include <stdexcept>
 
 namespace orvane::gui {
 
@@ -212,22 +214,35 @@ void Traceviewer::tomusic()
 {
     if (!model)
         return;
-    const auto samples = toDoubles(model->maskdata());
-    // Refused before the save dialog, so no empty file is left behind.
-    const auto pcm = traceviewer::audioSamples(samples, model->fs());
-    if (!pcm.success)
-        return refuse(tr("Play the cursor range as sound"), pcm.message);
+    const QString what = tr("Play the cursor range as sound");
+    auto samples = std::make_shared<const std::vector<double>>(toDoubles(model->maskdata()));
+    const double fs = model->fs();
+    // Refused before the save dialog, so no name is asked for what cannot be written.
+    if (const std::string why = traceviewer::audioRefusal(*samples, fs); !why.empty())
+        return refuse(what, why);
     const QString name =
         asker().saveFile(this, translate("Traceviewer", "Save music file"),
                          windowTitle() + QStringLiteral(".wav"), QStringLiteral("wav file(*.wav)"));
     if (name.isEmpty())
         return;
-    const auto w = traceviewer::writeWav(name.toStdString(), pcm.value);
-    if (!w.success)
-        return reportFailure(this, tr("Play the cursor range as sound"), q(w.message));
-    auto *player = new Musicplayer(name, this);
-    musicplayer = player;
-    player->show();
+    // Resampling a long range takes seconds: it runs off the interface thread.
+    startJob(
+        what,
+        [samples, fs, path = name.toStdString()] {
+            const auto pcm = traceviewer::audioSamples(*samples, fs);
+            if (!pcm.success)
+                throw std::runtime_error(pcm.message);
+            const auto w = traceviewer::writeWav(path, pcm.value);
+            if (!w.success)
+                throw std::runtime_error(w.message);
+        },
+        [this, what, name](const std::string &error) {
+            if (!error.empty())
+                return reportFailure(this, what, q(error));
+            auto *player = new Musicplayer(name, this);
+            musicplayer = player;
+            player->show();
+        });
 }
 
 void Traceviewer::dataeval()

@@ -155,6 +155,7 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
             signalextraction->wait();
         signalextraction = std::make_unique<toolboxwindow::WorkerExtraction>(parm, data);
         auto *worker = signalextraction.get();
+        worker->logger = &lcTraceviewer;
         connect(worker, &toolboxwindow::WorkerExtraction::_progress, this,
                 &Traceviewer::updateprogress);
         connectGuarded(worker, &toolboxwindow::WorkerExtraction::_triger, this, what,
@@ -183,6 +184,7 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
         return refuse(what, e.what());
     }
     auto *worker = signalcutting.get();
+    worker->logger = &lcTraceviewer;
     connectGuarded(
         worker, &toolboxwindow::WorkerCutsignal::_triger, this, what,
         [answer](bool flag, std::shared_ptr<const stepfitting::CutResult> r, const QString &msg) {

@@ -4,6 +4,7 @@
 
 #include "lib/dsp/resample.h"
 #include "lib/io/replacefile.h"
+#include "lib/memory/pages.h"
 #include "lib/value/value.h"
 
 #include <Eigen/Dense>
@@ -169,31 +170,59 @@ ViewerResult<Histogram> allPointHistogramOf(const SampleArray &x, int bins)
 int64_t audioSampleCount(size_t n, double fs)
 {
     const double v = double(n) / (fs / double(audioRate));
-    if (!std::isfinite(v) || v <= 0)
+    if (std::isnan(v) || v <= 0)
         return 0;
+    // A rate near zero asks for more samples than any count holds.
+    if (v >= 9.2e18)
+        return std::numeric_limits<int64_t>::max();
     return int64_t(v);
+}
+
+std::string audioRefusal(std::span<const double> x, double fs)
+{
+    if (!(fs > 0) || !std::isfinite(fs))
+        return "sound: the channel's sampling rate fs = " + std::to_string(fs) +
+               " is not a positive number";
+    if (x.empty())
+        return "sound: the cursor range holds no samples";
+    if (std::any_of(x.begin(), x.end(), [](double v) { return !std::isfinite(v); }))
+        return "sound: the cursor range holds NaN or infinite samples";
+    if (std::all_of(x.begin(), x.end(), [](double v) { return v == 0; }))
+        return "sound: the cursor range is silent (every sample is zero)";
+    const int64_t num = audioSampleCount(x.size(), fs);
+    if (num < 1)
+        return "sound: " + std::to_string(x.size()) +
+               " samples are too short for one audio sample at 44100 Hz";
+    // A 16-bit mono WAV holds at most this many samples in its 32-bit data chunk.
+    constexpr int64_t kWavSamples = (int64_t(0xFFFFFFFF) - 36) / 2;
+    if (num > kWavSamples)
+        return "sound: " + std::to_string(x.size()) + " samples at fs = " + std::to_string(fs) +
+               " Hz make " + std::to_string(num) +
+               " audio samples, more than a 16-bit WAV file holds (" + std::to_string(kWavSamples) +
+               ")";
+    // The input and output spectra, the resampled values and the 16-bit copy.
+    const double need = 16.0 * double(x.size()) + 26.0 * double(num);
+    if (need > memory::physicalMemoryBytes() / 2)
+        return "sound: resampling " + std::to_string(x.size()) + " samples to " +
+               std::to_string(num) + " audio samples needs about " +
+               std::to_string(int64_t(need / 1e9)) + " GB, more than half of this machine's memory";
+    return {};
 }
 
 ViewerResult<std::vector<int16_t>> audioSamples(std::span<const double> x, double fs)
 {
     using R = ViewerResult<std::vector<int16_t>>;
-    if (!(fs > 0) || !std::isfinite(fs))
-        return R::fail("sound: the channel's sampling rate fs = " + std::to_string(fs) +
-                       " is not a positive number");
-    if (x.empty())
-        return R::fail("sound: the cursor range holds no samples");
-    if (std::any_of(x.begin(), x.end(), [](double v) { return !std::isfinite(v); }))
-        return R::fail("sound: the cursor range holds NaN or infinite samples");
+    if (const std::string why = audioRefusal(x, fs); !why.empty())
+        return R::fail(why);
     const int64_t num = audioSampleCount(x.size(), fs);
-    if (num < 1)
-        return R::fail("sound: " + std::to_string(x.size()) +
-                       " samples are too short for one audio sample at 44100 Hz");
     const std::vector<double> y = dsp::resample(x, long(num));
     double peak = 0;
     for (double v : y)
         peak = std::max(peak, std::abs(v));
+    // Only frequencies above the audio band: nothing of the range is left to hear.
     if (!(peak > 0))
-        return R::fail("sound: the cursor range is silent (every sample is zero)");
+        return R::fail(
+            "sound: the cursor range is silent at 44100 Hz (every resampled value is zero)");
     std::vector<int16_t> out(y.size());
     for (size_t i = 0; i < y.size(); ++i)
         out[i] = int16_t(std::trunc(y[i] / peak * 32767.0));

@@ -96,11 +96,15 @@ std::string levelSideRefusal(const ValueDict &parm);
 
 // The playback rate of the exported sound, in samples per second.
 inline constexpr int audioRate = 44100;
-// int(n / (fs / 44100)), computed in this order as the export does.
+// int(n / (fs / 44100)), computed in this order as the export does; the largest count when
+// that is past what an int64 holds.
 int64_t audioSampleCount(size_t n, double fs);
+// Why the range cannot be played, found without resampling it; empty when it can be tried.
+std::string audioRefusal(std::span<const double> x, double fs);
 // The range resampled to the audio rate over the same duration (Fourier method), scaled so that
 // the largest magnitude becomes 32767 and truncated to 16 bits. An empty or non-finite range,
-// one too short for one audio sample, and one that is all zeros are refused.
+// one too short for one audio sample or too long for a WAV file or this machine's memory, and
+// one that is all zeros are refused.
 ViewerResult<std::vector<int16_t>> audioSamples(std::span<const double> x, double fs);
 
 // Writes 16-bit mono PCM at the audio rate to `path` (a temporary renamed over it when complete).

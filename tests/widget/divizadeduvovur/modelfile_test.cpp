@@ -8,6 +8,8 @@
 #include "orvane/version.h"
 
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 #include <hdf5.h>
 #include <nlohmann/json.hpp>
@@ -329,6 +331,15 @@ void chooserFile(const std::string &path, const std::optional<std::string> &vers
     store.close();
 }
 
+namespace {
+QStringList g_infos;
+void takeInfo(QtMsgType type, const QMessageLogContext &, const QString &msg)
+{
+    if (type == QtInfoMsg)
+        g_infos << msg;
+}
+} // namespace
+
 TEST(ModelFile, chooserComparesVersionsForReal)
 {
     const std::string dir = test::scratchDir("chooser");
@@ -347,7 +358,13 @@ TEST(ModelFile, chooserComparesVersionsForReal)
             EXPECT_THROW(SignalModel::modelLayout(store.root()), std::runtime_error);
             continue;
         }
+        g_infos.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(&takeInfo);
         EXPECT_EQ(SignalModel::modelLayout(store.root()), c.layout) << c.version;
+        qInstallMessageHandler(previous);
+        // The version read is traced, glued to its caption.
+        EXPECT_TRUE(g_infos.contains(QString("Modle version:") + c.version))
+            << g_infos.join('|').toStdString();
     }
     chooserFile(dir + "/old.orvmd", std::nullopt, true);
     try {

@@ -37,11 +37,39 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 using namespace orvane;
 using orvane::gui::Traceviewer;
 
 namespace {
+
+// The categories of the critical messages logged while one is alive, from any thread; the
+// messages still go on to the test's own handler.
+struct CriticalCategories {
+    CriticalCategories()
+    {
+        seen.clear();
+        previous = qInstallMessageHandler(&CriticalCategories::record);
+    }
+    ~CriticalCategories() { qInstallMessageHandler(previous); }
+    QStringList taken() const
+    {
+        std::lock_guard g(lock);
+        return seen;
+    }
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+    {
+        if (type == QtCriticalMsg && context.category) {
+            std::lock_guard g(lock);
+            seen << QString::fromLatin1(context.category);
+        }
+        previous(type, context, msg);
+    }
+    static inline QtMessageHandler previous = nullptr;
+    static inline std::mutex lock;
+    static inline QStringList seen;
+};
 
 const nlohmann::json &oracle()
 {
@@ -797,8 +825,12 @@ private slots:
         bad.erase("stepThrehold");
         // The failure is kept in the viewer's log at error level.
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("stepThrehold"));
-        m_win->runsignalExtraction(true, bad);
-        QVERIFY(waitIdle());
+        {
+            CriticalCategories logged;
+            m_win->runsignalExtraction(true, bad);
+            QVERIFY(waitIdle());
+            QCOMPARE(logged.taken(), QStringList{"orvane.widget.orvdatawidget.traceviewer"});
+        }
         QCOMPARE(spy.count(), 1);
         QCOMPARE(m_asker.asked.size(), 1);
         QVERIFY(m_asker.asked[0].startsWith("Alert|"));

@@ -81,6 +81,7 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("range.mat")));
         m_asker.saveName = dir.filePath("range.wav");
         viewer->tomusic();
+        QVERIFY(QTest::qWaitFor([&] { return !viewer->busy(); }, 20000));
         QVERIFY2(QFile::exists(dir.filePath("range.wav")), qPrintable(m_asker.asked.join("; ")));
         if (viewer->musicplayer)
             viewer->musicplayer->close();

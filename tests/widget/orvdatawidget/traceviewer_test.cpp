@@ -20,7 +20,9 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -491,8 +493,33 @@ private slots:
         m_asker.saveName = dir.filePath("rec1.wav");
         m_win->tomusic();
         QCOMPARE(m_asker.lastProposed, QStringLiteral("rec1.wav"));
+        QVERIFY(waitIdle());
         QVERIFY(QFile::exists(dir.filePath("rec1.wav")));
         QVERIFY(m_win->musicplayer);
+    }
+
+    // The resampling and the write run on a worker: the viewer is busy and opens no player
+    // until they end; a file that cannot be written opens none and says why.
+    void soundExportRunsOffTheInterfaceThread()
+    {
+        QTemporaryDir dir;
+        open(recording(1000, 1000));
+        setCursors(0.1, 0.5);
+        m_asker.saveName = dir.filePath("range.wav");
+        m_win->tomusic();
+        QVERIFY(m_win->busy());
+        QVERIFY(!m_win->musicplayer);
+        QVERIFY(waitIdle());
+        QVERIFY(m_win->musicplayer);
+        QVERIFY(QFile::exists(dir.filePath("range.wav")));
+
+        const QPointer<toolwidget::Musicplayer> first = m_win->musicplayer;
+        m_asker.saveName = dir.filePath("missing/range.wav");
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("missing/range.wav"));
+        m_win->tomusic();
+        QVERIFY(waitIdle());
+        QVERIFY(m_win->musicplayer == first); // no second player
+        QVERIFY(!QFile::exists(dir.filePath("missing/range.wav")));
     }
 
     void concatenatingOneSweepDoesNothing()

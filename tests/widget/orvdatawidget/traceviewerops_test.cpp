@@ -225,6 +225,8 @@ TEST(TraceviewerSound, countsScalingAndRefusals)
     for (const auto &c : oracle()["audiocounts"])
         EXPECT_EQ(audioSampleCount(c[0].get<size_t>(), c[1].get<double>()), c[2].get<int64_t>())
             << c;
+    // Past what an int64 holds the count saturates instead of overflowing.
+    EXPECT_EQ(audioSampleCount(3, 1e-300), std::numeric_limits<int64_t>::max());
     for (const auto &c : oracle()["audio"]) {
         const auto r = audioSamples(doubles(c["x"]), c["fs"].get<double>());
         ASSERT_TRUE(r.success) << r.message;
@@ -251,6 +253,9 @@ TEST(TraceviewerSound, countsScalingAndRefusals)
         {{1.0, 2.0, 3.0}, 250000, "too short"},
         {{1.0, nan}, 1000, "NaN"},
         {{1.0, 2.0}, 0, "fs"},
+        // Rates near zero ask for more audio than a WAV holds: refused before any allocation.
+        {{1.0, 2.0, 3.0}, 1e-6, "more than a 16-bit WAV"},
+        {{1.0, 2.0, 3.0}, 1e-300, "more than a 16-bit WAV"},
     };
     for (const auto &c : refusals) {
         const auto r = audioSamples(c.x, c.fs);

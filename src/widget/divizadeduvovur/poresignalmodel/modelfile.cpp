@@ -384,6 +384,7 @@ int SignalModel::modelLayout(const h5::Group &root)
         throw std::runtime_error(kRefusedNotice);
     const std::string text =
         textOf(root.group("rawdata").attribute("version"), "attribute 'version' of /rawdata");
+    qCInfo(lcPoreSignalModel, "Modle version:%s", text.c_str());
     bool below = false;
     if (const auto parts = versionParts(text)) {
         const std::vector<int64_t> minimum = {3, 0, 7};
