@@ -299,6 +299,9 @@ void PcmprefsTest::locatorRuleRebuildsTheFormatters_data()
                                << "LinearLocator" << 9 << "ScalarFormatter" << true << false;
     QTest::newRow("log to auto") << "LogLocator"
                                  << "AutoLocator" << 9 << "ScalarFormatter" << false << false;
+    // An emptied chooser names no locator: the fields keep what the last one gave them.
+    QTest::newRow("emptied") << "MaxNLocator"
+                             << "" << 9 << "ScalarFormatter" << true << false;
 }
 
 void PcmprefsTest::locatorRuleRebuildsTheFormatters()
@@ -309,7 +312,10 @@ void PcmprefsTest::locatorRuleRebuildsTheFormatters()
     ColorbarBlock *b = p.block();
     b->barlocator->setCurrentText(from);
     b->barformatter->setCurrentText("PercentFormatter");
-    b->barlocator->setCurrentText(to);
+    if (to.isEmpty())
+        b->barlocator->clear();
+    else
+        b->barlocator->setCurrentText(to);
     QTEST(int(b->barformatter->count()), "count");
     QTEST(b->barformatter->currentText(), "current");
     QTEST(b->barlocatorNum->isEnabled(), "num");
