@@ -203,6 +203,13 @@ void PcmprefsTest::constructionFillsTheChoosersWithoutRunningTheRules()
     ColorbarBlock *b = p.block();
     QCOMPARE(p.objectName(), QString("pcmedit"));
     QCOMPARE(p.parentWidget(), nullptr);
+    // The lists in the order the stored names are offered.
+    QCOMPARE(b->locator,
+             (QStringList{"AutoLocator", "MaxNLocator", "LinearLocator", "LogLocator",
+                          "SymmetricalLogLocator", "NullLocator", "StrCategoryLocator"}));
+    QCOMPARE(b->formatter,
+             (QStringList{"NullFormatter", "StrMethodFormatter", "ScalarFormatter", "EngFormatter",
+                          "PercentFormatter", "StrCategoryFormatter"}));
     QCOMPARE(items(b->barlocator), b->locator.mid(0, 6));
     QCOMPARE(b->barlocator->currentText(), QString("AutoLocator"));
     QCOMPARE(items(b->barformatter), b->formatter + b->logformatter);
