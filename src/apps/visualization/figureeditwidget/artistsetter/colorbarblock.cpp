@@ -242,7 +242,8 @@ void ColorbarBlock::updatebarlocator()
         barformatter->setCurrentText(QStringLiteral("ScalarFormatter"));
     }
     if (kind == QLatin1String("AutoLocator") || kind == QLatin1String("NullLocator") ||
-        kind == QLatin1String("StrCategoryLocator") || kind == unlistedLocator) {
+        kind == QLatin1String("StrCategoryLocator") ||
+        (!unlistedLocator.isEmpty() && kind == unlistedLocator)) {
         barlocatorNum->setEnabled(false);
         barlocatorBase->setEnabled(false);
     } else if (kind == QLatin1String("MaxNLocator") || kind == QLatin1String("LinearLocator")) {

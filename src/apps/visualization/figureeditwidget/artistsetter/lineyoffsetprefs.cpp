@@ -5,6 +5,8 @@
 
 #include "ui_lineyoffsetstyler.h"
 
+#include <QComboBox>
+
 namespace orvane::visualization {
 
 namespace {
@@ -42,10 +44,18 @@ Lineyoffsetstyler::Lineyoffsetstyler(const ValueDict &lineprefs)
     eccolor = fields.eccolor;
     fccolor = fields.fccolor;
     offerApplyToAll(ui->pbt_applytoall);
-    fields.fillChoices();
+    _initcontrol();
 }
 
 Lineyoffsetstyler::~Lineyoffsetstyler() = default;
+
+void Lineyoffsetstyler::_initcontrol()
+{
+    for (QComboBox *box : {ui->comboBox_linestyle, ui->comboBox_drawstyle, ui->comboBox_markerstyle,
+                           ui->comboBox_fs})
+        box->clear();
+    fieldsOf(*ui, linecolor, eccolor, fccolor).fillChoices();
+}
 
 void Lineyoffsetstyler::writesetting()
 {

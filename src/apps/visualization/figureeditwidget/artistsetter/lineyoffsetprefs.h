@@ -25,6 +25,8 @@ public:
     // -1e40 .. 1e47); throws naming the first key missing or refused.
     void writesetting() override;
     ValueDict readsetting() const override;
+    // Fills the four choice lists anew, first entries current; construction has filled them.
+    void _initcontrol();
 
     static styletables::CodeTable linestyle() { return styletables::linestyle(); }
     static QStringList drawstyle() { return styletables::drawstyle(); }

@@ -28,8 +28,8 @@ bool flag(const Value &value, const std::string &what)
 
 } // namespace
 
-Scattermarginstyler::Scattermarginstyler(ValueDict scattermarginprefs, QWidget *parent)
-    : SettingPanel(std::move(scattermarginprefs), parent),
+Scattermarginstyler::Scattermarginstyler(ValueDict scattermarginprefs)
+    : SettingPanel(std::move(scattermarginprefs)),
       ui(std::make_unique<Ui::ScattermarginstylerForm>())
 {
     ui->setupUi(this);

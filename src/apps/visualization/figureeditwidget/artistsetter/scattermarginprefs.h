@@ -28,7 +28,8 @@ class ColorLayout;
 class Scattermarginstyler : public SettingPanel {
     Q_OBJECT
 public:
-    explicit Scattermarginstyler(ValueDict scattermarginprefs, QWidget *parent = nullptr);
+    // Built from the settings alone, without a parent; no registry row opens it.
+    explicit Scattermarginstyler(ValueDict scattermarginprefs);
     ~Scattermarginstyler() override;
 
     // The three tabs in order; a missing key or a marker code the table lacks stops the load

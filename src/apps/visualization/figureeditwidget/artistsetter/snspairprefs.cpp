@@ -105,7 +105,8 @@ Snspairstyler::Snspairstyler(const ValueDict &pairsetting, QWidget *parent)
     ui->setupUi(this);
     gui::setItemValues(ui->combox_kind, {"scatter", "kde", "hist", "reg"});
     gui::setItemValues(ui->combox_diagkind, {"auto", "hist", "kde", QString(kNone)});
-    setWindowModality(Qt::ApplicationModal);
+    // Non-modal as built: only getValue's run blocks the application.
+    setWindowModality(Qt::NonModal);
     setStyleSheet(gui::orvtheme().readstyle());
     gui::setTitleCaption(this, "Snspairstyler", "PairPlot Editer");
     datalist = StatColumns::fromDatalist(need(settingparm, "datalist", kWhere), "datalist");

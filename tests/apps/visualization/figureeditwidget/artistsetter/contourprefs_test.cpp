@@ -226,6 +226,10 @@ void ContourprefsTest::formatTrials_data()
     QTest::newRow("braces") << "{}" << false;
     QTest::newRow("%.1f %%") << "%.1f %%" << true;
     QTest::newRow("two conversions") << "%d %d" << false;
+    QTest::newRow("length letter") << "%hd" << true;
+    QTest::newRow("key") << "%(a)f" << false;
+    QTest::newRow("star width") << "%*d" << false;
+    QTest::newRow("trailing %") << "%d %" << false;
 }
 
 void ContourprefsTest::formatTrials()

@@ -415,6 +415,23 @@ void LinePanelsTest::offsetPanelTakesNoParent()
     QCOMPARE(f->formLayout->itemAt(13, QFormLayout::FieldRole)->widget(), f->yoffset);
     QCOMPARE(f->yoffset->minimum(), -1e40);
     QCOMPARE(f->yoffset->maximum(), 1e47);
+    // The four lists are filled at construction; a refill neither doubles them nor keeps
+    // the user's choice.
+    const std::initializer_list<std::pair<QComboBox *, qsizetype>> lists{
+        {f->comboBox_linestyle, styletables::linestyle().captions.size()},
+        {f->comboBox_drawstyle, styletables::drawstyle().size()},
+        {f->comboBox_markerstyle, styletables::markerstyle().captions.size()},
+        {f->comboBox_fs, styletables::fillstyle().size()}};
+    for (const auto &[box, count] : lists) {
+        QCOMPARE(box->count(), int(count));
+        box->setCurrentIndex(int(count) - 1);
+    }
+    p._initcontrol();
+    for (const auto &[box, count] : lists) {
+        QCOMPARE(box->count(), int(count));
+        QCOMPARE(box->currentIndex(), 0);
+    }
+    QCOMPARE(f->comboBox_markerstyle->itemText(0), QString("point"));
 }
 
 void LinePanelsTest::dialogOkCancelAndUnknownCodes()

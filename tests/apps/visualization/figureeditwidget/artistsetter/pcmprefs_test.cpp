@@ -203,6 +203,13 @@ void PcmprefsTest::constructionFillsTheChoosersWithoutRunningTheRules()
     ColorbarBlock *b = p.block();
     QCOMPARE(p.objectName(), QString("pcmedit"));
     QCOMPARE(p.parentWidget(), nullptr);
+    // The lists in the order the stored names are offered.
+    QCOMPARE(b->locator,
+             (QStringList{"AutoLocator", "MaxNLocator", "LinearLocator", "LogLocator",
+                          "SymmetricalLogLocator", "NullLocator", "StrCategoryLocator"}));
+    QCOMPARE(b->formatter,
+             (QStringList{"NullFormatter", "StrMethodFormatter", "ScalarFormatter", "EngFormatter",
+                          "PercentFormatter", "StrCategoryFormatter"}));
     QCOMPARE(items(b->barlocator), b->locator.mid(0, 6));
     QCOMPARE(b->barlocator->currentText(), QString("AutoLocator"));
     QCOMPARE(items(b->barformatter), b->formatter + b->logformatter);
@@ -299,6 +306,9 @@ void PcmprefsTest::locatorRuleRebuildsTheFormatters_data()
                                << "LinearLocator" << 9 << "ScalarFormatter" << true << false;
     QTest::newRow("log to auto") << "LogLocator"
                                  << "AutoLocator" << 9 << "ScalarFormatter" << false << false;
+    // An emptied chooser names no locator: the fields keep what the last one gave them.
+    QTest::newRow("emptied") << "MaxNLocator"
+                             << "" << 9 << "ScalarFormatter" << true << false;
 }
 
 void PcmprefsTest::locatorRuleRebuildsTheFormatters()
@@ -309,7 +319,10 @@ void PcmprefsTest::locatorRuleRebuildsTheFormatters()
     ColorbarBlock *b = p.block();
     b->barlocator->setCurrentText(from);
     b->barformatter->setCurrentText("PercentFormatter");
-    b->barlocator->setCurrentText(to);
+    if (to.isEmpty())
+        b->barlocator->clear();
+    else
+        b->barlocator->setCurrentText(to);
     QTEST(int(b->barformatter->count()), "count");
     QTEST(b->barformatter->currentText(), "current");
     QTEST(b->barlocatorNum->isEnabled(), "num");

@@ -72,7 +72,11 @@ private slots:
 
 void ScattermarginprefsTest::construction()
 {
+    // Built from the settings alone: the constructor has no parent parameter.
+    static_assert(!std::is_constructible_v<Scattermarginstyler, ValueDict, QWidget *>);
+    static_assert(std::is_constructible_v<Scattermarginstyler, ValueDict>);
     Scattermarginstyler p(settings());
+    QVERIFY(!p.parentWidget());
     auto *ui = p.form();
     QCOMPARE(p.objectName(), QString("ScattermarginstylerForm"));
     QVERIFY(!p.offersApplyToAll());

@@ -139,6 +139,8 @@ void SnspairprefsTest::formAsBuilt()
     Snspairstyler d(setting());
     Ui::snspairedit *f = d.form();
     QCOMPARE(d.windowTitle(), QString("PairPlot Editer"));
+    // Built non-modal; getValue's run is modal all the same (modalRunThroughTheDrawingAsker).
+    QCOMPARE(d.windowModality(), Qt::NonModal);
     QCOMPARE(d.objectName(), QString("snspairedit"));
     QVERIFY(d.parent() == nullptr);
     QCOMPARE(d.size(), QSize(409, 368));

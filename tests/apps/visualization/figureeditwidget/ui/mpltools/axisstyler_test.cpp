@@ -180,10 +180,13 @@ void AxisstylerFormTest::fieldsHoldTheirRanges_data()
     row("lgncol", 1, 500, 100);
     row("spWidth", 0, 25.0, 20.0);
     row("gridlw", 0, 25.0, 20.0);
-    // All four spine positions keep a negative or large "data" position.
-    for (const char *spine : {"leftpossite", "rightpossite", "bottompossite", "toppossite"}) {
-        row(spine, 0, -5.0, -5.0);
-        row(spine, 0, 1000.0, 1000.0);
+    // Only the left spine's position has the wide range on the bare form; the editors widen
+    // the other three themselves.
+    row("leftpossite", 0, -5.0, -5.0);
+    row("leftpossite", 0, 1000.0, 1000.0);
+    for (const char *spine : {"rightpossite", "bottompossite", "toppossite"}) {
+        row(spine, 0, -5.0, 0.0);
+        row(spine, 0, 1000.0, 99.99);
     }
     row("xlpad", 0, 250.0, 200.0);
     row("zlpad", 0, 12.34, 12.3);
