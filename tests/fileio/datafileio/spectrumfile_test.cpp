@@ -118,6 +118,11 @@ TEST(SpectrumFile, arrangesFramesAsASquareMap)
     EXPECT_EQ(a.shape, (std::vector<int64_t>{2, 2, 3}));
     EXPECT_EQ(a.dtypeName, "float64");
     EXPECT_TRUE(QFile::exists(dir.filePath("wellenlaenge.npy")));
+    // A doubled separator still names the folder above, not the table's own.
+    ASSERT_TRUE(QFile::remove(dir.filePath("data.npy")));
+    convert_txtnpy(dir.filePath("run1").toStdString() + "//run1.txt", false);
+    EXPECT_TRUE(QFile::exists(dir.filePath("data.npy")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("run1/data.npy")));
     std::ofstream(table, std::ios::app) << "570\t1\t2\t3\n";
     EXPECT_THROW(convert_txtnpy(table, true), ReadError);
 }
