@@ -451,7 +451,10 @@ ValueDict read_infos(const std::string &path)
     while (chars <= 800 && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        chars += line.size() + 1;
+        // Characters, not bytes: a UTF-8 sequence counts once.
+        for (unsigned char c : line)
+            chars += (c & 0xC0) != 0x80;
+        ++chars;
         lines.push_back(line);
     }
     if (lines.size() > 20)
