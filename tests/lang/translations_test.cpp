@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QResource>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
@@ -19,8 +20,13 @@ TEST(Translations, resourceHoldsCompiledTranslationAndSource)
     EXPECT_TRUE(QFile::exists(":/lang/zh-CN.qm"));
     QFile ts(":/lang/zh-CN.ts");
     ASSERT_TRUE(ts.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(ts.readAll().contains("<TS version=\"2.1\" language=\"zh_CN\">"));
+    const QByteArray source = ts.readAll();
+    EXPECT_TRUE(source.contains("<TS version=\"2.1\" language=\"zh_CN\">"));
     EXPECT_EQ(QDir(":/lang").entryList(), (QStringList{"zh-CN.qm", "zh-CN.ts"}));
+    // The source is kept zlib-compressed and read back whole; the compiled file as it is.
+    EXPECT_EQ(QResource(":/lang/zh-CN.ts").compressionAlgorithm(), QResource::ZlibCompression);
+    EXPECT_EQ(QResource(":/lang/zh-CN.ts").uncompressedSize(), source.size());
+    EXPECT_EQ(QResource(":/lang/zh-CN.qm").compressionAlgorithm(), QResource::NoCompression);
 
     QTranslator t;
     ASSERT_TRUE(t.load(":/lang/zh-CN.qm"));

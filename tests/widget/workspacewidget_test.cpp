@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QThread>
 #include <QToolBar>
 #include <QTranslator>
 
@@ -125,6 +126,7 @@ private slots:
     void versionCheckAgainstALocalServer();
     void backgroundCheckShowsOnlyANewerVersion();
     void versionCheckLeavesTheWindowWorking();
+    void threadWorkerReportsEachRunOnce();
     void themeIsStoredAndIconsFollowIt();
     void styleSheetFilesAreReadWhole_data();
     void styleSheetFilesAreReadWhole();
@@ -428,6 +430,38 @@ void WorkspaceTest::backgroundCheckShowsOnlyANewerVersion()
         QVERIFY(w.statusbar->currentMessage().isEmpty());
         QVERIFY(m_asker.asked.isEmpty());
     }
+}
+
+// A run reports [flag, result] exactly once: the function's value, or nothing with the
+// error printed. Started before its thread runs, the run waits for the thread's loop.
+void WorkspaceTest::threadWorkerReportsEachRunOnce()
+{
+    ThreadWorker failing([]() -> std::optional<QString> { throw std::runtime_error("no index"); });
+    QSignalSpy direct(&failing, &ThreadWorker::finished);
+    QVERIFY(stdoutOf([&] { failing.run(); }).contains("no index"));
+    QCOMPARE(direct.count(), 1);
+    QCOMPARE(direct[0][0].toBool(), false);
+    QVERIFY(!direct[0][1].value<std::optional<QString>>());
+
+    QThread thread;
+    auto *worker = new ThreadWorker([] { return std::optional<QString>("2.1.1"); });
+    worker->moveToThread(&thread);
+    emit worker->start(QStringLiteral("start init log"));
+    QList<std::pair<bool, std::optional<QString>>> answers;
+    QObject receiver;
+    connect(worker, &ThreadWorker::finished, &receiver,
+            [&](bool flag, const std::optional<QString> &v) {
+                answers.append({flag, v});
+            });
+    thread.start();
+    QTRY_COMPARE(answers.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers[0].first, true);
+    QCOMPARE(answers[0].second, std::optional<QString>("2.1.1"));
+    thread.quit();
+    thread.wait();
+    delete worker;
 }
 
 // The check waits for its answer in the window's own event loop: Help > Update stays

@@ -414,6 +414,19 @@ bool parseNumber(std::string_view text, double &out)
     return end == s.c_str() + s.size() && s.find_first_of("xXpP") == std::string::npos;
 }
 
+// The directory part of a path as POSIX takes it: "a//b.txt" gives "a", "/b.txt" gives "/".
+std::string dirnameOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    std::string head = path.substr(0, slash + 1);
+    if (head.find_first_not_of('/') != std::string::npos)
+        while (head.size() > 1 && head.back() == '/')
+            head.pop_back();
+    return head;
+}
+
 void writeNpy(const std::string &target, const std::vector<int64_t> &shape,
               const std::vector<double> &values)
 {
@@ -438,7 +451,10 @@ ValueDict read_infos(const std::string &path)
     while (chars <= 800 && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        chars += line.size() + 1;
+        // Characters, not bytes: a UTF-8 sequence counts once.
+        for (unsigned char c : line)
+            chars += (c & 0xC0) != 0x80;
+        ++chars;
         lines.push_back(line);
     }
     if (lines.size() > 20)
@@ -518,10 +534,10 @@ SpectralMap convert_txtnpy(const std::string &path, bool in_gui)
             m.map[f * p + j] = rows[j][f + 1];
     if (in_gui)
         return m;
-    std::string folder = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
-    const size_t up = folder.rfind('/');
-    if (up != std::string::npos)
-        folder = folder.substr(0, up);
+    // The folder above the table's own; with none above it, the table's own folder.
+    std::string folder = dirnameOf(dirnameOf(path));
+    if (folder.empty())
+        folder = dirnameOf(path);
     if (folder.empty())
         folder = ".";
     writeNpy(folder + "/data.npy", m.shape, m.map);

@@ -94,6 +94,9 @@ public:
     OrvSeriers(frame::Series data, frame::Series htinfo);
     OrvSeriers(frame::Series data, const ValueList &htinfo);
     OrvSeriers(const ValueList &data, const ValueList &htinfo);
+    // Data alone: a column without header values (reading longname, unit or label throws).
+    explicit OrvSeriers(frame::Series data);
+    explicit OrvSeriers(const ValueList &data);
 
     std::string repr() const;
     size_t shape() const { return m_data.size(); }

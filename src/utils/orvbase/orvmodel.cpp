@@ -266,27 +266,44 @@ void ORVModel::currentviewupdate()
     ResetGuard guard(this, &ORVModel::endResetModel);
     if (!m_childitem)
         return;
-    auto append = [this](ValueList row) {
-        m_viewitem.push_back(std::move(row));
-        m_checklist.push_back(false);
-    };
-    if (*m_childitem == "Data") {
-        for (const auto &[name, item] : currentFolder().Data)
-            append(dataRow(item, name));
-    } else if (*m_childitem == "Table") {
-        for (const auto &[name, book] : currentFolder().Table) {
-            if (book->empty()) {
-                append({Value(name), Value(""), Value(0), Value("")}); // no sheet to describe
-                continue;
-            }
-            const OrvArray &sheet = firstSheet(*book);
-            append({Value(name), sheet.attrinfo().at("model"),
-                    Value(int64_t(sheet.data().rowCount())), sheet.attrinfo().at("comments")});
+    if (*m_childitem == "Data")
+        datageneratorformItems();
+    else if (*m_childitem == "Table")
+        generateTableItems();
+    else if (*m_childitem == "Figure")
+        generateFigItems();
+}
+
+// A row and its check state go in together, once all of the row's values were read.
+void ORVModel::appendRow(ValueList row)
+{
+    m_viewitem.push_back(std::move(row));
+    m_checklist.push_back(false);
+}
+
+void ORVModel::datageneratorformItems()
+{
+    for (const auto &[name, item] : currentFolder().Data)
+        appendRow(dataRow(item, name));
+}
+
+void ORVModel::generateTableItems()
+{
+    for (const auto &[name, book] : currentFolder().Table) {
+        if (book->empty()) {
+            appendRow({Value(name), Value(""), Value(0), Value("")}); // no sheet to describe
+            continue;
         }
-    } else if (*m_childitem == "Figure") {
-        for (const auto &[name, fig] : currentFolder().Figure)
-            append({Value(name), Value(fig.figtype)});
+        const OrvArray &sheet = firstSheet(*book);
+        appendRow({Value(name), sheet.attrinfo().at("model"),
+                   Value(int64_t(sheet.data().rowCount())), sheet.attrinfo().at("comments")});
     }
+}
+
+void ORVModel::generateFigItems()
+{
+    for (const auto &[name, fig] : currentFolder().Figure)
+        appendRow({Value(name), Value(fig.figtype)});
 }
 
 std::vector<std::string> ORVModel::headerinfo() const

@@ -293,6 +293,12 @@ private:
     std::string uniqueName(const std::vector<std::string> &taken, std::string name) const;
     void emitFolderchanged();
     ValueList dataRow(const DataItem &item, const std::string &name) const;
+    // The rows of the listed folder's recordings, workbooks or figures; only
+    // currentviewupdate calls them, inside its model reset.
+    void datageneratorformItems();
+    void generateTableItems();
+    void generateFigItems();
+    void appendRow(ValueList row);
     void renameItem(int row, const std::string &newname);
     void takeProject(ORVModel &other);
     // Frees the project; a long fit array that a window still shows then reads from a copy of

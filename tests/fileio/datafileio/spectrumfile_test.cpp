@@ -93,6 +93,18 @@ TEST(SpectrumFile, readsHeaderLinesAndShiftsWavelengths)
     EXPECT_EQ(info.at("Frame width"), Value(3.0));
     EXPECT_EQ(info.at("Date collected"), Value(" 2021-03-04"));
     EXPECT_EQ(info.at("Time collected (hhmmss)"), Value(10.0)); // the hours alone
+    // The first lines are read up to 800 characters, not bytes: 408 characters of two-byte
+    // text leave room for the next line.
+    {
+        std::string note = "#Note: ";
+        for (int i = 0; i < 400; ++i)
+            note += "\xc2\xb5";
+        std::ofstream(folder + "/wide.txt") << note << "\n#Laser Wavelength (nm): 532.0\n";
+    }
+    EXPECT_EQ(read_infos(folder + "/wide.txt").at("Laser Wavelength (nm)"), Value(532.0));
+    std::ofstream(folder + "/long.txt")
+        << "#Note: " << std::string(800, 'x') << "\n#Laser Wavelength (nm): 532.0\n";
+    EXPECT_FALSE(read_infos(folder + "/long.txt").find("Laser Wavelength (nm)"));
     EXPECT_EQ(rel_wavenumber(532.1, 532.1), 0.0);
     EXPECT_REL_NEAR(rel_wavenumber(550.0, 532.1), (1 / 532.1e-9 - 1 / 550e-9) * 1e-2, 1e-12);
     EXPECT_LT(rel_wavenumber(500.0, 532.1), 0.0);
@@ -118,6 +130,11 @@ TEST(SpectrumFile, arrangesFramesAsASquareMap)
     EXPECT_EQ(a.shape, (std::vector<int64_t>{2, 2, 3}));
     EXPECT_EQ(a.dtypeName, "float64");
     EXPECT_TRUE(QFile::exists(dir.filePath("wellenlaenge.npy")));
+    // A doubled separator still names the folder above, not the table's own.
+    ASSERT_TRUE(QFile::remove(dir.filePath("data.npy")));
+    convert_txtnpy(dir.filePath("run1").toStdString() + "//run1.txt", false);
+    EXPECT_TRUE(QFile::exists(dir.filePath("data.npy")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("run1/data.npy")));
     std::ofstream(table, std::ios::app) << "570\t1\t2\t3\n";
     EXPECT_THROW(convert_txtnpy(table, true), ReadError);
 }

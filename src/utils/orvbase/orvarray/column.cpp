@@ -28,6 +28,13 @@ OrvSeriers::OrvSeriers(const ValueList &data, const ValueList &htinfo)
 {
 }
 
+OrvSeriers::OrvSeriers(Series data) : m_data(std::move(data)), m_htinfo(Column::object({})) {}
+
+OrvSeriers::OrvSeriers(const ValueList &data)
+    : m_data(Column::fromValues(data)), m_htinfo(Column::object({}))
+{
+}
+
 std::string OrvSeriers::repr() const
 {
     std::ostringstream out;

@@ -376,4 +376,17 @@ TEST(OrvSeriers, labelDropnaAndPlainReductions)
     EXPECT_EQ(empty.shape(), 0u);
     EXPECT_THROW(empty.longname(), std::out_of_range);
     EXPECT_THROW(empty.max(), std::invalid_argument);
+
+    // Data alone, as a list or a series: the values with labels 0.., no header values.
+    OrvSeriers fromList(ValueList{5.0, std::nan(""), 7.0});
+    OrvSeriers fromSeries(frame::Series(Column::float64({5.0, std::nan(""), 7.0}), Value("A")));
+    for (OrvSeriers *c : {&fromList, &fromSeries}) {
+        EXPECT_EQ(c->shape(), 3u);
+        EXPECT_TRUE(c->htinfo().empty());
+        EXPECT_THROW(c->unit(), std::out_of_range);
+        EXPECT_THROW(c->label(), std::out_of_range);
+        c->dropna();
+        EXPECT_EQ(c->data().index().values(), (ValueList{0, 2}));
+    }
+    EXPECT_EQ(fromSeries.data().name(), Value("A"));
 }
