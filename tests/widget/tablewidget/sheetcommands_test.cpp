@@ -634,9 +634,9 @@ void SheetCommandsTest::commandsHoldWhatTheyRecord()
     QCOMPARE(insert->colname, int64_t(1));
     stack.undo();
 
-    auto *move = new Movecolumncommand(&t, {"C", "A", "B"});
-    QCOMPARE(move->newindex, (std::vector<int64_t>{2, 0, 1}));
-    QCOMPARE(move->newcolndex, (std::vector<std::string>{"C", "A", "B"}));
+    const Movecolumncommand move(&t, {"C", "A", "B"});
+    QCOMPARE(move.newindex, (std::vector<int64_t>{2, 0, 1}));
+    QCOMPARE(move.newcolndex, (std::vector<std::string>{"C", "A", "B"}));
     QCOMPARE((Movecolumncommand(&t, {"AB", "b"}).newindex), (std::vector<int64_t>{27, -1}));
 
     auto *rename = new Renamecolumnscommand(&t, "number", "c", "");
