@@ -4,6 +4,7 @@
 // setup" onto the same figure and onto a second one drawn from the same data, and all of these
 // again on the figure saved and reopened.
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
@@ -17,6 +18,9 @@
 #include "config/globalsettings.h"
 #include "lib/h5/hdfstore.h"
 #include "widget/basewidget/asker.h"
+
+#include "ui_artistcore.h"
+#include "ui_parmtableform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -305,35 +309,25 @@ std::string marginsOf(const plot::Figure &fig)
     return buf;
 }
 
-// The pages "Figure Options" offers: the canvas, the first axes and the first artist that
-// has a page of its own.
+// The pages "Figure Options" offers: the canvas, every axes and every artist that has a page
+// of its own.
 std::vector<std::string> optionPages(OrvPlotter &w)
 {
     Figurestore &s = *w.setupio;
-    std::vector<std::string> pages{"Figure", s.axs.keys().front()};
+    std::vector<std::string> pages{"Figure"};
     w.openParmSetDialog();
-    for (const auto &axname : s.axs.keys())
+    for (const auto &axname : s.axs.keys()) {
+        pages.push_back(axname);
         for (const std::string &a : s.ax_artistlist(axname))
             try {
                 w.parmsetdialog->showNode(axname + "/" + a);
                 pages.push_back(axname + "/" + a);
-                w.parmsetdialog->reject();
-                return pages;
             } catch (const std::out_of_range &) {
+                // A kind without a page of its own.
             }
-    w.parmsetdialog->reject();
+    }
+    w.parmsetdialog->ui->bt_cancel->click();
     return pages;
-}
-
-// Kinds that fail until a mend lands, and why; a kind that starts to pass fails until it
-// leaves this table.
-const std::map<std::string, const char *> &pending()
-{
-    static const std::map<std::string, const char *> m{
-        {"Linetwinxy", "the reopened twin's canvas apply moves the top margin"},
-        {"Pie", "paste all setup refuses the pie's x axis, which has no major ticks"},
-    };
-    return m;
 }
 
 } // namespace
@@ -394,16 +388,24 @@ class UnchangedAppliesTest : public QObject {
             check("Figure Options Apply on " + name, [&] {
                 w.win->openParmSetDialog();
                 w.win->parmsetdialog->showNode(page);
-                w.win->parmsetdialog->apply();
-                w.win->parmsetdialog->reject();
+                w.win->parmsetdialog->ui->bt_apply->click();
+                w.win->parmsetdialog->ui->bt_cancel->click();
             });
             check("Figure Options OK on " + name, [&] {
                 w.win->openParmSetDialog();
                 w.win->parmsetdialog->showNode(page);
-                w.win->parmsetdialog->accept();
+                w.win->parmsetdialog->ui->bt_ok->click();
             });
         }
-        check("canvas settings", [&] { s.setFigprops(s.getfigureparm()); });
+        check("canvas settings read back", [&] { s.setFigprops(s.getfigureparm()); });
+        check("canvas settings stored", [&] { s.setFigprops(s.parm.at("figprops").dict()); });
+        check("Canvas Setting OK", [&] {
+            w.win->figtree->setCurrentItem(w.win->figtree->topLevelItem(0));
+            w.win->on_item_double_clicked();
+            if (!w.win->canvasditer)
+                throw std::runtime_error("no canvas settings dialog");
+            w.win->canvasditer->ui->bt_ok->click();
+        });
         check("paste all setup onto itself", [&] {
             w.trigger("actioncopyallfigprops");
             w.trigger("actionpasteallsetup");
@@ -468,8 +470,10 @@ private slots:
         QStringList moved;
         const std::string path =
             dir.filePath(QString::fromStdString(figtype) + ".orvfig").toStdString();
+        QImage first;
         {
             Shown drawn(draw(figtype));
+            first = drawn.picture();
             checkApplies(drawn, figtype, "drawn", moved);
             drawn.win->exportorvfig(path);
         }
@@ -477,9 +481,9 @@ private slots:
         const auto groups = figureGroups(hf);
         QCOMPARE(int(groups.size()), 1);
         Shown reopened(openStoredFigure(hf, groups.front().second));
+        if (const long n = changedPixels(first, reopened.picture()); n != 0)
+            moved << QString("reopened: %1 pixels differ from the drawn window").arg(n);
         checkApplies(reopened, figtype, "reopened", moved);
-        if (const auto it = pending().find(figtype); it != pending().end())
-            QEXPECT_FAIL("", it->second, Continue);
         QVERIFY2(moved.isEmpty(), qPrintable(moved.join("\n")));
     }
 };
