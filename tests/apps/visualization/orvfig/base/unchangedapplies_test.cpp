@@ -486,6 +486,26 @@ private slots:
         checkApplies(reopened, figtype, "reopened", moved);
         QVERIFY2(moved.isEmpty(), qPrintable(moved.join("\n")));
     }
+
+    // With ORVANE_SHOTS=<folder>: the twin-axes figure drawn, and reopened after its canvas
+    // settings were applied unchanged, to be looked at side by side.
+    void screenshotReopenedTwin()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS names no folder");
+        const std::string path = dir.filePath("shot.orvfig").toStdString();
+        {
+            Shown drawn(draw("Linetwinxy"));
+            QVERIFY(drawn.picture().save(out + "/twin-drawn.png"));
+            drawn.win->exportorvfig(path);
+        }
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+        Shown reopened(openStoredFigure(hf, figureGroups(hf).front().second));
+        Figurestore &s = *reopened.win->setupio;
+        s.setFigprops(s.getfigureparm());
+        QVERIFY(reopened.picture().save(out + "/twin-reopened-applied.png"));
+    }
 };
 
 QTEST_MAIN(UnchangedAppliesTest)
