@@ -208,8 +208,13 @@ Bbox Axes::tightBboxForLayout() const
             if (!xaxis.label.empty()) {
                 const TextExtent e = textExtent(xaxis.label, xaxis.labelSize, dpi);
                 const double c = (box.x0 + box.x1) / 2;
-                // A label put on the side away from the ticks stands off the bare spine.
-                const bool above = xaxis.labelPosition.empty() ? top : xaxis.labelPosition == "top";
+                // A label put on the side away from the ticks stands off the bare spine. A
+                // label on the side its axis names stays with the ticks, as the view draws it:
+                // a twin's ticks are on the far side whatever side its axis names.
+                const std::string named = xaxis.ticksPosition == "top" ? "top" : "bottom";
+                const bool above = xaxis.labelPosition.empty() || xaxis.labelPosition == named
+                                       ? top
+                                       : xaxis.labelPosition == "top";
                 if (above == top) {
                     const double reach = labelReach(true);
                     edge = top ? std::max(edge, xbox.y1 + reach) : std::min(edge, xbox.y0 - reach);
@@ -248,8 +253,10 @@ Bbox Axes::tightBboxForLayout() const
             if (!yaxis.label.empty()) {
                 const TextExtent e = textExtent(yaxis.label, yaxis.labelSize, dpi);
                 const double c = (box.y0 + box.y1) / 2;
-                const bool beyond =
-                    yaxis.labelPosition.empty() ? right : yaxis.labelPosition == "right";
+                const std::string named = yaxis.ticksPosition == "right" ? "right" : "left";
+                const bool beyond = yaxis.labelPosition.empty() || yaxis.labelPosition == named
+                                        ? right
+                                        : yaxis.labelPosition == "right";
                 if (beyond == right) {
                     const double reach = labelReach(false);
                     edge =

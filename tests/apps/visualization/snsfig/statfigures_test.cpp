@@ -229,6 +229,32 @@ private slots:
         gui::setAsker(nullptr);
     }
 
+    // A window's place reads as nothing until its creator gives it; a new name reaches the
+    // window's info and the close report.
+    void placeIsNothingUntilGiven()
+    {
+        auto *w = new Displot;
+        QPointer<Displot> alive = w;
+        QCOMPARE(w->rootitem(), std::nullopt);
+        QCOMPARE(w->childitem(), std::nullopt);
+        QCOMPARE(w->itemname(), std::nullopt);
+        w->info = ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}};
+        QCOMPARE(w->rootitem(), std::optional<std::string>("Figure"));
+        QCOMPARE(w->childitem(), std::optional<std::string>("f"));
+        QCOMPARE(w->itemname(), std::nullopt);
+        w->setItemname("d2");
+        QCOMPARE(w->itemname(), std::optional<std::string>("d2"));
+        QStringList emitted;
+        connect(w, &Fig2DCore::closeSignal, this, [&](const ValueDict &info, const QString &) {
+            emitted << QString::fromStdString(Value(info).repr());
+        });
+        w->closewithoutconfirm = true;
+        QVERIFY(w->close());
+        QCOMPARE(emitted,
+                 QStringList{"{'rootitem': 'Figure', 'childitem': 'f', 'itemname': 'd2'}"});
+        QTRY_VERIFY(!alive);
+    }
+
     void cancelDrawsNothing()
     {
         Closing c;

@@ -595,11 +595,15 @@ void Figurestore::pasteallparm(Figurestore &source)
         return;
     // Settings never read (a twin added from the menu and never opened) are read from the
     // live figure as its dialog would, without keeping them: the copy stays as it was.
-    auto readUnkept = [](Figurestore &s, const std::string &name, bool autoMode) {
+    auto readUnkept = [](Figurestore &s, const std::string &name, bool autoMode,
+                         const ValueDict *like = nullptr) {
         const Value kept = s.axesparm().at(name);
+        // Only the parts `like` holds: an axis without major ticks (a pie's) has no part.
+        auto wants = [&](const char *part) { return !like || like->contains(part); };
         ValueDict read;
         try {
-            read = s.get_axparm(name, autoMode, true, true, true, true);
+            read = s.get_axparm(name, autoMode, wants("faceparm"), wants("xaxisparm"),
+                                wants("yaxisparm"), wants("zaxisparm"));
         } catch (...) {
             s.axesparm().set(name, kept);
             throw;
@@ -632,11 +636,12 @@ void Figurestore::pasteallparm(Figurestore &source)
         if (src->second.axtype == target->second.axtype) {
             const Value &entry = source.axesparm().at(src->first);
             // The target's stored entry may lack parts its own read left out (a twin or a
-            // shared axis), which the edit's comparison cannot do without: all are read.
-            axes.push_back({target->first,
-                            entry.isDict() ? Value(entry).deepCopy().dict()
-                                           : readUnkept(source, src->first, true),
-                            readUnkept(*this, target->first, false),
+            // shared axis), which the edit's comparison cannot do without: every part pasted
+            // is read from the target as drawn.
+            ValueDict pasted = entry.isDict() ? Value(entry).deepCopy().dict()
+                                              : readUnkept(source, src->first, true);
+            ValueDict drawn = readUnkept(*this, target->first, false, &pasted);
+            axes.push_back({target->first, std::move(pasted), std::move(drawn),
                             Value(axesparm().at(target->first)).deepCopy()});
         }
     }

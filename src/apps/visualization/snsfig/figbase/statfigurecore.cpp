@@ -207,6 +207,33 @@ void Fig2DCoreSNS::addActionRows()
     }
 }
 
+namespace {
+
+std::optional<std::string> infoEntry(const ValueDict &info, const char *key)
+{
+    const Value *v = info.find(key);
+    if (!v || v->isNone())
+        return std::nullopt;
+    return v->text();
+}
+
+} // namespace
+
+std::optional<std::string> Fig2DCoreSNS::rootitem() const
+{
+    return infoEntry(info, "rootitem");
+}
+
+std::optional<std::string> Fig2DCoreSNS::childitem() const
+{
+    return infoEntry(info, "childitem");
+}
+
+std::optional<std::string> Fig2DCoreSNS::itemname() const
+{
+    return infoEntry(info, "itemname");
+}
+
 void Fig2DCoreSNS::addparm(const std::string &key, const Value &value)
 {
     if (!m_store)

@@ -30,6 +30,11 @@ public:
     // Stores `value` under `key` in the settings the figure file keeps whole.
     void addparm(const std::string &key, const Value &value);
 
+    // The window's place: nothing while `info` lacks the entry (the general window throws).
+    std::optional<std::string> rootitem() const;
+    std::optional<std::string> childitem() const;
+    std::optional<std::string> itemname() const;
+
     // The settings store of the adopted figure; null before the first drawing.
     sns::Figurestore *statstore() const { return m_store.get(); }
     // The statistical figure's own figure menu and tool-bar actions, in table order.

@@ -1,0 +1,512 @@
+// Every whole-figure apply made without an edit moves no pixel, on every figure kind, drawn
+// through its shown window: "Figure Options" OK and Apply on the canvas, an axes and an
+// artist page, the canvas settings read back and applied, "copy all setup" then "paste all
+// setup" onto the same figure and onto a second one drawn from the same data, and all of these
+// again on the figure saved and reopened.
+#include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
+#include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurefile.h"
+#include "apps/visualization/orvfig/base/figurestore.h"
+#include "apps/visualization/plotterprotocol.h"
+#include "apps/visualization/snsfig/figbase/figurestore.h"
+#include "apps/visualization/snsfig/figbase/statfigurecore.h"
+#include "apps/visualization/specialfig/userlayoutfigure.h"
+#include "config/globalsettings.h"
+#include "lib/h5/hdfstore.h"
+#include "widget/basewidget/asker.h"
+
+#include "ui_artistcore.h"
+#include "ui_parmtableform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace orvane;
+using namespace orvane::visualization;
+
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+OrvSeriers column(const std::string &name, std::vector<double> v)
+{
+    return OrvSeriers(frame::Series(frame::Column::float64(std::move(v)), Value(name)),
+                      ValueList{Value(name), Value("X"), Value("pA"), Value("float64")});
+}
+
+PlotInput field()
+{
+    std::vector<double> cells;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c)
+            cells.push_back(std::sin(0.6 * c) * std::cos(0.5 * r) + 0.1 * r);
+    return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 5, 4));
+}
+
+PlotInput xy()
+{
+    return PlotInput::fromRoles({{"X", {column("t", {0, 1, 2, 3})}},
+                                 {"Y", {column("a", {1, 3, 2, 4}), column("b", {2, 1, 4, 3})}}});
+}
+
+PlotInput xyerr()
+{
+    return PlotInput::fromRoles({{"X", {column("t", {0, 1, 2, 3})}},
+                                 {"Y", {column("a", {1, 3, 2, 4}), column("b", {2, 1, 4, 3})}},
+                                 {"yerr", {column("ea", {0.5, 0.25, 1, 0.5})}}});
+}
+
+PlotInput bars()
+{
+    return PlotInput::fromRoles(
+        {{"X",
+          {OrvSeriers(frame::Series(frame::Column::fromValues(
+                                        {Value("p1"), Value("p2"), Value("p3"), Value("p4")}),
+                                    Value("Pore")),
+                      ValueList{Value("Pore"), Value("X"), Value(""), Value("object")})}},
+         {"Y", {column("a", {1, 3, 2, 4}), column("b", {2, 1, 4, 3})}},
+         {"yerr", {column("e", {1, 1, 1, 1})}}});
+}
+
+PlotInput xyz()
+{
+    return PlotInput::fromRoles({{"X", {column("t", {0, 1, 2, 3})}},
+                                 {"Y", {column("a", {3, 1, 2, 0})}},
+                                 {"Z", {column("d", {5, 6, 4, 1})}}});
+}
+
+PlotInput sheet()
+{
+    const std::vector<double> cells{1.0, 0.1, 2.0, 0.4, 3.0, 0.2, 4.0, 0.9, 3.5, 0.3};
+    return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 5, 2), PlotInput::Kind::Sheet);
+}
+
+// The input each kind draws from; a creatable kind missing here fails by name.
+const std::map<std::string, std::function<PlotInput()>> &inputs()
+{
+    static const std::map<std::string, std::function<PlotInput()>> table{
+        {"Linechart1ax", xy},
+        {"Stemchart1ax", xy},
+        {"Stackchart", xy},
+        {"LineYoffset", xy},
+        {"Scatternlabel",
+         [] {
+             return PlotInput::fromRoles(
+                 {{"X", {column("t", {1, 2, 3, 4})}},
+                  {"Y", {column("a", {4, 2, 3, 1})}},
+                  {"label",
+                   {OrvSeriers(
+                       frame::Series(frame::Column::int64({0, 0, 1, 1})),
+                       ValueList{Value("label"), Value("label"), Value(""), Value("int64")})}}});
+         }},
+        {"Event",
+         [] {
+             return PlotInput::fromBlock(
+                 OrvArray::fromMatrix(std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, 3));
+         }},
+        {"Kdechart",
+         [] {
+             const std::vector<double> cells{1.0, 0.1, 2.0, 0.4, 3.0, 0.2, 4.0, 0.9, 3.5, 0.3};
+             return PlotInput::fromBlock(OrvArray::fromMatrix(cells, 5, 2));
+         }},
+        {"nanoporeplot",
+         [] {
+             return PlotInput::fromTable(frame::Frame::fromColumns(
+                 {{Value("Current"), frame::Column::float64({100, 120, 90, 110, 105, 98})},
+                  {Value("Time"), frame::Column::float64({1, 2, 1.5, 3, 2.2, 1.1})}}));
+         }},
+        {"customplot", [] { return PlotInput{}; }},
+        {"2DScattering1ax", xy},
+        {"ConfidenceEllipse", xy},
+        {"Scatteringkde",
+         [] {
+             return PlotInput::fromRoles({{"X", {column("t", {0, 1, 2, 3, 4, 6})}},
+                                          {"Y", {column("a", {1, 3, 2, 5, 4, 7})}},
+                                          {"color", {column("c", {6, 5, 4, 3, 2, 1})}}});
+         }},
+        {"1DHist",
+         [] {
+             return PlotInput::fromRoles({{"Y", {column("a", {1, 3, 2, 4, 3})}}});
+         }},
+        {"1DHistweighted",
+         [] {
+             return PlotInput::fromRoles({{"Y", {column("a", {1, 3, 2, 4, 3})}},
+                                          {"weights", {column("w", {1, 2, 1, 1, 1})}}});
+         }},
+        {"Pie",
+         [] {
+             return PlotInput::fromRoles(
+                 {{"X", {column("n", {1, 2, 3, 4})}}, {"Y", {column("a", {1, 3, 2, 4})}}});
+         }},
+        {"BarPlot1ax", bars},
+        {"Barhchart1ax", bars},
+        {"Barstackchart1ax", bars},
+        {"Barhstackchart1ax", bars},
+        {"Lineerrorband1ax", xyerr},
+        {"Linetwinxy", xyerr},
+        {"Linesharedx", xyerr},
+        {"Linehistcombo", xyerr},
+        {"Scattermargins", xy},
+        {"Framedhist", field},
+        {"Hist2d",
+         [] {
+             return PlotInput::fromRoles(
+                 {{"X", {column("t", {0, 1, 2, 3, 5})}}, {"Y", {column("a", {1, 3, 2, 4, 3})}}});
+         }},
+        {"Histfitline1ax",
+         [] {
+             OrvSeriers current = column("Current", {1, 2, 3, 4});
+             OrvSeriers density = column("Density", {0.1, 0.4, 0.3, 0.2});
+             return PlotInput::fromRoles({{"X", {current, current}}, {"Y", {density, density}}});
+         }},
+        {"Pcolormeshchart", field},
+        {"Heatmap", field},
+        {"Contourchart", field},
+        {"Contourfillchart", field},
+        {"Imshow", field},
+        {"Violin", field},
+        {"Box", field},
+        {"3DScattering", xyz},
+        {"3DLine", xyz},
+        {"Wireframe3D", field},
+        {"Surface3D", field},
+        {"Scatterkdehist",
+         [] {
+             return PlotInput::fromRoles({{"X", {column("t", {0, 1, 2, 3, 4, 6})}},
+                                          {"Y", {column("a", {1, 3, 2, 5, 4, 7})}}});
+         }},
+        {"TimeFreq",
+         [] {
+             PlotInput p;
+             p.kind = PlotInput::Kind::Items;
+             p.items = {Value::list({Value::list({1.0, 2.0, 3.0}), Value::list({6.0, 5.0, 4.0})}),
+                        Value::tuple({0.0, 0.3, 10.0, 20.0}), Value::list({1.0, 3.0, 2.0, 4.0}),
+                        Value(10.0)};
+             return p;
+         }},
+        {"SNS_regplot", xy},
+        {"SNS_Violin", sheet},
+        {"SNS_PAIR", sheet},
+        {"SNS_DIS", sheet},
+    };
+    return table;
+}
+
+// The answers a kind asks for while drawing, beyond Cancel.
+void answer(ScriptedDrawAsker &a, const std::string &figtype)
+{
+    a.integers.clear();
+    a.choices.assign(4, std::nullopt);
+    a.pies.clear();
+    a.boxes.clear();
+    a.meshes.clear();
+    a.drawparms.clear();
+    if (figtype == "Event")
+        a.choices.push_front("horizontal");
+    if (figtype == "Linetwinxy")
+        a.choices.push_front("y");
+    if (figtype == "Pie")
+        a.pies.push_back(ValueDict{{"explode", Value()}, {"autopct", "%1.1f%%"}});
+    if (figtype == "Box")
+        a.boxes.push_back(ValueDict{{"notch", false}, {"showmeans", false}, {"vert", true}});
+    if (figtype == "Pcolormeshchart" || figtype == "Wireframe3D" || figtype == "Surface3D")
+        a.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                     {"ylabel", "RowIndex"},
+                                     {"annot", false},
+                                     {"fmt", ".2g"},
+                                     {"trs", false}});
+    if (figtype == "SNS_Violin")
+        a.drawparms.push_back(ValueDict{
+            {"x", Value()}, {"y", Value()}, {"hue", Value()}, {"bw", "scott"}, {"inner", "box"}});
+    if (figtype == "SNS_PAIR")
+        a.drawparms.push_back(ValueDict{{"x_vars", Value()},
+                                        {"y_vars", Value()},
+                                        {"vars", Value()},
+                                        {"hue", Value()},
+                                        {"palette", "tab10"},
+                                        {"kind", "scatter"},
+                                        {"diag_kind", "auto"},
+                                        {"height", 2.5},
+                                        {"aspect", 1.0},
+                                        {"corner", false},
+                                        {"dropna", false}});
+    if (figtype == "SNS_DIS")
+        a.drawparms.push_back(ValueDict{
+            {"x", "col0"}, {"kind", "hist"}, {"bins", 4}, {"stat", "density"}, {"kde", true}});
+}
+
+struct DefaultAsker : gui::Asker {
+    std::optional<QString> item(QWidget *, const QString &, const QString &,
+                                const QStringList &items, int current, bool) override
+    {
+        return items.value(current);
+    }
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
+                                        const QString &, QMessageBox::StandardButtons) override
+    {
+        return QMessageBox::Ok;
+    }
+};
+
+struct Shown {
+    std::unique_ptr<OrvPlotter> win;
+    explicit Shown(OrvPlotter *w) : win(w) { win->show(); }
+    ~Shown()
+    {
+        if (win)
+            win->closewithoutconfirm = true;
+    }
+    // What the window's canvas shows after it lays out and redraws.
+    QImage picture() const
+    {
+        win->canvas->redraw();
+        QCoreApplication::processEvents();
+        return win->canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    bool statistical() const { return dynamic_cast<Fig2DCoreSNS *>(win.get()) != nullptr; }
+    void trigger(const char *action) const
+    {
+        auto *a = win->findChild<QAction *>(action);
+        if (!a)
+            throw std::runtime_error(std::string("no action ") + action);
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+};
+
+long changedPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return long(a.width()) * a.height();
+    long n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            n += p[x] != q[x];
+    }
+    return n;
+}
+
+std::string marginsOf(const plot::Figure &fig)
+{
+    const plot::SubplotParams &p = fig.subplotpars();
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "l=%.6f b=%.6f r=%.6f t=%.6f ws=%.6f hs=%.6f", p.left, p.bottom,
+                  p.right, p.top, p.wspace, p.hspace);
+    return buf;
+}
+
+// The pages "Figure Options" offers: the canvas, every axes and every artist that has a page
+// of its own.
+std::vector<std::string> optionPages(OrvPlotter &w)
+{
+    Figurestore &s = *w.setupio;
+    std::vector<std::string> pages{"Figure"};
+    w.openParmSetDialog();
+    for (const auto &axname : s.axs.keys()) {
+        pages.push_back(axname);
+        for (const std::string &a : s.ax_artistlist(axname))
+            try {
+                w.parmsetdialog->showNode(axname + "/" + a);
+                pages.push_back(axname + "/" + a);
+            } catch (const std::out_of_range &) {
+                // A kind without a page of its own.
+            }
+    }
+    w.parmsetdialog->ui->bt_cancel->click();
+    return pages;
+}
+
+} // namespace
+
+class UnchangedAppliesTest : public QObject {
+    Q_OBJECT
+    DefaultAsker asker;
+    ScriptedDrawAsker drawAsker;
+    std::unique_ptr<DrawAskerScope> drawScope;
+    QTemporaryDir dir;
+    QStringList failures;
+
+    OrvPlotter *draw(const std::string &figtype)
+    {
+        answer(drawAsker, figtype);
+        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
+        entry.loaddata(inputs().at(figtype)());
+        std::string message;
+        auto [ok, drawn] = entry.draw(&message);
+        if (!ok)
+            throw std::runtime_error(figtype + ": " + message);
+        return drawn;
+    }
+
+    // Each apply of the window compared with the picture before it; the failures, with the
+    // margins before and after, go to `moved`.
+    void checkApplies(Shown &w, const std::string &figtype, const QString &where,
+                      QStringList &moved)
+    {
+        const QImage base = w.picture();
+        const std::string baseMargins = marginsOf(*w.win->setupio->fig);
+        auto check = [&](const QString &what, const std::function<void()> &apply) {
+            failures.clear();
+            try {
+                apply();
+            } catch (const std::exception &e) {
+                moved << where + " " + what + ": " + e.what();
+                return;
+            }
+            for (const QString &f : failures)
+                moved << where + " " + what + ": " + f;
+            const long n = changedPixels(base, w.picture());
+            if (n != 0)
+                moved << QString("%1 %2: %3 pixels moved (%4 -> %5)")
+                             .arg(where, what)
+                             .arg(n)
+                             .arg(QString::fromStdString(baseMargins),
+                                  QString::fromStdString(marginsOf(*w.win->setupio->fig)));
+        };
+        if (w.statistical()) {
+            sns::Figurestore &s = *static_cast<Fig2DCoreSNS *>(w.win.get())->statstore();
+            check("canvas settings", [&] { s.setFigprops(s.getfigprops()); });
+            return;
+        }
+        Figurestore &s = *w.win->setupio;
+        for (const std::string &page : optionPages(*w.win)) {
+            const QString name = QString::fromStdString(page);
+            check("Figure Options Apply on " + name, [&] {
+                w.win->openParmSetDialog();
+                w.win->parmsetdialog->showNode(page);
+                w.win->parmsetdialog->ui->bt_apply->click();
+                w.win->parmsetdialog->ui->bt_cancel->click();
+            });
+            check("Figure Options OK on " + name, [&] {
+                w.win->openParmSetDialog();
+                w.win->parmsetdialog->showNode(page);
+                w.win->parmsetdialog->ui->bt_ok->click();
+            });
+        }
+        check("canvas settings read back", [&] { s.setFigprops(s.getfigureparm()); });
+        check("canvas settings stored", [&] { s.setFigprops(s.parm.at("figprops").dict()); });
+        check("Canvas Setting OK", [&] {
+            w.win->figtree->setCurrentItem(w.win->figtree->topLevelItem(0));
+            w.win->on_item_double_clicked();
+            if (!w.win->canvasditer)
+                throw std::runtime_error("no canvas settings dialog");
+            w.win->canvasditer->ui->bt_ok->click();
+        });
+        check("paste all setup onto itself", [&] {
+            w.trigger("actioncopyallfigprops");
+            w.trigger("actionpasteallsetup");
+        });
+        // A second figure of the same kind and data takes the first one's setup.
+        Shown other(draw(figtype));
+        const QImage otherBase = other.picture();
+        failures.clear();
+        try {
+            w.trigger("actioncopyallfigprops");
+            other.trigger("actionpasteallsetup");
+        } catch (const std::exception &e) {
+            moved << where + " paste all setup onto a second figure: " + e.what();
+        }
+        for (const QString &f : failures)
+            moved << where + " paste all setup onto a second figure: " + f;
+        if (const long n = changedPixels(otherBase, other.picture()); n != 0)
+            moved << QString("%1 paste all setup onto a second figure: %2 pixels moved (%3)")
+                         .arg(where)
+                         .arg(n)
+                         .arg(QString::fromStdString(marginsOf(*other.win->setupio->fig)));
+        config::glfigprops().clear();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        gui::setAsker(&asker);
+        gui::setFailureHook([this](const QString &what, const QString &detail, bool) {
+            failures << what + ": " + detail;
+        });
+        drawScope = std::make_unique<DrawAskerScope>(drawAsker);
+        CustomPlot::askLayout = [](QWidget *) {
+            CustomPlot::Answer a{{{"ax0", {0, 0}, {0, 0}}, {"ax1", {0, 0}, {1, 1}}},
+                                 {"default", "default"},
+                                 {1, 2},
+                                 {16.0, 8.0}};
+            return std::pair<bool, std::optional<CustomPlot::Answer>>{true, a};
+        };
+        provideBuiltFigures();
+    }
+    void cleanupTestCase()
+    {
+        config::glfigprops().clear();
+        drawScope.reset();
+        gui::setFailureHook(nullptr);
+        gui::setAsker(nullptr);
+    }
+
+    void unchangedApplyMovesNoPixel_data()
+    {
+        QTest::addColumn<std::string>("figtype");
+        for (const FigureClass &c : figattrsnew())
+            if (c.make)
+                QTest::newRow(c.figtype.c_str()) << c.figtype;
+    }
+    // Drawn, then saved and reopened: every unchanged apply leaves the window's picture.
+    void unchangedApplyMovesNoPixel()
+    {
+        QFETCH(std::string, figtype);
+        QVERIFY2(inputs().count(figtype), ("no input for \"" + figtype + "\"").c_str());
+        QStringList moved;
+        const std::string path =
+            dir.filePath(QString::fromStdString(figtype) + ".orvfig").toStdString();
+        QImage first;
+        {
+            Shown drawn(draw(figtype));
+            first = drawn.picture();
+            checkApplies(drawn, figtype, "drawn", moved);
+            drawn.win->exportorvfig(path);
+        }
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+        const auto groups = figureGroups(hf);
+        QCOMPARE(int(groups.size()), 1);
+        Shown reopened(openStoredFigure(hf, groups.front().second));
+        if (const long n = changedPixels(first, reopened.picture()); n != 0)
+            moved << QString("reopened: %1 pixels differ from the drawn window").arg(n);
+        checkApplies(reopened, figtype, "reopened", moved);
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join("\n")));
+    }
+
+    // With ORVANE_SHOTS=<folder>: the twin-axes figure drawn, and reopened after its canvas
+    // settings were applied unchanged, to be looked at side by side.
+    void screenshotReopenedTwin()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS names no folder");
+        const std::string path = dir.filePath("shot.orvfig").toStdString();
+        {
+            Shown drawn(draw("Linetwinxy"));
+            QVERIFY(drawn.picture().save(out + "/twin-drawn.png"));
+            drawn.win->exportorvfig(path);
+        }
+        h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+        Shown reopened(openStoredFigure(hf, figureGroups(hf).front().second));
+        Figurestore &s = *reopened.win->setupio;
+        s.setFigprops(s.getfigureparm());
+        QVERIFY(reopened.picture().save(out + "/twin-reopened-applied.png"));
+    }
+};
+
+QTEST_MAIN(UnchangedAppliesTest)
+#include "unchangedapplies_test.moc"
