@@ -36,6 +36,28 @@ Value float64Array(const std::vector<double> &values);
 // The axis label rule shared by the x/y kinds.
 std::string axisLabel(const std::string &name, const std::string &unit);
 
+// The long names and units of an artist's x and y, and the axis labels they make.
+class AxisNames {
+public:
+    const NamePair &longnames() const { return m_longnames; }
+    const NamePair &units() const { return m_units; }
+    const std::string &xname() const { return m_longnames.first; }
+    const std::string &yname() const { return m_longnames.second; }
+    const std::string &xunits() const { return m_units.first; }
+    const std::string &yunits() const { return m_units.second; }
+    // "name/unit", or the name alone without a unit.
+    std::string xlabel() const { return axisLabel(xname(), xunits()); }
+    std::string ylabel() const { return axisLabel(yname(), yunits()); }
+
+protected:
+    AxisNames(NamePair longnames, NamePair units)
+        : m_longnames(std::move(longnames)), m_units(std::move(units))
+    {
+    }
+
+    NamePair m_longnames, m_units;
+};
+
 // The legend text a newly drawn x/y artist gets: the long name of its Y column, which the
 // plotters hand over as the line's label, or the wrapper's own name where the column has none.
 // A reopened or copied artist keeps the text stored with its settings.

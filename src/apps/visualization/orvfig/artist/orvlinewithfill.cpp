@@ -72,8 +72,8 @@ void applyBand(plot::Polygon &band, const Value &pg)
 
 OrvLine2dfill::OrvLine2dfill(std::string name_, std::shared_ptr<XYErrData> data, plot::Axes *ax,
                              NamePair longnames, NamePair units, Value plotparm)
-    : FigArtist(std::move(name_), ax, plotparm), m_data(std::move(data)),
-      m_longnames(std::move(longnames)), m_units(std::move(units))
+    : FigArtist(std::move(name_), ax, plotparm), AxisNames(std::move(longnames), std::move(units)),
+      m_data(std::move(data))
 {
 }
 

@@ -26,7 +26,7 @@ struct XYErrData {
 // in the next colour of the axes' fill cycle), handled as one artist. Settings: "lineparm"
 // (the line artist's eleven keys) and "fillparm" {"exist", "pgparm": {"fc", "alpha"}}; a
 // wrapper without a band ignores the band part. Offers its x and y to curve fitting.
-class OrvLine2dfill : public FigArtist {
+class OrvLine2dfill : public FigArtist, public AxisNames {
 public:
     static constexpr const char *kArtisttype = "Line2d_fill";
 
@@ -73,19 +73,10 @@ public:
     std::vector<double> xydata() const;
     // The "savedata" table: x, y and, with error values, yerr, labelled 0, 1, 2.
     frame::Frame savedata() const;
-    const NamePair &longnames() const { return m_longnames; }
-    const NamePair &units() const { return m_units; }
-    const std::string &xname() const { return m_longnames.first; }
-    const std::string &yname() const { return m_longnames.second; }
-    const std::string &xunits() const { return m_units.first; }
-    const std::string &yunits() const { return m_units.second; }
-    std::string xlabel() const { return axisLabel(m_longnames.first, m_units.first); }
-    std::string ylabel() const { return axisLabel(m_longnames.second, m_units.second); }
 
 private:
     void apply(const ValueDict &p);
     std::shared_ptr<XYErrData> m_data;
-    NamePair m_longnames, m_units;
     plot::Line2D *m_line = nullptr;
     plot::Polygon *m_band = nullptr;
 };

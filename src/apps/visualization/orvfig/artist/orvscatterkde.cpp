@@ -23,7 +23,7 @@ namespace orvane::visualization {
 OrvScatterKDE::OrvScatterKDE(std::string name_, std::shared_ptr<KdeScatterData> data,
                              plot::Axes *ax, NamePair longnames, NamePair units, Value plotparm)
     : SingleMappedArtist(std::move(name_), ax, std::move(plotparm), lcOrvscatterkde),
-      m_data(std::move(data)), m_longnames(std::move(longnames)), m_units(std::move(units))
+      AxisNames(std::move(longnames), std::move(units)), m_data(std::move(data))
 {
 }
 

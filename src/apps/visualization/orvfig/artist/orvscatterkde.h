@@ -20,7 +20,7 @@ using KdeScatterData = stats::DensityScatter;
 // with a size column the area of a point is "s" times its absolute size; drawing and applying
 // use the same rule, so loading and copying keep the areas), "marker" (a marker code of
 // mplpaths()) and "ishc" (carried along).
-class OrvScatterKDE : public SingleMappedArtist<plot::Scatter> {
+class OrvScatterKDE : public SingleMappedArtist<plot::Scatter>, public AxisNames {
 public:
     static constexpr const char *kArtisttype = "scatterkde2";
 
@@ -67,14 +67,6 @@ public:
     std::vector<double> xydata() const;
     // The "savedata" table: x, y, colour and, with sizes, the absolute sizes.
     frame::Frame savedata() const;
-    const NamePair &longnames() const { return m_longnames; }
-    const NamePair &units() const { return m_units; }
-    const std::string &xname() const { return m_longnames.first; }
-    const std::string &yname() const { return m_longnames.second; }
-    const std::string &xunits() const { return m_units.first; }
-    const std::string &yunits() const { return m_units.second; }
-    std::string xlabel() const { return axisLabel(m_longnames.first, m_units.first); }
-    std::string ylabel() const { return axisLabel(m_longnames.second, m_units.second); }
     // Whether the colours are one, because the cloud had no two-dimensional density.
     bool flat() const { return m_flat; }
 
@@ -85,7 +77,6 @@ protected:
 private:
     const KdeScatterData &points() const;
     std::shared_ptr<KdeScatterData> m_data;
-    NamePair m_longnames, m_units;
     bool m_flat = false;
 };
 

@@ -9,8 +9,8 @@ namespace orvane::visualization {
 
 XYArtist::XYArtist(std::string name_, std::shared_ptr<const XYData> data, plot::Axes *ax,
                    NamePair longnames, NamePair units, const Value &plotparm)
-    : FigArtist(std::move(name_), ax, plotparm), m_data(std::move(data)),
-      m_longnames(std::move(longnames)), m_units(std::move(units))
+    : FigArtist(std::move(name_), ax, plotparm), AxisNames(std::move(longnames), std::move(units)),
+      m_data(std::move(data))
 {
 }
 

@@ -11,7 +11,7 @@ namespace orvane::visualization {
 // The kinds drawn from one XYData: their data (shared with their copies), the columns' names
 // and units, the "xydata" table of the figure file, the axis labels of the first drawing and
 // the fitting entries.
-class XYArtist : public FigArtist {
+class XYArtist : public FigArtist, public AxisNames {
 public:
     bool fitenabled() const override { return true; }
     // Draws, labels the axes "name/unit" and captures the settings the plot layer chose.
@@ -26,15 +26,6 @@ public:
     const std::vector<double> &ydata() const;
     // n x 2, row-major: x then y.
     std::vector<double> xydata() const;
-    const NamePair &longnames() const { return m_longnames; }
-    const NamePair &units() const { return m_units; }
-    const std::string &xname() const { return m_longnames.first; }
-    const std::string &yname() const { return m_longnames.second; }
-    const std::string &xunits() const { return m_units.first; }
-    const std::string &yunits() const { return m_units.second; }
-    // "name/unit", or the name alone without a unit.
-    std::string xlabel() const { return axisLabel(xname(), xunits()); }
-    std::string ylabel() const { return axisLabel(yname(), yunits()); }
 
 protected:
     // `plotparm` must be a dict or none (std::invalid_argument naming it otherwise).
@@ -44,7 +35,6 @@ protected:
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
 
     std::shared_ptr<const XYData> m_data;
-    NamePair m_longnames, m_units;
 };
 
 } // namespace orvane::visualization
