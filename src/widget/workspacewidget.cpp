@@ -1054,6 +1054,7 @@ void Workspacewidget::update_theme_event(std::optional<bool> chosen)
     config::baseconfig().write();
     setStyleSheet(CommonHelper::readQss(theme->qssfile()));
     setqss(theme->icostyle());
+    emit gui::themenotifier().iconsetChanged(theme->icostyle());
 }
 
 // ---- Plot style and window style --------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "orvanegui.h"
+#include "ui/stylesheet/mplresource/pictures.h"
 #include "ui/stylesheet/theme.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvmodel.h"
@@ -119,6 +120,7 @@ private slots:
     void itemDoubleClickOpensWithoutRenaming();
     void itemWindowsTakeTheMainWindowsSettings_data();
     void itemWindowsTakeTheMainWindowsSettings();
+    void openWindowsFollowAThemeChosenLater();
     void sheetResultReplacesTheItemsSheets();
 
 private:
@@ -705,6 +707,46 @@ void OrvaneWindowsTest::itemWindowsTakeTheMainWindowsSettings()
     QCOMPARE(trace.skinstyle, icons);
     Spectraview spectra(&w);
     QCOMPARE(spectra.skinstyle, icons);
+}
+
+// Dark to light with windows open: their tool bars leave the white set, which a light
+// background hides, for the blue one, as a window opened after the change has.
+void OrvaneWindowsTest::openWindowsFollowAThemeChosenLater()
+{
+    Orvane w(false);
+    w.theme->style = "dark";
+    w.update_theme_event();
+    w.defaultsPath = m_dir.path();
+    w.createNewTable();
+    auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
+    QVERIFY(sheet);
+    Traceviewer trace(&w);
+    Spectraview spectra(&w);
+    QCOMPARE(trace.skinstyle, QString("white"));
+    QAction *light = nullptr;
+    for (QAction *a : w.menu_theme_->actions())
+        if (a->data().toString() == "light")
+            light = a;
+    QVERIFY(light);
+    light->trigger();
+    QCOMPARE(w.theme->style, QString("light"));
+    QCOMPARE(sheet->skinstyle, QString("blue"));
+    QCOMPARE(trace.skinstyle, QString("blue"));
+    QCOMPARE(spectra.skinstyle, QString("blue"));
+    int checked = 0;
+    for (QWidget *window : {static_cast<QWidget *>(sheet), static_cast<QWidget *>(&trace),
+                            static_cast<QWidget *>(&spectra)})
+        for (QAction *a : window->findChildren<QAction *>()) {
+            const QString ico = a->property("orvaneSetIcon").toString();
+            if (ico.isEmpty())
+                continue;
+            const QString file = QStringLiteral(":/blue/%1_blue.svg").arg(ico);
+            if (!QFile::exists(file))
+                continue;
+            QCOMPARE(a->icon().pixmap(24).toImage(), gui::pictureIcon(file).pixmap(24).toImage());
+            ++checked;
+        }
+    QVERIFY(checked > 10);
 }
 
 void OrvaneWindowsTest::sheetResultReplacesTheItemsSheets()

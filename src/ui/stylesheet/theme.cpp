@@ -1,5 +1,8 @@
 #include "ui/stylesheet/theme.h"
 
+#include "ui/stylesheet/mplresource/pictures.h"
+
+#include <QAction>
 #include <QFile>
 
 namespace orvane::gui {
@@ -59,6 +62,34 @@ const QStringList &stylelist()
         return out;
     }();
     return names;
+}
+
+ThemeNotifier &themenotifier()
+{
+    static ThemeNotifier shared;
+    return shared;
+}
+
+namespace {
+constexpr char kIconName[] = "orvaneSetIcon";
+}
+
+void setSetIcon(QAction *action, const QString &icostyle, const QString &ico)
+{
+    action->setProperty(kIconName, ico);
+    // Shared by every window: each drawing is read and rendered once per process. A set
+    // without this picture leaves the action without an image.
+    const QString path = QStringLiteral(":/%1/%2_%1.svg").arg(icostyle, ico);
+    action->setIcon(QFile::exists(path) ? pictureIcon(path) : QIcon());
+}
+
+void restyleIcons(QObject *root, const QString &icostyle)
+{
+    for (QAction *a : root->findChildren<QAction *>()) {
+        const QString ico = a->property(kIconName).toString();
+        if (!ico.isEmpty())
+            setSetIcon(a, icostyle, ico);
+    }
 }
 
 } // namespace orvane::gui

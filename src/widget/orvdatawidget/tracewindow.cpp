@@ -4,6 +4,7 @@
 #include "lib/memory/processusage.h"
 #include "lib/parallel/pool.h"
 #include "lib/plot/siunits.h"
+#include "ui/stylesheet/theme.h"
 #include "ui_traceviewer.h"
 #include "utils/orvbase/chunkstore.h"
 #include "utils/qtext.h"
@@ -416,6 +417,12 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
         if (style.isValid() && !style.toString().isEmpty())
             skinstyle = style.toString();
     }
+    // A theme chosen while the window is open redraws its tool bars from the new set.
+    connectGuarded(&gui::themenotifier(), &gui::ThemeNotifier::iconsetChanged, this,
+                   QStringLiteral("Apply the theme"), [this](const QString &set) {
+                       skinstyle = set;
+                       gui::restyleIcons(this, set);
+                   });
     translate = [](const char *context, const char *text) {
         return QCoreApplication::translate(context, text);
     };
@@ -610,13 +617,7 @@ QToolBar *Tracewindow::addnewtoolbar(const QString &obname, Qt::ToolBarArea area
 
 void Tracewindow::setIcon(QAction *item, const QString &ico)
 {
-    // A path the style resources do not hold leaves the item without an image.
-    const QString path = QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, ico);
-    if (!QFile::exists(path))
-        return;
-    QIcon icon;
-    icon.addFile(path, QSize(), QIcon::Normal, QIcon::Off);
-    item->setIcon(icon);
+    gui::setSetIcon(item, skinstyle, ico);
 }
 
 void Tracewindow::createtoolbaraction()

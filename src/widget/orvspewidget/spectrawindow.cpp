@@ -1,6 +1,7 @@
 #include "widget/orvspewidget/spectrawindow.h"
 
 #include "lib/plot/imageitem.h"
+#include "ui/stylesheet/theme.h"
 #include "ui_imageviewform.h"
 #include "ui_spectraview.h"
 #include "utils/qtext.h"
@@ -732,6 +733,12 @@ Spectrawindow::Spectrawindow(QWidget *parent, OrvSpeDataPtr)
         if (style.isValid() && !style.toString().isEmpty())
             skinstyle = style.toString();
     }
+    // A theme chosen while the window is open redraws its tool bars from the new set.
+    connectGuarded(&gui::themenotifier(), &gui::ThemeNotifier::iconsetChanged, this,
+                   QStringLiteral("Apply the theme"), [this](const QString &set) {
+                       skinstyle = set;
+                       gui::restyleIcons(this, set);
+                   });
     tag.set("widgettype", Value(std::string("SpeDataFigure")));
     statusbar = new DataStatusbar(this);
     statusbar->setObjectName(QStringLiteral("statusbar"));
@@ -802,10 +809,7 @@ QAction *Spectrawindow::action(const QString &objectName) const
 
 void Spectrawindow::setIcon(QAction *item, const QString &ico)
 {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/%1/%2_%3.svg").arg(skinstyle, ico, skinstyle), QSize(),
-                 QIcon::Normal, QIcon::Off);
-    item->setIcon(icon);
+    gui::setSetIcon(item, skinstyle, ico);
 }
 
 void Spectrawindow::setmodel(OrvSpeDataPtr datas)

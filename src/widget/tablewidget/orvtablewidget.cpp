@@ -4,6 +4,7 @@
 #include "lib/expr/expr.h"
 #include "lib/frame/csv.h"
 #include "lib/io/replacefile.h"
+#include "ui/stylesheet/theme.h"
 #include "ui_sheetbase3.h"
 #include "utils/func.h"
 #include "utils/orvbase/busywork.h"
@@ -439,6 +440,12 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
             skinstyle = style.toString();
         defaultsPath = parent->property("defaultsPath").toString();
     }
+    // A theme chosen while the sheet is open redraws its tool bars from the new set.
+    connectGuarded(&gui::themenotifier(), &gui::ThemeNotifier::iconsetChanged, this,
+                   QStringLiteral("Apply the theme"), [this](const QString &set) {
+                       skinstyle = set;
+                       gui::restyleIcons(this, set);
+                   });
     // The sheet icon is the blue one in every style: it marks the kind of window.
     setWindowIcon(QIcon(QStringLiteral(":/blue/data_sheet_blue.svg")));
 
@@ -578,8 +585,8 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
     }
-    undo->setIcon(iconOf("undo"));
-    redo->setIcon(iconOf("redo"));
+    gui::setSetIcon(undo, skinstyle, QStringLiteral("undo"));
+    gui::setSetIcon(redo, skinstyle, QStringLiteral("redo"));
     tabtool->redotolbar->setMinimumWidth(200); // room for "Undo <step>" and Redo
     tabtool->redotolbar->addAction(undo);
     tabtool->redotolbar->addAction(redo);
@@ -719,7 +726,7 @@ void ORVTableWidget::createtoolbaraction()
         action->setCheckable(false);
         setCaption(action, "ORVTableWidget", r.text);
         if (r.ico)
-            action->setIcon(iconOf(r.ico));
+            gui::setSetIcon(action, skinstyle, QString::fromLatin1(r.ico));
         if (r.shortcut) {
             action->setShortcut(QKeySequence(r.shortcut));
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -758,14 +765,6 @@ void ORVTableWidget::setHTsection()
 void ORVTableWidget::setTBsection()
 {
     tb->clearSelection();
-}
-
-QIcon ORVTableWidget::iconOf(const char *ico) const
-{
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(ico)), QSize(),
-                 QIcon::Normal, QIcon::Off);
-    return icon;
 }
 
 void ORVTableWidget::connectPaging(bool on)

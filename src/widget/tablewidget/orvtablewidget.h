@@ -356,7 +356,6 @@ private:
     // Asks for one expression ("Data Query" / "Data Eval"); nothing when empty or cancelled.
     std::optional<std::string> askexpression(const char *title);
     // The icon of base name `ico` in the window's style.
-    QIcon iconOf(const char *ico) const;
 
     std::unique_ptr<Ui::Gridsheet> ui;
     std::unique_ptr<Frametablemodel> m_tbmodel;

@@ -507,6 +507,12 @@ Fig2DCore::Fig2DCore(QWidget *parent, Dialogs dialogs)
     const config::ConfigSection &mpl = mplSettings();
     style = mpl.text("pltstyle", "default");
     skinstyle = gui::orvtheme().icostyle();
+    // A theme chosen while the figure is open redraws its tool bar from the new set.
+    gui::connectGuarded(&gui::themenotifier(), &gui::ThemeNotifier::iconsetChanged, this,
+                        QStringLiteral("Apply the theme"), [this](const QString &set) {
+                            skinstyle = set;
+                            gui::restyleIcons(this, set);
+                        });
     setAttribute(Qt::WA_DeleteOnClose);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(figtree, &myTreeWidget::startcopyrtist, this, [this](const ValueDict &item) {
@@ -699,8 +705,7 @@ void Fig2DCore::addActions(const std::vector<ActionRow> &rows, bool onToolbar)
             r.container->addAction(a);
         // Shared by every window: each icon's drawing is read and rendered once per process.
         if (r.icon)
-            a->setIcon(gui::pictureIcon(
-                QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(r.icon))));
+            gui::setSetIcon(a, skinstyle, QString::fromLatin1(r.icon));
         actioncontainer.emplace_back(a->objectName(), a);
         if (onToolbar)
             toolbar->_actions[a->objectName()] = a;

@@ -11,6 +11,7 @@
 #include "lib/plot/figure.h"
 #include "lib/value/pickle.h"
 #include "ui/stylesheet/mplresource/pictures.h"
+#include "ui/stylesheet/theme.h"
 #include "ui_canvas.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
@@ -198,8 +199,7 @@ void Fig2DCoreSNS::addActionRows()
         else
             toolbar->addAction(a);
         if (r.icon)
-            a->setIcon(gui::pictureIcon(
-                QStringLiteral(":/%1/%2_%1.svg").arg(skinstyle, QString::fromLatin1(r.icon))));
+            gui::setSetIcon(a, skinstyle, QString::fromLatin1(r.icon));
         actioncontainer.emplace_back(a->objectName(), a);
         (r.menu ? m_menuActions : m_toolbarActions).push_back(a);
         if (!r.menu)
