@@ -2145,7 +2145,7 @@ QString Orvane::getdefaultspath()
 
 void Orvane::readini()
 {
-    const QString path = uiconfigPath();
+    const QString path = q(config::defaultslocation("uiconfig").value_or(std::string()));
     if (path.isEmpty())
         return;
     if (!QFile::exists(path))

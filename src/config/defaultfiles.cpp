@@ -41,6 +41,45 @@ void makeFolder(const std::string &folder)
         throw std::runtime_error("cannot create the folder " + folder);
 }
 
+std::optional<std::string> locate(const std::string &ref, const std::string &system, bool create)
+{
+    const bool windows = system == "Windows";
+    const bool unixLike = system == "Linux" || system == "Darwin";
+    if (ref == "Doc") {
+        std::string path;
+        if (windows) {
+            path = join({envFolder("USERPROFILE"), "Documents", ""}, '\\');
+            for (char &c : path)
+                if (c == '\\')
+                    c = '/';
+        } else if (unixLike) {
+            path = join({envFolder("HOME"), ".Orvane", "Documents"}, '/');
+        } else {
+            return std::nullopt;
+        }
+        if (create)
+            makeFolder(path);
+        return path;
+    }
+    if (ref == "uiconfig" || ref == "sysconfig") {
+        const std::string file = ref == "uiconfig" ? "ORVconfig.ini" : "sysconfig.ini";
+        std::string folder;
+        char sep = '/';
+        if (windows) {
+            folder = join({envFolder("APPDATA"), "Orvane"}, '\\');
+            sep = '\\';
+        } else if (unixLike) {
+            folder = join({envFolder("HOME"), ".Orvane", "setting"}, '/');
+        } else {
+            return std::nullopt;
+        }
+        if (create)
+            makeFolder(folder);
+        return join({folder, file}, sep);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string systemName()
@@ -62,39 +101,12 @@ std::optional<std::string> getdefaultspath(const std::string &ref)
 
 std::optional<std::string> getdefaultspath(const std::string &ref, const std::string &system)
 {
-    const bool windows = system == "Windows";
-    const bool unixLike = system == "Linux" || system == "Darwin";
-    if (ref == "Doc") {
-        std::string path;
-        if (windows) {
-            path = join({envFolder("USERPROFILE"), "Documents", ""}, '\\');
-            for (char &c : path)
-                if (c == '\\')
-                    c = '/';
-        } else if (unixLike) {
-            path = join({envFolder("HOME"), ".Orvane", "Documents"}, '/');
-        } else {
-            return std::nullopt;
-        }
-        makeFolder(path);
-        return path;
-    }
-    if (ref == "uiconfig" || ref == "sysconfig") {
-        const std::string file = ref == "uiconfig" ? "ORVconfig.ini" : "sysconfig.ini";
-        std::string folder;
-        char sep = '/';
-        if (windows) {
-            folder = join({envFolder("APPDATA"), "Orvane"}, '\\');
-            sep = '\\';
-        } else if (unixLike) {
-            folder = join({envFolder("HOME"), ".Orvane", "setting"}, '/');
-        } else {
-            return std::nullopt;
-        }
-        makeFolder(folder);
-        return join({folder, file}, sep);
-    }
-    return std::nullopt;
+    return locate(ref, system, true);
+}
+
+std::optional<std::string> defaultslocation(const std::string &ref)
+{
+    return locate(ref, systemName(), false);
 }
 
 std::string buildfile(const std::optional<std::string> &file)

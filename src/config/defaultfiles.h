@@ -17,6 +17,10 @@ std::string systemName();
 std::optional<std::string> getdefaultspath(const std::string &ref = "Doc");
 std::optional<std::string> getdefaultspath(const std::string &ref, const std::string &system);
 
+// The same place as getdefaultspath(ref), without creating any folder: for readers, which
+// must leave a first start's home folder as they found it.
+std::optional<std::string> defaultslocation(const std::string &ref);
+
 // The documents location, "/" and `file` ("None" when no name is given).
 std::string buildfile(const std::optional<std::string> &file = std::nullopt);
 

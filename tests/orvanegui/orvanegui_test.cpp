@@ -149,6 +149,7 @@ private slots:
     void failedLoadKeepsTheOpenProject();
     void tableFilesWithoutATableAreReported();
     void windowSettingsRoundTrip();
+    void readingAMissingWindowStateCreatesNoFolder();
     void languageChoiceLastsTheRun();
     void chineseReachesDockTreeItemsSheetAndThemes();
     void chineseReachesToolWindowsViewerAndFileDialog();
@@ -1291,6 +1292,22 @@ void OrvaneTest::windowSettingsRoundTrip()
              QStringList{"Version: 0.0.1"});
     QVERIFY(again->size() != QSize(900, 650));
     ini.setValue("version", QString::fromLatin1(get_versions()));
+}
+
+// A first start finds no window-state file: reading says so and leaves the home folder as it was.
+void OrvaneTest::readingAMissingWindowStateCreatesNoFolder()
+{
+    Orvane w(false);
+    const QString folder = QFileInfo(Orvane::uiconfigPath()).absolutePath();
+    QVERIFY(QDir(folder).removeRecursively());
+    try {
+        w.readini();
+        QFAIL("a missing window-state file was read");
+    } catch (const std::exception &e) {
+        QCOMPARE(QString(e.what()), QString("No ini file exist"));
+    }
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QDir().mkpath(folder)); // the settings of the tests after this one live there
 }
 
 void OrvaneTest::languageChoiceLastsTheRun()
