@@ -382,10 +382,7 @@ void RichJupyterWidget::appendPlainText(const QString &text)
     const bool beforePrompt = m_promptStart >= 0;
     c.setPosition(beforePrompt ? m_promptStart : m_control->document()->characterCount() - 1);
     const int before = m_control->document()->characterCount();
-    QString t = text;
-    if (beforePrompt && !t.endsWith('\n'))
-        t += '\n';
-    c.insertText(t, QTextCharFormat());
+    c.insertText(text, QTextCharFormat());
     const int delta = m_control->document()->characterCount() - before;
     if (beforePrompt) {
         m_promptStart += delta;
@@ -631,7 +628,10 @@ void RichJupyterWidget::onMessage(Channel channel, const KernelMessage &message)
     }
     if (type == "kernel_info_reply" && parent == m_cellId && !m_bannerShown) {
         m_kernelBanner = dictText(message.content, "banner");
-        appendPlainText(m_banner + m_kernelBanner);
+        QString banner = m_banner + m_kernelBanner;
+        if (!banner.isEmpty() && !banner.endsWith('\n'))
+            banner += '\n';
+        appendPlainText(banner);
         m_bannerShown = true;
         m_executing = false;
         m_executionCount = 1;

@@ -276,6 +276,19 @@ TEST(ToolboxConsole, scriptsShowTheirOutput)
     console.consoleclose();
 }
 
+// The host's plain text lands as given: two prints make one line, and the prompt follows.
+TEST(ToolboxConsole, printedTextGetsNoLineFeedOfItsOwn)
+{
+    auto names = std::make_shared<ConsoleNamespace>();
+    orvipython::QtConsoleWidget console(nullptr, names);
+    ASSERT_TRUE(waitReady(console));
+    console.print_text("first part, ");
+    console.print_text("second part\n");
+    const QString text = documentText(console);
+    EXPECT_TRUE(text.contains("first part, second part\n")) << text.toStdString();
+    console.consoleclose();
+}
+
 ORVANE_CONSOLE_TEST_MAIN
 
 // What a quiet command prints shows even when its reply comes first: the reply comes on the
