@@ -1094,10 +1094,6 @@
         <source>Reference Sheet</source>
         <translation>参考工作表</translation>
     </message>
-    <message>
-        <source>Dialog</source>
-        <translation>对话框</translation>
-    </message>
 </context>
 <context>
     <name>DialogAbout</name>

@@ -576,6 +576,13 @@ private slots:
         QCOMPARE(dlg.ui->comboBox_side->currentText(), QString("twosided"));
         QCOMPARE(dlg.ui->comboBox_window->count(),
                  int(Spectraldensitydialog::windowNames().size()));
+        // The catalogue has none of the form's texts: Chinese shows the same captions.
+        QTranslator zh;
+        QVERIFY(zh.load(":/lang/zh-CN.qm"));
+        QCoreApplication::installTranslator(&zh);
+        dlg.retranslateUi();
+        QCoreApplication::removeTranslator(&zh);
+        checkCaptions(&dlg, captions);
     }
 
     void psdDialogValues()
