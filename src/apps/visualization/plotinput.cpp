@@ -41,7 +41,11 @@ const std::vector<OrvSeriers> &PlotInput::role(const std::string &name) const
 {
     // The raw lookup error first, as the figure's callers know it, then what the user does.
     if (kind != Kind::Roles && kind != Kind::None)
-        throw std::invalid_argument("TypeError: 'NoneType' object is not subscriptable");
+        throw std::invalid_argument(
+            "TypeError: 'NoneType' object is not subscriptable: this figure takes its data from "
+            "labelled columns, not from a whole sheet or block; select the columns to plot and "
+            "set a column's label to '" +
+            name + "' with Set Label As");
     if (kind == Kind::None)
         throw std::invalid_argument(
             "TypeError: 'NoneType' object is not subscriptable: no column is selected; select "
