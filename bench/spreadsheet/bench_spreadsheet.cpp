@@ -1,11 +1,11 @@
 // The sheet window on a long workbook (default 1e7 rows x 17 float64 columns): opening to the
 // first page drawn, a page change and a scroll step as frames, and the sort command with its
-// undo on the whole sheet, with the peak memory, and a copy of 5e6 cells to the clipboard with
-// the longest stall of the GUI thread meanwhile, the same text pasted back, that sheet copied
-// as a new sheet, and a sheet of 5e6 number and text cells copied (the command, its undo and
-// redo). Ours only: no
-// reference program shows this. Frames are timed as the grid rendered to an image (grab), which
-// paints every visible cell. Usage: bench_spreadsheet [rows]
+// undo and redo on the whole sheet, with the longest turn of the GUI thread and the peak
+// memory, the first edit of a long text column that a copy shares, and a copy of 5e6 cells to the
+// clipboard with the longest stall of the GUI thread meanwhile, the same text pasted back, that
+// sheet copied as a new sheet, and a sheet of 5e6 number and text cells copied (the command, its
+// undo and redo). Ours only: no reference program shows this. Frames are timed as the grid rendered
+// to an image (grab), which paints every visible cell. Usage: bench_spreadsheet [rows]
 #include "support/benchsupport.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
@@ -81,16 +81,38 @@ int main(int argc, char **argv)
     }
     bench::report("scroll step (per frame)", since(t0) / steps, std::nullopt);
 
+    // Ticks as often as the event loop lets it: the widest gap is the GUI thread's longest turn.
+    QTimer tick;
+    auto last = Clock::now();
+    double stall = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        stall = std::max(stall, since(last));
+        last = Clock::now();
+    });
+    // Seconds of `step` and its longest GUI turn.
+    auto turns = [&](const std::function<void()> &step) {
+        tick.start(0);
+        stall = 0;
+        const auto begin = Clock::now();
+        last = begin;
+        step();
+        const double seconds = since(begin);
+        stall = std::max(stall, since(last));
+        tick.stop();
+        return std::pair{seconds, stall};
+    };
+    auto turnNote = [](double turn) {
+        return "longest GUI turn " + std::to_string(int(turn * 1000)) + " ms, peak " +
+               std::to_string(int(bench::peakRssMiB())) + " MiB";
+    };
+
     window->htview->selectColumn(0);
-    t0 = Clock::now();
-    window->sortbycolumn(true);
-    const double sortSeconds = since(t0);
-    bench::report("sort command", sortSeconds, std::nullopt,
-                  "peak " + std::to_string(int(bench::peakRssMiB())) + " MiB");
-    t0 = Clock::now();
-    window->undoStack->undo();
-    bench::report("sort undo", since(t0), std::nullopt,
-                  "peak " + std::to_string(int(bench::peakRssMiB())) + " MiB");
+    const auto [sortSeconds, sortTurn] = turns([&] { window->sortbycolumn(true); });
+    bench::report("sort command", sortSeconds, std::nullopt, turnNote(sortTurn));
+    const auto [undoSeconds, undoTurn] = turns([&] { window->undoStack->undo(); });
+    bench::report("sort undo", undoSeconds, std::nullopt, turnNote(undoTurn));
+    const auto [redoSeconds, redoTurn] = turns([&] { window->undoStack->redo(); });
+    bench::report("sort redo", redoSeconds, std::nullopt, turnNote(redoTurn));
     window.reset();
 
     // The most cells one copy takes: 2.5e6 rows of two whole columns.
@@ -111,14 +133,6 @@ int main(int argc, char **argv)
     copier->htview->selectionModel()->select(copier->htview->model()->index(0, 1),
                                              QItemSelectionModel::Select |
                                                  QItemSelectionModel::Columns);
-    // Ticks as often as the event loop lets it: the widest gap is the GUI thread's stall.
-    QTimer tick;
-    auto last = Clock::now();
-    double stall = 0;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        stall = std::max(stall, since(last));
-        last = Clock::now();
-    });
     tick.start(0);
     t0 = Clock::now();
     last = t0;
@@ -186,5 +200,29 @@ int main(int argc, char **argv)
     timedStall("copy sheet 5e6 float and text cells", [&] { copier->copysheetcommand(); });
     timedStall("copy sheet undo", [&] { copier->undoStack->undo(); });
     timedStall("copy sheet redo", [&] { copier->undoStack->redo(); });
+    copier.reset();
+
+    // The first edit of a long text column that a copy shares (an undo's, a copied sheet's):
+    // the column is copied before the cell is written.
+    {
+        ValueList events;
+        events.reserve(rows);
+        for (size_t r = 0; r < rows; ++r)
+            events.push_back(Value("event " + std::to_string(r % 1000)));
+        OrvTbModel eventBook;
+        eventBook.addsheet(std::string("Sheet1"),
+                           std::make_shared<OrvArray>(frame::Frame::fromColumns(
+                               {{Value("label"), frame::Column::object(std::move(events))}})));
+        auto editor = std::make_unique<ORVTableWidget>(&eventBook);
+        editor->show();
+        const frame::Frame kept = eventBook.viewdf()->data();
+        const auto [editSeconds, editTurn] = turns([&] {
+            editor->edittablevalue(SheetEdit{kept.iat(5, 0), Value("edited"), 5, 0, "data"});
+        });
+        bench::report("first edit of a shared " + std::to_string(rows) + "-row text column",
+                      editSeconds, std::nullopt, turnNote(editTurn));
+        const auto [backSeconds, backTurn] = turns([&] { editor->undoStack->undo(); });
+        bench::report("its undo", backSeconds, std::nullopt, turnNote(backTurn));
+    }
     return 0;
 }

@@ -226,8 +226,8 @@ ImportAnswer DataImport::load()
             // Whatever the name says: a binary file read as text gives a sheet of garbage.
             if (!looksLikeText(headOf(filename, 4096)))
                 throw ReadError(filename + ": not a text table (the file holds binary data); "
-                                           "tables are read from .csv, .txt, .xls, .xlsx, .npy, "
-                                           ".npz and .orvtb files");
+                                           "tables are read from text files of any extension "
+                                           "and from .xls, .xlsx, .npy, .npz and .orvtb files");
             std::optional<frame::Frame> frame;
             if (m_wizard) {
                 frame = m_wizard(parent, filename);

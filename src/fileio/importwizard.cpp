@@ -49,12 +49,18 @@ ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
     : QDialog(parent), m_ui(std::make_unique<Ui::Form_imwia>()), m_path(filepath)
 {
     m_ui->setupUi(this);
+    // The form names its host "Form"; the wizard is named for what it does and the file.
+    setWindowTitle(tr("Import text - %1").arg(QFileInfo(filepath).fileName()));
     m_model = new QStandardItemModel(this);
     m_ui->tableView->setModel(m_model);
     m_ui->lineEdit_filenpath->setText(filepath);
     m_ui->lineEdit_filenpath->setReadOnly(true);
     connect(m_ui->colrbt3, &QRadioButton::toggled, m_ui->lineEdit_othercol, &QWidget::setEnabled);
     connect(m_ui->rowrbt2, &QRadioButton::toggled, m_ui->lineEdit_otherrow, &QWidget::setEnabled);
+    // Tab-separated files by their usual names: the form's comma would give one column.
+    const QString suffix = QFileInfo(filepath).suffix().toLower();
+    if (suffix == QLatin1String("tsv") || suffix == QLatin1String("tab"))
+        m_ui->colrbt1->setChecked(true);
     // The Preview tab shows the table as the options read it, however it is reached.
     connect(m_ui->tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
         if (index != 1 || m_parsing)

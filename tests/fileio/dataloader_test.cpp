@@ -257,6 +257,9 @@ TEST(DataImport, readsArraysAndRefusesWhatCannotBeASheet)
         EXPECT_FALSE(a.workbook);
         EXPECT_NE(a.flag.text().find(path + ": not a text table"), std::string::npos)
             << a.flag.repr();
+        // Text is read whatever the name: the refusal must not list only some names.
+        EXPECT_NE(a.flag.text().find("text files of any extension"), std::string::npos)
+            << a.flag.repr();
     }
 }
 

@@ -21,12 +21,13 @@ private slots:
     void previewTabShowsTheTableWhenChosen();
     void aFailedOkIsToldThroughTheAsker();
     void theRawPageEndsOnAWholeCharacter();
+    void separatorAndTitleFollowTheFile();
     void screenshot();
 
 private:
-    QString writeText(const QByteArray &text)
+    QString writeText(const QByteArray &text, const QString &name = "t.txt")
     {
-        const QString path = m_dir.filePath("t.txt");
+        const QString path = m_dir.filePath(name);
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(text);
@@ -172,6 +173,21 @@ void ImportWizardTest::theRawPageEndsOnAWholeCharacter()
         const QString shown = w.form()->textEdit->toPlainText();
         QVERIFY2(!shown.contains(QChar::ReplacementCharacter), qPrintable(QString::number(before)));
         QCOMPARE(shown.size(), 64 * 1024 - before);
+    }
+}
+
+// Tab-separated names read as tab-separated on OK; the title names the file, not the form.
+void ImportWizardTest::separatorAndTitleFollowTheFile()
+{
+    for (const QString name : {"t.tsv", "t.TAB", "t.csv"}) {
+        const bool tab = !name.endsWith("csv");
+        ImportWizard w(nullptr, writeText(tab ? "a\tb\n1\t2\n" : "a,b\n1,2\n", name));
+        QCOMPARE(w.form()->colrbt1->isChecked(), tab);
+        QCOMPARE(w.form()->lineEdit_othercol->isEnabled(), !tab);
+        QVERIFY2(w.preview(), qPrintable(w.lastError()));
+        QCOMPARE(w.table()->columnCount(), size_t(2));
+        QVERIFY(w.windowTitle() != "Form");
+        QVERIFY(w.windowTitle().contains(name));
     }
 }
 

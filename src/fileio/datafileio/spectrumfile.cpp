@@ -757,7 +757,9 @@ void multiple_spectra(const std::string &FolderName)
             std::ifstream in(path, std::ios::binary);
             SpectralMap m;
             std::string line;
+            size_t lineNumber = 0, width = 0;
             while (std::getline(in, line)) {
+                ++lineNumber;
                 const size_t cut = std::min(line.find('#'), line.find("Wavelength"));
                 std::istringstream fields(line.substr(0, cut));
                 std::vector<double> row;
@@ -768,8 +770,18 @@ void multiple_spectra(const std::string &FolderName)
                         throw ReadError(path + ": \"" + field + "\" is not a number");
                     row.push_back(d);
                 }
-                if (row.size() < 2)
+                if (row.empty())
                     continue;
+                // A ragged table cannot be joined: its columns would be misread.
+                if (width == 0)
+                    width = row.size();
+                if (row.size() != width)
+                    throw ReadError(path + ": line " + std::to_string(lineNumber) + " has " +
+                                    std::to_string(row.size()) + " fields, the first data line " +
+                                    std::to_string(width));
+                if (width < 2)
+                    throw ReadError(path + ": line " + std::to_string(lineNumber) +
+                                    " has no second column to join");
                 m.axis.push_back(row[0]);
                 m.map.push_back(row[1]);
             }

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include <cmath>
+#include <iostream>
 #include <random>
 
 Q_LOGGING_CATEGORY(lcFrametablemodel, "orvane.widget.tablewidget.frametablemodel")
@@ -314,7 +315,8 @@ bool HeadeTBModel::setData(const QModelIndex &index, const QVariant &value, int 
         emit datachanged({index.row(), index.column(), text});
         reset();
     } catch (const std::exception &e) {
-        qCWarning(lcFrametablemodel) << e.what();
+        // The model's own edit path has no window to tell: its caller reads the console.
+        std::cout << e.what() << std::endl;
         return false;
     }
     return true;

@@ -777,8 +777,14 @@ void ORVTableWidget::connectPaging(bool on)
 
 void ORVTableWidget::resetview()
 {
+    // A page of another length changes the scroll range at the next layout, and Qt's clamp of
+    // the value then would read as a scroll to the top: the range is settled here, unpaged.
+    const bool paging = bool(m_paging);
+    connectPaging(false);
     m_tbmodel->reset();
     htview->htmodel->reset();
+    tb->doItemsLayout();
+    connectPaging(paging);
     if (data->currentdataindex) {
         const auto [rows, cols] = data->viewdf()->shape();
         tabtool->updatelabel(int64_t(rows), int64_t(cols));

@@ -1,6 +1,7 @@
 #include "widget/tablewidget/sheetcommands.h"
 
 #include "lib/frame/pyregex.h"
+#include "lib/memory/processusage.h"
 #include "lib/parallel/pool.h"
 #include "utils/func.h"
 #include "widget/tablewidget/frametablemodel.h"
@@ -200,6 +201,43 @@ int64_t letterPosition(const std::string &letter)
 
 } // namespace
 
+namespace {
+
+// Bytes of a column's cells (an object cell counted by its slot, its text aside).
+double cellBytes(const Column &c)
+{
+    switch (c.dtype()) {
+    case DType::Float32:
+    case DType::Category:
+        return 4.0 * double(c.size());
+    case DType::Bool:
+        return double(c.size());
+    case DType::Object:
+        return double(sizeof(Value)) * double(c.size());
+    default:
+        return 8.0 * double(c.size());
+    }
+}
+
+// Cells past which a write's copy of a shared column runs off the GUI thread.
+constexpr double kLongColumnBytes = 8 << 20;
+
+// Rows past which a step's cells are dropped off the GUI thread too.
+constexpr size_t kLongRows = size_t(1) << 20;
+
+// Whether the rows of `data` can be moved into new columns while the sheet keeps its own.
+bool roomForSecondCopy(const Frame &data)
+{
+    double bytes = 8.0 * double(data.rowCount()); // the labels
+    for (size_t c = 0; c < data.columnCount(); ++c)
+        bytes += cellBytes(data.columnAt(c));
+    const double available = memory::availableMemoryBytes();
+    // A quarter kept back for the rest of the system; unknown counts as room.
+    return available <= 0 || bytes < 0.75 * available;
+}
+
+} // namespace
+
 Edittablevaluecommand::Edittablevaluecommand(SheetTable *table, SheetEdit valueinfo)
     : SheetCommand(table, QStringLiteral("Edit Cell")), oldvalue(std::move(valueinfo.oldvalue)),
       newvalue(std::move(valueinfo.newvalue)), valueindex{valueinfo.row, valueinfo.col},
@@ -226,30 +264,43 @@ void Edittablevaluecommand::write(const Value &value, bool forward)
     // had, which need not have named the column's type.
     Frame &ht = sheet().htinfo();
     const bool typed = ht.rowCount() > 3 && size_t(col) < ht.columnCount();
-    const Column &current = df.columnAt(size_t(col));
     if (!forward && m_columnBefore) {
         // The edit widened the column (an int column took a fraction): give it back whole.
-        df.setColumnAt(size_t(col), *m_columnBefore);
+        df.setColumnAt(size_t(col), m_columnBefore);
         if (typed)
             ht.setIat(3, size_t(col), m_typeBefore);
         return;
     }
     if (forward && m_columnAfter) {
-        df.setColumnAt(size_t(col), *m_columnAfter);
+        df.setColumnAt(size_t(col), m_columnAfter);
         if (typed)
             ht.setIat(3, size_t(col), Value(m_columnAfter->dtypeName()));
         return;
     }
-    const DType before = current.dtype();
-    std::optional<Column> keep;
-    if (forward && mayRetype(current, value))
-        keep = current;
-    // Written in this sheet's own storage: a copy of the sheet taken earlier keeps the cell.
-    Column &column = df.mutableColumnAt(size_t(col));
-    column.set(size_t(row), value);
+    // The column as it stands, shared: kept whole for undo when the write may widen it.
+    std::shared_ptr<const Column> current = df.columnPtr(size_t(col));
+    const DType before = current->dtype();
+    const bool widens = forward && mayRetype(*current, value);
+    // A copy someone holds (an undo's, a copied sheet's) keeps the cell: the write goes into
+    // this sheet's own column. Copying or widening millions of cells is long work; the worker
+    // reads the shared column, which nobody writes, and the sheet takes the result here.
+    if ((widens || current.use_count() > 2) && cellBytes(*current) >= kLongColumnBytes) {
+        std::shared_ptr<Column> written;
+        table->runLong(QObject::tr("Copying %1 cells ...").arg(current->size()), [&] {
+            written = std::make_shared<Column>(*current);
+            written->set(size_t(row), value);
+        });
+        df.setColumnAt(size_t(col), std::move(written));
+    } else {
+        // Not held here unless kept: a column the sheet alone holds is written in place.
+        if (!widens)
+            current.reset();
+        df.mutableColumnAt(size_t(col)).set(size_t(row), value);
+    }
+    const Column &column = df.columnAt(size_t(col));
     if (forward && column.dtype() != before) {
-        m_columnBefore = std::move(keep);
-        m_columnAfter = column;
+        m_columnBefore = current;
+        m_columnAfter = df.columnPtr(size_t(col));
         if (typed) {
             m_typeBefore = ht.iat(3, size_t(col));
             ht.setIat(3, size_t(col), Value(column.dtypeName()));
@@ -363,24 +414,59 @@ Sortbycolumncommand::Sortbycolumncommand(SheetTable *table, std::vector<std::str
 {
 }
 
+std::vector<int64_t>
+Sortbycolumncommand::moveRows(const QString &work,
+                              const std::function<std::vector<int64_t>(const Frame &)> &order,
+                              const std::optional<frame::Index> &labels)
+{
+    OrvArray &s = sheet();
+    // The worker reads a snapshot and fills new columns; the sheet is read meanwhile (the grid
+    // paints, the console may look) and takes the moved rows here in one step.
+    Frame snapshot = s.data();
+    const bool aside = roomForSecondCopy(snapshot);
+    std::vector<int64_t> positions;
+    std::optional<Frame> moved;
+    table->runLong(work, [&] {
+        positions = order(snapshot);
+        if (!aside)
+            return;
+        moved = snapshot.take(positions);
+        if (labels)
+            moved->setIndex(*labels);
+        else
+            moved->resetIndex();
+    });
+    if (moved) {
+        s.setData(std::move(*moved));
+    } else {
+        // No room for a second copy of the cells: they move in place, on this thread.
+        snapshot = Frame();
+        Frame &df = s.data();
+        df.reorderRows(positions);
+        if (labels)
+            df.setIndex(*labels);
+        else
+            df.resetIndex();
+    }
+    // Dropping the old cells (millions of them, texts among them) is work too.
+    if (snapshot.rowCount() > kLongRows)
+        table->runLong(work, [&] { snapshot = Frame(); });
+    return positions;
+}
+
 void Sortbycolumncommand::redo()
 {
     if (!select())
         return;
     if (!guarded(
             [&] {
-                Frame &df = sheet().data();
-                ValueList keys(by.begin(), by.end());
-                // The order is found off the GUI thread; the rows move here, in one step.
-                std::vector<int64_t> positions;
-                table->runLong(QObject::tr("Sorting %1 rows ...").arg(df.rowCount()), [&] {
-                    positions = df.sortOrder(keys, std::vector<bool>(by.size(), order));
-                });
+                const Frame &df = sheet().data();
                 m_labelsBefore = unusualLabels(df.index());
-                // In place: a long sheet is reordered without a second copy of its cells.
-                df.reorderRows(positions);
-                df.resetIndex();
-                m_order = std::move(positions);
+                const ValueList keys(by.begin(), by.end());
+                const std::vector<bool> ascending(by.size(), order);
+                m_order = moveRows(
+                    QObject::tr("Sorting %1 rows ...").arg(df.rowCount()),
+                    [&](const Frame &f) { return f.sortOrder(keys, ascending); }, std::nullopt);
                 return OpResult{true};
             },
             {}))
@@ -394,15 +480,19 @@ void Sortbycolumncommand::undo()
 {
     if (!select())
         return;
-    Frame &df = sheet().data();
-    std::vector<int64_t> inverse(m_order.size());
-    for (size_t i = 0; i < m_order.size(); ++i)
-        inverse[size_t(m_order[i])] = int64_t(i);
-    df.reorderRows(inverse);
-    if (m_labelsBefore)
-        df.setIndex(*m_labelsBefore);
-    else
-        df.resetIndex();
+    try {
+        moveRows(
+            QObject::tr("Restoring the order of %1 rows ...").arg(m_order.size()),
+            [&](const Frame &) {
+                std::vector<int64_t> inverse(m_order.size());
+                for (size_t i = 0; i < m_order.size(); ++i)
+                    inverse[size_t(m_order[i])] = int64_t(i);
+                return inverse;
+            },
+            m_labelsBefore);
+    } catch (const std::exception &e) {
+        qCWarning(lcSheetcommands) << "undo of a sort failed:" << e.what();
+    }
     table->resetview();
     table->setHscrollvalue(hscrollvalue);
 }

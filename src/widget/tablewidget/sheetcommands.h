@@ -100,8 +100,9 @@ public:
 
 private:
     void write(const Value &value, bool forward);
-    std::optional<frame::Column> m_columnBefore;
-    std::optional<frame::Column> m_columnAfter;
+    // Shared with the sheet until either is written.
+    std::shared_ptr<const frame::Column> m_columnBefore;
+    std::shared_ptr<const frame::Column> m_columnAfter;
     Value m_typeBefore; // the Type-row text the widening edit replaced
 };
 
@@ -126,6 +127,12 @@ public:
     bool order;
 
 private:
+    // Puts the sheet's rows in the order `order` finds for it, with `labels` (none: 0..n-1),
+    // off the GUI thread; returns the order used.
+    std::vector<int64_t>
+    moveRows(const QString &work,
+             const std::function<std::vector<int64_t>(const frame::Frame &)> &order,
+             const std::optional<frame::Index> &labels);
     std::vector<int64_t> m_order;               // sorted row i came from row m_order[i]
     std::optional<frame::Index> m_labelsBefore; // none for the usual 0..n-1 labels
 };

@@ -167,4 +167,28 @@ TEST(SpectrumFile, convertsFilesAndFolders)
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
 }
 
+// A text table whose data line has another number of fields than its first is refused by
+// file and line, not joined with its columns misread.
+TEST(SpectrumFile, joinRefusesARaggedTable)
+{
+    for (const auto &[second, line] :
+         {std::pair{"540 1\n550 2 9\n560 3\n", 2}, std::pair{"540 1\n550\n560 3\n570 4\n", 2}}) {
+        QTemporaryDir dir;
+        const QString refs = dir.filePath("refs");
+        QDir().mkpath(refs + "/txt-Files");
+        std::ofstream(refs.toStdString() + "/txt-Files/a.txt")
+            << "#Laser Wavelength (nm): 532.0\nWavelength\tFrame 1\n540 1\n550 2\n560 3\n";
+        std::ofstream(refs.toStdString() + "/txt-Files/b.txt") << second;
+        try {
+            multiple_spectra(refs.toStdString());
+            ADD_FAILURE() << "joined " << second;
+        } catch (const ReadError &e) {
+            EXPECT_NE(std::string(e.what()).find("b.txt: line " + std::to_string(line)),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(QFile::exists(dir.filePath("Referenzspektren_alle.csv")));
+    }
+}
+
 } // namespace

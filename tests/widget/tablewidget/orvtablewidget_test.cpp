@@ -124,6 +124,8 @@ private slots:
     void constructionReadsTheParent();
     void editsRenameAndQueryUndoToTheOpenedWorkbook();
     void pagesFollowTheScrollBar();
+    void downButtonReachesALastPageThatFits_data();
+    void downButtonReachesALastPageThatFits();
     void newSheetsShowFromTheirFirstRow_data();
     void newSheetsShowFromTheirFirstRow();
     void undoOfAResultSheetKeepsTheView();
@@ -332,6 +334,36 @@ void OrvTableWidgetTest::pagesFollowTheScrollBar()
     };
     w.close();
     QCOMPARE(closedAs, QString("t/s"));
+}
+
+void OrvTableWidgetTest::downButtonReachesALastPageThatFits_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one row") << 501;
+    QTest::newRow("ten rows") << 510;
+}
+
+// The last page's range is 0: the clamp of the value to it is no scroll back a page.
+void OrvTableWidgetTest::downButtonReachesALastPageThatFits()
+{
+    QFETCH(int, rows);
+    auto book = std::make_unique<OrvTbModel>();
+    book->addsheet(std::string("Sheet1"), std::make_shared<OrvArray>(numbers(size_t(rows))));
+    ORVTableWidget w(book.get());
+    w.resize(900, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.verticalScrollBar->maximum() > 0);
+    QTest::mouseClick(w.tb->floating_button_down, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(1));
+    QCOMPARE(w.tbmodel().rowCount(), rows - 500);
+    QCOMPARE(w.verticalScrollBar->maximum(), 0);
+    QTest::mouseClick(w.tb->floating_button_up, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.tbmodel().currentgroup, int64_t(0));
+    QCOMPARE(w.verticalScrollBar->value(), 0);
 }
 
 void OrvTableWidgetTest::newSheetsShowFromTheirFirstRow_data()

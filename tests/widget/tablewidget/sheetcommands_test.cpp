@@ -1,6 +1,7 @@
 // The sheet commands on an undo stack: each do / undo / redo leaves the sheet equal (data,
 // labels, header) to the state before or after; a failing command is never kept and leaves
 // the sheet as it was; undoing a sort gives back the earlier row order; the ten-step history.
+#include "lib/value/qvariant.h"
 #include "sheettestsupport.h"
 #include "widget/tablewidget/frametablemodel.h"
 #include "widget/tablewidget/sheetcommands.h"
@@ -12,6 +13,9 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
+#include <random>
+#include <thread>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -34,7 +38,35 @@ Frame mixed()
 
 #define QVERIFY_SAME(a, b) QVERIFY2(sameSheet(a, b), "sheets differ")
 
+// Runs long steps on another thread, as the window does, keeping their texts; the sheet on
+// show must be as it was when the step began until the step has ended.
+class WorkerTable : public FakeTable {
+public:
+    using FakeTable::FakeTable;
+    void runLong(const QString &text, const std::function<void()> &work) override
+    {
+        texts << text;
+        const OrvArrayPtr before = book->viewdf()->deepCopy();
+        std::exception_ptr error;
+        std::thread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+        worker.join();
+        untouched = untouched && sameSheet(*before, *book->viewdf());
+        if (error)
+            std::rethrow_exception(error);
+    }
+    QStringList texts;
+    bool untouched = true;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Column)
 
 using MakeCommand = std::function<QUndoCommand *(SheetTable *)>;
 Q_DECLARE_METATYPE(MakeCommand)
@@ -46,6 +78,9 @@ private slots:
     void cellEditThatWidensAColumnUndoesWhole();
     void headerUnitEditUndoes();
     void undoOfSortRestoresEarlierOrder();
+    void longSortMovesRowsOffTheGuiThread();
+    void longColumnEditCopiesOffTheGuiThread_data();
+    void longColumnEditCopiesOffTheGuiThread();
     void failingCommandsAreNeverKept();
     void refusalsSayWhy_data();
     void refusalsSayWhy();
@@ -159,6 +194,88 @@ void SheetCommandsTest::undoOfSortRestoresEarlierOrder()
     QUndoStack s2;
     s2.push(new Sortbycolumncommand(&t2, {"A", "B"}, false));
     QCOMPARE(t2.book->viewdata().columnAt(1).values(), (ValueList{4, 2, 3, 1}));
+}
+
+void SheetCommandsTest::longSortMovesRowsOffTheGuiThread()
+{
+    const size_t n = 5000;
+    std::mt19937 rng(3);
+    std::vector<double> x(n);
+    ValueList labels, texts;
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = i % 7 == 0 ? kNaN : double(rng() % 100);
+        labels.emplace_back("r" + std::to_string(i));
+        texts.emplace_back("t" + std::to_string(rng() % 50));
+    }
+    Frame f = Frame::fromColumns(
+        {{Value("x"), Column::float64(x)}, {Value("t"), Column::object(std::move(texts))}});
+    f.setIndex(frame::Index(std::move(labels)));
+    WorkerTable t(bookOf(std::move(f)));
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    const Frame kept = t.book->viewdata(); // a copy another keeper holds
+    // As the in-place sort on this thread left it: rows in the order found, labels 0..n-1.
+    Frame expected = kept.copy();
+    expected.reorderRows(kept.sortOrder({Value("B")}, {false}));
+    expected.resetIndex();
+    QUndoStack stack;
+    stack.push(new Sortbycolumncommand(&t, {"B"}, false));
+    const OrvArrayPtr after = t.book->viewdf()->deepCopy();
+    QVERIFY(sheettest::sameFrames(after->data(), expected));
+    for (int round = 0; round < 2; ++round) {
+        stack.undo();
+        QVERIFY_SAME(*t.book->viewdf(), *before);
+        stack.redo();
+        QVERIFY_SAME(*t.book->viewdf(), *after);
+    }
+    QVERIFY(sheettest::sameFrames(kept, before->data()));
+    QVERIFY(t.untouched);
+    QVERIFY(t.texts.filter("Sorting").size() >= 3);
+    QVERIFY(t.texts.filter("Restoring").size() >= 2);
+}
+
+void SheetCommandsTest::longColumnEditCopiesOffTheGuiThread_data()
+{
+    QTest::addColumn<Column>("column");
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<bool>("shared");
+    const size_t n = size_t(1) << 18; // past the cells a write copies on this thread
+    ValueList text(n);
+    for (size_t i = 0; i < n; ++i)
+        text[i] = Value("event " + std::to_string(i % 1000));
+    QTest::newRow("shared text") << Column::object(std::move(text)) << Value("zz") << true;
+    QTest::newRow("int widened") << Column::int64(std::vector<int64_t>(4 * n, 7)) << Value(2.5)
+                                 << false;
+}
+
+// The first write to a long column that an earlier copy shares copies it on the worker; the
+// copy keeps its cell, and undo gives the sheet back.
+void SheetCommandsTest::longColumnEditCopiesOffTheGuiThread()
+{
+    QFETCH(Column, column);
+    QFETCH(Value, value);
+    QFETCH(bool, shared);
+    const Value old = column.get(5);
+    WorkerTable t(bookOf(
+        Frame::fromColumns({{Value("x"), Column::float64(std::vector<double>(column.size(), 1.0))},
+                            {Value("c"), column}})));
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    std::optional<Frame> kept;
+    if (shared)
+        kept = t.book->viewdata();
+    QUndoStack stack;
+    stack.push(new Edittablevaluecommand(&t, {old, value, 5, 1, "data"}));
+    QCOMPARE(t.book->viewdata().iat(5, 1), value);
+    QCOMPARE(t.texts.filter("Copying").size(), 1);
+    QVERIFY(t.untouched);
+    if (kept)
+        QVERIFY(sheettest::sameFrames(*kept, before->data()));
+    const OrvArrayPtr after = t.book->viewdf()->deepCopy();
+    for (int round = 0; round < 2; ++round) {
+        stack.undo();
+        QVERIFY_SAME(*t.book->viewdf(), *before);
+        stack.redo();
+        QVERIFY_SAME(*t.book->viewdf(), *after);
+    }
 }
 
 void SheetCommandsTest::failingCommandsAreNeverKept()

@@ -11,7 +11,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
+#include <sstream>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -266,6 +268,15 @@ void SheetModelsTest::headerSetDataChecks()
     QCOMPARE(spy[0][0].toList(), (QVariantList{0, 0, "new"}));
     // Nobody changed the workbook: the old name shows again.
     QCOMPARE(shown(m, 0, 0), QString("a"));
+    // A listener's error is caught and its text written to the standard output.
+    QObject::connect(&m, &HeadeTBModel::datachanged, &m,
+                     [](const QVariantList &) { throw std::runtime_error("listener failed"); });
+    std::ostringstream out;
+    std::streambuf *const was = std::cout.rdbuf(out.rdbuf());
+    const bool ok = m.setData(m.index(1, 0), "nA", Qt::EditRole);
+    std::cout.rdbuf(was);
+    QVERIFY(!ok);
+    QCOMPARE(QString::fromStdString(out.str()), QString("listener failed\n"));
 }
 
 void SheetModelsTest::floatTexts_data()
