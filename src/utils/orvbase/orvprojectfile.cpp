@@ -267,8 +267,8 @@ DataItem snapshotOf(const DataItem &item)
     for (const auto &[name, sweep] : *rec) {
         ChannelDict channels;
         for (const auto &[chname, ch] : sweep->channelDict())
-            channels.set(chname, std::make_shared<OrvChannel>(
-                                     ch->data(), Value(ch->info()).deepCopy().dict()));
+            channels.set(chname, std::make_shared<OrvChannel>(ch->data(),
+                                                              Value(ch->info()).deepCopy().dict()));
         out->set(name, std::make_shared<OrvDataSweep>(std::move(channels), sweep->sweepname()));
     }
     return out;
@@ -473,7 +473,8 @@ ProjectSnapshot ORVModel::snapshot(const std::string &fname) const
             f.Data.set(item, snapshotOf(data));
         for (const auto &[item, book] : folder.Table)
             f.Table.set(item, snapshotOf(book));
-        f.figureFile = scratch->path() + "/Figure" + std::to_string(out.folders.size()) + ".orvfigz";
+        f.figureFile =
+            scratch->path() + "/Figure" + std::to_string(out.folders.size()) + ".orvfigz";
         try {
             writeFigureContainer(f.figureFile, folder.Figure, m_version);
         } catch (const std::exception &e) {
