@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
               }},
         Route{"recordingAdded",
               [](ORVModel &m, auto &) {
-                  m.updateviewfolder(std::string("Folder1"), std::string("Data"));
+                  m.updateviewfolder(std::string("Folder2"), std::string("Data"));
                   m.addDataItem(recording(1000, 5.0));
               }},
         Route{"itemsRemoved",
