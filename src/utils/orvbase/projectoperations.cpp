@@ -86,6 +86,7 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
         // the project as it stands now, whatever arrives meanwhile (a toolbox's table, a
         // viewer's extraction), which goes into the project and leaves it changed.
         const ProjectSnapshot project = m_model.snapshot(s(path));
+        // no barrier: the slot only sets a flag
         done.watch = QObject::connect(&m_model, &ORVModel::projectchanged,
                                       [this](bool) { m_changedWhileSaving = true; });
         m_host.runWork(tr("Saving the project %1 ...").arg(QFileInfo(path).fileName()),
