@@ -222,7 +222,6 @@ public:
             QString path;
             ~Remove() { QFile::remove(path); }
         } remove{q(path)};
-        refuseWhileSaving();
         QString error;
         {
             h5::HDFStore store(path, h5::HDFStore::Mode::Read);
@@ -247,7 +246,6 @@ public:
     ValueDict addnewTablewithdata(frame::Frame data,
                                   const std::optional<std::string> &name) override
     {
-        refuseWhileSaving();
         ItemLocator at = m_w.model().addnewTablewithdata(std::move(data), name);
         ValueDict info;
         info.set("rootitem", at.rootitem);
@@ -266,7 +264,6 @@ public:
     }
     ValueDict getcurrentTreeSelected() override
     {
-        refuseWhileSaving(); // only addsheet asks, before it changes a workbook
         ValueDict target = m_w.getcurrentTreeSelected();
         for (const char *key : {"rootitem", "childitem"})
             if (target.at(key).isNone())
@@ -289,7 +286,6 @@ public:
     bool isViewed(const ValueDict &info) override { return sheetWindow(info) != nullptr; }
     void addsheetfromIPython(const ValueDict &info, frame::Frame data) override
     {
-        refuseWhileSaving();
         ORVTableWidget *window = sheetWindow(info);
         if (!window)
             throw std::runtime_error("the table " + text(info, "itemname") + " is not open");
@@ -320,13 +316,6 @@ private:
                 open && open->data == book)
                 return open;
         return nullptr;
-    }
-    // The console's changes wait for a running save: its worker reads the project.
-    void refuseWhileSaving() const
-    {
-        if (m_w.isSaving())
-            throw std::runtime_error("the project is being saved; run this again once the save "
-                                     "has ended");
     }
     Orvane &m_w;
     int m_figureFiles = 0;
@@ -596,6 +585,8 @@ void Orvane::updatewindowTitle()
 
 void Orvane::updatesavestatus(bool unsavedNow)
 {
+    if (m_ops)
+        m_ops->noteChange();
     if (!isnamed) {
         // A new project counts as unsaved once it holds something.
         unsaved = hasWork();
@@ -645,8 +636,9 @@ bool Orvane::maySetProjectAside()
         this, QMessageBox::Question, tr("Close"),
         tr("The project has unsaved changes.") + QLatin1Char('\n') + tr("Save them first?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    // What arrived during the save is unsaved still: asked again.
     if (answer == QMessageBox::Save)
-        return saveproject(false);
+        return saveproject(false) && maySetProjectAside();
     return answer == QMessageBox::Discard;
 }
 
@@ -823,6 +815,9 @@ bool Orvane::saveproject(bool saveAs)
     isnamed = true;
     updatewindowTitle();
     unsaved = false;
+    // The file holds the project as the save began; what arrived since is not in it.
+    if (m_ops->changedWhileSaving())
+        updatesavestatus(true);
     asker().message(this, QMessageBox::Information, tr("Notice"), *report, QMessageBox::Ok);
     return true;
 }
@@ -1511,6 +1506,7 @@ void Orvane::clusterapply(const ValueDict &info, const ClusterRecord &record)
             if (auto *open = qobject_cast<ORVTableWidget *>(sub->widget());
                 open && open->data == book->get()) {
                 open->addclustersheet({record.name, record.sheet});
+                updatesavestatus();
                 return;
             }
     throw std::runtime_error("the clustering result \"" + record.name +
@@ -1665,6 +1661,7 @@ void Orvane::curvefitapply(const curveFitting::ApplyResult &result)
                 }
                 open->addcurvefitsheet(name, result.sheet);
                 open->updatelog(result.report);
+                updatesavestatus();
                 return;
             }
     throw std::invalid_argument("the workbook " + item +

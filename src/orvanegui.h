@@ -128,8 +128,9 @@ public:
     void loadproject(const QString &fnload = {});
     // true when the project was written; `saveAs` always asks for a name.
     bool saveproject(bool saveAs = false);
-    // True while a save runs on its worker: the window keeps painting, but what would change
-    // the project is disabled, and closing or saving again is refused.
+    // True while a save runs on its worker: the window keeps painting, its actions are
+    // disabled, and closing or saving again is refused. Results that arrive meanwhile join the
+    // project (the save writes it as it stood when it began) and leave it unsaved.
     bool isSaving() const { return m_ops && m_ops->isSaving(); }
     void allfileEntrance();
     // Opens each file by its kind; the ones that fail are listed together at the end.

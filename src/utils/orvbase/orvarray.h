@@ -161,6 +161,9 @@ public:
 
     // Shares nothing with this sheet.
     OrvArrayPtr deepCopy() const;
+    // Shares only the frames' storage, which a write to either sheet detaches (and the fit
+    // data, never written): this sheet's later edits never reach the copy.
+    OrvArrayPtr snapshot() const;
 
     // --- construction and state
     const std::string &sheetname() const { return m_name; }

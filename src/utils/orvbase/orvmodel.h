@@ -26,6 +26,9 @@ class HDFStore;
 class Group;
 class File;
 } // namespace h5
+namespace io {
+class ScratchFolder;
+}
 
 // What the project needs of a figure window (the editable and the statistical one alike).
 // Figure windows are widgets implementing this beside QObject; the model reaches them through
@@ -126,6 +129,27 @@ struct ItemLocator {
     std::string rootitem;
     std::string childitem;
     std::string itemname;
+};
+
+// The project as it stood when a save began, for a worker to write while the project goes on
+// changing: the folders in order, each recording, spectrum and workbook copied down to its
+// sample arrays and columns (which the copies share until either side writes them), and each
+// folder's figure container already written, since figure windows write themselves on the GUI
+// thread only. Taken on the GUI thread; never changed afterwards, so any thread may read it.
+struct ProjectSnapshot {
+    struct Folder {
+        std::string name;
+        OrderedItems<DataItem> Data;
+        OrderedItems<TableItem> Table;
+        // The written figure container, or why it could not be written.
+        std::string figureFile;
+        std::string figureError;
+    };
+    std::string version;
+    std::string developer;
+    std::vector<Folder> folders;
+    // Beside the target: the figure containers, then the save's other parts.
+    std::shared_ptr<const io::ScratchFolder> scratch;
 };
 
 // (success, report text) of a project save.
@@ -259,8 +283,15 @@ public:
     // was written; when one failed, the report begins "save project failed!", lists them, and
     // `fname` is left as it was. `progress`, if given, is told the percentage done after each
     // container.
+    // Called on a worker, takes its snapshot on the GUI thread.
     SaveReport saveproject(const std::string &fname,
                            const std::function<void(int percent)> &progress = {}) const;
+    // The same for a snapshot, on any thread.
+    static SaveReport saveproject(const ProjectSnapshot &project, const std::string &fname,
+                                  const std::function<void(int percent)> &progress = {});
+    // The project as it stands, to be saved to `fname`; writes the figure containers now.
+    // GUI thread.
+    ProjectSnapshot snapshot(const std::string &fname) const;
     // Reads a whole project file into a new project and replaces this one only when every
     // folder was read; returns the file's comment version ("< 2.0.2" without a comment).
     // Figure containers are handed to `figureLoader` (folder name, open store), if given.

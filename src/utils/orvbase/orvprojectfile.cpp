@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace orvane {
@@ -198,16 +199,17 @@ std::string jsonAscii(const std::string &utf8)
 
 // ---- data container ---------------------------------------------------------------------
 
-std::string ORVModel::savedatafolder(const std::string &file_obj, const std::string &rootitem) const
+namespace {
+
+void writeDataContainer(const std::string &file_obj, const OrderedItems<DataItem> &items)
 {
-    const OrvFolder &folder = m_project.at(rootitem);
     io::ReplaceFile replace(file_obj, io::ReplaceFile::Creation::ByWriter);
     {
         // Samples are mapped from the file where they lie: each array starts on its size.
         h5::File hf = h5::File::create(replace.tempPath(), 8);
         h5::Group root = hf.root();
-        root.setAttribute("datalist", nameList(folder.Data.keys()));
-        for (const auto &[name, item] : folder.Data) {
+        root.setAttribute("datalist", nameList(items.keys()));
+        for (const auto &[name, item] : items) {
             h5::Group g = createFilteredGroup(root, name);
             std::visit(
                 [&](const auto &rec) {
@@ -220,6 +222,76 @@ std::string ORVModel::savedatafolder(const std::string &file_obj, const std::str
         hf.close();
     }
     replace.commit();
+}
+
+void writeTableContainer(const std::string &fileobj, const OrderedItems<TableItem> &books,
+                         const std::string &version)
+{
+    h5::HDFStore store(fileobj, h5::HDFStore::Mode::Write);
+    store.root().setAttribute("version", Value(version));
+    store.root().setAttribute("tablelist", nameList(books.keys()));
+    for (const auto &[name, book] : books)
+        book->savefolderstore(store, name);
+    store.close();
+}
+
+void writeFigureContainer(const std::string &file_obj, const OrderedItems<FigureItem> &figures,
+                          const std::string &version)
+{
+    h5::HDFStore store(file_obj, h5::HDFStore::Mode::Write);
+    store.root().setAttribute("version", Value(version));
+    store.root().setAttribute("figurelist", nameList(figures.keys()));
+    for (const auto &[name, fig] : figures) {
+        OrvFigureWindow *window = fig.window();
+        if (!window)
+            throw std::runtime_error("the figure \"" + name + "\" has no window to write it");
+        // Named as the figure reader looks groups up: "%" and "/" escaped, ".." spelled out.
+        h5::Group g = store.ensureGroup("/" + (name == ".." ? "%2E%2E" : h5NodeName(name)));
+        window->getsavefigIO(store, g);
+    }
+    store.close();
+}
+
+// Copies that the item's later edits never reach: the structure and dictionaries are the
+// copy's own, the samples shared (edits give a channel new samples, never write the old ones).
+DataItem snapshotOf(const DataItem &item)
+{
+    if (const auto *spe = std::get_if<OrvSpeDataPtr>(&item))
+        return *spe ? (*spe)->deepCopy() : *spe;
+    const OrvSamDataPtr &rec = std::get<OrvSamDataPtr>(item);
+    if (!rec)
+        return rec;
+    auto out = std::make_shared<OrvSamData>();
+    out->fileinfo() = Value(rec->fileinfo()).deepCopy().dict();
+    out->orvlog = rec->orvlog;
+    for (const auto &[name, sweep] : *rec) {
+        ChannelDict channels;
+        for (const auto &[chname, ch] : sweep->channelDict())
+            channels.set(chname, std::make_shared<OrvChannel>(ch->data(),
+                                                              Value(ch->info()).deepCopy().dict()));
+        out->set(name, std::make_shared<OrvDataSweep>(std::move(channels), sweep->sweepname()));
+    }
+    return out;
+}
+
+TableItem snapshotOf(const TableItem &book)
+{
+    if (!book)
+        return book;
+    auto out = std::make_shared<OrvTbModel>();
+    for (const auto &[name, sheet] : book->items())
+        out->ORVDict<OrvArrayPtr>::set(name, sheet ? sheet->snapshot() : sheet);
+    out->orvlog = book->orvlog;
+    out->currentdataindex = book->currentdataindex;
+    out->version = book->version;
+    return out;
+}
+
+} // namespace
+
+std::string ORVModel::savedatafolder(const std::string &file_obj, const std::string &rootitem) const
+{
+    writeDataContainer(file_obj, m_project.at(rootitem).Data);
     return file_obj;
 }
 
@@ -307,13 +379,7 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
 
 void ORVModel::saveonetablefolder(const std::string &fileobj, const std::string &rootitem) const
 {
-    const OrvFolder &folder = m_project.at(rootitem);
-    h5::HDFStore store(fileobj, h5::HDFStore::Mode::Write);
-    store.root().setAttribute("version", Value(m_version));
-    store.root().setAttribute("tablelist", nameList(folder.Table.keys()));
-    for (const auto &[name, book] : folder.Table)
-        book->savefolderstore(store, name);
-    store.close();
+    writeTableContainer(fileobj, m_project.at(rootitem).Table, m_version);
 }
 
 void ORVModel::loadtablefolder(const std::string &fileobj)
@@ -387,36 +453,60 @@ void ORVModel::saveorvtable(const std::string &fileobj, const std::string &rooti
 
 void ORVModel::saveonefigfolderv2(const std::string &file_obj, const std::string &rootitem) const
 {
-    const OrvFolder &folder = m_project.at(rootitem);
-    h5::HDFStore store(file_obj, h5::HDFStore::Mode::Write);
-    store.root().setAttribute("version", Value(m_version));
-    store.root().setAttribute("figurelist", nameList(folder.Figure.keys()));
-    for (const auto &[name, fig] : folder.Figure) {
-        OrvFigureWindow *window = fig.window();
-        if (!window)
-            throw std::runtime_error("the figure \"" + name + "\" has no window to write it");
-        // Named as the figure reader looks groups up: "%" and "/" escaped, ".." spelled out.
-        h5::Group g = store.ensureGroup("/" + (name == ".." ? "%2E%2E" : h5NodeName(name)));
-        window->getsavefigIO(store, g);
-    }
-    store.close();
+    writeFigureContainer(file_obj, m_project.at(rootitem).Figure, m_version);
 }
 
 // ---- project file -----------------------------------------------------------------------
 
+ProjectSnapshot ORVModel::snapshot(const std::string &fname) const
+{
+    ProjectSnapshot out;
+    out.version = m_version;
+    out.developer = m_developer;
+    // Beside the target, so that the containers' bytes move into it inside the kernel.
+    auto scratch = std::make_shared<io::ScratchFolder>(fname);
+    out.scratch = scratch;
+    for (const auto &[name, folder] : m_project) {
+        ProjectSnapshot::Folder f;
+        f.name = name;
+        for (const auto &[item, data] : folder.Data)
+            f.Data.set(item, snapshotOf(data));
+        for (const auto &[item, book] : folder.Table)
+            f.Table.set(item, snapshotOf(book));
+        f.figureFile =
+            scratch->path() + "/Figure" + std::to_string(out.folders.size()) + ".orvfigz";
+        try {
+            writeFigureContainer(f.figureFile, folder.Figure, m_version);
+        } catch (const std::exception &e) {
+            f.figureError = e.what();
+            f.figureFile.clear();
+        }
+        out.folders.push_back(std::move(f));
+    }
+    return out;
+}
+
 SaveReport ORVModel::saveproject(const std::string &fname,
                                  const std::function<void(int)> &progress) const
 {
+    std::optional<ProjectSnapshot> project;
+    onGuiThread([&] { project = snapshot(fname); });
+    return saveproject(*project, fname, progress);
+}
+
+SaveReport ORVModel::saveproject(const ProjectSnapshot &project, const std::string &fname,
+                                 const std::function<void(int)> &progress)
+{
     SaveReport out{true, "save project finished!"};
     const std::string comment =
-        "{\n  \"version\": " + jsonAscii(m_version) +
+        "{\n  \"version\": " + jsonAscii(project.version) +
         ",\n  \"software\": \"Orvane\",\n  \"Author\": " + jsonAscii(loginName()) +
-        ",\n  \"Developer\": " + jsonAscii(m_developer) + "\n}";
+        ",\n  \"Developer\": " + jsonAscii(project.developer) + "\n}";
     if (comment.size() > 0xffff)
         throw std::runtime_error("the project record is too long for the archive comment");
-    // Beside the target, so that the containers' bytes move into it inside the kernel.
-    const io::ScratchFolder tmp(fname);
-    const std::string &dir = tmp.path();
+    if (!project.scratch)
+        throw std::logic_error("the project snapshot has no folder to assemble the save in");
+    const std::string &dir = project.scratch->path();
     io::ReplaceFile replace(fname, io::ReplaceFile::Creation::ByWriter);
     const int fd =
         ::open(replace.tempPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -434,10 +524,9 @@ SaveReport ORVModel::saveproject(const std::string &fname,
     ZipWriter outer(fd, shown);
     const std::string data = dir + "/Data.orvdat";
     const std::string table = dir + "/Table.orvtbz";
-    const std::string figure = dir + "/Figure.orvfigz";
     size_t containersDone = 0;
-    for (const auto &entry : m_project) {
-        const std::string &name = entry.first;
+    for (const ProjectSnapshot::Folder &folder : project.folders) {
+        const std::string &name = folder.name;
         std::vector<std::pair<std::string, std::string>> members; // member name, file
         auto container = [&](const char *kind, const char *member, const std::string &path,
                              auto &&write) {
@@ -450,9 +539,8 @@ SaveReport ORVModel::saveproject(const std::string &fname,
                     if (progress)
                         progress(int(++done * 100 / total));
                 }
-            } advance{progress, containersDone, 3 * m_project.size()};
+            } advance{progress, containersDone, 3 * project.folders.size()};
             try {
-                QFile::remove(QString::fromStdString(path));
                 write(path);
                 members.emplace_back(member, path);
             } catch (const std::exception &e) {
@@ -462,14 +550,19 @@ SaveReport ORVModel::saveproject(const std::string &fname,
                     << QString::fromStdString("save " + name + "-" + kind + " failed: " + e.what());
             }
         };
-        container("Data", "Data.orvdat", data,
-                  [&](const std::string &p) { savedatafolder(p, name); });
-        container("Table", "Table.orvtbz", table,
-                  [&](const std::string &p) { saveonetablefolder(p, name); });
-        // Figure windows are written where they live: a save on a worker waits for the GUI
-        // thread to write them.
-        container("Figure", "Figure.orvfigz", figure,
-                  [&](const std::string &p) { onGuiThread([&] { saveonefigfolderv2(p, name); }); });
+        container("Data", "Data.orvdat", data, [&](const std::string &p) {
+            QFile::remove(QString::fromStdString(p));
+            writeDataContainer(p, folder.Data);
+        });
+        container("Table", "Table.orvtbz", table, [&](const std::string &p) {
+            QFile::remove(QString::fromStdString(p));
+            writeTableContainer(p, folder.Table, project.version);
+        });
+        // Written with the snapshot: figure windows write themselves on the GUI thread.
+        container("Figure", "Figure.orvfigz", folder.figureFile, [&](const std::string &) {
+            if (!folder.figureError.empty())
+                throw std::runtime_error(folder.figureError);
+        });
         outer.beginMember(name + ".orvfd");
         ZipWriter inner(fd, shown + ", folder \"" + name + "\"");
         for (const auto &[member, path] : members)

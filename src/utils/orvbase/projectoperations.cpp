@@ -71,16 +71,27 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
     // The model replaces the file only with a complete project.
     SaveReport report;
     try {
-        // The containers are written on a worker while the window paints; the figure
-        // windows write theirs on the GUI thread when the worker asks (see onGuiThread).
         m_saving = true;
+        m_changedWhileSaving = false;
         struct Done {
             bool &saving;
-            ~Done() { saving = false; }
-        } done{m_saving};
+            QMetaObject::Connection watch;
+            ~Done()
+            {
+                QObject::disconnect(watch);
+                saving = false;
+            }
+        } done{m_saving, {}};
+        // The containers are written on a worker while the window serves its events: from
+        // the project as it stands now, whatever arrives meanwhile (a toolbox's table, a
+        // viewer's extraction), which goes into the project and leaves it changed.
+        const ProjectSnapshot project = m_model.snapshot(s(path));
+        // no barrier: the slot only sets a flag
+        done.watch = QObject::connect(&m_model, &ORVModel::projectchanged,
+                                      [this](bool) { m_changedWhileSaving = true; });
         m_host.runWork(tr("Saving the project %1 ...").arg(QFileInfo(path).fileName()),
                        [&](const std::function<void(int)> &progress) {
-                           report = m_model.saveproject(s(path), progress);
+                           report = ORVModel::saveproject(project, s(path), progress);
                        });
     } catch (const std::exception &e) {
         m_host.status(QString());

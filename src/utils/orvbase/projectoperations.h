@@ -75,8 +75,17 @@ public:
     readProject(const QString &path,
                 const std::function<void(const std::string &, h5::HDFStore &)> &figures);
 
-    // True while a save runs: the project must not change, and no second save starts.
+    // True while a save runs: no second save starts. The project may change meanwhile; the
+    // save writes it as it stood when the save began.
     bool isSaving() const { return m_saving; }
+    // Whether the project changed while the last save ran (model changes are seen; others are
+    // told with noteChange), so that it is still unsaved after it.
+    bool changedWhileSaving() const { return m_changedWhileSaving; }
+    void noteChange()
+    {
+        if (m_saving)
+            m_changedWhileSaving = true;
+    }
     // False, after saying so, while a save runs.
     bool maySave();
     // Writes the project to `path`; the report to show on success, or nothing after the
@@ -115,6 +124,7 @@ private:
     ORVModel &m_model;
     ProjectHost &m_host;
     bool m_saving = false;
+    bool m_changedWhileSaving = false;
 };
 
 } // namespace orvane::gui

@@ -191,6 +191,19 @@ OrvArrayPtr OrvArray::deepCopy() const
     return out;
 }
 
+OrvArrayPtr OrvArray::snapshot() const
+{
+    auto out = std::make_shared<OrvArray>(nullptr);
+    *out->m_attrinfo = Value(*m_attrinfo).deepCopy().dict();
+    if (m_dfdata)
+        out->m_dfdata = std::make_shared<Frame>(m_dfdata->copy(false));
+    if (m_headerinfo)
+        out->m_headerinfo = std::make_shared<Frame>(m_headerinfo->copy(false));
+    out->fitdata = fitdata;
+    out->m_name = m_name;
+    return out;
+}
+
 std::vector<Value> OrvArray::builddf(Frame data)
 {
     // Multi-level labels (tuples) become their texts joined by "_".
