@@ -20,8 +20,7 @@ void seed(uint32_t s)
     sharedRandom().seed(s);
 }
 
-Samples sample(const DistributionData &d, const std::string &name,
-                           const std::vector<double> &a)
+Samples sample(const DistributionData &d, const std::string &name, const std::vector<double> &a)
 {
     if (name == "alpha")
         return d.alpha(a[0]);

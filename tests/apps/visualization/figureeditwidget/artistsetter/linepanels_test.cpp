@@ -165,8 +165,8 @@ void LinePanelsTest::constructionFillsChoicesAndLoadsNothing()
     QCOMPARE(fresh.at("fillstyle"), Value("full"));
     QCOMPARE(fresh.at("markersize"), Value(0.0));
     // _initcontrol fills the lists anew: not doubled, first entries current.
-    for (QComboBox *box : {f->comboBox_linestyle, f->comboBox_drawstyle, f->comboBox_markerstyle,
-                           f->comboBox_fs})
+    for (QComboBox *box :
+         {f->comboBox_linestyle, f->comboBox_drawstyle, f->comboBox_markerstyle, f->comboBox_fs})
         box->setCurrentIndex(box->count() - 1);
     p._initcontrol();
     QCOMPARE(f->comboBox_markerstyle->count(), 38);
