@@ -133,7 +133,7 @@ TEST_F(Band, settingsAppliedOrRefusedWhole)
     EXPECT_EQ(bare->line()->linewidth, 3.0);
     // Settings pasted from the line without a band ("exist" false) still colour the band
     // and leave it shown.
-    banded->parmsetter(bare->plotparm());
+    banded->parmsetter(bare->parmgetter());
     EXPECT_TRUE(banded->band()->get_visible());
     EXPECT_EQ(banded->parmgetter().dict().at("fillparm").dict().at("exist"), Value(true));
     EXPECT_EQ(plot::toHex(banded->band()->facecolor, false), "#ff7f0e");
