@@ -162,9 +162,9 @@ const std::vector<Entry> &entries()
          [](int c, char **v) {
              return panel<Histfitlinestyler>(c, v, "histlinefitprefs", ValueDict());
          }},
-        {"sckdeprefs", "the density-scatter panel",
+        {"sckdeprefs", "the density-scatter panel with a size pair",
          [](int c, char **v) { return panel<SCEditer>(c, v, "sckdeprefs", ValueDict()); }},
-        {"sckdeprefs2", "the density-scatter panel with a size pair",
+        {"sckdeprefs2", "the density-scatter panel",
          [](int c, char **v) { return panel<SCEditer2>(c, v, "sckdeprefs2", ValueDict()); }},
         {"scatterprefs", "the scatter marker panel",
          [](int c, char **v) { return panel<Scatterstyler>(c, v, "scatterprefs", ValueDict()); }},

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The limits matplotlib 3.6 gives a 3-D axes after axis("square") and axis("equal"): a
 line through x (0, 1, 2, 3), y (3, 1, 2, 0), z (5, 6, 4, 1) on add_subplot(projection="3d"),
-its limits first as the autoscale (default margins) leaves them.
+its limits first as the autoscale (default margins) leaves them, the aspect get_aspect then
+returns, and the limits after axis("auto").
 Run: /usr/bin/python3 tools/oracles/figure_square3d.py tests/data/figure/square3d.json
 """
 import json
@@ -22,7 +23,10 @@ for mode in ("square", "equal"):
               "zlim": list(ax.get_zlim())}
     ax.axis(mode)
     result[mode] = {"before": before, "xlim": list(ax.get_xlim()), "ylim": list(ax.get_ylim()),
-                    "zlim": list(ax.get_zlim())}
+                    "zlim": list(ax.get_zlim()), "aspect": ax.get_aspect()}
+    ax.axis("auto")
+    result[mode]["auto"] = {"xlim": list(ax.get_xlim()), "ylim": list(ax.get_ylim()),
+                            "zlim": list(ax.get_zlim())}
     plt.close(fig)
 with open(out, "w") as f:
     json.dump(result, f, indent=1)

@@ -36,19 +36,32 @@ void require(bool ok, const char *dist, const char *parm)
                                     " is outside the distribution's domain");
 }
 
-std::vector<double> draws(int64_t size, const std::function<double(LegacyRandom &)> &one)
+Samples draws(const SampleSize &size, const std::function<double(LegacyRandom &)> &one)
 {
-    if (size < 0)
-        throw std::invalid_argument("size must be 0 or more, not " + std::to_string(size));
+    // Counted before allocating: a huge or negative shape is refused, not attempted.
+    int64_t count = 1;
+    for (const int64_t d : size.shape) {
+        if (d < 0)
+            throw std::invalid_argument("size: negative dimensions are not allowed, not " +
+                                        std::to_string(d));
+        if (d != 0 && count > DistributionData::maxVariates / d)
+            count = DistributionData::maxVariates + 1;
+        else
+            count *= d;
+    }
+    if (count > DistributionData::maxVariates)
+        throw std::invalid_argument("size: more than " +
+                                    std::to_string(DistributionData::maxVariates) +
+                                    " variates are not drawn");
+    Samples out{size.shape, std::vector<double>(size_t(count))};
     std::lock_guard lock(sharedRandomMutex());
-    auto out = std::vector<double>(size_t(size));
-    for (double &v : out)
+    for (double &v : out.values)
         v = one(sharedRandom());
     return out;
 }
 
 // scipy's default sampling: the quantile of a uniform draw.
-std::vector<double> byPpf(int64_t size, const std::function<double(double)> &ppf)
+Samples byPpf(const SampleSize &size, const std::function<double(double)> &ppf)
 {
     return draws(size, [&](LegacyRandom &rs) { return ppf(rs.random()); });
 }
@@ -166,23 +179,23 @@ const std::vector<std::pair<std::string, std::string>> &DistributionData::distri
     return list;
 }
 
-std::vector<double> DistributionData::alpha(double a) const
+Samples DistributionData::alpha(double a) const
 {
     require(a > 0, "alpha", "a");
     return byPpf(size, [a](double q) { return 1.0 / (a - ndtri(q * ndtr(a))); });
 }
 
-std::vector<double> DistributionData::anglit() const
+Samples DistributionData::anglit() const
 {
     return byPpf(size, [](double q) { return std::asin(std::sqrt(q)) - pi / 4; });
 }
 
-std::vector<double> DistributionData::arcsine() const
+Samples DistributionData::arcsine() const
 {
     return byPpf(size, [](double q) { return std::pow(std::sin(pi / 2.0 * q), 2.0); });
 }
 
-std::vector<double> DistributionData::argus(double chi) const
+Samples DistributionData::argus(double chi) const
 {
     require(chi > 0, "argus", "chi");
     // Psi(chi) = Phi(chi) - chi phi(chi) - 1/2; cdf(x) = 1 - Psi(chi sqrt(1-x²)) / Psi(chi).
@@ -194,14 +207,14 @@ std::vector<double> DistributionData::argus(double chi) const
     return byPpf(size, [&](double q) { return invert(cdf, q, 0.0, 1.0); });
 }
 
-std::vector<double> DistributionData::beta(double a, double b) const
+Samples DistributionData::beta(double a, double b) const
 {
     require(a > 0, "beta", "a");
     require(b > 0, "beta", "b");
     return draws(size, [=](LegacyRandom &rs) { return legacyBeta(rs, a, b); });
 }
 
-std::vector<double> DistributionData::betaprime(double a, double b) const
+Samples DistributionData::betaprime(double a, double b) const
 {
     require(a > 0, "betaprime", "a");
     require(b > 0, "betaprime", "b");
@@ -209,24 +222,24 @@ std::vector<double> DistributionData::betaprime(double a, double b) const
     auto u1 = draws(size, [=](LegacyRandom &rs) { return standardGamma(rs, a); });
     const auto u2 = draws(size, [=](LegacyRandom &rs) { return standardGamma(rs, b); });
     for (size_t i = 0; i < u1.size(); ++i)
-        u1[i] /= u2[i];
+        u1.values[i] /= u2.values[i];
     return u1;
 }
 
-std::vector<double> DistributionData::bradford(double c) const
+Samples DistributionData::bradford(double c) const
 {
     require(c > 0, "bradford", "c");
     return byPpf(size, [c](double q) { return std::expm1(q * std::log1p(c)) / c; });
 }
 
-std::vector<double> DistributionData::burr(double c, double d) const
+Samples DistributionData::burr(double c, double d) const
 {
     require(c > 0, "burr", "c");
     require(d > 0, "burr", "d");
     return byPpf(size, [=](double q) { return std::pow(std::pow(q, -1.0 / d) - 1, -1.0 / c); });
 }
 
-std::vector<double> DistributionData::burr12(double c, double d) const
+Samples DistributionData::burr12(double c, double d) const
 {
     require(c > 0, "burr12", "c");
     require(d > 0, "burr12", "d");
@@ -234,32 +247,32 @@ std::vector<double> DistributionData::burr12(double c, double d) const
                  [=](double q) { return std::pow(std::expm1(-1 / d * std::log1p(-q)), 1 / c); });
 }
 
-std::vector<double> DistributionData::cauchy() const
+Samples DistributionData::cauchy() const
 {
     return byPpf(size, [](double q) { return std::tan(pi * q - pi / 2.0); });
 }
 
-std::vector<double> DistributionData::chi(double df) const
+Samples DistributionData::chi(double df) const
 {
     auto v = chi2(df);
-    for (double &x : v)
+    for (double &x : v.values)
         x = std::sqrt(x);
     return v;
 }
 
-std::vector<double> DistributionData::chi2(double df) const
+Samples DistributionData::chi2(double df) const
 {
     require(df > 0, "chi2", "df");
     return draws(size, [=](LegacyRandom &rs) { return 2.0 * standardGamma(rs, df / 2.0); });
 }
 
-std::vector<double> DistributionData::cosine() const
+Samples DistributionData::cosine() const
 {
     auto cdf = [](double x) { return (pi + x + std::sin(x)) / (2 * pi); };
     return byPpf(size, [&](double q) { return invert(cdf, q, -pi, pi); });
 }
 
-std::vector<double> DistributionData::crystalball(double beta, double m) const
+Samples DistributionData::crystalball(double beta, double m) const
 {
     require(beta > 0, "crystalball", "beta");
     require(m > 1, "crystalball", "m");
@@ -276,14 +289,14 @@ std::vector<double> DistributionData::crystalball(double beta, double m) const
     });
 }
 
-std::vector<double> DistributionData::dgamma(double a) const
+Samples DistributionData::dgamma(double a) const
 {
     require(a > 0, "dgamma", "a");
     // The signs' uniforms first, then the magnitudes, as scipy draws them.
     const auto u = draws(size, [](LegacyRandom &rs) { return rs.random(); });
     auto gm = draws(size, [=](LegacyRandom &rs) { return standardGamma(rs, a); });
     for (size_t i = 0; i < gm.size(); ++i)
-        gm[i] *= u[i] >= 0.5 ? 1 : -1;
+        gm.values[i] *= u[i] >= 0.5 ? 1 : -1;
     return gm;
 }
 

@@ -20,8 +20,7 @@ void seed(uint32_t s)
     sharedRandom().seed(s);
 }
 
-std::vector<double> sample(const DistributionData &d, const std::string &name,
-                           const std::vector<double> &a)
+Samples sample(const DistributionData &d, const std::string &name, const std::vector<double> &a)
 {
     if (name == "alpha")
         return d.alpha(a[0]);
@@ -106,4 +105,26 @@ TEST(DistributionData, namesSizesAndRefusals)
     EXPECT_THROW(d.crystalball(1, 1), std::invalid_argument);
     d.size = -1;
     EXPECT_THROW(d.cauchy(), std::invalid_argument);
+}
+
+// An array shape draws that many variates into that shape, in the order a count draws them;
+// a shape too large or with a negative dimension is refused before anything is drawn.
+TEST(DistributionData, arrayShapes)
+{
+    DistributionData d({2, 3});
+    seed(7);
+    const Samples shaped = d.dgamma(1.5);
+    EXPECT_EQ(shaped.shape, (std::vector<int64_t>{2, 3}));
+    d.size = 6;
+    seed(7);
+    const Samples flat = d.dgamma(1.5);
+    EXPECT_EQ(flat.shape, (std::vector<int64_t>{6}));
+    EXPECT_EQ(shaped.values, flat.values);
+    d.size = {4, 0};
+    EXPECT_TRUE(d.beta(2, 3).empty());
+    EXPECT_EQ(d.beta(2, 3).shape, (std::vector<int64_t>{4, 0}));
+    for (const SampleSize &refused : {SampleSize{2, -1}, SampleSize{1 << 20, 1 << 20, 1 << 20}}) {
+        d.size = refused;
+        EXPECT_THROW(d.cauchy(), std::invalid_argument);
+    }
 }

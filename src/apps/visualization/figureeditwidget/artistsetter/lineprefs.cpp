@@ -36,10 +36,18 @@ Linestyler::Linestyler(const ValueDict &lineprefs, QWidget *parent)
     eccolor = fields.eccolor;
     fccolor = fields.fccolor;
     offerApplyToAll(ui->pbt_applytoall);
-    fields.fillChoices();
+    _initcontrol();
 }
 
 Linestyler::~Linestyler() = default;
+
+void Linestyler::_initcontrol()
+{
+    for (QComboBox *box : {ui->comboBox_linestyle, ui->comboBox_drawstyle, ui->comboBox_markerstyle,
+                           ui->comboBox_fs})
+        box->clear();
+    fieldsOf(*ui, linecolor, eccolor, fccolor).fillChoices();
+}
 
 void Linestyler::writesetting()
 {

@@ -28,6 +28,8 @@ public:
     // A fill style not listed leaves the fill-style choice as it was.
     void writesetting() override;
     ValueDict readsetting() const override;
+    // Fills the four choice lists anew, first entries current; construction has filled them.
+    void _initcontrol();
 
     static styletables::CodeTable linestyle() { return styletables::linestyle(); }
     static QStringList drawstyle() { return styletables::drawstyle(); }

@@ -29,14 +29,21 @@ Stemstyler::Stemstyler(const ValueDict &stemprefs, QWidget *parent)
     ui->formLayout->setWidget(11, QFormLayout::FieldRole, stemlinecolor);
     ui->formLayout->setWidget(15, QFormLayout::FieldRole, baselinecolor);
     offerApplyToAll(ui->pbt_applytoall);
+    _initcontrol();
+}
 
+Stemstyler::~Stemstyler() = default;
+
+void Stemstyler::_initcontrol()
+{
+    for (QComboBox *box : {ui->comboBox_linestyle, ui->comboBox_baselinestyle,
+                           ui->comboBox_markerstyle, ui->comboBox_fs})
+        box->clear();
     fillChoices(ui->comboBox_linestyle, styletables::linestyle().captions);
     fillChoices(ui->comboBox_baselinestyle, styletables::linestyle().captions);
     fillMarkerChoices(ui->comboBox_markerstyle);
     fillChoices(ui->comboBox_fs, styletables::fillstyle());
 }
-
-Stemstyler::~Stemstyler() = default;
 
 void Stemstyler::writesetting()
 {

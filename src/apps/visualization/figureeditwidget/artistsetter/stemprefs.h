@@ -27,6 +27,8 @@ public:
     // the keys before it loaded. A fill style not listed leaves its choice as it was.
     void writesetting() override;
     ValueDict readsetting() const override;
+    // Fills the four choice lists anew, first entries current; construction has filled them.
+    void _initcontrol();
 
     static styletables::CodeTable linestyle() { return styletables::linestyle(); }
     static styletables::CodeTable markerstyle() { return styletables::markerstyle(); }

@@ -137,7 +137,7 @@ Value OrvLine2dfill::parmgetter()
     Value line = readLineStyle(*m_line);
     ValueDict fill;
     if (m_band) {
-        fill.set("exist", m_band->get_visible());
+        fill.set("exist", true);
         fill.set("pgparm", pgparm(*m_band));
     } else {
         fill.set("exist", false);
@@ -150,13 +150,10 @@ Value OrvLine2dfill::parmgetter()
 void OrvLine2dfill::apply(const ValueDict &p)
 {
     applyLineStyle(*m_line, p.at("lineparm"));
-    if (m_band) {
-        const ValueDict &fill = p.at("fillparm").dict();
-        // A band switched off is hidden, kept for switching on again.
-        const Value *exist = fill.find("exist");
-        m_band->set_visible(!exist || exist->toBool());
-        applyBand(*m_band, fill.at("pgparm"));
-    }
+    // "exist" only reports what was read: settings pasted from a line without a band must
+    // not hide this one's band.
+    if (m_band)
+        applyBand(*m_band, p.at("fillparm").dict().at("pgparm"));
 }
 
 void OrvLine2dfill::parmsetter(const Value &newparm)

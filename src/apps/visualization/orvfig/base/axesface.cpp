@@ -92,6 +92,12 @@ void applyAxisMode(plot::Axes &ax, const std::string &mode)
     }
 }
 
+// The modes whose limits stay moved until another mode puts the earlier ones back.
+bool movesLimits(const std::string &mode, bool threeD)
+{
+    return mode == "square" || (threeD && (mode == "equal" || mode == "scaled" || mode == "image"));
+}
+
 } // namespace
 
 ValueDict Figurestore::get_axfaceparm(const std::string &axobname)
@@ -107,11 +113,20 @@ ValueDict Figurestore::get_axfaceparm(const std::string &axobname)
     d.set("fontweight_tl", fontWeightValue(ax.titleCenter.font.weight));
     d.set("fontsize_tl", ax.titleCenter.fontsize);
     d.set("axfc", hex(ax.get_facecolor()));
-    // A numeric aspect reads as "square" unless it was given as a number ("customed").
+    // A numeric aspect reads as "square" unless it was given as a number ("customed"). A 3-D
+    // axes keeps its aspect as a word, "equal" or the equal mode it was given.
     const Value *aspectGiven = x.find("aspecttype");
-    d.set("aspecttype", !ax.get_aspect()                                   ? "auto"
-                        : aspectGiven && *aspectGiven == Value("customed") ? "customed"
-                                                                           : "square");
+    const std::string given = aspectGiven && aspectGiven->isText() ? aspectGiven->text() : "";
+    std::string aspect = "auto";
+    if (ax.get_aspect()) {
+        if (given == "customed")
+            aspect = given;
+        else if (dynamic_cast<const plot::Axes3D *>(&ax))
+            aspect = movesLimits(given, true) ? given : "equal";
+        else
+            aspect = "square";
+    }
+    d.set("aspecttype", aspect);
     d.set("aspectvalue", ax.get_aspect() ? Value(*ax.get_aspect()) : Value(1));
     for (const std::string s : spineNames) {
         const plot::Spine &sp = ax.spines[spineIndex(s)];
@@ -184,32 +199,42 @@ void Figurestore::setaxfaceparm(const std::string &axobname, const ValueDict &f)
     ax.titleCenter.fontsize = titleSize;
     ax.set_facecolor(plot::toRgba(f.at("axfc")));
     const std::string aspecttype = f.at("aspecttype").text();
-    const bool squareStands = a.squared && ax.get_aspect() && ax.get_xlim() == a.squared->squareX &&
-                              ax.get_ylim() == a.squared->squareY;
+    auto *ax3 = dynamic_cast<plot::Axes3D *>(&ax);
+    const bool moved = a.squared && ax.get_aspect() && ax.get_xlim() == a.squared->squareX &&
+                       ax.get_ylim() == a.squared->squareY &&
+                       (!ax3 || ax3->get_zlim() == a.squared->squareZ);
+    // matplotlib's axis() autoscales before each of these modes, which undoes moved limits:
+    // the limits and autoscaling from before them come back.
+    const auto restore = [&] {
+        ax.set_xlim(a.squared->xlim.first, a.squared->xlim.second);
+        ax.set_ylim(a.squared->ylim.first, a.squared->ylim.second);
+        ax.set_autoscalex_on(a.squared->autoX);
+        ax.set_autoscaley_on(a.squared->autoY);
+        if (ax3 && a.squared->zlim)
+            ax3->set_zlim(a.squared->zlim->first, a.squared->zlim->second);
+    };
     if (aspecttype == "customed") {
         ax.set_aspect(number("aspectvalue"));
-    } else if (aspecttype == "square") {
-        if (!squareStands) {
+    } else if (movesLimits(aspecttype, ax3)) {
+        if (!moved || a.squared->mode != aspecttype) {
+            if (moved)
+                restore();
             FigAxes::Squared was{ax.get_xlim(),        ax.get_ylim(),       {}, {},
                                  ax.xaxis.autoscaleOn, ax.yaxis.autoscaleOn};
-            if (const auto *ax3 = dynamic_cast<const plot::Axes3D *>(&ax))
+            if (ax3)
                 was.zlim = ax3->get_zlim();
             applyAxisMode(ax, aspecttype);
             was.squareX = ax.get_xlim();
             was.squareY = ax.get_ylim();
+            if (ax3)
+                was.squareZ = ax3->get_zlim();
+            was.mode = aspecttype;
             a.squared = was;
         }
     } else {
         applyAxisMode(ax, aspecttype);
-        // matplotlib's axis() turns autoscaling back on for these modes, which undoes the
-        // square limits: the limits and autoscaling from before the square come back.
-        if (squareStands && aspecttype != "on" && aspecttype != "off") {
-            ax.set_xlim(a.squared->xlim.first, a.squared->xlim.second);
-            ax.set_ylim(a.squared->ylim.first, a.squared->ylim.second);
-            ax.set_autoscalex_on(a.squared->autoX);
-            ax.set_autoscaley_on(a.squared->autoY);
-            if (auto *ax3 = dynamic_cast<plot::Axes3D *>(&ax); ax3 && a.squared->zlim)
-                ax3->set_zlim(a.squared->zlim->first, a.squared->zlim->second);
+        if (moved && aspecttype != "on" && aspecttype != "off") {
+            restore();
             if (aspecttype == "tight")
                 ax.autoscale_view(true);
         }

@@ -35,13 +35,16 @@ struct FigAxes {
     // label colour by name, the tick side of a 3-D axis, the Scale Factor labels' prefix
     // and suffix).
     ValueDict extras{};
-    // The limits and autoscaling a "square" aspect replaced, and the square limits it set:
-    // freeing the aspect while those still stand gives the replaced ones back.
+    // The limits and autoscaling a "square" aspect (or a 3-D equal one) replaced, and the
+    // limits it set: another mode while those still stand gives the replaced ones back.
     struct Squared {
         std::pair<double, double> xlim, ylim, squareX, squareY;
         bool autoX = true, autoY = true;
-        // A 3-D axes' z limits, which its square moves too.
+        // A 3-D axes' z limits, which its square and equal modes move too.
         std::optional<std::pair<double, double>> zlim{};
+        std::pair<double, double> squareZ{};
+        // The mode that moved them.
+        std::string mode{};
     };
     std::optional<Squared> squared{};
     // The name the axes is registered under (its key in `axs`), set by addaxs.

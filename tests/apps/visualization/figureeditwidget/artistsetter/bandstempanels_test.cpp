@@ -253,6 +253,18 @@ void BandStemPanelsTest::stemStartsAtTheFirstChoices()
     QCOMPARE(fresh.at("stemlineparm").dict().at("linestyle"), Value("-"));
     QCOMPARE(fresh.at("hlineparm").dict().at("linestyle"), Value("-"));
     QCOMPARE(fresh.at("hlineparm").dict().at("linewidth"), Value(0.0));
+    // _initcontrol fills the four lists anew: not doubled, first entries current.
+    Ui::stemstylerForm *f = p.form();
+    const std::initializer_list<std::pair<QComboBox *, int>> lists{{f->comboBox_linestyle, 5},
+                                                                   {f->comboBox_baselinestyle, 5},
+                                                                   {f->comboBox_markerstyle, 38},
+                                                                   {f->comboBox_fs, 6}};
+    for (const auto &[box, count] : lists)
+        box->setCurrentIndex(count - 1);
+    p._initcontrol();
+    for (const auto &[box, count] : lists)
+        QCOMPARE(box->count(), count);
+    QVERIFY(same(p.readsetting(), fresh));
 }
 
 void BandStemPanelsTest::stemStopsAtAMissingKey_data()

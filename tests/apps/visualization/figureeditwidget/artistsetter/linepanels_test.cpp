@@ -164,6 +164,15 @@ void LinePanelsTest::constructionFillsChoicesAndLoadsNothing()
     QCOMPARE(fresh.at("markerstyle"), Value("."));
     QCOMPARE(fresh.at("fillstyle"), Value("full"));
     QCOMPARE(fresh.at("markersize"), Value(0.0));
+    // _initcontrol fills the lists anew: not doubled, first entries current.
+    for (QComboBox *box :
+         {f->comboBox_linestyle, f->comboBox_drawstyle, f->comboBox_markerstyle, f->comboBox_fs})
+        box->setCurrentIndex(box->count() - 1);
+    p._initcontrol();
+    QCOMPARE(f->comboBox_markerstyle->count(), 38);
+    QCOMPARE(f->comboBox_fs->count(), 6);
+    QVERIFY(same(p.readsetting(), fresh));
+    QVERIFY(!f->comboBox_markerstyle->itemIcon(37).isNull());
     // An empty dictionary builds (the panel reads nothing yet) and fails at the first key.
     Linestyler empty{ValueDict{}};
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, empty.writesetting());

@@ -131,6 +131,12 @@ TEST_F(Band, settingsAppliedOrRefusedWhole)
     lineOnly.dict().at("lineparm").dict().set("linewidth", 3.0);
     bare->parmsetter(lineOnly);
     EXPECT_EQ(bare->line()->linewidth, 3.0);
+    // Settings pasted from the line without a band ("exist" false) still colour the band
+    // and leave it shown.
+    banded->parmsetter(bare->parmgetter());
+    EXPECT_TRUE(banded->band()->get_visible());
+    EXPECT_EQ(banded->parmgetter().dict().at("fillparm").dict().at("exist"), Value(true));
+    EXPECT_EQ(plot::toHex(banded->band()->facecolor, false), "#ff7f0e");
 }
 
 TEST_F(Band, copiesOwnTheirSettings)

@@ -1630,7 +1630,8 @@ void DrawnSettingsTest::threeDLabelFontsAndPadsAreDrawn()
 }
 
 // "square" and "equal" on a 3-D axes: the limits matplotlib 3.6 gives them
-// (tools/oracles/figure_square3d.py), and "auto" gives the first ones back.
+// (tools/oracles/figure_square3d.py), read back as given, and "auto" gives the first picture
+// back.
 void DrawnSettingsTest::threeDSquareSetsTheLimitsAsMatplotlib()
 {
     const nlohmann::json oracle =
@@ -1653,15 +1654,22 @@ void DrawnSettingsTest::threeDSquareSetsTheLimitsAsMatplotlib()
         };
         const auto first = limits();
         QVERIFY2(near(first, oracle[mode]["before"]), "the autoscaled limits differ");
+        const QImage firstPicture = plot::renderFigure(figure, 100);
         ValueDict face = store.get_axfaceparm("ax0");
         face.set("aspecttype", mode);
         store.setaxfaceparm("ax0", face);
         QVERIFY2(near(limits(), oracle[mode]), mode.c_str());
-        if (mode == "square") {
-            face.set("aspecttype", "auto");
-            store.setaxfaceparm("ax0", face);
-            QVERIFY(limits() == first);
-        }
+        // matplotlib reads both back as "equal"; the mode given is kept so that an unchanged
+        // apply keeps it.
+        QCOMPARE(oracle[mode]["aspect"].get<std::string>(), "equal");
+        QCOMPARE(store.get_axfaceparm("ax0").at("aspecttype"), Value(mode));
+        store.setaxfaceparm("ax0", store.get_axfaceparm("ax0"));
+        QVERIFY2(near(limits(), oracle[mode]), mode.c_str());
+        face.set("aspecttype", "auto");
+        store.setaxfaceparm("ax0", face);
+        QVERIFY2(near(limits(), oracle[mode]["auto"]), mode.c_str());
+        QVERIFY(limits() == first);
+        QCOMPARE(changedPixels(firstPicture, plot::renderFigure(figure, 100)), 0L);
     }
 }
 
