@@ -143,7 +143,8 @@ private:
                 collapse.finish();
             stepFrom = false;
             if (run.size() > 1 && (!inStrips || !strokePieces(p, pen, run)) &&
-                !(svg && svg->polyline(p, run.constData(), int(run.size()))))
+                !(svg && svg->polyline(p, run.constData(), int(run.size()))) &&
+                !strokeCoverage(p, pen, run))
                 p->drawPolyline(run);
             run.clear();
         };

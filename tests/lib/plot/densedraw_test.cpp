@@ -79,6 +79,8 @@ private slots:
     void poolRoadsGiveOneThreadsPixels();
     void longLinesReducedInPartsGiveOnePassVertices();
     void dataLimitsMatchAnOrderedScan();
+    void linesInAnyOrderGiveOneStrokesPicture_data();
+    void linesInAnyOrderGiveOneStrokesPicture();
 };
 
 void DenseDrawTest::piecesGiveOneStrokesPixels_data()
@@ -415,6 +417,106 @@ void DenseDrawTest::dataLimitsMatchAnOrderedScan()
                                     .arg(hi)
                                     .arg(minpos)));
         }
+}
+
+// Lines that go back and forth in x, stroked through a coverage mask, against one
+// drawPolyline through the same vertices in data order: joins, caps, dashes continuing across
+// vertices, a translucent line crossing itself, shifts and clips. Antialiased edges may differ
+// by a few levels of coverage; nothing else may.
+void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture_data()
+{
+    QTest::addColumn<QPolygonF>("run");
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<QTransform>("shift");
+    QTest::addColumn<QRect>("clip");
+    auto pen = [](QColor c, double w, Qt::PenCapStyle cap = Qt::SquareCap) {
+        QPen p(c, w);
+        p.setCapStyle(cap);
+        p.setJoinStyle(Qt::RoundJoin);
+        return p;
+    };
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0, 1);
+    QPolygonF random, reversed, zigzag, repeated;
+    for (int i = 0; i < 1500; ++i) {
+        random << QPointF(20 + 280 * u(rng), 20 + 180 * u(rng));
+        // Sorted data read backwards: a smooth curve, x falling.
+        reversed << QPointF(300 - i * 0.18, 110 + 80 * std::sin(i * 0.01));
+        // Back and forth across the width, slowly rising.
+        zigzag << QPointF(i % 2 ? 290 : 30, 20 + i * 0.12);
+        // A few x values, each many times, y in data order.
+        repeated << QPointF(40 + 50 * (i % 6), 30 + 160 * u(rng));
+    }
+    QTest::newRow("random, opaque") << random << pen(QColor(31, 119, 180), 2.08) << QTransform()
+                                    << QRect();
+    QTest::newRow("random, translucent, half-pixel shift")
+        << random << pen(QColor(255, 127, 14, 80), 2.08) << QTransform::fromTranslate(0.5, 0.5)
+        << QRect();
+    QTest::newRow("reversed, thick") << reversed << pen(Qt::black, 6) << QTransform()
+                                     << QRect();
+    QTest::newRow("zig-zag, translucent") << zigzag << pen(QColor(44, 160, 44, 120), 1.5)
+                                          << QTransform() << QRect();
+    QTest::newRow("repeated x, flat caps, clipped")
+        << repeated << pen(QColor(214, 39, 40), 3, Qt::FlatCap) << QTransform()
+        << QRect(60, 40, 170, 120);
+    QPen dashed = pen(QColor(148, 103, 189), 2.08, Qt::FlatCap);
+    dashed.setDashPattern({3.7, 1.6});
+    QTest::newRow("reversed, dashed") << reversed << dashed << QTransform() << QRect();
+    QPen dotted = pen(Qt::black, 3, Qt::FlatCap);
+    dotted.setDashPattern({1, 1.65, 4, 1.65});
+    QPolygonF slow;
+    for (int i = 0; i < 1200; ++i)
+        slow << QPointF(300 - (i % 40) * 7 - (i / 40) * 0.1, 20 + (i / 40) * 6);
+    QTest::newRow("zig-zag, dash-dot") << slow << dotted << QTransform::fromTranslate(0.5, 0.5)
+                                       << QRect();
+}
+
+void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture()
+{
+    QFETCH(QPolygonF, run);
+    QFETCH(QPen, pen);
+    QFETCH(QTransform, shift);
+    QFETCH(QRect, clip);
+    const auto draw = [&](bool mask) {
+        QImage img(320, 220, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(shift);
+        if (!clip.isNull())
+            p.setClipRect(clip);
+        p.setPen(pen);
+        if (!mask)
+            p.drawPolyline(run);
+        else if (!strokeCoverage(&p, pen, run))
+            return QImage();
+        return img;
+    };
+    const QImage ours = draw(true), one = draw(false);
+    QVERIFY(!ours.isNull());
+    // Per pixel, the largest difference of a channel.
+    qint64 sum = 0, off = 0, far = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = one.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            sum += d;
+            off += d > 32;
+            far += d > 96;
+        }
+    const qint64 pixels = qint64(one.width()) * one.height();
+    const QByteArray what = QByteArray::number(double(sum) / double(pixels)) + " mean, " +
+                            QByteArray::number(off) + " off by more than 32, " +
+                            QByteArray::number(far) + " by more than 96";
+    qInfo("%s", what.constData());
+    if (qEnvironmentVariableIsSet("DEBUGPNG")) {
+        ours.save(QString("/tmp/anyorder/%1_ours.png").arg(QTest::currentDataTag()));
+        one.save(QString("/tmp/anyorder/%1_one.png").arg(QTest::currentDataTag()));
+    }
+    QVERIFY2(sum < 3 * pixels, what);
+    QVERIFY2(off * 50 < pixels, what);
+    QVERIFY2(far * 200 < pixels, what);
 }
 
 QTEST_MAIN(DenseDrawTest)
