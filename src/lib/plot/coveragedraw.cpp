@@ -365,9 +365,9 @@ bool fillCoverage(QPainter *p, const QPolygonF &poly, Qt::FillRule rule)
     // cross that many rows of samples that the fill would take long (a dense band is solid).
     constexpr int kAcross = 16;
     int down = aliased ? 1 : 16;
-    while (down > 4 && travel * down > 4e8)
+    while (down > 4 && travel * down > 3e7)
         down /= 2;
-    constexpr int kRows = 8;
+    constexpr int kRows = 4;
     const int w = box.width(), h = box.height();
     const size_t lane = size_t(w) * kAcross + 1;
     QImage mask(box.size(), QImage::Format_Alpha8);
@@ -377,31 +377,45 @@ bool fillCoverage(QPainter *p, const QPolygonF &poly, Qt::FillRule rule)
     const size_t stride = size_t(mask.bytesPerLine());
     const size_t bands = size_t((h + kRows - 1) / kRows);
     const int samples = kAcross * down;
+    // The edges that cross rows, top end first, x counted in samples across (less half of one,
+    // so that the first sample right of a crossing is its ceiling).
+    struct Edge {
+        double lo, hi, x, slope;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF a = pts[size_t(i)], b = pts[size_t(i) + 1];
+        if (a.y() == b.y())
+            continue;
+        const bool down_ = b.y() > a.y();
+        const QPointF t = down_ ? a : b, e = down_ ? b : a;
+        edges.push_back({t.y(), e.y(), t.x() * kAcross - 0.5,
+                         (e.x() - t.x()) / (e.y() - t.y()) * kAcross, down_ ? 1 : -1});
+    }
+    const double lastSample = double(w) * kAcross;
     eachBand(bands, [&](size_t k) {
         const int y0 = int(k) * kRows, y1 = std::min(h, y0 + kRows);
         const int subRows = (y1 - y0) * down;
         // Per row of samples, the winding's change at each sample across.
         std::vector<int16_t> change(size_t(subRows) * lane, 0);
-        for (qsizetype i = 0; i < n; ++i) {
-            const QPointF a = pts[size_t(i)], b = pts[size_t(i) + 1];
-            if (a.y() == b.y())
+        const double top = y0 - 1, bottom = y1 + 1;
+        for (const Edge &e : edges) {
+            if (e.hi < top || e.lo > bottom)
                 continue;
-            const int dir = b.y() > a.y() ? 1 : -1;
-            const double lo = std::min(a.y(), b.y()), hi = std::max(a.y(), b.y());
             // Sample row s sits at y0 + (s + 0.5) / down; it is crossed where lo <= y < hi.
-            const int s0 = std::max(0, int(std::ceil((lo - y0) * down - 0.5)));
-            const int s1 = std::min(subRows, int(std::ceil((hi - y0) * down - 0.5)));
+            const int s0 = std::max(0, int(std::ceil((e.lo - y0) * down - 0.5)));
+            const int s1 = std::min(subRows, int(std::ceil((e.hi - y0) * down - 0.5)));
             if (s0 >= s1)
                 continue;
-            const double slope = (b.x() - a.x()) / (b.y() - a.y());
-            for (int s = s0; s < s1; ++s) {
-                const double yc = y0 + (s + 0.5) / down;
-                const double x = a.x() + (yc - a.y()) * slope;
-                // The first sample right of the crossing.
-                const double j = std::ceil(x * kAcross - 0.5);
-                if (j >= double(w) * kAcross)
-                    continue;
-                change[size_t(s) * lane + size_t(std::max(0.0, j))] += int16_t(dir);
+            const double step = e.slope / down;
+            double x = e.x + (y0 + (s0 + 0.5) / down - e.lo) * e.slope;
+            int16_t *c = change.data() + size_t(s0) * lane;
+            for (int s = s0; s < s1; ++s, x += step, c += lane) {
+                const double j = std::ceil(x);
+                if (j < lastSample)
+                    c[j > 0 ? size_t(j) : 0] += int16_t(e.dir);
             }
         }
         std::vector<uint16_t> count(static_cast<size_t>(w));
