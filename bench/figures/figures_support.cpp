@@ -32,7 +32,9 @@ EventTable reordered(const EventTable &t, const std::string &order)
     const size_t n = t.rows();
     std::vector<size_t> rows(n);
     for (size_t i = 0; i < n; ++i)
-        rows[i] = order == "reversed" ? n - 1 - i : order == "zigzag" ? (i % 2 ? n - 1 - i / 2 : i / 2) : i;
+        rows[i] = order == "reversed" ? n - 1 - i
+                  : order == "zigzag" ? (i % 2 ? n - 1 - i / 2 : i / 2)
+                                      : i;
     if (order == "random") {
         // splitmix64 of the row number, as numpy computes it in the reference.
         std::vector<uint64_t> key(n);
@@ -42,7 +44,8 @@ EventTable reordered(const EventTable &t, const std::string &order)
             z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
             key[i] = z ^ (z >> 31);
         }
-        std::stable_sort(rows.begin(), rows.end(), [&](size_t a, size_t b) { return key[a] < key[b]; });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](size_t a, size_t b) { return key[a] < key[b]; });
     }
     EventTable out;
     out.columns.resize(t.columns.size());

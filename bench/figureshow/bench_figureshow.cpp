@@ -405,8 +405,8 @@ int main(int argc, char **argv)
     for (const char *order : {"sorted", "random", "reversed", "zigzag"})
         for (size_t n : {size_t(100000), size_t(1000000)})
             for (bool band : {true, false}) {
-                const std::string job = std::string(band ? "errorband_" : "linechart_") +
-                                        order + (n > 100000 ? "_1e6" : "_1e5");
+                const std::string job = std::string(band ? "errorband_" : "linechart_") + order +
+                                        (n > 100000 ? "_1e6" : "_1e5");
                 if (wanted(job.c_str()))
                     figureWindow(job.c_str(), band ? "Lineerrorband1ax" : "Linechart1ax",
                                  orderedLines(n, order, band), {}, repeat);

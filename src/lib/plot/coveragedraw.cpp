@@ -317,8 +317,8 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
             const double ya = pts[i].y(), yz = pts[i + 1].y();
             if ((ya < yt && yz < yt) || (ya > yb && yz > yb))
                 continue;
-            addSegment(band, pts.data(), i, pts.size(), r, cap, dashed ? &dashes : nullptr,
-                       at[i], at[i + 1] - at[i]);
+            addSegment(band, pts.data(), i, pts.size(), r, cap, dashed ? &dashes : nullptr, at[i],
+                       at[i + 1] - at[i]);
         }
         for (int y = y0; y < y1; ++y) {
             const uint16_t *from = in.data() + size_t(y - y0) * size_t(box.width());

@@ -14,12 +14,12 @@ namespace orvane::plot {
 
 class Artist;
 
-// Long outlines (an error band of a million points) filled, and long lines stroked, on a worker while a view's own paint
-// goes on without them, so that the GUI thread never waits for the rasterizer: the paint leaves
-// the band out, and when the worker's pixels land the view draws again and lays them where the
-// fill would have painted. They are laid only for the same outline, brush and painter state,
-// over the same pixels the worker started from, so the picture is the one a fill in place
-// gives. Open only during the view's own paint: exports and direct replots fill in place.
+// Long outlines (an error band of a million points) filled, and long lines stroked, on a worker
+// while a view's own paint goes on without them, so that the GUI thread never waits for the
+// rasterizer: the paint leaves the band out, and when the worker's pixels land the view draws again
+// and lays them where the fill would have painted. They are laid only for the same outline, brush
+// and painter state, over the same pixels the worker started from, so the picture is the one a fill
+// in place gives. Open only during the view's own paint: exports and direct replots fill in place.
 // GUI thread only.
 class DeferredFills : public QObject {
     Q_OBJECT

@@ -469,15 +469,14 @@ void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture_data()
         // A few x values, each many times, y in data order.
         repeated << QPointF(40 + 50 * (i % 6), 30 + 160 * u(rng));
     }
-    QTest::newRow("random, opaque") << random << pen(QColor(31, 119, 180), 2.08) << QTransform()
-                                    << QRect();
+    QTest::newRow("random, opaque")
+        << random << pen(QColor(31, 119, 180), 2.08) << QTransform() << QRect();
     QTest::newRow("random, translucent, half-pixel shift")
         << random << pen(QColor(255, 127, 14, 80), 2.08) << QTransform::fromTranslate(0.5, 0.5)
         << QRect();
-    QTest::newRow("reversed, thick") << reversed << pen(Qt::black, 6) << QTransform()
-                                     << QRect();
-    QTest::newRow("zig-zag, translucent") << zigzag << pen(QColor(44, 160, 44, 120), 1.5)
-                                          << QTransform() << QRect();
+    QTest::newRow("reversed, thick") << reversed << pen(Qt::black, 6) << QTransform() << QRect();
+    QTest::newRow("zig-zag, translucent")
+        << zigzag << pen(QColor(44, 160, 44, 120), 1.5) << QTransform() << QRect();
     QTest::newRow("repeated x, flat caps, clipped")
         << repeated << pen(QColor(214, 39, 40), 3, Qt::FlatCap) << QTransform()
         << QRect(60, 40, 170, 120);
@@ -489,8 +488,8 @@ void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture_data()
     QPolygonF slow;
     for (int i = 0; i < 1200; ++i)
         slow << QPointF(300 - (i % 40) * 7 - (i / 40) * 0.1, 20 + (i / 40) * 6);
-    QTest::newRow("zig-zag, dash-dot") << slow << dotted << QTransform::fromTranslate(0.5, 0.5)
-                                       << QRect();
+    QTest::newRow("zig-zag, dash-dot")
+        << slow << dotted << QTransform::fromTranslate(0.5, 0.5) << QRect();
 }
 
 void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture()
