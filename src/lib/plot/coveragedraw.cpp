@@ -21,7 +21,7 @@ namespace orvane::plot {
 
 namespace {
 
-// How one end of a stroked piece ends: round (a join, or a round cap) or a box reaching
+// How one end of a stroked stretch ends: round (a join, or a round cap) or a box reaching
 // `reach` past the end (a square cap, or none: a flat cap and a dash's end).
 struct End {
     bool round = false;
@@ -30,7 +30,7 @@ struct End {
 
 // The samples of a pixel, offsets from its centre: 16 of them, every one in a row and a column
 // of its own (a Hammersley set), so that an edge at any slope gets 16 levels of coverage. Each
-// sample is in or out of the union of the pieces; the pixel's coverage is the share in.
+// sample is in or out of the union of the stretches; the pixel's coverage is the share in.
 constexpr int kSamples = 16;
 struct SampleSet {
     float x[kSamples], y[kSamples];
@@ -66,8 +66,8 @@ struct Band {
     }
 };
 
-// Adds the piece a..b (device pixels relative to the mask) with half width r.
-void addPiece(const Band &band, double ax, double ay, double bx, double by, double r, End e0,
+// Adds the stretch a..b (device pixels relative to the mask) with half width r.
+void addStretch(const Band &band, double ax, double ay, double bx, double by, double r, End e0,
               End e1)
 {
     const double dx = bx - ax, dy = by - ay;
@@ -88,17 +88,17 @@ void addPiece(const Band &band, double ax, double ay, double bx, double by, doub
     const float rr = float(r), r2 = rr * rr, flen = float(len);
     const float a0 = e0.round ? 0.0f : float(e0.reach), a1 = e1.round ? 0.0f : float(e1.reach);
     const float ftx = float(tx), fty = float(ty);
-    // Each sample's offset along and across the piece.
+    // Each sample's offset along and across the stretch.
     float du[kSamples], dv[kSamples];
     for (int k = 0; k < kSamples; ++k) {
         du[k] = kSampleSet.x[k] * ftx + kSampleSet.y[k] * fty;
         dv[k] = kSampleSet.x[k] * fty - kSampleSet.y[k] * ftx;
     }
-    // Pixels wholly in: the centre this far inside every edge of the piece's box.
+    // Pixels wholly in: the centre this far inside every edge of the stretch's box.
     constexpr float kHalfDiagonal = 0.7072f;
     const float inLo = kHalfDiagonal - a0, inHi = flen + a1 - kHalfDiagonal;
     const float inAcross = rr - kHalfDiagonal;
-    // Half the row's span of the band around the piece's line, where the line is not flat.
+    // Half the row's span of the band around the stretch's line, where the line is not flat.
     const double slope = std::fabs(ty) > 1e-9 ? tx / ty : 0;
     const double halfSpan = std::fabs(ty) > 1e-9 ? R / std::fabs(ty) : HUGE_VAL;
     for (int y = ya; y < yb; ++y) {
@@ -160,7 +160,7 @@ void addSegment(const Band &band, const QPointF *pts, size_t i, size_t count, do
     const End start = i == 0 ? cap : End{true, 0};
     const End end = i + 2 == count ? cap : End{true, 0};
     if (!dashes) {
-        addPiece(band, a.x(), a.y(), b.x(), b.y(), r, start, end);
+        addStretch(band, a.x(), a.y(), b.x(), b.y(), r, start, end);
         return;
     }
     // The dashes over [at, at + len): each gets the pen's cap at its own ends and a join where
@@ -181,7 +181,7 @@ void addSegment(const Band &band, const QPointF *pts, size_t i, size_t count, do
             // A dash begun before the vertex joins there; one that goes on past the next, too.
             const End e0 = s == 0 && pos > 0 ? start : cap;
             const End e1 = s + step >= len && pos + step < dashes->lengths[k] ? end : cap;
-            addPiece(band, a.x() + tx * s, a.y() + ty * s, a.x() + tx * (s + step),
+            addStretch(band, a.x() + tx * s, a.y() + ty * s, a.x() + tx * (s + step),
                      a.y() + ty * (s + step), r, e0, e1);
         }
         s += step;
