@@ -27,6 +27,8 @@ public:
     // Outlines from this many vertices go to the worker: in place they take tens of
     // milliseconds and more.
     static constexpr qsizetype kFewestVertices = 1 << 18;
+    // Lines from this many: a run in any order costs about 1 ms in 30,000 points on a loaded pool.
+    static constexpr qsizetype kFewestStrokeVertices = 1 << 15;
 
     explicit DeferredFills(QObject *parent = nullptr);
     // Waits for the fills still running: they hold copies only, but their threads are ours.
