@@ -68,7 +68,7 @@ struct Band {
 
 // Adds the stretch a..b (device pixels relative to the mask) with half width r.
 void addStretch(const Band &band, double ax, double ay, double bx, double by, double r, End e0,
-              End e1)
+                End e1)
 {
     const double dx = bx - ax, dy = by - ay;
     const double len = std::hypot(dx, dy);
@@ -182,7 +182,7 @@ void addSegment(const Band &band, const QPointF *pts, size_t i, size_t count, do
             const End e0 = s == 0 && pos > 0 ? start : cap;
             const End e1 = s + step >= len && pos + step < dashes->lengths[k] ? end : cap;
             addStretch(band, a.x() + tx * s, a.y() + ty * s, a.x() + tx * (s + step),
-                     a.y() + ty * (s + step), r, e0, e1);
+                       a.y() + ty * (s + step), r, e0, e1);
         }
         s += step;
         pos += step;

@@ -133,7 +133,8 @@ bool DeferredFills::stroke(const Artist *owner, QPainter *p, const QPolygonF &ru
 
 bool DeferredFills::take(const Artist *owner, QPainter *p, const QPolygonF &outline, bool stroke)
 {
-    if (!m_open || outline.size() < (stroke ? kFewestStrokeVertices : kFewestVertices) || p->deviceTransform() != p->worldTransform())
+    if (!m_open || outline.size() < (stroke ? kFewestStrokeVertices : kFewestVertices) ||
+        p->deviceTransform() != p->worldTransform())
         return false;
     const std::optional<ImageBands> state = ImageBands::capture(p);
     if (!state || state->image->devicePixelRatio() != 1.0 || state->image->depth() % 8 != 0)
