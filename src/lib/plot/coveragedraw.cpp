@@ -251,6 +251,10 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
         cap.round = true;
     Dashes dashes;
     const bool dashed = pen.style() != Qt::SolidLine;
+    // A long dashed line keeps Qt's own dasher for now: over thousands of vertices the phase
+    // walked here drifts from Qt's (seen against the SVG export).
+    if (dashed)
+        return false;
     if (dashed) {
         if (pen.style() == Qt::NoPen)
             return true;

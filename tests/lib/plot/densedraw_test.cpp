@@ -442,9 +442,9 @@ void DenseDrawTest::dataLimitsMatchAnOrderedScan()
 }
 
 // Lines that go back and forth in x, stroked through a coverage mask, against one
-// drawPolyline through the same vertices in data order: joins, caps, dashes continuing across
-// vertices, a translucent line crossing itself, shifts and clips. Antialiased edges may differ
-// by a few levels of coverage; nothing else may.
+// drawPolyline through the same vertices in data order: joins, caps, a translucent line crossing
+// itself, shifts and clips. Antialiased edges may differ by a few levels of coverage; nothing
+// else may.
 void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture_data()
 {
     QTest::addColumn<QPolygonF>("run");
@@ -480,16 +480,6 @@ void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture_data()
     QTest::newRow("repeated x, flat caps, clipped")
         << repeated << pen(QColor(214, 39, 40), 3, Qt::FlatCap) << QTransform()
         << QRect(60, 40, 170, 120);
-    QPen dashed = pen(QColor(148, 103, 189), 2.08, Qt::FlatCap);
-    dashed.setDashPattern({3.7, 1.6});
-    QTest::newRow("reversed, dashed") << reversed << dashed << QTransform() << QRect();
-    QPen dotted = pen(Qt::black, 3, Qt::FlatCap);
-    dotted.setDashPattern({1, 1.65, 4, 1.65});
-    QPolygonF slow;
-    for (int i = 0; i < 1200; ++i)
-        slow << QPointF(300 - (i % 40) * 7 - (i / 40) * 0.1, 20 + (i / 40) * 6);
-    QTest::newRow("zig-zag, dash-dot")
-        << slow << dotted << QTransform::fromTranslate(0.5, 0.5) << QRect();
 }
 
 void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture()
