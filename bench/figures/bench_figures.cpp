@@ -34,8 +34,10 @@ int main(int argc, char **argv)
                 continue;
             const double ours = bench::timeJob(job, t);
             // The scatter family's references run alone: the density one takes seconds.
+            // and so do the lines in another row order (Agg takes long over them).
             const bool alone = job.name == "2DScattering1ax" || job.name == "Scatteringkde" ||
-                               job.name == "Scatterkdehist";
+                               job.name == "Scatterkdehist" ||
+                               job.name.find('_') != std::string::npos;
             // One job asked for: its reference alone, not the whole table's.
             const auto ref = bench::referenceSeconds(
                 ORVANE_FIGURES_REFERENCE, job.name,

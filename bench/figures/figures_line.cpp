@@ -21,7 +21,7 @@ visualization::PlotInput xy(const EventTable &t, std::vector<int> ys)
 std::vector<FigureJob> lineJobs()
 {
     using namespace orvane::visualization;
-    return {
+    std::vector<FigureJob> jobs = {
         {"Linechart1ax", [] { return static_cast<OrvPlotter *>(new Linechart); },
          [](const EventTable &t) {
              return xy(t, {1, 2, 3});
@@ -33,6 +33,17 @@ std::vector<FigureJob> lineJobs()
                                                          {"yerr", records(t, {15, 16})}});
          }},
     };
+    // The same lines with their rows in another order: a zig-zag in table order.
+    for (size_t k = 0, n = jobs.size(); k < n; ++k)
+        for (const char *order : kRowOrders) {
+            FigureJob j = jobs[k];
+            j.name += std::string("_") + order;
+            j.input = [input = jobs[k].input, order = std::string(order)](const EventTable &t) {
+                return input(reordered(t, order));
+            };
+            jobs.push_back(std::move(j));
+        }
+    return jobs;
 }
 
 } // namespace orvane::bench

@@ -67,6 +67,26 @@ def lineerrorband(c):
     return fig
 
 
+def reordered(c, order):
+    """The rows in another order, as bench_figures orders them (figures_support.cpp)."""
+    n = len(c[0])
+    i = np.arange(n, dtype=np.uint64)
+    if order == "reversed":
+        rows = i[::-1]
+    elif order == "zigzag":
+        rows = np.where(i % 2 == 1, n - 1 - i // 2, i // 2)
+    else:
+        with np.errstate(over="ignore"):
+            z = i * np.uint64(0x9E3779B97F4A7C15)
+            z = (z ^ (z >> np.uint64(30))) * np.uint64(0xBF58476D1CE4E5B9)
+            z = (z ^ (z >> np.uint64(27))) * np.uint64(0x94D049BB133111EB)
+            z = z ^ (z >> np.uint64(31))
+        rows = np.argsort(z, kind="stable")
+    return [col[rows] for col in c]
+
+
+ORDERS = ("random", "reversed", "zigzag")
+
 JOBS = {"Lineerrorband1ax": lineerrorband, "LineYoffset": lineyoffset, "Linechart1ax": linechart, "Stemchart1ax": stemchart, "Stackchart": stackchart}
 
 from figures_reference_dist import JOBS as DIST_JOBS  # noqa: E402
@@ -82,19 +102,31 @@ from figures_reference_mapdensity import JOBS as MAPDENSITY_JOBS  # noqa: E402
 
 JOBS.update(MAPDENSITY_JOBS)
 
+# Lines in another row order: Agg needs its path chunked for them (it refuses a million
+# segments crossing), and one drawing of them takes long, so they run alone and once.
+UNSORTED = {}
+for _base in ("Linechart1ax", "Lineerrorband1ax"):
+    for _order in ORDERS:
+        UNSORTED["%s_%s" % (_base, _order)] = (JOBS[_base], _order)
+
 
 def main():
     rows = int(sys.argv[1]) if len(sys.argv) > 1 else 100_000
     names = sys.argv[2:] or [n for n in JOBS if n not in MAPDENSITY_ALONE]
     c = table(rows)
     for name in names:
-        if name not in JOBS:
+        job, data, repeats = JOBS.get(name), c, 3
+        if name in UNSORTED:
+            job, order = UNSORTED[name]
+            data, repeats = reordered(c, order), 1
+            matplotlib.rcParams["agg.path.chunksize"] = 10000
+        if job is None:
             continue
         best = None
         try:
-            for _ in range(3):
+            for _ in range(repeats):
                 t0 = time.perf_counter()
-                fig = JOBS[name](c)
+                fig = job(data)
                 fig.canvas.draw()
                 plt.close(fig)
                 dt = time.perf_counter() - t0
@@ -102,6 +134,7 @@ def main():
         except Exception as e:  # one job failing leaves the others measured
             print("#", name, "failed:", e, file=sys.stderr)
             continue
+        matplotlib.rcParams["agg.path.chunksize"] = 0
         print(name, best)
         sys.stdout.flush()
 

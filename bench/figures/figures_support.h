@@ -20,6 +20,12 @@ struct EventTable {
 };
 EventTable eventTable(size_t rows);
 
+// The same rows in another order, all columns alike: "random" (sorted by a hash of the row
+// number), "reversed", or "zigzag" (first, last, second, second to last, ...), as
+// figures_reference.py orders them.
+EventTable reordered(const EventTable &t, const std::string &order);
+inline const char *const kRowOrders[] = {"random", "reversed", "zigzag"};
+
 // Column records of the given columns, named "c<k>", as the sheet hands them to a plotter.
 std::vector<OrvSeriers> records(const EventTable &t, const std::vector<int> &columns);
 

@@ -1,7 +1,9 @@
 // bench_figureshow: the GUI thread's own processor time to show a figure window the way the
 // workbench does (inside the item area, at the sizes the GUI monkey gives) and to resize it:
 // a Linechart of four X/Y pairs, an Error Band figure (30 and 1e6 rows), a pair grid, the
-// recurrence plot a toolbox shows as a plain figure view, and the event view's overall preview.
+// recurrence plot a toolbox shows as a plain figure view, and the event view's overall preview;
+// then Error Bands and Linecharts of 1e5 and 1e6 rows sorted and in random, reversed and
+// zig-zag order.
 // What is counted is the thread's CPU time, so a loaded machine shows the same figures; the
 // longest turn's wall time is given beside it. Ours only. With --repeat N each job runs N times
 // (for a profiler).
@@ -26,7 +28,9 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -163,6 +167,51 @@ PlotInput bigBand()
     return PlotInput::fromRoles({{"X", {column("A", "X", std::move(x))}},
                                  {"Y", {column("B", "Y", std::move(y))}},
                                  {"yerr", {column("E", "yerr", std::move(e))}}});
+}
+
+// Rows of a noisy line in another order ("random": a hash of the row number; "reversed";
+// "zigzag": first, last, second, ...): a line in table order crossing the plot. Four pairs for
+// the Linechart, one line with its error for the band.
+std::vector<size_t> rowOrder(size_t n, const std::string &order)
+{
+    std::vector<size_t> rows(n);
+    for (size_t i = 0; i < n; ++i)
+        rows[i] = order == "reversed" ? n - 1 - i
+                  : order == "zigzag" ? (i % 2 ? n - 1 - i / 2 : i / 2)
+                                      : i;
+    if (order == "random") {
+        std::vector<uint64_t> key(n);
+        for (size_t i = 0; i < n; ++i) {
+            uint64_t z = uint64_t(i) * 0x9E3779B97F4A7C15ULL;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+            key[i] = z ^ (z >> 31);
+        }
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](size_t a, size_t b) { return key[a] < key[b]; });
+    }
+    return rows;
+}
+
+PlotInput orderedLines(size_t n, const std::string &order, bool band)
+{
+    const std::vector<size_t> rows = rowOrder(n, order);
+    std::vector<OrvSeriers> xs, ys, es;
+    for (int k = 0; k < (band ? 1 : 4); ++k) {
+        std::vector<double> x(n), y(n), e(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double r = double(rows[i]);
+            x[i] = r * 1e-4;
+            y[i] = std::sin(x[i] + k) + 0.1 * std::sin(r * 0.37);
+            e[i] = 0.05 + 0.02 * std::cos(r * 0.011);
+        }
+        xs.push_back(column("A" + std::to_string(k), "X", std::move(x)));
+        ys.push_back(column("B" + std::to_string(k), "Y", std::move(y)));
+        es.push_back(column("E" + std::to_string(k), "yerr", std::move(e)));
+    }
+    if (band)
+        return PlotInput::fromRoles({{"X", xs}, {"Y", ys}, {"yerr", es}});
+    return PlotInput::fromRoles({{"X", xs}, {"Y", ys}});
 }
 
 PlotInput sheet()
@@ -352,6 +401,16 @@ int main(int argc, char **argv)
         figureWindow("errorband", "Lineerrorband1ax", band(), {}, repeat);
     if (wanted("errorband_1e6"))
         figureWindow("errorband_1e6", "Lineerrorband1ax", bigBand(), {}, repeat);
+    // Lines whose rows come in another order than x, beside the sorted ones.
+    for (const char *order : {"sorted", "random", "reversed", "zigzag"})
+        for (size_t n : {size_t(100000), size_t(1000000)})
+            for (bool band : {true, false}) {
+                const std::string job = std::string(band ? "errorband_" : "linechart_") + order +
+                                        (n > 100000 ? "_1e6" : "_1e5");
+                if (wanted(job.c_str()))
+                    figureWindow(job.c_str(), band ? "Lineerrorband1ax" : "Linechart1ax",
+                                 orderedLines(n, order, band), {}, repeat);
+            }
     if (wanted("pairgrid"))
         figureWindow(
             "pairgrid", "SNS_PAIR", sheet(),

@@ -60,6 +60,8 @@ public:
     void setDeferredFills(DeferredFills *fills) { m_fills = fills; }
     // Fills the current member's long outline through them: true when they took it.
     bool fillLater(QPainter *p, const QPolygonF &outline) const;
+    // Strokes its long run with p's pen through them in the same way.
+    bool strokeLater(QPainter *p, const QPolygonF &run) const;
     // Draws the artist if visible; a failure is logged unless quiet, and never thrown.
     void paintArtist(QCPPainter *p, bool quiet = false) const;
 

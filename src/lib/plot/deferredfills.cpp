@@ -1,6 +1,7 @@
 #include "lib/plot/deferredfills_p.h"
 
 #include "lib/plot/imagebands_p.h"
+#include "lib/plot/lineviews_p.h"
 #include "lib/plot/patchviews_p.h"
 
 #include <QHash>
@@ -20,6 +21,9 @@ struct DeferredFills::Job {
     ImageBands state{};
     QImage canvas;
     QBrush brush;
+    // Set for a line: stroked with the pen, not filled.
+    bool stroke = false;
+    QPen pen;
     QPolygonF outline;
     bool failed = false; // written by the worker, read once its thread has ended
     // Set on the GUI thread once the thread ended: the filled pixels in box.
@@ -29,9 +33,18 @@ struct DeferredFills::Job {
 
 namespace {
 
-size_t digestOf(const QPolygonF &outline, const QBrush &brush, const ImageBands &s)
+size_t digestOf(const QPolygonF &outline, const QBrush &brush, const ImageBands &s, const QPen *pen)
 {
     size_t h = qHashBits(outline.constData(), size_t(outline.size()) * sizeof(QPointF));
+    if (pen) {
+        const QVector<qreal> dash = pen->dashPattern();
+        const qreal w[] = {pen->widthF(), pen->dashOffset()};
+        h = qHashBits(w, sizeof w, h);
+        if (!dash.isEmpty())
+            h = qHashBits(dash.constData(), size_t(dash.size()) * sizeof(qreal), h);
+        h = qHashMulti(h, quint64(pen->color().rgba64()), int(pen->style()), int(pen->capStyle()),
+                       int(pen->joinStyle()));
+    }
     const QRgba64 c = brush.color().rgba64();
     const QTransform &t = s.device;
     const qreal m[] = {t.m11(),      t.m12(),        t.m13(),         t.m21(),  t.m22(),
@@ -105,8 +118,23 @@ bool DeferredFills::busyIn(const QObject &view)
 
 bool DeferredFills::fill(const Artist *owner, QPainter *p, const QPolygonF &outline)
 {
-    if (!m_open || outline.size() < kFewestVertices || p->pen().style() != Qt::NoPen ||
-        p->brush().style() != Qt::SolidPattern || p->deviceTransform() != p->worldTransform())
+    if (p->pen().style() != Qt::NoPen || p->brush().style() != Qt::SolidPattern)
+        return false;
+    return take(owner, p, outline, false);
+}
+
+bool DeferredFills::stroke(const Artist *owner, QPainter *p, const QPolygonF &run)
+{
+    if (p->pen().style() == Qt::NoPen || p->pen().brush().style() != Qt::SolidPattern ||
+        p->brush().style() != Qt::NoBrush)
+        return false;
+    return take(owner, p, run, true);
+}
+
+bool DeferredFills::take(const Artist *owner, QPainter *p, const QPolygonF &outline, bool stroke)
+{
+    if (!m_open || outline.size() < (stroke ? kFewestStrokeVertices : kFewestVertices) ||
+        p->deviceTransform() != p->worldTransform())
         return false;
     const std::optional<ImageBands> state = ImageBands::capture(p);
     if (!state || state->image->devicePixelRatio() != 1.0 || state->image->depth() % 8 != 0)
@@ -119,7 +147,8 @@ bool DeferredFills::fill(const Artist *owner, QPainter *p, const QPolygonF &outl
             : all;
     if (box.isEmpty())
         return true;
-    const size_t digest = digestOf(outline, p->brush(), *state);
+    const QPen pen = p->pen();
+    const size_t digest = digestOf(outline, p->brush(), *state, stroke ? &pen : nullptr);
     Entry &e = m_entries[owner];
     e.met = true;
     if (e.job && e.job->digest == digest && e.job->box == box &&
@@ -155,6 +184,8 @@ bool DeferredFills::fill(const Artist *owner, QPainter *p, const QPolygonF &outl
     job->state = *state;
     job->state.image = &job->canvas;
     job->brush = p->brush();
+    job->stroke = stroke;
+    job->pen = pen;
     job->outline = outline;
     e.job = job;
     m_waiting.push_back(job);
@@ -173,11 +204,19 @@ void DeferredFills::start(const std::shared_ptr<Job> &job)
             q.setOpacity(s.opacity);
             if (s.clipped)
                 q.setClipRect(s.clip);
-            q.setPen(Qt::NoPen);
-            q.setBrush(job->brush);
-            // As the view's own fill of a long outline (fillOutline in the patch views).
-            if (!fillBandPieces(&q, job->outline))
-                fillPolygonAnySize(&q, job->outline);
+            if (job->stroke) {
+                // As the line view strokes a long run in place.
+                q.setPen(job->pen);
+                q.setBrush(Qt::NoBrush);
+                if (!strokeCoverage(&q, job->pen, job->outline))
+                    q.drawPolyline(job->outline);
+            } else {
+                q.setPen(Qt::NoPen);
+                q.setBrush(job->brush);
+                // As the view's own fill of a long outline (fillOutline in the patch views).
+                if (!fillBandPieces(&q, job->outline) && !fillCoverage(&q, job->outline))
+                    fillPolygonAnySize(&q, job->outline);
+            }
         } catch (...) {
             job->failed = true;
         }

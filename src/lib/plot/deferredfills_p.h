@@ -14,12 +14,12 @@ namespace orvane::plot {
 
 class Artist;
 
-// Long outlines (an error band of a million points) filled on a worker while a view's own paint
-// goes on without them, so that the GUI thread never waits for the rasterizer: the paint leaves
-// the band out, and when the worker's pixels land the view draws again and lays them where the
-// fill would have painted. They are laid only for the same outline, brush and painter state,
-// over the same pixels the worker started from, so the picture is the one a fill in place
-// gives. Open only during the view's own paint: exports and direct replots fill in place.
+// Long outlines (an error band of a million points) filled, and long lines stroked, on a worker
+// while a view's own paint goes on without them, so that the GUI thread never waits for the
+// rasterizer: the paint leaves the band out, and when the worker's pixels land the view draws again
+// and lays them where the fill would have painted. They are laid only for the same outline, brush
+// and painter state, over the same pixels the worker started from, so the picture is the one a fill
+// in place gives. Open only during the view's own paint: exports and direct replots fill in place.
 // GUI thread only.
 class DeferredFills : public QObject {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
     // Outlines from this many vertices go to the worker: in place they take tens of
     // milliseconds and more.
     static constexpr qsizetype kFewestVertices = 1 << 18;
+    // Lines from this many: a run in any order costs about 1 ms in 30,000 points on a loaded pool.
+    static constexpr qsizetype kFewestStrokeVertices = 1 << 15;
 
     explicit DeferredFills(QObject *parent = nullptr);
     // Waits for the fills still running: they hold copies only, but their threads are ours.
@@ -41,6 +43,8 @@ public:
     // where the fill must be made in place: outside a pass, a short outline, a pen or patterned
     // brush, a painter the worker cannot repeat, or a worker that failed on this outline.
     bool fill(const Artist *owner, QPainter *p, const QPolygonF &outline);
+    // The same for a long polyline stroked with p's pen (a solid colour) and no brush.
+    bool stroke(const Artist *owner, QPainter *p, const QPolygonF &run);
     // How many fills were left out so far: a drawing during which it grew is incomplete.
     size_t leftOut() const { return m_leftOut; }
     // How many fills are on a worker now.
@@ -60,6 +64,7 @@ private:
         std::shared_ptr<Job> job;
         bool met = false;
     };
+    bool take(const Artist *owner, QPainter *p, const QPolygonF &outline, bool stroke);
     void start(const std::shared_ptr<Job> &job);
     void finished(QThread *thread);
 

@@ -341,6 +341,11 @@ bool ArtistPlottable::fillLater(QPainter *p, const QPolygonF &outline) const
     return m_fills && m_fills->fill(m_artist, p, outline);
 }
 
+bool ArtistPlottable::strokeLater(QPainter *p, const QPolygonF &run) const
+{
+    return m_fills && m_fills->stroke(m_artist, p, run);
+}
+
 void ArtistPlottable::paintArtist(QCPPainter *p, bool quiet) const
 {
     if (m_members.size() == 1) {

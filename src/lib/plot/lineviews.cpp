@@ -142,8 +142,11 @@ private:
             if (steps)
                 collapse.finish();
             stepFrom = false;
+            // A run that does not fold into strips (x going back and forth) and is long enough
+            // to take the GUI thread past its turn is stroked on the view's worker.
             if (run.size() > 1 && (!inStrips || !strokePieces(p, pen, run)) &&
-                !(svg && svg->polyline(p, run.constData(), int(run.size()))))
+                !(svg && svg->polyline(p, run.constData(), int(run.size()))) &&
+                !pl.strokeLater(p, run) && !strokeCoverage(p, pen, run))
                 p->drawPolyline(run);
             run.clear();
         };

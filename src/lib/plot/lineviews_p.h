@@ -11,6 +11,13 @@ namespace orvane::plot {
 // at whole device pixels or the device is not painted by Qt's rasterizer.
 bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run);
 
+// Strokes a long run with `pen` as one drawPolyline would, in time linear in its length
+// whatever its order (a line that goes back and forth in x): its segments' coverage is
+// gathered in a mask and the pen's colour laid through it once. False (nothing drawn) for a
+// short run, a pen other than a solid colour with round joins (dashes included), or a device that
+// is not an image painted by Qt's rasterizer with at most a shift.
+bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &run);
+
 // Consecutive points in one pixel column (the floor of x) collapsed to their first, lowest and
 // highest in the order they came, and last: the rule of a simplified line, for points already
 // on the screen (a long step line once its steps are drawn out).

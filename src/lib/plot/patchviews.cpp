@@ -140,7 +140,7 @@ void fillOutline(QPainter *p, const QPolygonF &poly, const ArtistPlottable *late
     if (later && pen.style() == Qt::NoPen && later->fillLater(p, poly))
         return;
     p->setPen(Qt::NoPen);
-    if (!fillBandPieces(p, poly))
+    if (!fillBandPieces(p, poly) && !fillCoverage(p, poly))
         fillPolygonAnySize(p, poly);
     p->setPen(pen);
     if (pen.style() != Qt::NoPen) {

@@ -31,6 +31,12 @@ inline void fillPolygonAnySize(QPainter *p, const QPolygonF &poly)
 // is short, no such band, or its pieces cannot be cut at whole device pixels on a raster image.
 bool fillBandPieces(QPainter *p, const QPolygonF &outline);
 
+// Fills a long outline in any order (a band whose x goes back and forth) with the painter's
+// solid brush and no pen as one fill would, through a coverage mask gathered on the pool; false
+// (nothing drawn) for a short outline, a pen or another brush, or a device that is not an image
+// painted by Qt's rasterizer with at most a shift.
+bool fillCoverage(QPainter *p, const QPolygonF &outline, Qt::FillRule rule = Qt::OddEvenFill);
+
 // Whether drawing in strips cut at whole device pixels gives the pixels of one drawing: a
 // raster image, shifted at most. Not every vector writer keeps the clips (Qt's SVG generator
 // drops them: the strips overlap, and a translucent shape shows stripes).

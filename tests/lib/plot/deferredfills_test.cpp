@@ -73,6 +73,7 @@ private slots:
     void landsAsAFillInPlace_data();
     void landsAsAFillInPlace();
     void startsWhenThePassEnds();
+    void linesInAnyOrderLandAsAStrokeInPlace();
 };
 
 using Change = std::function<void(FigureView &, Axes &, Polygon &)>;
@@ -134,6 +135,37 @@ void DeferredFillsTest::landsAsAFillInPlace()
     fresh->replot();
     QCOMPARE(drawn, shot(*fresh));
     QVERIFY(landed(*fresh));
+}
+
+// A long line whose x goes back and forth (300,000 points in a scrambled order) under a band in
+// the same order: the view leaves both to the worker, and they land as the direct replot
+// strokes and fills them.
+void DeferredFillsTest::linesInAnyOrderLandAsAStrokeInPlace()
+{
+    const size_t n = 300000;
+    std::vector<double> x(n), y(n), lo(n), hi(n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t k = (i * 7919) % n;
+        x[i] = double(k) * 1e-4;
+        y[i] = std::sin(x[i]) + 0.1 * std::sin(double(k) * 0.37);
+        lo[i] = y[i] - 0.05;
+        hi[i] = y[i] + 0.05;
+    }
+    auto fig = std::make_shared<Figure>(6, 4, 80);
+    Axes *ax = fig->subplots(1, 1).front();
+    ax->fill_between(x, lo, hi, toRgba("C0"))->set_alpha(0.2);
+    ax->plot(x, y);
+    auto view = shown(fig);
+    view->rebuild();
+    view->repaint();
+    const auto *fills = view->findChild<DeferredFills *>();
+    QVERIFY(fills && fills->leftOut() > 0);
+    QVERIFY(landed(*view));
+    const QImage drawn = shot(*view);
+    auto fresh = shown(fig);
+    fresh->resize(view->size());
+    fresh->replot();
+    QCOMPARE(drawn, shot(*fresh));
 }
 
 // The worker of a fill left out starts once the pass has drawn the rest, so what the pass draws

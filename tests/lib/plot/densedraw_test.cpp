@@ -10,6 +10,7 @@
 #include "lib/plot/figure.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/lineviews_p.h"
+#include "lib/plot/patchviews_p.h"
 
 #include <QtTest>
 
@@ -60,6 +61,26 @@ bool sameDouble(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Two pictures the same but for antialiased edges a few levels of coverage apart: the mean
+// difference of a pixel's channels small, few pixels far apart.
+bool nearlyEqual(const QImage &ours, const QImage &one)
+{
+    qint64 sum = 0, off = 0, far = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = one.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            sum += d;
+            off += d > 32;
+            far += d > 96;
+        }
+    const qint64 pixels = qint64(one.width()) * one.height();
+    qInfo("%.3f mean, %lld off by more than 32, %lld by more than 96", double(sum) / double(pixels),
+          off, far);
+    return sum < 3 * pixels && off * 50 < pixels && far * 200 < pixels;
+}
+
 using Build = std::function<void(Axes *)>;
 
 } // namespace
@@ -79,6 +100,9 @@ private slots:
     void poolRoadsGiveOneThreadsPixels();
     void longLinesReducedInPartsGiveOnePassVertices();
     void dataLimitsMatchAnOrderedScan();
+    void linesInAnyOrderGiveOneStrokesPicture_data();
+    void linesInAnyOrderGiveOneStrokesPicture();
+    void bandsInAnyOrderGiveOneFillsPicture();
 };
 
 void DenseDrawTest::piecesGiveOneStrokesPixels_data()
@@ -415,6 +439,133 @@ void DenseDrawTest::dataLimitsMatchAnOrderedScan()
                                     .arg(hi)
                                     .arg(minpos)));
         }
+}
+
+// Lines that go back and forth in x, stroked through a coverage mask, against one
+// drawPolyline through the same vertices in data order: joins, caps, a translucent line crossing
+// itself, shifts and clips. Antialiased edges may differ by a few levels of coverage; nothing
+// else may.
+void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture_data()
+{
+    QTest::addColumn<QPolygonF>("run");
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<QTransform>("shift");
+    QTest::addColumn<QRect>("clip");
+    auto pen = [](QColor c, double w, Qt::PenCapStyle cap = Qt::SquareCap) {
+        QPen p(c, w);
+        p.setCapStyle(cap);
+        p.setJoinStyle(Qt::RoundJoin);
+        return p;
+    };
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0, 1);
+    QPolygonF random, reversed, zigzag, repeated;
+    for (int i = 0; i < 1500; ++i) {
+        random << QPointF(20 + 280 * u(rng), 20 + 180 * u(rng));
+        // Sorted data read backwards: a smooth curve, x falling.
+        reversed << QPointF(300 - i * 0.18, 110 + 80 * std::sin(i * 0.01));
+        // Back and forth across the width, slowly rising.
+        zigzag << QPointF(i % 2 ? 290 : 30, 20 + i * 0.12);
+        // A few x values, each many times, y in data order.
+        repeated << QPointF(40 + 50 * (i % 6), 30 + 160 * u(rng));
+    }
+    QTest::newRow("random, opaque")
+        << random << pen(QColor(31, 119, 180), 2.08) << QTransform() << QRect();
+    QTest::newRow("random, translucent, half-pixel shift")
+        << random << pen(QColor(255, 127, 14, 80), 2.08) << QTransform::fromTranslate(0.5, 0.5)
+        << QRect();
+    QTest::newRow("reversed, thick") << reversed << pen(Qt::black, 6) << QTransform() << QRect();
+    QTest::newRow("zig-zag, translucent")
+        << zigzag << pen(QColor(44, 160, 44, 120), 1.5) << QTransform() << QRect();
+    QTest::newRow("repeated x, flat caps, clipped")
+        << repeated << pen(QColor(214, 39, 40), 3, Qt::FlatCap) << QTransform()
+        << QRect(60, 40, 170, 120);
+}
+
+void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture()
+{
+    QFETCH(QPolygonF, run);
+    QFETCH(QPen, pen);
+    QFETCH(QTransform, shift);
+    QFETCH(QRect, clip);
+    const auto draw = [&](bool mask) {
+        QImage img(320, 220, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(shift);
+        if (!clip.isNull())
+            p.setClipRect(clip);
+        p.setPen(pen);
+        if (!mask)
+            p.drawPolyline(run);
+        else if (!strokeCoverage(&p, pen, run))
+            return QImage();
+        return img;
+    };
+    const QImage ours = draw(true), one = draw(false);
+    QVERIFY(!ours.isNull());
+    QVERIFY2(nearlyEqual(ours, one), QTest::currentDataTag());
+}
+
+// An error band whose x goes back and forth, filled through a coverage mask, against one fill
+// of its outline (even-odd, as a polygon fills): translucent, opaque with a shift, clipped,
+// aliased.
+void DenseDrawTest::bandsInAnyOrderGiveOneFillsPicture()
+{
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<double> u(0, 1);
+    // Random order, and reversed (a smooth band drawn from the right).
+    QPolygonF random, reversed;
+    std::vector<double> x(1500), y(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 20 + 280 * u(rng), y[i] = 60 + 100 * u(rng);
+    for (size_t i = 0; i < x.size(); ++i) {
+        random << QPointF(x[i], y[i] - 15);
+        reversed << QPointF(300 - i * 0.18, 110 + 60 * std::sin(i * 0.01) - 10 - i % 7);
+    }
+    for (size_t i = x.size(); i-- > 0;) {
+        random << QPointF(x[i], y[i] + 15);
+        reversed << QPointF(300 - i * 0.18, 110 + 60 * std::sin(i * 0.01) + 10 + i % 5);
+    }
+    struct Case {
+        const QPolygonF &band;
+        QColor colour;
+        QTransform shift;
+        QRect clip;
+        bool antialiased;
+    } cases[] = {{random, QColor(31, 119, 180, 51), QTransform(), QRect(), true},
+                 {reversed, Qt::black, QTransform::fromTranslate(0.5, 0.5), QRect(), true},
+                 {random, QColor(255, 127, 14, 120), QTransform(), QRect(70, 50, 160, 90), true},
+                 {reversed, QColor(44, 160, 44), QTransform(), QRect(), false}};
+    for (const Case &c : cases) {
+        const QPolygonF &band = c.band;
+        const auto draw = [&](bool mask) {
+            QImage img(320, 220, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing, c.antialiased);
+            p.setTransform(c.shift);
+            if (!c.clip.isNull())
+                p.setClipRect(c.clip);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c.colour);
+            if (!mask)
+                p.drawPolygon(band);
+            else if (!fillCoverage(&p, band))
+                return QImage();
+            return img;
+        };
+        const QImage ours = draw(true);
+        QVERIFY(!ours.isNull());
+        // Inside, the outline crosses itself many times a pixel: its even-odd parity changes
+        // below a pixel, so pixels are compared as the means of blocks of 4 x 4.
+        const auto blocks = [](const QImage &img) {
+            return img.scaled(img.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        QVERIFY2(nearlyEqual(blocks(ours), blocks(draw(false))),
+                 qPrintable(c.colour.name(QColor::HexArgb)));
+    }
 }
 
 QTEST_MAIN(DenseDrawTest)
