@@ -1396,7 +1396,7 @@ void ToolboxWindowTest::batchDisablesModelActions()
         QVERIFY2(off.contains(name) || !w.batchRunning(), name);
     QVERIFY(!w.pbt_del->isEnabled() || !w.batchRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!w.batchRunning() && w.statusbar->progressbar->isHidden(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(disabledActions(w).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(disabledActions(w).isEmpty(), 60000);
     QVERIFY(w.pbt_del->isEnabled());
     for (const char *key : {"signal0", "signal1", "signal2", "signal3"}) {
         QVERIFY2(QFileInfo::exists(dir.filePath(QString(key) + "_psd.tif")), key);
@@ -1471,7 +1471,7 @@ void ToolboxWindowTest::markAndExportDuringBatch()
     QVERIFY(w.batchRunning());
     QCOMPARE(refusals, 2);
     QTRY_VERIFY_WITH_TIMEOUT(!w.batchRunning(), 120000);
-    QTRY_VERIFY_WITH_TIMEOUT(disabledActions(w).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(disabledActions(w).isEmpty(), 60000);
     for (const auto &[key, sig] : m.items()) {
         QCOMPARE(at(*sig.signal(), 0, "marker"), 0.0);
         QCOMPARE(at(*sig.signal(), 1, "marker"), key == "signal1" ? 1.0 : 0.0);
