@@ -118,10 +118,12 @@ void StallWatchdogTest::workIsToldApartFromWaiting()
         const Stall s = userStalls(dog).front();
         const QString what = s.describe();
         QVERIFY2(s.cpuSeconds <= s.seconds + 0.1, qPrintable(what));
+        // The sleep is waiting, however much else the thread did in the stall (a machine short
+        // of memory makes it work on its page faults).
         if (spin)
             QVERIFY2(s.cpuSeconds > 0.4, qPrintable(what));
         else
-            QVERIFY2(s.cpuSeconds < 0.2, qPrintable(what));
+            QVERIFY2(s.seconds - s.cpuSeconds > 0.4, qPrintable(what));
     }
 }
 
@@ -147,14 +149,18 @@ void StallWatchdogTest::aHangIsToldWhileItLasts()
             toldDuring = true;
     });
     dog.start();
-    QTest::qWait(150);
-    // Long past the hang time, for a watcher thread that a loaded machine wakes late.
-    sleeper.ms = 3000ms;
-    QCoreApplication::postEvent(&sleeper, new QEvent(QEvent::User));
-    blocking = true;
-    QCoreApplication::sendPostedEvents(&sleeper, QEvent::User);
-    blocking = false;
-    QTest::qWait(200);
+    // A hang is told once: one that a loaded machine made just before the block, and that
+    // went on into it, was told while nothing blocked; the block is then tried again.
+    for (int attempt = 0; attempt < 5 && !toldDuring; ++attempt) {
+        QTest::qWait(150);
+        // Long past the hang time, for a watcher thread that a loaded machine wakes late.
+        sleeper.ms = 3000ms;
+        QCoreApplication::postEvent(&sleeper, new QEvent(QEvent::User));
+        blocking = true;
+        QCoreApplication::sendPostedEvents(&sleeper, QEvent::User);
+        blocking = false;
+        QTest::qWait(200);
+    }
     dog.stop();
     QVERIFY(toldDuring);
 }
