@@ -186,10 +186,9 @@ std::vector<double> GaussianKde2d::evaluateBinned(std::span<const double> px,
             const double fx = (qu[i] - u0) / du, fy = (qv[i] - v0) / dv;
             const size_t ix = std::min(size_t(fx), nx - 2), iy = std::min(size_t(fy), ny - 2);
             const double ax = fx - double(ix), ay = fy - double(iy);
-            const double s = grid[iy * nx + ix] * (1 - ax) * (1 - ay) +
-                             grid[iy * nx + ix + 1] * ax * (1 - ay) +
-                             grid[(iy + 1) * nx + ix] * (1 - ax) * ay +
-                             grid[(iy + 1) * nx + ix + 1] * ax * ay;
+            const double s =
+                grid[iy * nx + ix] * (1 - ax) * (1 - ay) + grid[iy * nx + ix + 1] * ax * (1 - ay) +
+                grid[(iy + 1) * nx + ix] * (1 - ax) * ay + grid[(iy + 1) * nx + ix + 1] * ax * ay;
             out[i] = s / m_norm;
         }
     });

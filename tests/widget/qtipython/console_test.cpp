@@ -44,11 +44,10 @@ bool waitReady(RichJupyterWidget &w)
 {
     bool ready = false;
     QObject::connect(&w, &RichJupyterWidget::kernelReady, [&] { ready = true; });
-    return waitUntil(
-        [&] {
-            return ready || (!w.isExecuting() && w.inputBuffer().isEmpty() &&
-                             documentText(w).contains("In ["));
-        });
+    return waitUntil([&] {
+        return ready ||
+               (!w.isExecuting() && w.inputBuffer().isEmpty() && documentText(w).contains("In ["));
+    });
 }
 
 frame::Frame sampleFrame()
