@@ -28,8 +28,9 @@ QString documentText(RichJupyterWidget &w)
     return w.control()->document()->toPlainText();
 }
 
-// Types `text` into the console and presses Enter; returns when the cell has ended.
-bool typeAndRun(RichJupyterWidget &w, const QString &text, int ms = 60000)
+// Types `text` into the console and presses Enter; returns when the cell has ended. The first
+// cell also waits for the start-up imports, which take minutes beside other suites at load 80.
+bool typeAndRun(RichJupyterWidget &w, const QString &text, int ms = 180000)
 {
     bool done = false;
     auto c = QObject::connect(&w, &RichJupyterWidget::executed, [&](bool) { done = true; });

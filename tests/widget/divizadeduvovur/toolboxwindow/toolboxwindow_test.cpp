@@ -1120,7 +1120,7 @@ void ToolboxWindowTest::markedSegments()
                      "a = s.loadmat(sys.argv[1])['d0']; b = s.loadmat(sys.argv[2])['f']\n"
                      "print(a.shape[0], a.shape[1], a[0, 1], a[-1, 1], b.shape[1])",
                      dir.filePath("Tstate_sig0_s0.mat"), dir.filePath("markersignal0_stage2.mat")});
-    QVERIFY(p.waitForFinished(60000));
+    QVERIFY(p.waitForFinished(240000));
     if (p.exitCode() != 0)
         QSKIP(qPrintable("scipy is not available: " + p.readAllStandardError()));
     QCOMPARE(QString(p.readAllStandardOutput()).trimmed(),
@@ -1356,7 +1356,7 @@ void ToolboxWindowTest::scriptCommandQuotesValues()
                                "ast.literal_eval(c.keywords[0].value)).encode())"});
         p.write(cmd.toUtf8());
         p.closeWriteChannel();
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(240000));
         QCOMPARE(p.exitCode(), 0);
         const QString folder = path.section('/', 0, -2);
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), path + "|" + folder);
