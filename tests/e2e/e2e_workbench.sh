@@ -15,12 +15,22 @@ ORVANE_E2E_PROJECT="$project" "$writer" writesAProjectForTheEndToEndRun > "$work
 [ -s "$project" ] || { echo "no project written"; exit 1; }
 
 log="$HOME/.Orvane/setting/orvane.log"
+# Waits, up to two minutes (a sanitized build on a loaded machine starts slowly), until the log
+# holds every line given, in whatever order they were written.
+logged() {
+    for _ in $(seq 1200); do
+        local all=1 line
+        for line in "$@"; do
+            grep -q -- "$line" "$log" 2>/dev/null || { all=0; break; }
+        done
+        ((all)) && return 0
+        sleep 0.1
+    done
+    return 1
+}
 "$orvane" "$project" > "$work/run.out" 2>&1 &
 pid=$!
-for _ in $(seq 100); do
-    grep -q "Load project" "$log" 2>/dev/null && break
-    sleep 0.1
-done
+logged "Load project" "Main window shown" || true
 grep -q "Load project $project, File version: " "$log" || { echo "project not loaded"; cat "$log" "$work/run.out"; kill $pid; exit 1; }
 grep -q "Main window shown" "$log"
 kill -TERM $pid
@@ -37,10 +47,7 @@ echo "e2e: loaded $project, closed with status 0"
 rm -f "$log"
 "$orvane" "$data/fileio/abf/16d22006_kim_gapfree.abf" "$data/fileio/excel/book.xlsx" > "$work/run2.out" 2>&1 &
 pid=$!
-for _ in $(seq 200); do
-    grep -q "Table imported from" "$log" 2>/dev/null && break
-    sleep 0.1
-done
+logged "File load success! (folder Folder1)" "Table imported from .*book.xlsx" || true
 grep -q "File load success! (folder Folder1)" "$log" || { echo "recording not loaded"; cat "$log" "$work/run2.out"; kill -KILL $pid; exit 1; }
 grep -q "Table imported from .*book.xlsx" "$log" || { echo "table not imported"; cat "$log" "$work/run2.out"; kill -KILL $pid; exit 1; }
 kill -0 $pid || { echo "the workbench ended after the imports"; cat "$work/run2.out"; exit 1; }

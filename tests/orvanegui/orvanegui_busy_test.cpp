@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -61,6 +62,15 @@ frame::Frame bigTable(size_t rows)
     return frame::Frame::fromMatrix(v, rows, 3);
 }
 
+// Holds a worker until the GUI thread releases it; a minute bounds a test whose GUI side never
+// sees what it waits for.
+void waitFor(const std::atomic<bool> &release)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!release && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 } // namespace
 
 class OrvaneBusyTest : public QObject {
@@ -78,21 +88,27 @@ private slots:
 
     void workRunsOffTheThreadWhichKeepsServing()
     {
+        // The work lasts until the GUI thread has served its timer a while and seen the dialog,
+        // however slowly a loaded machine runs either thread.
+        std::atomic<bool> release{false};
         int ticks = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-        tick.start(10);
         QString shownText;
         bool runningSeen = false;
-        QTimer::singleShot(450, [&] {
-            if (WaitDialog *d = shownBusyDialog())
-                shownText = d->text();
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            ++ticks;
+            WaitDialog *d = shownBusyDialog();
+            if (ticks < 20 || !d || release)
+                return;
+            shownText = d->text();
             runningSeen = busyRunning();
+            release = true;
         });
+        tick.start(10);
         QThread *workedOn = nullptr;
         runBusy(nullptr, QStringLiteral("Sorting 1e6 rows ..."), [&] {
             workedOn = QThread::currentThread();
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            waitFor(release);
         });
         QVERIFY(workedOn && workedOn != QThread::currentThread());
         QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
@@ -189,16 +205,22 @@ private slots:
 
     void workThatCountsShowsItsPercentage()
     {
+        const QString expected = QStringLiteral("Opening x.orv ...  42 %");
+        std::atomic<bool> release{false};
         QString shown;
-        QTimer::singleShot(600, [&] {
-            if (WaitDialog *d = shownBusyDialog())
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (WaitDialog *d = shownBusyDialog(); d && !release) {
                 shown = d->text();
+                release = shown == expected;
+            }
         });
-        runBusy(nullptr, QStringLiteral("Opening x.orv ..."), [](BusyProgress &p) {
+        look.start(10);
+        runBusy(nullptr, QStringLiteral("Opening x.orv ..."), [&](BusyProgress &p) {
             p.set(42);
-            std::this_thread::sleep_for(std::chrono::milliseconds(900));
+            waitFor(release);
         });
-        QCOMPARE(shown, QStringLiteral("Opening x.orv ...  42 %"));
+        QCOMPARE(shown, expected);
     }
 
     // A project is read on a worker: the window serves its events with its actions disabled,

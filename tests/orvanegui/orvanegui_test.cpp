@@ -748,9 +748,9 @@ void OrvaneTest::psdPlotDrawsTheViewersCursorRange()
     auto *viewer = qobject_cast<gui::Traceviewer *>(w.mdiMain->currentSubWindow()->widget());
     QVERIFY(viewer);
     w.freqfigureentry("actionpsdform");
-    QTRY_VERIFY_WITH_TIMEOUT(!viewer->busy(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!viewer->busy(), 60000);
     QCOMPARE(m_asker.asked.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(w.model().project().at("Folder1").Figure.size(), size_t(1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.model().project().at("Folder1").Figure.size(), size_t(1), 60000);
     // Named by the folder and the part it joins, not by the recording.
     QCOMPARE(w.model().project().at("Folder1").Figure.keys().front(),
              std::string("Folder1Figurepsd"));

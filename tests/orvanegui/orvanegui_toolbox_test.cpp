@@ -104,7 +104,7 @@ void OrvaneToolboxTest::stretchToProjectAndBack()
     tb->actioncontainer.value("actionSigExtraction")->trigger();
     QVERIFY(!tb->actioncontainer.value("actionloadmodel")->isEnabled() || !tb->batchRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!tb->batchRunning(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(tb->actioncontainer.value("actionaddsignal")->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(tb->actioncontainer.value("actionaddsignal")->isEnabled(), 60000);
     QVERIFY2(asker.asked.contains("Alert|Finished"), qPrintable(asker.asked.join("; ")));
     QCOMPARE(tb->model()->size(), size_t(5));
     QCOMPARE(tb->lineEdit_sigstatus->text(), QStringLiteral("5"));
@@ -289,7 +289,7 @@ void OrvaneToolboxTest::editsRefusedDuringExtraction()
     tb->tableapply();
     QCOMPARE(w.model().project().find("Folder1")->Table.size(), size_t(1));
     QTRY_VERIFY_WITH_TIMEOUT(!tb->batchRunning(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(tb->pbt_confirm->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(tb->pbt_confirm->isEnabled(), 60000);
     QCOMPARE(tb->model()->size(), size_t(5));
     tb->close();
 }

@@ -231,7 +231,7 @@ void OrvaneWindowsTest::viewerFiguresComeForward()
     viewer->cv2->setValue(0.05);
     viewer->superlesTimeFreq();
     QTRY_VERIFY_WITH_TIMEOUT(!viewer->busy(), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(w.model().project().at("Folder1").Figure.size(), size_t(1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.model().project().at("Folder1").Figure.size(), size_t(1), 60000);
     QMdiSubWindow *sub = w.mdiMain->activeSubWindow();
     QVERIFY(sub);
     auto *figure = qobject_cast<visualization::Fig2DCore *>(sub->widget());
@@ -318,9 +318,9 @@ void OrvaneWindowsTest::dropsAreAcceptedWhenImported()
         QCOMPARE(entered, c.accepted);
         QCOMPARE(dropped, c.accepted);
         // The import runs once the drop is answered.
-        QTRY_COMPARE(w.model().project().at("Folder1").Table.size(), c.tables);
+        QTRY_COMPARE_WITH_TIMEOUT(w.model().project().at("Folder1").Table.size(), c.tables, 60000);
         if (c.paths.contains(odd) && c.accepted)
-            QTRY_COMPARE(wizards, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(wizards, 1, 60000);
     }
     cancelWizard.stop();
     // The sheet grid imports nothing, so it refuses the drag; text included.

@@ -397,7 +397,7 @@ void WorkspaceTest::versionCheckAgainstALocalServer()
     w.version = "0.1.0";
     m_asker.answers = {QMessageBox::No};
     w.checkupdate();
-    QTRY_COMPARE_WITH_TIMEOUT(m_asker.asked, QStringList{message}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_asker.asked, QStringList{message}, 60000);
     QCOMPARE(!w.statusbar->pbt_update->isHidden(), button);
     QVERIFY(w.actionContainer.value("actioncheckupdate")->isEnabled());
 }
@@ -410,7 +410,7 @@ void WorkspaceTest::backgroundCheckShowsOnlyANewerVersion()
         Workspacewidget w(false);
         w.version = "0.1.0";
         w.initchecklog();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.statusbar->pbt_update->isHidden(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.statusbar->pbt_update->isHidden(), 60000);
         QCOMPARE(w.statusbar->currentMessage(), QString("New Version 9.0.0 is available!"));
         QVERIFY(!w.versionReply);
         QVERIFY(m_asker.asked.isEmpty());
@@ -425,7 +425,7 @@ void WorkspaceTest::backgroundCheckShowsOnlyANewerVersion()
         Workspacewidget w(false);
         w.version = "0.1.0";
         w.initchecklog();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.versionReply, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.versionReply, 60000);
         QVERIFY(w.statusbar->pbt_update->isHidden());
         QVERIFY(w.statusbar->currentMessage().isEmpty());
         QVERIFY(m_asker.asked.isEmpty());
@@ -454,7 +454,7 @@ void WorkspaceTest::threadWorkerReportsEachRunOnce()
                 answers.append({flag, v});
             });
     thread.start();
-    QTRY_COMPARE(answers.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 60000);
     QTest::qWait(50);
     QCOMPARE(answers.size(), 1);
     QCOMPARE(answers[0].first, true);
@@ -478,14 +478,14 @@ void WorkspaceTest::versionCheckLeavesTheWindowWorking()
         QAction *update = w.actionContainer.value("actioncheckupdate");
         update->trigger();
         QVERIFY(!update->isEnabled());
-        QTRY_COMPARE(server.held.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.held.size(), 1, 60000);
         const QNetworkReply *first = w.versionReply;
         w.checkupdate(); // one check at a time
         w.initchecklog();
         QCOMPARE(w.versionReply.data(), first);
         QVERIFY(m_asker.asked.isEmpty());
         server.release();
-        QTRY_VERIFY(update->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(update->isEnabled(), 60000);
         QCOMPARE(m_asker.asked, QStringList{"Updata|New version 9.0.0 is available!"});
     }
     m_asker.asked.clear();
@@ -495,7 +495,7 @@ void WorkspaceTest::versionCheckLeavesTheWindowWorking()
     w->version = "0.1.0";
     w->show();
     w->checkupdate();
-    QTRY_COMPARE(server.held.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.held.size(), 1, 60000);
     w->close();
     QTRY_VERIFY(w.isNull());
     server.release();

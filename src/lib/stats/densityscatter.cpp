@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 #include <utility>
@@ -53,14 +55,61 @@ void colourByDensity(DensityScatter &p)
     p.color = std::move(d.scaled);
 }
 
+namespace {
+
+// The stable ascending order of `v`, as std::stable_sort with `<` gives it. Large clouds are
+// radix-sorted on the bits of the values (a comparison sort of a million points costs more
+// than their density): a finite value's bits, sign-folded, order as the value does, and -0
+// is taken as 0 so that the two keep their order, as `<` keeps them.
+std::vector<size_t> stableOrder(const std::vector<double> &v)
+{
+    std::vector<size_t> order(v.size());
+    std::iota(order.begin(), order.end(), 0);
+    const bool finite = std::all_of(v.begin(), v.end(), [](double d) { return std::isfinite(d); });
+    if (v.size() < 4096 || !finite || v.size() > UINT32_MAX) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return v[a] < v[b]; });
+        return order;
+    }
+    struct Item {
+        uint64_t key;
+        uint32_t at;
+    };
+    std::vector<Item> a(v.size()), b(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        const double d = v[i] == 0 ? 0.0 : v[i];
+        uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        a[i] = {bits >> 63 ? ~bits : bits | (uint64_t(1) << 63), uint32_t(i)};
+    }
+    constexpr int kDigit = 16;
+    std::vector<size_t> count(size_t(1) << kDigit);
+    for (int shift = 0; shift < 64; shift += kDigit) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const Item &it : a)
+            ++count[(it.key >> shift) & 0xffff];
+        // A digit all keys share leaves the order as it is.
+        if (count[(a[0].key >> shift) & 0xffff] == a.size())
+            continue;
+        size_t sum = 0;
+        for (size_t &c : count)
+            sum += std::exchange(c, sum);
+        for (const Item &it : a)
+            b[count[(it.key >> shift) & 0xffff]++] = it;
+        a.swap(b);
+    }
+    for (size_t i = 0; i < a.size(); ++i)
+        order[i] = a[i].at;
+    return order;
+}
+
+} // namespace
+
 DensityOrder densityOrder(const std::vector<double> &x, const std::vector<double> &y)
 {
     std::vector<double> density = kdeAtPoints(x, y);
     DensityOrder d;
-    d.order.resize(density.size());
-    std::iota(d.order.begin(), d.order.end(), 0);
-    std::stable_sort(d.order.begin(), d.order.end(),
-                     [&](size_t a, size_t b) { return density[a] < density[b]; });
+    d.order = stableOrder(density);
     reorder(density, d.order);
     const double lo = density.front(), hi = density.back();
     d.scaled.resize(density.size());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvane::stats {
 
@@ -127,18 +128,27 @@ std::vector<double> GaussianKde2d::evaluateBinned(std::span<const double> px,
     if (px.size() != py.size())
         throw std::invalid_argument("gaussian_kde.evaluate: x and y of different lengths");
     const size_t n = m_x.size();
+    // Whitening and reading the grid are per point, spread over the pool; the binning adds
+    // up in data order, so the grid never depends on the threads.
+    constexpr size_t kChunk = 16384;
     std::vector<double> wu(n), wv(n);
-    double u0 = HUGE_VAL, u1 = -HUGE_VAL, v0 = HUGE_VAL, v1 = -HUGE_VAL;
-    for (size_t j = 0; j < n; ++j) {
-        whiten(m_x[j], m_y[j], wu[j], wv[j]);
-        u0 = std::min(u0, wu[j]), u1 = std::max(u1, wu[j]);
-        v0 = std::min(v0, wv[j]), v1 = std::max(v1, wv[j]);
-    }
+    parallel::forChunks(n, kChunk, [&](size_t b, size_t e) {
+        for (size_t j = b; j < e; ++j)
+            whiten(m_x[j], m_y[j], wu[j], wv[j]);
+    });
     std::vector<double> qu(px.size()), qv(px.size());
-    for (size_t i = 0; i < px.size(); ++i) {
-        whiten(px[i], py[i], qu[i], qv[i]);
-        u0 = std::min(u0, qu[i]), u1 = std::max(u1, qu[i]);
-        v0 = std::min(v0, qv[i]), v1 = std::max(v1, qv[i]);
+    parallel::forChunks(px.size(), kChunk, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i)
+            whiten(px[i], py[i], qu[i], qv[i]);
+    });
+    double u0 = HUGE_VAL, u1 = -HUGE_VAL, v0 = HUGE_VAL, v1 = -HUGE_VAL;
+    for (const auto &[u, v] : {std::pair{&wu, &wv}, std::pair{&qu, &qv}}) {
+        const auto [ulo, uhi] = std::minmax_element(u->begin(), u->end());
+        const auto [vlo, vhi] = std::minmax_element(v->begin(), v->end());
+        if (!u->empty()) {
+            u0 = std::min(u0, *ulo), u1 = std::max(u1, *uhi);
+            v0 = std::min(v0, *vlo), v1 = std::max(v1, *vhi);
+        }
     }
     // Four kernel widths of margin; cells of at most 0.2 widths up to 2048 per side.
     const double margin = 4.5;
@@ -171,15 +181,17 @@ std::vector<double> GaussianKde2d::evaluateBinned(std::span<const double> px,
     smooth(grid, nx, ny, true, taps(du));
     smooth(grid, nx, ny, false, taps(dv));
     std::vector<double> out(px.size());
-    for (size_t i = 0; i < px.size(); ++i) {
-        const double fx = (qu[i] - u0) / du, fy = (qv[i] - v0) / dv;
-        const size_t ix = std::min(size_t(fx), nx - 2), iy = std::min(size_t(fy), ny - 2);
-        const double ax = fx - double(ix), ay = fy - double(iy);
-        const double s =
-            grid[iy * nx + ix] * (1 - ax) * (1 - ay) + grid[iy * nx + ix + 1] * ax * (1 - ay) +
-            grid[(iy + 1) * nx + ix] * (1 - ax) * ay + grid[(iy + 1) * nx + ix + 1] * ax * ay;
-        out[i] = s / m_norm;
-    }
+    parallel::forChunks(px.size(), kChunk, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i) {
+            const double fx = (qu[i] - u0) / du, fy = (qv[i] - v0) / dv;
+            const size_t ix = std::min(size_t(fx), nx - 2), iy = std::min(size_t(fy), ny - 2);
+            const double ax = fx - double(ix), ay = fy - double(iy);
+            const double s =
+                grid[iy * nx + ix] * (1 - ax) * (1 - ay) + grid[iy * nx + ix + 1] * ax * (1 - ay) +
+                grid[(iy + 1) * nx + ix] * (1 - ax) * ay + grid[(iy + 1) * nx + ix + 1] * ax * ay;
+            out[i] = s / m_norm;
+        }
+    });
     return out;
 }
 

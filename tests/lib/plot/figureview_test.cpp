@@ -482,7 +482,7 @@ void FigureViewTest::aBurstOfChangesDrawsOnce()
     const int wide = s.view.axisRectFor(s.ax)->rect().width();
     QVERIFY2(std::abs(wide - s.ax->get_position().width() * 400) <= 1,
              qPrintable(QString::number(wide)));
-    QTRY_COMPARE(drawn.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(drawn.count(), 1, 60000);
     QCoreApplication::processEvents();
     QCOMPARE(drawn.count(), 1);
     // What the paint shows is the figure as an export renders it.

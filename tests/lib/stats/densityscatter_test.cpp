@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace orvane::stats;
 using nlohmann::json;
@@ -42,6 +43,28 @@ TEST(StatsDensityOrder, ordersAndScalesAsScipysDensities)
         ++checked;
     }
     EXPECT_EQ(checked, 4);
+}
+
+// A large cloud is ordered by its bits, not by comparisons: the order must still be the stable
+// one of its densities, ties (repeated points) in their first order.
+TEST(StatsDensityOrder, aLargeCloudKeepsTheStableOrderOfItsDensities)
+{
+    for (const size_t n : {size_t(6000), size_t(30000)}) {
+        SCOPED_TRACE(n);
+        std::vector<double> x(n), y(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double k = double(i % 1500);
+            x[i] = std::sin(k * 0.37) + 0.01 * k;
+            y[i] = std::cos(k * 0.91) * 2;
+        }
+        const std::vector<double> density = kdeAtPoints(x, y);
+        std::vector<size_t> expected(n);
+        for (size_t i = 0; i < n; ++i)
+            expected[i] = i;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](size_t a, size_t b) { return density[a] < density[b]; });
+        EXPECT_EQ(densityOrder(x, y).order, expected);
+    }
 }
 
 TEST(StatsDensityOrder, cloudsWithoutDensityAreRefused)

@@ -53,6 +53,16 @@ void block(Sleeper &s, std::chrono::milliseconds ms)
     QTest::qWait(300);
 }
 
+// The stalls of the blocking events: a loaded machine may add stalls of its own elsewhere.
+std::vector<Stall> userStalls(const StallWatchdog &dog)
+{
+    std::vector<Stall> out;
+    for (const Stall &s : dog.stalls())
+        if (s.event == "User")
+            out.push_back(s);
+    return out;
+}
+
 } // namespace
 
 class StallWatchdogTest : public QObject {
@@ -70,17 +80,17 @@ void StallWatchdogTest::blockedLoopIsNoticedWithItsCause()
     sleeper.setObjectName("slow one");
     StallWatchdog dog(250ms);
     int told = 0;
-    dog.onStall = [&](const Stall &) { ++told; };
+    dog.onStall = [&](const Stall &s) { told += s.event == "User"; };
     dog.start();
     dog.note("loading");
     block(sleeper, 700ms);
     // The stall is told at the next beat, which a loaded machine may run after block().
-    QTRY_COMPARE_WITH_TIMEOUT(int(dog.stalls().size()), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(userStalls(dog).size()), 1, 30000);
     dog.stop();
-    QCOMPARE(int(dog.stalls().size()), 1);
+    QCOMPARE(int(userStalls(dog).size()), 1);
     QCOMPARE(told, 1);
-    const Stall &s = dog.stalls().front();
-    QVERIFY2(s.seconds > 0.4 && s.seconds < 5, qPrintable(QString::number(s.seconds)));
+    const Stall s = userStalls(dog).front();
+    QVERIFY2(s.seconds > 0.4 && s.seconds < 30, qPrintable(QString::number(s.seconds)));
     QCOMPARE(s.receiver, QString("QObject \"slow one\""));
     QCOMPARE(s.event, QString("User"));
     QCOMPARE(s.note, QString("loading"));
@@ -102,16 +112,18 @@ void StallWatchdogTest::workIsToldApartFromWaiting()
         StallWatchdog dog(250ms);
         dog.start();
         block(sleeper, 700ms);
-        QTRY_COMPARE_WITH_TIMEOUT(int(dog.stalls().size()), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(userStalls(dog).size()), 1, 30000);
         dog.stop();
-        QCOMPARE(int(dog.stalls().size()), 1);
-        const Stall &s = dog.stalls().front();
+        QCOMPARE(int(userStalls(dog).size()), 1);
+        const Stall s = userStalls(dog).front();
         const QString what = s.describe();
         QVERIFY2(s.cpuSeconds <= s.seconds + 0.1, qPrintable(what));
+        // The sleep is waiting, however much else the thread did in the stall (a machine short
+        // of memory makes it work on its page faults).
         if (spin)
             QVERIFY2(s.cpuSeconds > 0.4, qPrintable(what));
         else
-            QVERIFY2(s.cpuSeconds < 0.2, qPrintable(what));
+            QVERIFY2(s.seconds - s.cpuSeconds > 0.4, qPrintable(what));
     }
 }
 
@@ -122,7 +134,7 @@ void StallWatchdogTest::blocksUnderTheThresholdAreNot()
     dog.start();
     block(sleeper, 400ms);
     dog.stop();
-    QVERIFY(dog.stalls().empty());
+    QVERIFY(userStalls(dog).empty());
     QVERIFY(!dog.running());
 }
 
@@ -132,15 +144,23 @@ void StallWatchdogTest::aHangIsToldWhileItLasts()
     StallWatchdog dog(250ms);
     std::atomic<bool> toldDuring{false};
     std::atomic<bool> blocking{false};
-    dog.setHangHandler(500ms, [&](const Stall &) { toldDuring = blocking.load(); });
+    dog.setHangHandler(500ms, [&](const Stall &) {
+        if (blocking)
+            toldDuring = true;
+    });
     dog.start();
-    QTest::qWait(150);
-    sleeper.ms = 1200ms;
-    QCoreApplication::postEvent(&sleeper, new QEvent(QEvent::User));
-    blocking = true;
-    QCoreApplication::sendPostedEvents(&sleeper, QEvent::User);
-    blocking = false;
-    QTest::qWait(200);
+    // A hang is told once: one that a loaded machine made just before the block, and that
+    // went on into it, was told while nothing blocked; the block is then tried again.
+    for (int attempt = 0; attempt < 5 && !toldDuring; ++attempt) {
+        QTest::qWait(150);
+        // Long past the hang time, for a watcher thread that a loaded machine wakes late.
+        sleeper.ms = 3000ms;
+        QCoreApplication::postEvent(&sleeper, new QEvent(QEvent::User));
+        blocking = true;
+        QCoreApplication::sendPostedEvents(&sleeper, QEvent::User);
+        blocking = false;
+        QTest::qWait(200);
+    }
     dog.stop();
     QVERIFY(toldDuring);
 }

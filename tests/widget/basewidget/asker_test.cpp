@@ -141,7 +141,8 @@ void BarrierTest::failureOffTheGuiThreadIsShownOnTheGuiThread()
         throw std::runtime_error("socket closed");
     });
     emit e.changed(1, QString()); // queued to the worker
-    QTRY_COMPARE(m_asker.shown, QStringList{"Error|Read the kernel failed:\nsocket closed"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_asker.shown,
+                              QStringList{"Error|Read the kernel failed:\nsocket closed"}, 60000);
     QCOMPARE(ranOn, &worker);
     QCOMPARE(m_asker.threads, QList<QThread *>{QThread::currentThread()});
     QCOMPARE(m_asker.parents, QList<QWidget *>{nullptr});

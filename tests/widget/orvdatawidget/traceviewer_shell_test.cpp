@@ -81,7 +81,7 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("range.mat")));
         m_asker.saveName = dir.filePath("range.wav");
         viewer->tomusic();
-        QVERIFY(QTest::qWaitFor([&] { return !viewer->busy(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !viewer->busy(); }, 120000));
         QVERIFY2(QFile::exists(dir.filePath("range.wav")), qPrintable(m_asker.asked.join("; ")));
         if (viewer->musicplayer)
             viewer->musicplayer->close();
@@ -92,7 +92,7 @@ private slots:
         ValueDict parm = d.getValue();
         parm.set("index", Value(true));
         viewer->applyfilter(-1, parm);
-        QVERIFY(QTest::qWaitFor([&] { return !viewer->busy(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !viewer->busy(); }, 120000));
         QVERIFY2(viewer->tempfilteobj, qPrintable(m_asker.asked.join("; ")));
         viewer->pw->replot();
         shoot(&w, "shell_filter_preview");

@@ -113,7 +113,7 @@ class TraceviewerTest : public QObject {
     }
     bool waitIdle()
     {
-        return QTest::qWaitFor([&] { return !m_win->busy(); }, 20000);
+        return QTest::qWaitFor([&] { return !m_win->busy(); }, 120000);
     }
 
 private slots:

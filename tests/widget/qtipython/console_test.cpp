@@ -28,8 +28,9 @@ QString documentText(RichJupyterWidget &w)
     return w.control()->document()->toPlainText();
 }
 
-// Types `text` into the console and presses Enter; returns when the cell has ended.
-bool typeAndRun(RichJupyterWidget &w, const QString &text, int ms = 15000)
+// Types `text` into the console and presses Enter; returns when the cell has ended. The first
+// cell also waits for the start-up imports, which take minutes beside other suites at load 80.
+bool typeAndRun(RichJupyterWidget &w, const QString &text, int ms = 180000)
 {
     bool done = false;
     auto c = QObject::connect(&w, &RichJupyterWidget::executed, [&](bool) { done = true; });
@@ -44,12 +45,10 @@ bool waitReady(RichJupyterWidget &w)
 {
     bool ready = false;
     QObject::connect(&w, &RichJupyterWidget::kernelReady, [&] { ready = true; });
-    return waitUntil(
-        [&] {
-            return ready || (!w.isExecuting() && w.inputBuffer().isEmpty() &&
-                             documentText(w).contains("In ["));
-        },
-        30000);
+    return waitUntil([&] {
+        return ready ||
+               (!w.isExecuting() && w.inputBuffer().isEmpty() && documentText(w).contains("In ["));
+    });
 }
 
 frame::Frame sampleFrame()
@@ -185,11 +184,14 @@ TEST(ConsoleWidget, plotsArriveAsImagesAndLoopsAreInterrupted)
 
     bool done = false;
     QObject::connect(&console, &RichJupyterWidget::executed, [&](bool) { done = true; });
-    QTest::keyClicks(console.control(), "while True: pass");
+    // Stopped once it is looping (the printed word is not in the typed line): an interrupt
+    // that reached the kernel before the cell would be lost.
+    QTest::keyClicks(console.control(),
+                     "exec(\"print('spin' + 'ning', flush=True)\\nwhile True: pass\")");
     QTest::keyClick(console.control(), Qt::Key_Return, Qt::ShiftModifier);
-    waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(waitUntil([&] { return documentText(console).contains("spinning"); }));
     console.stop_execution();
-    ASSERT_TRUE(waitUntil([&] { return done; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_TRUE(documentText(console).contains("KeyboardInterrupt"));
 
     if (const char *shot = std::getenv("ORVANE_CONSOLE_SCREENSHOT"))
@@ -204,16 +206,16 @@ TEST(ConsoleWidget, tabCompletesAndAKilledKernelIsReportedAndRestarted)
     ASSERT_TRUE(typeAndRun(console, "import collections"));
     QTest::keyClicks(console.control(), "collections.Ordered");
     QTest::keyClick(console.control(), Qt::Key_Tab);
-    ASSERT_TRUE(waitUntil([&] { return console.inputBuffer() == "collections.OrderedDict"; }, 5000))
+    ASSERT_TRUE(waitUntil([&] { return console.inputBuffer() == "collections.OrderedDict"; }))
         << console.inputBuffer().toStdString();
     console.setInputBuffer(QString());
 
     ::kill(static_cast<pid_t>(console.kernel_manager()->processId()), SIGKILL);
-    ASSERT_TRUE(waitUntil([&] { return documentText(console).contains("killed"); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return documentText(console).contains("killed"); }));
     bool ready = false;
     QObject::connect(&console, &RichJupyterWidget::kernelReady, [&] { ready = true; });
     console.requestRestartKernel();
-    ASSERT_TRUE(waitUntil([&] { return ready; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return ready; }));
     ASSERT_TRUE(typeAndRun(console, "np.arange(3).sum()"));
     EXPECT_TRUE(documentText(console).contains("Out[1]: 3")) << documentText(console).toStdString();
     console.consoleclose();
@@ -230,7 +232,7 @@ TEST(ConsoleWidget, completionNeverFillsInHalfACharacter)
     QTest::keyClick(console.control(), Qt::Key_Tab);
     auto *list = console.findChild<QListWidget *>();
     ASSERT_TRUE(list);
-    ASSERT_TRUE(waitUntil([&] { return !list->isHidden() && list->count() == 2; }, 5000))
+    ASSERT_TRUE(waitUntil([&] { return !list->isHidden() && list->count() == 2; }))
         << console.inputBuffer().toStdString();
     for (const QChar c : console.inputBuffer())
         EXPECT_FALSE(c.isSurrogate()) << console.inputBuffer().toStdString();
@@ -248,7 +250,7 @@ TEST(ConsoleWidget, restartGivesFreshNamesAndPushesTheHostsAgain)
     bool ready = false;
     QObject::connect(&console, &RichJupyterWidget::kernelReady, [&] { ready = true; });
     console.consolerestart();
-    ASSERT_TRUE(waitUntil([&] { return ready; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return ready; }));
     ASSERT_TRUE(typeAndRun(console, "('mine' in dir(), threshold, np.__name__)"));
     EXPECT_TRUE(documentText(console).contains("Out[1]: (False, 0.25, 'numpy')"))
         << documentText(console).toStdString();
@@ -315,7 +317,7 @@ TEST(ToolboxConsole, quietOutputAfterItsReplyIsShown)
                                       request = m.parentId();
                               });
     console.execute_command("import time; time.sleep(3)", false);
-    ASSERT_TRUE(waitUntil([&] { return !request.empty(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !request.empty(); }));
     QObject::disconnect(c);
     const auto message = [&](const char *type, ValueDict content) {
         KernelMessage m;

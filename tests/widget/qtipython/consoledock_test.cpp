@@ -41,8 +41,8 @@ TEST(ConsoleDock, opensOneConsoleWhoseFunctionsReachTheProject)
                                         "plt", "pd", "ld"}));
     window.startipythgon(); // a second open shows the same console
     EXPECT_EQ(window.ipythonqt.data(), console);
-    ASSERT_TRUE(waitUntil([&] { return !console->isExecuting() && console->executionCount() == 1; },
-                          30000));
+    ASSERT_TRUE(
+        waitUntil([&] { return !console->isExecuting() && console->executionCount() == 1; }));
 
     const size_t before = window.model().project().at("Folder1").Table.size();
     ASSERT_TRUE(run(*console,

@@ -162,8 +162,8 @@ TEST(ConsoleFigures, crossBothWaysAndRefuseClearly)
     window.startipythgon();
     auto *console = qobject_cast<consolepanel::ConsoleWidget *>(window.ipythonqt.data());
     ASSERT_TRUE(console);
-    ASSERT_TRUE(waitUntil([&] { return !console->isExecuting() && console->executionCount() == 1; },
-                          30000));
+    ASSERT_TRUE(
+        waitUntil([&] { return !console->isExecuting() && console->executionCount() == 1; }));
     auto shown = [&] { return console->control()->document()->toPlainText().toStdString(); };
 
     // Every kind comes back as its matplotlib artist, with labels, limits and scales.

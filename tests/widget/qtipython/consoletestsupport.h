@@ -10,8 +10,9 @@
 
 namespace orvane::console::testing {
 
-// Runs the event loop until `done` holds or `ms` milliseconds have passed.
-inline bool waitUntil(const std::function<bool()> &done, int ms = 15000)
+// Runs the event loop until `done` holds or `ms` milliseconds have passed. The default is far
+// past what a kernel needs at rest: a sanitized build on a loaded machine takes many times it.
+inline bool waitUntil(const std::function<bool()> &done, int ms = 60000)
 {
     QElapsedTimer timer;
     timer.start();

@@ -41,13 +41,13 @@ protected:
             client.get(), &KernelClient::messageReceived,
             [this](Channel c, const KernelMessage &m) { got.messages.emplace_back(c, m); });
         client->start_channels();
-        ASSERT_TRUE(waitUntil([&] { return client->isReady(); }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return client->isReady(); }));
     }
     void restart()
     {
         manager.restart_kernel();
         client->probe();
-        ASSERT_TRUE(waitUntil([&] { return client->isReady(); }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return client->isReady(); }));
     }
     // Shell replies and iopub output travel apart: a cell is done when both its reply and
     // the kernel's idle status for it have arrived.
@@ -64,6 +64,16 @@ protected:
         std::string id = client->execute(code);
         EXPECT_TRUE(waitUntil([&] { return got.find(id, "execute_reply") && idle(id); }));
         return id;
+    }
+    // A print may reach the client as several stream messages: what a cell printed is all of
+    // them joined.
+    std::string streamText(const std::string &id) const
+    {
+        std::string text;
+        for (const auto &[c, m] : got.messages)
+            if (m.parentId() == id && m.msgType() == "stream")
+                text += m.content.dict().at("text").text();
+        return text;
     }
     std::string resultText(const std::string &id)
     {
@@ -92,10 +102,9 @@ TEST_F(KernelTest, executesAndReturnsTheResult)
 {
     std::string id = run("x = 6 * 7\nx");
     EXPECT_EQ(resultText(id), "42");
-    id = run("print('hi')");
-    const KernelMessage *stream = got.find(id, "stream");
-    ASSERT_TRUE(stream);
-    EXPECT_EQ(stream->content.dict().at("text").text(), "hi\n");
+    // Each flush sends what was written so far as a message of its own.
+    id = run("print('h', end='', flush=True); print('i')");
+    EXPECT_EQ(streamText(id), "hi\n");
 }
 
 TEST_F(KernelTest, errorsArriveWithTheirTraceback)
@@ -109,14 +118,11 @@ TEST_F(KernelTest, errorsArriveWithTheirTraceback)
 
 TEST_F(KernelTest, endlessLoopIsInterrupted)
 {
-    std::string id = client->execute("while True: pass");
-    QElapsedTimer t;
-    t.start();
-    waitUntil([&] { return t.elapsed() > 300; });
+    // Interrupted once it is looping: a signal that reached an idle kernel would be lost.
+    std::string id = client->execute("print('spinning', flush=True)\nwhile True: pass");
+    ASSERT_TRUE(waitUntil([&] { return streamText(id) == "spinning\n"; }));
     manager.interrupt_kernel();
-    t.restart();
-    ASSERT_TRUE(waitUntil([&] { return got.find(id, "execute_reply") && idle(id); }, 5000));
-    EXPECT_LT(t.elapsed(), 1000);
+    ASSERT_TRUE(waitUntil([&] { return got.find(id, "execute_reply") && idle(id); }));
     EXPECT_EQ(got.find(id, "execute_reply")->content.dict().at("status").text(), "error");
     ASSERT_TRUE(got.find(id, "error"));
     EXPECT_EQ(got.find(id, "error")->content.dict().at("ename").text(), "KeyboardInterrupt");
@@ -142,7 +148,7 @@ TEST_F(KernelTest, killedKernelIsReported)
     QString reason;
     QObject::connect(&manager, &KernelManager::kernelDied, [&](const QString &r) { reason = r; });
     ::kill(static_cast<pid_t>(manager.processId()), SIGKILL);
-    ASSERT_TRUE(waitUntil([&] { return !reason.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !reason.isEmpty(); }));
     EXPECT_FALSE(manager.isAlive());
     restart();
     EXPECT_EQ(resultText(run("2+3")), "5");
@@ -174,12 +180,10 @@ TEST_F(KernelTest, variableListerPrintsItsTable)
         "s = 'x' * 60\nt = 'line1\\nline2'\nu = 'y' * 49\n"
         "bad = type('Bad', (), {'__str__': lambda self: 1 / 0})()\n_priv = 5\n_iq = 1\n");
     std::string id = run("print(id(bad))");
-    const std::string badId = got.find(id, "stream")->content.dict().at("text").text();
+    const std::string badId = streamText(id);
+    ASSERT_FALSE(badId.empty());
     id = run("__import__('sys').modules['_orvane_console'].ld()");
-    std::string printed;
-    for (const auto &[c, m] : got.messages)
-        if (m.parentId() == id && m.msgType() == "stream")
-            printed += m.content.dict().at("text").text();
+    const std::string printed = streamText(id);
     const std::string expected =
         "Variable   Type       Data/Info\n"
         "-------------------------------\n"

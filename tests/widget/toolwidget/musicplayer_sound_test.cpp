@@ -155,12 +155,12 @@ void MusicplayerSoundTest::playToTheEnd(const QString &file)
     auto *player = new Musicplayer(file);
     player->show();
     // The duration comes from the loaded file, by durationChanged.
-    QTRY_COMPARE_WITH_TIMEOUT(player->ui->label_2->text(), QStringLiteral("00:01.000"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->ui->label_2->text(), QStringLiteral("00:01.000"), 60000);
     QVERIFY(player->mediaPlayer->hasOutputDevice());
     QTest::mouseClick(player->ui->btn_play, Qt::LeftButton);
     QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
-    QTRY_COMPARE_WITH_TIMEOUT(player->states(), QMediaPlayer::PlayingState, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(player->states(), QMediaPlayer::StoppedState, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->states(), QMediaPlayer::PlayingState, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->states(), QMediaPlayer::StoppedState, 60000);
     QCOMPARE(player->ui->label->text(), QStringLiteral("00:01.000"));
     player->close();
     QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));

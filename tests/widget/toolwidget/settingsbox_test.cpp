@@ -29,7 +29,7 @@ QPropertyAnimation *anim(CollapsibleBox &b, int i)
 void press(CollapsibleBox &b)
 {
     QTest::mouseClick(b.toggle_button, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(b.toggle_animation->state(), QAbstractAnimation::Stopped, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(b.toggle_animation->state(), QAbstractAnimation::Stopped, 10000);
 }
 
 } // namespace

@@ -66,7 +66,7 @@ TEST(ToolboxConsole, runScriptAfterACancelledChooserStillSendsTheField)
         const auto shown = [&] {
             return w.ipythonqt->control()->document()->toPlainText().contains("FileNotFoundError");
         };
-        EXPECT_TRUE(waitUntil(shown, 60000))
+        EXPECT_TRUE(waitUntil(shown, 180000))
             << w.ipythonqt->control()->document()->toPlainText().toStdString();
         w.closeipython();
     }

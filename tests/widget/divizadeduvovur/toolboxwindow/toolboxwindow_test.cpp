@@ -1120,7 +1120,7 @@ void ToolboxWindowTest::markedSegments()
                      "a = s.loadmat(sys.argv[1])['d0']; b = s.loadmat(sys.argv[2])['f']\n"
                      "print(a.shape[0], a.shape[1], a[0, 1], a[-1, 1], b.shape[1])",
                      dir.filePath("Tstate_sig0_s0.mat"), dir.filePath("markersignal0_stage2.mat")});
-    QVERIFY(p.waitForFinished(60000));
+    QVERIFY(p.waitForFinished(240000));
     if (p.exitCode() != 0)
         QSKIP(qPrintable("scipy is not available: " + p.readAllStandardError()));
     QCOMPARE(QString(p.readAllStandardOutput()).trimmed(),
@@ -1356,7 +1356,7 @@ void ToolboxWindowTest::scriptCommandQuotesValues()
                                "ast.literal_eval(c.keywords[0].value)).encode())"});
         p.write(cmd.toUtf8());
         p.closeWriteChannel();
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(240000));
         QCOMPARE(p.exitCode(), 0);
         const QString folder = path.section('/', 0, -2);
         QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), path + "|" + folder);
@@ -1396,7 +1396,7 @@ void ToolboxWindowTest::batchDisablesModelActions()
         QVERIFY2(off.contains(name) || !w.batchRunning(), name);
     QVERIFY(!w.pbt_del->isEnabled() || !w.batchRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!w.batchRunning() && w.statusbar->progressbar->isHidden(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(disabledActions(w).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(disabledActions(w).isEmpty(), 60000);
     QVERIFY(w.pbt_del->isEnabled());
     for (const char *key : {"signal0", "signal1", "signal2", "signal3"}) {
         QVERIFY2(QFileInfo::exists(dir.filePath(QString(key) + "_psd.tif")), key);
@@ -1471,7 +1471,7 @@ void ToolboxWindowTest::markAndExportDuringBatch()
     QVERIFY(w.batchRunning());
     QCOMPARE(refusals, 2);
     QTRY_VERIFY_WITH_TIMEOUT(!w.batchRunning(), 120000);
-    QTRY_VERIFY_WITH_TIMEOUT(disabledActions(w).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(disabledActions(w).isEmpty(), 60000);
     for (const auto &[key, sig] : m.items()) {
         QCOMPARE(at(*sig.signal(), 0, "marker"), 0.0);
         QCOMPARE(at(*sig.signal(), 1, "marker"), key == "signal1" ? 1.0 : 0.0);

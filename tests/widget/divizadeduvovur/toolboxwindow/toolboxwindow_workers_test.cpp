@@ -84,7 +84,7 @@ private slots:
         if (!buildable)
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("stepThrehold"));
         worker.start();
-        QTRY_VERIFY(worker.isFinished() && got.events.contains("done"));
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished() && got.events.contains("done"), 60000);
         QCoreApplication::processEvents();
         QCOMPARE(got.events.count("done"), 1);
         QCOMPARE(got.events.last(), QString("done"));
@@ -163,7 +163,7 @@ private slots:
         if (!fault.isEmpty())
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(fault));
         worker.start();
-        QTRY_VERIFY(worker.isFinished() && !got.events.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished() && !got.events.isEmpty(), 60000);
         QCoreApplication::processEvents();
         QCOMPARE(got.events, QStringList{"done"});
         if (!fault.isEmpty()) {

@@ -98,12 +98,12 @@ Outcome runAndWait(RunBatch &w, void (RunBatch::*run)(), bool onThread = false)
         w.moveToThread(&thread);
         QObject::connect(&thread, &QThread::started, &w, run);
         thread.start();
-        (void)QTest::qWaitFor([&] { return o.finished > 0; }, 20000);
+        (void)QTest::qWaitFor([&] { return o.finished > 0; }, 120000);
         thread.quit();
         thread.wait();
     } else {
         (w.*run)();
-        (void)QTest::qWaitFor([&] { return o.finished > 0; }, 20000);
+        (void)QTest::qWaitFor([&] { return o.finished > 0; }, 120000);
     }
     QTest::qWait(20); // nothing may follow `finished`
     if (o.finished != 1)
