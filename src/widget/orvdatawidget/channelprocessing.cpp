@@ -313,7 +313,7 @@ double RemovedBaseline::mean(size_t a, size_t b) const
     if (b <= a)
         return std::numeric_limits<double>::quiet_NaN();
     double s = 0;
-    for (const BaselineBlocks &p : pieces)
+    for (const BaselineBlocks &p : parts)
         s += p.sum(a + offset, b + offset);
     return s / double(b - a);
 }

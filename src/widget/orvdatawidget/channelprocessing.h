@@ -45,7 +45,7 @@ struct BaselineBlocks {
 // from `offset` on sees it. Not `known` when the samples were changed since in a way not
 // followed here: the ratios then cannot be recovered.
 struct RemovedBaseline {
-    std::vector<BaselineBlocks> pieces;
+    std::vector<BaselineBlocks> parts;
     bool known = true;
     size_t offset = 0;
     std::string channel;

@@ -209,7 +209,7 @@ private:
     // The baselines subtracted from each channel (by sweep and channel), valid while the
     // channel has the version and length they were last written at.
     struct Subtracted {
-        std::vector<BaselineBlocks> pieces;
+        std::vector<BaselineBlocks> parts;
         bool known = true;
         uint64_t version = 0;
         size_t length = 0;
@@ -217,8 +217,8 @@ private:
     std::map<std::string, Subtracted> m_subtracted;
     // True when nothing but followed subtractions has changed the shown channel.
     bool subtractionsFollowed() const;
-    // After a write that subtracted `piece` from the shown channel (and touched it).
-    void noteSubtraction(bool followed, BaselineBlocks piece);
+    // After a write that subtracted `part` from the shown channel (and touched it).
+    void noteSubtraction(bool followed, BaselineBlocks part);
     // What the extraction of the shown channel's samples from `offset` must add back.
     std::optional<RemovedBaseline> removedBaseline(size_t offset) const;
 

@@ -235,7 +235,7 @@ std::optional<RemovedBaseline> Traceviewer::removedBaseline(size_t offset) const
     RemovedBaseline r;
     r.known = subtractionsFollowed();
     if (r.known)
-        r.pieces = it->second.pieces;
+        r.parts = it->second.parts;
     r.offset = offset;
     r.channel = model->viewdata().chname();
     return r;

@@ -219,16 +219,16 @@ bool Traceviewer::subtractionsFollowed() const
            it->second.length == model->viewdata().size();
 }
 
-void Traceviewer::noteSubtraction(bool followed, BaselineBlocks piece)
+void Traceviewer::noteSubtraction(bool followed, BaselineBlocks part)
 {
     const std::string key = shownKey();
     Subtracted &s = m_subtracted[key];
     // Once something else has changed the samples, what was taken out is no longer known.
     s.known = s.known && followed;
     if (s.known)
-        s.pieces.push_back(std::move(piece));
+        s.parts.push_back(std::move(part));
     else
-        s.pieces.clear();
+        s.parts.clear();
     s.version = m_versions[key];
     s.length = model->viewdata().size();
 }

@@ -157,7 +157,7 @@ TEST(RatioColumns, takeTheBaselineFromBeforeTheSubtraction)
     for (size_t i = 0; i < b.size(); ++i)
         b[i] = i < 512 ? 100 : 200;
     RemovedBaseline removed;
-    removed.pieces.push_back(BaselineBlocks::of(b, 0));
+    removed.parts.push_back(BaselineBlocks::of(b, 0));
     removed.offset = 100;
     const std::vector<double> c = {100, 200, 150};
     const std::vector<double> base = {2, -3, 1}, cur = {-58, -123, -99}, delta = {60, 120, 100};
