@@ -1752,11 +1752,16 @@ void Orvane::allentranceOfrawdatafig()
                    [this](const ValueDict &info, std::shared_ptr<OrvTbModel> book) {
                        transdatatotable(info, std::move(book));
                    });
-    connectGuarded(
-        window, &gui::Traceviewer::extrateSignal, this, tr("Event extraction"),
-        [this](const QString &name, std::shared_ptr<OrvTbModel> book, const QString &folder) {
-            signalextracted(name, std::move(book), folder);
-        });
+    connectGuarded(window, &gui::Traceviewer::extrateSignal, this, tr("Event extraction"),
+                   [this, window](const QString &name, std::shared_ptr<OrvTbModel> book,
+                                  const QString &folder) {
+                       signalextracted(name, std::move(book), folder);
+                       // The tree lists the new table; the viewer stays in front.
+                       if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+                           sub->show();
+                           mdiMain->setActiveSubWindow(sub);
+                       }
+                   });
     connectGuarded(window, &gui::Traceviewer::psdsignal, this, tr("Spectral density"),
                    [this, window](const ValueDict &, const ValueDict &request) {
                        genepsdfig(window, request);
@@ -1826,7 +1831,7 @@ void Orvane::openSpectrum(const OrvSpeDataPtr &rec, const ValueDict &cur)
         delete window;
         throw;
     }
-    openSubWindow(window, QSize(900, 640), windowIcon());
+    openSubWindow(window, QSize(900, 640), window->windowIcon());
 }
 
 void Orvane::placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &request)

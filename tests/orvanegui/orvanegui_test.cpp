@@ -771,6 +771,10 @@ void OrvaneTest::psdPlotDrawsTheViewersCursorRange()
     QCOMPARE(w.model().project().at("Folder1").Table.size(), tables + 2);
     QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Table"));
     QCOMPARE(log.lines.count("info|signal extracted Folder1/Rof_091500"), 2);
+    // The tree lists the tables, and the viewer the events came from stays shown in front.
+    auto *viewerSub = qobject_cast<QMdiSubWindow *>(viewer->parentWidget());
+    QVERIFY(!viewerSub->isHidden());
+    QCOMPARE(w.mdiMain->currentSubWindow(), viewerSub);
 }
 
 void OrvaneTest::spectrumItemsOpenTheViewerAndSendResultsToTables()
@@ -792,6 +796,12 @@ void OrvaneTest::spectrumItemsOpenTheViewerAndSendResultsToTables()
     w.allentranceOfrawdatafig();
     QCOMPARE(viewers().size(), 1);
     gui::Spectraview *view = viewers().front();
+    // Its sub-window carries the viewer's own icon, not the program's.
+    const auto image = [](const QIcon &icon) { return icon.pixmap(32).toImage(); };
+    QVERIFY(!view->windowIcon().isNull());
+    QVERIFY(image(view->windowIcon()) != image(w.windowIcon()));
+    QCOMPARE(image(qobject_cast<QMdiSubWindow *>(view->parentWidget())->windowIcon()),
+             image(view->windowIcon()));
     QCOMPARE(view->rootitem(), QString("Folder1"));
     QCOMPARE(view->childitem(), QString("Data"));
     QCOMPARE(view->widgettype(), QString("SpeDataFigure"));

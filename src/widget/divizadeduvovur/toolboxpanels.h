@@ -36,8 +36,8 @@ class RunBatch;
 
 namespace orvane::toolboxpanels {
 
-// A region whose first boundary carries a black label at 0.97 along the line; not movable
-// unless asked.
+// A region whose first boundary carries a black label at 0.97 along the line; dragged as any
+// region is, unless told otherwise.
 class LinearRegionLabled : public plot::LinearRegion {
     Q_OBJECT
 public:
@@ -53,7 +53,7 @@ protected:
 
 private:
     QString m_label;
-    bool m_movable = false;
+    bool m_movable = true;
 };
 
 class DivizadeDuvoVurUi : public QMainWindow, public Ui::nanoporeMain {

@@ -1248,7 +1248,8 @@ void DivizadeDuvoVur::entrymanualsplit()
         drawRaw(false);
         s1 = pw->addGraph();
         s1->setLineStyle(QCPGraph::lsNone);
-        s1->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssTriangle, Qt::red, Qt::red, 15));
+        s1->setScatterStyle(
+            QCPScatterStyle(QCPScatterStyle::ssTriangleInverted, Qt::red, Qt::red, 15));
         addselecter();
         for (const auto &[key, sig] : signalmodel->items())
             addsigmarker(q(key),

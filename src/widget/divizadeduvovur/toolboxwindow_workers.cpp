@@ -35,7 +35,8 @@ void WorkerExtraction::run()
     bool flag = false;
     try {
         result = gui::ChannelProcessing::extractionWorkbook(
-            parm, data, [this](int index) { updateprogress(index); });
+            parm, data, [this](int index) { updateprogress(index); },
+            removed ? &*removed : nullptr);
         msg = QStringLiteral("Success");
         flag = true;
     } catch (const std::exception &e) {

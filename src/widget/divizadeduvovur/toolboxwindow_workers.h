@@ -7,12 +7,14 @@
 #include "lib/value/value.h"
 #include "utils/orvbase/samplearray.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
+#include "widget/orvdatawidget/channelprocessing.h"
 
 #include <QLoggingCategory>
 #include <QString>
 #include <QThread>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -34,6 +36,8 @@ public:
     ValueDict parm;
     SampleArray data;
     WorkerLog logger;
+    // The baseline subtracted from `data`, when one was: the ratio columns are taken against it.
+    std::optional<gui::RemovedBaseline> removed;
 
     // Forwards the engine's progress (0..100) as _progress.
     void updateprogress(int index);

@@ -4,6 +4,7 @@
 #include "lib/memory/hugemap.h"
 #include "lib/memory/pages.h"
 #include "lib/memory/processusage.h"
+#include "lib/parallel/pool.h"
 #include "lib/plot/trace.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
@@ -12,12 +13,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcChannelProcessing, "orvane.widget.orvdatawidget.channelprocessing")
 
 namespace orvane::gui {
 
@@ -263,6 +270,141 @@ private:
 
 } // namespace
 
+// ---- the ratio columns of a subtracted trace ----
+
+BaselineBlocks BaselineBlocks::of(std::span<const double> baseline, size_t first)
+{
+    BaselineBlocks b;
+    b.first = first;
+    b.count = baseline.size();
+    const size_t blocks = (b.count + kBlock - 1) / kBlock;
+    b.sums.assign(blocks + 1, 0.0);
+    parallel::forChunks(blocks, 1024, [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            const size_t end = std::min(b.count, (k + 1) * kBlock);
+            double s = 0;
+            for (size_t i = k * kBlock; i < end; ++i)
+                s += baseline[i];
+            b.sums[k + 1] = s;
+        }
+    });
+    for (size_t k = 1; k <= blocks; ++k)
+        b.sums[k] += b.sums[k - 1];
+    return b;
+}
+
+double BaselineBlocks::sum(size_t a, size_t b) const
+{
+    const auto upTo = [&](size_t x) {
+        if (x <= first || sums.empty())
+            return 0.0;
+        const size_t rel = std::min(x - first, count);
+        const size_t k = rel / kBlock;
+        if (k + 1 >= sums.size())
+            return sums.back();
+        const double len = double(std::min(kBlock, count - k * kBlock));
+        return sums[k] + (sums[k + 1] - sums[k]) * double(rel - k * kBlock) / len;
+    };
+    return b > a ? upTo(b) - upTo(a) : 0.0;
+}
+
+double RemovedBaseline::mean(size_t a, size_t b) const
+{
+    if (b <= a)
+        return std::numeric_limits<double>::quiet_NaN();
+    double s = 0;
+    for (const BaselineBlocks &p : parts)
+        s += p.sum(a + offset, b + offset);
+    return s / double(b - a);
+}
+
+void rebaseRatios(frame::Frame &table, const std::string &model, const RemovedBaseline &removed,
+                  double fs, double initialTime, size_t samples)
+{
+    const frame::Index &labels = table.columns();
+    const auto position = [&](const std::string &name) { return labels.find(Value(name)); };
+    struct Ratio {
+        size_t column;
+        std::optional<size_t> num, den;
+        bool shiftNum; // a level, not a difference of levels
+    };
+    std::vector<Ratio> ratios;
+    for (size_t c = 0; c < table.columnCount(); ++c) {
+        const Value label = labels.at(c);
+        if (!label.isText())
+            continue;
+        const std::string &name = label.text();
+        const auto suffixAfter = [&](const std::string &prefix) -> std::optional<std::string> {
+            if (name.rfind(prefix, 0) != 0)
+                return std::nullopt;
+            const std::string k = name.substr(prefix.size());
+            if (!std::all_of(k.begin(), k.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+                return std::nullopt;
+            return k;
+        };
+        // The level-cluster table names its baseline in lower case.
+        const std::string base = position("Baseline") ? "Baseline" : "baseline";
+        if (const auto k = suffixAfter("I_I0"))
+            ratios.push_back({c, position("Current" + *k), position(base), true});
+        else if (const auto k = name == "DeltaI_I0" ? std::optional<std::string>("")
+                                                    : suffixAfter("DeltaI/I0"))
+            // The derivative-jump model divides its change by the event level.
+            ratios.push_back({c, position("DeltaI" + *k),
+                              position(model == "extremejump" ? "Current" + *k : base), false});
+    }
+    if (ratios.empty())
+        return;
+    const size_t rows = table.rowCount();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (!removed.known) {
+        for (const Ratio &r : ratios)
+            table.setColumnAt(r.column, frame::Column::float64(std::vector<double>(rows, nan)));
+        qCWarning(lcChannelProcessing,
+                  "I_I0 and DeltaI_I0 left empty: the channel %s was changed after its baseline "
+                  "was subtracted, so the baseline the ratios need is not known",
+                  removed.channel.c_str());
+        return;
+    }
+    // Where each row's event lies in the searched samples; the Faraday-step model times its
+    // events from the start of the samples.
+    std::vector<double> under(rows, nan);
+    const auto start = position("InitialTime"), length = position("Time");
+    if (start && length) {
+        const auto t = table.columnAt(*start).toDoubles();
+        const auto d = table.columnAt(*length).toDoubles();
+        const double t0 = model == "faradayStep" ? 0.0 : initialTime;
+        for (size_t i = 0; i < rows; ++i) {
+            const double a = std::round((t[i] - t0) * fs / 1000);
+            const double n = std::max(1.0, std::round(d[i] * fs / 1000));
+            if (!std::isfinite(a) || !std::isfinite(n))
+                continue;
+            const double from = std::clamp(a, 0.0, double(samples));
+            const double to = std::clamp(a + n, 0.0, double(samples));
+            under[i] = removed.mean(size_t(from), size_t(to));
+        }
+    } else {
+        std::fill(under.begin(), under.end(), removed.mean(0, samples));
+    }
+    // The summary row of the individual multi-step table holds the constant 1, no ratio.
+    std::vector<double> summary(rows, 0.0);
+    if (model == "IDMS")
+        if (const auto s = position("stageindex"))
+            summary = table.columnAt(*s).toDoubles();
+    for (const Ratio &r : ratios) {
+        if (!r.num || !r.den)
+            continue;
+        auto v = table.columnAt(r.column).toDoubles();
+        const auto num = table.columnAt(*r.num).toDoubles();
+        const auto den = table.columnAt(*r.den).toDoubles();
+        for (size_t i = 0; i < rows; ++i) {
+            if (r.shiftNum && summary[i] == -1)
+                continue;
+            v[i] = (num[i] + (r.shiftNum ? under[i] : 0.0)) / (den[i] + under[i]);
+        }
+        table.setColumnAt(r.column, frame::Column::float64(std::move(v)));
+    }
+}
+
 ChannelProcessing::ChannelProcessing(OrvChannel &channel, std::string spillDir)
     : m_channel(channel), m_spillDir(std::move(spillDir))
 {
@@ -332,7 +474,8 @@ void ChannelProcessing::write(const SampleArray &result, bool inCursor, size_t f
 
 std::shared_ptr<OrvTbModel>
 ChannelProcessing::extractionWorkbook(const ValueDict &parm, const SampleArray &data,
-                                      const std::function<void(int)> &progress)
+                                      const std::function<void(int)> &progress,
+                                      const RemovedBaseline *removed)
 {
     stepfitting::SignalExtraction engine(parm, data);
     if (progress)
@@ -340,9 +483,11 @@ ChannelProcessing::extractionWorkbook(const ValueDict &parm, const SampleArray &
         QObject::connect(&engine, &stepfitting::SignalExtraction::_progresssignal,
                          [&progress](int index) { progress(index); });
     stepfitting::AnalysisResult r = engine.runanalysis();
-    auto sheet = std::make_shared<OrvArray>(std::move(r.table), std::move(r.header));
     const double fs = parm.at("fs").toDouble();
     const double t0 = parm.at("initialTime").toDouble();
+    if (removed)
+        rebaseRatios(r.table, parm.at("model").text(), *removed, fs, t0, data.size());
+    auto sheet = std::make_shared<OrvArray>(std::move(r.table), std::move(r.header));
     if (r.fit && !r.fit->data1.empty()) {
         // The event view's fit array: time in ms, the searched current, the fitted levels.
         const size_t n = std::min(data.size(), r.fit->data1.size());

@@ -13,6 +13,7 @@
 #include "widget/itemwindow.h"
 
 #include <QFont>
+#include <QMouseEvent>
 #include <QPen>
 #include <QVector>
 #include <QWidget>
@@ -79,6 +80,12 @@ public:
     int rowcount = 0;
     int viewindex = 0;
     TraceLine *vLine = nullptr;
+
+public slots:
+    // Hooks left for stepping and for following the mouse; they do nothing, and nothing calls
+    // or connects them.
+    void nextview() {}
+    void mouseMoved(QMouseEvent *event) { Q_UNUSED(event) }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -6,6 +6,7 @@
 // sound, channel expressions and sweep concatenation. Results are checked against the channel
 // they are written into; every refusal or failure is said in a message.
 
+#include "widget/orvdatawidget/channelprocessing.h"
 #include "widget/orvdatawidget/traceviewerops.h"
 #include "widget/orvdatawidget/tracewindow.h"
 
@@ -70,6 +71,8 @@ public:
     void fitbaseline() override;
     void transtomanual() override;
     void openParmDialog() override;
+    // Restores the recording as bound; what was subtracted from it is forgotten with it.
+    void reset() override;
 
     // --- event extraction and cutting: the parameter dialog's answer and what the worker gives
     // back. The run works on a copy of the range; the recording is never changed.
@@ -192,6 +195,33 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    std::string shownKey() const;
+    // The trace and level lines the remembered parameters were taken on: when either has
+    // changed, the dialog proposes the level lines of the trace as it is now.
+    struct ParmSeen {
+        std::string channel;
+        uint64_t version = 0;
+        double baseline = 0, threshold = 0;
+        bool operator==(const ParmSeen &) const = default;
+    };
+    std::optional<ParmSeen> parmSeenNow() const;
+    std::optional<ParmSeen> m_parmSeen;
+    // The baselines subtracted from each channel (by sweep and channel), valid while the
+    // channel has the version and length they were last written at.
+    struct Subtracted {
+        std::vector<BaselineBlocks> parts;
+        bool known = true;
+        uint64_t version = 0;
+        size_t length = 0;
+    };
+    std::map<std::string, Subtracted> m_subtracted;
+    // True when nothing but followed subtractions has changed the shown channel.
+    bool subtractionsFollowed() const;
+    // After a write that subtracted `part` from the shown channel (and touched it).
+    void noteSubtraction(bool followed, BaselineBlocks part);
+    // What the extraction of the shown channel's samples from `offset` must add back.
+    std::optional<RemovedBaseline> removedBaseline(size_t offset) const;
+
     enum class Op { Denoise, Filter };
     void openProcessing(Op op);
     void handleProcessing(Op op, int flag, const std::optional<ValueDict> &parm);

@@ -541,11 +541,14 @@ void Traceviewer::writeBaseline(const traceviewer::WriteTarget &target, bool app
     OrvChannel &ch = model->viewdata();
     const auto b = baseline.toDoubles();
     const size_t first = size_t(target.span.first);
+    const bool followed = subtractionsFollowed();
     ch.setData(writtenRange(
         ch.data(), first, first + b.size(),
         [&](size_t i, double y) { return applyremove ? y - b[i - first] : b[i - first]; },
         spillfolder));
     touchShownChannel();
+    if (applyremove)
+        noteSubtraction(followed, BaselineBlocks::of(b, first));
     tempfilteobj.reset();
     tempdenoiseobj.reset();
     changedRange(first, first + b.size());
@@ -607,10 +610,11 @@ void Traceviewer::applydetrend(bool ev)
     const double fs = ch.fs();
     const std::string spill = spillfolder;
     auto out = std::make_shared<SampleArray>();
+    auto removed = std::make_shared<BaselineBlocks>();
     auto refusal = std::make_shared<std::string>();
     startJob(
         tr("Detrend"),
-        [samples, fs, vertices, out, refusal, spill] {
+        [samples, fs, vertices, out, removed, refusal, spill] {
             std::vector<double> t(samples.size());
             for (size_t i = 0; i < t.size(); ++i)
                 t[i] = double(i) / fs;
@@ -622,8 +626,10 @@ void Traceviewer::applydetrend(bool ev)
             *out = writtenRange(
                 samples, 0, samples.size(), [&](size_t i, double y) { return y - trend.value[i]; },
                 spill);
+            // The trend taken out is a baseline like a fitted one.
+            *removed = BaselineBlocks::of(trend.value, 0);
         },
-        [this, target, out, refusal](const std::string &error) {
+        [this, target, out, removed, refusal](const std::string &error) {
             if (!error.empty())
                 return reportFailure(this, tr("Detrend"), q(error));
             if (!refusal->empty())
@@ -632,8 +638,10 @@ void Traceviewer::applydetrend(bool ev)
                 traceviewer::checkWriteTarget(target, currentTarget(false), out->size());
             if (!why.empty())
                 return refuse(tr("Detrend"), why);
+            const bool followed = subtractionsFollowed();
             model->viewdata().setData(*out);
             touchShownChannel();
+            noteSubtraction(followed, std::move(*removed));
             updateplot();
         });
 }

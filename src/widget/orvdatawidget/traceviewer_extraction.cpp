@@ -60,6 +60,16 @@ NdArray float64Array(const std::vector<double> &v)
 
 } // namespace
 
+std::optional<Traceviewer::ParmSeen> Traceviewer::parmSeenNow() const
+{
+    if (!model || !baselinecurose || !levelcurose)
+        return std::nullopt;
+    const std::string key = shownKey();
+    const auto v = m_versions.find(key);
+    return ParmSeen{key, v == m_versions.end() ? 0 : v->second, baselinecurose->value(),
+                    levelcurose->value()};
+}
+
 void Traceviewer::openParmDialog()
 {
     if (!model)
@@ -67,7 +77,14 @@ void Traceviewer::openParmDialog()
     std::optional<std::pair<double, double>> levels;
     if (baselinecurose && levelcurose)
         levels = std::make_pair(baselinecurose->value(), levelcurose->value());
-    toolwidget::Parameterinput dia(this, tempparm, levels);
+    // Levels remembered from another trace (another channel, or this one before an edit such
+    // as a baseline subtraction) mean nothing on this one: the level lines are proposed then.
+    std::optional<ValueDict> seed = tempparm;
+    if (seed && levels && m_parmSeen != parmSeenNow()) {
+        seed->set("baseLine", levels->first);
+        seed->set("stepThrehold", levels->second);
+    }
+    toolwidget::Parameterinput dia(this, seed, levels);
     const auto [flag, parm] = dia.getValue();
     runsignalExtraction(flag, parm);
 }
@@ -96,6 +113,7 @@ std::shared_ptr<OrvTbModel> Traceviewer::extractionWorkbook(const ValueDict &par
 void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> &parmIn)
 {
     tempparm = parmIn ? std::optional<ValueDict>(ValueDict(*parmIn)) : std::nullopt;
+    m_parmSeen = tempparm ? parmSeenNow() : std::nullopt;
     if (!flag || !parmIn || !model)
         return;
     ValueDict parm(*parmIn);
@@ -106,10 +124,12 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
     const OrvChannel &ch = model->viewdata();
     SampleArray data;
     double initialTime = 0;
+    size_t offset = 0;
     if (parm.at("dataspan").toBool()) {
         range = {c1, c2};
         initialTime = c1 * 1000;
         data = snapshotOf(model->maskdata());
+        offset = model->maskrange().first;
     } else {
         range = {0, -1};
         data = snapshotOf(ch.data());
@@ -156,6 +176,7 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
         signalextraction = std::make_unique<toolboxwindow::WorkerExtraction>(parm, data);
         auto *worker = signalextraction.get();
         worker->logger = &lcTraceviewer;
+        worker->removed = removedBaseline(offset);
         connect(worker, &toolboxwindow::WorkerExtraction::_progress, this,
                 &Traceviewer::updateprogress);
         connectGuarded(worker, &toolboxwindow::WorkerExtraction::_triger, this, what,
@@ -204,6 +225,20 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
                     manualcallback(flag, flag && answer->cut ? answer->cut->bounds : none.bounds,
                                    worker->samples);
                 });
+}
+
+std::optional<RemovedBaseline> Traceviewer::removedBaseline(size_t offset) const
+{
+    const auto it = m_subtracted.find(shownKey());
+    if (it == m_subtracted.end())
+        return std::nullopt;
+    RemovedBaseline r;
+    r.known = subtractionsFollowed();
+    if (r.known)
+        r.parts = it->second.parts;
+    r.offset = offset;
+    r.channel = model->viewdata().chname();
+    return r;
 }
 
 void Traceviewer::extractionCallback(bool flag, const QString &msg,

@@ -201,7 +201,42 @@ traceviewer::WriteTarget Traceviewer::currentTarget(bool inCursor) const
 void Traceviewer::touchShownChannel()
 {
     if (model && model->currentviewsweep && model->currentviewchannel)
-        ++m_versions[*model->currentviewsweep + '\n' + *model->currentviewchannel];
+        ++m_versions[shownKey()];
+}
+
+std::string Traceviewer::shownKey() const
+{
+    return model->currentviewsweep.value_or("") + '\n' + model->currentviewchannel.value_or("");
+}
+
+bool Traceviewer::subtractionsFollowed() const
+{
+    const auto it = m_subtracted.find(shownKey());
+    if (it == m_subtracted.end())
+        return true;
+    const auto v = m_versions.find(it->first);
+    return it->second.known && v != m_versions.end() && v->second == it->second.version &&
+           it->second.length == model->viewdata().size();
+}
+
+void Traceviewer::noteSubtraction(bool followed, BaselineBlocks part)
+{
+    const std::string key = shownKey();
+    Subtracted &s = m_subtracted[key];
+    // Once something else has changed the samples, what was taken out is no longer known.
+    s.known = s.known && followed;
+    if (s.known)
+        s.parts.push_back(std::move(part));
+    else
+        s.parts.clear();
+    s.version = m_versions[key];
+    s.length = model->viewdata().size();
+}
+
+void Traceviewer::reset()
+{
+    Tracewindow::reset();
+    m_subtracted.clear();
 }
 
 void Traceviewer::setChannelActionsEnabled(bool enabled)

@@ -1,5 +1,6 @@
 #include "widget/orvdatawidget/channelprocessing.h"
 
+#include "lib/frame/frame.h"
 #include "lib/plot/trace.h"
 #include "widget/orvdatawidget/traceviewer_p.h"
 
@@ -145,6 +146,79 @@ TEST(ChannelProcessing, writesKeepTheTypeAndTheSnapshots)
     ops.write(SampleArray::fromVector(std::vector<double>(100, 4.0)), false, 0);
     EXPECT_EQ(ch.data().toDoubles(), std::vector<double>(100, 4.0));
     EXPECT_EQ(before.at(11), 11.0);
+}
+
+// The ratio columns of a table searched on subtracted samples add back the mean removed under
+// each event: here 100 before channel sample 512 and 200 from it, the search starting at
+// channel sample 100 (5000 ms) at 1 kHz. Events lie wholly before, after, and across the step.
+TEST(RatioColumns, takeTheBaselineFromBeforeTheSubtraction)
+{
+    std::vector<double> b(1000);
+    for (size_t i = 0; i < b.size(); ++i)
+        b[i] = i < 512 ? 100 : 200;
+    RemovedBaseline removed;
+    removed.parts.push_back(BaselineBlocks::of(b, 0));
+    removed.offset = 100;
+    const std::vector<double> c = {100, 200, 150};
+    const std::vector<double> base = {2, -3, 1}, cur = {-58, -123, -99}, delta = {60, 120, 100};
+    using frame::Column;
+    using frame::Frame;
+    struct Case {
+        std::string model, baseName, ratio, change, suffix;
+        double t0;              // what "InitialTime" counts from
+        bool byCurrent = false; // the change divided by the event level
+        bool placed = true;     // rows placed by their times
+    };
+    const std::vector<Case> cases = {
+        {"singleStepOriginal", "Baseline", "I_I0", "DeltaI_I0", "", 5000},
+        {"extremejump", "Baseline", "I_I0", "DeltaI_I0", "", 5000, true},
+        {"faradayStep", "Baseline", "I_I0", "DeltaI_I0", "", 0},
+        {"multistepKmeans", "baseline", "I_I0", "DeltaI/I0", "0", 5000},
+        {"IDMS", "Baseline", "I_I0", "DeltaI_I0", "", 5000, false, false},
+    };
+    const double wholeMean = (412.0 * 100 + 488.0 * 200) / 900;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.model);
+        std::vector<std::pair<Value, Column>> cols = {
+            {Value(k.baseName), Column::float64(base)},
+            {Value("Current" + k.suffix), Column::float64(cur)},
+            {Value(k.ratio + k.suffix), Column::float64({9, 9, 9})},
+            {Value("DeltaI" + k.suffix), Column::float64(delta)},
+            {Value(k.change + k.suffix), Column::float64({9, 9, 9})},
+            {Value("Time"), Column::float64({100, 100, 100})}};
+        if (k.placed)
+            cols.emplace_back(Value("InitialTime"),
+                              Column::float64({k.t0 + 50, k.t0 + 600, k.t0 + 362}));
+        else // the summary row first
+            cols.emplace_back(Value("stageindex"), Column::float64({-1, 0, 1}));
+        Frame t = Frame::fromColumns(cols);
+        rebaseRatios(t, k.model, removed, 1000, 5000, 900);
+        const auto ratio = t.column(Value(k.ratio + k.suffix)).column().toDoubles();
+        const auto change = t.column(Value(k.change + k.suffix)).column().toDoubles();
+        for (size_t i = 0; i < 3; ++i) {
+            const double under = k.placed ? c[i] : wholeMean;
+            if (!k.placed && i == 0)
+                EXPECT_EQ(ratio[i], 9.0); // a constant, not a ratio
+            else
+                EXPECT_NEAR(ratio[i], (cur[i] + under) / (base[i] + under), 1e-12) << i;
+            EXPECT_NEAR(change[i], delta[i] / ((k.byCurrent ? cur[i] : base[i]) + under), 1e-12)
+                << i;
+        }
+        EXPECT_EQ(t.column(Value(k.baseName)).column().toDoubles(), base);
+    }
+
+    // A baseline no longer known leaves the ratios empty and says so.
+    removed.known = false;
+    removed.channel = "I";
+    Frame t = Frame::fromColumns({{Value("Baseline"), Column::float64(base)},
+                                  {Value("Current"), Column::float64(cur)},
+                                  {Value("I_I0"), Column::float64({9, 9, 9})},
+                                  {Value("DeltaI_I0"), Column::float64({9, 9, 9})}});
+    rebaseRatios(t, "singleStepOriginal", removed, 1000, 5000, 900);
+    for (const char *name : {"I_I0", "DeltaI_I0"})
+        for (double v : t.column(Value(name)).column().toDoubles())
+            EXPECT_TRUE(std::isnan(v)) << name;
+    EXPECT_EQ(t.column(Value("Current")).column().toDoubles(), cur);
 }
 
 } // namespace

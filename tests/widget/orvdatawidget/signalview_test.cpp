@@ -10,6 +10,7 @@
 
 #include <qcustomplot.h>
 
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QTest>
 
@@ -96,6 +97,27 @@ private slots:
         key(&v, Qt::Key_A);
         QCOMPARE(v.viewindex, 1);
         QVERIFY(v.pw->graphCount() > 0);
+    }
+
+    // The two declared hooks are there to be called and do nothing.
+    void hooksDoNothing()
+    {
+        std::vector<std::array<double, 5>> r;
+        for (int i = 0; i < 3; ++i)
+            r.push_back({20.0 + 30 * i, 2, 3, -40.0 - i, -1.0});
+        Cavas2DSignalview v(fitArray(), *table(r, "singleStepOriginal"));
+        v._initplot();
+        QTRY_VERIFY(!v.busy());
+        key(&v, Qt::Key_Right);
+        QTRY_VERIFY(!v.busy());
+        const int graphs = v.pw->graphCount();
+        QVERIFY(QMetaObject::invokeMethod(&v, "nextview", Qt::DirectConnection));
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QVERIFY(QMetaObject::invokeMethod(&v, "mouseMoved", Qt::DirectConnection,
+                                          Q_ARG(QMouseEvent *, &move)));
+        QCOMPARE(v.viewindex, 1);
+        QCOMPARE(v.pw->graphCount(), graphs);
     }
 
     void eventWindows_data()

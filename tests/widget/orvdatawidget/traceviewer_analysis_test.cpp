@@ -21,9 +21,11 @@
 #include "widget/orvdatawidget/traceviewerops.h"
 #include "widget/toolwidget/parameterinput.h"
 
+#include <QApplication>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <qcustomplot.h>
 
@@ -539,6 +541,138 @@ private slots:
         QVERIFY2(spy.count() == 1, qPrintable(m_asker.asked.join('\n')));
         const auto book = spy.at(0).at(1).value<std::shared_ptr<OrvTbModel>>();
         QCOMPARE((*book->find("result"))->rowcount(), size_t(5));
+    }
+
+    // One extraction as the user runs it: the dialog opens with what it proposes, OK. The
+    // proposed set, and the event table that came back.
+    std::pair<ValueDict, OrvArrayPtr> extractThroughTheDialog()
+    {
+        std::optional<ValueDict> proposed;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<toolwidget::Parameterinput *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            proposed = d->getInput();
+            d->accept();
+        });
+        QSignalSpy spy(m_win.get(), &Traceviewer::extrateSignal);
+        m_win->openParmDialog();
+        if (!waitIdle() || !proposed || spy.count() != 1)
+            return {proposed.value_or(ValueDict()), nullptr};
+        return {*proposed, *spy.at(0).at(1).value<std::shared_ptr<OrvTbModel>>()->find("result")};
+    }
+    OrvArrayPtr extractWithTheLevelLines(bool inCursor,
+                                         std::optional<std::pair<double, double>> levels = {})
+    {
+        QSignalSpy spy(m_win.get(), &Traceviewer::extrateSignal);
+        m_win->runsignalExtraction(
+            true, extractionParm("singleStepOriginal", inCursor,
+                                 levels.value_or(std::make_pair(m_win->baselinecurose->value(),
+                                                                m_win->levelcurose->value()))));
+        if (!waitIdle() || spy.count() != 1)
+            return nullptr;
+        return *spy.at(0).at(1).value<std::shared_ptr<OrvTbModel>>()->find("result");
+    }
+    static std::vector<double> columnOf(const OrvArrayPtr &sheet, const char *name)
+    {
+        // By long name, the first row of the sheet's header.
+        for (size_t c = 0; c < sheet->colcount(); ++c)
+            if (sheet->htinfo().iat(0, c) == Value(name))
+                return sheet->data().columnAt(c).toDoubles();
+        return {};
+    }
+
+    // After a subtraction (or a detrend) the next extraction is proposed the level lines of
+    // the trace as it is now, not the levels remembered from before, and finds every event;
+    // its ratio columns are taken against the baseline the trace had before.
+    void reextractionFollowsTheSubtractedTrace_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("inCursor");
+        QTest::newRow("subtracted, whole trace") << "subtract" << false;
+        QTest::newRow("subtracted, events between the cursors") << "subtract" << true;
+        QTest::newRow("subtracted between the cursors") << "subtract in range" << true;
+        QTest::newRow("detrended") << "detrend" << false;
+    }
+    void reextractionFollowsTheSubtractedTrace()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, inCursor);
+        open(blockades());
+        setCursors(0.01, 0.15); // samples 1000..14999: four of the five blockades
+        const OrvArrayPtr first = extractWithTheLevelLines(inCursor);
+        QVERIFY2(first, qPrintable(m_asker.asked.join('\n')));
+        QCOMPARE(first->rowcount(), size_t(inCursor ? 4 : 5));
+        if (edit == "detrend") {
+            m_win->datadetrend();
+            m_win->findChild<WaitDialog *>()->accept();
+        } else {
+            m_win->fitbaseline();
+            m_win->startfitbaseline(1, baselineParm(edit == "subtract in range", true));
+        }
+        QVERIFY(waitIdle());
+
+        if (edit == "subtract in range") {
+            // The lines are guessed on the whole channel, half of it not subtracted: the
+            // levels are those of the range.
+            const double b = m_win->model->maskdata().toDoubles()[0];
+            const OrvArrayPtr second = extractWithTheLevelLines(true, std::make_pair(b, b - 20));
+            QVERIFY(second);
+            QCOMPARE(second->rowcount(), first->rowcount());
+            QVERIFY(std::abs(columnOf(second, "I_I0")[0] - columnOf(first, "I_I0")[0]) < 0.02);
+            return;
+        }
+        const auto [proposed, second] = extractThroughTheDialog();
+        // The fields hold four decimals.
+        QVERIFY(std::abs(proposed.at("baseLine").toDouble() - m_win->baselinecurose->value()) <=
+                5e-5);
+        QVERIFY(std::abs(proposed.at("stepThrehold").toDouble() - m_win->levelcurose->value()) <=
+                5e-5);
+        QCOMPARE(proposed.at("dataspan").toBool(), inCursor); // the rest is remembered
+        QVERIFY2(second, qPrintable(m_asker.asked.join('\n')));
+        QCOMPARE(second->rowcount(), first->rowcount());
+        for (const char *name : {"I_I0", "DeltaI_I0"}) {
+            const auto before = columnOf(first, name), after = columnOf(second, name);
+            QCOMPARE(after.size(), before.size());
+            for (size_t i = 0; i < after.size(); ++i)
+                QVERIFY2(std::abs(after[i] - before[i]) < 0.02,
+                         qPrintable(QStringLiteral("%1[%2]: %3 after, %4 before")
+                                        .arg(name)
+                                        .arg(i)
+                                        .arg(after[i])
+                                        .arg(before[i])));
+        }
+    }
+
+    // Changed after its subtraction in a way the viewer does not follow, the trace's old
+    // baseline is not known: the ratios are left empty and the log says why. A reset brings
+    // the recording and its own ratios back.
+    void ratiosOfAnUnknownBaselineAreLeftEmpty()
+    {
+        open(blockades());
+        const OrvArrayPtr original = extractWithTheLevelLines(false);
+        QVERIFY(original);
+        m_win->fitbaseline();
+        m_win->startfitbaseline(1, baselineParm(false, true));
+        QVERIFY(waitIdle());
+        m_win->signalreverse();
+        m_win->signalreverse();
+        test::LogCapture log;
+        const OrvArrayPtr blank = extractWithTheLevelLines(false);
+        QVERIFY(blank);
+        QCOMPARE(blank->rowcount(), size_t(5));
+        for (const char *name : {"I_I0", "DeltaI_I0"})
+            for (double v : columnOf(blank, name))
+                QVERIFY2(std::isnan(v), name);
+        QVERIFY(!columnOf(blank, "Current").empty());
+        QVERIFY2(log.lines.filter(QRegularExpression("I_I0 and DeltaI_I0 left empty.*channel I"))
+                         .size() == 1,
+                 qPrintable(log.lines.join('\n')));
+
+        m_win->reset();
+        const OrvArrayPtr again = extractWithTheLevelLines(false);
+        QVERIFY(again);
+        QCOMPARE(columnOf(again, "I_I0"), columnOf(original, "I_I0"));
     }
 
     // The request's record and choices, the running fit's thread and its engine, and the two

@@ -6,6 +6,7 @@
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/tracewindow.h"
 
+#include "lib/plot/mouse_p.h"
 #include "support/qtestmain.h"
 #include <QFile>
 #include <QIcon>
@@ -97,6 +98,7 @@ private slots:
     void windowTitle();
     void itemsFromVisibleRange();
     void markersAtRegionStart();
+    void labelledRegionDragsAsAnyRegion();
     void selection();
     void progressAndBatchState();
     void closeDuringBatch();
@@ -317,7 +319,29 @@ void ToolboxPanelsTest::itemsFromVisibleRange()
     QVERIFY(label);
     QCOMPARE(label->pen().color(), QColor(0x2c, 0xa0, 0x2c, 0xff));
     QCOMPARE(label->pen().width(), 1);
-    QVERIFY(!label->movable());
+    QVERIFY(label->movable());
+}
+
+void ToolboxPanelsTest::labelledRegionDragsAsAnyRegion()
+{
+    QCustomPlot plot;
+    plot.resize(600, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.xAxis->setRange(0, 10);
+    auto *region = new toolboxpanels::LinearRegionLabled("start", &plot, 1, 2);
+    plot.replot();
+    const int y = plot.axisRect()->rect().center().y();
+    auto px = [&](double v) { return int(std::lround(plot.xAxis->coordToPixel(v))); };
+    test::leftDrag(&plot, QPoint(px(1.5), y), QPoint(px(4.5), y));
+    const double tol = 2 * 10.0 / plot.axisRect()->rect().width();
+    QVERIFY2(std::abs(region->region().first - 4) <= tol,
+             qPrintable(QString::number(region->region().first)));
+    QVERIFY(std::abs(region->region().second - 5) <= tol);
+    // Held in place when told.
+    region->setMovable(false);
+    test::leftDrag(&plot, QPoint(px(4.5), y), QPoint(px(7.5), y));
+    QVERIFY(std::abs(region->region().first - 4) <= tol);
 }
 
 void ToolboxPanelsTest::markersAtRegionStart()

@@ -933,6 +933,8 @@ void ToolboxWindowTest::manualSplitting()
     QVERIFY(!w.listView->isEnabled());
     QVERIFY(w.s1 && w.lr);
     QCOMPARE(w.s1->dataCount(), 3);
+    // Pointing down at the start they mark.
+    QCOMPARE(w.s1->scatterStyle().shape(), QCPScatterStyle::ssTriangleInverted);
     QCOMPARE(w.s1->data()->at(1)->key, 900 / 10000.0);
     QCOMPARE(w.s1->data()->at(1)->value, steppedTrace()[900]);
     const auto [a, b] = *w.getmask();
