@@ -1794,17 +1794,24 @@ void FigureView::rebuild()
                 });
             };
             const auto gridAt = from(1.5), spinesAt = from(2.5);
+            // Hidden grids stay with the face, out of the way of the kept run of plottables.
             std::vector<QCPLayerable *> grids, axes;
-            for (QCPLayerable *l : own)
-                (qobject_cast<QCPGrid *>(l)   ? grids
-                 : qobject_cast<QCPAxis *>(l) ? axes
-                                              : mainOrder)
-                    .push_back(l);
+            for (QCPLayerable *l : own) {
+                const auto *g = qobject_cast<QCPGrid *>(l);
+                const bool shown = g && g->visible();
+                (shown ? grids : qobject_cast<QCPAxis *>(l) ? axes : mainOrder).push_back(l);
+            }
             mainOrder.insert(mainOrder.end(), mine.begin(), gridAt);
             mainOrder.insert(mainOrder.end(), grids.begin(), grids.end());
             mainOrder.insert(mainOrder.end(), gridAt, spinesAt);
             mainOrder.insert(mainOrder.end(), axes.begin(), axes.end());
             mainOrder.insert(mainOrder.end(), spinesAt, mine.end());
+            // The draw cache keeps one unbroken run: the longer one beside a shown grid.
+            auto runFrom = mine.begin(), runTo = spinesAt;
+            if (!grids.empty())
+                (gridAt - mine.begin() > spinesAt - gridAt ? runTo : runFrom) = gridAt;
+            if (const auto c = d->drawCaches.find(&ax); c != d->drawCaches.end())
+                c->second->setMembers({runFrom, runTo});
         }
         addTitles(ax, rect, ppp, mainOrder);
         addPlacedLabels(ax, rect, ppp, mainOrder);
