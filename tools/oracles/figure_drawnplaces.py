@@ -9,6 +9,9 @@ the x label "time". Rows count from the image's top, as QImage and the rendered 
 The colour bars are Figure.colorbar's defaults (vertical, or horizontal) of a pcolormesh over
 0..1 on that axes, labelled "Current (pA)"; for each loc the label's box across the bar
 (pixel rows or columns, image coordinates) and the first and last pixel of its ink along it.
+"twintitle": the lowest row of the title's ink over a twiny whose top axis is labelled
+"time2" (the title "Blockades" set on the base axes, the axes' top at 0.6), from the image
+with and without it.
 Run: /usr/bin/python3 tools/oracles/figure_drawnplaces.py tests/data/figure/drawnplaces.json
 """
 import json
@@ -77,6 +80,23 @@ result["cbarlabel"] = {
     "vertical": {loc: cbar_label("vertical", loc) for loc in ("bottom", "top")},
     "horizontal": {loc: cbar_label("horizontal", loc) for loc in ("left", "right")},
 }
+
+
+def twin_title(title):
+    fig, ax = figure()
+    fig.subplots_adjust(top=0.6)
+    tw = ax.twiny()
+    tw.plot([0, 4], [0, 1])
+    tw.set_xlabel("time2")
+    ax.set_title(title)
+    fig.canvas.draw()
+    img = np.asarray(fig.canvas.buffer_rgba())[:, :, :3].astype(int)
+    plt.close(fig)
+    return img
+
+
+inked = np.nonzero((twin_title("Blockades") != twin_title("")).any(axis=(1, 2)))[0]
+result["twintitle"] = {"inkbottom": int(inked[-1])}
 with open(out, "w") as f:
     json.dump(result, f, indent=1)
     f.write("\n")

@@ -1103,8 +1103,9 @@ bool FigureView::unchanged(const Axes &ax, const std::vector<ArtistPlottable *> 
 
 void FigureView::restoreOrder(const std::vector<QCPLayerable *> &order)
 {
-    // Objects made in this pass joined the end of the layer. Putting everything from the first
-    // one out of place at the end again, in order, gives the order a full rebuild makes.
+    // A layerable can only join the end of its layer. The longest start of the wanted order
+    // already standing in order stays; the rest joins the end again, in order. Only the few
+    // out of place move: each move searches the whole layer.
     QCPLayer *main = layer("main");
     if (!main)
         return;
@@ -1112,14 +1113,11 @@ void FigureView::restoreOrder(const std::vector<QCPLayerable *> &order)
     for (QCPLayerable *l : order)
         if (l->layer() == main)
             wanted.push_back(l);
-    const std::set<QCPLayerable *> known(wanted.begin(), wanted.end());
-    std::vector<QCPLayerable *> current;
-    for (QCPLayerable *l : main->children())
-        if (known.count(l))
-            current.push_back(l);
+    const QList<QCPLayerable *> current = main->children();
     size_t first = 0;
-    while (first < wanted.size() && first < current.size() && current[first] == wanted[first])
-        ++first;
+    for (qsizetype at = 0; first < wanted.size() && at < current.size(); ++at)
+        if (current[at] == wanted[first])
+            ++first;
     for (size_t i = first; i < wanted.size(); ++i)
         wanted[i]->setLayer(main);
 }
@@ -1267,9 +1265,10 @@ QFont colorbarTextFont(const std::string &family, const std::string &style,
 std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRect *rect, double ppp)
 {
     const Figure &fig = *m_figure;
-    // A polar axes' face is its circle, drawn with its artists.
+    // A polar axes' face is its circle, drawn with its artists; a twin's face is hidden, its
+    // base shows through whatever colour it is given.
     const bool polar = dynamic_cast<const PolarAxes *>(&ax) != nullptr;
-    rect->setBackground(m_transparent || polar || !ax.get_frame_on()
+    rect->setBackground(m_transparent || polar || !ax.get_frame_on() || ax.isTwin()
                             ? QBrush(Qt::NoBrush)
                             : QBrush(toQColor(ax.get_facecolor())));
     // Pan and zoom move 2-D limits; a polar rect's range is the plane, not theta and r.
@@ -1294,6 +1293,24 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     const Bbox pos = ax.get_position();
     const auto [figW, figH] = fig.get_size_inches();
     const double rectW = pos.width() * figW * 72 * ppp, rectH = pos.height() * figH * 72 * ppp;
+    // Each side's line is the spine of that side, whichever axis model ticks there.
+    const auto spineAt = [&](const QCPAxis *qa) -> const Spine & {
+        switch (qa->axisType()) {
+        case QCPAxis::atLeft:
+            return ax.spines[0];
+        case QCPAxis::atRight:
+            return ax.spines[1];
+        case QCPAxis::atBottom:
+            return ax.spines[2];
+        default:
+            return ax.spines[3];
+        }
+    };
+    const auto spinePen = [&](const QCPAxis *qa) {
+        const Spine &sp = spineAt(qa);
+        return sp.visible && ax.get_frame_on() ? QPen(toQColor(sp.color), sp.linewidth * ppp)
+                                               : QPen(Qt::NoPen);
+    };
     const std::pair<const Axis *, QCPAxis *> pairs[] = {{&ax.xaxis, xa}, {&ax.yaxis, ya}};
     for (const auto &[model, qa] : pairs) {
         const bool isX = model == &ax.xaxis;
@@ -1338,10 +1355,7 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         qa->setTickPen(QPen(toQColor(model->tickColor), model->majorTickWidth * ppp));
         qa->setSubTickPen(QPen(toQColor(model->minorTickColor.value_or(model->tickColor)),
                                model->minorTickWidth * ppp));
-        const Spine &sp = ax.spines[isX ? 2 : 0];
-        qa->setBasePen(sp.visible && ax.get_frame_on()
-                           ? QPen(toQColor(sp.color), sp.linewidth * ppp)
-                           : QPen(Qt::NoPen));
+        qa->setBasePen(spinePen(qa));
         QPen grid(toQColor(model->gridColor, model->gridAlpha), model->gridLinewidth * ppp);
         const QVector<qreal> gridDash = dashPattern(model->gridLinestyle);
         if (!gridDash.isEmpty())
@@ -1354,12 +1368,14 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         qa->grid()->setVisible(model->gridMajor);
         qa->grid()->setSubGridVisible(model->gridMinor);
         qa->grid()->setZeroLinePen(Qt::NoPen);
-        // A twin's shared axis is its base's, drawn there (matplotlib hides it).
-        qa->setVisible(ax.axison() && !polar &&
-                       !(ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY())));
-        // A kept rect's near axis may have been the far one last time.
-        qa->setTicks(true);
-        qa->setTickLabels(true);
+        qa->setVisible(ax.axison() && !polar);
+        // A kept rect's near axis may have been the far one last time. A twin's shared axis
+        // is its base's, drawn there (matplotlib hides it); its spine stays.
+        const bool shared = ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY());
+        qa->setTicks(!shared);
+        qa->setTickLabels(!shared);
+        if (shared)
+            qa->setLabel(QString());
         // "none" hides the marks and keeps the labels (QCustomPlot labels only ticked axes).
         if (model->ticksPosition == "none") {
             qa->setTickPen(Qt::NoPen);
@@ -1368,12 +1384,12 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     }
     for (QCPAxis *other : {xt, yr}) {
         const bool top = other == xt;
-        const Spine &sp = ax.spines[top ? 3 : 1];
-        other->setVisible(ax.axison() && ax.get_frame_on() && sp.visible && !ax.isTwin() && !polar);
+        // A twin draws all four of its spines over its base's, as matplotlib does.
+        other->setVisible(ax.axison() && ax.get_frame_on() && spineAt(other).visible && !polar);
         other->setTicks(false);
         other->setTickLabels(false);
         other->setLabel(QString());
-        other->setBasePen(QPen(toQColor(sp.color), sp.linewidth * ppp));
+        other->setBasePen(spinePen(other));
         other->setRange(top ? xa->range() : ya->range());
         other->setRangeReversed(top ? xa->rangeReversed() : ya->rangeReversed());
         other->grid()->setVisible(false);
@@ -1528,21 +1544,34 @@ std::vector<ArtistPlottable *> &FigureView::syncPlottables(const Axes &ax, QCPAx
 void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
                            std::vector<QCPLayerable *> &order)
 {
-    // Titles sit 6 points above the axes, or above the x axis' ticks and label on top.
+    // Titles sit 6 points above the axes, or above the x axis' ticks and label on top, its
+    // own or a twin's (matplotlib's title clears every sibling's top axis).
     double above = 0;
-    const Axis &xa = ax.xaxis;
     if (const auto *pa = dynamic_cast<const PolarAxes *>(&ax)) {
         above = pa->thetaLabelsAbove(m_figure->get_dpi()) * ppp;
-    } else if (ax.axison() && !dynamic_cast<const Axes3D *>(&ax) &&
-               (xa.ticksPosition == "top" || xa.labelPosition == "top")) {
+    } else if (ax.axison() && !dynamic_cast<const Axes3D *>(&ax)) {
         const double toView = ppp * 72.0 / m_figure->get_dpi();
         const double figH = m_figure->get_size_inches().second;
-        above = std::max(0.0, spineShift(ax, 3, ax.get_position().height() * figH * 72 * ppp, ppp));
-        if (xa.ticksPosition == "top")
-            above += ax.tickLabelReach(true) * toView;
-        if (xa.labelPosition == "top" && !xa.label.empty())
-            above += xa.labelpad * ppp +
-                     textExtent(xa.label, xa.labelSize, m_figure->get_dpi()).height * toView;
+        for (const auto &other : m_figure->get_axes()) {
+            const Axes &a = *other;
+            if (&a != &ax && a.twinOf() != &ax)
+                continue;
+            const Axis &xa = a.xaxis;
+            // a twin sharing y draws its x axis on top
+            const bool topTwin = &a != &ax && a.sharedY() && a.axison();
+            const bool ticksTop = topTwin || xa.ticksPosition == "top";
+            const bool labelTop = topTwin || xa.labelPosition == "top";
+            if (!ticksTop && !labelTop)
+                continue;
+            double reach =
+                std::max(0.0, spineShift(a, 3, a.get_position().height() * figH * 72 * ppp, ppp));
+            if (ticksTop)
+                reach += a.tickLabelReach(true) * toView;
+            if (labelTop && !xa.label.empty())
+                reach += xa.labelpad * ppp +
+                         textExtent(xa.label, xa.labelSize, m_figure->get_dpi()).height * toView;
+            above = std::max(above, reach);
+        }
     }
     struct T {
         const Axes::Title *t;
@@ -1750,38 +1779,51 @@ void FigureView::rebuild()
     const bool reuse = beginRebuild(fig, ppp);
     // The drawing order of the main layer as a full rebuild makes it.
     std::vector<QCPLayerable *> mainOrder;
-    bool reordered = false;
     for (const auto &axPtr : fig.get_axes()) {
         const Axes &ax = *axPtr;
         QCPAxisRect *rect = axisRectOf(ax, reuse);
         const std::vector<QCPLayerable *> own = d->rectLayerables[&ax];
-        // A shown grid lies at zorder 1.5 (axes.axisbelow "line"): over the images, meshes and
-        // patches below it, under the lines.
-        const bool gridShown = !drawnFlat(ax) && (ax.xaxis.gridMajor || ax.xaxis.gridMinor ||
-                                                  ax.yaxis.gridMajor || ax.yaxis.gridMinor);
         const auto [xa, ya] = styleAxes(ax, rect, ppp);
         const std::vector<ArtistPlottable *> &mine = syncPlottables(ax, xa, ya, ppp);
         d->plottables.insert(d->plottables.end(), mine.begin(), mine.end());
-        auto above = std::find_if(mine.begin(), mine.end(), [](const ArtistPlottable *pl) {
-            return !pl->artist() || pl->artist()->get_zorder() >= 1.5;
-        });
-        // With nothing below it the grid keeps its place among the axes' own parts, the order
-        // a fresh view makes, so a reused view draws the same.
-        const bool lift = gridShown && above != mine.begin();
-        std::vector<QCPLayerable *> grids;
-        for (QCPLayerable *l : own)
-            (lift && qobject_cast<QCPGrid *>(l) ? grids : mainOrder).push_back(l);
-        mainOrder.insert(mainOrder.end(), mine.begin(), above);
-        mainOrder.insert(mainOrder.end(), grids.begin(), grids.end());
-        mainOrder.insert(mainOrder.end(), above, mine.end());
-        reordered = reordered || !grids.empty();
+        if (drawnFlat(ax)) {
+            // The projection draws its own panes, grid and spines among its artists.
+            mainOrder.insert(mainOrder.end(), own.begin(), own.end());
+            mainOrder.insert(mainOrder.end(), mine.begin(), mine.end());
+        } else {
+            // matplotlib's zorders: the face, then patches and images (1), the grid
+            // (axes.axisbelow "line", 1.5), lines (2), the spines with their axes (2.5), texts.
+            const auto from = [&](double z) {
+                return std::find_if(mine.begin(), mine.end(), [z](const ArtistPlottable *pl) {
+                    return !pl->artist() || pl->artist()->get_zorder() >= z;
+                });
+            };
+            const auto gridAt = from(1.5), spinesAt = from(2.5);
+            // Hidden grids stay with the face, out of the way of the kept run of plottables.
+            std::vector<QCPLayerable *> grids, axes;
+            for (QCPLayerable *l : own) {
+                const auto *g = qobject_cast<QCPGrid *>(l);
+                const bool shown = g && g->visible();
+                (shown ? grids : qobject_cast<QCPAxis *>(l) ? axes : mainOrder).push_back(l);
+            }
+            mainOrder.insert(mainOrder.end(), mine.begin(), gridAt);
+            mainOrder.insert(mainOrder.end(), grids.begin(), grids.end());
+            mainOrder.insert(mainOrder.end(), gridAt, spinesAt);
+            mainOrder.insert(mainOrder.end(), axes.begin(), axes.end());
+            mainOrder.insert(mainOrder.end(), spinesAt, mine.end());
+            // The draw cache keeps one unbroken run: the longer one beside a shown grid.
+            auto runFrom = mine.begin(), runTo = spinesAt;
+            if (!grids.empty())
+                (gridAt - mine.begin() > spinesAt - gridAt ? runTo : runFrom) = gridAt;
+            if (const auto c = d->drawCaches.find(&ax); c != d->drawCaches.end())
+                c->second->setMembers({runFrom, runTo});
+        }
         addTitles(ax, rect, ppp, mainOrder);
         addPlacedLabels(ax, rect, ppp, mainOrder);
         addLegend(ax, rect, mine, ppp);
     }
     addSuperTexts(mainOrder, ppp);
-    if (reuse || reordered)
-        restoreOrder(mainOrder);
+    restoreOrder(mainOrder);
     drawSoon();
 }
 

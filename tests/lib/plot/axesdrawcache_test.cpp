@@ -80,8 +80,8 @@ void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
     // Keeping starts at the second drawing alike.
     shot(*view);
     shot(*view);
-    // The axes with the text is drawn each time: an unclipped artist may draw anywhere.
-    const int kept = int(s.fig->get_axes().size()) - 1;
+    // Every axes is laid over: the text (zorder 3) draws after the spines, past the kept run.
+    const int kept = int(s.fig->get_axes().size());
 
     struct Case {
         const char *what;
@@ -104,8 +104,9 @@ void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
          },
          -1},
         {"grid", [&] { s.axs[4]->grid(true); }, -1},
-        // The twin lies over the first axes: a change beneath it redraws it too.
-        {"line under the twin", [&] { setArtistProperty(*s.lines[0], "linewidth", 5); }, kept - 2},
+        // The twin lies over the first axes: a change beneath it redraws it too. The axes
+        // whose grid was just shown (its run moved past the grid) keeps from its next drawing.
+        {"line under the twin", [&] { setArtistProperty(*s.lines[0], "linewidth", 5); }, kept - 3},
         {"hidden", [&] { s.lines[10]->set_visible(false); }, -1},
         {"artist added",
          [&] {

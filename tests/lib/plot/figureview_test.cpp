@@ -121,6 +121,8 @@ class FigureViewTest : public QObject {
 private slots:
     void lineLandsOnItsRows();
     void barFillsItsExtent();
+    void spinesLieOverGridAndLines_data();
+    void spinesLieOverGridAndLines();
     void manyMarkersDrawAsFewDo();
     void imageTakesTheMapsColours();
     void imageCellsOutsideTheNormTakeTheMapsEdgeEntries();
@@ -191,6 +193,45 @@ void FigureViewTest::barFillsItsExtent()
     QVERIFY(near(img.pixel(pixelOf(*fig, *ax, 3.2, 5.8)), qRgb(0, 255, 0)));
     QVERIFY(near(img.pixel(pixelOf(*fig, *ax, 2.7, 3)), qRgb(255, 255, 255)));
     QVERIFY(near(img.pixel(pixelOf(*fig, *ax, 4, 6.3)), qRgb(255, 255, 255)));
+}
+
+void FigureViewTest::spinesLieOverGridAndLines_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<double>("lineZ"); // 0: no line
+    QTest::addColumn<bool>("spineShows");
+    QTest::newRow("grid over a bar") << true << 0.0 << true;
+    QTest::newRow("line at 2") << false << 2.0 << true;
+    QTest::newRow("line at 3") << false << 3.0 << false;
+}
+
+// matplotlib's order: a bar (1), the grid (1.5), lines (2), the spines (2.5), texts (3). A
+// grid line and a line lying on the bottom edge there, over a bar.
+void FigureViewTest::spinesLieOverGridAndLines()
+{
+    QFETCH(bool, grid);
+    QFETCH(double, lineZ);
+    QFETCH(bool, spineShows);
+    Axes *ax;
+    auto fig = fixedFigure(&ax);
+    ax->bar({5}, {4}, 4.0, {}, "center", toRgba("#ffff00"));
+    if (grid) {
+        ax->grid(true);
+        ax->yaxis.gridColor = toRgba("#00ff00");
+        ax->yaxis.gridLinewidth = 4;
+    }
+    if (lineZ > 0) {
+        Line2D *l = ax->plot({0, 10}, {0, 0}, "b-");
+        l->linewidth = 4;
+        l->set_zorder(lineZ);
+    }
+    ax->spines[2].color = toRgba("#ff0000");
+    ax->spines[2].linewidth = 3;
+    const QImage img = renderFigure(*fig, 100);
+    // just inside the box, where the clipped line still lies
+    const QPoint edge = pixelOf(*fig, *ax, 5, 0) - QPoint(0, 2);
+    QVERIFY2(near(img.pixel(edge), spineShows ? qRgb(255, 0, 0) : qRgb(0, 0, 255), 40),
+             qPrintable(QColor(img.pixel(edge)).name()));
 }
 
 void FigureViewTest::imageTakesTheMapsColours()

@@ -238,13 +238,39 @@ void OrvHistPatch::remove()
     m_bars.clear();
 }
 
+namespace {
+
+// The bars made anew for a changed setting join the end of the axes' list; they go back to
+// where the old ones stood, so the histogram keeps its place in the drawing order.
+void keepPlace(plot::Axes &ax, size_t at, size_t count)
+{
+    // The axes is the wrapper's own: its list is handed out read-only, not held const.
+    auto &list = const_cast<std::vector<std::unique_ptr<plot::Artist>> &>(ax.artists());
+    if (at >= list.size() || count > list.size() - at)
+        return;
+    std::rotate(list.begin() + std::ptrdiff_t(at), list.end() - std::ptrdiff_t(count), list.end());
+    ax.touch();
+}
+
+} // namespace
+
 void OrvHistPatch::parmsetter(const Value &newparm)
 {
     if (newparm == m_plotparm)
         return;
+    const auto &list = m_ax->artists();
+    const size_t at =
+        m_bars.empty()
+            ? list.size()
+            : size_t(std::find_if(list.begin(), list.end(),
+                                  [&](const auto &a) { return a.get() == m_bars.front(); }) -
+                     list.begin());
     remove();
+    // The old bars' reach goes with them: the old settings set back give the old limits.
+    m_ax->relim();
     m_plotparm = newparm;
     plot();
+    keepPlace(*m_ax, at, m_bars.size());
     drawIdle();
 }
 

@@ -813,7 +813,12 @@ struct SweptWindow {
     std::vector<std::string> parts;
     QImage base;
 
-    explicit SweptWindow(const std::string &kind) : figtype(kind)
+    // The axes `axes` names (the first one when empty), its grid shown when `grid`.
+    bool grid = false;
+    std::string asked;
+
+    explicit SweptWindow(const std::string &kind, const std::string &axes = {}, bool gridOn = false)
+        : figtype(kind), grid(gridOn), asked(axes)
     {
         asker.choices.assign(4, std::nullopt);
         if (kind == "Event")
@@ -840,7 +845,13 @@ struct SweptWindow {
             throw std::runtime_error(kind + ": " + message);
         win = drawn;
         win->show();
-        axname = store().axs.keys().front();
+        axname = axes.empty() ? store().axs.keys().front() : axes;
+        // A twin's record holds its own axis only (the shared one is its base's, hidden); its
+        // face is swept for its spines.
+        std::set<std::string> recorded;
+        if (!axes.empty())
+            for (const auto &[part, v] : store().parm.at("axesparm").dict().at(axname).dict())
+                recorded.insert(part);
         // The parts the axes can read: an axis without major ticks (a pie's) has no tick
         // style to read and its part is not offered.
         const std::pair<const char *, std::function<void()>> readers[] = {
@@ -851,6 +862,8 @@ struct SweptWindow {
         for (const auto &[part, reader] : readers) {
             if (part == std::string("zaxisparm") && !is3d())
                 continue;
+            if (!axes.empty() && part != std::string("faceparm") && !recorded.count(part))
+                continue;
             try {
                 reader();
                 parts.push_back(part);
@@ -858,13 +871,36 @@ struct SweptWindow {
             }
         }
         readAxes();
+        if (!axes.empty() || grid) {
+            // The canvas keys are swept once, with the first axes as drawn.
+            if (grid && has("faceparm")) {
+                ValueDict face = read("faceparm");
+                face.set("gridshow", true);
+                apply("faceparm", face);
+            }
+            return;
+        }
         parts.push_back("figprops");
+    }
+    bool has(const char *part) const
+    {
+        return std::find(parts.begin(), parts.end(), part) != parts.end();
+    }
+    bool is(const std::string &kind, const std::string &axes, bool gridOn) const
+    {
+        return figtype == kind && asked == axes && grid == gridOn;
+    }
+    // The twins the kind draws, by name.
+    std::vector<std::string> twins()
+    {
+        std::vector<std::string> out;
+        for (const std::string &n : store().axs.keys())
+            if (store().axs.at(n).twinedax)
+                out.push_back(n);
+        return out;
     }
     ValueDict readAxes()
     {
-        auto has = [&](const char *part) {
-            return std::find(parts.begin(), parts.end(), part) != parts.end();
-        };
         return store().get_axparm(axname, false, has("faceparm"), has("xaxisparm"),
                                   has("yaxisparm"), has("zaxisparm"));
     }
@@ -1061,9 +1097,21 @@ const std::map<std::string, const char *> &sweepUnchanged()
             {"Linetwinxy:faceparm/topVis", "the twin's own top spine lies over it"},
             {"Linetwinxy:faceparm/topcolor", "the twin's own top spine lies over it"},
             {"Linetwinxy:faceparm/topwidth", "the twin's own top spine lies over it"},
+            {"Linetwinxy@ax1:faceparm/axfc", "a twin's face is hidden: its base shows through"},
+            {"Linetwinxy@ax1:xaxisparm/@axisPos", "a twin sharing y ticks its x axis on top"},
             {"Scatterkdehist:xaxisparm/@locator",
              "MaxNLocator(3) puts the ticks where the automatic locator put them"},
         };
+        // Drawn without antialiasing, a twin's spine and its base's cover each other exactly
+        // (matplotlib's antialiased edges show either one's change in a fringe).
+        for (const char *side : {"bottom", "left", "right"})
+            for (const char *k : {"Vis", "color", "width"})
+                t.emplace(std::string("Linetwinxy:faceparm/") + side + k,
+                          "the twin's own spine lies over it");
+        for (const char *side : {"bottom", "top", "left", "right"})
+            for (const char *k : {"Vis", "width"})
+                t.emplace(std::string("Linetwinxy@ax1:faceparm/") + side + k,
+                          "the base's own spine, alike, lies under it");
         for (const char *side : {"bottom", "top", "left", "right"})
             for (const char *k : {"Vis", "color", "width", "loc"}) {
                 const std::string key = std::string("faceparm/") + side + k;
@@ -1109,10 +1157,17 @@ const std::map<std::string, const char *> &sweepPending()
     return m;
 }
 
+// A row's kind is looked up as "<kind>@<axes>" for a twin and "<kind>+grid" (then "<kind>")
+// with the grid shown.
 const char *sweepLookup(const std::map<std::string, const char *> &table, const std::string &kind,
                         const std::string &part, const std::string &key, bool threeD)
 {
-    for (const std::string &k : {kind, std::string(threeD ? "3d" : "2d"), std::string("*")})
+    std::vector<std::string> tags{kind};
+    if (const size_t plus = kind.find("+grid"); plus != std::string::npos)
+        tags.push_back(kind.substr(0, plus));
+    tags.push_back(threeD ? "3d" : "2d");
+    tags.push_back("*");
+    for (const std::string &k : tags)
         if (const auto it = table.find(k + ":" + part + "/" + key); it != table.end())
             return it->second;
     return nullptr;
@@ -1174,6 +1229,9 @@ private slots:
     void everyFigureKindIsSwept();
     void figureKeyIsDrawn_data();
     void figureKeyIsDrawn();
+    void twinTitleClearsTheTwinsTopAxis();
+    void artistRoundTripOnTheWindow_data();
+    void artistRoundTripOnTheWindow();
     void cleanupTestCase() { sweptWindow().reset(); }
 };
 
@@ -1852,31 +1910,47 @@ void DrawnSettingsTest::everyFigureKindIsSwept()
                      (c.figtype + " has no input in the sweep").c_str());
 }
 
+// Every kind's first axes with its grid hidden (as drawn) and shown ("<kind>+grid"), and each
+// twin it draws ("<kind>@<twin>").
 void DrawnSettingsTest::figureKeyIsDrawn_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("axes");
+    QTest::addColumn<bool>("grid");
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("path");
     provideBuiltFigures();
     const std::vector<std::string> kinds = kindsToSweep();
     if (kinds.empty())
-        QTest::newRow("none") << QString() << QString() << QString();
+        QTest::newRow("none") << QString() << QString() << false << QString() << QString();
     for (const std::string &kind : kinds) {
         if (!sweptFigureKinds().count(kind)) {
-            QTest::newRow(kind.c_str()) << QString::fromStdString(kind) << QString() << QString();
+            QTest::newRow(kind.c_str())
+                << QString::fromStdString(kind) << QString() << false << QString() << QString();
             continue;
         }
         sweptWindow().reset();
         sweptWindow() = std::make_unique<SweptWindow>(kind);
-        SweptWindow &w = *sweptWindow();
-        for (const std::string &part : w.parts) {
-            std::vector<std::string> paths;
-            leafPaths(w.read(part), "", paths);
-            for (const std::string &p : paths)
-                QTest::newRow((kind + ":" + part + "/" + p).c_str())
-                    << QString::fromStdString(kind) << QString::fromStdString(part)
-                    << QString::fromStdString(p);
+        std::vector<std::pair<std::string, bool>> passes{{"", false}, {"", true}};
+        for (const std::string &t : sweptWindow()->twins())
+            passes.emplace_back(t, false);
+        for (const auto &[axes, grid] : passes) {
+            if (!axes.empty() || grid) {
+                sweptWindow().reset();
+                sweptWindow() = std::make_unique<SweptWindow>(kind, axes, grid);
+            }
+            SweptWindow &w = *sweptWindow();
+            const std::string tag = kind + (grid ? "+grid" : "") + (axes.empty() ? "" : "@" + axes);
+            for (const std::string &part : w.parts) {
+                std::vector<std::string> paths;
+                leafPaths(w.read(part), "", paths);
+                for (const std::string &p : paths)
+                    QTest::newRow((tag + ":" + part + "/" + p).c_str())
+                        << QString::fromStdString(kind) << QString::fromStdString(axes) << grid
+                        << QString::fromStdString(part) << QString::fromStdString(p);
+            }
         }
+        sweptWindow().reset();
     }
 }
 
@@ -1887,20 +1961,24 @@ void DrawnSettingsTest::figureKeyIsDrawn_data()
 void DrawnSettingsTest::figureKeyIsDrawn()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, axes);
+    QFETCH(bool, grid);
     QFETCH(QString, part);
     QFETCH(QString, path);
     if (kind.isEmpty())
         QSKIP("ORVANE_DRAWN_SHARD or ORVANE_DRAWN_KINDS names the kinds to sweep");
     QVERIFY2(!part.isEmpty(), "no input for this kind in the sweep");
     const std::string k = kind.toStdString(), p = part.toStdString(), leafPath = path.toStdString();
+    const std::string axesName = axes.toStdString();
+    const std::string tag = k + (grid ? "+grid" : "") + (axesName.empty() ? "" : "@" + axesName);
     std::unique_ptr<SweptWindow> &held = sweptWindow();
-    if (!held || held->figtype != k)
-        held = std::make_unique<SweptWindow>(k);
+    if (!held || !held->is(k, axesName, grid))
+        held = std::make_unique<SweptWindow>(k, axesName, grid);
     SweptWindow &w = *held;
     const char L = p[0];
     const std::string key = neutralKey(p, leafPath);
     const bool threeD = w.is3d();
-    const char *unchangedBecause = sweepLookup(sweepUnchanged(), k, p, key, threeD);
+    const char *unchangedBecause = sweepLookup(sweepUnchanged(), tag, p, key, threeD);
     if (!unchangedBecause && p == "figprops") {
         const auto [rows, cols] = w.store().isgrid() ? w.store().axgs() : std::pair<int, int>{1, 1};
         if ((key == "hspace" || key.rfind("height_ratios", 0) == 0) && rows == 1)
@@ -1908,7 +1986,7 @@ void DrawnSettingsTest::figureKeyIsDrawn()
         if ((key == "wspace" || key.rfind("width_ratios", 0) == 0) && cols == 1)
             unchangedBecause = "a grid of one column has one width and no space between columns";
     }
-    const char *pending = sweepLookup(sweepPending(), k, p, key, threeD);
+    const char *pending = sweepLookup(sweepPending(), tag, p, key, threeD);
     static const std::set<std::string> legendKeys{"lengedShow",  "lengedloc",    "lgframeon",
                                                   "fontname_lg", "fontstyle_lg", "fontweight_lg",
                                                   "fontsize_lg", "lgcolor",      "lgncol"};
@@ -2017,6 +2095,94 @@ void DrawnSettingsTest::figureKeyIsDrawn()
     if (pending)
         QEXPECT_FAIL("", pending, Continue);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+}
+
+// The base's title stands above a twin's top tick labels and axis label, where matplotlib
+// puts it.
+void DrawnSettingsTest::twinTitleClearsTheTwinsTopAxis()
+{
+    const nlohmann::json &oracle =
+        nlohmann::json::parse(test::readFile(test::dataPath("figure/drawnplaces.json")));
+    auto render = [](const std::string &title) {
+        plot::Figure fig(4, 3, 100);
+        fig.subplots_adjust(0.2, 0.25, 0.9, 0.6);
+        plot::Axes *ax = fig.add_subplot();
+        ax->plot({0, 1, 2}, {1, 0, 1});
+        ax->set_ylim(0, 1);
+        ax->set_xlabel("time");
+        plot::Axes *twin = ax->twiny();
+        twin->plot({0, 4}, {0, 1});
+        twin->set_xlabel("time2");
+        ax->set_title(title);
+        return plot::renderFigure(fig, 100).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage with = render("Blockades"), without = render("");
+    int lowest = -1;
+    for (int r = 0; r < with.height(); ++r)
+        for (int c = 0; c < with.width(); ++c)
+            if (with.pixel(c, r) != without.pixel(c, r))
+                lowest = r;
+    const int want = oracle["twintitle"]["inkbottom"].get<int>();
+    // The twin's label stands 3 px higher than matplotlib's and Qt's text box is taller:
+    // within 8 px, where on the tick labels it was 40 px low.
+    QVERIFY2(std::abs(lowest - want) <= 8, std::to_string(lowest).c_str());
+}
+
+void DrawnSettingsTest::artistRoundTripOnTheWindow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("axes");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("path");
+    provideBuiltFigures();
+    for (const std::string kind : {"Scattermargins"}) {
+        SweptWindow w(kind);
+        for (const std::string &axes : w.store().axs.keys())
+            for (const std::string &name : w.store().ax_artistlist(axes)) {
+                const Value parm = w.store().getartist(axes, name)->plotparm();
+                std::vector<std::string> paths;
+                if (parm.isDict())
+                    leafPaths(parm.dict(), "", paths);
+                Value copy = parm.deepCopy();
+                for (const std::string &p : paths)
+                    if (changedValue(p, *leafOf(copy, p)))
+                        QTest::newRow((kind + ":" + axes + "/" + name + ":" + p).c_str())
+                            << QString::fromStdString(kind) << QString::fromStdString(axes)
+                            << QString::fromStdString(name) << QString::fromStdString(p);
+            }
+    }
+}
+
+// Each setting of each artist on a window of several axes changed alone through its setter,
+// then set back: the first pixels come back, the artist drawn where it stood in the order.
+void DrawnSettingsTest::artistRoundTripOnTheWindow()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, axes);
+    QFETCH(QString, artist);
+    QFETCH(QString, path);
+    std::unique_ptr<SweptWindow> &held = sweptWindow();
+    if (!held || !held->is(kind.toStdString(), "", false))
+        held = std::make_unique<SweptWindow>(kind.toStdString());
+    SweptWindow &w = *held;
+    const std::shared_ptr<FigArtist> a =
+        w.store().getartist(axes.toStdString(), artist.toStdString());
+    const QImage before = w.render();
+    const Value was = a->plotparm().deepCopy();
+    Value changed = was.deepCopy();
+    Value *leaf = leafOf(changed, path.toStdString());
+    *leaf = *changedValue(path.toStdString(), *leaf);
+    try {
+        a->parmsetter(changed);
+        w.render();
+    } catch (const std::exception &) {
+        // a value refused is set back all the same
+    }
+    a->parmsetter(was.deepCopy());
+    const long left = changedPixels(before, w.render());
+    if (left)
+        held.reset();
+    QCOMPARE(left, 0L);
 }
 
 QTEST_MAIN(DrawnSettingsTest)
