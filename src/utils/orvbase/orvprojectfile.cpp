@@ -27,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace orvane {
 
@@ -196,6 +197,125 @@ std::string jsonAscii(const std::string &utf8)
 
 } // namespace
 
+// ---- what a load could not read ---------------------------------------------------------
+
+// A file of the model's own holding the groups a load could not read, as they were.
+class KeptFile {
+public:
+    KeptFile() : m_dir(QDir::tempPath() + "/XXXXXXorvkept")
+    {
+        if (!m_dir.isValid())
+            throw std::runtime_error("cannot create a temporary folder: " +
+                                     m_dir.errorString().toStdString());
+        m_file = h5::File::create(m_dir.filePath("kept.h5").toStdString());
+    }
+    // The path in this file of a new copy of `group`.
+    std::string keep(const h5::Group &group)
+    {
+        const std::string name = "k" + std::to_string(m_count++);
+        h5::Group root = m_file.root();
+        h5::copyGroup(group, root, name);
+        return "/" + name;
+    }
+    h5::Group group(const std::string &at) const { return m_file.root().group(at.substr(1)); }
+
+private:
+    QTemporaryDir m_dir; // outlives the file in it
+    h5::File m_file;
+    int m_count = 0;
+};
+
+bool ORVModel::keepUnread(const h5::Group &group, const std::string &part, const std::string &name,
+                          const std::string &line)
+{
+    try {
+        if (!m_keptFile)
+            m_keptFile = std::make_shared<KeptFile>();
+        std::string link = group.path();
+        link = link.substr(link.rfind('/') + 1);
+        const std::string at = m_keptFile->keep(group);
+        m_project.at(m_loadingFolder).kept.push_back({part, name, link, m_keptFile, at});
+        qCWarning(lcOrvModel).noquote()
+            << QString::fromStdString(line + "; kept as it was for the next save");
+        return true;
+    } catch (const std::exception &e) {
+        qCWarning(lcOrvModel).noquote()
+            << QString::fromStdString(line + "; cannot be kept: " + e.what());
+        m_unkept.push_back(line);
+        return false;
+    }
+}
+
+void ORVModel::leaveOut(const h5::Group &parent, const std::string &link, const std::string &part,
+                        const std::string &name, const std::string &why)
+{
+    m_unread.push_back(why);
+    try {
+        keepUnread(parent.group(link), part, name, why);
+    } catch (const std::exception &e) {
+        qCWarning(lcOrvModel).noquote() << QString::fromStdString(why + "; cannot be kept: " +
+                                                                  e.what());
+        m_unkept.push_back(why);
+    }
+}
+
+void ORVModel::noteUnreadFigure(const h5::Group &group, const std::string &name,
+                                const std::string &why)
+{
+    // Copied once the loader is done, on the loading thread: the loader runs on the GUI one.
+    ORVModel &into = m_loadingInto ? *m_loadingInto : *this;
+    if (into.m_keeping)
+        into.m_unreadFigures.push_back(
+            {name, group.path(), into.m_loadingFolder + "/" + name + ": " + why});
+}
+
+void ORVModel::keepUnreadFigures(const h5::HDFStore &store)
+{
+    for (const UnreadFigure &f : std::exchange(m_unreadFigures, {})) {
+        try {
+            keepUnread(store.group(f.path), "Figure", f.name, f.line);
+        } catch (const std::exception &e) {
+            qCWarning(lcOrvModel).noquote()
+                << QString::fromStdString(f.line + "; cannot be kept: " + e.what());
+            m_unkept.push_back(f.line);
+        }
+    }
+}
+
+void ORVModel::noteUnkept(const std::string &what)
+{
+    ORVModel &into = m_loadingInto ? *m_loadingInto : *this;
+    if (into.m_keeping)
+        into.m_unkept.push_back(what);
+}
+
+std::vector<std::pair<std::string, const KeptGroup *>>
+ORVModel::keptNames(const OrvFolder &folder, const std::string &part,
+                    const std::vector<std::string> &taken) const
+{
+    std::vector<std::string> names = taken;
+    std::vector<std::pair<std::string, const KeptGroup *>> out;
+    for (const KeptGroup &k : folder.kept)
+        if (k.part == part) {
+            // An item made since under the same name keeps it; the kept one takes the next.
+            const std::string name = uniqueName(names, k.name);
+            names.push_back(name);
+            out.emplace_back(name, &k);
+        }
+    return out;
+}
+
+void ORVModel::writeKept(const std::vector<std::pair<std::string, const KeptGroup *>> &kept,
+                         h5::Group &root)
+{
+    for (const auto &[name, k] : kept) {
+        std::string link = k->link;
+        if (name != k->name)
+            link = k->part == "Table" ? name : name == ".." ? "%2E%2E" : h5NodeName(name);
+        h5::copyGroup(k->file->group(k->at), root, link);
+    }
+}
+
 // ---- data container ---------------------------------------------------------------------
 
 std::string ORVModel::savedatafolder(const std::string &file_obj, const std::string &rootitem) const
@@ -206,7 +326,12 @@ std::string ORVModel::savedatafolder(const std::string &file_obj, const std::str
         // Samples are mapped from the file where they lie: each array starts on its size.
         h5::File hf = h5::File::create(replace.tempPath(), 8);
         h5::Group root = hf.root();
-        root.setAttribute("datalist", nameList(folder.Data.keys()));
+        const auto kept = keptNames(folder, "Data", folder.Data.keys());
+        std::vector<std::string> names = folder.Data.keys();
+        for (const auto &k : kept)
+            names.push_back(k.first);
+        root.setAttribute("datalist", nameList(names));
+        writeKept(kept, root);
         for (const auto &[name, item] : folder.Data) {
             h5::Group g = createFilteredGroup(root, name);
             std::visit(
@@ -297,7 +422,16 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
             try {
                 loadsampdataitem(root, key, mapFrom, mapBase);
             } catch (const std::exception &e) {
-                throw std::runtime_error(where + ", item \"" + key + "\": " + e.what());
+                const std::string why = where + ", item \"" + key + "\": " + e.what();
+                if (!m_keeping)
+                    throw std::runtime_error(why);
+                std::string link;
+                try {
+                    link = h5ChildName(root, key);
+                } catch (const std::exception &) {
+                    link = h5NodeName(key);
+                }
+                leaveOut(root, link, "Data", key, why);
             }
         }
     }
@@ -310,9 +444,15 @@ void ORVModel::saveonetablefolder(const std::string &fileobj, const std::string 
     const OrvFolder &folder = m_project.at(rootitem);
     h5::HDFStore store(fileobj, h5::HDFStore::Mode::Write);
     store.root().setAttribute("version", Value(m_version));
-    store.root().setAttribute("tablelist", nameList(folder.Table.keys()));
+    const auto kept = keptNames(folder, "Table", folder.Table.keys());
+    std::vector<std::string> names = folder.Table.keys();
+    for (const auto &k : kept)
+        names.push_back(k.first);
+    store.root().setAttribute("tablelist", nameList(names));
     for (const auto &[name, book] : folder.Table)
         book->savefolderstore(store, name);
+    h5::Group root = store.root();
+    writeKept(kept, root);
     store.close();
 }
 
@@ -334,6 +474,20 @@ void ORVModel::loadTableStore(h5::HDFStore &store, const std::string &where)
             ? textNames(root.attribute("tablelist"), where + ": \"tablelist\"")
             : childGroups(root);
     for (const std::string &tname : tables) {
+        try {
+            loadTableBook(store, where, tname);
+        } catch (const std::exception &e) {
+            if (!m_keeping)
+                throw;
+            leaveOut(root, tname, "Table", tname, e.what());
+        }
+    }
+}
+
+void ORVModel::loadTableBook(h5::HDFStore &store, const std::string &where,
+                             const std::string &tname)
+{
+    {
         auto book = std::make_shared<OrvTbModel>();
         book->version = m_version;
         try {
@@ -390,7 +544,13 @@ void ORVModel::saveonefigfolderv2(const std::string &file_obj, const std::string
     const OrvFolder &folder = m_project.at(rootitem);
     h5::HDFStore store(file_obj, h5::HDFStore::Mode::Write);
     store.root().setAttribute("version", Value(m_version));
-    store.root().setAttribute("figurelist", nameList(folder.Figure.keys()));
+    const auto kept = keptNames(folder, "Figure", folder.Figure.keys());
+    std::vector<std::string> names = folder.Figure.keys();
+    for (const auto &k : kept)
+        names.push_back(k.first);
+    store.root().setAttribute("figurelist", nameList(names));
+    h5::Group root = store.root();
+    writeKept(kept, root);
     for (const auto &[name, fig] : folder.Figure) {
         OrvFigureWindow *window = fig.window();
         if (!window)
@@ -571,12 +731,20 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
     ORVModel staging(m_version);
     staging.m_developer = m_developer;
     staging.projectInit(true);
+    // What cannot be read is left out and kept, to be written back by the next save.
+    staging.m_keeping = true;
+    m_loadingInto = &staging;
+    struct Loading {
+        ORVModel *&into;
+        ~Loading() { into = nullptr; }
+    } loading{m_loadingInto};
     for (const auto &entry : folders) {
         const std::string &folder = entry.first;
         const ZipDirectory &inner = entry.second;
         const std::string where = shown + ", folder \"" + folder + "\"";
         staging.addfolderwithname(folder);
         staging.updateviewfolder(folder, std::nullopt);
+        staging.m_loadingFolder = folder;
         auto find = [&](const char *name) -> const ZipMember * {
             for (const ZipMember &c : inner.members)
                 if (c.name == name)
@@ -599,6 +767,7 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
             if (const ZipMember *c = find("Figure.orvfigz"); c && figureLoader) {
                 h5::HDFStore store = h5::HDFStore::fromRange(fname, c->dataOffset, c->size);
                 figureLoader(folder, store);
+                staging.keepUnreadFigures(store);
                 store.close();
                 advance(c->size);
             }
@@ -608,7 +777,11 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
         }
     }
     // The model behind the views changes on their thread only.
-    onGuiThread([&] { takeProject(staging); });
+    onGuiThread([&] {
+        takeProject(staging);
+        m_unread = std::move(staging.m_unread);
+        m_unkept = std::move(staging.m_unkept);
+    });
     staging.setProjectAside(false);
     return version;
 }
@@ -629,6 +802,13 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
     ORVModel staging(m_version);
     staging.m_developer = m_developer;
     staging.projectInit(true);
+    // What cannot be read is left out and kept, to be written back by the next save.
+    staging.m_keeping = true;
+    m_loadingInto = &staging;
+    struct Loading {
+        ORVModel *&into;
+        ~Loading() { into = nullptr; }
+    } loading{m_loadingInto};
     const zip_int64_t n = zip_get_num_entries(outer.get(), 0);
     std::set<std::string> seen;
     for (zip_int64_t i = 0; i < n; ++i) {
@@ -658,6 +838,7 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
         }
         staging.addfolderwithname(folder);
         staging.updateviewfolder(folder, std::nullopt);
+        staging.m_loadingFolder = folder;
         auto extract = [&](const char *name) -> std::string {
             const zip_int64_t idx = zip_name_locate(inner.get(), name, 0);
             if (idx < 0)
@@ -681,6 +862,7 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
             if (const std::string p = extract("Figure.orvfigz"); !p.empty() && figureLoader) {
                 h5::HDFStore store(p, h5::HDFStore::Mode::Read);
                 figureLoader(folder, store);
+                staging.keepUnreadFigures(store);
             }
         } catch (const std::exception &e) {
             throw std::runtime_error(where + ": " + e.what());
@@ -689,7 +871,11 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
         if (progress && n > 0)
             progress(int((i + 1) * 100 / n));
     }
-    onGuiThread([&] { takeProject(staging); });
+    onGuiThread([&] {
+        takeProject(staging);
+        m_unread = std::move(staging.m_unread);
+        m_unkept = std::move(staging.m_unkept);
+    });
     staging.setProjectAside(false);
     return version;
 }
