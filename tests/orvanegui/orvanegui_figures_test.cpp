@@ -681,7 +681,8 @@ void OrvaneFiguresTest::olderFigureLayoutOpensNothing()
         int e = 0;
         zip_t *z = zip_open(file.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &e);
         if (json)
-            zip_file_add(z, "figurecatalog.json", zip_source_buffer(z, json, std::strlen(json), 0), 0);
+            zip_file_add(z, "figurecatalog.json", zip_source_buffer(z, json, std::strlen(json), 0),
+                         0);
         else
             zip_file_add(z, "other.json", zip_source_buffer(z, "{}", 2, 0), 0);
         zip_close(z);

@@ -808,9 +808,9 @@ void copyGroup(const Group &from, Group &into, const std::string &name)
         occupiedExtents(from.id(), what, facts.get());
     }
     bool found = false;
-    check(H5Ovisit2(from.id(), H5_INDEX_NAME, H5_ITER_INC, objectIsVariable, &found,
-                    H5O_INFO_BASIC),
-          "look through " + what);
+    check(
+        H5Ovisit2(from.id(), H5_INDEX_NAME, H5_ITER_INC, objectIsVariable, &found, H5O_INFO_BASIC),
+        "look through " + what);
     if (found)
         throw Error(what + " holds variable-length values and is not copied");
     check(H5Ocopy(from.id(), ".", into.id(), name.c_str(), H5P_DEFAULT, H5P_DEFAULT),

@@ -294,8 +294,7 @@ public:
     void forgetUnkept() { m_unkept.clear(); }
     // For the figure loader, while a project loads: the figure group `group`, listed as
     // `name`, could not be read (`why`) and is kept for the save.
-    void noteUnreadFigure(const h5::Group &group, const std::string &name,
-                          const std::string &why);
+    void noteUnreadFigure(const h5::Group &group, const std::string &name, const std::string &why);
     // For the figure loader: `what` was left out and cannot be kept.
     void noteUnkept(const std::string &what);
 

@@ -253,8 +253,8 @@ void ORVModel::leaveOut(const h5::Group &parent, const std::string &link, const 
     try {
         keepUnread(parent.group(link), part, name, why);
     } catch (const std::exception &e) {
-        qCWarning(lcOrvModel).noquote() << QString::fromStdString(why + "; cannot be kept: " +
-                                                                  e.what());
+        qCWarning(lcOrvModel).noquote()
+            << QString::fromStdString(why + "; cannot be kept: " + e.what());
         m_unkept.push_back(why);
     }
 }

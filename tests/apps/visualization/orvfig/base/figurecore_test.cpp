@@ -850,8 +850,12 @@ private slots:
         const Value damaged[] = {
             Value("not a layout"),
             Value(ValueDict{{"left", 0.1}, {"bottom", 0.1}}),
-            Value(ValueDict{{"left", 0.9}, {"bottom", 0.1}, {"right", 0.2}, {"top", 0.9},
-                            {"wspace", 0.2}, {"hspace", 0.2}}),
+            Value(ValueDict{{"left", 0.9},
+                            {"bottom", 0.1},
+                            {"right", 0.2},
+                            {"top", 0.9},
+                            {"wspace", 0.2},
+                            {"hspace", 0.2}}),
         };
         for (const Value &bad : damaged) {
             {
