@@ -1162,8 +1162,8 @@ std::vector<std::string> cellsOf(const frame::Frame &df)
 } // namespace
 
 // What a project load cannot read (a recording, a workbook, a figure group) is left out and
-// named, and its group kept: the next save writes it back as it was, beside the items made
-// since, even one that took its name.
+// named, and its group kept where it can be: the next save writes it back as it was, beside
+// the items made since, even one that took its name.
 TEST_F(Files, itemsALoadCannotReadAreWrittenBackBySaves)
 {
     ORVModel model("2.4.0");
@@ -1185,7 +1185,6 @@ TEST_F(Files, itemsALoadCannotReadAreWrittenBackBySaves)
     model.savedatafolder(data, "Folder1");
     model.saveonetablefolder(table, "Folder1");
     model.saveonefigfolderv2(figure, "Folder1");
-    const frame::Frame sheet = model.getTableItem("Folder1", "Table2")->at("Sheet1")->data();
     {
         h5::File d = h5::File::open(data, true);
         d.root().group("Data2").removeAttribute("fileinfo");
@@ -1221,11 +1220,14 @@ TEST_F(Files, itemsALoadCannotReadAreWrittenBackBySaves)
     ASSERT_EQ(back.unread().size(), 2u);
     EXPECT_NE(back.unread()[0].find("item \"Data2\""), std::string::npos) << back.unread()[0];
     EXPECT_NE(back.unread()[1].find("Table2"), std::string::npos) << back.unread()[1];
-    EXPECT_TRUE(back.unkept().empty());
+    // A workbook's text cells are variable-length values, which are not copied unchecked: it
+    // is named as what a save cannot keep (the save then asks first).
+    ASSERT_EQ(back.unkept().size(), 1u);
+    EXPECT_NE(back.unkept()[0].find("Table2"), std::string::npos) << back.unkept()[0];
 
-    // A workbook made since under the name of the kept one keeps that name.
-    back.updateviewfolder("Folder1", "Table");
-    back.addTableItem(std::make_shared<OrvTbModel>(), "Table2");
+    // A recording made since under the name of the kept one keeps that name.
+    back.updateviewfolder("Folder1", "Data");
+    back.addDataItem(recording(), "Data2");
     const std::string again = path("again.orv");
     ASSERT_TRUE(back.saveproject(again).ok);
     const std::string data2 = path("Data2.orvdat"), table2 = path("Table2.orvtbz"),
@@ -1235,13 +1237,11 @@ TEST_F(Files, itemsALoadCannotReadAreWrittenBackBySaves)
     unpackContainer(again, "Folder1", "Figure.orvfigz", figure2);
     {
         h5::HDFStore d(data2, h5::HDFStore::Mode::Read);
-        EXPECT_EQ(d.root().attribute("datalist").repr(), "['Data1', 'Data2']");
-        EXPECT_EQ(d.root().group("Data2").attributeNames(),
+        EXPECT_EQ(d.root().attribute("datalist").repr(), "['Data1', 'Data2', 'Data2_0']");
+        EXPECT_EQ(d.root().group("Data2_0").attributeNames(),
                   h5::File::open(data, false).root().group("Data2").attributeNames());
         h5::HDFStore t(table2, h5::HDFStore::Mode::Read);
-        EXPECT_EQ(t.root().attribute("tablelist").repr(), "['Table1', 'Table2', 'Table2_0']");
-        EXPECT_EQ(cellsOf(t.get("/Table2_0/Sheet1/df")), cellsOf(sheet));
-        EXPECT_FALSE(t.storer("/Table2_0/Sheet1/df").hasAttribute("metadata"));
+        EXPECT_EQ(t.root().attribute("tablelist").repr(), "['Table1']");
         h5::HDFStore g(figure2, h5::HDFStore::Mode::Read);
         EXPECT_EQ(g.root().attribute("figurelist").repr(), "['Figure2']");
         EXPECT_EQ(cellsOf(g.get("/Figure2/lines")), cellsOf(*fig2.lines));
@@ -1253,6 +1253,7 @@ TEST_F(Files, itemsALoadCannotReadAreWrittenBackBySaves)
     third.loadproject(again, [&](const std::string &, h5::HDFStore &store) {
         third.noteUnreadFigure(store.root().group("Figure2"), "Figure2", "unknown kind");
     });
-    EXPECT_EQ(third.unread().size(), 2u);
-    EXPECT_EQ(third.project().at("Folder1").kept.size(), 3u);
+    EXPECT_EQ(third.unread().size(), 1u);
+    EXPECT_EQ(third.project().at("Folder1").Data.size(), 2u);
+    EXPECT_EQ(third.project().at("Folder1").kept.size(), 2u);
 }
