@@ -21,6 +21,7 @@
 #include "lib/h5/hdfstore.h"
 #include "lib/memory/pages.h"
 #include "lib/memory/processusage.h"
+#include "lib/value/json.h"
 #include "orvane/version.h"
 #include "ui/mainwindowform.h"
 #include "utils/orvbase/busywork.h"
@@ -54,8 +55,11 @@
 #include <QPointer>
 #include <QSettings>
 
+#include <zip.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace orvane::gui {
 
@@ -708,14 +712,20 @@ void Orvane::loadproject(const QString &given)
                 QStringList dropped;
                 if (auto *w = buildStoredFigure(store, group, name, &error, &dropped))
                     pending.push_back({folder, std::unique_ptr<visualization::OrvPlotter>(w)});
-                else
+                else {
                     problems << q(folder) + QLatin1Char('/') + error;
-                for (const QString &d : dropped)
+                    // Its group goes back into the file with the next save.
+                    orvmodel->noteUnreadFigure(group, name, s(error));
+                }
+                for (const QString &d : dropped) {
                     problems << q(folder) + QLatin1Char('/') + d;
+                    orvmodel->noteUnkept(s(problems.last()));
+                }
             }
         } catch (const std::exception &e) {
             // The folder keeps its data, tables and the figures read before.
             problems << q(folder) + QStringLiteral(": ") + q(e.what());
+            orvmodel->noteUnkept(s(problems.last()));
         }
     };
     // The containers are read on a worker; figure windows are built here, when it asks.
@@ -752,16 +762,25 @@ void Orvane::loadproject(const QString &given)
     projectname = info.fileName();
     isnamed = true;
     updatewindowTitle();
+    for (const std::string &line : orvmodel->unread())
+        problems << q(line);
     unsaved = false;
+    // Opened with something left out, the project is not what its file holds.
+    if (!problems.isEmpty())
+        updatesavestatus(true);
     if (!orvmodel->project().empty())
         selectTreeNode(q(orvmodel->project().keys().front()), QString());
     qCInfo(lcOrvane, "Load project %s, File version: %s", qPrintable(fnload), fileVersion->c_str());
     statusbar->showMessage(tr("Project Load success!"));
     if (!problems.isEmpty())
         asker().message(this, QMessageBox::Warning, tr("Alert"),
-                        tr("Some figures of the project could not be opened, or opened with "
+                        tr("Some items of the project could not be opened, or opened with "
                            "parts missing:") +
-                            QLatin1Char('\n') + problems.join(QLatin1Char('\n')),
+                            QLatin1Char('\n') + problems.join(QLatin1Char('\n')) +
+                            QStringLiteral("\n\n") +
+                            (orvmodel->unkept().empty()
+                                 ? tr("A save writes back what could not be read, as it was.")
+                                 : tr("A save asks before it writes the project without them.")),
                         QMessageBox::Ok);
 }
 
@@ -976,6 +995,65 @@ QString Orvane::loadprojectFigv2(h5::HDFStore &hf, const h5::Group &figgroup, QS
     window->setWindowTitle(textOf(window->info, "itemname"));
     registerFigure(window, "2D");
     return {};
+}
+
+void Orvane::loadprojectFig(const QByteArray &figbuffer)
+{
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t *src =
+        zip_source_buffer_create(figbuffer.constData(), zip_uint64_t(figbuffer.size()), 0, &ze);
+    zip_t *z = src ? zip_open_from_source(src, ZIP_RDONLY, &ze) : nullptr;
+    if (!z) {
+        if (src)
+            zip_source_free(src);
+        const std::string why = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        throw std::runtime_error("the figure archive is not a readable ZIP archive: " + why);
+    }
+    zip_error_fini(&ze);
+    const std::unique_ptr<zip_t, void (*)(zip_t *)> archive(z, zip_discard);
+    constexpr zip_uint64_t kMostDescription = zip_uint64_t(1) << 24;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, "figurecatalog.json", 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        throw std::runtime_error("the figure archive holds no \"figurecatalog.json\"");
+    if (st.size > kMostDescription)
+        throw std::runtime_error("\"figurecatalog.json\" is larger than " +
+                                 std::to_string(kMostDescription) + " bytes");
+    std::string text(size_t(st.size), '\0');
+    {
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> f(
+            zip_fopen(z, "figurecatalog.json", 0), zip_fclose);
+        if (!f || zip_fread(f.get(), text.data(), st.size) != zip_int64_t(st.size))
+            throw std::runtime_error("\"figurecatalog.json\" cannot be read: " +
+                                     std::string(zip_strerror(z)));
+    }
+    const Value description = fromJson(text);
+    if (!description.isDict())
+        throw std::runtime_error("\"figurecatalog.json\" is not a JSON object");
+    const Value *figtype = description.dict().find("figtype");
+    const Value *catalog = description.dict().find("figurecatalog");
+    if (!figtype)
+        throw std::out_of_range("KeyError: 'figtype'");
+    if (!catalog)
+        throw std::out_of_range("KeyError: 'figurecatalog'");
+    if (!figtype->isText() || !catalog->isDict())
+        throw std::runtime_error("\"figurecatalog.json\": \"figtype\" is no text or "
+                                 "\"figurecatalog\" no object");
+    const Value *version = description.dict().find("figversion");
+    if (!version || version->isNone())
+        return;
+    visualization::Visual2D v(catalog->dict(), figtype->text(), s(pltstyle));
+    // No window of this system rebuilds a figure from the older archive: it fails as a figure
+    // that does not load.
+    std::printf("%s: a figure of the older layout cannot be rebuilt\n", figtype->text().c_str());
+    std::fflush(stdout);
+    qCCritical(lcOrvane, "Unsupported Fig!");
+    if (visualization::OrvPlotter *w = v.figobj()) {
+        w->closewithoutconfirm = true;
+        delete w;
+    }
 }
 
 void Orvane::importORVfig(const QString &fnload, QStringList *report)

@@ -150,6 +150,10 @@ public:
     // and its file, goes to `dropped` when given.
     QString loadprojectFigv2(h5::HDFStore &hf, const h5::Group &figgroup,
                              QStringList *dropped = nullptr);
+    // A figure of the older layout: an archive (`figbuffer`, its bytes) whose
+    // "figurecatalog.json" gives "figtype", "figurecatalog" and "figversion". Without a
+    // version nothing opens; a description that cannot be read throws.
+    void loadprojectFig(const QByteArray &figbuffer);
     void opentestmodel() override;
 
     // Folders and items.

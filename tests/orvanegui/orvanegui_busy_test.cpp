@@ -50,7 +50,7 @@ public:
         askedOn = QThread::currentThread();
         throw std::runtime_error("the canvas is gone");
     }
-    void exportorvfig(const std::string &) override {}
+    std::string exportorvfig(const std::string &) override { return {}; }
     void saveImage(const std::string &, double, bool) override {}
 };
 

@@ -11,11 +11,13 @@
 #include "lib/h5/hdfstore.h"
 #include "orvanegui.h"
 #include "utils/orvbase/orvmodel.h"
+#include "utils/orvbase/zipstore.h"
 #include "widget/guitestsupport.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include "ui_figureexport.h"
 
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -25,8 +27,12 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstring>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <zip.h>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -140,6 +146,8 @@ private slots:
     void figuresSayWhatTheyOpenedWithout();
     void checkedFiguresAreExported();
     void projectKeepsItsFigures();
+    void unreadableFigureOfAProjectIsKeptBySaves();
+    void olderFigureLayoutOpensNothing();
     void storedFigureOpensFromTheItemTable();
     void deletingFigureItemsAsksOnce();
     void screenshotsWhenAsked();
@@ -602,6 +610,116 @@ void OrvaneFiguresTest::projectKeepsItsFigures()
     Orvane third(false);
     third.loadproject(again);
     QCOMPARE(figureNames(third, "Folder2").size(), size_t(2));
+}
+
+// A figure of a project that cannot be opened is named, the project counts as changed, and a
+// save writes the figure back as it was, so the next open meets it again.
+void OrvaneFiguresTest::unreadableFigureOfAProjectIsKeptBySaves()
+{
+    const QString path = m_dir.filePath("unread.orv"), again = m_dir.filePath("unread2.orv");
+    const std::string folder = m_dir.filePath("Folder1.orvfd").toStdString();
+    const std::vector<std::pair<const char *, std::string>> members{
+        {"Data.orvdat", m_dir.filePath("Data.orvdat").toStdString()},
+        {"Table.orvtbz", m_dir.filePath("Table.orvtbz").toStdString()},
+        {"Figure.orvfigz", m_dir.filePath("Figure.orvfigz").toStdString()}};
+    {
+        Orvane w(false);
+        w.show();
+        newFigure(w, 1);
+        newFigure(w, 2);
+        w.model().savedatafolder(members[0].second, "Folder1");
+        w.model().saveonetablefolder(members[1].second, "Folder1");
+        w.model().saveonefigfolderv2(members[2].second, "Folder1");
+        // The second figure is of a type this program does not know.
+        h5::File f = h5::File::open(members[2].second, true);
+        f.root().group(figureNames(w, "Folder1")[1]).setAttribute("figtype", Value("nosuchtype"));
+        f.close();
+    }
+    auto pack = [](const std::string &to,
+                   const std::vector<std::pair<const char *, std::string>> &from) {
+        const int fd = ::open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        ZipWriter z(fd, to);
+        for (const auto &[name, file] : from)
+            z.addFile(name, file);
+        z.finish();
+        ::close(fd);
+    };
+    pack(folder, members);
+    pack(path.toStdString(), {{"Folder1.orvfd", folder}});
+
+    for (const QString &file : {path, again}) {
+        Orvane w(false);
+        w.show();
+        m_asker.asked.clear();
+        w.loadproject(file);
+        QCOMPARE(figureWindows(w).size(), 1);
+        QVERIFY(w.unsaved);
+        QVERIFY2(w.windowTitle().contains(QFileInfo(file).fileName() + "*"),
+                 qPrintable(w.windowTitle()));
+        QVERIFY(!m_asker.asked.isEmpty());
+        const QString alert = m_asker.asked.last();
+        QVERIFY2(alert.startsWith("Alert|Some items of the project") &&
+                     alert.contains("nosuchtype") && alert.contains("A save writes back"),
+                 qPrintable(alert));
+        QCOMPARE(w.model().project().at("Folder1").kept.size(), size_t(1));
+        if (file == path) {
+            m_asker.saveName = again;
+            QVERIFY(w.saveproject(true));
+        }
+    }
+}
+
+// A figure of the older layout: without a version nothing opens and nothing is logged; with
+// one, no window here rebuilds it, so "Unsupported Fig!" is logged and nothing opens; a
+// description that cannot be read is refused.
+void OrvaneFiguresTest::olderFigureLayoutOpensNothing()
+{
+    auto archive = [&](const char *json) {
+        const QString file = m_dir.filePath("old.zip");
+        QFile::remove(file);
+        int e = 0;
+        zip_t *z = zip_open(file.toLocal8Bit().constData(), ZIP_CREATE | ZIP_TRUNCATE, &e);
+        if (json)
+            zip_file_add(z, "figurecatalog.json", zip_source_buffer(z, json, std::strlen(json), 0),
+                         0);
+        else
+            zip_file_add(z, "other.json", zip_source_buffer(z, "{}", 2, 0), 0);
+        zip_close(z);
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    enum Outcome { Nothing, Unsupported, Refused };
+    const struct {
+        const char *json;
+        Outcome outcome;
+    } cases[] = {
+        {R"({"figtype": "customplot", "figurecatalog": {"itemname": "old"}})", Nothing},
+        {R"({"figtype": "customplot", "figurecatalog": {}, "figversion": null})", Nothing},
+        {R"({"figtype": "customplot", "figurecatalog": {}, "figversion": "1.0"})", Unsupported},
+        {R"({"figurecatalog": {}, "figversion": "1.0"})", Refused},
+        {R"({"figtype": "nosuchtype", "figurecatalog": {}, "figversion": "1.0"})", Refused},
+        {"not json", Refused},
+        {nullptr, Refused},
+    };
+    Orvane w(false);
+    w.show();
+    for (const auto &c : cases) {
+        const QByteArray bytes = archive(c.json);
+        test::LogCapture log;
+        bool refused = false;
+        try {
+            w.loadprojectFig(bytes);
+        } catch (const std::exception &) {
+            refused = true;
+        }
+        QCOMPARE(refused, c.outcome == Refused);
+        QCOMPARE(log.lines.filter("Unsupported Fig!").size(), c.outcome == Unsupported ? 1 : 0);
+        QVERIFY(figureWindows(w).isEmpty());
+        QVERIFY(w.model().project().at("Folder1").Figure.empty());
+    }
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, w.loadprojectFig("not an archive"));
 }
 
 void OrvaneFiguresTest::storedFigureOpensFromTheItemTable()

@@ -755,4 +755,66 @@ void File::close()
                     " failed: " + std::strerror(m_save->error));
 }
 
+namespace {
+
+bool variableLength(hid_t type)
+{
+    return H5Tdetect_class(type, H5T_VLEN) > 0 || H5Tis_variable_str(type) > 0;
+}
+
+herr_t attributeIsVariable(hid_t object, const char *name, const H5A_info_t *, void *found)
+{
+    Handle a(H5Aopen(object, name, H5P_DEFAULT), H5Aclose);
+    if (!a.valid())
+        return -1;
+    Handle t(H5Aget_type(a.id()), H5Tclose);
+    if (!t.valid())
+        return -1;
+    if (variableLength(t.id())) {
+        *static_cast<bool *>(found) = true;
+        return 1;
+    }
+    return 0;
+}
+
+herr_t objectIsVariable(hid_t at, const char *name, const H5O_info_t *info, void *found)
+{
+    Handle o(H5Oopen(at, name, H5P_DEFAULT), H5Oclose);
+    if (!o.valid())
+        return -1;
+    if (info->type == H5O_TYPE_DATASET) {
+        Handle t(H5Dget_type(o.id()), H5Tclose);
+        if (!t.valid())
+            return -1;
+        if (variableLength(t.id())) {
+            *static_cast<bool *>(found) = true;
+            return 1;
+        }
+    }
+    hsize_t n = 0;
+    if (H5Aiterate2(o.id(), H5_INDEX_NAME, H5_ITER_INC, &n, attributeIsVariable, found) < 0)
+        return -1;
+    return *static_cast<bool *>(found) ? 1 : 0;
+}
+
+} // namespace
+
+void copyGroup(const Group &from, Group &into, const std::string &name)
+{
+    std::lock_guard lock(libraryMutex());
+    const std::string what = "'" + from.path() + "'";
+    if (readOnlyFile(from.id())) {
+        const std::shared_ptr<const FileFacts> facts = from.fileFacts();
+        occupiedExtents(from.id(), what, facts.get());
+    }
+    bool found = false;
+    check(
+        H5Ovisit2(from.id(), H5_INDEX_NAME, H5_ITER_INC, objectIsVariable, &found, H5O_INFO_BASIC),
+        "look through " + what);
+    if (found)
+        throw Error(what + " holds variable-length values and is not copied");
+    check(H5Ocopy(from.id(), ".", into.id(), name.c_str(), H5P_DEFAULT, H5P_DEFAULT),
+          "copy " + what + " to '" + into.childPath(name) + "'");
+}
+
 } // namespace orvane::h5

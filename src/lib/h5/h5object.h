@@ -150,6 +150,12 @@ public:
     std::string childPath(const std::string &name) const;
 };
 
+// Copies `from` with everything below it into `into` as its child `name`, as HDF5 holds it
+// (attributes and arrays unchanged, chunks not recoded). Of a file opened for reading, every
+// header is checked first; a group holding variable-length values, which HDF5 would decode
+// unchecked, is refused. Throws Error naming `from`.
+void copyGroup(const Group &from, Group &into, const std::string &name);
+
 struct SaveState;
 
 class File {

@@ -170,6 +170,8 @@ void ORVModel::projectInit(bool empty)
 {
     setProjectAside(true);
     m_checklist.clear();
+    m_unread.clear();
+    m_unkept.clear();
     m_nextfolder = GeneItem("Folder");
     m_nextDataItem = GeneItem("Data");
     m_nextTableItem = GeneItem("Table");

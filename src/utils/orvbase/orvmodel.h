@@ -40,8 +40,9 @@ public:
     virtual std::string figtype() const = 0;
     // Writes the whole figure into `figgroup` of the open store; throws on failure.
     virtual void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup) = 0;
-    // Writes a single-figure file at `fname`.
-    virtual void exportorvfig(const std::string &fname) = 0;
+    // Writes a single-figure file at `fname` (asking for one when empty); the file written,
+    // empty when the user cancelled.
+    virtual std::string exportorvfig(const std::string &fname) = 0;
     // Saves the drawing as an image; the type follows the extension.
     virtual void saveImage(const std::string &path, double dpi, bool transparent) = 0;
 };
@@ -117,11 +118,24 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// A recording, workbook or figure whose group the project file held but the project could not
+// read: its group is kept, as it was, in a file of the model's own, and a save writes it back
+// into the container beside the folder's items.
+class KeptFile;
+struct KeptGroup {
+    std::string part; // "Data", "Table" or "Figure"
+    std::string name; // as the container lists it
+    std::string link; // its group's name in the container
+    std::shared_ptr<KeptFile> file;
+    std::string at; // its group's path in that file
+};
+
 // One project folder: its three parts in their fixed order.
 struct OrvFolder {
     OrderedItems<DataItem> Data;
     OrderedItems<TableItem> Table;
     OrderedItems<FigureItem> Figure;
+    std::vector<KeptGroup> kept;
 };
 
 // Item locator {"rootitem", "childitem", "itemname"}.
@@ -144,6 +158,8 @@ struct ProjectSnapshot {
         // The written figure container, or why it could not be written.
         std::string figureFile;
         std::string figureError;
+        // What the load could not read, written back as it was.
+        std::vector<KeptGroup> kept;
     };
     std::string version;
     std::string developer;
@@ -302,6 +318,18 @@ public:
     using FigureLoader = std::function<void(const std::string &, h5::HDFStore &)>;
     std::string loadproject(const std::string &fname, const FigureLoader &figureLoader = {},
                             const std::function<void(int percent)> &progress = {});
+    // The recordings and workbooks the last project load could not read, one line each (the
+    // figure loader reports its own): the project then differs from its file. unkept() lists
+    // what of all that was left out a save cannot write back as it was.
+    const std::vector<std::string> &unread() const { return m_unread; }
+    const std::vector<std::string> &unkept() const { return m_unkept; }
+    // After a save that wrote the project without what unkept() lists.
+    void forgetUnkept() { m_unkept.clear(); }
+    // For the figure loader, while a project loads: the figure group `group`, listed as
+    // `name`, could not be read (`why`) and is kept for the save.
+    void noteUnreadFigure(const h5::Group &group, const std::string &name, const std::string &why);
+    // For the figure loader: `what` was left out and cannot be kept.
+    void noteUnkept(const std::string &what);
 
     // --- Qt item table
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -338,12 +366,35 @@ private:
     void loadDataContainer(const h5::File &hf, const std::string &where, const std::string &mapFrom,
                            uint64_t mapBase);
     void loadTableStore(h5::HDFStore &store, const std::string &where);
+    void loadTableBook(h5::HDFStore &store, const std::string &where, const std::string &tname);
+    // While a project loads: the item `name` of `part`, the child `link` of `parent`, could
+    // not be read (`why`, naming it); it is left out and its group kept when it can be.
+    void leaveOut(const h5::Group &parent, const std::string &link, const std::string &part,
+                  const std::string &name, const std::string &why);
     std::string loadprojectUnpacked(const std::string &fname, const std::string &version,
                                     const FigureLoader &figureLoader,
                                     const std::function<void(int)> &progress);
 
+    // Keeps `group` of the folder being loaded; false (noted unkept) when it cannot be.
+    bool keepUnread(const h5::Group &group, const std::string &part, const std::string &name,
+                    const std::string &why);
+    // Keeps the figure groups of `store` that the loader could not read.
+    void keepUnreadFigures(const h5::HDFStore &store);
+
     std::string m_version;
     std::string m_developer = "Orvane developers";
+    // While a project loads (on the staging model): where kept groups go.
+    bool m_keeping = false;
+    std::string m_loadingFolder;
+    ORVModel *m_loadingInto = nullptr;
+    std::shared_ptr<KeptFile> m_keptFile;
+    // Noted by the figure loader: the name, its group's path and the line for the user.
+    struct UnreadFigure {
+        std::string name, path, line;
+    };
+    std::vector<UnreadFigure> m_unreadFigures;
+    std::vector<std::string> m_unread;
+    std::vector<std::string> m_unkept;
     OrderedItems<OrvFolder> m_project;
     GeneItem m_nextfolder{"Folder"};
     GeneItem m_nextDataItem{"Data"};

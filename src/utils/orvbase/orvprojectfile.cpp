@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace orvane {
 
@@ -197,18 +198,144 @@ std::string jsonAscii(const std::string &utf8)
 
 } // namespace
 
-// ---- data container ---------------------------------------------------------------------
+// ---- what a load could not read ---------------------------------------------------------
+
+// A file of the model's own holding the groups a load could not read, as they were.
+class KeptFile {
+public:
+    KeptFile() : m_dir(QDir::tempPath() + "/XXXXXXorvkept")
+    {
+        if (!m_dir.isValid())
+            throw std::runtime_error("cannot create a temporary folder: " +
+                                     m_dir.errorString().toStdString());
+        m_file = h5::File::create(m_dir.filePath("kept.h5").toStdString());
+    }
+    // The path in this file of a new copy of `group`.
+    std::string keep(const h5::Group &group)
+    {
+        const std::string name = "k" + std::to_string(m_count++);
+        h5::Group root = m_file.root();
+        h5::copyGroup(group, root, name);
+        return "/" + name;
+    }
+    h5::Group group(const std::string &at) const { return m_file.root().group(at.substr(1)); }
+
+private:
+    QTemporaryDir m_dir; // outlives the file in it
+    h5::File m_file;
+    int m_count = 0;
+};
+
+bool ORVModel::keepUnread(const h5::Group &group, const std::string &part, const std::string &name,
+                          const std::string &line)
+{
+    try {
+        if (!m_keptFile)
+            m_keptFile = std::make_shared<KeptFile>();
+        std::string link = group.path();
+        link = link.substr(link.rfind('/') + 1);
+        const std::string at = m_keptFile->keep(group);
+        m_project.at(m_loadingFolder).kept.push_back({part, name, link, m_keptFile, at});
+        qCWarning(lcOrvModel).noquote()
+            << QString::fromStdString(line + "; kept as it was for the next save");
+        return true;
+    } catch (const std::exception &e) {
+        qCWarning(lcOrvModel).noquote()
+            << QString::fromStdString(line + "; cannot be kept: " + e.what());
+        m_unkept.push_back(line);
+        return false;
+    }
+}
+
+void ORVModel::leaveOut(const h5::Group &parent, const std::string &link, const std::string &part,
+                        const std::string &name, const std::string &why)
+{
+    m_unread.push_back(why);
+    try {
+        keepUnread(parent.group(link), part, name, why);
+    } catch (const std::exception &e) {
+        qCWarning(lcOrvModel).noquote()
+            << QString::fromStdString(why + "; cannot be kept: " + e.what());
+        m_unkept.push_back(why);
+    }
+}
+
+void ORVModel::noteUnreadFigure(const h5::Group &group, const std::string &name,
+                                const std::string &why)
+{
+    // Copied once the loader is done, on the loading thread: the loader runs on the GUI one.
+    ORVModel &into = m_loadingInto ? *m_loadingInto : *this;
+    if (into.m_keeping)
+        into.m_unreadFigures.push_back(
+            {name, group.path(), into.m_loadingFolder + "/" + name + ": " + why});
+}
+
+void ORVModel::keepUnreadFigures(const h5::HDFStore &store)
+{
+    for (const UnreadFigure &f : std::exchange(m_unreadFigures, {})) {
+        try {
+            keepUnread(store.group(f.path), "Figure", f.name, f.line);
+        } catch (const std::exception &e) {
+            qCWarning(lcOrvModel).noquote()
+                << QString::fromStdString(f.line + "; cannot be kept: " + e.what());
+            m_unkept.push_back(f.line);
+        }
+    }
+}
+
+void ORVModel::noteUnkept(const std::string &what)
+{
+    ORVModel &into = m_loadingInto ? *m_loadingInto : *this;
+    if (into.m_keeping)
+        into.m_unkept.push_back(what);
+}
 
 namespace {
 
-void writeDataContainer(const std::string &file_obj, const OrderedItems<DataItem> &items)
+// The kept groups of `part`, with the names a save gives them.
+std::vector<std::pair<std::string, const KeptGroup *>>
+keptNames(const std::vector<KeptGroup> &keptGroups, const std::string &part,
+          const std::vector<std::string> &taken)
+{
+    std::vector<std::string> names = taken;
+    std::vector<std::pair<std::string, const KeptGroup *>> out;
+    for (const KeptGroup &k : keptGroups)
+        if (k.part == part) {
+            // An item made since under the same name keeps it; the kept one takes the next.
+            const std::string name = uniqueName(names, k.name);
+            names.push_back(name);
+            out.emplace_back(name, &k);
+        }
+    return out;
+}
+
+void writeKept(const std::vector<std::pair<std::string, const KeptGroup *>> &kept,
+               h5::Group &root)
+{
+    for (const auto &[name, k] : kept) {
+        std::string link = k->link;
+        if (name != k->name)
+            link = k->part == "Table" ? name : name == ".." ? "%2E%2E" : h5NodeName(name);
+        h5::copyGroup(k->file->group(k->at), root, link);
+    }
+}
+
+// ---- data container ---------------------------------------------------------------------
+
+void writeDataContainer(const std::string &file_obj, const OrderedItems<DataItem> &items,
+                        const std::vector<KeptGroup> &keptGroups)
 {
     io::ReplaceFile replace(file_obj, io::ReplaceFile::Creation::ByWriter);
     {
         // Samples are mapped from the file where they lie: each array starts on its size.
         h5::File hf = h5::File::create(replace.tempPath(), 8);
         h5::Group root = hf.root();
-        root.setAttribute("datalist", nameList(items.keys()));
+        const auto kept = keptNames(keptGroups, "Data", items.keys());
+        std::vector<std::string> names = items.keys();
+        for (const auto &k : kept)
+            names.push_back(k.first);
+        root.setAttribute("datalist", nameList(names));
+        writeKept(kept, root);
         for (const auto &[name, item] : items) {
             h5::Group g = createFilteredGroup(root, name);
             std::visit(
@@ -225,22 +352,34 @@ void writeDataContainer(const std::string &file_obj, const OrderedItems<DataItem
 }
 
 void writeTableContainer(const std::string &fileobj, const OrderedItems<TableItem> &books,
-                         const std::string &version)
+                         const std::vector<KeptGroup> &keptGroups, const std::string &version)
 {
     h5::HDFStore store(fileobj, h5::HDFStore::Mode::Write);
     store.root().setAttribute("version", Value(version));
-    store.root().setAttribute("tablelist", nameList(books.keys()));
+    const auto kept = keptNames(keptGroups, "Table", books.keys());
+    std::vector<std::string> names = books.keys();
+    for (const auto &k : kept)
+        names.push_back(k.first);
+    store.root().setAttribute("tablelist", nameList(names));
     for (const auto &[name, book] : books)
         book->savefolderstore(store, name);
+    h5::Group root = store.root();
+    writeKept(kept, root);
     store.close();
 }
 
 void writeFigureContainer(const std::string &file_obj, const OrderedItems<FigureItem> &figures,
-                          const std::string &version)
+                          const std::vector<KeptGroup> &keptGroups, const std::string &version)
 {
     h5::HDFStore store(file_obj, h5::HDFStore::Mode::Write);
     store.root().setAttribute("version", Value(version));
-    store.root().setAttribute("figurelist", nameList(figures.keys()));
+    const auto kept = keptNames(keptGroups, "Figure", figures.keys());
+    std::vector<std::string> names = figures.keys();
+    for (const auto &k : kept)
+        names.push_back(k.first);
+    store.root().setAttribute("figurelist", nameList(names));
+    h5::Group root = store.root();
+    writeKept(kept, root);
     for (const auto &[name, fig] : figures) {
         OrvFigureWindow *window = fig.window();
         if (!window)
@@ -291,7 +430,8 @@ TableItem snapshotOf(const TableItem &book)
 
 std::string ORVModel::savedatafolder(const std::string &file_obj, const std::string &rootitem) const
 {
-    writeDataContainer(file_obj, m_project.at(rootitem).Data);
+    const OrvFolder &folder = m_project.at(rootitem);
+    writeDataContainer(file_obj, folder.Data, folder.kept);
     return file_obj;
 }
 
@@ -369,7 +509,16 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
             try {
                 loadsampdataitem(root, key, mapFrom, mapBase);
             } catch (const std::exception &e) {
-                throw std::runtime_error(where + ", item \"" + key + "\": " + e.what());
+                const std::string why = where + ", item \"" + key + "\": " + e.what();
+                if (!m_keeping)
+                    throw std::runtime_error(why);
+                std::string link;
+                try {
+                    link = h5ChildName(root, key);
+                } catch (const std::exception &) {
+                    link = h5NodeName(key);
+                }
+                leaveOut(root, link, "Data", key, why);
             }
         }
     }
@@ -379,7 +528,8 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
 
 void ORVModel::saveonetablefolder(const std::string &fileobj, const std::string &rootitem) const
 {
-    writeTableContainer(fileobj, m_project.at(rootitem).Table, m_version);
+    const OrvFolder &folder = m_project.at(rootitem);
+    writeTableContainer(fileobj, folder.Table, folder.kept, m_version);
 }
 
 void ORVModel::loadtablefolder(const std::string &fileobj)
@@ -400,6 +550,20 @@ void ORVModel::loadTableStore(h5::HDFStore &store, const std::string &where)
             ? textNames(root.attribute("tablelist"), where + ": \"tablelist\"")
             : childGroups(root);
     for (const std::string &tname : tables) {
+        try {
+            loadTableBook(store, where, tname);
+        } catch (const std::exception &e) {
+            if (!m_keeping)
+                throw;
+            leaveOut(root, tname, "Table", tname, e.what());
+        }
+    }
+}
+
+void ORVModel::loadTableBook(h5::HDFStore &store, const std::string &where,
+                             const std::string &tname)
+{
+    {
         auto book = std::make_shared<OrvTbModel>();
         book->version = m_version;
         try {
@@ -453,7 +617,8 @@ void ORVModel::saveorvtable(const std::string &fileobj, const std::string &rooti
 
 void ORVModel::saveonefigfolderv2(const std::string &file_obj, const std::string &rootitem) const
 {
-    writeFigureContainer(file_obj, m_project.at(rootitem).Figure, m_version);
+    const OrvFolder &folder = m_project.at(rootitem);
+    writeFigureContainer(file_obj, folder.Figure, folder.kept, m_version);
 }
 
 // ---- project file -----------------------------------------------------------------------
@@ -473,10 +638,11 @@ ProjectSnapshot ORVModel::snapshot(const std::string &fname) const
             f.Data.set(item, snapshotOf(data));
         for (const auto &[item, book] : folder.Table)
             f.Table.set(item, snapshotOf(book));
+        f.kept = folder.kept;
         f.figureFile =
             scratch->path() + "/Figure" + std::to_string(out.folders.size()) + ".orvfigz";
         try {
-            writeFigureContainer(f.figureFile, folder.Figure, m_version);
+            writeFigureContainer(f.figureFile, folder.Figure, folder.kept, m_version);
         } catch (const std::exception &e) {
             f.figureError = e.what();
             f.figureFile.clear();
@@ -552,11 +718,11 @@ SaveReport ORVModel::saveproject(const ProjectSnapshot &project, const std::stri
         };
         container("Data", "Data.orvdat", data, [&](const std::string &p) {
             QFile::remove(QString::fromStdString(p));
-            writeDataContainer(p, folder.Data);
+            writeDataContainer(p, folder.Data, folder.kept);
         });
         container("Table", "Table.orvtbz", table, [&](const std::string &p) {
             QFile::remove(QString::fromStdString(p));
-            writeTableContainer(p, folder.Table, project.version);
+            writeTableContainer(p, folder.Table, folder.kept, project.version);
         });
         // Written with the snapshot: figure windows write themselves on the GUI thread.
         container("Figure", "Figure.orvfigz", folder.figureFile, [&](const std::string &) {
@@ -664,12 +830,20 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
     ORVModel staging(m_version);
     staging.m_developer = m_developer;
     staging.projectInit(true);
+    // What cannot be read is left out and kept, to be written back by the next save.
+    staging.m_keeping = true;
+    m_loadingInto = &staging;
+    struct Loading {
+        ORVModel *&into;
+        ~Loading() { into = nullptr; }
+    } loading{m_loadingInto};
     for (const auto &entry : folders) {
         const std::string &folder = entry.first;
         const ZipDirectory &inner = entry.second;
         const std::string where = shown + ", folder \"" + folder + "\"";
         staging.addfolderwithname(folder);
         staging.updateviewfolder(folder, std::nullopt);
+        staging.m_loadingFolder = folder;
         auto find = [&](const char *name) -> const ZipMember * {
             for (const ZipMember &c : inner.members)
                 if (c.name == name)
@@ -692,6 +866,7 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
             if (const ZipMember *c = find("Figure.orvfigz"); c && figureLoader) {
                 h5::HDFStore store = h5::HDFStore::fromRange(fname, c->dataOffset, c->size);
                 figureLoader(folder, store);
+                staging.keepUnreadFigures(store);
                 store.close();
                 advance(c->size);
             }
@@ -701,7 +876,11 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
         }
     }
     // The model behind the views changes on their thread only.
-    onGuiThread([&] { takeProject(staging); });
+    onGuiThread([&] {
+        takeProject(staging);
+        m_unread = std::move(staging.m_unread);
+        m_unkept = std::move(staging.m_unkept);
+    });
     staging.setProjectAside(false);
     return version;
 }
@@ -722,6 +901,13 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
     ORVModel staging(m_version);
     staging.m_developer = m_developer;
     staging.projectInit(true);
+    // What cannot be read is left out and kept, to be written back by the next save.
+    staging.m_keeping = true;
+    m_loadingInto = &staging;
+    struct Loading {
+        ORVModel *&into;
+        ~Loading() { into = nullptr; }
+    } loading{m_loadingInto};
     const zip_int64_t n = zip_get_num_entries(outer.get(), 0);
     std::set<std::string> seen;
     for (zip_int64_t i = 0; i < n; ++i) {
@@ -751,6 +937,7 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
         }
         staging.addfolderwithname(folder);
         staging.updateviewfolder(folder, std::nullopt);
+        staging.m_loadingFolder = folder;
         auto extract = [&](const char *name) -> std::string {
             const zip_int64_t idx = zip_name_locate(inner.get(), name, 0);
             if (idx < 0)
@@ -774,6 +961,7 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
             if (const std::string p = extract("Figure.orvfigz"); !p.empty() && figureLoader) {
                 h5::HDFStore store(p, h5::HDFStore::Mode::Read);
                 figureLoader(folder, store);
+                staging.keepUnreadFigures(store);
             }
         } catch (const std::exception &e) {
             throw std::runtime_error(where + ": " + e.what());
@@ -782,7 +970,11 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
         if (progress && n > 0)
             progress(int((i + 1) * 100 / n));
     }
-    onGuiThread([&] { takeProject(staging); });
+    onGuiThread([&] {
+        takeProject(staging);
+        m_unread = std::move(staging.m_unread);
+        m_unkept = std::move(staging.m_unkept);
+    });
     staging.setProjectAside(false);
     return version;
 }

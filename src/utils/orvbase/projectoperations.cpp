@@ -67,6 +67,16 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
 {
     if (!maySave())
         return std::nullopt;
+    if (!m_model.unkept().empty()) {
+        QStringList lost;
+        for (const std::string &line : m_model.unkept())
+            lost << q(line);
+        if (!m_host.ask(tr("Save"), tr("The project opened without these parts, which a save "
+                                       "cannot write back:") +
+                                        QLatin1Char('\n') + lost.join(QLatin1Char('\n')) +
+                                        QLatin1Char('\n') + tr("Save the project without them?")))
+            return std::nullopt;
+    }
     m_host.status(tr("Project saving ......"));
     // The model replaces the file only with a complete project.
     SaveReport report;
@@ -103,6 +113,7 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
         m_host.notify(ProjectHost::Level::Warning, tr("Save failed"), q(report.report));
         return std::nullopt;
     }
+    m_model.forgetUnkept();
     m_host.status(tr("Project saving finished"));
     qCInfo(lcOps, "Save project %s", qPrintable(path));
     return q(report.report);

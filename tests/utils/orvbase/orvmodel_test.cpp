@@ -82,7 +82,11 @@ public:
         g.setAttribute("figtype", Value("line"));
         g.setAttribute("itemname", Value(itemname));
     }
-    void exportorvfig(const std::string &fname) override { exported.push_back(fname); }
+    std::string exportorvfig(const std::string &fname) override
+    {
+        exported.push_back(fname);
+        return fname;
+    }
     void saveImage(const std::string &path, double, bool) override { exported.push_back(path); }
     std::vector<std::string> exported;
 };

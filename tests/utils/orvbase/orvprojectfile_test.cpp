@@ -118,7 +118,7 @@ public:
         if (lines)
             store.put(g.path() + "/lines", *lines);
     }
-    void exportorvfig(const std::string &) override {}
+    std::string exportorvfig(const std::string &) override { return {}; }
     void saveImage(const std::string &, double, bool) override {}
 };
 
@@ -1117,4 +1117,143 @@ TEST_F(Files, sampleStorageIsCheckedAgainstTheFile)
     const SampleArray &s = rec->at("sweep0")->operator[]("Current").data();
     EXPECT_TRUE(s.isMapped());
     EXPECT_EQ(s.at(63), 63.25);
+}
+
+namespace {
+
+// Member `member` of the folder `folder` of the project `file`, written to `to`.
+void unpackContainer(const std::string &file, const std::string &folder, const char *member,
+                     const std::string &to)
+{
+    auto readAll = [](zip_t *z, const std::string &name) {
+        zip_stat_t st;
+        if (zip_stat(z, name.c_str(), 0, &st) != 0)
+            throw std::runtime_error("no member " + name);
+        std::string bytes(size_t(st.size), '\0');
+        zip_file_t *f = zip_fopen(z, name.c_str(), 0);
+        zip_fread(f, bytes.data(), st.size);
+        zip_fclose(f);
+        return bytes;
+    };
+    int e = 0;
+    zip_t *outer = zip_open(file.c_str(), ZIP_RDONLY, &e);
+    const std::string folderBytes = readAll(outer, folder + ".orvfd");
+    zip_close(outer);
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t *src = zip_source_buffer_create(folderBytes.data(), folderBytes.size(), 0, &ze);
+    zip_t *inner = zip_open_from_source(src, ZIP_RDONLY, &ze);
+    const std::string bytes = readAll(inner, member);
+    zip_close(inner);
+    QFile out(QString::fromStdString(to));
+    out.open(QIODevice::WriteOnly);
+    out.write(bytes.data(), qint64(bytes.size()));
+}
+
+std::vector<std::string> cellsOf(const frame::Frame &df)
+{
+    std::vector<std::string> out;
+    for (size_t r = 0; r < df.rowCount(); ++r)
+        for (size_t c = 0; c < df.columnCount(); ++c)
+            out.push_back(df.iat(r, c).repr());
+    return out;
+}
+
+} // namespace
+
+// What a project load cannot read (a recording, a workbook, a figure group) is left out and
+// named, and its group kept where it can be: the next save writes it back as it was, beside
+// the items made since, even one that took its name.
+TEST_F(Files, itemsALoadCannotReadAreWrittenBackBySaves)
+{
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.addDataItem(recording(), "Data1");
+    model.addDataItem(recording(), "Data2");
+    model.updateviewfolder("Folder1", "Table");
+    model.addnewTable();
+    model.addnewTable();
+    model.updateviewfolder("Folder1", "Figure");
+    FakeFigure fig1, fig2;
+    fig2.lines = frame::Frame::fromColumns({{Value("A"), frame::Column::float64({1.5, 2.5})}});
+    QObject form1, form2;
+    model.addFigureItem(FigureItem{&form1, &fig1, "line"}, "Figure1");
+    model.addFigureItem(FigureItem{&form2, &fig2, "line"}, "Figure2");
+    const std::string data = path("Data.orvdat"), table = path("Table.orvtbz"),
+                      figure = path("Figure.orvfigz");
+    model.savedatafolder(data, "Folder1");
+    model.saveonetablefolder(table, "Folder1");
+    model.saveonefigfolderv2(figure, "Folder1");
+    {
+        h5::File d = h5::File::open(data, true);
+        d.root().group("Data2").removeAttribute("fileinfo");
+        d.close();
+        h5::File t = h5::File::open(table, true);
+        t.root().group("Table2").group("Sheet1").group("df").removeAttribute("metadata");
+        t.close();
+    }
+    const std::string folder = path("Folder1.orvfd"), file = path("p.orv");
+    for (const auto &[to, members] :
+         {std::pair<std::string, std::vector<std::pair<const char *, std::string>>>{
+              folder, {{"Data.orvdat", data}, {"Table.orvtbz", table}, {"Figure.orvfigz", figure}}},
+          {file, {{"Folder1.orvfd", folder}}}}) {
+        const int fd = ::open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ZipWriter w(fd, to);
+        for (const auto &[name, from] : members)
+            w.addFile(name, from);
+        w.finish();
+        ::close(fd);
+    }
+
+    ORVModel back("2.4.0");
+    back.projectInit();
+    auto loader = [&](const std::string &, h5::HDFStore &store) {
+        // The figure window of "Figure2" could not be made.
+        back.noteUnreadFigure(store.root().group("Figure2"), "Figure2", "unknown kind");
+    };
+    back.loadproject(file, loader);
+    const OrvFolder &f = back.project().at("Folder1");
+    EXPECT_EQ(f.Data.keys(), std::vector<std::string>{"Data1"});
+    EXPECT_EQ(f.Table.keys(), std::vector<std::string>{"Table1"});
+    ASSERT_EQ(back.unread().size(), 2u);
+    EXPECT_NE(back.unread()[0].find("item \"Data2\""), std::string::npos) << back.unread()[0];
+    EXPECT_NE(back.unread()[1].find("Table2"), std::string::npos) << back.unread()[1];
+    // A workbook's text cells are variable-length values, which are not copied unchecked: it
+    // is named as what a save cannot keep (the save then asks first).
+    ASSERT_EQ(back.unkept().size(), 1u);
+    EXPECT_NE(back.unkept()[0].find("Table2"), std::string::npos) << back.unkept()[0];
+
+    // A recording made since under the name of the kept one keeps that name.
+    back.updateviewfolder("Folder1", "Data");
+    back.addDataItem(recording(), "Data2");
+    const std::string again = path("again.orv");
+    ASSERT_TRUE(back.saveproject(again).ok);
+    const std::string data2 = path("Data2.orvdat"), table2 = path("Table2.orvtbz"),
+                      figure2 = path("Figure2.orvfigz");
+    unpackContainer(again, "Folder1", "Data.orvdat", data2);
+    unpackContainer(again, "Folder1", "Table.orvtbz", table2);
+    unpackContainer(again, "Folder1", "Figure.orvfigz", figure2);
+    {
+        h5::HDFStore d(data2, h5::HDFStore::Mode::Read);
+        EXPECT_EQ(d.root().attribute("datalist").repr(), "['Data1', 'Data2', 'Data2_0']");
+        EXPECT_EQ(d.root().group("Data2_0").attributeNames(),
+                  h5::File::open(data, false).root().group("Data2").attributeNames());
+        h5::HDFStore t(table2, h5::HDFStore::Mode::Read);
+        EXPECT_EQ(t.root().attribute("tablelist").repr(), "['Table1']");
+        h5::HDFStore g(figure2, h5::HDFStore::Mode::Read);
+        EXPECT_EQ(g.root().attribute("figurelist").repr(), "['Figure2']");
+        EXPECT_EQ(cellsOf(g.get("/Figure2/lines")), cellsOf(*fig2.lines));
+    }
+
+    // Read again, the same items are left out and kept once more.
+    ORVModel third("2.4.0");
+    third.projectInit();
+    third.loadproject(again, [&](const std::string &, h5::HDFStore &store) {
+        third.noteUnreadFigure(store.root().group("Figure2"), "Figure2", "unknown kind");
+    });
+    EXPECT_EQ(third.unread().size(), 1u);
+    EXPECT_EQ(third.project().at("Folder1").Data.size(), 2u);
+    EXPECT_EQ(third.project().at("Folder1").kept.size(), 2u);
 }

@@ -76,7 +76,7 @@ public:
     {
         throw std::runtime_error("the canvas is gone");
     }
-    void exportorvfig(const std::string &) override {}
+    std::string exportorvfig(const std::string &) override { return {}; }
     void saveImage(const std::string &, double, bool) override {}
 };
 
@@ -294,6 +294,32 @@ TEST_F(ProjectOperationsTest, failedSaveKeepsTheOldFileAndSaysWhy)
     EXPECT_TRUE(host.notices[1].contains("the canvas is gone"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+}
+
+// A project that opened without something a save cannot write back is saved only after the
+// user agreed to lose it; declined, nothing is written. Once saved, it asks no more.
+TEST_F(ProjectOperationsTest, saveAsksBeforeDroppingWhatTheOpenLeftOut)
+{
+    const QString source = path("source.orv");
+    ASSERT_TRUE(ops.saveProject(source).has_value());
+    ASSERT_TRUE(ops.readProject(source, [&](const std::string &, h5::HDFStore &) {
+        model.noteUnkept("Folder1/Figure1: opened without the artist \"line0\"");
+    }));
+    ASSERT_EQ(model.unkept().size(), 1u);
+    const QString file = path("out.orv");
+    host.notices.clear();
+    host.answer = false;
+    EXPECT_FALSE(ops.saveProject(file).has_value());
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_EQ(host.notices.size(), 1) << host.notices.join('\n').toStdString();
+    EXPECT_TRUE(host.notices[0].startsWith("Save|The project opened without these parts"));
+    EXPECT_TRUE(host.notices[0].contains("opened without the artist \"line0\""));
+    host.answer = true;
+    EXPECT_TRUE(ops.saveProject(file).has_value());
+    EXPECT_TRUE(QFile::exists(file));
+    host.notices.clear();
+    EXPECT_TRUE(ops.saveProject(file).has_value());
+    EXPECT_TRUE(host.notices.isEmpty()) << host.notices.join('\n').toStdString();
 }
 
 } // namespace

@@ -531,7 +531,7 @@ private slots:
         w->statstore()->setFigprops(
             ValueDict{{"suptitle", "Dwell"}, {"figsize", Value::tuple({30.0, 14.0})}});
         const std::string path = dir.filePath("dis.orvfig").toStdString();
-        w->exportorvfig(path);
+        QCOMPARE(w->exportorvfig(path), path);
 
         asker.drawparms.clear();
         asker.asked.clear();

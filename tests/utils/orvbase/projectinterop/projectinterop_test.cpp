@@ -46,7 +46,7 @@ public:
         store.put(artist.path() + "/xydata",
                   frame::Frame::fromMatrix(std::vector<double>{0, 1, 2, 4}, 2, 2));
     }
-    void exportorvfig(const std::string &) override {}
+    std::string exportorvfig(const std::string &) override { return {}; }
     void saveImage(const std::string &, double, bool) override {}
 };
 

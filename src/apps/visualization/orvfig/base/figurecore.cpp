@@ -1503,7 +1503,7 @@ void Fig2DCore::closeEvent(QCloseEvent *event)
     });
 }
 
-void Fig2DCore::exportorvfig(const std::string &fname)
+std::string Fig2DCore::exportorvfig(const std::string &fname)
 {
     std::string path = fname;
     if (path.empty())
@@ -1512,9 +1512,10 @@ void Fig2DCore::exportorvfig(const std::string &fname)
                              QStringLiteral("Orvane Figure File (*.orvfig)"))
                    .toStdString();
     if (path.empty())
-        return;
+        return {};
     writeOrvfig(path, ValueDict{{"version", figversion}}, windowTitle().toStdString(),
                 [this](h5::HDFStore &hf, h5::Group &group) { getsavefigIO(hf, group); });
+    return path;
 }
 
 namespace {
@@ -1608,7 +1609,12 @@ void Fig2DCore::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)
 {
     WindowHost host(*this);
     m_dropped = visualization::loadfig(hf, figgroup, host);
-    restoreDrawnLayout(figgroup);
+    // The drawn layout is derived from the figure: one that cannot be read is made anew.
+    try {
+        restoreDrawnLayout(figgroup);
+    } catch (const std::exception &e) {
+        qCWarning(lcFigurecore, "%s; the figure is laid out afresh", e.what());
+    }
     treeInit(setupio->figobj);
     canvas->draw_idle();
 }

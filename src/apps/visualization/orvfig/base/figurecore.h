@@ -227,7 +227,7 @@ public:
     void figtreecustomMenu();
 
     // Closing and the figure file.
-    void exportorvfig(const std::string &fname = {}) override;
+    std::string exportorvfig(const std::string &fname = {}) override;
     void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup) override;
     // Writes the drawing as an image (type from the extension); throws naming the file.
     void saveImage(const std::string &path, double dpi, bool transparent) override;

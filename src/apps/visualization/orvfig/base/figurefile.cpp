@@ -234,9 +234,14 @@ template <class Write> void savingTo(const std::string &path, Write &&write)
         write();
     } catch (const std::exception &e) {
         const std::string head = "could not save '" + path + "'";
-        if (std::string_view(e.what()).starts_with(head))
+        std::string_view why = e.what();
+        if (why.starts_with(head))
             throw;
-        throw h5::Error(head + ": " + e.what());
+        // The store names the file too when it cannot create it: its cause alone follows.
+        const std::string named = "cannot save '" + path + "': ";
+        if (why.starts_with(named))
+            why.remove_prefix(named.size());
+        throw h5::Error(head + ": " + std::string(why));
     }
 }
 

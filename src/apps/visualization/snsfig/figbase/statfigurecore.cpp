@@ -262,7 +262,7 @@ void Fig2DCoreSNS::onclick(const CanvasEvent &event)
         figcustomMenu();
 }
 
-void Fig2DCoreSNS::exportorvfig(const std::string &fname)
+std::string Fig2DCoreSNS::exportorvfig(const std::string &fname)
 {
     std::string path = fname;
     if (path.empty())
@@ -271,9 +271,10 @@ void Fig2DCoreSNS::exportorvfig(const std::string &fname)
                              QStringLiteral("Orvane Figure File (*.orvfig)"))
                    .toStdString();
     if (path.empty())
-        return;
+        return {};
     writeOrvfig(path, ValueDict{{"version", figversion}}, windowTitle().toStdString(),
                 [this](h5::HDFStore &hf, h5::Group &group) { getsavefigIO(hf, group); });
+    return path;
 }
 
 void Fig2DCoreSNS::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)

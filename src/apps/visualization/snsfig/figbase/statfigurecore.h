@@ -46,7 +46,7 @@ public:
     void onclick(const CanvasEvent &event);
 
     // The figure file: attributes, the sheet ("data", "htinfo") and the settings.
-    void exportorvfig(const std::string &fname = {}) override;
+    std::string exportorvfig(const std::string &fname = {}) override;
     void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup) override;
     // Rebuilds the sheet and keywords, draws without asking and applies the stored figure
     // settings. The group is checked before anything is drawn; throws naming what is wrong.

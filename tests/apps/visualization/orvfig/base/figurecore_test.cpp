@@ -24,11 +24,13 @@
 #include "lib/plot/figure.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
+#include "widget/guitestsupport.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -52,6 +54,13 @@ namespace {
 struct RecordingAsker : gui::Asker {
     QStringList texts;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
+    QString saveName;       // the save dialog's answer
+    QStringList saveFilter; // the filter of every save dialog
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &filter) override
+    {
+        saveFilter << filter;
+        return saveName;
+    }
     QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
                                         const QString &text, QMessageBox::StandardButtons) override
     {
@@ -213,6 +222,8 @@ private slots:
         gui::setAsker(nullptr);
         asker.texts.clear();
         asker.answer = QMessageBox::Yes;
+        asker.saveName.clear();
+        asker.saveFilter.clear();
     }
 
     void pylangsFlattenListsTheLeavesInOrder()
@@ -821,6 +832,73 @@ private slots:
         QCOMPARE(changedPixels(before, drawing(again)), 0L);
         again.setupio->setFigprops(again.parm().at("figprops").dict());
         QCOMPARE(changedPixels(before, drawing(again)), 0L);
+    }
+
+    // The layout a figure was drawn with is derived: damaged, the figure still opens, laid out
+    // anew as a fresh figure is, and the log says so.
+    void damagedDrawnLayoutIsLaidOutAfresh()
+    {
+        auto w = lineFigure();
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("Layout.orvfig").toStdString();
+        w->exportorvfig(path);
+        std::string group;
+        {
+            h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+            group = figureGroups(hf).front().second.path();
+        }
+        const Value damaged[] = {
+            Value("not a layout"),
+            Value(ValueDict{{"left", 0.1}, {"bottom", 0.1}}),
+            Value(ValueDict{{"left", 0.9},
+                            {"bottom", 0.1},
+                            {"right", 0.2},
+                            {"top", 0.9},
+                            {"wspace", 0.2},
+                            {"hspace", 0.2}}),
+        };
+        for (const Value &bad : damaged) {
+            {
+                h5::File f = h5::File::open(path, true);
+                f.root().group(group.substr(1)).setAttribute("drawnlayout", bad);
+                f.close();
+            }
+            test::LogCapture log;
+            Fig2DCore again;
+            {
+                h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+                again.loadfig(hf, figureGroups(hf).front().second);
+            }
+            QCOMPARE(again.setupio->ax_artistlist("ax0").size(), size_t(2));
+            QVERIFY(again.fig->get_layout_engine() != "none");
+            QVERIFY2(log.lines.filter("drawnlayout").filter("laid out afresh").size() == 1,
+                     qPrintable(log.lines.join('\n')));
+        }
+    }
+
+    // The export gives the file it wrote, or nothing when the dialog was cancelled; one that
+    // cannot be written names its file once.
+    void figureFileExportGivesTheFileWritten()
+    {
+        auto w = lineFigure();
+        QTemporaryDir dir;
+        QCOMPARE(w->exportorvfig(), std::string());
+        QCOMPARE(asker.saveFilter, QStringList{"Orvane Figure File (*.orvfig)"});
+        asker.saveName = dir.filePath("Chosen.orvfig");
+        QCOMPARE(w->exportorvfig(), asker.saveName.toStdString());
+        QVERIFY(QFile::exists(asker.saveName));
+        const std::string given = dir.filePath("Given.orvfig").toStdString();
+        QCOMPARE(w->exportorvfig(given), given);
+        const std::string nowhere = dir.filePath("gone/Fig.orvfig").toStdString();
+        try {
+            w->exportorvfig(nowhere);
+            QFAIL("a figure was written into a missing folder");
+        } catch (const std::exception &e) {
+            const QString text = e.what();
+            QCOMPARE(text.count(QString::fromStdString(nowhere)), 1);
+            QVERIFY2(text.startsWith("could not save '" + QString::fromStdString(nowhere) + "': "),
+                     e.what());
+        }
     }
 
     void clipboardExports()
