@@ -428,7 +428,7 @@ OrvArrayPtr ORVModel::getsheet(const std::string &sheetsource)
 
 // ---- adding -----------------------------------------------------------------------------
 
-std::string ORVModel::uniqueName(const std::vector<std::string> &taken, std::string name) const
+std::string uniqueName(const std::vector<std::string> &taken, std::string name)
 {
     auto isTaken = [&](const std::string &n) {
         return std::find(taken.begin(), taken.end(), n) != taken.end();

@@ -177,6 +177,9 @@ struct SaveReport {
 // Replaces / : * ? " < > | by "_".
 std::string filtername(const std::string &name);
 
+// `name`, or the first of "<name>_0", "<name>_0_1", ... that `taken` does not hold.
+std::string uniqueName(const std::vector<std::string> &taken, std::string name);
+
 // The project: ordered folders of data, table and figure items, served as the item table of
 // the workspace (one part of one folder at a time, a check box per row), and its files.
 //
@@ -349,7 +352,6 @@ signals:
 
 private:
     OrvFolder &currentFolder();
-    std::string uniqueName(const std::vector<std::string> &taken, std::string name) const;
     void emitFolderchanged();
     ValueList dataRow(const DataItem &item, const std::string &name) const;
     // The rows of the listed folder's recordings, workbooks or figures; only

@@ -31,7 +31,7 @@ public:
     {
         g.setAttribute("state", Value(state));
     }
-    void exportorvfig(const std::string &) override {}
+    std::string exportorvfig(const std::string &path) override { return path; }
     void saveImage(const std::string &, double, bool) override {}
 };
 

@@ -241,7 +241,12 @@ template <class Write> void savingTo(const std::string &path, Write &&write)
         const std::string named = "cannot save '" + path + "': ";
         if (why.starts_with(named))
             why.remove_prefix(named.size());
-        throw h5::Error(head + ": " + std::string(why));
+        // ... and so does the temporary file's creation, beside it.
+        std::string cause(why);
+        const std::string beside = " beside " + path;
+        if (const size_t at = cause.find(beside); at != std::string::npos)
+            cause.erase(at, beside.size());
+        throw h5::Error(head + ": " + cause);
     }
 }
 
