@@ -153,6 +153,11 @@ void Fig2DCoreSNS::buildui(std::shared_ptr<plot::Figure> drawn)
             cv->draw_idle();
     });
     setupio->parent = this;
+    // The plotter laid the figure out once; its settings hold those margins, so applying them
+    // back does not lay it out again by other rules.
+    ValueDict held = setupio->subplotsparm();
+    held.set("autolayout", false);
+    setupio->setSubplotsparm(held);
     // Each grid cell is known by name, as on every figure window; it holds no wrappers.
     std::vector<plot::Axes *> cells;
     for (const auto &ax : fig->get_axes())

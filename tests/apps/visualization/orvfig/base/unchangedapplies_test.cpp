@@ -2,7 +2,8 @@
 // through its shown window: "Figure Options" OK and Apply on the canvas, an axes and an
 // artist page, the canvas settings read back and applied, "copy all setup" then "paste all
 // setup" onto the same figure and onto a second one drawn from the same data, and all of these
-// again on the figure saved and reopened.
+// again on the figure saved and reopened. The statistical kinds lay themselves out once: their
+// canvas settings, read back or taken by a second window, must hold those margins.
 #include "apps/visualization/figurecatalog.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
@@ -219,6 +220,27 @@ class UnchangedAppliesTest : public QObject {
         if (w.statistical()) {
             sns::Figurestore &s = *static_cast<Fig2DCoreSNS *>(w.win.get())->statstore();
             check("canvas settings", [&] { s.setFigprops(s.getfigprops()); });
+            Figurestore &g = *w.win->setupio;
+            check("canvas settings read back twice", [&] {
+                g.setFigprops(g.getfigureparm());
+                g.setFigprops(g.getfigureparm());
+            });
+            // A second window of the same kind and data takes the first one's settings.
+            Shown other(draw(figtype));
+            const QImage otherBase = other.picture();
+            failures.clear();
+            try {
+                other.win->setupio->setFigprops(g.getfigureparm());
+            } catch (const std::exception &e) {
+                moved << where + " canvas settings onto a second window: " + e.what();
+            }
+            for (const QString &f : failures)
+                moved << where + " canvas settings onto a second window: " + f;
+            if (const long n = changedPixels(otherBase, other.picture()); n != 0)
+                moved << QString("%1 canvas settings onto a second window: %2 pixels moved (%3)")
+                             .arg(where)
+                             .arg(n)
+                             .arg(QString::fromStdString(marginsOf(*other.win->setupio->fig)));
             return;
         }
         Figurestore &s = *w.win->setupio;
