@@ -100,7 +100,9 @@ inline bool keptAsIs(const QString &text)
         "A", "B", "X", "Y", "Z", "PSD", "STFT", "Superlets", "TimeSum", "Export ORVLog",
         "0.1x", "0.2x", "0.5x", "1x", "2x", "Name", "Unit", "Type", "Func", "Test", "Orvane",
         "Asexgrid", "Vezaruvo Rizazoda", "Boost:", "Eigen:", "FFTW:", "HDF5:", "QCustomPlot:",
-        "Qt:", "Left button pans, Right button zooms", "high (Hz)", "low (Hz)"};
+        "Qt:", "Left button pans, Right button zooms", "high (Hz)", "low (Hz)",
+        // the title of the context "Dialog", whose spectral-density form stays English
+        "Dialog"};
     // clang-format on
     static const QRegularExpression file(QStringLiteral("\\.(abf|orv|csv)\\b"),
                                          QRegularExpression::CaseInsensitiveOption);

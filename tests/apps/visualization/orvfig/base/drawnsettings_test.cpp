@@ -642,6 +642,8 @@ const std::map<std::string, SweptKey> &sweptKeys()
         {"QuadContourSetfill:ylctvalue/nbins", {"2", ""}},
         {"scatterkde2:ishc", {"", "kept for the file; the panel does not offer it"}},
         {"InfLine:drawstyle", {"", "steps between the two ends of a straight line draw the line"}},
+        {"Line2d_fill:fillparm/exist",
+         {"", "says whether the line has a band when read; applying never reads it"}},
     };
     return m;
 }
