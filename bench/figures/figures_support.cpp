@@ -30,23 +30,7 @@ EventTable eventTable(size_t rows)
 EventTable reordered(const EventTable &t, const std::string &order)
 {
     const size_t n = t.rows();
-    std::vector<size_t> rows(n);
-    for (size_t i = 0; i < n; ++i)
-        rows[i] = order == "reversed" ? n - 1 - i
-                  : order == "zigzag" ? (i % 2 ? n - 1 - i / 2 : i / 2)
-                                      : i;
-    if (order == "random") {
-        // splitmix64 of the row number, as numpy computes it in the reference.
-        std::vector<uint64_t> key(n);
-        for (size_t i = 0; i < n; ++i) {
-            uint64_t z = uint64_t(i) * 0x9E3779B97F4A7C15ULL;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-            key[i] = z ^ (z >> 31);
-        }
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](size_t a, size_t b) { return key[a] < key[b]; });
-    }
+    const std::vector<size_t> rows = bench::rowOrder(n, order);
     EventTable out;
     out.columns.resize(t.columns.size());
     for (size_t k = 0; k < t.columns.size(); ++k) {

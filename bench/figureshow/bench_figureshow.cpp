@@ -169,33 +169,11 @@ PlotInput bigBand()
                                  {"yerr", {column("E", "yerr", std::move(e))}}});
 }
 
-// Rows of a noisy line in another order ("random": a hash of the row number; "reversed";
-// "zigzag": first, last, second, ...): a line in table order crossing the plot. Four pairs for
-// the Linechart, one line with its error for the band.
-std::vector<size_t> rowOrder(size_t n, const std::string &order)
-{
-    std::vector<size_t> rows(n);
-    for (size_t i = 0; i < n; ++i)
-        rows[i] = order == "reversed" ? n - 1 - i
-                  : order == "zigzag" ? (i % 2 ? n - 1 - i / 2 : i / 2)
-                                      : i;
-    if (order == "random") {
-        std::vector<uint64_t> key(n);
-        for (size_t i = 0; i < n; ++i) {
-            uint64_t z = uint64_t(i) * 0x9E3779B97F4A7C15ULL;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-            key[i] = z ^ (z >> 31);
-        }
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](size_t a, size_t b) { return key[a] < key[b]; });
-    }
-    return rows;
-}
-
+// Rows of a noisy line in another order (bench::rowOrder): a line in table order crossing the
+// plot. Four pairs for the Linechart, one line with its error for the band.
 PlotInput orderedLines(size_t n, const std::string &order, bool band)
 {
-    const std::vector<size_t> rows = rowOrder(n, order);
+    const std::vector<size_t> rows = bench::rowOrder(n, order);
     std::vector<OrvSeriers> xs, ys, es;
     for (int k = 0; k < (band ? 1 : 4); ++k) {
         std::vector<double> x(n), y(n), e(n);

@@ -1,6 +1,7 @@
 #include "support/benchsupport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -82,6 +83,27 @@ double peakRssMiB()
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     return ru.ru_maxrss / 1024.0;
+}
+
+std::vector<size_t> rowOrder(size_t n, const std::string &order)
+{
+    std::vector<size_t> rows(n);
+    for (size_t i = 0; i < n; ++i)
+        rows[i] = order == "reversed" ? n - 1 - i
+                  : order == "zigzag" ? (i % 2 ? n - 1 - i / 2 : i / 2)
+                                      : i;
+    if (order == "random") {
+        std::vector<uint64_t> key(n);
+        for (size_t i = 0; i < n; ++i) {
+            uint64_t z = uint64_t(i) * 0x9E3779B97F4A7C15ULL;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+            key[i] = z ^ (z >> 31);
+        }
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](size_t a, size_t b) { return key[a] < key[b]; });
+    }
+    return rows;
 }
 
 } // namespace orvane::bench

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane::bench {
 
@@ -26,5 +27,10 @@ void report(const std::string &job, double ours, std::optional<double> reference
 
 // Peak resident set size of this process so far, in MiB.
 double peakRssMiB();
+
+// The rows 0..n-1 in another order, as the references build it with numpy: "reversed";
+// "zigzag" (first, last, second, ...); "random" (stably sorted by splitmix64 of the row
+// number); any other order keeps them.
+std::vector<size_t> rowOrder(size_t n, const std::string &order);
 
 } // namespace orvane::bench

@@ -320,6 +320,19 @@ void writeKept(const std::vector<std::pair<std::string, const KeptGroup *>> &kep
     }
 }
 
+// Lists `names` and the kept groups of `part` under `attribute` of `root`, and copies the
+// kept groups in as they were.
+void listWithKept(h5::Group &root, const char *attribute, const std::vector<std::string> &names,
+                  const std::vector<KeptGroup> &keptGroups, const std::string &part)
+{
+    const auto kept = keptNames(keptGroups, part, names);
+    std::vector<std::string> all = names;
+    for (const auto &k : kept)
+        all.push_back(k.first);
+    root.setAttribute(attribute, nameList(all));
+    writeKept(kept, root);
+}
+
 // ---- data container ---------------------------------------------------------------------
 
 void writeDataContainer(const std::string &file_obj, const OrderedItems<DataItem> &items,
@@ -330,12 +343,7 @@ void writeDataContainer(const std::string &file_obj, const OrderedItems<DataItem
         // Samples are mapped from the file where they lie: each array starts on its size.
         h5::File hf = h5::File::create(replace.tempPath(), 8);
         h5::Group root = hf.root();
-        const auto kept = keptNames(keptGroups, "Data", items.keys());
-        std::vector<std::string> names = items.keys();
-        for (const auto &k : kept)
-            names.push_back(k.first);
-        root.setAttribute("datalist", nameList(names));
-        writeKept(kept, root);
+        listWithKept(root, "datalist", items.keys(), keptGroups, "Data");
         for (const auto &[name, item] : items) {
             h5::Group g = createFilteredGroup(root, name);
             std::visit(
@@ -356,15 +364,10 @@ void writeTableContainer(const std::string &fileobj, const OrderedItems<TableIte
 {
     h5::HDFStore store(fileobj, h5::HDFStore::Mode::Write);
     store.root().setAttribute("version", Value(version));
-    const auto kept = keptNames(keptGroups, "Table", books.keys());
-    std::vector<std::string> names = books.keys();
-    for (const auto &k : kept)
-        names.push_back(k.first);
-    store.root().setAttribute("tablelist", nameList(names));
     for (const auto &[name, book] : books)
         book->savefolderstore(store, name);
     h5::Group root = store.root();
-    writeKept(kept, root);
+    listWithKept(root, "tablelist", books.keys(), keptGroups, "Table");
     store.close();
 }
 
@@ -373,13 +376,8 @@ void writeFigureContainer(const std::string &file_obj, const OrderedItems<Figure
 {
     h5::HDFStore store(file_obj, h5::HDFStore::Mode::Write);
     store.root().setAttribute("version", Value(version));
-    const auto kept = keptNames(keptGroups, "Figure", figures.keys());
-    std::vector<std::string> names = figures.keys();
-    for (const auto &k : kept)
-        names.push_back(k.first);
-    store.root().setAttribute("figurelist", nameList(names));
     h5::Group root = store.root();
-    writeKept(kept, root);
+    listWithKept(root, "figurelist", figures.keys(), keptGroups, "Figure");
     for (const auto &[name, fig] : figures) {
         OrvFigureWindow *window = fig.window();
         if (!window)
