@@ -247,7 +247,9 @@ Edittablevaluecommand::Edittablevaluecommand(SheetTable *table, SheetEdit valuei
 
 void Edittablevaluecommand::write(const Value &value, bool forward)
 {
-    const auto [row, col] = valueindex;
+    // Plain names, not a structured binding: the worker's lambda below captures the row.
+    const auto row = std::get<0>(valueindex);
+    const auto col = std::get<1>(valueindex);
     if (editflag == "info") {
         Frame &ht = sheet().htinfo();
         if (row < 0 || col < 0 || size_t(row) >= ht.rowCount() || size_t(col) >= ht.columnCount())
