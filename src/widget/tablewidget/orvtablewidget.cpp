@@ -560,7 +560,7 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
                            setTBsection();
                    });
 
-    undoStack = new QUndoStack(this);
+    undoStack = new SheetUndoStack(this);
     undoStack->setUndoLimit(10);
     // Not the stack's own actions: those keep "Undo" in the language they were made in.
     auto *undo = new QAction(this);
@@ -573,8 +573,10 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     redo->setEnabled(undoStack->canRedo());
     connect(undoStack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     connect(undoStack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
-    connect(undo, &QAction::triggered, undoStack, &QUndoStack::undo);
-    connect(redo, &QAction::triggered, undoStack, &QUndoStack::redo);
+    connectGuarded(undo, &QAction::triggered, this, QStringLiteral("Undo"),
+                   [this] { undoStack->undo(); });
+    connectGuarded(redo, &QAction::triggered, this, QStringLiteral("Redo"),
+                   [this] { undoStack->redo(); });
     for (auto changed : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
         connectGuarded(undoStack, changed, this, QStringLiteral("Undo"),
                        [this] { nameUndoRedo(this, undoStack); });
@@ -1316,6 +1318,8 @@ void ORVTableWidget::runLong(const QString &text, const std::function<void()> &w
         ~Done() { running = std::move(outer); }
     } done{m_longWork, m_longWork};
     m_longWork = LongWork{currentsheet(), text};
+    // The work reads or writes the sheets: what arrives meanwhile lands after it.
+    SheetUndoStack::Hold hold(*undoStack);
     BusyFreeze freeze(window());
     runBusy(this, text, work);
 }

@@ -26,7 +26,6 @@ class QMimeData;
 class QStandardItemModel;
 class QScrollBar;
 class QTabWidget;
-class QUndoStack;
 
 namespace orvane::gui {
 class ORVMenu;
@@ -291,7 +290,7 @@ public:
                                const std::vector<int64_t> &cols);
 
     OrvTbModel *data;
-    QUndoStack *undoStack;
+    SheetUndoStack *undoStack;
     ToolTabwidget *tabtool;
     QLabel *sheetinfolabel;
     TableToolBar *toolbar;

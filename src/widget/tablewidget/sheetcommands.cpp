@@ -4,9 +4,11 @@
 #include "lib/memory/processusage.h"
 #include "lib/parallel/pool.h"
 #include "utils/func.h"
+#include "widget/basewidget/asker.h"
 #include "widget/tablewidget/frametablemodel.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +32,64 @@ void SheetTable::updatelog(const std::optional<std::string> &log,
         book.appendlog(*info);
     if (log)
         book.appendlog(*log);
+}
+
+// --- SheetUndoStack
+
+void SheetUndoStack::push(QUndoCommand *command)
+{
+    request({Step::Push, std::unique_ptr<QUndoCommand>(command)});
+}
+
+void SheetUndoStack::undo()
+{
+    request({Step::Undo, nullptr});
+}
+
+void SheetUndoStack::redo()
+{
+    request({Step::Redo, nullptr});
+}
+
+SheetUndoStack::Hold::~Hold()
+{
+    // Not run here: a step that fails must reach the window's barrier, not a destructor.
+    if (--m_stack.m_depth == 0 && !m_stack.m_waiting.empty()) {
+        SheetUndoStack *stack = &m_stack;
+        QTimer::singleShot(0, stack, [stack] {
+            guarded(failureParent(stack), QStringLiteral("Sheet step"), [&] { stack->drain(); });
+        });
+    }
+}
+
+void SheetUndoStack::request(Waiting next)
+{
+    m_waiting.push_back(std::move(next));
+    if (m_depth == 0)
+        drain();
+}
+
+void SheetUndoStack::drain()
+{
+    while (m_depth == 0 && !m_waiting.empty()) {
+        Waiting next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        struct Depth {
+            int &depth;
+            ~Depth() { --depth; }
+        } running{++m_depth};
+        switch (next.step) {
+        case Step::Push:
+            QUndoStack::push(next.command.release());
+            break;
+        case Step::Undo:
+            QUndoStack::undo();
+            break;
+        case Step::Redo:
+            QUndoStack::redo();
+            break;
+        }
+    }
 }
 
 // --- SheetCommand

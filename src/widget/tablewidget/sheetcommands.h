@@ -12,7 +12,9 @@
 
 #include <QString>
 #include <QUndoCommand>
+#include <QUndoStack>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +47,44 @@ public:
     // Runs a long step that only reads the sheet; a window runs it off its GUI thread behind
     // the busy dialog, with itself disabled. Here it simply runs.
     virtual void runLong(const QString &, const std::function<void()> &work) { work(); }
+};
+
+// A sheet window's history, whose steps never overlap. A long step spins the event loop, where
+// a result may arrive and push a command; pushed then, the stack would count it with the step
+// (during an undo it would count as undone while its sheet stays). So a push, undo or redo
+// asked for while a step or a Hold runs waits: it runs right after the step, or at the next
+// turn of the event loop after the last hold. These hide QUndoStack's own, so every caller
+// through this type is served so.
+class SheetUndoStack : public QUndoStack {
+public:
+    using QUndoStack::QUndoStack;
+    // Takes `command` now or when the running step has ended.
+    void push(QUndoCommand *command);
+    void undo();
+    void redo();
+
+    // Held by long work on the sheets, inside a step or not: steps asked for meanwhile wait.
+    class Hold {
+    public:
+        explicit Hold(SheetUndoStack &stack) : m_stack(stack) { ++m_stack.m_depth; }
+        ~Hold();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        SheetUndoStack &m_stack;
+    };
+
+private:
+    enum class Step { Push, Undo, Redo };
+    struct Waiting {
+        Step step;
+        std::unique_ptr<QUndoCommand> command;
+    };
+    void request(Waiting next);
+    void drain();
+    int m_depth = 0;
+    std::deque<Waiting> m_waiting;
 };
 
 // The shared frame: the sheet and scroll position recorded at construction. The command

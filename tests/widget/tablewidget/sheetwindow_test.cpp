@@ -19,14 +19,18 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <numeric>
+#include <thread>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -85,6 +89,35 @@ public:
         ORVTableWidget::runLong(text, work);
     }
     QStringList longWork;
+};
+
+// While `armed`, the next long step has a new sheet pushed into the window from the event loop
+// it spins, as a result arriving then would be; the step's work ends only after that push,
+// noting how many sheets the workbook held by then.
+class ArrivalWindow : public ORVTableWidget {
+public:
+    using ORVTableWidget::ORVTableWidget;
+    void runLong(const QString &text, const std::function<void()> &work) override
+    {
+        if (!armed) {
+            ORVTableWidget::runLong(text, work);
+            return;
+        }
+        armed = false;
+        std::atomic<bool> arrived{false};
+        QTimer::singleShot(0, this, [&] {
+            pushCommand(new AddEmptysheetcommand(this));
+            arrived = true;
+        });
+        ORVTableWidget::runLong(text, [&] {
+            work();
+            while (!arrived)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sheetsWhenDone = data->datalist().size();
+        });
+    }
+    bool armed = false;
+    size_t sheetsWhenDone = 0;
 };
 
 // Events of two signals in Sheet1 (signalLabel, Current, Time) and a label per signal in
@@ -203,6 +236,8 @@ private slots:
     void gridsTabsAndBarsKeepTheirSizes();
     void headerGridSetsItsOwnNameAndMenu();
     void undoneSheetDeleteComesBackLastInView();
+    void aCommandPushedDuringALongStepLandsAfterIt_data();
+    void aCommandPushedDuringALongStepLandsAfterIt();
     void keysReachTheWindowWithTheFocus_data();
     void keysReachTheWindowWithTheFocus();
     void reportTablesBreakBetweenWords();
@@ -648,6 +683,58 @@ void SheetWindowTest::headerGridSetsItsOwnNameAndMenu()
     QCOMPARE(w.htview->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(w.tb->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(w.sheetlistview->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+// A command pushed while a long step runs (a sort, its undo or redo, statistics read off the
+// GUI thread) lands after it, as a step of its own: the history counts it done, undo takes
+// exactly it away and redo brings it back once.
+void SheetWindowTest::aCommandPushedDuringALongStepLandsAfterIt_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("sort pushed") << ""
+                                 << "sort";
+    QTest::newRow("sort undone") << "sort"
+                                 << "undo";
+    QTest::newRow("sort redone") << "sort,undo"
+                                 << "redo";
+    QTest::newRow("statistics") << ""
+                                << "describe";
+}
+
+void SheetWindowTest::aCommandPushedDuringALongStepLandsAfterIt()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, step);
+    auto book = grid(50);
+    ArrivalWindow w(book.get());
+    auto run = [&](const QString &what) {
+        if (what == "sort") {
+            selectColumns(w, {1});
+            w.sortbycolumn(false);
+        } else if (what == "undo") {
+            w.undoStack->undo();
+        } else if (what == "redo") {
+            w.undoStack->redo();
+        } else if (what == "describe") {
+            w.datadestribe();
+        }
+    };
+    for (const QString &b : before.split(',', Qt::SkipEmptyParts))
+        run(b);
+    w.armed = true;
+    run(step);
+    QVERIFY(!w.armed);
+    QTRY_COMPARE(book->datalist().size(), size_t(2));
+    QCOMPARE(w.sheetsWhenDone, size_t(1));
+    QCOMPARE(w.undoStack->index(), w.undoStack->count());
+    QCOMPARE(w.undoStack->undoText(), QStringLiteral("new sheet"));
+    w.undoStack->undo();
+    QCOMPARE(book->datalist(), std::vector<std::string>{"Sheet1"});
+    w.undoStack->redo();
+    QCOMPARE(book->datalist(), (std::vector<std::string>{"Sheet1", "Sheet2"}));
+    QCOMPARE(w.undoStack->index(), w.undoStack->count());
+    QVERIFY2(m_asker.messages.isEmpty(), qPrintable(m_asker.messages.join("; ")));
 }
 
 // A deleted sheet comes back as the last tab, on show, and scrolled into the narrow strip of
