@@ -968,6 +968,8 @@ void Orvane::registerFigure(visualization::Fig2DCore *window, const std::string 
             [this](const ValueDict &info, const QString &title) {
                 guarded(this, tr("Close"), [&] { figcloseevent(info, title); });
             });
+    connectGuarded(window, &visualization::Fig2DCore::edited, this,
+                   QStringLiteral("Project change"), [this] { updatesavestatus(); });
     // The window names the folder that holds its item, so that closing it removes that item
     // and no other (a stored figure may come from another folder or project).
     window->info.set("rootitem", folder);
@@ -1277,6 +1279,8 @@ void Orvane::createorvtable(const ValueDict &info)
             [this](const ValueDict &at, const ORVTableWidget::SheetList &result) {
                 guarded(this, tr("Update the table"), [&] { resulttableupdate(at, result); });
             });
+    connectGuarded(window, &ORVTableWidget::edited, this, QStringLiteral("Project change"),
+                   [this] { updatesavestatus(); });
     openSubWindow(window, QSize(800, 600), window->windowIcon());
 }
 
@@ -1826,6 +1830,8 @@ void Orvane::allentranceOfrawdatafig()
     // Long edits spill beside a saved project (the system's temporary folder otherwise).
     if (isnamed)
         window->spillfolder = s(defaultsPath);
+    connectGuarded(window, &gui::Tracewindow::edited, this, QStringLiteral("Project change"),
+                   [this] { updatesavestatus(); });
     connectGuarded(window, &gui::Traceviewer::transdatasignal, this, tr("Cursor range to table"),
                    [this](const ValueDict &info, std::shared_ptr<OrvTbModel> book) {
                        transdatatotable(info, std::move(book));

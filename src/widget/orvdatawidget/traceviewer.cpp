@@ -315,6 +315,7 @@ void Traceviewer::concatsweep()
     }
     if (!model->model->concatsweep(index))
         return refuse(tr("Concatenate sweeps"), "the sweeps could not be concatenated");
+    emit edited();
     buildtree();
     // The cursors stay where they are; only their bounds follow the joined trace.
     updatecurosebound();

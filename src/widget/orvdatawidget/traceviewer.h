@@ -258,7 +258,8 @@ private:
     void removePreviewCurve();
     traceviewer::WriteTarget currentTarget(bool inCursor) const;
     void setChannelActionsEnabled(bool enabled);
-    // Counts the viewer's writes to each channel, so a result computed before one is refused.
+    // Counts the viewer's writes to each channel, so a result computed before one is refused,
+    // and tells the holder (edited).
     void touchShownChannel();
     std::map<std::string, uint64_t> m_versions;
     // Shows `y` (samples from `first`) as the preview curve, keeping the curve's pen.

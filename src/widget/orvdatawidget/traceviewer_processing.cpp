@@ -202,6 +202,8 @@ void Traceviewer::touchShownChannel()
 {
     if (model && model->currentviewsweep && model->currentviewchannel)
         ++m_versions[shownKey()];
+    // Every write into the recording comes through here.
+    emit edited();
 }
 
 std::string Traceviewer::shownKey() const

@@ -1045,6 +1045,7 @@ void Tracewindow::reset()
     // the restored samples and saves them.
     OrvSamDataPtr fresh = backupdata->deepCopy();
     *model->model = std::move(*fresh);
+    emit edited();
     buildtree();
     if (model->currentviewchannel)
         updateplot();

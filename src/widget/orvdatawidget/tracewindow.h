@@ -308,6 +308,8 @@ public:
 
 signals:
     void closeSignal(const orvane::ValueDict &info, const QString &title);
+    // The bound recording, the project's own, was written (samples, sweeps, a reset).
+    void edited();
     void extrateSignal(const QString &name, std::shared_ptr<orvane::OrvTbModel> workbook,
                        const QString &rootitem);
     void psdsignal(const orvane::ValueDict &info, const orvane::ValueDict &result);

@@ -577,6 +577,8 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
                    [this] { undoStack->undo(); });
     connectGuarded(redo, &QAction::triggered, this, QStringLiteral("Redo"),
                    [this] { undoStack->redo(); });
+    // Every step moves the index, a failed first redo none: it is never kept.
+    connect(undoStack, &QUndoStack::indexChanged, this, &ORVTableWidget::edited);
     for (auto changed : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
         connectGuarded(undoStack, changed, this, QStringLiteral("Undo"),
                        [this] { nameUndoRedo(this, undoStack); });
@@ -657,7 +659,9 @@ void ORVTableWidget::changeEvent(QEvent *event)
 
 ORVTableWidget::~ORVTableWidget()
 {
-    // The stack's commands reach the models; they go first.
+    // The stack's commands reach the models; they go first. Emptied as it goes, the stack
+    // moves its index: that edits nothing.
+    disconnect(undoStack, &QUndoStack::indexChanged, this, &ORVTableWidget::edited);
     delete undoStack;
     // Hiding the grids as the widget goes moves the scroll bar; paging then would reach the
     // members already gone.
@@ -1500,6 +1504,7 @@ void ORVTableWidget::clearlog()
     data->orvlog = "## <center>Analysis report</center>\n";
     refreshlog();
     ui->frame->setVisible(true);
+    emit edited();
 }
 
 void ORVTableWidget::updatelog(const std::optional<std::string> &log,
@@ -1508,6 +1513,7 @@ void ORVTableWidget::updatelog(const std::optional<std::string> &log,
     SheetTable::updatelog(log, info);
     refreshlog();
     ui->frame->setVisible(true);
+    emit edited();
 }
 
 void ORVTableWidget::manualaddlog()

@@ -336,6 +336,9 @@ public:
     using SheetList = std::vector<std::pair<std::string, OrvArrayPtr>>;
 
 signals:
+    // The workbook changed: a step of the history ran (pushed, undone or redone) or the report
+    // was written.
+    void edited();
     // New sheets for the item at `info`; the holder stores them in the item's workbook.
     void resetdataSignal(const orvane::ValueDict &info,
                          const orvane::gui::ORVTableWidget::SheetList &result);

@@ -85,6 +85,7 @@ void FigureCanvas::mpl_disconnect(int cid)
 void FigureCanvas::draw_idle()
 {
     m_idle.start();
+    emit drawRequested();
 }
 
 void FigureCanvas::redraw()

@@ -72,6 +72,8 @@ public:
     plot::Axes *axesAt(const QPointF &pos) const;
 
 signals:
+    // draw_idle was called: the figure changed, or is to be drawn again as it stands.
+    void drawRequested();
     // A pan or zoom changed the view limits (the tool bar records the view).
     void viewChanged();
     void viewAboutToChange();

@@ -606,7 +606,16 @@ void Fig2DCore::defautrcparm() {}
 
 void Fig2DCore::reset()
 {
+    // A refresh draws the figure as it stands: no change.
+    const QSignalBlocker quiet(canvas);
     canvas->draw_idle();
+}
+
+void Fig2DCore::watchCanvas()
+{
+    connect(canvas, &FigureCanvas::drawRequested, this, &Fig2DCore::edited);
+    // The limits a pan or zoom leaves are the figure's own: a save keeps them.
+    connect(canvas, &FigureCanvas::viewChanged, this, &Fig2DCore::edited);
 }
 
 QByteArray Fig2DCore::pickleparm() const
@@ -638,6 +647,7 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
     // decorations, until an explicit tight_layout or set margins take over.
     fig->set_layout_engine("tight");
     canvas = new FigureCanvas(fig, this);
+    watchCanvas();
     toolbar = new FigToolbar(canvas, this);
     ui->verticalLayout->addWidget(toolbar);
     cid = canvas->mpl_connect("button_press_event", [this](const CanvasEvent &e) {

@@ -272,9 +272,14 @@ public:
 
 signals:
     void closeSignal(const orvane::ValueDict &info, const QString &title);
+    // What the figure holds changed: settings applied, artists added, pasted, moved or
+    // deleted, texts, layout, the view limits.
+    void edited();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Reports the changes of `canvas` (each is drawn through a redraw request) as edited().
+    void watchCanvas();
 
 private:
     struct ActionRow {

@@ -129,6 +129,7 @@ void Fig2DCoreSNS::buildui(std::shared_ptr<plot::Figure> drawn)
     toolbar = nullptr;
     fig = std::move(drawn);
     canvas = new FigureCanvas(fig, this);
+    watchCanvas();
     ui->scrollArea->setWidget(canvas); // deletes the previous canvas and its menu
     figmenu = new QMenu(canvas);
     toolbar = new FigToolbar(canvas, this);
@@ -246,9 +247,11 @@ void Fig2DCoreSNS::addparm(const std::string &key, const Value &value)
     m_store->parm.set(key, value);
 }
 
+// Both draw the figure as it stands: no change.
 void Fig2DCoreSNS::reset()
 {
     if (canvas) {
+        const QSignalBlocker quiet(canvas);
         canvas->fitToFigure();
         canvas->draw_idle();
     }
@@ -256,8 +259,10 @@ void Fig2DCoreSNS::reset()
 
 void Fig2DCoreSNS::autoscale()
 {
-    if (canvas)
+    if (canvas) {
+        const QSignalBlocker quiet(canvas);
         canvas->draw_idle();
+    }
 }
 
 void Fig2DCoreSNS::onclick(const CanvasEvent &event)

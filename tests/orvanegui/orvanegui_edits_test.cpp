@@ -1,0 +1,274 @@
+// Every edit made inside a window marks the saved project changed: the title gets its "*"
+// and setting the project aside asks; a save clears the mark. Looking without editing (opening
+// windows, paging, a refresh) leaves it clean.
+#include "apps/visualization/orvfig/base/figurecore.h"
+#include "orvanegui.h"
+#include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvmodel.h"
+#include "widget/basewidget/asker.h"
+#include "widget/guitestsupport.h"
+#include "widget/orvdatawidget/tracetools.h"
+#include "widget/orvdatawidget/traceviewer.h"
+#include "widget/qtipython/consolenamespace.h"
+#include "widget/tablewidget/orvtablewidget.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace orvane;
+using namespace orvane::gui;
+using orvane::test::ScriptedAsker;
+using visualization::Fig2DCore;
+
+namespace {
+
+struct Window : Orvane {
+    Window() : Orvane(false) {}
+    using Orvane::bindConsoleNames;
+};
+
+// A saved project with a sheet window, a figure drawn from its column and a recording viewer
+// with its cursors around the middle third.
+struct Project {
+    Window w;
+    ORVTableWidget *sheet = nullptr;
+    Fig2DCore *figure = nullptr;
+    Traceviewer *viewer = nullptr;
+    console::ConsoleNamespace names;
+
+    std::string axes() const { return figure->setupio->figureArtists().keys().front(); }
+    std::string artist() const
+    {
+        return figure->setupio->figureArtists().at(axes()).keys().front();
+    }
+    bool marked() const { return w.unsaved && w.windowTitle().endsWith(QLatin1Char('*')); }
+};
+
+bool build(Project &p)
+{
+    Window &w = p.w;
+    w.resize(1400, 900);
+    w.show();
+    w.createNewTable();
+    p.sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
+    if (!p.sheet)
+        return false;
+    std::vector<double> values(200);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = double((i * 7) % 17);
+    auto data = std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value("Dwell"), frame::Column::float64(values)}}));
+    p.sheet->data->set(p.sheet->currentsheet(), data);
+    p.sheet->data->setViewdf(data);
+    p.sheet->resetview();
+    p.sheet->htview->selectColumn(0);
+    w.allfigureentry("actionHistchart");
+    p.figure = qobject_cast<Fig2DCore *>(w.mdiMain->activeSubWindow()->widget());
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.dragloadfilewntrance(
+        {QString(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf"});
+    w.tableWidget_PE->selectRow(0);
+    w.allentranceOfrawdatafig();
+    p.viewer = qobject_cast<Traceviewer *>(w.mdiMain->activeSubWindow()->widget());
+    if (!p.figure || !p.viewer || p.figure->setupio->figureArtists().empty())
+        return false;
+    const double seconds =
+        double(p.viewer->model->viewdata().size()) / p.viewer->model->viewdata().fs();
+    p.viewer->cv1->setValue(seconds / 3);
+    p.viewer->cv2->setValue(seconds * 2 / 3);
+    p.viewer->model->updatemask(seconds / 3, seconds * 2 / 3);
+    w.bindConsoleNames(p.names);
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
+    return true;
+}
+
+struct EditRoute {
+    // Run before the save (what the edit needs on the history), then the edit itself.
+    std::function<void(Project &)> before;
+    std::function<void(Project &)> edit;
+};
+
+const std::map<QString, EditRoute> &routes()
+{
+    auto cellEdit = [](Project &p) {
+        SheetEdit e;
+        e.oldvalue = Value(0.0);
+        e.newvalue = Value(42.0);
+        e.row = 0;
+        e.col = 0;
+        p.sheet->edittablevalue(e);
+    };
+    static const std::map<QString, EditRoute> table{
+        {"sheet cell edit", {{}, cellEdit}},
+        {"sheet sort", {{}, [](Project &p) { p.sheet->sortbycolumn(false); }}},
+        {"sheet undo", {cellEdit, [](Project &p) { p.sheet->undoStack->undo(); }}},
+        {"sheet redo",
+         {[cellEdit](Project &p) {
+              cellEdit(p);
+              p.sheet->undoStack->undo();
+          },
+          [](Project &p) { p.sheet->undoStack->redo(); }}},
+        {"sheet result arriving",
+         {{},
+          [](Project &p) {
+              p.sheet->addclustersheet(
+                  {std::string("clustered"),
+                   std::make_shared<OrvArray>(p.sheet->data->viewdf()->data().copy())});
+          }}},
+        {"sheet report cleared", {{}, [](Project &p) { p.sheet->clearlog(); }}},
+        {"figure settings applied",
+         {{},
+          [](Project &p) {
+              ValueDict props = p.figure->getfigprops();
+              props.set("facecolor", std::string("#ffe4c4ff"));
+              p.figure->applyFigureOptions(
+                  ValueDict{{"figprops", props}, {"axesparm", ValueDict{}}});
+          }}},
+        {"figure artist pasted",
+         {{},
+          [](Project &p) {
+              p.figure->copyartist(
+                  ValueDict{{"rootitem", Value(p.axes())}, {"childitem", Value(p.artist())}});
+              p.figure->pasteartist(ValueDict{{"rootitem", Value(p.axes())}});
+          }}},
+        {"figure artist deleted",
+         {{}, [](Project &p) { p.figure->deleteartist(p.axes(), p.artist()); }}},
+        {"figure layout",
+         {{},
+          [](Project &p) {
+              ValueDict margins = p.figure->setupio->subplotsparm();
+              margins.set("autolayout", false);
+              margins.set("left", 0.2);
+              p.figure->setupio->setSubplotsparm(margins);
+          }}},
+        {"viewer drop data in range", {{}, [](Project &p) { p.viewer->dropdatainrange(); }}},
+        {"viewer filter applied",
+         {{},
+          [](Project &p) {
+              p.viewer->filter();
+              orvdatawidget::DataFilter d;
+              ValueDict parm = d.getValue();
+              parm.set("index", Value(true));
+              p.viewer->applyfilter(1, parm);
+              QVERIFY(QTest::qWaitFor([&] { return !p.viewer->busy(); }, 120000));
+              p.viewer->filerparm->close();
+          }}},
+        {"viewer reversed", {{}, [](Project &p) { p.viewer->signalreverse(); }}},
+        {"item renamed",
+         {{},
+          [](Project &p) {
+              ORVModel &m = p.w.model();
+              QVERIFY(m.setData(m.index(0, 1), QStringLiteral("renamed"), Qt::EditRole));
+          }}},
+        {"console sheet added",
+         {{},
+          [](Project &p) {
+              console::BridgeCall call;
+              const std::vector<double> cells{1, 2, 3, 4};
+              call.args = {frame::Frame::fromMatrix(cells, 2, 2),
+                           Value(p.sheet->itemname().toStdString())};
+              p.names.find("addsheet")->function(call);
+          }}},
+    };
+    return table;
+}
+
+} // namespace
+
+class OrvaneEditsTest : public QObject {
+    Q_OBJECT
+    ScriptedAsker m_asker;
+    QTemporaryDir m_dir;
+
+    bool asksBeforeSettingAside(Orvane &w)
+    {
+        m_asker.asked.clear();
+        m_asker.answers = {QMessageBox::Cancel};
+        const bool aside = w.maySetProjectAside();
+        return !aside && m_asker.asked.filter("Close|The project has unsaved changes").size() == 1;
+    }
+
+private slots:
+    void init()
+    {
+        m_asker = ScriptedAsker();
+        setAsker(&m_asker);
+    }
+    void cleanup() { setAsker(nullptr); }
+
+    void everyEditMarksTheProject_data()
+    {
+        QTest::addColumn<QString>("route");
+        for (const auto &[name, route] : routes())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void everyEditMarksTheProject()
+    {
+        QFETCH(QString, route);
+        const EditRoute &r = routes().at(route);
+        Project p;
+        QVERIFY(build(p));
+        if (r.before)
+            r.before(p);
+        m_asker.saveName = m_dir.filePath(route + ".orv");
+        QVERIFY(p.w.saveproject(true));
+        QCoreApplication::processEvents();
+        QVERIFY(!p.marked());
+
+        r.edit(p);
+        if (QTest::currentTestFailed())
+            return;
+        QCoreApplication::processEvents();
+        QVERIFY(p.w.unsaved);
+        QVERIFY2(p.w.windowTitle().endsWith(QLatin1Char('*')), qPrintable(p.w.windowTitle()));
+        QVERIFY2(asksBeforeSettingAside(p.w), qPrintable(m_asker.asked.join('\n')));
+
+        QVERIFY(p.w.saveproject(false));
+        QCoreApplication::processEvents();
+        QVERIFY(!p.w.unsaved);
+        QVERIFY(!p.w.windowTitle().endsWith(QLatin1Char('*')));
+        m_asker.asked.clear();
+        QVERIFY(p.w.maySetProjectAside());
+        QVERIFY(m_asker.asked.isEmpty());
+    }
+
+    // Opening, paging, selecting, refreshing and closing a window change nothing the project
+    // holds.
+    void lookingLeavesTheProjectClean()
+    {
+        Project p;
+        QVERIFY(build(p));
+        p.sheet->sortbycolumn(true);
+        m_asker.saveName = m_dir.filePath("looked.orv");
+        QVERIFY(p.w.saveproject(true));
+        p.w.createorvtable(p.sheet->info);
+        p.sheet->scrolltobottom();
+        p.sheet->scrolltotop();
+        p.figure->reset();
+        p.figure->expandall();
+        p.viewer->bringcursors();
+        QTest::qWait(50);
+        QVERIFY2(!p.marked(), qPrintable(p.w.windowTitle()));
+        // The sheet window goes with its history.
+        QPointer<ORVTableWidget> sheet = p.sheet;
+        sheet->parentWidget()->close();
+        QTRY_VERIFY(!sheet);
+        QVERIFY2(!p.marked(), qPrintable(p.w.windowTitle()));
+
+        // Nor does opening the saved project again, with its figure.
+        m_asker.openName = m_asker.saveName;
+        p.w.loadproject();
+        QTest::qWait(50);
+        QVERIFY(p.w.isnamed);
+        QVERIFY2(!p.marked(), qPrintable(p.w.windowTitle()));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    return orvane::test::runInTemporaryHome<OrvaneEditsTest>(argc, argv);
+}
+
+#include "orvanegui_edits_test.moc"
