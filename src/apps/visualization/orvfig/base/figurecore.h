@@ -269,14 +269,9 @@ public:
     QPointer<gui::ORVTextBox> textbox;
     QMenu *treemenu = nullptr;
     QAction *action(const QString &objectName) const;
-
-signals:
-    void closeSignal(const orvane::ValueDict &info, const QString &title);
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
+    // A row of an action table: object name (and key in actioncontainer), caption (context
+    // "Fig2DCore"), container (none: added nowhere), checkable, the window's operation, the
+    // tool bar's operation (taken first when set) and icon name.
     struct ActionRow {
         const char *objectName;
         const char *caption;
@@ -286,7 +281,20 @@ private:
         std::function<void()> toolbarSlot;
         const char *icon;
     };
+    // The tables of the tool bar and of the tree menu, kept as they were built.
+    std::vector<ActionRow> toolbaractions;
+    std::vector<ActionRow> treeactions;
+
+signals:
+    void closeSignal(const orvane::ValueDict &info, const QString &title);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // Turns rows into actions of this window, in row order; `toolbar`: also enters each in
+    // the tool bar's own table.
     void addActions(const std::vector<ActionRow> &rows, bool toolbar);
+
+private:
     void addfigction();
     void addtoolbaraction();
     void addtreeaction();
