@@ -181,6 +181,17 @@ void MyListview::setselect(int64_t row)
     m_window->dataviewupdate(QString::fromStdString(names[size_t(row)]));
 }
 
+void MyListview::setviewsheet()
+{
+    const auto names = datalist();
+    const auto at = std::find(names.begin(), names.end(), m_window->currentsheet());
+    if (at == names.end())
+        return;
+    QSignalBlocker block(selectionModel());
+    selectionModel()->setCurrentIndex(listmodel->index(int(at - names.begin())),
+                                      QItemSelectionModel::ClearAndSelect);
+}
+
 const ValueDict &MyListview::sheetinfo() const
 {
     return m_window->info;
@@ -256,6 +267,21 @@ void MyListview::dropEvent(QDropEvent *event)
         if (dropTaken)
             event->acceptProposedAction();
     });
+}
+
+// --- MyStyle, MyHeader
+
+void MyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                            const QWidget *widget) const
+{
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+MyHeader::MyHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+void MyHeader::resizeEvent(QResizeEvent *event)
+{
+    guarded(this, "Resize the header", [&] { QHeaderView::resizeEvent(event); });
 }
 
 // --- HeaderViewWidget
@@ -589,8 +615,8 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
     }
-    gui::setSetIcon(undo, skinstyle, QStringLiteral("undo"));
-    gui::setSetIcon(redo, skinstyle, QStringLiteral("redo"));
+    setIcon(undo, QStringLiteral("undo"));
+    setIcon(redo, QStringLiteral("redo"));
     tabtool->redotolbar->setMinimumWidth(200); // room for "Undo <step>" and Redo
     tabtool->redotolbar->addAction(undo);
     tabtool->redotolbar->addAction(redo);
@@ -727,33 +753,50 @@ void ORVTableWidget::createtoolbaraction()
         {"actiontimesum", "TimeSum", self, [this] { timesum(); }, nullptr, "Alt+Q"},
     };
     for (const Row &r : rows) {
-        auto *action = new ORVAction(this);
-        action->setObjectName(r.obname);
-        action->setCheckable(false);
-        setCaption(action, "ORVTableWidget", r.text);
+        ORVAction *action =
+            addoneAction(QString::fromLatin1(r.obname), r.text, r.bar, false, r.callback);
         if (r.ico)
-            gui::setSetIcon(action, skinstyle, QString::fromLatin1(r.ico));
+            setIcon(action, QString::fromLatin1(r.ico));
         if (r.shortcut) {
             action->setShortcut(QKeySequence(r.shortcut));
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         }
-        const QString what = trWindow(r.text);
-        connect(action, &QAction::triggered, this,
-                [this, what, cb = r.callback] { guarded(this, what, cb); });
-        if (r.bar)
-            r.bar->addAction(action);
         // A key works where the focus is in the window, not only on the action's tool bar.
         if (r.shortcut && r.bar != self)
             addAction(action);
         actioncontainer.insert(r.obname, action);
-        actions.push_back({QString::fromLatin1(r.obname), what, r.bar, action->isCheckable(),
-                           r.ico ? QString::fromLatin1(r.ico) : QString(),
+        actions.push_back({QString::fromLatin1(r.obname), action->text(), r.bar,
+                           action->isCheckable(), r.ico ? QString::fromLatin1(r.ico) : QString(),
                            r.shortcut ? QString::fromLatin1(r.shortcut) : QString()});
     }
     connect(tb->floating_button_down, &QPushButton::clicked, this,
             [this] { guarded(this, "Bottom", [&] { scrolltobottom(); }); });
     connect(tb->floating_button_up, &QPushButton::clicked, this,
             [this] { guarded(this, "Top", [&] { scrolltotop(); }); });
+}
+
+ORVAction *ORVTableWidget::addoneAction(const QString &obname, const char *text,
+                                        QWidget *actionwidget, bool Checkable,
+                                        std::function<void()> callback)
+{
+    auto *action = new ORVAction(this);
+    action->setObjectName(obname);
+    action->setCheckable(Checkable);
+    // Remembered, so that a language switch names it again.
+    setCaption(action, "ORVTableWidget", text);
+    if (callback) {
+        const QString what = trWindow(text);
+        connect(action, &QAction::triggered, this,
+                [this, what, cb = std::move(callback)] { guarded(this, what, cb); });
+    }
+    if (actionwidget)
+        actionwidget->addAction(action);
+    return action;
+}
+
+void ORVTableWidget::setIcon(QAction *item, const QString &ico)
+{
+    gui::setSetIcon(item, skinstyle, ico);
 }
 
 void ORVTableWidget::resizecolumn(int index, int old_size, int new_size)
@@ -791,24 +834,27 @@ void ORVTableWidget::resetview()
     htview->htmodel->reset();
     tb->doItemsLayout();
     connectPaging(paging);
+    updatetoolboxview();
+}
+
+void ORVTableWidget::updatetoolboxview()
+{
     if (data->currentdataindex) {
         const auto [rows, cols] = data->viewdf()->shape();
         tabtool->updatelabel(int64_t(rows), int64_t(cols));
     }
 }
 
+void ORVTableWidget::start_animation()
+{
+    tabtool->start_animation();
+}
+
 void ORVTableWidget::reset()
 {
     resetview();
     sheetlistview->listmodel->reset();
-    const auto names = data->datalist();
-    const auto at = std::find(names.begin(), names.end(), data->currentdataindex.value_or(""));
-    if (at != names.end()) {
-        QSignalBlocker block(sheetlistview->selectionModel());
-        sheetlistview->selectionModel()->setCurrentIndex(
-            sheetlistview->listmodel->index(int(at - names.begin())),
-            QItemSelectionModel::ClearAndSelect);
-    }
+    sheetlistview->setviewsheet();
 }
 
 int ORVTableWidget::vscrollvalue() const
@@ -1407,12 +1453,10 @@ ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
             contextMenu->addAction(actioncontainer.value(n));
     };
     if (headerGrid) {
-        struct Sub {
-            const char *obname, *title;
-            std::vector<std::pair<const char *, const char *>> rows;
-            bool labels;
-        };
-        const std::vector<Sub> subs{
+        const auto label = [this](const QString &value) { setaslabel(value); };
+        const auto type = [this](const QString &value) { settypeas(value); };
+        // Type names stay untranslated: the caption is the value applied.
+        const std::vector<SubMenuInfo> menus{
             {"menuSetlabel",
              "Set Label As",
              {{"actionsetasX", "X"},
@@ -1424,7 +1468,8 @@ ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
               {"actionsetassize", "size"},
               {"actionsetaslabel", "label"},
               {"actionsetasweights", "weights"}},
-             true},
+             true,
+             label},
             {"menuSettype",
              "Set Type As",
              {{"actionsettypeobject", "object"},
@@ -1432,31 +1477,11 @@ ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
               {"actionsettypefloat", "float64"},
               {"actionsettypetime", "datetime64"},
               {"actionsettypebool", "bool"}},
-             false},
+             false,
+             type},
         };
-        for (const Sub &sub : subs) {
-            auto *menu = new ORVMenu(contextMenu);
-            menu->setObjectName(sub.obname);
-            setCaption(menu, "ORVTableWidget", sub.title);
-            for (const auto &[obname, text] : sub.rows) {
-                auto *action = new ORVAction(menu);
-                action->setObjectName(obname);
-                // Type names stay untranslated: the caption is the value applied.
-                if (sub.labels) {
-                    setCaption(action, "ORVTableWidget", text);
-                } else {
-                    action->setText(QString(text));
-                    action->setToolTip(QString(text));
-                }
-                const bool labels = sub.labels;
-                const QString value = text;
-                connect(action, &QAction::triggered, this, [this, labels, value] {
-                    guarded(this, value, [&] { labels ? setaslabel(value) : settypeas(value); });
-                });
-                menu->addAction(action);
-            }
-            contextMenu->addMenu(menu);
-        }
+        for (const SubMenuInfo &info : menus)
+            contextMenu->addMenu(addsubmenuaction(info));
         addAll({"actionAscending", "actionDescending", "actioninsertcol", "actionDelCols",
                 "actionCopydata", "actionAutoFill", "actionrenamecolumns", "actionDelRows",
                 "actionDropNanRows", "actionPastedata", "actiontranscope"});
@@ -1465,6 +1490,29 @@ ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
                 "actiontranscope"});
     }
     return contextMenu;
+}
+
+ORVMenu *ORVTableWidget::addsubmenuaction(const SubMenuInfo &menuinfo)
+{
+    auto *menu = new ORVMenu(contextMenu ? static_cast<QWidget *>(contextMenu) : this);
+    menu->setObjectName(menuinfo.obname);
+    setCaption(menu, "ORVTableWidget", menuinfo.title);
+    for (const auto &[obname, text] : menuinfo.action) {
+        auto *action = new ORVAction(menu);
+        action->setObjectName(obname);
+        if (menuinfo.translated) {
+            setCaption(action, "ORVTableWidget", text);
+        } else {
+            action->setText(QString(text));
+            action->setToolTip(QString(text));
+        }
+        const QString value = text;
+        connect(action, &QAction::triggered, this, [this, value, cb = menuinfo.callback] {
+            guarded(this, value, [&] { cb(value); });
+        });
+        menu->addAction(action);
+    }
+    return menu;
 }
 
 ORVMenu *ORVTableWidget::buildSheetMenu()

@@ -9,8 +9,10 @@
 #include "widget/tablewidget/sheetdelegates.h"
 
 #include <QHash>
+#include <QHeaderView>
 #include <QListView>
 #include <QLoggingCategory>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
@@ -28,6 +30,7 @@ class QScrollBar;
 class QTabWidget;
 
 namespace orvane::gui {
+class ORVAction;
 class ORVMenu;
 class Markdownpreview;
 class ToolTabwidget;
@@ -52,6 +55,9 @@ public:
     std::vector<std::string> datalist() const { return listmodel->datalist(); }
     // Selects the tab at `row` and shows its sheet.
     void setselect(int64_t row);
+    // Marks the tab of the workbook's viewed sheet current, without a sheet switch: that
+    // sheet is on show already. No tab is marked when the workbook views none of its sheets.
+    void setviewsheet();
     // The window's project location ("rootitem", "childitem", "itemname"): the window's own
     // `info`, so a renamed item shows in the next drag text.
     const ValueDict &sheetinfo() const;
@@ -81,6 +87,25 @@ protected:
 
 private:
     ORVTableWidget *m_window;
+};
+
+// A style that draws as the style it wraps; no view of the window is given it.
+class MyStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+};
+
+// A horizontal header that resizes as Qt's does; no grid of the window is given it.
+class MyHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit MyHeader(QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 };
 
 // The four-row header grid above the data grid.
@@ -237,10 +262,16 @@ public:
     void evalCorr();
     void timesum();
     void datadestribe();
+    // Takes nothing and does nothing; nothing is connected to it: the window offers no data
+    // profile beyond the descriptive statistics of datadestribe.
+    void dataprofile() {}
     // Sheets arriving from outside: a sheet dropped from another window (its drag text), a
     // curve-fit result, a clustering result, data sent from the console.
     // Adds a copy of the dropped sheet; false when the text names no sheet of this project.
     bool dragdropsheet(const QString &sheetsource);
+    // Takes nothing and does nothing; nothing is connected to it: a dropped sheet is copied
+    // in (dragdropsheet), never joined to one; joins go through the Merge dialog.
+    void dragjoinsheets() {}
     void addcurvefitsheet(const std::optional<std::string> &newsheetname, OrvArrayPtr newdf);
     void addclustersheet(const std::pair<std::optional<std::string>, OrvArrayPtr> &result);
     void addsheetfromIPython(frame::Frame data);
@@ -263,6 +294,31 @@ public:
     ORVMenu *buildSheetMenu();
     void allmenu(bool headerGrid);
     void listviewmenu();
+    // Folds the tool-tab strip when it is unfolded and unfolds it otherwise, as its fold
+    // button does.
+    void start_animation();
+    // The tool-tab strip's size line from the viewed sheet's row and column counts.
+    void updatetoolboxview();
+    // The icon of base name `ico` in the window's style; a theme chosen later redraws it.
+    void setIcon(QAction *item, const QString &ico);
+    // One action of the window: object name, source caption (context "ORVTableWidget": text
+    // and tip), container (none: added nowhere), checkable, and what its trigger runs behind
+    // the barrier (none: unbound). Icon and shortcut are the caller's.
+    ORVAction *addoneAction(const QString &obname, const char *text, QWidget *actionwidget,
+                            bool Checkable = false, std::function<void()> callback = {});
+    // A sub-menu: object name, title and rows (object name, caption), the caption translated
+    // in the context "ORVTableWidget" or kept as written, and the slot every row runs with
+    // its caption.
+    struct SubMenuInfo {
+        const char *obname;
+        const char *title;
+        std::vector<std::pair<const char *, const char *>> action;
+        bool translated;
+        std::function<void(const QString &caption)> callback;
+    };
+    // The sub-menu of `menuinfo`; it belongs to the context menu being built (the window when
+    // there is none), and its actions are not in actioncontainer.
+    ORVMenu *addsubmenuaction(const SubMenuInfo &menuinfo);
     // Shows the report pane when hidden, hides it otherwise.
     void showlog();
     void clearlog();
@@ -357,7 +413,6 @@ private:
     void connectPaging(bool on);
     // Asks for one expression ("Data Query" / "Data Eval"); nothing when empty or cancelled.
     std::optional<std::string> askexpression(const char *title);
-    // The icon of base name `ico` in the window's style.
 
     std::unique_ptr<Ui::Gridsheet> ui;
     std::unique_ptr<Frametablemodel> m_tbmodel;

@@ -144,6 +144,9 @@ private slots:
     void plotDataFollowsRolesAndKinds();
     void standAloneReaders();
     void bindingShowsTheViewedSheetWithTheReportHidden();
+    void tabsStripAndSizeLineFollowOnRequest();
+    void oneActionAndSubMenuBuilders_data();
+    void oneActionAndSubMenuBuilders();
     void screenshots();
 
 private:
@@ -1071,6 +1074,80 @@ void OrvTableWidgetTest::bindingShowsTheViewedSheetWithTheReportHidden()
     QCOMPARE(book->size(), size_t(4));
     w.undoStack->undo();
     QCOMPARE(book->size(), size_t(3));
+}
+
+// The workbook's viewed sheet changed behind the window: the tabs mark it without a sheet
+// switch (the size line still tells the old sheet) until the size line is asked again; the
+// window folds its tool-tab strip as the strip's own button does.
+void OrvTableWidgetTest::tabsStripAndSizeLineFollowOnRequest()
+{
+    auto book = twoSheets();
+    ORVTableWidget w(book.get());
+    QCOMPARE(w.sheetinfolabel->text(), QString("Rows: 4, Columns:2"));
+    book->updateViewsheet("Sheet2");
+    w.sheetlistview->setviewsheet();
+    QCOMPARE(w.sheetlistview->currentIndex().row(), 1);
+    QCOMPARE(w.sheetinfolabel->text(), QString("Rows: 4, Columns:2"));
+    w.updatetoolboxview();
+    QCOMPARE(w.sheetinfolabel->text(), QString("Rows: 3, Columns:2"));
+    // A workbook viewing none of its sheets leaves the tabs as they are.
+    book->currentdataindex = "gone";
+    w.sheetlistview->setviewsheet();
+    QCOMPARE(w.sheetlistview->currentIndex().row(), 1);
+    book->currentdataindex = "Sheet2";
+
+    w.start_animation();
+    QCOMPARE(w.tabtool->toggleButton->text(), QString::fromUtf8("\xe2\x86\x93"));
+    QCOMPARE(w.tabtool->toggleDEFAULT, std::optional<int>(w.tabtool->height()));
+}
+
+void OrvTableWidgetTest::oneActionAndSubMenuBuilders_data()
+{
+    QTest::addColumn<bool>("onBar");
+    QTest::addColumn<bool>("checkable");
+    QTest::addColumn<bool>("bound");
+    QTest::newRow("on a tool bar, bound") << true << false << true;
+    QTest::newRow("nowhere, unbound") << false << false << false;
+    QTest::newRow("checkable") << true << true << true;
+}
+
+// One action: named, captioned (text and tip), placed and bound as asked, not kept in the
+// action table; a sub-menu: its rows pass their captions to its slot.
+void OrvTableWidgetTest::oneActionAndSubMenuBuilders()
+{
+    QFETCH(bool, onBar);
+    QFETCH(bool, checkable);
+    QFETCH(bool, bound);
+    auto book = twoSheets();
+    ORVTableWidget w(book.get());
+    int runs = 0;
+    ORVAction *a = w.addoneAction("actionx", "Counts", onBar ? w.toolbar : nullptr, checkable,
+                                  bound ? std::function<void()>([&] { ++runs; }) : nullptr);
+    QCOMPARE(a->objectName(), QString("actionx"));
+    QCOMPARE(a->text(), QString("Counts"));
+    QCOMPARE(a->toolTip(), a->text());
+    QCOMPARE(a->isCheckable(), checkable);
+    QCOMPARE(w.toolbar->actions().contains(a), onBar);
+    QVERIFY(!w.actioncontainer.contains("actionx"));
+    a->trigger();
+    QCOMPARE(runs, bound ? 1 : 0);
+    w.setIcon(a, "undo");
+    QVERIFY(!a->icon().isNull());
+
+    QStringList got;
+    ORVMenu *menu =
+        w.addsubmenuaction({"menuSettype",
+                            "Set Type As",
+                            {{"actionsettypeint", "int64"}, {"actionsettypebool", "bool"}},
+                            false,
+                            [&](const QString &caption) { got << caption; }});
+    QCOMPARE(menu->objectName(), QString("menuSettype"));
+    QCOMPARE(menu->title(), QString("Set Type As"));
+    QCOMPARE(menu->actions().size(), 2);
+    for (QAction *row : menu->actions())
+        row->trigger();
+    QCOMPARE(got, (QStringList{"int64", "bool"}));
+    QCOMPARE(menu->actions()[1]->objectName(), QString("actionsettypebool"));
 }
 
 // Pictures for a look by eye (ORVANE_SHOT_DIR=dir): the window as it opens on its second

@@ -443,14 +443,17 @@ private slots:
         QVERIFY2(ok, message.c_str());
         Displot *w = displot(c);
         QStringList menu, tools, checkable, captions, menuIcons;
-        for (QAction *a : w->menuActions()) {
+        for (QAction *a : w->figmenu->actions()) {
             menu << a->objectName();
             captions << a->text();
             QCOMPARE(a->toolTip(), a->text());
             if (!a->icon().isNull())
                 menuIcons << a->objectName();
         }
-        for (QAction *a : w->toolbarActions()) {
+        // The tool bar's table is kept on the window; each row's action is the one on the bar.
+        for (const auto &row : w->toolbaractions) {
+            QAction *a = w->action(QString::fromLatin1(row.objectName));
+            QVERIFY(w->toolbar->actions().contains(a));
             tools << a->objectName();
             captions << a->text();
             QCOMPARE(a->toolTip(), a->text());

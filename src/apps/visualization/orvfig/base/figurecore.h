@@ -269,6 +269,21 @@ public:
     QPointer<gui::ORVTextBox> textbox;
     QMenu *treemenu = nullptr;
     QAction *action(const QString &objectName) const;
+    // A row of an action table: object name (and key in actioncontainer), caption (context
+    // "Fig2DCore"), container (none: added nowhere), checkable, the window's operation, the
+    // tool bar's operation (taken first when set) and icon name.
+    struct ActionRow {
+        const char *objectName;
+        const char *caption;
+        QWidget *container;
+        bool checkable;
+        std::function<void()> windowSlot;
+        std::function<void()> toolbarSlot;
+        const char *icon;
+    };
+    // The tables of the tool bar and of the tree menu, kept as they were built.
+    std::vector<ActionRow> toolbaractions;
+    std::vector<ActionRow> treeactions;
 
 signals:
     void closeSignal(const orvane::ValueDict &info, const QString &title);
@@ -280,18 +295,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Reports the changes of `canvas` (each is drawn through a redraw request) as edited().
     void watchCanvas();
+    // Turns rows into actions of this window, in row order; `toolbar`: also enters each in
+    // the tool bar's own table.
+    void addActions(const std::vector<ActionRow> &rows, bool toolbar);
 
 private:
-    struct ActionRow {
-        const char *objectName;
-        const char *caption;
-        QWidget *container;
-        bool checkable;
-        std::function<void()> windowSlot;
-        std::function<void()> toolbarSlot;
-        const char *icon;
-    };
-    void addActions(const std::vector<ActionRow> &rows, bool toolbar);
     void addfigction();
     void addtoolbaraction();
     void addtreeaction();

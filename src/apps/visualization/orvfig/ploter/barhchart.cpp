@@ -13,14 +13,6 @@
 
 namespace orvane::visualization {
 
-plot::Axes *singleAxes(Fig2DCore &w)
-{
-    w.buildgridspec(1, 1, false);
-    plot::Axes *ax = w.setupio->fig->add_subplot(w.setupio->gs->cell(0, 0));
-    w.addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
-    return ax;
-}
-
 // One bar per row and series, and a category tick per row: refused past the bar limit before
 // anything is drawn.
 void checkBars(const OrvSeriers &x, size_t bars, size_t series)
@@ -73,10 +65,15 @@ void Barplot::_plot(const PlotInput &data)
         for (const OrvSeriers &e : data.role("yerr"))
             d->yerr->push_back(numbers(e));
     }
-    plot::Axes *ax = singleAxes(*this);
+    plot::Axes *ax = creatax();
     creatartist(d, ax, std::move(xnames), std::move(ynames));
     setupio->get_axparm(axobnameOf(ax));
     getfigprops();
+}
+
+plot::Axes *Barplot::creatax(int rows, int cols, bool build)
+{
+    return visualization::creatax(*this, rows, cols, build);
 }
 
 void Barplot::creatartist(std::shared_ptr<const BarData> plotdata, plot::Axes *ax,

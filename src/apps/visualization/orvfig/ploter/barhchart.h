@@ -20,6 +20,9 @@ public:
     void _plot(const PlotInput &data) override;
     void creatartist(std::shared_ptr<const BarData> plotdata, plot::Axes *ax,
                      std::vector<std::string> xnames, std::vector<std::string> ynames);
+
+private:
+    plot::Axes *creatax(int rows = 1, int cols = 1, bool build = false);
 };
 
 // The x of a bar set from a sheet column: numeric positions for integer and floating columns

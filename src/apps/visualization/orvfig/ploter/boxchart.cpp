@@ -25,13 +25,16 @@ Boxchart::Boxchart(QWidget *parent) : OrvPlotter(parent)
     setProtocol(":/blue/boxchart_blue.svg", "Box", false, "Box");
 }
 
+plot::Axes *Boxchart::creatax(int rows, int cols, bool build)
+{
+    return visualization::creatax(*this, rows, cols, build);
+}
+
 void Boxchart::_plot(const PlotInput &data)
 {
     requireBlock(data, "Boxchart", "boxes");
     auto block = std::make_shared<const frame::Frame>(data.block->data());
-    buildgridspec(1, 1, false);
-    plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
-    addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
+    plot::Axes *ax = creatax();
     auto box = std::make_shared<OrvBoxPatch>("box1", block, ax, data.block->names());
     box->create();
     addartist(ax, box->name, box);

@@ -12,6 +12,9 @@ public:
     explicit Boxchart(QWidget *parent = nullptr);
     // Refuses input that is not a data block before any axes is made.
     void _plot(const PlotInput &data) override;
+
+private:
+    plot::Axes *creatax(int rows = 1, int cols = 1, bool build = false);
 };
 
 } // namespace orvane::visualization

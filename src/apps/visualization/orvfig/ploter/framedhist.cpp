@@ -12,13 +12,16 @@ Framedhist::Framedhist(QWidget *parent) : OrvPlotter(parent)
     setProtocol(":/blue/hist2d_blue.svg", "Framedhist", false, "Framedhist");
 }
 
+plot::Axes *Framedhist::creatax(int rows, int cols, bool build)
+{
+    return visualization::creatax(*this, rows, cols, build);
+}
+
 void Framedhist::_plot(const PlotInput &data)
 {
     requireBlock(data, "Framedhist");
     auto block = std::make_shared<const frame::Frame>(data.block->data());
-    buildgridspec(1, 1, false);
-    plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
-    addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
+    plot::Axes *ax = creatax();
     auto hist = std::make_shared<OrvFrmeHist>("qm1", block, ax);
     hist->create();
     addartist(ax, hist->name, hist);

@@ -11,6 +11,9 @@ class Framedhist : public OrvPlotter {
 public:
     explicit Framedhist(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+
+private:
+    plot::Axes *creatax(int rows = 1, int cols = 1, bool build = false);
 };
 
 } // namespace orvane::visualization

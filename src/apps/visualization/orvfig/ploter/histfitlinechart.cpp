@@ -17,6 +17,11 @@ Histfitlinechart::Histfitlinechart(QWidget *parent) : OrvPlotter(parent)
     setProtocol(":/blue/bar_blue.svg", "Histfitline1ax", true, "Histfit");
 }
 
+plot::Axes *Histfitlinechart::creatax(int rows, int cols, bool build)
+{
+    return visualization::creatax(*this, rows, cols, build);
+}
+
 void Histfitlinechart::_plot(const PlotInput &data)
 {
     const std::vector<OrvSeriers> &xs = data.role("X");
@@ -31,7 +36,7 @@ void Histfitlinechart::_plot(const PlotInput &data)
     auto d = std::make_shared<BarData>();
     barX(*d, xs[0]);
     d->y.push_back(numbers(ys[0]));
-    plot::Axes *ax = singleAxes(*this);
+    plot::Axes *ax = creatax();
     auto bars = std::make_shared<OrvBarpatch>("barpatch1", d, ax, false, "vertical",
                                               std::vector<std::string>{textOf(ys[0].longname())},
                                               std::vector<std::string>{textOf(xs[0].longname())});

@@ -11,6 +11,9 @@ class Histfitlinechart : public OrvPlotter {
 public:
     explicit Histfitlinechart(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+
+private:
+    plot::Axes *creatax(int rows = 1, int cols = 1, bool build = false);
 };
 
 } // namespace orvane::visualization

@@ -14,6 +14,11 @@ Kdechart::Kdechart(QWidget *parent) : OrvPlotter(parent)
     setProtocol(":/blue/histogram_blue.svg", "Kdechart", false, "kdechart");
 }
 
+plot::Axes *Kdechart::creatax(int rows, int cols, bool build)
+{
+    return visualization::creatax(*this, rows, cols, build);
+}
+
 void Kdechart::_plot(const PlotInput &data)
 {
     if (data.kind != PlotInput::Kind::Block || !data.block)
@@ -21,9 +26,7 @@ void Kdechart::_plot(const PlotInput &data)
     checkCount("Kdechart", data.block->data().columnCount(), "columns selected", kMostGroups,
                "density curves");
     auto block = std::make_shared<const frame::Frame>(data.block->data());
-    buildgridspec(1, 1, false);
-    plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
-    addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
+    plot::Axes *ax = creatax();
     auto kde = std::make_shared<OrvKDEPolygons>("kde1", block, ax, data.block->names(),
                                                 data.block->units());
     kde->create();

@@ -52,12 +52,17 @@ Linechart::Linechart(QWidget *parent) : OrvPlotter(parent)
     setProtocol(":/blue/line_blue.svg", "Linechart1ax", true, "Linechart");
 }
 
+plot::Axes *creatax(Fig2DCore &w, int rows, int cols, bool build)
+{
+    w.buildgridspec(rows, cols, build);
+    plot::Axes *ax = w.setupio->fig->add_subplot(w.setupio->gs->cell(0, 0));
+    w.addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
+    return ax;
+}
+
 plot::Axes *Linechart::creatax(int rows, int cols, bool build)
 {
-    buildgridspec(rows, cols, build);
-    plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
-    addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
-    return ax;
+    return visualization::creatax(*this, rows, cols, build);
 }
 
 void Linechart::_plot(const PlotInput &data)

@@ -31,6 +31,9 @@ NamePair pairNames(const OrvSeriers &x, const OrvSeriers &y);
 NamePair pairUnits(const OrvSeriers &x, const OrvSeriers &y);
 // The one-cell grid-spec index {"row": (r, r), "col": (c, c)}.
 Value cellIndex(int row, int col);
+// The single-axes builder the plotters share: a new rows x cols grid on window `w` and the one
+// axes "ax0" in its cell (0, 0), registered with the window.
+plot::Axes *creatax(Fig2DCore &w, int rows = 1, int cols = 1, bool build = false);
 // Hides the tick labels of a strip's axis that follows the main axes (their labels say it).
 // The figure file keeps no part for such an axis, so a reopened window hides them again.
 void hideSharedTickLabels(plot::Axis &axis);

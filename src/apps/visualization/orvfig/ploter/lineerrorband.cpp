@@ -44,15 +44,13 @@ std::shared_ptr<XYErrData> bandData(const PlotInput &data, size_t i, const OrvSe
     return d;
 }
 
-std::shared_ptr<OrvLine2dfill> drawBand(Fig2DCore &w, const std::string &name,
-                                        std::shared_ptr<XYErrData> plotdata, plot::Axes *ax,
-                                        NamePair longnames, NamePair units)
+void creatlineartist(Fig2DCore &w, const std::string &name, std::shared_ptr<XYErrData> plotdata,
+                     plot::Axes *ax, NamePair longnames, NamePair units)
 {
     auto band = std::make_shared<OrvLine2dfill>(name, std::move(plotdata), ax, std::move(longnames),
                                                 std::move(units));
     band->create();
     w.addartist(ax, band->name, band);
-    return band;
 }
 
 Lineerrorband::Lineerrorband(QWidget *parent) : OrvPlotter(parent)
@@ -60,13 +58,16 @@ Lineerrorband::Lineerrorband(QWidget *parent) : OrvPlotter(parent)
     setProtocol(":/blue/lineerror_blue.svg", "Lineerrorband1ax", true, "Lineerrorband");
 }
 
+plot::Axes *Lineerrorband::creatax(int rows, int cols, bool build)
+{
+    return visualization::creatax(*this, rows, cols, build);
+}
+
 void Lineerrorband::_plot(const PlotInput &data)
 {
     const auto pairs = pairXY(data);
     checkYColumns("Lineerrorband1ax", pairs.size());
-    buildgridspec(1, 1, false);
-    plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
-    addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
+    plot::Axes *ax = creatax();
     for (size_t i = 0; i < pairs.size(); ++i) {
         const auto &[x, y] = pairs[i];
         creatartist("errfill" + std::to_string(i), bandData(data, i, x, y), ax, pairNames(x, y),
@@ -79,7 +80,8 @@ void Lineerrorband::_plot(const PlotInput &data)
 void Lineerrorband::creatartist(const std::string &name, std::shared_ptr<XYErrData> plotdata,
                                 plot::Axes *ax, NamePair longnames, NamePair units)
 {
-    drawBand(*this, name, std::move(plotdata), ax, std::move(longnames), std::move(units));
+    visualization::creatlineartist(*this, name, std::move(plotdata), ax, std::move(longnames),
+                                   std::move(units));
 }
 
 } // namespace orvane::visualization

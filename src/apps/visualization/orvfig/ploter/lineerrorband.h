@@ -19,6 +19,9 @@ public:
     void _plot(const PlotInput &data) override;
     void creatartist(const std::string &name, std::shared_ptr<XYErrData> plotdata, plot::Axes *ax,
                      NamePair longnames, NamePair units);
+
+private:
+    plot::Axes *creatax(int rows = 1, int cols = 1, bool build = false);
 };
 
 // The plot data of pair i with the error column at position i when there is one of the

@@ -5,9 +5,9 @@
 
 namespace orvane::visualization {
 
-// Makes, draws and registers one line-with-band wrapper on `ax` of window `w`.
-std::shared_ptr<OrvLine2dfill> drawBand(Fig2DCore &w, const std::string &name,
-                                        std::shared_ptr<XYErrData> plotdata, plot::Axes *ax,
-                                        NamePair longnames, NamePair units);
+// The line-with-band builder the line plotters share: makes, draws and registers one
+// line-with-band wrapper on `ax` of window `w`.
+void creatlineartist(Fig2DCore &w, const std::string &name, std::shared_ptr<XYErrData> plotdata,
+                     plot::Axes *ax, NamePair longnames, NamePair units);
 
 } // namespace orvane::visualization

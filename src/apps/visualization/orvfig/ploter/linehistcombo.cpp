@@ -33,19 +33,33 @@ void Linehistcombo::_plot(const PlotInput &data)
             addaxs(line, "ax" + std::to_string(r) + "0", std::nullopt, cellIndex(r, 0));
         const std::string histName =
             addaxs(hist, "ax" + std::to_string(r) + "1", std::nullopt, cellIndex(r, 1));
-        drawBand(*this, "line" + std::to_string(k), bandData(data, k, x, y), line, pairNames(x, y),
-                 pairUnits(x, y));
-        auto h = std::make_shared<OrvHistPatch>(
-            "histmesh" + std::to_string(k), std::make_shared<HistData>(HistData{numbers(y), {}}),
-            hist, pairNames(x, y).second, pairUnits(x, y).second, Value(), "horizontal");
-        h->create();
-        addartist(hist, h->name, h);
+        creatlineartist("line" + std::to_string(k), bandData(data, k, x, y), line, pairNames(x, y),
+                        pairUnits(x, y));
+        creathistartist("histmesh" + std::to_string(k),
+                        std::make_shared<HistData>(HistData{numbers(y), {}}), hist,
+                        pairNames(x, y).second, pairUnits(x, y).second);
         // The values are read on the line's axis; the histogram's y labels would repeat them.
         hideSharedTickLabels(hist->yaxis);
         setupio->get_axparm(lineName);
         setupio->get_axparm(histName, false, true, true, false);
     }
     getfigprops();
+}
+
+void Linehistcombo::creatlineartist(const std::string &name, std::shared_ptr<XYErrData> plotdata,
+                                    plot::Axes *ax, NamePair longnames, NamePair units)
+{
+    visualization::creatlineartist(*this, name, std::move(plotdata), ax, std::move(longnames),
+                                   std::move(units));
+}
+
+void Linehistcombo::creathistartist(const std::string &name, std::shared_ptr<HistData> plotdata,
+                                    plot::Axes *ax, std::string longname, std::string unit)
+{
+    auto h = std::make_shared<OrvHistPatch>(name, std::move(plotdata), ax, std::move(longname),
+                                            std::move(unit), Value(), "horizontal");
+    h->create();
+    addartist(ax, h->name, h);
 }
 
 void Linehistcombo::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)

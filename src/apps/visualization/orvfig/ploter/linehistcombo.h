@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/plotterprotocol.h"
 
 namespace orvane::visualization {
@@ -13,6 +14,13 @@ public:
     explicit Linehistcombo(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
     void loadfig(h5::HDFStore &hf, const h5::Group &figgroup) override;
+
+private:
+    void creatlineartist(const std::string &name, std::shared_ptr<XYErrData> plotdata,
+                         plot::Axes *ax, NamePair longnames, NamePair units);
+    // A lying histogram of the values.
+    void creathistartist(const std::string &name, std::shared_ptr<HistData> plotdata,
+                         plot::Axes *ax, std::string longname, std::string unit);
 };
 
 } // namespace orvane::visualization

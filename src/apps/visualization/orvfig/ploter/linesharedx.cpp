@@ -15,29 +15,35 @@ Linesharedx::Linesharedx(QWidget *parent) : OrvPlotter(parent)
     setProtocol(":/blue/lineerror_blue.svg", "Linesharedx", true, "Linesharedx");
 }
 
-void Linesharedx::_plot(const PlotInput &data)
+void Linesharedx::creatax(int rows)
 {
-    const auto pairs = pairXY(data);
-    checkYColumns("Linesharedx", pairs.size(), "axes");
-    const int rows = int(pairs.size());
     setupio->gs = setupio->fig->add_gridspec(rows, 1);
     // The bottom axes first; the others follow its x and are registered upwards.
-    std::vector<plot::Axes *> axes;
     plot::Axes *bottom = setupio->fig->add_subplot(setupio->gs->cell(rows - 1, 0));
     addaxs(bottom, "ax" + std::to_string(rows - 1), std::nullopt, cellIndex(rows - 1, 0));
-    axes.push_back(bottom);
     for (int r = rows - 2; r >= 0; --r) {
         plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(r, 0));
         ax->sharex(bottom);
         addaxs(ax, "ax" + std::to_string(r), std::nullopt, cellIndex(r, 0));
-        axes.push_back(ax);
     }
     setupio->fig->subplots_adjust({}, {}, {}, {}, {}, 0.0);
-    for (size_t k = 0; k < pairs.size(); ++k) {
+}
+
+void Linesharedx::_plot(const PlotInput &data)
+{
+    const auto pairs = pairXY(data);
+    checkYColumns("Linesharedx", pairs.size(), "axes");
+    creatax(int(pairs.size()));
+    // The k-th line goes to the k-th registered axes: the bottom one first.
+    std::vector<plot::Axes *> axes;
+    for (const std::string &name : axs().keys())
+        axes.push_back(axs().at(name).ax);
+    plot::Axes *bottom = axes.front();
+    for (size_t k = 0; k < pairs.size() && k < axes.size(); ++k) {
         const auto &[x, y] = pairs[k];
         plot::Axes *ax = axes[k];
-        drawBand(*this, "errfill" + std::to_string(k), bandData(data, k, x, y), ax, pairNames(x, y),
-                 pairUnits(x, y));
+        creatartist("errfill" + std::to_string(k), bandData(data, k, x, y), ax, pairNames(x, y),
+                    pairUnits(x, y));
         ax->margins(0.0, 0.0);
         if (k > 0) {
             hideSharedTickLabels(ax->xaxis);
@@ -48,6 +54,13 @@ void Linesharedx::_plot(const PlotInput &data)
     // lines, it would give a reopened stack the first line's range alone.
     setupio->get_axparm(axobnameOf(bottom));
     getfigprops();
+}
+
+void Linesharedx::creatartist(const std::string &name, std::shared_ptr<XYErrData> plotdata,
+                              plot::Axes *ax, NamePair longnames, NamePair units)
+{
+    visualization::creatlineartist(*this, name, std::move(plotdata), ax, std::move(longnames),
+                                   std::move(units));
 }
 
 void Linesharedx::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/plotterprotocol.h"
 
 namespace orvane::visualization {
@@ -11,7 +12,14 @@ class Linesharedx : public OrvPlotter {
 public:
     explicit Linesharedx(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+    void creatartist(const std::string &name, std::shared_ptr<XYErrData> plotdata, plot::Axes *ax,
+                     NamePair longnames, NamePair units);
     void loadfig(h5::HDFStore &hf, const h5::Group &figgroup) override;
+
+private:
+    // The grid of `rows` x 1 and its axes "ax0" (top) to "ax<rows - 1>" (bottom), the bottom
+    // one registered first and followed by the others' x, without gaps between them.
+    void creatax(int rows = 1);
 };
 
 } // namespace orvane::visualization

@@ -27,13 +27,20 @@ void Linetwinxy::_plot(const PlotInput &data)
     setupio->axs.at(name1).twinedax = std::make_pair(std::string("ax0"), twin);
     for (size_t i = 0; i < pairs.size(); ++i) {
         const auto &[x, y] = pairs[i];
-        drawBand(*this, "line" + std::to_string(i), bandData(data, i, x, y), i == 0 ? ax0 : ax1,
-                 pairNames(x, y), pairUnits(x, y));
+        creatlineartist("line" + std::to_string(i), bandData(data, i, x, y), i == 0 ? ax0 : ax1,
+                        pairNames(x, y), pairUnits(x, y));
     }
     setupio->get_axparm("ax0");
     // The twin's record keeps its own axis only: y for a twin sharing x, x for one sharing y.
     setupio->get_axparm(name1, false, false, twin != "x", twin == "x");
     getfigprops();
+}
+
+void Linetwinxy::creatlineartist(const std::string &name, std::shared_ptr<XYErrData> plotdata,
+                                 plot::Axes *ax, NamePair longnames, NamePair units)
+{
+    visualization::creatlineartist(*this, name, std::move(plotdata), ax, std::move(longnames),
+                                   std::move(units));
 }
 
 } // namespace orvane::visualization

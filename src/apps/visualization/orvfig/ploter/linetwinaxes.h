@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/plotterprotocol.h"
 
 namespace orvane::visualization {
@@ -11,6 +12,10 @@ class Linetwinxy : public OrvPlotter {
 public:
     explicit Linetwinxy(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+
+private:
+    void creatlineartist(const std::string &name, std::shared_ptr<XYErrData> plotdata,
+                         plot::Axes *ax, NamePair longnames, NamePair units);
 };
 
 } // namespace orvane::visualization

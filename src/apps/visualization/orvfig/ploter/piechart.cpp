@@ -39,13 +39,18 @@ void Piechart::_plot(const PlotInput &data)
         for (const Value &v : x.values())
             d->x.push_back(v.isText() ? v.text() : v.str());
         d->y = numbers(y);
-        auto pie =
-            std::make_shared<OrvPie>("pie" + std::to_string(i), d, axes[i], Value(), initparm);
-        pie->create();
-        addartist(axes[i], pie->name, pie);
+        creatartist("pie" + std::to_string(i), d, axes[i], initparm);
         setupio->get_axparm(axobnameOf(axes[i]), false, true, false, false);
     }
     getfigprops();
+}
+
+void Piechart::creatartist(const std::string &name, std::shared_ptr<const PieData> plotdata,
+                           plot::Axes *ax, const Value &initparm)
+{
+    auto pie = std::make_shared<OrvPie>(name, std::move(plotdata), ax, Value(), initparm);
+    pie->create();
+    addartist(ax, pie->name, pie);
 }
 
 } // namespace orvane::visualization

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/plotterprotocol.h"
 
 namespace orvane::visualization {
@@ -12,6 +13,10 @@ class Piechart : public OrvPlotter {
 public:
     explicit Piechart(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+
+private:
+    void creatartist(const std::string &name, std::shared_ptr<const PieData> plotdata,
+                     plot::Axes *ax, const Value &initparm);
 };
 
 } // namespace orvane::visualization

@@ -14,12 +14,19 @@ void Scattering::_plot(const PlotInput &data)
     const auto pairs = pairXY(data);
     plot::Axes *ax = creatax();
     for (const auto &[x, y] : pairs) {
-        auto sc = Artistobj::createscatter(std::make_shared<XYData>(XYData{numbers(x), numbers(y)}),
-                                           ax, pairNames(x, y), pairUnits(x, y), "sc0");
-        addartist(ax, sc->name, sc);
+        creatScatterartist("sc0", std::make_shared<XYData>(XYData{numbers(x), numbers(y)}), ax,
+                           pairNames(x, y), pairUnits(x, y));
     }
     setupio->get_axparm(axobnameOf(ax));
     getfigprops();
+}
+
+void Scattering::creatScatterartist(const std::string &name, std::shared_ptr<XYData> plotdata,
+                                    plot::Axes *ax, NamePair longnames, NamePair units)
+{
+    auto sc = Artistobj::createscatter(std::move(plotdata), ax, std::move(longnames),
+                                       std::move(units), name);
+    addartist(ax, sc->name, sc);
 }
 
 } // namespace orvane::visualization

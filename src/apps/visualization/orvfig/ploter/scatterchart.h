@@ -14,6 +14,10 @@ public:
     // Throws std::invalid_argument "one X and Y must be selected at least!" before any axes
     // exists when X or Y is empty.
     void _plot(const PlotInput &data) override;
+
+private:
+    void creatScatterartist(const std::string &name, std::shared_ptr<XYData> plotdata,
+                            plot::Axes *ax, NamePair longnames, NamePair units);
 };
 
 } // namespace orvane::visualization

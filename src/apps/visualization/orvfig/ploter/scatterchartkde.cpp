@@ -47,13 +47,20 @@ void Scatteringkde::_plot(const PlotInput &data)
             d->color = numbers(colors[i]);
         if (i < sizes.size())
             d->size = numbers(sizes[i]);
-        auto w = std::make_shared<OrvScatterKDE>("sckde0", std::move(d), ax, pairNames(x, y),
-                                                 pairUnits(x, y));
-        w->create();
-        addartist(ax, w->name, w);
+        creatScatterKDEartist("sckde0", std::move(d), ax, pairNames(x, y), pairUnits(x, y));
         setupio->get_axparm(names[i]);
     }
     getfigprops();
+}
+
+void Scatteringkde::creatScatterKDEartist(const std::string &name,
+                                          std::shared_ptr<KdeScatterData> plotdata, plot::Axes *ax,
+                                          NamePair longnames, NamePair units)
+{
+    auto sc = std::make_shared<OrvScatterKDE>(name, std::move(plotdata), ax, std::move(longnames),
+                                              std::move(units));
+    sc->create();
+    addartist(ax, sc->name, sc);
 }
 
 } // namespace orvane::visualization

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/plotterprotocol.h"
 
 #include <utility>
@@ -17,6 +18,10 @@ public:
     // (rows, cols) for `nums` axes; asks for the column count above one axes.
     std::pair<int, int> setaxesgrid(int nums);
     void _plot(const PlotInput &data) override;
+
+private:
+    void creatScatterKDEartist(const std::string &name, std::shared_ptr<KdeScatterData> plotdata,
+                               plot::Axes *ax, NamePair longnames, NamePair units);
 };
 
 } // namespace orvane::visualization

@@ -51,23 +51,37 @@ void Scatterkdehistchart::_plot(const PlotInput &data)
     const std::string topName = addaxs(top, "ax_twinx", std::nullopt, cellIndex(0, 0));
     const std::string rightName = addaxs(right, "ax_twiny", std::nullopt, cellIndex(1, 1));
 
-    auto sc = std::make_shared<OrvScatterKDE>("sckde0", std::move(d), main, names, units);
-    sc->create();
-    addartist(main, sc->name, sc);
-    auto hx = std::make_shared<OrvHistPatch>("histx", std::make_shared<HistData>(HistData{xv, {}}),
-                                             top, names.first, units.first, Value(), "vertical");
-    hx->create();
-    addartist(top, hx->name, hx);
-    auto hy =
-        std::make_shared<OrvHistPatch>("histy", std::make_shared<HistData>(HistData{yv, {}}), right,
-                                       names.second, units.second, Value(), "horizontal");
-    hy->create();
-    addartist(right, hy->name, hy);
+    creatScatterKDEartist("sckde0", std::move(d), main, names, units);
+    creathistartist("histx", std::make_shared<HistData>(HistData{xv, {}}), top, names.first,
+                    units.first, "vertical");
+    creathistartist("histy", std::make_shared<HistData>(HistData{yv, {}}), right, names.second,
+                    units.second);
 
     setupio->get_axparm(mainName);
     setupio->get_axparm(topName, false, true, false, true);
     setupio->get_axparm(rightName, false, true, true, false);
     getfigprops();
+}
+
+void Scatterkdehistchart::creatScatterKDEartist(const std::string &name,
+                                                std::shared_ptr<KdeScatterData> plotdata,
+                                                plot::Axes *ax, NamePair longnames, NamePair units)
+{
+    auto sc = std::make_shared<OrvScatterKDE>(name, std::move(plotdata), ax, std::move(longnames),
+                                              std::move(units));
+    sc->create();
+    addartist(ax, sc->name, sc);
+}
+
+void Scatterkdehistchart::creathistartist(const std::string &name,
+                                          std::shared_ptr<HistData> plotdata, plot::Axes *ax,
+                                          std::string longname, std::string unit,
+                                          std::string orientation)
+{
+    auto h = std::make_shared<OrvHistPatch>(name, std::move(plotdata), ax, std::move(longname),
+                                            std::move(unit), Value(), std::move(orientation));
+    h->create();
+    addartist(ax, h->name, h);
 }
 
 void Scatterkdehistchart::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/plotterprotocol.h"
 
 namespace orvane::visualization {
@@ -15,6 +16,14 @@ public:
     explicit Scatterkdehistchart(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
     void loadfig(h5::HDFStore &hf, const h5::Group &figgroup) override;
+
+private:
+    void creatScatterKDEartist(const std::string &name, std::shared_ptr<KdeScatterData> plotdata,
+                               plot::Axes *ax, NamePair longnames, NamePair units);
+    // In the histogram wrapper's own colour.
+    void creathistartist(const std::string &name, std::shared_ptr<HistData> plotdata,
+                         plot::Axes *ax, std::string longname, std::string unit,
+                         std::string orientation = "horizontal");
 };
 
 } // namespace orvane::visualization

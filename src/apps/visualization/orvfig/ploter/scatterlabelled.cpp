@@ -75,18 +75,10 @@ void ScatterNlabel::_plot(const PlotInput &data)
         const NamePair longnames{headerText(xs[i].longname()), headerText(ys[i].longname())};
         const NamePair units{headerText(xs[i].unit()), headerText(ys[i].unit())};
         const std::vector<double> x = numbers(xs[i]), y = numbers(ys[i]);
-        // A group's legend entry is its scatter's name, "label_" and the group's value; the
-        // ungrouped scatter's is its Y column's name.
         auto addScatter = [&](std::vector<double> px, std::vector<double> py,
                               const std::string &name, bool group) {
-            auto sc = Artistobj::createscatter(
-                std::make_shared<XYData>(XYData{std::move(px), std::move(py)}), ax, longnames,
-                units, name);
-            if (group) {
-                sc->artist()->set_label(name);
-                sc->parmsetter(sc->parmgetter());
-            }
-            addartist(ax, sc->name, sc);
+            creatScatterartist(name, std::make_shared<XYData>(XYData{std::move(px), std::move(py)}),
+                               ax, longnames, units, group);
         };
         if (i < labels.size()) {
             const ValueList values = labels[i].values();
@@ -130,6 +122,21 @@ void ScatterNlabel::_plot(const PlotInput &data)
         setupio->get_axparm(axesNames[i]);
     }
     getfigprops();
+}
+
+void ScatterNlabel::creatScatterartist(const std::string &name, std::shared_ptr<XYData> plotdata,
+                                       plot::Axes *ax, NamePair longnames, NamePair units,
+                                       bool group)
+{
+    auto sc = Artistobj::createscatter(std::move(plotdata), ax, std::move(longnames),
+                                       std::move(units), name);
+    // A group's legend entry is its scatter's name, "label_" and the group's value; the
+    // ungrouped scatter's is its Y column's name.
+    if (group) {
+        sc->artist()->set_label(name);
+        sc->parmsetter(sc->parmgetter());
+    }
+    addartist(ax, sc->name, sc);
 }
 
 } // namespace orvane::visualization

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/plotterprotocol.h"
 
 #include <QLoggingCategory>
@@ -27,6 +28,11 @@ public:
     // std::invalid_argument "one X and Y must be selected at least!" when X or Y is empty,
     // and when a label column's length differs from its pair's.
     void _plot(const PlotInput &data) override;
+
+private:
+    // `group`: a scatter of one label value, listed in the legend under its name.
+    void creatScatterartist(const std::string &name, std::shared_ptr<XYData> plotdata,
+                            plot::Axes *ax, NamePair longnames, NamePair units, bool group = false);
 };
 
 } // namespace orvane::visualization

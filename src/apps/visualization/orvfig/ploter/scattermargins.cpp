@@ -37,24 +37,36 @@ void Scattermargins::_plot(const PlotInput &data)
         const auto &[x, y] = pairs[i];
         const NamePair names = pairNames(x, y), units = pairUnits(x, y);
         const std::string color = plot::toHex(cycle[i % cycle.size()]);
-        auto sc = Artistobj::createscatter(std::make_shared<XYData>(XYData{numbers(x), numbers(y)}),
-                                           main, names, units, "sc0");
-        addartist(main, sc->name, sc);
-        auto hx = std::make_shared<OrvHistPatch>(
-            "histx", std::make_shared<HistData>(HistData{numbers(x), {}}), top, names.first,
-            units.first, Value(), "vertical", color);
-        hx->create();
-        addartist(top, hx->name, hx);
-        auto hy = std::make_shared<OrvHistPatch>(
-            "histy", std::make_shared<HistData>(HistData{numbers(y), {}}), right, names.second,
-            units.second, Value(), "horizontal", color);
-        hy->create();
-        addartist(right, hy->name, hy);
+        creatScatterartist("sc0", std::make_shared<XYData>(XYData{numbers(x), numbers(y)}), main,
+                           names, units);
+        creathistartist("histx", std::make_shared<HistData>(HistData{numbers(x), {}}), top,
+                        names.first, units.first, "vertical", color);
+        creathistartist("histy", std::make_shared<HistData>(HistData{numbers(y), {}}), right,
+                        names.second, units.second, "horizontal", color);
     }
     setupio->get_axparm(mainName);
     setupio->get_axparm(topName, false, true, false, true);
     setupio->get_axparm(rightName, false, true, true, false);
     getfigprops();
+}
+
+void Scattermargins::creatScatterartist(const std::string &name, std::shared_ptr<XYData> plotdata,
+                                        plot::Axes *ax, NamePair longnames, NamePair units)
+{
+    auto sc = Artistobj::createscatter(std::move(plotdata), ax, std::move(longnames),
+                                       std::move(units), name);
+    addartist(ax, sc->name, sc);
+}
+
+void Scattermargins::creathistartist(const std::string &name, std::shared_ptr<HistData> plotdata,
+                                     plot::Axes *ax, std::string longname, std::string unit,
+                                     std::string orientation, std::string initcolor)
+{
+    auto h = std::make_shared<OrvHistPatch>(name, std::move(plotdata), ax, std::move(longname),
+                                            std::move(unit), Value(), std::move(orientation),
+                                            std::move(initcolor));
+    h->create();
+    addartist(ax, h->name, h);
 }
 
 void Scattermargins::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)

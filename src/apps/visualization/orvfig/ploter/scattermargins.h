@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/plotterprotocol.h"
 
 namespace orvane::visualization {
@@ -14,6 +15,14 @@ public:
     explicit Scattermargins(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
     void loadfig(h5::HDFStore &hf, const h5::Group &figgroup) override;
+
+private:
+    void creatScatterartist(const std::string &name, std::shared_ptr<XYData> plotdata,
+                            plot::Axes *ax, NamePair longnames, NamePair units);
+    void creathistartist(const std::string &name, std::shared_ptr<HistData> plotdata,
+                         plot::Axes *ax, std::string longname, std::string unit,
+                         std::string orientation = "horizontal",
+                         std::string initcolor = "#1f77b4ff");
 };
 
 } // namespace orvane::visualization

@@ -28,13 +28,19 @@ void Stackchart::_plot(const PlotInput &data)
         ynames.push_back(pairNames(xs[0], y).second);
     }
     plot::Axes *ax = creatax();
-    auto stack = std::make_shared<OrvStackPg>("stack0", plotdata, ax, ynames);
-    stack->create();
-    addartist(ax, stack->name, stack);
+    creatartist(plotdata, ax, ynames);
     ax->set_xlabel(xs[0].label());
     ax->set_ylabel(ys[0].label());
     setupio->get_axparm(axobnameOf(ax));
     getfigprops();
+}
+
+void Stackchart::creatartist(std::shared_ptr<StackData> plotdata, plot::Axes *ax,
+                             std::vector<std::string> ynames)
+{
+    auto stack = std::make_shared<OrvStackPg>("stack0", std::move(plotdata), ax, std::move(ynames));
+    stack->create();
+    addartist(ax, stack->name, stack);
 }
 
 } // namespace orvane::visualization

@@ -11,6 +11,10 @@ class Stackchart : public Linechart {
 public:
     explicit Stackchart(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+
+private:
+    void creatartist(std::shared_ptr<StackData> plotdata, plot::Axes *ax,
+                     std::vector<std::string> ynames);
 };
 
 } // namespace orvane::visualization

@@ -139,15 +139,11 @@ void Timefreqchart::_plot(const PlotInput &data)
     line->x.resize(line->y.size());
     for (size_t i = 0; i < line->x.size(); ++i)
         line->x[i] = double(i) / fs;
-    auto l = Artistobj::createline2d(std::move(line), ax0, kStripNames, kStripUnits, "line0");
-    addartist(ax0, l->name, l);
+    creatlineartist("line0", std::move(line), ax0, kStripNames, kStripUnits);
 
-    auto z = std::make_shared<ZData>(ZData{ampls.rows, ampls.cols, ampls.values});
     const auto &e = extent.values;
-    auto image = std::make_shared<OrvImshow>("image1", std::move(z), ax1, Value(),
-                                             OrvImshow::Extent{e[0], e[1], e[2], e[3]});
-    image->create();
-    addartist(ax1, image->name, image);
+    creatimageartist(std::make_shared<ZData>(ZData{ampls.rows, ampls.cols, ampls.values}), ax1,
+                     {e[0], e[1], e[2], e[3]});
     // The image labels its axes in pixels; these are seconds and hertz.
     ax1->set_xlabel("time (s)");
     ax1->set_ylabel("frequency (Hz)");
@@ -158,6 +154,22 @@ void Timefreqchart::_plot(const PlotInput &data)
     setupio->get_axparm(top, false, true, false, true);
     setupio->get_axparm(bottom);
     getfigprops();
+}
+
+void Timefreqchart::creatlineartist(const std::string &name, std::shared_ptr<XYData> plotdata,
+                                    plot::Axes *ax, NamePair longnames, NamePair units)
+{
+    auto l = Artistobj::createline2d(std::move(plotdata), ax, std::move(longnames),
+                                     std::move(units), name);
+    addartist(ax, l->name, l);
+}
+
+void Timefreqchart::creatimageartist(std::shared_ptr<const ZData> plotdata, plot::Axes *ax,
+                                     const OrvImshow::Extent &extent)
+{
+    auto image = std::make_shared<OrvImshow>("image1", std::move(plotdata), ax, Value(), extent);
+    image->create();
+    addartist(ax, image->name, image);
 }
 
 void Timefreqchart::loadfig(h5::HDFStore &hf, const h5::Group &figgroup)

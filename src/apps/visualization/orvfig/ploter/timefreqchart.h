@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artist/orvimshow.h"
+#include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/plotterprotocol.h"
 
 #include <vector>
@@ -18,6 +20,12 @@ public:
     explicit Timefreqchart(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
     void loadfig(h5::HDFStore &hf, const h5::Group &figgroup) override;
+
+private:
+    void creatlineartist(const std::string &name, std::shared_ptr<XYData> plotdata, plot::Axes *ax,
+                         NamePair longnames, NamePair units);
+    void creatimageartist(std::shared_ptr<const ZData> plotdata, plot::Axes *ax,
+                          const OrvImshow::Extent &extent);
 };
 
 // A numeric array item of a plot input (numpy array, or nested lists of numbers), row-major;

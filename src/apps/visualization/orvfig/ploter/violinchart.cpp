@@ -12,13 +12,16 @@ Violinchart::Violinchart(QWidget *parent) : OrvPlotter(parent)
     setProtocol(":/blue/histogram_blue.svg", "Violin", false, "Violin");
 }
 
+plot::Axes *Violinchart::creatax(int rows, int cols, bool build)
+{
+    return visualization::creatax(*this, rows, cols, build);
+}
+
 void Violinchart::_plot(const PlotInput &data)
 {
     requireBlock(data, "Violinchart", "violins");
     auto block = std::make_shared<const frame::Frame>(data.block->data());
-    buildgridspec(1, 1, false);
-    plot::Axes *ax = setupio->fig->add_subplot(setupio->gs->cell(0, 0));
-    addaxs(ax, "ax0", std::nullopt, cellIndex(0, 0));
+    plot::Axes *ax = creatax();
     auto violin = std::make_shared<OrvViolin>("violin0", block, ax, Value(), data.block->names());
     violin->create();
     addartist(ax, violin->name, violin);

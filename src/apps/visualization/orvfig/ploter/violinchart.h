@@ -11,6 +11,9 @@ class Violinchart : public OrvPlotter {
 public:
     explicit Violinchart(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+
+private:
+    plot::Axes *creatax(int rows = 1, int cols = 1, bool build = false);
 };
 
 } // namespace orvane::visualization

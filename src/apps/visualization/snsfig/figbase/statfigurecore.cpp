@@ -123,8 +123,6 @@ void Fig2DCoreSNS::buildui(std::shared_ptr<plot::Figure> drawn)
     for (auto &[name, a] : actioncontainer)
         delete a;
     actioncontainer.clear();
-    m_menuActions.clear();
-    m_toolbarActions.clear();
     delete toolbar;
     toolbar = nullptr;
     fig = std::move(drawn);
@@ -134,13 +132,30 @@ void Fig2DCoreSNS::buildui(std::shared_ptr<plot::Figure> drawn)
     figmenu = new QMenu(canvas);
     toolbar = new FigToolbar(canvas, this);
     ui->verticalLayout->insertWidget(0, toolbar);
-    addActionRows();
+    addfigction();
+    addtoolbaraction();
     toolbar->addlocallabel();
+    connectsignal();
+    _initparm();
+    // Each grid cell is known by name, as on every figure window; it holds no wrappers.
+    std::vector<plot::Axes *> cells;
+    for (const auto &ax : fig->get_axes())
+        cells.push_back(ax.get());
+    for (size_t i = 0; i < cells.size(); ++i)
+        Fig2DCore::addaxs(cells[i], "ax" + std::to_string(i));
+}
+
+void Fig2DCoreSNS::connectsignal()
+{
     cid = canvas->mpl_connect("button_press_event", [this](const CanvasEvent &e) {
         gui::guarded(this, QStringLiteral("Figure press"), [&] { onclick(e); });
     });
     canvas->setFocusPolicy(Qt::ClickFocus);
     canvas->setFocus();
+}
+
+void Fig2DCoreSNS::_initparm()
+{
     QPointer<FigureCanvas> cv = canvas;
     m_store = std::make_unique<sns::Figurestore>(fig.get(), [cv] {
         if (cv) {
@@ -159,58 +174,62 @@ void Fig2DCoreSNS::buildui(std::shared_ptr<plot::Figure> drawn)
     ValueDict held = setupio->subplotsparm();
     held.set("autolayout", false);
     setupio->setSubplotsparm(held);
-    // Each grid cell is known by name, as on every figure window; it holds no wrappers.
-    std::vector<plot::Axes *> cells;
-    for (const auto &ax : fig->get_axes())
-        cells.push_back(ax.get());
-    for (size_t i = 0; i < cells.size(); ++i)
-        Fig2DCore::addaxs(cells[i], "ax" + std::to_string(i));
 }
 
-void Fig2DCoreSNS::addActionRows()
+void Fig2DCoreSNS::addfigction()
 {
-    struct Row {
-        const char *name, *caption;
-        bool menu, checkable;
-        std::function<void()> slot;
-        const char *icon;
-    };
+    addActions(
+        {{"actioncopytoAi", "Copy To Ai", figmenu, false, [this] { copytoAi(); }, {}, nullptr},
+         {"actioncopyasbitmap",
+          "Copy as Bitmap",
+          figmenu,
+          false,
+          [this] { copyasbitmap(); },
+          {},
+          nullptr},
+         {"actionrefreash", "refreash", figmenu, false, [this] { reset(); }, {}, "reflash"},
+         {"actionexportorvfig",
+          "export fig",
+          figmenu,
+          false,
+          [this] { exportorvfig(); },
+          {},
+          nullptr}},
+        false);
+}
+
+void Fig2DCoreSNS::addtoolbaraction()
+{
+    // No settings dialog here: the figure is drawn whole from its keywords.
     FigToolbar *tb = toolbar;
-    const std::vector<Row> rows = {
-        {"actioncopytoAi", "Copy To Ai", true, false, [this] { copytoAi(); }, nullptr},
-        {"actioncopyasbitmap", "Copy as Bitmap", true, false, [this] { copyasbitmap(); }, nullptr},
-        {"actionrefreash", "refreash", true, false, [this] { reset(); }, "reflash"},
-        {"actionexportorvfig", "export fig", true, false, [this] { exportorvfig(); }, nullptr},
-        {"Home", "Reset original view", false, false, [tb] { tb->home(); }, "fighome"},
-        {"Back", "Back to previous view", false, false, [tb] { tb->back(); }, "figbackward"},
-        {"Forward", "Forward to next view", false, false, [tb] { tb->forward(); }, "figforward"},
-        {"Pan", "Left button pans, Right button zooms", false, true, [tb] { tb->pan(); }, "figpan"},
-        {"Zoom", "Zoom to rectangl", false, true, [tb] { tb->zoom(); }, "figzoom"},
-        {"Subplots", "Configure subplot", false, false, [tb] { tb->configure_subplots(); },
+    toolbaractions = {
+        {"Home", "Reset original view", tb, false, {}, [tb] { tb->home(); }, "fighome"},
+        {"Back", "Back to previous view", tb, false, {}, [tb] { tb->back(); }, "figbackward"},
+        {"Forward", "Forward to next view", tb, false, {}, [tb] { tb->forward(); }, "figforward"},
+        {"Pan",
+         "Left button pans, Right button zooms",
+         tb,
+         true,
+         {},
+         [tb] { tb->pan(); },
+         "figpan"},
+        {"Zoom", "Zoom to rectangl", tb, true, {}, [tb] { tb->zoom(); }, "figzoom"},
+        {"Subplots",
+         "Configure subplot",
+         tb,
+         false,
+         {},
+         [tb] { tb->configure_subplots(); },
          "figsp"},
-        {"actionsave_figure", "Figure Save", false, false, [tb] { tb->save_figure(); },
+        {"actionsave_figure",
+         "Figure Save",
+         tb,
+         false,
+         {},
+         [tb] { tb->save_figure(); },
          "save-file-option"},
-        {"actionautoscale", "autoscale", false, false, [this] { autoscale(); }, "scale"},
-    };
-    for (const Row &r : rows) {
-        auto *a = new gui::ORVAction(this);
-        a->setObjectName(QString::fromLatin1(r.name));
-        a->setCheckable(r.checkable);
-        // Remembered, so a language switch sets the text and tip again.
-        gui::setCaption(a, "Fig2DCore", r.caption);
-        const QString caption = a->text();
-        gui::connectGuarded(a, &QAction::triggered, this, caption, r.slot);
-        if (r.menu)
-            figmenu->addAction(a);
-        else
-            toolbar->addAction(a);
-        if (r.icon)
-            gui::setSetIcon(a, skinstyle, QString::fromLatin1(r.icon));
-        actioncontainer.emplace_back(a->objectName(), a);
-        (r.menu ? m_menuActions : m_toolbarActions).push_back(a);
-        if (!r.menu)
-            toolbar->_actions[a->objectName()] = a;
-    }
+        {"actionautoscale", "autoscale", tb, false, [this] { autoscale(); }, {}, "scale"}};
+    addActions(toolbaractions, true);
 }
 
 namespace {

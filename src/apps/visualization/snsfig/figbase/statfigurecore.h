@@ -37,9 +37,6 @@ public:
 
     // The settings store of the adopted figure; null before the first drawing.
     sns::Figurestore *statstore() const { return m_store.get(); }
-    // The statistical figure's own figure menu and tool-bar actions, in table order.
-    const std::vector<QAction *> &menuActions() const { return m_menuActions; }
-    const std::vector<QAction *> &toolbarActions() const { return m_toolbarActions; }
 
     void reset();
     void autoscale();
@@ -57,9 +54,14 @@ public:
     std::optional<ValueDict> drawparm;
 
 private:
-    void addActionRows();
+    // The statistical figure's own figure menu and tool bar (kept as `toolbaractions`).
+    void addfigction();
+    void addtoolbaraction();
+    // Button presses of the canvas, and the keyboard focus.
+    void connectsignal();
+    // A fresh settings store for the adopted figure.
+    void _initparm();
     std::unique_ptr<sns::Figurestore> m_store;
-    std::vector<QAction *> m_menuActions, m_toolbarActions;
 };
 
 // The drawing keywords of a stored statistical figure, read from the settings attribute:

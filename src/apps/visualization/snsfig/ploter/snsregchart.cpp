@@ -34,6 +34,13 @@ Snsregchart::Snsregchart(QWidget *parent) : Fig2DCoreSNS(parent)
     setProtocol(":/blue/line_blue.svg", "SNS_regplot", false, "Regplot");
 }
 
+void Snsregchart::prepareax()
+{
+    fig = createfig();
+    gs = fig->add_gridspec(1, 1);
+    ax = fig->add_subplot(gs->cell(0, 0));
+}
+
 void Snsregchart::_plot(const PlotInput &input)
 {
     // A new figure gets its roles; a stored one its sheet, whose "Label" row names the role
@@ -109,8 +116,7 @@ void Snsregchart::_plot(const PlotInput &input)
     const int nBoot = int(wholeKeyword(kw, "n_boot", 1, 100000));
     const uint64_t seed = uint64_t(wholeKeyword(kw, "seed", 0, int64_t(1) << 62));
 
-    std::shared_ptr<plot::Figure> f = createfig();
-    ax = f->add_subplot(1, 1, 1);
+    prepareax();
     // The figure file keeps the plotted columns, each with its role.
     std::vector<std::pair<Value, frame::Column>> cols;
     HeaderRows header(4);
@@ -178,8 +184,8 @@ void Snsregchart::_plot(const PlotInput &input)
                                       HeaderSource(std::move(header)));
     ax->relim();
     ax->autoscale_view();
-    f->tight_layout();
-    buildui(f);
+    fig->tight_layout();
+    buildui(fig);
     // Event tables make scatters of 1e5 points: copied as SVG, those go in as images.
     wireRasterisedCopy(*this);
     canvas->draw_idle();

@@ -19,6 +19,10 @@ public:
     explicit Snsregchart(QWidget *parent = nullptr);
     void _plot(const PlotInput &input) override;
 
+    // A new figure `fig` with a 1 x 1 grid `gs` and its one axes `ax` ("ax0" once adopted).
+    void prepareax();
+
+    std::shared_ptr<plot::GridSpec> gs;
     plot::Axes *ax = nullptr;
 };
 

@@ -69,6 +69,13 @@ ValueList Snsviolinchart::datalistparm() const
     return statColumnChoices(data.get());
 }
 
+void Snsviolinchart::prepareax()
+{
+    fig = createfig();
+    gs = fig->add_gridspec(1, 1);
+    ax = fig->add_subplot(gs->cell(0, 0));
+}
+
 void Snsviolinchart::_plot(const PlotInput &input)
 {
     if (input.kind != PlotInput::Kind::Sheet || !input.block)
@@ -200,8 +207,7 @@ void Snsviolinchart::_plot(const PlotInput &input)
     const plot::Rgba gray = rgba(stats::violinGray(fills));
     const double lw = 1.5;
 
-    std::shared_ptr<plot::Figure> f = createfig();
-    ax = f->add_subplot(1, 1, 1);
+    prepareax();
     const std::vector<double> offsets = stats::violinHueOffsets(levels, width, dodge);
     const double dwidth = stats::violinHalfWidth(levels, width, dodge && nested, split && nested);
     const auto point = [&](double across, double along) {
@@ -333,8 +339,8 @@ void Snsviolinchart::_plot(const PlotInput &input)
         }
         ax->legend().title = textKeyword(kw, "hue", "");
     }
-    f->tight_layout();
-    buildui(f);
+    fig->tight_layout();
+    buildui(fig);
     canvas->draw_idle();
     addparm("figprops", Value(statstore()->getfigprops()));
     addparm("initdrawparm", Value(*drawparm).deepCopy());

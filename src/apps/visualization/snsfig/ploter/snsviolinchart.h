@@ -17,6 +17,10 @@ public:
     ValueList datalistparm() const;
     void _plot(const PlotInput &input) override;
 
+    // A new figure `fig` with a 1 x 1 grid `gs` and its one axes `ax` ("ax0" once adopted).
+    void prepareax();
+
+    std::shared_ptr<plot::GridSpec> gs;
     plot::Axes *ax = nullptr;
 };
 

@@ -297,6 +297,20 @@ private slots:
                                    "Zoom to rectangl", "Configure subplot", "Plot Setup",
                                    "Figure Save", "autoscale", "refreash"}));
         QCOMPARE(w.treemenu->actions().size(), 6);
+        // The tool-bar and tree-menu tables stay on the window, in the order of their actions.
+        const auto rowNames = [](const std::vector<Fig2DCore::ActionRow> &rows) {
+            QStringList names;
+            for (const auto &r : rows)
+                names << QString::fromLatin1(r.objectName);
+            return names;
+        };
+        QStringList tree;
+        for (QAction *a : w.treemenu->actions())
+            tree << a->objectName();
+        QCOMPARE(rowNames(w.treeactions), tree);
+        QCOMPARE(rowNames(w.toolbaractions),
+                 (QStringList{"Home", "Back", "Forward", "Pan", "Zoom", "Subplots", "actionSetup",
+                              "actionsave_figure", "actionautoscale"}));
         for (const auto &[name, a] : w.actioncontainer) {
             QCOMPARE(a->toolTip(), a->text());
             QCOMPARE(a->isCheckable(), name == "Pan" || name == "Zoom");
