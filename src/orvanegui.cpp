@@ -1344,7 +1344,7 @@ void Orvane::updateshowedwidgets(const ValueDict &node)
     if (!noFolder && !noPart && part != "Data" && part != "Table" && part != "Figure")
         return;
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
-        const auto item = itemFacts(w->widget());
+        const auto item = widgetinfo(w->widget());
         w->setVisible(item && !noFolder && nodeShows(folder, part, *item));
     }
 }

@@ -397,7 +397,7 @@ void OrvaneTest::deletedDataTakesItsViewers()
     auto open = [&] {
         QStringList out;
         for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
-            if (itemFacts(sub->widget())) {
+            if (widgetinfo(sub->widget())) {
                 const QString title = sub->widget()->windowTitle();
                 out << (title == QString::fromStdString(names[0])   ? "first"
                         : title == QString::fromStdString(names[1]) ? "second"
