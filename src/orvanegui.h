@@ -180,7 +180,14 @@ public:
     void updateshowedwidgets(const ValueDict &node);
     void alldatatableEntrance();
     void allentranceOfrawdatafig();
-    void openSpectrum(const std::shared_ptr<OrvSpeData> &rec, const ValueDict &cur);
+    // The recording viewer and the spectrum viewer of the data item at `info`, recorded on
+    // the item as shown.
+    void createRawDatafig(const ValueDict &info, const QString &windowtitle);
+    void createSpectraview(const ValueDict &info, const QString &windowtitle);
+    // Close notices of the item windows: the item at `info` is no longer shown. A sheet
+    // window's, and a viewer's or an event signal view's (whose `info` names its table).
+    void tablecloseevent(const ValueDict &info, const QString &windowtitle);
+    void rawfigcloseevent(const ValueDict &info, const QString &windowtitle);
     // A workbook a spectrum or recording window extracted: a new item of its folder's tables,
     // opened in a sheet window.
     void transdatatotable(const ValueDict &info, std::shared_ptr<OrvTbModel> workbook);
