@@ -2211,28 +2211,35 @@ void Orvane::exportFigureFolder()
 
 ORVMenu *Orvane::buildTreeMenu()
 {
-    auto *menu = new ORVMenu(treeWidget_PE);
+    // The menu of the last request goes with this one.
+    if (treemenu)
+        treemenu->deleteLater();
+    treemenu = new ORVMenu(treeWidget_PE);
     for (const char *n : {"actionNewFolder", "actionDeleteFolder", "actionDeleteAllFolder",
                           "actionExpandAall", "actionCollapseAll"})
-        menu->addAction(actionContainer.value(n));
+        treemenu->addAction(actionContainer.value(n));
     const QString part = textOf(getcurrentTreeSelected(), "childitem");
     if (part == "Table")
-        menu->addAction(actionContainer.value("actionExportTableFolder"));
+        treemenu->addAction(actionContainer.value("actionExportTableFolder"));
     else if (part == "Figure")
-        menu->addAction(actionContainer.value("actionExportFigureFolder"));
+        treemenu->addAction(actionContainer.value("actionExportFigureFolder"));
     else if (part == "Data")
-        menu->addAction(actionContainer.value("actionToorvdata"));
-    return menu;
+        treemenu->addAction(actionContainer.value("actionToorvdata"));
+    return treemenu;
 }
 
 ORVMenu *Orvane::buildTableMenu()
 {
     const ValueDict node = getcurrentTreeSelected();
     const QString part = textOf(node, "childitem");
-    auto *menu = new ORVMenu(tableWidget_PE);
+    // The menu of the last request goes with this one, and its export sub-menu with it.
+    if (tablemenu)
+        tablemenu->deleteLater();
+    tablemenuexport = nullptr;
+    tablemenu = new ORVMenu(tableWidget_PE);
     auto add = [&](std::initializer_list<const char *> names) {
         for (const char *n : names)
-            menu->addAction(actionContainer.value(n));
+            tablemenu->addAction(actionContainer.value(n));
     };
     const int row = tableWidget_PE->currentRow();
     if (row != -1) {
@@ -2246,12 +2253,12 @@ ORVMenu *Orvane::buildTableMenu()
                 orvmodel->getTableItem(s(textOf(node, "rootitem")), orvmodel->rowName(row));
             if (book && book->contains("result") && book->at("result")->fitdata)
                 add({"actionViewfittedSignal", "actionDropfittedSignal"});
-            QMenu *exportMenu = menu->addMenu(tr("Export Result"));
-            exportMenu->setObjectName(QStringLiteral("Export Result"));
-            exportMenu->setIcon(QIcon(QStringLiteral(":/%1/export_%1.svg").arg(skinstyle())));
+            tablemenuexport = tablemenu->addMenu(tr("Export Result"));
+            tablemenuexport->setObjectName(QStringLiteral("Export Result"));
+            tablemenuexport->setIcon(QIcon(QStringLiteral(":/%1/export_%1.svg").arg(skinstyle())));
             for (const char *n :
                  {"actionToCSV", "actionToMatlabfile", "actionToExcel", "actionToOrvTable"})
-                exportMenu->addAction(actionContainer.value(n));
+                tablemenuexport->addAction(actionContainer.value(n));
         } else if (part == "Figure") {
             add({"actionImportORVfig", "actionExportFigure"});
         }
@@ -2263,14 +2270,12 @@ ORVMenu *Orvane::buildTableMenu()
     } else if (part == "Figure") {
         add({"actionImportORVfig", "actionImportORVfigfolder"});
     }
-    return menu;
+    return tablemenu;
 }
 
 void Orvane::treeMenu(const QPoint &)
 {
-    ORVMenu *menu = buildTreeMenu();
-    menu->exec(QCursor::pos());
-    menu->deleteLater();
+    buildTreeMenu()->exec(QCursor::pos());
 }
 
 void Orvane::tabletreeMenu(const QPoint &)

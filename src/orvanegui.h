@@ -239,9 +239,13 @@ public:
     void exporttablefolder();
     void exportFigureFolder();
 
-    // Context menus: built for the current selection, then run at the cursor.
+    // Context menus: built for the current selection, then run at the cursor. Each request
+    // replaces the menu of the one before (held until then).
     ORVMenu *buildTreeMenu();
     ORVMenu *buildTableMenu();
+    QPointer<ORVMenu> treemenu, tablemenu;
+    // The "Export Result" sub-menu of the item-table menu on a selected table.
+    QPointer<QMenu> tablemenuexport;
     void treeMenu(const QPoint &pos);
     void tabletreeMenu(const QPoint &pos);
     // A click on the item table needs nothing of the window; kept for the slot table.
