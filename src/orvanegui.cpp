@@ -1232,6 +1232,9 @@ void Orvane::viewfittedSignal()
     if (!book->contains(sheetname))
         throw std::invalid_argument("the table " + item + " has no sheet " + sheetname);
     auto *view = new gui::Cavas2DSignalview(book->at("result")->fitdata, *book->at(sheetname));
+    view->closeSignal = [this](const ValueDict &at, const QString &shown) {
+        rawfigcloseevent(at, shown);
+    };
     view->info = ValueDict{
         {"rootitem", Value(*folder)}, {"childitem", Value("Table")}, {"itemname", Value(item)}};
     view->setWindowTitle(title);
@@ -1254,6 +1257,28 @@ void Orvane::createNewTable()
     createorvtable(info);
 }
 
+namespace {
+
+// The item's record of the sub-window that shows it, and the window.
+void markShown(ViewStatus &status, QMdiSubWindow *form, QWidget *window)
+{
+    status.formID = form;
+    status.widgetID = window;
+    status.viewed = true;
+}
+
+// Cleared by the closing window the record names (or when that one is gone): a window that
+// only carries the item's place, as the event signal view over a table whose sheet window is
+// open, leaves the record as it is. Titles tell them apart ("Table1", "SignalView_Table1").
+void markClosed(ViewStatus &status, const QString &windowtitle)
+{
+    if (status.widgetID && status.widgetID->property("windowTitle").toString() != windowtitle)
+        return;
+    status = ViewStatus{};
+}
+
+} // namespace
+
 void Orvane::createorvtable(const ValueDict &info)
 {
     const QString title = textOf(info, "itemname");
@@ -1274,14 +1299,39 @@ void Orvane::createorvtable(const ValueDict &info)
     window->setWindowTitle(title);
     window->setinfo(info);
     // The window holds the workbook it edits, also when the item is deleted meanwhile.
-    window->closeSignal = [book](const ValueDict &, const QString &) {};
+    window->closeSignal = [this, book](const ValueDict &at, const QString &shown) {
+        tablecloseevent(at, shown);
+    };
     connect(window, &ORVTableWidget::resetdataSignal, this,
             [this](const ValueDict &at, const ORVTableWidget::SheetList &result) {
                 guarded(this, tr("Update the table"), [&] { resulttableupdate(at, result); });
             });
     connectGuarded(window, &ORVTableWidget::edited, this, QStringLiteral("Project change"),
                    [this] { updatesavestatus(); });
-    openSubWindow(window, QSize(800, 600), window->windowIcon());
+    markShown(book->viewstatus, openSubWindow(window, QSize(800, 600), window->windowIcon()),
+              window);
+}
+
+void Orvane::tablecloseevent(const ValueDict &info, const QString &windowtitle)
+{
+    if (const OrvFolder *folder = orvmodel->project().find(s(textOf(info, "rootitem"))))
+        if (const TableItem *book = folder->Table.find(s(textOf(info, "itemname"))); book && *book)
+            markClosed((*book)->viewstatus, windowtitle);
+}
+
+void Orvane::rawfigcloseevent(const ValueDict &info, const QString &windowtitle)
+{
+    const OrvFolder *folder = orvmodel->project().find(s(textOf(info, "rootitem")));
+    if (!folder)
+        return;
+    const std::string name = s(textOf(info, "itemname"));
+    if (textOf(info, "childitem") == QLatin1String("Data")) {
+        if (const DataItem *item = folder->Data.find(name))
+            std::visit([&](const auto &rec) { markClosed(rec->viewstatus, windowtitle); }, *item);
+    } else if (const TableItem *book = folder->Table.find(name); book && *book) {
+        // The event signal view carries its table's place.
+        markClosed((*book)->viewstatus, windowtitle);
+    }
 }
 
 void Orvane::resulttableupdate(
@@ -1348,7 +1398,7 @@ void Orvane::updateshowedwidgets(const ValueDict &node)
     if (!noFolder && !noPart && part != "Data" && part != "Table" && part != "Figure")
         return;
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
-        const auto item = itemFacts(w->widget());
+        const auto item = widgetinfo(w->widget());
         w->setVisible(item && !noFolder && nodeShows(folder, part, *item));
     }
 }
@@ -1805,28 +1855,41 @@ void Orvane::allentranceOfrawdatafig()
     const ValueDict cur = currentSelectedItem();
     if (tableWidget_PE->currentRow() < 0 || textOf(cur, "childitem") != QLatin1String("Data"))
         return;
-    const DataItem &item =
-        orvmodel->getDataItem(s(textOf(cur, "rootitem")), s(textOf(cur, "itemname")));
-    if (const auto *spe = std::get_if<OrvSpeDataPtr>(&item)) {
-        openSpectrum(*spe, cur);
-        return;
-    }
-    if (!std::holds_alternative<OrvSamDataPtr>(item))
-        return;
-    const OrvSamDataPtr rec = std::get<OrvSamDataPtr>(item);
-    // One viewer per recording: a second open brings the first forward.
+    const QString title = textOf(cur, "itemname");
+    const DataItem &item = orvmodel->getDataItem(s(textOf(cur, "rootitem")), s(title));
+    // One viewer per recording or spectrum: a second open brings the first forward.
+    const void *record =
+        std::visit([](const auto &rec) -> const void * { return rec.get(); }, item);
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
-        const auto *open = qobject_cast<gui::Traceviewer *>(w->widget());
-        if (open && open->model && open->model->model == rec) {
+        const auto *trace = qobject_cast<gui::Traceviewer *>(w->widget());
+        const auto *spe = qobject_cast<gui::Spectraview *>(w->widget());
+        if ((trace && trace->model && trace->model->model.get() == record) ||
+            (spe && spe->model && spe->model->model.get() == record)) {
             bringForward(w);
             return;
         }
     }
+    if (std::holds_alternative<OrvSpeDataPtr>(item))
+        createSpectraview(cur, title);
+    else
+        createRawDatafig(cur, title);
+}
+
+void Orvane::createRawDatafig(const ValueDict &info, const QString &windowtitle)
+{
+    const std::string folder = s(textOf(info, "rootitem")), name = s(textOf(info, "itemname"));
+    const DataItem &item = orvmodel->getDataItem(folder, name);
+    if (!std::holds_alternative<OrvSamDataPtr>(item))
+        throw std::invalid_argument("the data item \"" + name + "\" of \"" + folder +
+                                    "\" is no recording");
+    const OrvSamDataPtr rec = std::get<OrvSamDataPtr>(item);
     auto *window = new gui::Traceviewer(this);
-    window->info = ValueDict{{"rootitem", Value(s(textOf(cur, "rootitem")))},
-                             {"childitem", Value("Data")},
-                             {"itemname", Value(s(textOf(cur, "itemname")))}};
-    window->setWindowTitle(textOf(cur, "itemname"));
+    window->info = ValueDict{
+        {"rootitem", Value(folder)}, {"childitem", Value("Data")}, {"itemname", Value(name)}};
+    connectGuarded(
+        window, &gui::Tracewindow::closeSignal, this, QStringLiteral("Close the recording viewer"),
+        [this](const ValueDict &at, const QString &shown) { rawfigcloseevent(at, shown); });
+    window->setWindowTitle(windowtitle);
     // Long edits spill beside a saved project (the system's temporary folder otherwise).
     if (isnamed)
         window->spillfolder = s(defaultsPath);
@@ -1852,7 +1915,12 @@ void Orvane::allentranceOfrawdatafig()
                    });
     connectGuarded(window, &gui::Traceviewer::sigVisualanalysis, this, tr("Recording analysis"),
                    [this, window](const ValueDict &request) { analyzeapply(window, request); });
-    window->setmodel(rec);
+    try {
+        window->setmodel(rec);
+    } catch (...) {
+        delete window;
+        throw;
+    }
     connectGuarded(window, &gui::Tracewindow::manualSignal, this,
                    QStringLiteral("Nanopore ToolBox"),
                    [this](const ValueDict &info, const ValueDict &segment) {
@@ -1862,7 +1930,8 @@ void Orvane::allentranceOfrawdatafig()
                        else
                            nanoporeanalysis(segment, info);
                    });
-    openSubWindow(window, QSize(900, 600), window->windowIcon());
+    markShown(rec->viewstatus, openSubWindow(window, QSize(900, 600), window->windowIcon()),
+              window);
 }
 
 void Orvane::signalextracted(const QString &uuid, std::shared_ptr<OrvTbModel> result,
@@ -1889,33 +1958,34 @@ void Orvane::analyzeapply(gui::Traceviewer *from, const ValueDict &request)
     placeViewerAnalysis(from, request);
 }
 
-void Orvane::openSpectrum(const OrvSpeDataPtr &rec, const ValueDict &cur)
+void Orvane::createSpectraview(const ValueDict &info, const QString &windowtitle)
 {
-    // One viewer per spectrum: a second open brings the first forward.
-    for (QMdiSubWindow *w : mdiMain->subWindowList()) {
-        const auto *open = qobject_cast<gui::Spectraview *>(w->widget());
-        if (open && open->model && open->model->model == rec) {
-            bringForward(w);
-            return;
-        }
-    }
+    const std::string folder = s(textOf(info, "rootitem")), name = s(textOf(info, "itemname"));
+    const DataItem &item = orvmodel->getDataItem(folder, name);
+    if (!std::holds_alternative<OrvSpeDataPtr>(item))
+        throw std::invalid_argument("the data item \"" + name + "\" of \"" + folder +
+                                    "\" is no spectrum");
+    const OrvSpeDataPtr rec = std::get<OrvSpeDataPtr>(item);
     auto *window = new gui::Spectraview(this);
-    window->info = ValueDict{{"rootitem", Value(s(textOf(cur, "rootitem")))},
-                             {"childitem", Value("Data")},
-                             {"itemname", Value(s(textOf(cur, "itemname")))}};
+    window->info = ValueDict{
+        {"rootitem", Value(folder)}, {"childitem", Value("Data")}, {"itemname", Value(name)}};
+    window->closeSignal = [this](const ValueDict &at, const QString &shown) {
+        rawfigcloseevent(at, shown);
+    };
     connectGuarded(window, &gui::Spectraview::transdatasignal, this,
                    QStringLiteral("Extract Spectrum"),
-                   [this](const ValueDict &info, std::shared_ptr<OrvTbModel> book) {
-                       transdatatotable(info, std::move(book));
+                   [this](const ValueDict &at, std::shared_ptr<OrvTbModel> book) {
+                       transdatatotable(at, std::move(book));
                    });
-    window->setWindowTitle(textOf(cur, "itemname"));
+    window->setWindowTitle(windowtitle);
     try {
         window->setmodel(rec);
     } catch (...) {
         delete window;
         throw;
     }
-    openSubWindow(window, QSize(900, 640), window->windowIcon());
+    markShown(rec->viewstatus, openSubWindow(window, QSize(900, 640), window->windowIcon()),
+              window);
 }
 
 void Orvane::placeViewerAnalysis(gui::Traceviewer *viewer, const ValueDict &request)
@@ -2147,28 +2217,35 @@ void Orvane::exportFigureFolder()
 
 ORVMenu *Orvane::buildTreeMenu()
 {
-    auto *menu = new ORVMenu(treeWidget_PE);
+    // The menu of the last request goes with this one.
+    if (treemenu)
+        treemenu->deleteLater();
+    treemenu = new ORVMenu(treeWidget_PE);
     for (const char *n : {"actionNewFolder", "actionDeleteFolder", "actionDeleteAllFolder",
                           "actionExpandAall", "actionCollapseAll"})
-        menu->addAction(actionContainer.value(n));
+        treemenu->addAction(actionContainer.value(n));
     const QString part = textOf(getcurrentTreeSelected(), "childitem");
     if (part == "Table")
-        menu->addAction(actionContainer.value("actionExportTableFolder"));
+        treemenu->addAction(actionContainer.value("actionExportTableFolder"));
     else if (part == "Figure")
-        menu->addAction(actionContainer.value("actionExportFigureFolder"));
+        treemenu->addAction(actionContainer.value("actionExportFigureFolder"));
     else if (part == "Data")
-        menu->addAction(actionContainer.value("actionToorvdata"));
-    return menu;
+        treemenu->addAction(actionContainer.value("actionToorvdata"));
+    return treemenu;
 }
 
 ORVMenu *Orvane::buildTableMenu()
 {
     const ValueDict node = getcurrentTreeSelected();
     const QString part = textOf(node, "childitem");
-    auto *menu = new ORVMenu(tableWidget_PE);
+    // The menu of the last request goes with this one, and its export sub-menu with it.
+    if (tablemenu)
+        tablemenu->deleteLater();
+    tablemenuexport = nullptr;
+    tablemenu = new ORVMenu(tableWidget_PE);
     auto add = [&](std::initializer_list<const char *> names) {
         for (const char *n : names)
-            menu->addAction(actionContainer.value(n));
+            tablemenu->addAction(actionContainer.value(n));
     };
     const int row = tableWidget_PE->currentRow();
     if (row != -1) {
@@ -2182,12 +2259,12 @@ ORVMenu *Orvane::buildTableMenu()
                 orvmodel->getTableItem(s(textOf(node, "rootitem")), orvmodel->rowName(row));
             if (book && book->contains("result") && book->at("result")->fitdata)
                 add({"actionViewfittedSignal", "actionDropfittedSignal"});
-            QMenu *exportMenu = menu->addMenu(tr("Export Result"));
-            exportMenu->setObjectName(QStringLiteral("Export Result"));
-            exportMenu->setIcon(QIcon(QStringLiteral(":/%1/export_%1.svg").arg(skinstyle())));
+            tablemenuexport = tablemenu->addMenu(tr("Export Result"));
+            tablemenuexport->setObjectName(QStringLiteral("Export Result"));
+            tablemenuexport->setIcon(QIcon(QStringLiteral(":/%1/export_%1.svg").arg(skinstyle())));
             for (const char *n :
                  {"actionToCSV", "actionToMatlabfile", "actionToExcel", "actionToOrvTable"})
-                exportMenu->addAction(actionContainer.value(n));
+                tablemenuexport->addAction(actionContainer.value(n));
         } else if (part == "Figure") {
             add({"actionImportORVfig", "actionExportFigure"});
         }
@@ -2199,14 +2276,12 @@ ORVMenu *Orvane::buildTableMenu()
     } else if (part == "Figure") {
         add({"actionImportORVfig", "actionImportORVfigfolder"});
     }
-    return menu;
+    return tablemenu;
 }
 
 void Orvane::treeMenu(const QPoint &)
 {
-    ORVMenu *menu = buildTreeMenu();
-    menu->exec(QCursor::pos());
-    menu->deleteLater();
+    buildTreeMenu()->exec(QCursor::pos());
 }
 
 void Orvane::tabletreeMenu(const QPoint &)
@@ -2214,7 +2289,6 @@ void Orvane::tabletreeMenu(const QPoint &)
     ORVMenu *menu = buildTableMenu();
     if (!menu->actions().isEmpty())
         menu->exec(QCursor::pos());
-    menu->deleteLater();
 }
 
 // ---- Window settings, language, closing -------------------------------------------------

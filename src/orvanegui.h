@@ -180,7 +180,14 @@ public:
     void updateshowedwidgets(const ValueDict &node);
     void alldatatableEntrance();
     void allentranceOfrawdatafig();
-    void openSpectrum(const std::shared_ptr<OrvSpeData> &rec, const ValueDict &cur);
+    // The recording viewer and the spectrum viewer of the data item at `info`, recorded on
+    // the item as shown.
+    void createRawDatafig(const ValueDict &info, const QString &windowtitle);
+    void createSpectraview(const ValueDict &info, const QString &windowtitle);
+    // Close notices of the item windows: the item at `info` is no longer shown. A sheet
+    // window's, and a viewer's or an event signal view's (whose `info` names its table).
+    void tablecloseevent(const ValueDict &info, const QString &windowtitle);
+    void rawfigcloseevent(const ValueDict &info, const QString &windowtitle);
     // A workbook a spectrum or recording window extracted: a new item of its folder's tables,
     // opened in a sheet window.
     void transdatatotable(const ValueDict &info, std::shared_ptr<OrvTbModel> workbook);
@@ -232,9 +239,13 @@ public:
     void exporttablefolder();
     void exportFigureFolder();
 
-    // Context menus: built for the current selection, then run at the cursor.
+    // Context menus: built for the current selection, then run at the cursor. Each request
+    // replaces the menu of the one before (held until then).
     ORVMenu *buildTreeMenu();
     ORVMenu *buildTableMenu();
+    QPointer<ORVMenu> treemenu, tablemenu;
+    // The "Export Result" sub-menu of the item-table menu on a selected table.
+    QPointer<QMenu> tablemenuexport;
     void treeMenu(const QPoint &pos);
     void tabletreeMenu(const QPoint &pos);
     // A click on the item table needs nothing of the window; kept for the slot table.

@@ -646,8 +646,7 @@ Workspacewidget::Workspacewidget(bool frameless)
         menubar = new ORVMeauBar(this);
     menubar->setObjectName(QStringLiteral("menubar"));
     setMenuBar(menubar);
-    setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks |
-                   QMainWindow::AnimatedDocks | QMainWindow::GroupedDragging);
+    setDockOptions(DOCKOPTIONS);
     if (isFrameless())
         ORVFramelessWindow::setWindowIcon(QStringLiteral(":/blue/orvane.ico"));
     else
@@ -1426,7 +1425,7 @@ void Workspacewidget::bringForward(QMdiSubWindow *sub)
         return;
     // A window hidden with its folder part shows when the tree moves to that part; the
     // selection handler shows and hides the area's windows for the new node.
-    if (const auto facts = itemFacts(sub->widget()); facts && !facts->rootitem.isEmpty()) {
+    if (const auto facts = widgetinfo(sub->widget()); facts && !facts->rootitem.isEmpty()) {
         const ValueDict node = getcurrentTreeSelected();
         const auto text = [&](const char *key) {
             const Value *v = node.find(key);
@@ -1460,7 +1459,7 @@ void Workspacewidget::bringForward(QMdiSubWindow *sub)
         w->setFocus(Qt::OtherFocusReason);
 }
 
-std::optional<ItemFacts> itemFacts(const QWidget *window)
+std::optional<ItemFacts> widgetinfo(const QWidget *window)
 {
     if (const auto *item = dynamic_cast<const ItemWindow *>(window))
         return ItemFacts{item->widgettype(), item->rootitem(), item->childitem()};
@@ -1486,7 +1485,7 @@ std::map<QString, std::tuple<QMdiSubWindow *, QString, QString>> Workspacewidget
 {
     std::map<QString, std::tuple<QMdiSubWindow *, QString, QString>> out;
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
-        const auto facts = itemFacts(w->widget());
+        const auto facts = widgetinfo(w->widget());
         out[w->windowTitle()] = {w, facts ? facts->rootitem : QString(),
                                  facts ? facts->childitem : QString()};
     }

@@ -45,7 +45,7 @@ class Theme;
 struct ItemFacts {
     QString widgettype, rootitem, childitem;
 };
-std::optional<ItemFacts> itemFacts(const QWidget *window);
+std::optional<ItemFacts> widgetinfo(const QWidget *window);
 // Whether the folder tree's node (folder, part; empty texts: none) shows an item window.
 bool nodeShows(const QString &folder, const QString &part, const ItemFacts &item);
 // Where a new sub-window of `wanted` size goes in a document area of size `area`: the next
@@ -207,6 +207,12 @@ public:
     // `frameless`: the window style chosen at start (see chooseFrameless).
     explicit Workspacewidget(bool frameless = chooseFrameless());
     ~Workspacewidget() override;
+
+    // The form's set less forced tabbing: docks dropped on one another may also sit side by
+    // side.
+    static constexpr QMainWindow::DockOptions DOCKOPTIONS =
+        QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AnimatedDocks |
+        QMainWindow::GroupedDragging;
 
     // The base choice: a stored "frameless" gives the frameless window except on macOS; no
     // stored style gives it on Windows and Linux and stores the choice (in memory).

@@ -140,6 +140,8 @@ private slots:
     void windowsFollowTheSelectedFolder();
     void contextMenusOfEachPart();
     void tablesOpenInOneSheetWindowEach();
+    void openItemsRecordTheirWindows_data();
+    void openItemsRecordTheirWindows();
     void sheetToolTabsClearTheCornerBarsInEveryTheme();
     void consoleSheetIntoAnOpenWorkbookIsUndoable();
     void consoleKeepsTheFocusWhenItOpensATable();
@@ -397,7 +399,7 @@ void OrvaneTest::deletedDataTakesItsViewers()
     auto open = [&] {
         QStringList out;
         for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
-            if (itemFacts(sub->widget())) {
+            if (widgetinfo(sub->widget())) {
                 const QString title = sub->widget()->windowTitle();
                 out << (title == QString::fromStdString(names[0])   ? "first"
                         : title == QString::fromStdString(names[1]) ? "second"
@@ -971,6 +973,63 @@ void OrvaneTest::tablesOpenInOneSheetWindowEach()
     QCOMPARE(sheetWindows().size(), 1);
     w.createNewTable();
     QCOMPARE(sheetWindows().size(), 2);
+}
+
+void OrvaneTest::openItemsRecordTheirWindows_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("sheet window") << "Table"
+                                  << "";
+    QTest::newRow("recording viewer") << "Data"
+                                      << "/fileio/abf/2018_12_09_pCLAMP11_0001.abf";
+    QTest::newRow("spectrum viewer") << "Data"
+                                     << "/widget/spectra/camera.spe";
+}
+
+// An opened item records its sub-window and window, a rename reaches that window, and the
+// window's close clears the record. The close of an event signal view, which carries its
+// table's place, leaves the record of the table's open sheet window.
+void OrvaneTest::openItemsRecordTheirWindows()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, file);
+    Orvane w(false);
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at(part));
+    if (file.isEmpty())
+        w.model().addnewTable();
+    else
+        w.dragloadfilewntrance({QString(ORVANE_TEST_DATA_DIR) + file});
+    w.tableWidget_PE->selectRow(0);
+    w.alldatatableEntrance();
+    auto status = [&]() -> ViewStatus & {
+        const std::string name = w.model().rowName(0);
+        if (part == "Table")
+            return w.model().getTableItem("Folder1", name)->viewstatus;
+        return std::visit([](auto &rec) -> ViewStatus & { return rec->viewstatus; },
+                          w.model().getDataItem("Folder1", name));
+    };
+    QCOMPARE(w.mdiMain->subWindowList().size(), 1);
+    QMdiSubWindow *sub = w.mdiMain->subWindowList().front();
+    QVERIFY(status().viewed);
+    QCOMPARE(status().formID.data(), static_cast<QObject *>(sub));
+    QCOMPARE(status().widgetID.data(), static_cast<QObject *>(sub->widget()));
+
+    QVERIFY(w.model().setData(w.model().index(0, 1), QStringLiteral("renamed"), Qt::EditRole));
+    QCOMPARE(sub->widget()->windowTitle(), QString("renamed"));
+    const auto *trace = qobject_cast<gui::Tracewindow *>(sub->widget());
+    QCOMPARE(trace ? trace->itemname() : dynamic_cast<ItemWindow *>(sub->widget())->itemname(),
+             QString("renamed"));
+    if (part == "Table") {
+        w.rawfigcloseevent(ValueDict{{"rootitem", Value("Folder1")},
+                                     {"childitem", Value("Table")},
+                                     {"itemname", Value("renamed")}},
+                           QStringLiteral("SignalView_renamed"));
+        QVERIFY(status().viewed);
+    }
+    sub->close();
+    QVERIFY(!status().viewed);
+    QVERIFY(!status().formID && !status().widgetID);
 }
 
 // The themes paint tool bars opaque, so a corner bar laid over a tab hides it.

@@ -19,6 +19,8 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcOrvModel)
 
+struct zip;
+
 namespace orvane {
 
 namespace h5 {
@@ -294,6 +296,14 @@ public:
     void saveorvtable(const std::string &fileobj, const std::string &rootitem,
                       const std::string &childitem, const std::string &itemrname) const;
     void saveonefigfolderv2(const std::string &file_obj, const std::string &rootitem) const;
+    // The older figure container of `rootitem`: a ZIP archive of stored members, one
+    // "<figure name>.orvfig" per figure holding the single-figure file its window writes, in
+    // the folder's order. Figures of type "ipythonfig" are left out, and so is a figure whose
+    // window cannot write its file (named on standard output); what the archive itself fails
+    // at is thrown. Written to `name` (replaced only once complete), which is returned, or,
+    // without a name, returned as bytes.
+    std::string saveonefigfolder(const std::string &rootitem, const std::string &name) const;
+    QByteArray saveonefigfolder(const std::string &rootitem) const;
 
     // --- the project file
     // Developer name written into the project file's comment.
@@ -321,6 +331,14 @@ public:
     using FigureLoader = std::function<void(const std::string &, h5::HDFStore &)>;
     std::string loadproject(const std::string &fname, const FigureLoader &figureLoader = {},
                             const std::function<void(int percent)> &progress = {});
+    // Reads one folder archive of a project file (`folderzip_buffer`, open for reading) into
+    // the current folder: its recordings, then its workbooks, then its figures (handed to
+    // `figureLoader` with the folder's name, when given). Each container is unpacked into a
+    // temporary folder that goes on return, and refused when it unpacks past `limit` bytes;
+    // a container the archive lacks is skipped. What cannot be read throws naming `where`,
+    // and what was read before it stays.
+    void readprojectOneFolder(zip *folderzip_buffer, const std::string &where, uint64_t limit,
+                              const FigureLoader &figureLoader = {});
     // The recordings and workbooks the last project load could not read, one line each (the
     // figure loader reports its own): the project then differs from its file. unkept() lists
     // what of all that was left out a save cannot write back as it was.

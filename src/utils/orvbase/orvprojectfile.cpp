@@ -309,8 +309,7 @@ keptNames(const std::vector<KeptGroup> &keptGroups, const std::string &part,
     return out;
 }
 
-void writeKept(const std::vector<std::pair<std::string, const KeptGroup *>> &kept,
-               h5::Group &root)
+void writeKept(const std::vector<std::pair<std::string, const KeptGroup *>> &kept, h5::Group &root)
 {
     for (const auto &[name, k] : kept) {
         std::string link = k->link;
@@ -619,6 +618,87 @@ void ORVModel::saveonefigfolderv2(const std::string &file_obj, const std::string
     writeFigureContainer(file_obj, folder.Figure, folder.kept, m_version);
 }
 
+namespace {
+
+// The older figure container into `fd`. A figure whose window cannot write its file is left
+// out and named on standard output; what the archive fails at is thrown.
+void writeFigureArchive(int fd, const std::string &shown, const OrderedItems<FigureItem> &figures)
+{
+    QTemporaryDir tmp(QDir::tempPath() + "/XXXXXXorv");
+    if (!tmp.isValid())
+        throw std::runtime_error("cannot create a temporary folder: " +
+                                 tmp.errorString().toStdString());
+    ZipWriter zip(fd, shown);
+    size_t n = 0;
+    for (const auto &[name, fig] : figures) {
+        std::string written;
+        try {
+            OrvFigureWindow *window = fig.window();
+            if (!window)
+                throw std::runtime_error("it has no window to write it");
+            if (window->figtype() == "ipythonfig")
+                continue;
+            written = window->exportorvfig(tmp.path().toStdString() + "/figure" +
+                                           std::to_string(n++) + ".orvfig");
+            if (written.empty())
+                throw std::runtime_error("its window wrote no file");
+        } catch (const std::exception &e) {
+            std::printf("%s: the figure \"%s\" is left out: %s\n", shown.c_str(), name.c_str(),
+                        e.what());
+            std::fflush(stdout);
+            continue;
+        }
+        zip.addFile(name + ".orvfig", written);
+        QFile::remove(QString::fromStdString(written));
+    }
+    zip.finish();
+}
+
+// Runs `write` on a new file at `path` (open for writing) and closes it; throws naming the file.
+template <class F> void writeNewFile(const std::string &path, F &&write)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw std::runtime_error("cannot create '" + path + "': " + std::strerror(errno));
+    try {
+        write(fd);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0)
+        throw std::runtime_error("cannot write '" + path + "': " + std::strerror(errno));
+}
+
+} // namespace
+
+std::string ORVModel::saveonefigfolder(const std::string &rootitem, const std::string &name) const
+{
+    const OrvFolder &folder = m_project.at(rootitem);
+    io::ReplaceFile replace(name, io::ReplaceFile::Creation::ByWriter);
+    writeNewFile(replace.tempPath(),
+                 [&](int fd) { writeFigureArchive(fd, "'" + name + "'", folder.Figure); });
+    replace.commit();
+    return name;
+}
+
+QByteArray ORVModel::saveonefigfolder(const std::string &rootitem) const
+{
+    const OrvFolder &folder = m_project.at(rootitem);
+    QTemporaryDir tmp(QDir::tempPath() + "/XXXXXXorv");
+    if (!tmp.isValid())
+        throw std::runtime_error("cannot create a temporary folder: " +
+                                 tmp.errorString().toStdString());
+    const QString path = tmp.filePath(QStringLiteral("figures.zip"));
+    writeNewFile(path.toStdString(), [&](int fd) {
+        writeFigureArchive(fd, "the figure archive of \"" + rootitem + "\"", folder.Figure);
+    });
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read back the figure archive of \"" + rootitem + "\"");
+    return f.readAll();
+}
+
 // ---- project file -----------------------------------------------------------------------
 
 ProjectSnapshot ORVModel::snapshot(const std::string &fname) const
@@ -883,6 +963,47 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
     return version;
 }
 
+void ORVModel::readprojectOneFolder(zip *folderzip_buffer, const std::string &where, uint64_t limit,
+                                    const FigureLoader &figureLoader)
+{
+    if (!m_rootitem)
+        throw std::logic_error(where + ": there is no current folder to read it into");
+    const std::string folder = *m_rootitem;
+    // The loaders take files: each container is unpacked here first.
+    QTemporaryDir tmp(QDir::tempPath() + "/XXXXXXorv");
+    if (!tmp.isValid())
+        throw std::runtime_error("cannot create a temporary folder: " +
+                                 tmp.errorString().toStdString());
+    auto extract = [&](const char *name) -> std::string {
+        const zip_int64_t idx = zip_name_locate(folderzip_buffer, name, 0);
+        if (idx < 0)
+            return {};
+        const std::string path = tmp.path().toStdString() + "/" + name;
+        zipExtract(folderzip_buffer, zip_uint64_t(idx), where + "/" + name, path, limit);
+        return path;
+    };
+    try {
+        // Named by their place in the project, not by the temporary files.
+        if (const std::string p = extract("Data.orvdat"); !p.empty()) {
+            h5::File hf = h5::File::open(p, false);
+            loadDataContainer(hf, where + ", Data.orvdat", p, 0);
+            hf.close();
+        }
+        if (const std::string p = extract("Table.orvtbz"); !p.empty()) {
+            h5::HDFStore store(p, h5::HDFStore::Mode::Read);
+            loadTableStore(store, where + ", Table.orvtbz");
+            store.close();
+        }
+        if (const std::string p = extract("Figure.orvfigz"); !p.empty() && figureLoader) {
+            h5::HDFStore store(p, h5::HDFStore::Mode::Read);
+            figureLoader(folder, store);
+            keepUnreadFigures(store);
+        }
+    } catch (const std::exception &e) {
+        throw std::runtime_error(where + ": " + e.what());
+    }
+}
+
 std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::string &version,
                                           const FigureLoader &figureLoader,
                                           const std::function<void(int)> &progress)
@@ -936,34 +1057,8 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
         staging.addfolderwithname(folder);
         staging.updateviewfolder(folder, std::nullopt);
         staging.m_loadingFolder = folder;
-        auto extract = [&](const char *name) -> std::string {
-            const zip_int64_t idx = zip_name_locate(inner.get(), name, 0);
-            if (idx < 0)
-                return {};
-            const std::string path = dir + "/f" + std::to_string(i) + "_" + name;
-            zipExtract(inner.get(), zip_uint64_t(idx), where + "/" + name, path, limit);
-            return path;
-        };
-        try {
-            // Named by their place in the project, not by the temporary files.
-            if (const std::string p = extract("Data.orvdat"); !p.empty()) {
-                h5::File hf = h5::File::open(p, false);
-                staging.loadDataContainer(hf, where + ", Data.orvdat", p, 0);
-                hf.close();
-            }
-            if (const std::string p = extract("Table.orvtbz"); !p.empty()) {
-                h5::HDFStore store(p, h5::HDFStore::Mode::Read);
-                staging.loadTableStore(store, where + ", Table.orvtbz");
-                store.close();
-            }
-            if (const std::string p = extract("Figure.orvfigz"); !p.empty() && figureLoader) {
-                h5::HDFStore store(p, h5::HDFStore::Mode::Read);
-                figureLoader(folder, store);
-                staging.keepUnreadFigures(store);
-            }
-        } catch (const std::exception &e) {
-            throw std::runtime_error(where + ": " + e.what());
-        }
+        staging.readprojectOneFolder(inner.get(), where, limit, figureLoader);
+        inner.reset();
         QFile::remove(QString::fromStdString(innerPath));
         if (progress && n > 0)
             progress(int((i + 1) * 100 / n));

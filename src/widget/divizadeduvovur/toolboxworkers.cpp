@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <map>
@@ -855,6 +856,195 @@ void RunBatch::processSignal(Kind kind, const SnapshotSignal &sig)
         detail::writeMat(dataPath, {{"img", edge, edge, {}, img}});
     else if (tofile && suffix == ".npy")
         io::writeNpz(npzPath(dataPath), {{"img", detail::npyOf(img, {edge, edge})}});
+}
+
+// ---- the thread-pool short-time Fourier batch ----
+
+namespace {
+
+// Saves on the GUI thread, where figures render, and waits for the file; gives up when the
+// task is closing, so that a GUI thread waiting for the pool is not waited for in turn.
+void saveOnGuiThread(const std::shared_ptr<plot::Figure> &figure, const std::string &path,
+                     const std::atomic<bool> &closing)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        throw std::runtime_error("saving " + path + " needs the application");
+    struct Handoff {
+        std::mutex lock;
+        std::condition_variable cv;
+        bool done = false;
+        bool abandoned = false;
+        std::string error;
+    };
+    auto h = std::make_shared<Handoff>();
+    QMetaObject::invokeMethod(
+        app,
+        [h, figure, path] {
+            std::string error;
+            {
+                std::lock_guard g(h->lock);
+                if (h->abandoned)
+                    return;
+            }
+            try {
+                plot::ExportOptions o;
+                o.dpi = 300;
+                const plot::ExportResult r = plot::saveFigure(*figure, path, o);
+                if (!r.success)
+                    error = r.message;
+            } catch (const std::exception &e) {
+                error = path + ": " + e.what();
+            }
+            std::lock_guard g(h->lock);
+            h->error = std::move(error);
+            h->done = true;
+            h->cv.notify_one();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock g(h->lock);
+    while (!h->cv.wait_for(g, std::chrono::milliseconds(100), [&] { return h->done; }))
+        if (closing.load()) {
+            h->abandoned = true;
+            throw std::runtime_error("the batch was closed before " + path + " was saved");
+        }
+    if (!h->error.empty())
+        throw std::runtime_error(h->error);
+}
+
+} // namespace
+
+Thread::Thread(std::vector<double> rawdata, double fs, std::string name,
+               std::shared_ptr<const ValueDict> parm, Task *task)
+    : rawdata(std::move(rawdata)), fs(fs), name(std::move(name)), parm(std::move(parm)),
+      m_task(task)
+{
+}
+
+void Thread::run()
+{
+    try {
+        runstft();
+    } catch (const std::exception &e) {
+        m_task->addFailure(name, e.what());
+    } catch (...) {
+        m_task->addFailure(name, "an unknown failure");
+    }
+}
+
+void Thread::runstft()
+{
+    const dsp::StftResult r = dsp::stft(rawdata, stftOptions(innerDict(*parm, "stftparm"), fs));
+    std::vector<double> amp(r.Zxx.size());
+    for (size_t i = 0; i < amp.size(); ++i)
+        amp[i] = 10 * std::log(std::abs(r.Zxx[i]));
+    const std::string &folder = textOf(*parm, "folder");
+    // Both figures whatever "tofigure" says; then the data file.
+    const std::shared_ptr<plot::Figure> fig = stftFigure(rawdata, fs, r.t, r.f, amp);
+    for (const char *ending : {"_stft.tif", "_stft.svg"}) {
+        const std::string path = detail::joinPath(folder, name + ending);
+        if (const FigureSaver &saver = m_task->figureSaver())
+            saver(*fig, path);
+        else
+            saveOnGuiThread(fig, path, m_task->closing);
+    }
+    if (!parm->at("tofile").toBool())
+        return;
+    const std::string &suffix = textOf(*parm, "suffix");
+    const std::string dataPath = detail::joinPath(folder, name + suffix);
+    const auto row = [](const std::vector<double> &v, const char *key) {
+        return detail::MatVariable{key, 1, v.size(), v, {}};
+    };
+    if (suffix == ".mat")
+        detail::writeMat(dataPath,
+                         {row(r.t, "t"), row(r.f, "f"), {"amp", r.f.size(), r.segments, amp, {}}});
+    else if (suffix == ".npy")
+        io::writeNpz(npzPath(dataPath), {{"t", detail::npyOf(r.t, {r.t.size()})},
+                                         {"f", detail::npyOf(r.f, {r.f.size()})},
+                                         {"amp", detail::npyOf(amp, {r.f.size(), r.segments})},
+                                         {"rawdata", detail::npyOf(rawdata, {rawdata.size()})}});
+}
+
+Task::Task(SignalModel *model, ValueDict p, QObject *parent)
+    : QObject(parent), signalmodel(model),
+      parm(std::make_shared<const ValueDict>(Value(std::move(p)).deepCopy().dict()))
+{
+    pool.setMaxThreadCount(10);
+    if (model)
+        m_snapshot = BatchSnapshot::of(*model);
+}
+
+Task::~Task()
+{
+    // The items use this task: they end before it goes.
+    closing = true;
+    pool.waitForDone();
+}
+
+void Task::start()
+{
+    if (QCoreApplication *app = QCoreApplication::instance();
+        app && QThread::currentThread() == app->thread() && !m_saver)
+        throw std::logic_error("the short-time Fourier pool saves its figures on the GUI "
+                               "thread: start it on a thread of its own");
+    if (!m_snapshot)
+        throw std::runtime_error("there is no signal model");
+    const BatchSnapshot &snap = *m_snapshot;
+    if (!snap.fs || !snap.hasSamples)
+        throw std::runtime_error("the model holds no trace with a sampling rate");
+    const int64_t input = parm->at("input").toInt();
+    const size_t n = snap.entries.size();
+    for (size_t i = 0; i < n; ++i) {
+        const SnapshotSignal &sig = snap.entries[i];
+        if (!chosen(sig, input))
+            continue;
+        const auto [first, end] = snap.window(sig.startindex, sig.stopindex);
+        auto *item = new Thread(snap.values(first, end), *snap.fs, sig.key, parm, this);
+        item->setAutoDelete(true);
+        pool.start(item);
+        emit _trigger(progressOf(i, n));
+    }
+    pool.waitForDone();
+}
+
+QStringList Task::failures() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failures;
+}
+
+void Task::addFailure(const std::string &key, const std::string &what)
+{
+    qCWarning(lcToolboxWorkers, "%s: %s", key.c_str(), what.c_str());
+    std::lock_guard lock(m_mutex);
+    m_failures << QString::fromStdString(key + ": " + what);
+}
+
+WorkerSTFT::WorkerSTFT(SignalModel *signalmodel, ValueDict parm, QObject *parent)
+    : QThread(parent), task(std::make_unique<Task>(signalmodel, std::move(parm)))
+{
+    // Emitted on this thread, delivered where the worker lives.
+    connect(task.get(), &Task::_trigger, this, &WorkerSTFT::updateprogress, Qt::QueuedConnection);
+}
+
+WorkerSTFT::~WorkerSTFT()
+{
+    task->closing = true;
+    wait();
+}
+
+void WorkerSTFT::updateprogress(int value)
+{
+    emit _trigger(value);
+}
+
+void WorkerSTFT::run()
+{
+    try {
+        task->start();
+    } catch (const std::exception &e) {
+        qCCritical(lcToolboxWorkers, "short-time Fourier batch: %s", e.what());
+    }
 }
 
 } // namespace orvane::toolboxworkers

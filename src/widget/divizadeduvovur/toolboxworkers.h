@@ -14,7 +14,10 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
+#include <QRunnable>
 #include <QStringList>
+#include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -165,6 +168,93 @@ private:
     FigureSaver m_saver;
     mutable std::mutex m_mutex;
     std::vector<std::pair<size_t, QString>> m_failures;
+};
+
+// The short-time Fourier batch on a pool of its own: a thread (WorkerSTFT) runs a dispatcher
+// (Task) that queues one item (Thread) per chosen signal, each holding a copy of its samples,
+// at most ten running at a time. Nothing in the toolbox starts it: the window's batch is
+// RunBatch::runstft. An item writes "<key>_stft.tif" and "<key>_stft.svg" and, asked for a
+// data file, "<key>.mat" ("t", "f", "amp") or "<key>.npy.npz" (the same and "rawdata"); one
+// that fails leaves the others running and is logged and listed by its task.
+
+class Task;
+
+// One signal's short-time Fourier map and files, run by the pool. Owns its samples.
+class Thread : public QRunnable {
+public:
+    Thread(std::vector<double> rawdata, double fs, std::string name,
+           std::shared_ptr<const ValueDict> parm, Task *task);
+
+    // The item's failure is kept to it: logged and listed by the task, never thrown.
+    void run() override;
+    // Throws naming what failed; the files written before stay.
+    void runstft();
+
+    const std::vector<double> rawdata;
+    const double fs;
+    const std::string name;                      // the signal's key; the files are named after it
+    const std::shared_ptr<const ValueDict> parm; // the task's, shared by every item
+
+private:
+    Task *m_task;
+};
+
+class Task : public QObject {
+    Q_OBJECT
+public:
+    // Takes the snapshot of `signalmodel` (null: start() refuses). Construct on the GUI
+    // thread; `parm` is copied.
+    Task(SignalModel *signalmodel, ValueDict parm, QObject *parent = nullptr);
+    ~Task() override;
+
+    // Queues one item per chosen signal ("input" as for the batches), emitting
+    // (i / size) * 100 as the item of signal i is queued, then waits for the pool. Blocks its
+    // thread; off the GUI thread only, since the items save their figures there. Throws on a
+    // parameter it cannot read: the items queued before still run.
+    void start();
+
+    // Failures of the items, "key: what", in the order they happened.
+    QStringList failures() const;
+    // Replaces how figures are saved (called on the pool threads).
+    void setFigureSaver(FigureSaver saver) { m_saver = std::move(saver); }
+    const FigureSaver &figureSaver() const { return m_saver; }
+    // Set before the task goes: items waiting for a figure to be saved give up.
+    std::atomic<bool> closing{false};
+    void addFailure(const std::string &key, const std::string &what);
+
+    SignalModel *signalmodel = nullptr;
+    const std::shared_ptr<const ValueDict> parm;
+    // Not the application's pool: at most ten items at a time.
+    QThreadPool pool;
+
+signals:
+    void _trigger(int progress);
+
+private:
+    std::shared_ptr<const BatchSnapshot> m_snapshot;
+    FigureSaver m_saver;
+    mutable std::mutex m_mutex;
+    QStringList m_failures;
+};
+
+class WorkerSTFT : public QThread {
+    Q_OBJECT
+public:
+    // Construct on a thread with an event loop (the GUI thread): the progress comes back
+    // there. Waits for its run when destroyed.
+    WorkerSTFT(SignalModel *signalmodel, ValueDict parm, QObject *parent = nullptr);
+    ~WorkerSTFT() override;
+
+    void updateprogress(int value);
+
+    const std::unique_ptr<Task> task;
+
+signals:
+    void _trigger(int progress);
+
+protected:
+    // Runs the task; a failure to queue is logged, and the thread ends.
+    void run() override;
 };
 
 } // namespace orvane::toolboxworkers

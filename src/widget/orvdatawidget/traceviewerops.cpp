@@ -285,7 +285,7 @@ ViewerResult<std::string> writeMat(const std::string &path, std::span<const doub
     }
 }
 
-std::pair<double, double> lineEquation(std::span<const std::pair<double, double>> points)
+std::pair<double, double> getlineequation(std::span<const std::pair<double, double>> points)
 {
     const auto n = Eigen::Index(points.size());
     Eigen::MatrixXd a(n, 2);
@@ -325,7 +325,7 @@ ViewerResult<std::vector<double>> trendOfVertices(std::vector<std::pair<double, 
     for (size_t k = 0; k + 1 < vertices.size(); ++k) {
         const double x1 = vertices[k].first, x2 = vertices[k + 1].first;
         const std::pair<double, double> seg[2] = {vertices[k], vertices[k + 1]};
-        const auto [m, c] = lineEquation(seg);
+        const auto [m, c] = getlineequation(seg);
         // A diagnostic for whoever runs the workbench from a console; nothing reads it back.
         std::cout << "Line Solution is y = " << pythonFloatRepr(m) << "x + " << pythonFloatRepr(c)
                   << std::endl;

@@ -118,7 +118,7 @@ ViewerResult<std::string> writeMat(const std::string &path, std::span<const doub
 
 // The least-squares line y = m x + c through the points (rcond -1: the minimum-norm solution
 // when all x are equal), slope first.
-std::pair<double, double> lineEquation(std::span<const std::pair<double, double>> points);
+std::pair<double, double> getlineequation(std::span<const std::pair<double, double>> points);
 
 // The piecewise-linear trend of a drawn polyline over the time axis t, one value per sample.
 // The end vertices are moved onto t's first and last time (their heights kept); the first

@@ -756,6 +756,15 @@ QString Tracewindow::itemname() const
 {
     return textEntry(info, "itemname");
 }
+QString Tracewindow::itemnameText() const
+{
+    const Value *v = info.find("itemname");
+    return v ? textEntry(info, "itemname") : QString();
+}
+void Tracewindow::setItemname(const QString &name)
+{
+    info.set("itemname", Value(name.toStdString()));
+}
 
 std::pair<double, double> Tracewindow::xaxisrange() const
 {
@@ -1044,7 +1053,10 @@ void Tracewindow::reset()
     // The bound record is restored in place, so the project (which holds that record) sees
     // the restored samples and saves them.
     OrvSamDataPtr fresh = backupdata->deepCopy();
+    // Still shown here, whatever the copy taken before it was shown says.
+    const ViewStatus shown = model->model->viewstatus;
     *model->model = std::move(*fresh);
+    model->model->viewstatus = shown;
     emit edited();
     buildtree();
     if (model->currentviewchannel)

@@ -142,6 +142,8 @@ private:
 
 class Tracewindow : public QMainWindow {
     Q_OBJECT
+    // The project renames an open item through this name.
+    Q_PROPERTY(QString itemname READ itemnameText WRITE setItemname)
 public:
     // `data` is accepted and not used: a recording is bound with setmodel.
     explicit Tracewindow(QWidget *parent = nullptr, OrvSamDataPtr data = {});
@@ -167,6 +169,9 @@ public:
     QString rootitem() const;
     QString childitem() const;
     QString itemname() const;
+    void setItemname(const QString &name);
+    // The item name, empty when `info` has none.
+    QString itemnameText() const;
 
     // --- view range, in data units (seconds on x, the channel's unit on y)
     std::pair<double, double> xaxisrange() const;

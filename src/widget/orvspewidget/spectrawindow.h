@@ -208,6 +208,8 @@ private:
 
 class Spectrawindow : public QMainWindow, public ItemWindow {
     Q_OBJECT
+    // The project renames an open item through this name.
+    Q_PROPERTY(QString itemname READ itemname WRITE setItemname)
 public:
     // `data` is accepted and not used: a record is bound with setmodel.
     explicit Spectrawindow(QWidget *parent = nullptr, OrvSpeDataPtr data = {});

@@ -186,6 +186,8 @@ struct PlotData {
 
 class ORVTableWidget : public QWidget, public SheetTable, public ItemWindow {
     Q_OBJECT
+    // The project renames an open item through this name.
+    Q_PROPERTY(QString itemname READ itemname WRITE setItemname)
 public:
     // `data` is not owned and must outlive the window.
     explicit ORVTableWidget(OrvTbModel *data, QWidget *parent = nullptr);

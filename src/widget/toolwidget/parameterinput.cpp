@@ -81,7 +81,7 @@ Parameterinput::Parameterinput(QWidget *parent, const std::optional<ValueDict> &
     setWindowTitle(QStringLiteral("Vezaruvo Rizazoda"));
     setWindowModality(Qt::ApplicationModal);
     setWindowIcon(QIcon(QStringLiteral(":/blue/line_blue.svg")));
-    setModel();
+    _setModel();
     ui->checkBox_resampling->setEnabled(false);
     ui->doubleSpinBox_ignortime->setEnabled(false);
     ui->doubleSpinBox_fluctuation->setValue(10);
@@ -103,7 +103,7 @@ Parameterinput::Parameterinput(QWidget *parent, const std::optional<ValueDict> &
         // A stale or foreign set must not keep the user from extracting: the fields keep
         // their start values (nothing is written before the whole set is read).
         try {
-            initInput(*tempparm);
+            _initInput(*tempparm);
             seeded = true;
         } catch (const std::exception &e) {
             qCWarning(lcParameterinput) << "earlier parameters not used:" << e.what();
@@ -116,7 +116,7 @@ Parameterinput::Parameterinput(QWidget *parent, const std::optional<ValueDict> &
 
 Parameterinput::~Parameterinput() = default;
 
-void Parameterinput::setModel()
+void Parameterinput::_setModel()
 {
     ui->comboBox_model->addItems(modeltext());
     ui->comboBox_model->setStyleSheet(kRowHeight);
@@ -138,7 +138,7 @@ void Parameterinput::autosetup(double baseline, double threhold)
     ui->doubleSpinBox_baseline->setValue(baseline);
 }
 
-void Parameterinput::initInput(const ValueDict &parm)
+void Parameterinput::_initInput(const ValueDict &parm)
 {
     const Value &model = need(parm, "model");
     const int index =

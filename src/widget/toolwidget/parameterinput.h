@@ -42,8 +42,8 @@ public:
     std::unique_ptr<Ui::ParmDialog> ui;
 
 private:
-    void initInput(const ValueDict &parm);
-    void setModel();
+    void _initInput(const ValueDict &parm);
+    void _setModel();
     void checkinput();
     void setwidgetmodel();
     void updatezise();

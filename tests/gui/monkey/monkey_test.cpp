@@ -1044,7 +1044,7 @@ private:
         // Every open window shows a live item.
         for (QMdiSubWindow *sub : w.mdiMain->subWindowList()) {
             QWidget *content = sub->widget();
-            const auto facts = itemFacts(content);
+            const auto facts = widgetinfo(content);
             if (!facts)
                 continue;
             const OrvFolder *folder = model.project().find(facts->rootitem.toStdString());

@@ -108,8 +108,10 @@ class FakeFigure : public QObject, public OrvFigureWindow {
 public:
     bool fail = false;
     std::optional<frame::Frame> lines; // written with the figure
+    std::string kind = "line";
+    std::string bytes = "figure"; // its single-figure file
     void setItemname(const std::string &) override {}
-    std::string figtype() const override { return "line"; }
+    std::string figtype() const override { return kind; }
     void getsavefigIO(h5::HDFStore &store, h5::Group &g) override
     {
         if (fail)
@@ -118,7 +120,16 @@ public:
         if (lines)
             store.put(g.path() + "/lines", *lines);
     }
-    std::string exportorvfig(const std::string &) override { return {}; }
+    std::string exportorvfig(const std::string &fname) override
+    {
+        if (fail)
+            throw std::runtime_error("the canvas is gone");
+        QFile f(QString::fromStdString(fname));
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(bytes.data(), qint64(bytes.size()));
+        return fname;
+    }
     void saveImage(const std::string &, double, bool) override {}
 };
 
@@ -127,7 +138,113 @@ struct Files : ::testing::Test {
     std::string path(const char *name) const { return dir.filePath(name).toStdString(); }
 };
 
+// Member names and contents of the archive at `file`, each member stored.
+std::vector<std::pair<std::string, std::string>> storedMembers(const std::string &file)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    int err = 0;
+    zip_t *z = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!z)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        std::string bytes(size_t(st.size), '\0');
+        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_fread(f, bytes.data(), st.size);
+        zip_fclose(f);
+        out.emplace_back(st.comp_method == ZIP_CM_STORE ? st.name : "compressed", bytes);
+    }
+    zip_close(z);
+    return out;
+}
+
 } // namespace
+
+// The older figure container: one stored "<name>.orvfig" per figure, in the folder's order,
+// holding what the window exports; the console's figures and one that fails are left out.
+TEST_F(Files, figureArchiveHoldsEachFigureButTheConsolesAndFailingOnes)
+{
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Figure");
+    FakeFigure first, console, broken, last;
+    first.bytes = "first figure";
+    console.kind = "ipythonfig";
+    broken.fail = true;
+    last.bytes = "last figure";
+    QObject form;
+    model.addFigureItem(FigureItem{&form, &first, "line"}, "b");
+    model.addFigureItem(FigureItem{&form, &console, "ipythonfig"}, "console");
+    model.addFigureItem(FigureItem{&form, &broken, "line"}, "broken");
+    model.addFigureItem(FigureItem{&form, &last, "line"}, "a");
+    const std::vector<std::pair<std::string, std::string>> expected = {{"b.orvfig", "first figure"},
+                                                                       {"a.orvfig", "last figure"}};
+
+    const std::string file = path("figures.zip");
+    EXPECT_EQ(model.saveonefigfolder("Folder1", file), file);
+    EXPECT_EQ(storedMembers(file), expected);
+
+    const QByteArray bytes = model.saveonefigfolder("Folder1");
+    QFile out(QString::fromStdString(path("inmemory.zip")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    EXPECT_EQ(storedMembers(path("inmemory.zip")), expected);
+}
+
+// One folder archive of a project file (compressed, as another tool writes it): recordings,
+// workbooks and figures join the model's current folder, the figures through the loader.
+TEST_F(Files, oneFolderArchiveLoadsIntoTheCurrentFolder)
+{
+    ORVModel source("2.4.0");
+    source.projectInit();
+    source.updateviewfolder("Folder1", "Data");
+    source.addDataItem(recording(), "trace");
+    source.updateviewfolder("Folder1", "Table");
+    source.addnewTable();
+    source.updateviewfolder("Folder1", "Figure");
+    FakeFigure fig;
+    QObject form;
+    source.addFigureItem(FigureItem{&form, &fig, "line"}, "plot");
+    source.savedatafolder(path("Data.orvdat"), "Folder1");
+    source.saveonetablefolder(path("Table.orvtbz"), "Folder1");
+    source.saveonefigfolderv2(path("Figure.orvfigz"), "Folder1");
+    const std::string archive = path("A.orvfd");
+    {
+        int e = 0;
+        zip_t *z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &e);
+        ASSERT_TRUE(z);
+        for (const char *member : {"Data.orvdat", "Table.orvtbz", "Figure.orvfigz"}) {
+            const zip_int64_t i =
+                zip_file_add(z, member, zip_source_file(z, path(member).c_str(), 0, -1), 0);
+            zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 9);
+        }
+        ASSERT_EQ(zip_close(z), 0);
+    }
+
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", std::nullopt);
+    std::vector<std::string> figures;
+    int e = 0;
+    zip_t *in = zip_open(archive.c_str(), ZIP_RDONLY, &e);
+    ASSERT_TRUE(in);
+    model.readprojectOneFolder(in, "A", uint64_t(1) << 30,
+                               [&](const std::string &folder, h5::HDFStore &store) {
+                                   const Value list = store.root().attribute("figurelist");
+                                   for (const Value &n : list.items())
+                                       figures.push_back(folder + "/" + n.text());
+                               });
+    zip_close(in);
+    const OrvFolder &folder = model.project().at("Folder1");
+    EXPECT_EQ(folder.Data.keys(), std::vector<std::string>{"trace"});
+    EXPECT_EQ(folder.Table.keys(), source.project().at("Folder1").Table.keys());
+    EXPECT_EQ(figures, std::vector<std::string>{"Folder1/plot"});
+    const auto rec = std::get<OrvSamDataPtr>(model.getDataItem("Folder1", "trace"));
+    EXPECT_EQ((*rec->at("sweep2"))["Current"].data().toDoubles(),
+              (std::vector<double>{4, 5, 6, 7}));
+}
 
 TEST_F(Files, dataContainerRoundTripKeepsOrdersTypesAndInfo)
 {

@@ -316,7 +316,7 @@ TEST(TraceviewerDetrend, segmentsMatchLstsqAndEndsSnapToTheChannel)
 {
     for (const auto &c : oracle()["lines"]) {
         const auto p = c["points"].get<std::vector<std::pair<double, double>>>();
-        const auto [m, k] = lineEquation(p);
+        const auto [m, k] = getlineequation(p);
         EXPECT_TRUE(relClose(m, c["m"].get<double>(), 1e-12)) << c;
         EXPECT_TRUE(relClose(k, c["c"].get<double>(), 1e-12)) << c;
     }

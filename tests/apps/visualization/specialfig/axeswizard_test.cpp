@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(w.gridspec(), std::make_pair(2, 2));
         // Two blocks used two names and two colours; the third of each comes next.
         QCOMPARE(w.axname().next(), std::string("ax2"));
-        Cycolors fresh;
+        cycolors fresh;
         fresh.next();
         fresh.next();
         QCOMPARE(w.colors().next(), fresh.next());
@@ -107,7 +107,7 @@ private slots:
         w.back();
         QCOMPARE(table(w)->item(0, 0)->text(), QString(""));
         QVERIFY(w.axesinfo().empty() && !w.temp_arr());
-        QCOMPARE(w.colors().next(), Cycolors().next());
+        QCOMPARE(w.colors().next(), cycolors().next());
         QCOMPARE(w.gridspec(), std::make_pair(2, 2)); // kept by the reset
         w.clear();
         mark(w, 0, 0, 1, 1);

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -123,6 +124,40 @@ struct FakeSaver {
     }
 };
 
+// Runs the pool batch on its thread and waits for its end: the progress values it sent.
+QList<int> runPool(WorkerSTFT &w)
+{
+    QList<int> progress;
+    QObject::connect(&w, &WorkerSTFT::_trigger, [&](int v) { progress << v; });
+    w.start();
+    (void)QTest::qWaitFor([&] { return w.isFinished(); }, 120000);
+    // Sent before the thread ended.
+    QCoreApplication::sendPostedEvents();
+    return progress;
+}
+
+ValueDict stftProps()
+{
+    ValueDict props;
+    props.set("window", Value("hann"));
+    props.set("nperseg", Value(64));
+    props.set("detrend", Value(false));
+    return props;
+}
+
+// The arrays a data file holds, by name, as numpy and scipy read them.
+QString arraysIn(const std::string &file)
+{
+    const std::string cmd = test::python() +
+                            " -c \"import sys, numpy, scipy.io; f = sys.argv[1]; print(' '.join("
+                            "sorted(numpy.load(f).files if f.endswith('.npz') else "
+                            "[v[0] for v in scipy.io.whosmat(f)])))\" '" +
+                            file + "'";
+    std::string out;
+    return test::runCommand(cmd, &out) == 0 ? QString::fromStdString(out).trimmed()
+                                            : QString::fromStdString("failed: " + out);
+}
+
 } // namespace
 
 class ToolboxWorkersTest : public QObject {
@@ -151,7 +186,91 @@ private slots:
     void spectrumFigure_data();
     void spectrumFigure();
     void figuresToLookAt();
+    void poolBatch_data();
+    void poolBatch();
+    void poolFailureStaysWithItsSignal();
+    void poolSavesItsFiguresOnTheGuiThread();
 };
+
+void ToolboxWorkersTest::poolBatch_data()
+{
+    QTest::addColumn<int>("input");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QList<int>>("progress");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("arrays");
+    QTest::newRow("all, mat") << 1 << ".mat" << QList<int>{0, 25, 50, 75}
+                              << QStringList{"signal0.mat", "signal0_stft.svg", "signal0_stft.tif",
+                                             "signal1.mat", "signal1_stft.svg", "signal1_stft.tif",
+                                             "signal2.mat", "signal2_stft.svg", "signal2_stft.tif",
+                                             "signal3.mat", "signal3_stft.svg", "signal3_stft.tif"}
+                              << "amp f t";
+    // Progress counts the model's signals but is sent for the chosen ones only.
+    QTest::newRow("marked, npy") << 3 << ".npy" << QList<int>{50}
+                                 << QStringList{"signal2.npy.npz", "signal2_stft.svg",
+                                                "signal2_stft.tif"}
+                                 << "amp f rawdata t";
+    QTest::newRow("current never reaches the pool")
+        << 0 << ".mat" << QList<int>{} << QStringList{} << "";
+}
+
+// Items per chosen signal on a pool of at most ten, progress as each is queued, every file
+// written by the time the thread ends; the MATLAB file leaves the samples out.
+void ToolboxWorkersTest::poolBatch()
+{
+    QFETCH(int, input);
+    QFETCH(QString, suffix);
+    QFETCH(QList<int>, progress);
+    QFETCH(QStringList, files);
+    QFETCH(QString, arrays);
+    const std::string dir = test::scratchDir(std::string("tbw_pool_") + QTest::currentDataTag());
+    auto model = fourSignals();
+    WorkerSTFT w(model.get(),
+                 analysisParm("stftparm", stftProps(), input, dir, suffix.toStdString()));
+    QCOMPARE(w.task->pool.maxThreadCount(), 10);
+    w.task->setFigureSaver([](const plot::Figure &, const std::string &path) {
+        QFile f(QString::fromStdString(path));
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write " + path);
+    });
+    QCOMPARE(runPool(w), progress);
+    QCOMPARE(filesIn(dir), files);
+    QVERIFY(w.task->failures().isEmpty());
+    if (!arrays.isEmpty())
+        QCOMPARE(arraysIn(dir + "/" + files.first().toStdString()), arrays);
+}
+
+void ToolboxWorkersTest::poolFailureStaysWithItsSignal()
+{
+    const std::string dir = test::scratchDir("tbw_pool_failure");
+    auto model = fourSignals();
+    WorkerSTFT w(model.get(), analysisParm("stftparm", stftProps(), 2, dir, ".mat"));
+    w.task->setFigureSaver([](const plot::Figure &, const std::string &path) {
+        if (QString::fromStdString(path).endsWith("signal1_stft.svg"))
+            throw std::runtime_error("the disk is full");
+        QFile f(QString::fromStdString(path));
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write " + path);
+    });
+    QCOMPARE(runPool(w), (QList<int>{25, 50}));
+    QCOMPARE(filesIn(dir), (QStringList{"signal1_stft.tif", "signal2.mat", "signal2_stft.svg",
+                                        "signal2_stft.tif"}));
+    QCOMPARE(w.task->failures(), QStringList{"signal1: the disk is full"});
+}
+
+void ToolboxWorkersTest::poolSavesItsFiguresOnTheGuiThread()
+{
+    const std::string dir = test::scratchDir("tbw_pool_gui");
+    auto model = fourSignals();
+    WorkerSTFT w(model.get(), analysisParm("stftparm", stftProps(), 3, dir, ".csv"));
+    QCOMPARE(runPool(w), QList<int>{50});
+    QVERIFY2(w.task->failures().isEmpty(), qPrintable(w.task->failures().join("; ")));
+    QCOMPARE(filesIn(dir), (QStringList{"signal2_stft.svg", "signal2_stft.tif"}));
+    QVERIFY(QFileInfo(QString::fromStdString(dir + "/signal2_stft.tif")).size() > 0);
+    // The task refuses to wait for the pool where the pool waits for it.
+    Task task(model.get(), analysisParm("stftparm", stftProps(), 3, dir, ".csv"));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, task.start());
+}
 
 void ToolboxWorkersTest::selection_data()
 {

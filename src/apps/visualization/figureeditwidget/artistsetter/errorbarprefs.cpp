@@ -20,8 +20,7 @@ Errorbarstyler::Errorbarstyler(const ValueDict &settings, QWidget *parent)
     : SettingPanel(settings, parent), ui(std::make_unique<Ui::errorEditerForm>())
 {
     ui->setupUi(this);
-    needDict(settingparm, "errorline", kWhere);
-    needDict(settingparm, "errormarker", kWhere);
+    takeGroups();
     linecolor = new ColorLayout(this);
     eccolor = new ColorLayout(this);
     fccolor = new ColorLayout(this);
@@ -35,17 +34,27 @@ Errorbarstyler::Errorbarstyler(const ValueDict &settings, QWidget *parent)
 
 Errorbarstyler::~Errorbarstyler() = default;
 
+void Errorbarstyler::takeGroups()
+{
+    needDict(settingparm, "errorline", kWhere);
+    needDict(settingparm, "errormarker", kWhere);
+    errorlineprefs = settingparm.at("errorline");
+    errormarkersetting = settingparm.at("errormarker");
+}
+
 void Errorbarstyler::writesetting()
 {
+    // A host that replaced the groups in `settingparm` (a paste) is shown what it gave.
+    takeGroups();
     const std::string where = kWhere;
-    const ValueDict &line = needDict(settingparm, "errorline", where);
+    const ValueDict &line = errorlineprefs.dict();
     const std::string l = where + ", errorline";
     setSpin(ui->linewidth, need(line, "linewidth", l), l + ", linewidth");
     selectCode(ui->comboBox_linestyle, styletables::linestyle().codes, need(line, "linestyle", l),
                l + ", linestyle");
     initColor(linecolor, need(line, "linecolor", l), l + ", linecolor");
 
-    const ValueDict &marker = needDict(settingparm, "errormarker", where);
+    const ValueDict &marker = errormarkersetting.dict();
     const std::string m = where + ", errormarker";
     const auto mk = [&](const char *key) -> const Value & { return need(marker, key, m); };
     selectCode(ui->comboBox_markerstyle, styletables::markerstyle().codes, mk("markerstyle"),

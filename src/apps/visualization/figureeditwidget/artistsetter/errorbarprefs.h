@@ -36,11 +36,16 @@ public:
     static QStringList fillstyle() { return styletables::fillstyle(); }
 
     Ui::errorEditerForm *form() const { return ui.get(); }
+    // The "errorline" and "errormarker" groups of `settingparm` (the caller's own
+    // dictionaries), which writesetting() shows.
+    Value errorlineprefs, errormarkersetting;
     ColorLayout *linecolor = nullptr;
     ColorLayout *eccolor = nullptr;
     ColorLayout *fccolor = nullptr;
 
 private:
+    // Refuses groups that are missing or no dictionaries, naming the key.
+    void takeGroups();
     std::unique_ptr<Ui::errorEditerForm> ui;
 };
 

@@ -5,6 +5,7 @@
 class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
+class QLabel;
 class QTableWidget;
 
 namespace orvane::visualization {
@@ -54,6 +55,9 @@ public:
     static QStringList linestyles();
 
     QFormLayout *formLayout = nullptr;
+    // The row captions, top to bottom.
+    QLabel *label_0 = nullptr, *label_s = nullptr, *label_1 = nullptr, *label_2 = nullptr,
+           *label_3 = nullptr;
     QComboBox *ls = nullptr;
     QDoubleSpinBox *lw = nullptr;
     ColorListLayout *coloredit = nullptr;

@@ -308,9 +308,9 @@ std::vector<RuleKey> markerKeys(KeyCheck color)
     return rows;
 }
 
-Value readLineStyle(const plot::Line2D &l)
+Value getline2dparm(const plot::Line2D &line2d)
 {
-    return readSettings(l, lineStyleKeys());
+    return readSettings(line2d, lineStyleKeys());
 }
 
 void applyLineStyle(plot::Line2D &l, const Value &parm)

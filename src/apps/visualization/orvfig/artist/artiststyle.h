@@ -80,7 +80,7 @@ std::vector<RuleKey> lineStyleKeys(std::initializer_list<const char *> keys);
 // The marker rows of the line settings ("markerstyle" ... "fillstyle") for a part drawn as a
 // Line2D's markers: sizes checked as sizes, colours as `color` and read as "#rrggbbaa".
 std::vector<RuleKey> markerKeys(KeyCheck color);
-Value readLineStyle(const plot::Line2D &l);
+Value getline2dparm(const plot::Line2D &line2d);
 void applyLineStyle(plot::Line2D &l, const Value &parm);
 
 // Checked conversions of settings values into plot-layer properties, shared by the wrappers.

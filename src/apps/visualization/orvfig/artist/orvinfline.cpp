@@ -78,7 +78,7 @@ void OrvInfLine::plot()
 Value OrvInfLine::parmgetter()
 {
     drawn();
-    return readLineStyle(m_style);
+    return getline2dparm(m_style);
 }
 
 void OrvInfLine::setline2dparm(const Value &parm)

@@ -56,7 +56,7 @@ Value OrvLine2d::parmgetter()
 {
     if (!m_artist)
         throw std::logic_error(name + ": the line was never drawn");
-    return readLineStyle(*m_artist);
+    return getline2dparm(*m_artist);
 }
 
 void OrvLine2d::setline2dparm(const Value &parm)

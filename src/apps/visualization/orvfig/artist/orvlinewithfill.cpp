@@ -30,16 +30,16 @@ plot::Rgba nextFillColor(const plot::Axes &ax)
     return plot::toRgba("C" + std::to_string(bands % 10));
 }
 
-ValueDict pgparm(const plot::Polygon &band)
+ValueDict getPolyCollectionparm(const plot::Polygon &polygon)
 {
-    plot::Rgba face = band.facecolor;
-    if (band.get_alpha())
-        face.a = *band.get_alpha();
+    plot::Rgba face = polygon.facecolor;
+    if (polygon.get_alpha())
+        face.a = *polygon.get_alpha();
     return ValueDict{{"fc", plot::toHex(face, true)},
-                     {"alpha", band.get_alpha() ? Value(*band.get_alpha()) : Value()}};
+                     {"alpha", polygon.get_alpha() ? Value(*polygon.get_alpha()) : Value()}};
 }
 
-void applyBand(plot::Polygon &band, const Value &pg)
+void setpolygonparm(const Value &pg, plot::Polygon &band)
 {
     if (!pg.isDict())
         throw std::invalid_argument("band settings: \"pgparm\" must be a dict, not " +
@@ -134,11 +134,11 @@ Value OrvLine2dfill::parmgetter()
 {
     if (!m_line)
         throw std::logic_error(name + ": the line was never drawn");
-    Value line = readLineStyle(*m_line);
+    Value line = getline2dparm(*m_line);
     ValueDict fill;
     if (m_band) {
         fill.set("exist", true);
-        fill.set("pgparm", pgparm(*m_band));
+        fill.set("pgparm", getPolyCollectionparm(*m_band));
     } else {
         fill.set("exist", false);
         fill.set("pgparm",
@@ -153,7 +153,7 @@ void OrvLine2dfill::apply(const ValueDict &p)
     // "exist" only reports what was read: settings pasted from a line without a band must
     // not hide this one's band.
     if (m_band)
-        applyBand(*m_band, p.at("fillparm").dict().at("pgparm"));
+        setpolygonparm(p.at("fillparm").dict().at("pgparm"), *m_band);
 }
 
 void OrvLine2dfill::parmsetter(const Value &newparm)
@@ -176,7 +176,7 @@ void OrvLine2dfill::parmsetter(const Value &newparm)
                 throw std::invalid_argument("band settings: \"fillparm\" with \"pgparm\" is "
                                             "missing");
             plot::Polygon bandProbe = *m_band;
-            applyBand(bandProbe, p.at("fillparm").dict().at("pgparm"));
+            setpolygonparm(p.at("fillparm").dict().at("pgparm"), bandProbe);
         }
     } catch (const std::exception &e) {
         printMessage(e.what());

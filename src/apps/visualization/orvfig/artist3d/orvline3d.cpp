@@ -35,7 +35,7 @@ Value OrvLine3d::parmgetter()
 {
     if (!m_artist)
         throw std::logic_error(name + ": the 3-D line was never drawn");
-    return readLineStyle(*m_artist);
+    return getline2dparm(*m_artist);
 }
 
 void OrvLine3d::setline3dparm(const Value &newparm)

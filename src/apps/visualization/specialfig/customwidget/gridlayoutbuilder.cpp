@@ -19,7 +19,7 @@
 
 namespace orvane::visualization {
 
-std::string Cycolors::next()
+std::string cycolors::next()
 {
     static const char *const tableau[] = {"tab:blue",   "tab:orange", "tab:green", "tab:red",
                                           "tab:purple", "tab:brown",  "tab:pink",  "tab:gray",
@@ -205,7 +205,7 @@ void AxesWizard::clear()
 {
     m_axesinfo.clear();
     m_axname = GeneItem("ax");
-    m_colors = Cycolors();
+    m_colors = cycolors();
     m_flag = false;
     comboxlist.clear();
     m_tempArr.reset();

@@ -34,7 +34,7 @@ private:
 };
 
 // The ten tableau colours, repeated for ever.
-class Cycolors {
+class cycolors {
 public:
     std::string next();
 
@@ -66,7 +66,7 @@ public:
     // the grid was read, or when a cell is free), each axes' kind and the grid size.
     const std::vector<UserAxes> &axesinfo() const { return m_axesinfo; }
     GeneItem &axname() { return m_axname; }
-    Cycolors &colors() { return m_colors; }
+    cycolors &colors() { return m_colors; }
     const std::optional<std::vector<std::vector<int>>> &temp_arr() const { return m_tempArr; }
     const std::vector<std::string> &axtype() const { return m_axtype; }
     std::pair<int, int> gridspec() const { return m_gridspec; }
@@ -88,7 +88,7 @@ public:
 private:
     std::vector<UserAxes> m_axesinfo;
     GeneItem m_axname{"ax"};
-    Cycolors m_colors;
+    cycolors m_colors;
     bool m_flag = false;
     std::optional<std::vector<std::vector<int>>> m_tempArr;
     std::vector<std::string> m_axtype;

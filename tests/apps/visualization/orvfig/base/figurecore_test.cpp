@@ -176,7 +176,7 @@ public:
         l->set_gid(name);
         m_line = static_cast<plot::Line2D *>(m_ax->add_artist(std::move(l)));
     }
-    Value parmgetter() override { return readLineStyle(*m_line); }
+    Value parmgetter() override { return getline2dparm(*m_line); }
     void parmsetter(const Value &p) override
     {
         applyLineStyle(*m_line, p);
