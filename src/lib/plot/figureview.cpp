@@ -1547,32 +1547,10 @@ void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
     // Titles sit 6 points above the axes, or above the x axis' ticks and label on top, its
     // own or a twin's (matplotlib's title clears every sibling's top axis).
     double above = 0;
-    if (const auto *pa = dynamic_cast<const PolarAxes *>(&ax)) {
+    if (const auto *pa = dynamic_cast<const PolarAxes *>(&ax))
         above = pa->thetaLabelsAbove(m_figure->get_dpi()) * ppp;
-    } else if (ax.axison() && !dynamic_cast<const Axes3D *>(&ax)) {
-        const double toView = ppp * 72.0 / m_figure->get_dpi();
-        const double figH = m_figure->get_size_inches().second;
-        for (const auto &other : m_figure->get_axes()) {
-            const Axes &a = *other;
-            if (&a != &ax && a.twinOf() != &ax)
-                continue;
-            const Axis &xa = a.xaxis;
-            // a twin sharing y draws its x axis on top
-            const bool topTwin = &a != &ax && a.sharedY() && a.axison();
-            const bool ticksTop = topTwin || xa.ticksPosition == "top";
-            const bool labelTop = topTwin || xa.labelPosition == "top";
-            if (!ticksTop && !labelTop)
-                continue;
-            double reach =
-                std::max(0.0, spineShift(a, 3, a.get_position().height() * figH * 72 * ppp, ppp));
-            if (ticksTop)
-                reach += a.tickLabelReach(true) * toView;
-            if (labelTop && !xa.label.empty())
-                reach += xa.labelpad * ppp +
-                         textExtent(xa.label, xa.labelSize, m_figure->get_dpi()).height * toView;
-            above = std::max(above, reach);
-        }
-    }
+    else
+        above = ax.titleRise() * ppp * 72.0 / m_figure->get_dpi();
     struct T {
         const Axes::Title *t;
         double x;
