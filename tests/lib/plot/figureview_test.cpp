@@ -123,6 +123,8 @@ private slots:
     void barFillsItsExtent();
     void spinesLieOverGridAndLines_data();
     void spinesLieOverGridAndLines();
+    void ticksLieOverPatchesUnderLines_data();
+    void ticksLieOverPatchesUnderLines();
     void selfOverlappingFillsByTheNonzeroRule_data();
     void selfOverlappingFillsByTheNonzeroRule();
     void manyMarkersDrawAsFewDo();
@@ -234,6 +236,40 @@ void FigureViewTest::spinesLieOverGridAndLines()
     const QPoint edge = pixelOf(*fig, *ax, 5, 0) - QPoint(0, 2);
     QVERIFY2(near(img.pixel(edge), spineShows ? qRgb(255, 0, 0) : qRgb(0, 0, 255), 40),
              qPrintable(QColor(img.pixel(edge)).name()));
+}
+
+void FigureViewTest::ticksLieOverPatchesUnderLines_data()
+{
+    QTest::addColumn<QString>("under"); // "bar" (zorder 1) or "line" (2)
+    QTest::addColumn<bool>("tickShows");
+    QTest::newRow("over a bar") << "bar" << true;
+    QTest::newRow("under a line") << "line" << false;
+}
+
+// matplotlib draws an axis' ticks with the grid (zorder 1.5): an inward tick shows over a bar
+// and hides under a line, while the spine still lies over both.
+void FigureViewTest::ticksLieOverPatchesUnderLines()
+{
+    QFETCH(QString, under);
+    QFETCH(bool, tickShows);
+    Axes *ax;
+    auto fig = fixedFigure(&ax);
+    if (under == "bar") {
+        ax->bar({2}, {10}, 2.0, {}, "center", toRgba("#ffff00"));
+    } else {
+        Line2D *l = ax->plot({0, 10}, {0.35, 0.35}, "b-");
+        l->linewidth = 8;
+    }
+    ax->xaxis.tickDirection = "in";
+    ax->xaxis.majorTickLength = 12;
+    ax->xaxis.majorTickWidth = 3;
+    ax->xaxis.tickColor = toRgba("#ff0000");
+    const QImage img = renderFigure(*fig, 100);
+    // on the tick at x = 2, 8 pixels up from the bottom spine
+    const QPoint onTick = pixelOf(*fig, *ax, 2, 0) - QPoint(0, 8);
+    const QRgb below = under == "bar" ? qRgb(255, 255, 0) : qRgb(0, 0, 255);
+    QVERIFY2(near(img.pixel(onTick), tickShows ? qRgb(255, 0, 0) : below, 40),
+             qPrintable(QColor(img.pixel(onTick)).name()));
 }
 
 void FigureViewTest::selfOverlappingFillsByTheNonzeroRule_data()
