@@ -1661,7 +1661,8 @@ void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
 }
 
 void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
-                           const std::vector<ArtistPlottable *> &mine, double ppp)
+                           const std::vector<ArtistPlottable *> &mine, double ppp,
+                           std::vector<QCPLayerable *> &order)
 {
     const Legend *lg = ax.get_legend();
     if (!lg)
@@ -1675,11 +1676,15 @@ void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
     const int axesPad = int(std::lround(0.5 * lg->fontsize * ppp));
     rect->insetLayout()->setMargins(QMargins(axesPad, axesPad, axesPad, axesPad));
     d->legends[&ax] = legend;
-    legend->setLayer("legend");
+    // Each axes' legend lies over all of that axes, and under every axes drawn after it (a
+    // twin's lines and legend), as matplotlib draws axes one after the other.
+    legend->setLayer("main");
+    order.push_back(legend);
     legend->setFont(figureFont(lg->font, lg->fontsize * ppp));
     legend->setBorderPen(lg->frameon ? QPen(QColor(0xcc, 0xcc, 0xcc), 0.8 * ppp) : QPen(Qt::NoPen));
-    // legend.facecolor "inherit" (the axes' face) at legend.framealpha 0.8.
-    legend->setBrush(lg->frameon ? QBrush(toQColor(ax.get_facecolor(), 0.8 * ax.get_facecolor().a))
+    // legend.facecolor "inherit": the rc axes.facecolor, not this axes' own face (a twin's is
+    // clear), at legend.framealpha 0.8.
+    legend->setBrush(lg->frameon ? QBrush(toQColor(m_figure->rcParams().axesFacecolor, 0.8))
                                  : Qt::NoBrush);
     legend->setTextColor(toQColor(lg->labelcolor.value_or(m_figure->rcParams().textColor)));
     legend->setIconSize(int(std::lround(20 * ppp)), int(std::lround(7 * ppp)));
@@ -1710,8 +1715,12 @@ void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
         if (const auto src = d->flatSource.find(model); src != d->flatSource.end())
             model = src->second;
         if (model && listed.insert(model).second &&
-            std::find(handles.begin(), handles.end(), model) != handles.end())
-            legend->addItem(new QCPPlottableLegendItem(legend, pl));
+            std::find(handles.begin(), handles.end(), model) != handles.end()) {
+            auto *item = new QCPPlottableLegendItem(legend, pl);
+            legend->addItem(item);
+            item->setLayer("main");
+            order.push_back(item);
+        }
     }
     const int idx = rect->insetLayout()->elementCount() - 1;
     if (lg->dragOffset) {
@@ -1882,7 +1891,7 @@ void FigureView::rebuild()
         }
         addTitles(ax, rect, ppp, mainOrder);
         addPlacedLabels(ax, rect, ppp, mainOrder);
-        addLegend(ax, rect, mine, ppp);
+        addLegend(ax, rect, mine, ppp, mainOrder);
     }
     addSuperTexts(mainOrder, ppp);
     restoreOrder(mainOrder);

@@ -88,8 +88,9 @@ private:
                   std::vector<ArtistPlottable *>::const_iterator end);
     void addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
                    std::vector<QCPLayerable *> &order);
+    // The legend and its entries join `order` after everything else of the axes (zorder 5).
     void addLegend(const Axes &ax, QCPAxisRect *rect, const std::vector<ArtistPlottable *> &mine,
-                   double ppp);
+                   double ppp, std::vector<QCPLayerable *> &order);
     // Axis labels placed at one end of their axis (loc "left"/"right", "bottom"/"top").
     void addPlacedLabels(const Axes &ax, QCPAxisRect *rect, double ppp,
                          std::vector<QCPLayerable *> &order);

@@ -125,6 +125,7 @@ private slots:
     void spinesLieOverGridAndLines();
     void ticksLieOverPatchesUnderLines_data();
     void ticksLieOverPatchesUnderLines();
+    void twinDrawsOverTheBaseLegend();
     void selfOverlappingFillsByTheNonzeroRule_data();
     void selfOverlappingFillsByTheNonzeroRule();
     void manyMarkersDrawAsFewDo();
@@ -270,6 +271,39 @@ void FigureViewTest::ticksLieOverPatchesUnderLines()
     const QRgb below = under == "bar" ? qRgb(255, 255, 0) : qRgb(0, 0, 255);
     QVERIFY2(near(img.pixel(onTick), tickShows ? qRgb(255, 0, 0) : below, 40),
              qPrintable(QColor(img.pixel(onTick)).name()));
+}
+
+// matplotlib draws a twin after its base axes: the twin's lines lie over the base's legend,
+// and the twin's legend, framed, over the base's legend in the same corner.
+void FigureViewTest::twinDrawsOverTheBaseLegend()
+{
+    auto render = [](bool twinFrame) {
+        Figure fig(4, 3, 100);
+        Axes *ax = fig.add_subplot();
+        ax->plot({0, 1}, {0, 1})->set_label("base line");
+        ax->legend(2);
+        Axes *twin = ax->twinx();
+        twin->set_ylim(0, 1);
+        // through the middle of the base's legend, 15 pixels under the top
+        const double y = 1 - 15 / (twin->get_position().height() * fig.heightPixels());
+        Line2D *l = twin->plot({0, 1}, {y, y}, "r-");
+        l->linewidth = 3;
+        l->set_label("twin");
+        twin->legend(1).frameon = twinFrame;
+        QImage img = renderFigure(fig, 100).convertToFormat(QImage::Format_RGB32);
+        return std::pair{img, pixelOf(fig, *twin, 0, y) + QPoint(12, 0)};
+    };
+    const auto [framed, inLegend] = render(true);
+    QVERIFY2(near(framed.pixel(inLegend), qRgb(255, 0, 0), 40),
+             qPrintable(QColor(framed.pixel(inLegend)).name()));
+    // The frame's 0.8 white pales the base legend's entry under it: matplotlib changes about a
+    // thousand pixels here; under the base legend only its edge (48 pixels) would change.
+    const QImage bare = render(false).first;
+    int changed = 0;
+    for (int y = 0; y < framed.height(); ++y)
+        for (int x = 0; x < framed.width(); ++x)
+            changed += framed.pixel(x, y) != bare.pixel(x, y);
+    QVERIFY2(changed > 200, qPrintable(QString::number(changed)));
 }
 
 void FigureViewTest::selfOverlappingFillsByTheNonzeroRule_data()
