@@ -1234,6 +1234,7 @@ private slots:
     void twinTitleClearsTheTwinsTopAxis();
     void artistRoundTripOnTheWindow_data();
     void artistRoundTripOnTheWindow();
+    void refusedHistogramApplyChangesNoPixel();
     void cleanupTestCase() { sweptWindow().reset(); }
 };
 
@@ -2189,6 +2190,41 @@ void DrawnSettingsTest::artistRoundTripOnTheWindow()
     if (left)
         held.reset();
     QCOMPARE(left, 0L);
+}
+
+// A histogram apply the histogram call refuses moves no pixel of the window and keeps the
+// settings: neither the refusal nor the first settings put back after it (on the marginal
+// histograms of the twin axes, where a histogram drawn anew went over the other one).
+void DrawnSettingsTest::refusedHistogramApplyChangesNoPixel()
+{
+    sweptWindow().reset();
+    SweptWindow w("Scattermargins");
+    const std::pair<const char *, Value> refused[] = {{"range", Value::tuple({5.0, 1.0})},
+                                                      {"bins", "sqrt probe"},
+                                                      {"histtype", "barstacked probe"}};
+    int swept = 0;
+    for (const std::string &axes : w.store().axs.keys())
+        for (const std::string &name : w.store().ax_artistlist(axes)) {
+            const std::shared_ptr<FigArtist> a = w.store().getartist(axes, name);
+            if (a->artisttype() != "histpatch")
+                continue;
+            for (const auto &[key, value] : refused) {
+                const std::string row = axes + "/" + name + ": " + key;
+                const QImage before = w.render();
+                const Value was = a->plotparm();
+                const Value copy = was.deepCopy();
+                Value bad = copy.deepCopy();
+                bad.dict().set(key, value);
+                QVERIFY_THROWS_EXCEPTION(std::exception, a->parmsetter(bad));
+                QVERIFY2(a->plotparm() == copy, row.c_str());
+                QCOMPARE(changedPixels(before, w.render()), 0L);
+                a->parmsetter(copy.deepCopy());
+                QCOMPARE(changedPixels(before, w.render()), 0L);
+                ++swept;
+            }
+        }
+    // the marginal histograms of both twins
+    QVERIFY2(swept >= 3 * 2, std::to_string(swept).c_str());
 }
 
 QTEST_MAIN(DrawnSettingsTest)
