@@ -11,7 +11,7 @@ The colour bars are Figure.colorbar's defaults (vertical, or horizontal) of a pc
 (pixel rows or columns, image coordinates) and the first and last pixel of its ink along it.
 "twintitle": the lowest row of the title's ink over a twiny whose top axis is labelled
 "time2" (the title "Blockades" set on the base axes, the axes' top at 0.6), from the image
-with and without it.
+with and without it; "owninkbottom" the same with the title set on the twin.
 Run: /usr/bin/python3 tools/oracles/figure_drawnplaces.py tests/data/figure/drawnplaces.json
 """
 import json
@@ -82,13 +82,13 @@ result["cbarlabel"] = {
 }
 
 
-def twin_title(title):
+def twin_title(title, own=False):
     fig, ax = figure()
     fig.subplots_adjust(top=0.6)
     tw = ax.twiny()
     tw.plot([0, 4], [0, 1])
     tw.set_xlabel("time2")
-    ax.set_title(title)
+    (tw if own else ax).set_title(title)
     fig.canvas.draw()
     img = np.asarray(fig.canvas.buffer_rgba())[:, :, :3].astype(int)
     plt.close(fig)
@@ -96,7 +96,8 @@ def twin_title(title):
 
 
 inked = np.nonzero((twin_title("Blockades") != twin_title("")).any(axis=(1, 2)))[0]
-result["twintitle"] = {"inkbottom": int(inked[-1])}
+own = np.nonzero((twin_title("Blockades", True) != twin_title("")).any(axis=(1, 2)))[0]
+result["twintitle"] = {"inkbottom": int(inked[-1]), "owninkbottom": int(own[-1])}
 with open(out, "w") as f:
-    json.dump(result, f, indent=1)
+    json.dump(result, f, indent=4)
     f.write("\n")

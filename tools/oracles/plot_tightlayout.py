@@ -3,7 +3,9 @@
 axes positions that follow, matplotlib 3.6.3 on the Agg renderer.
 
 Writes tests/data/plot/tightlayout.json. Each case lists its axes as grid spans with the data
-limits, labels and titles they carry, so that the test can rebuild the same figure.
+limits, labels and titles they carry, so that the test can rebuild the same figure; an axes
+with "twin" "x" or "y" is that twin of the axes before it (its span unused, only its own axis'
+limits set), its titles lifted over a top axis as matplotlib lifts them.
 Run: /usr/bin/python3 tools/oracles/plot_tightlayout.py
 """
 import json
@@ -19,9 +21,9 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "test
                    "plot")
 
 
-def ax_(span, xlim=(0, 1), ylim=(0, 1), xlabel="", ylabel="", title=""):
+def ax_(span, xlim=(0, 1), ylim=(0, 1), xlabel="", ylabel="", title="", twin=""):
     return {"span": span, "xlim": list(xlim), "ylim": list(ylim), "xlabel": xlabel,
-            "ylabel": ylabel, "title": title}
+            "ylabel": ylabel, "title": title, "twin": twin}
 
 
 CASES = [
@@ -41,6 +43,16 @@ CASES = [
         ax_([2, 3, 0, 2], (-100, 100), (0, 1), "dwell time (ms)", "fraction")]},
     {"size": [6.4, 4.8], "grid": [1, 1], "tight": {}, "supxlabel": "Time",
      "supylabel": "Amplitude", "axes": [ax_([0, 1, 0, 1], (0, 50), (0, 3), "x", "y", "one")]},
+    {"size": [6.4, 4.8], "grid": [1, 1], "tight": {}, "axes": [
+        ax_([0, 1, 0, 1], (0, 10), (0, 1), "time (s)", "current (pA)", "Blockades"),
+        ax_([0, 1, 0, 1], (0, 4), (0, 1), "index", twin="y")]},
+    {"size": [8, 3], "grid": [1, 2], "tight": {}, "axes": [
+        ax_([0, 1, 0, 1], (0, 1), (0, 1), "a", "b"),
+        ax_([0, 1, 0, 1], (0, 200), (0, 1), "top", "", "Own", twin="y"),
+        ax_([0, 1, 1, 2], (0, 1), (0, 1), "c", "d", "plain")]},
+    {"size": [6.4, 4.8], "grid": [1, 1], "tight": {}, "axes": [
+        ax_([0, 1, 0, 1], (0, 10), (0, 1), "time (s)", "current (pA)", "left"),
+        ax_([0, 1, 0, 1], (0, 1), (0, 5000), "", "right", twin="x")]},
 ]
 
 
@@ -51,9 +63,16 @@ def main():
         gs = fig.add_gridspec(*c["grid"])
         for a in c["axes"]:
             r0, r1, c0, c1 = a["span"]
-            ax = fig.add_subplot(gs[r0:r1, c0:c1])
-            ax.set_xlim(a["xlim"])
-            ax.set_ylim(a["ylim"])
+            if a["twin"] == "x":
+                ax = ax.twinx()
+                ax.set_ylim(a["ylim"])
+            elif a["twin"] == "y":
+                ax = ax.twiny()
+                ax.set_xlim(a["xlim"])
+            else:
+                ax = fig.add_subplot(gs[r0:r1, c0:c1])
+                ax.set_xlim(a["xlim"])
+                ax.set_ylim(a["ylim"])
             ax.set_xlabel(a["xlabel"])
             ax.set_ylabel(a["ylabel"])
             ax.set_title(a["title"])

@@ -408,6 +408,7 @@ bool samePixels(const QImage &a, const QImage &b, const QRect &r)
 } // namespace
 
 size_t AxesDrawCache::s_replays = 0;
+uint64_t AxesDrawCache::s_drawing = 0;
 
 size_t AxesDrawCache::replays()
 {
@@ -624,7 +625,10 @@ bool AxesDrawCache::skip(const ArtistPlottable &pl, QCPPainter *p)
                     p->restore();
                 }
                 m_drawFrom = use.last + 1;
-                ++s_replays;
+                if (!m_group || *m_group != s_drawing)
+                    ++s_replays;
+                if (m_group)
+                    *m_group = s_drawing;
             }
             // What stays kept: the leading run that still holds, and the full pixels when they
             // were laid over whole (a pass that draws keeps them anew at its end).

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orvane::plot {
@@ -35,8 +36,12 @@ public:
         forget();
         m_drawNs = 0;
     }
-    // How many plottables any cache laid over from kept pixels (for tests and benchmarks).
+    // How many times any cache laid plottables over from kept pixels (for tests and
+    // benchmarks): the caches sharing a group (the runs of one axes) count once a drawing.
     static size_t replays();
+    void setGroup(std::shared_ptr<uint64_t> group) { m_group = std::move(group); }
+    // Called by the view as a drawing of the figure begins.
+    static void beginDrawing() { ++s_drawing; }
 
 private:
     struct Key {
@@ -79,7 +84,10 @@ private:
     // How long the members took to draw the last time they did; -1 before the first.
     qint64 m_drawNs = -1;
     QElapsedTimer m_timer;
+    // The drawing the group last counted a replay in.
+    std::shared_ptr<uint64_t> m_group;
     static size_t s_replays;
+    static uint64_t s_drawing;
 };
 
 } // namespace orvane::plot

@@ -165,6 +165,10 @@ public:
     // Pixels from the x (or y) spine to the outer edge of its tick labels (the ticks' reach
     // when no label shows), measured as tight layout measures them.
     double tickLabelReach(bool x) const;
+    // Pixels from the top of the box to where the titles' pad starts: the top x axis (tick
+    // labels and label) of this axes or of a twin of its base, which matplotlib lifts the
+    // titles over; 0 when none has one.
+    double titleRise() const;
     // Where the axis label starts, in pixels beyond the spine before its pad: the largest
     // tick-label reach among the axes whose labels line up with this one's
     // (Figure::align_xlabels, align_ylabels), this axes' own otherwise.

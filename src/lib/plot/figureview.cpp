@@ -19,6 +19,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -167,6 +168,62 @@ void FigureLayout::updateLayout()
         e.element->setOuterRect(
             QRect(QPoint(int(std::lround(left)), int(std::lround(top))),
                   QPoint(int(std::lround(right)) - 1, int(std::lround(bottom)) - 1)));
+    }
+}
+
+// ---- SpineLines ----
+
+SpineLines::SpineLines(QCPAxisRect *rect) : QCPLayerable(rect->parentPlot()), m_rect(rect) {}
+
+void SpineLines::takeBasePens()
+{
+    m_spines.clear();
+    for (QCPAxis *axis : m_rect->axes()) {
+        m_spines.emplace_back(axis, axis->basePen());
+        axis->setBasePen(Qt::NoPen);
+    }
+}
+
+void SpineLines::applyDefaultAntialiasingHint(QCPPainter *painter) const
+{
+    applyAntialiasingHint(painter, m_spines.empty() || m_spines.front().first->antialiased(),
+                          QCP::aeAxes);
+}
+
+void SpineLines::draw(QCPPainter *painter)
+{
+    // Where QCustomPlot's axis painter lays its base line: from the rect's corner, moved out by
+    // the axis' offset, a pixel over on the top and right sides.
+    const QRect r = m_rect->rect();
+    for (const auto &[axis, pen] : m_spines) {
+        if (!axis->realVisibility() || pen.style() == Qt::NoPen)
+            continue;
+        const int offset = axis->offset();
+        QPointF origin;
+        QPointF along;
+        switch (axis->axisType()) {
+        case QCPAxis::atLeft:
+            origin = QPointF(r.bottomLeft() + QPoint(-offset, 0));
+            along = QPointF(0, -r.height());
+            break;
+        case QCPAxis::atRight:
+            origin = QPointF(r.bottomRight() + QPoint(offset, 0)) + QPointF(1, 0);
+            along = QPointF(0, -r.height());
+            break;
+        case QCPAxis::atTop:
+            origin = QPointF(r.topLeft() + QPoint(0, -offset)) + QPointF(0, -1);
+            along = QPointF(r.width(), 0);
+            break;
+        case QCPAxis::atBottom:
+            origin = QPointF(r.bottomLeft() + QPoint(0, offset));
+            along = QPointF(r.width(), 0);
+            break;
+        }
+        painter->setPen(pen);
+        QLineF line(origin, origin + along);
+        if (axis->rangeReversed())
+            line = QLineF(line.p2(), line.p1());
+        painter->drawLine(line);
     }
 }
 
@@ -768,8 +825,11 @@ struct FigureView::Private {
     // Each axes' plottables in drawing order, kept between rebuilds while their artists
     // keep their revisions.
     std::map<const Axes *, std::vector<ArtistPlottable *>> axesPlottables;
-    // Each 2-D axes' kept pixels, shared with its plottables.
-    std::map<const Axes *, std::shared_ptr<AxesDrawCache>> drawCaches;
+    // Each 2-D axes' kept pixels, shared with its plottables: of the run under its grid and
+    // ticks, and of the run over them.
+    std::map<const Axes *, std::array<std::shared_ptr<AxesDrawCache>, 2>> drawCaches;
+    // Each 2-D axis rect's spines, drawn over its lines.
+    std::map<const Axes *, SpineLines *> spines;
     // Long fills of the view's own paints, made on a worker; a child of the view.
     DeferredFills *fills = nullptr;
     // Each axes' revision at the last rebuild.
@@ -1145,6 +1205,7 @@ void FigureView::clearAll()
     d->rectLayerables.clear();
     d->axesRevisions.clear();
     d->drawCaches.clear();
+    d->spines.clear();
     d->projected.clear();
     d->flatSource.clear();
     d->layout = nullptr;
@@ -1215,7 +1276,12 @@ QCPAxisRect *FigureView::axisRectOf(const Axes &ax, bool reuse)
     QCPLayer *main = layer("main");
     const qsizetype before = main ? main->children().size() : 0;
     auto *rect = new QCPAxisRect(this, true);
-    // The rect, its axes and grids join the main layer; they keep their place there.
+    if (!drawnFlat(ax)) {
+        auto *spines = new SpineLines(rect);
+        spines->setParent(rect);
+        d->spines[&ax] = spines;
+    }
+    // The rect, its axes, grids and spines join the main layer; they keep their place there.
     if (main) {
         const QList<QCPLayerable *> made = main->children().mid(before);
         d->rectLayerables[&ax].assign(made.begin(), made.end());
@@ -1438,6 +1504,8 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     for (size_t i = 0; i < 4; ++i)
         bySpine[i]->setOffset(drawnFlat(ax) ? 0
                                             : int(std::lround(spineShift(ax, i, lengths[i], ppp))));
+    if (const auto sp = d->spines.find(&ax); sp != d->spines.end())
+        sp->second->takeBasePens();
     return {xa, ya};
 }
 
@@ -1530,15 +1598,32 @@ std::vector<ArtistPlottable *> &FigureView::syncPlottables(const Axes &ax, QCPAx
         mine = std::move(next);
     }
     d->axesRevisions[&ax] = ax.revision();
-    if (!drawnFlat(ax)) {
-        auto &cache = d->drawCaches[&ax];
-        if (!cache)
-            cache = std::make_shared<AxesDrawCache>();
-        cache->setMembers({mine.begin(), mine.end()});
-        for (ArtistPlottable *pl : mine)
-            pl->setDrawCache(cache);
-    }
     return mine;
+}
+
+void FigureView::keepRuns(const Axes &ax, std::vector<ArtistPlottable *>::const_iterator from,
+                          std::vector<ArtistPlottable *>::const_iterator split,
+                          std::vector<ArtistPlottable *>::const_iterator to,
+                          std::vector<ArtistPlottable *>::const_iterator end)
+{
+    auto &caches = d->drawCaches[&ax];
+    auto group = std::make_shared<uint64_t>(uint64_t(-1));
+    const std::pair<decltype(from), decltype(from)> runs[] = {{from, split}, {split, to}};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto [first, last] = runs[i];
+        if (first == last) {
+            caches[i].reset();
+            continue;
+        }
+        if (!caches[i])
+            caches[i] = std::make_shared<AxesDrawCache>();
+        caches[i]->setMembers({first, last});
+        caches[i]->setGroup(group);
+        for (auto it = first; it != last; ++it)
+            (*it)->setDrawCache(caches[i]);
+    }
+    for (auto it = to; it != end; ++it)
+        (*it)->setDrawCache(nullptr);
 }
 
 void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
@@ -1547,32 +1632,10 @@ void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
     // Titles sit 6 points above the axes, or above the x axis' ticks and label on top, its
     // own or a twin's (matplotlib's title clears every sibling's top axis).
     double above = 0;
-    if (const auto *pa = dynamic_cast<const PolarAxes *>(&ax)) {
+    if (const auto *pa = dynamic_cast<const PolarAxes *>(&ax))
         above = pa->thetaLabelsAbove(m_figure->get_dpi()) * ppp;
-    } else if (ax.axison() && !dynamic_cast<const Axes3D *>(&ax)) {
-        const double toView = ppp * 72.0 / m_figure->get_dpi();
-        const double figH = m_figure->get_size_inches().second;
-        for (const auto &other : m_figure->get_axes()) {
-            const Axes &a = *other;
-            if (&a != &ax && a.twinOf() != &ax)
-                continue;
-            const Axis &xa = a.xaxis;
-            // a twin sharing y draws its x axis on top
-            const bool topTwin = &a != &ax && a.sharedY() && a.axison();
-            const bool ticksTop = topTwin || xa.ticksPosition == "top";
-            const bool labelTop = topTwin || xa.labelPosition == "top";
-            if (!ticksTop && !labelTop)
-                continue;
-            double reach =
-                std::max(0.0, spineShift(a, 3, a.get_position().height() * figH * 72 * ppp, ppp));
-            if (ticksTop)
-                reach += a.tickLabelReach(true) * toView;
-            if (labelTop && !xa.label.empty())
-                reach += xa.labelpad * ppp +
-                         textExtent(xa.label, xa.labelSize, m_figure->get_dpi()).height * toView;
-            above = std::max(above, reach);
-        }
-    }
+    else
+        above = ax.titleRise() * ppp * 72.0 / m_figure->get_dpi();
     struct T {
         const Axes::Title *t;
         double x;
@@ -1598,7 +1661,8 @@ void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
 }
 
 void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
-                           const std::vector<ArtistPlottable *> &mine, double ppp)
+                           const std::vector<ArtistPlottable *> &mine, double ppp,
+                           std::vector<QCPLayerable *> &order)
 {
     const Legend *lg = ax.get_legend();
     if (!lg)
@@ -1612,11 +1676,15 @@ void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
     const int axesPad = int(std::lround(0.5 * lg->fontsize * ppp));
     rect->insetLayout()->setMargins(QMargins(axesPad, axesPad, axesPad, axesPad));
     d->legends[&ax] = legend;
-    legend->setLayer("legend");
+    // Each axes' legend lies over all of that axes, and under every axes drawn after it (a
+    // twin's lines and legend), as matplotlib draws axes one after the other.
+    legend->setLayer("main");
+    order.push_back(legend);
     legend->setFont(figureFont(lg->font, lg->fontsize * ppp));
     legend->setBorderPen(lg->frameon ? QPen(QColor(0xcc, 0xcc, 0xcc), 0.8 * ppp) : QPen(Qt::NoPen));
-    // legend.facecolor "inherit" (the axes' face) at legend.framealpha 0.8.
-    legend->setBrush(lg->frameon ? QBrush(toQColor(ax.get_facecolor(), 0.8 * ax.get_facecolor().a))
+    // legend.facecolor "inherit": the rc axes.facecolor, not this axes' own face (a twin's is
+    // clear), at legend.framealpha 0.8.
+    legend->setBrush(lg->frameon ? QBrush(toQColor(m_figure->rcParams().axesFacecolor, 0.8))
                                  : Qt::NoBrush);
     legend->setTextColor(toQColor(lg->labelcolor.value_or(m_figure->rcParams().textColor)));
     legend->setIconSize(int(std::lround(20 * ppp)), int(std::lround(7 * ppp)));
@@ -1647,8 +1715,12 @@ void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
         if (const auto src = d->flatSource.find(model); src != d->flatSource.end())
             model = src->second;
         if (model && listed.insert(model).second &&
-            std::find(handles.begin(), handles.end(), model) != handles.end())
-            legend->addItem(new QCPPlottableLegendItem(legend, pl));
+            std::find(handles.begin(), handles.end(), model) != handles.end()) {
+            auto *item = new QCPPlottableLegendItem(legend, pl);
+            legend->addItem(item);
+            item->setLayer("main");
+            order.push_back(item);
+        }
     }
     const int idx = rect->insetLayout()->elementCount() - 1;
     if (lg->dragOffset) {
@@ -1791,36 +1863,35 @@ void FigureView::rebuild()
             mainOrder.insert(mainOrder.end(), own.begin(), own.end());
             mainOrder.insert(mainOrder.end(), mine.begin(), mine.end());
         } else {
-            // matplotlib's zorders: the face, then patches and images (1), the grid
-            // (axes.axisbelow "line", 1.5), lines (2), the spines with their axes (2.5), texts.
+            // matplotlib's zorders: the face, then patches and images (1), the grid and the
+            // axes' ticks and labels (axes.axisbelow "line", 1.5), lines (2), the spines (2.5),
+            // texts.
             const auto from = [&](double z) {
                 return std::find_if(mine.begin(), mine.end(), [z](const ArtistPlottable *pl) {
                     return !pl->artist() || pl->artist()->get_zorder() >= z;
                 });
             };
             const auto gridAt = from(1.5), spinesAt = from(2.5);
-            // Hidden grids stay with the face, out of the way of the kept run of plottables.
-            std::vector<QCPLayerable *> grids, axes;
+            // Hidden grids and axes stay with the face, out of the way of the kept runs.
+            std::vector<QCPLayerable *> between, spines;
             for (QCPLayerable *l : own) {
-                const auto *g = qobject_cast<QCPGrid *>(l);
-                const bool shown = g && g->visible();
-                (shown ? grids : qobject_cast<QCPAxis *>(l) ? axes : mainOrder).push_back(l);
+                const bool axisPart = qobject_cast<QCPGrid *>(l) || qobject_cast<QCPAxis *>(l);
+                (qobject_cast<SpineLines *>(l) ? spines
+                 : axisPart && l->visible()    ? between
+                                               : mainOrder)
+                    .push_back(l);
             }
             mainOrder.insert(mainOrder.end(), mine.begin(), gridAt);
-            mainOrder.insert(mainOrder.end(), grids.begin(), grids.end());
+            mainOrder.insert(mainOrder.end(), between.begin(), between.end());
             mainOrder.insert(mainOrder.end(), gridAt, spinesAt);
-            mainOrder.insert(mainOrder.end(), axes.begin(), axes.end());
+            mainOrder.insert(mainOrder.end(), spines.begin(), spines.end());
             mainOrder.insert(mainOrder.end(), spinesAt, mine.end());
-            // The draw cache keeps one unbroken run: the longer one beside a shown grid.
-            auto runFrom = mine.begin(), runTo = spinesAt;
-            if (!grids.empty())
-                (gridAt - mine.begin() > spinesAt - gridAt ? runTo : runFrom) = gridAt;
-            if (const auto c = d->drawCaches.find(&ax); c != d->drawCaches.end())
-                c->second->setMembers({runFrom, runTo});
+            // A draw cache keeps one unbroken run: one each side of a shown grid or axis.
+            keepRuns(ax, mine.begin(), between.empty() ? spinesAt : gridAt, spinesAt, mine.end());
         }
         addTitles(ax, rect, ppp, mainOrder);
         addPlacedLabels(ax, rect, ppp, mainOrder);
-        addLegend(ax, rect, mine, ppp);
+        addLegend(ax, rect, mine, ppp, mainOrder);
     }
     addSuperTexts(mainOrder, ppp);
     restoreOrder(mainOrder);
@@ -1829,6 +1900,7 @@ void FigureView::rebuild()
 
 void FigureView::draw(QCPPainter *painter)
 {
+    AxesDrawCache::beginDrawing();
     // A vector engine sees each plottable's state changes: there, one plottable an artist.
     const QPaintDevice *dev = painter->device();
     const bool raster =

@@ -80,10 +80,17 @@ private:
     std::vector<std::vector<const Artist *>> drawRuns(const Axes &ax) const;
     std::vector<ArtistPlottable *> &syncPlottables(const Axes &ax, QCPAxis *xa, QCPAxis *ya,
                                                    double ppp);
+    // The axes' kept pixels: of the plottables [from, split) and of [split, to); those from
+    // `to` on draw each time.
+    void keepRuns(const Axes &ax, std::vector<ArtistPlottable *>::const_iterator from,
+                  std::vector<ArtistPlottable *>::const_iterator split,
+                  std::vector<ArtistPlottable *>::const_iterator to,
+                  std::vector<ArtistPlottable *>::const_iterator end);
     void addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
                    std::vector<QCPLayerable *> &order);
+    // The legend and its entries join `order` after everything else of the axes (zorder 5).
     void addLegend(const Axes &ax, QCPAxisRect *rect, const std::vector<ArtistPlottable *> &mine,
-                   double ppp);
+                   double ppp, std::vector<QCPLayerable *> &order);
     // Axis labels placed at one end of their axis (loc "left"/"right", "bottom"/"top").
     void addPlacedLabels(const Axes &ax, QCPAxisRect *rect, double ppp,
                          std::vector<QCPLayerable *> &order);

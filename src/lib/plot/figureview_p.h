@@ -31,6 +31,25 @@ private:
     std::vector<Entry> m_elements;
 };
 
+// The spines of one axis rect, drawn apart from its axes: matplotlib draws the ticks with the
+// grid, under the lines (zorder 1.5), and the spines over them (2.5). Each spine is its axis'
+// base line as QCustomPlot would draw it, in the pen it was given; the axes keep none.
+class SpineLines : public QCPLayerable {
+    Q_OBJECT
+public:
+    explicit SpineLines(QCPAxisRect *rect);
+    // Takes each axis' base pen as its spine's and leaves the axis without one.
+    void takeBasePens();
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
+    void draw(QCPPainter *painter) override;
+
+private:
+    QCPAxisRect *m_rect;
+    std::vector<std::pair<QCPAxis *, QPen>> m_spines;
+};
+
 // Ticks and labels from the model axis's locators and formatters over QCustomPlot's range.
 class ModelTicker : public QCPAxisTicker {
 public:

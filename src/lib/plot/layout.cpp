@@ -2,6 +2,7 @@
 // measured outside its cell, the largest overhang per grid edge becomes the margin or the
 // spacing, and the figure's subplot parameters are set from them.
 
+#include "lib/plot/axes3d.h"
 #include "lib/plot/colorbar.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/polaraxes.h"
@@ -223,8 +224,10 @@ Bbox Axes::tightBboxForLayout() const
                 }
                 const double y = above ? edge + colorbarLabelPad(*this, true) * ppt
                                        : edge - colorbarLabelPad(*this, true) * ppt;
-                bb = unite(bb, above ? Bbox{c - 0.5, y, c + 0.5, y + e.height}
-                                     : Bbox{c - 0.5, y - e.height, c + 0.5, y});
+                // Above, matplotlib stands the label on its baseline; below, hangs it by its top.
+                bb = unite(bb, above
+                                   ? Bbox{c - 0.5, y - e.descent, c + 0.5, y + e.height - e.descent}
+                                   : Bbox{c - 0.5, y - e.height, c + 0.5, y});
             }
         }
         // y axis: labels right-aligned off the spine, centred on the tick's baseline middle;
@@ -285,9 +288,45 @@ Bbox Axes::tightBboxForLayout() const
             bb = unite(bb, {box.x1 - e.width, top - e.height, box.x1, top});
         }
     }
-    // Titles: baseline 6 points above the axes (or above top tick labels), lengths collapsed.
-    const double titleBase = (xaxis.ticksPosition == "top" && m_axisOn ? bb.y1 : box.y1) + 6 * ppt;
-    return uniteTitles(*this, box, titleBase, dpi, bb);
+    // Titles: baseline 6 points above the axes, or above the top x axis of this axes or a
+    // twin (with this axes' own top ticks, above all it reaches there), lengths collapsed.
+    double titleTop = box.y1 + titleRise();
+    if (xaxis.ticksPosition == "top" && m_axisOn)
+        titleTop = std::max(titleTop, bb.y1);
+    return uniteTitles(*this, box, titleTop + 6 * ppt, dpi, bb);
+}
+
+double Axes::titleRise() const
+{
+    if (!m_axisOn || dynamic_cast<const Axes3D *>(this))
+        return 0;
+    const double dpi = m_figure->get_dpi(), ppt = dpi / 72.0;
+    const double H = m_figure->get_size_inches().second * dpi;
+    // matplotlib's siblings: the base and every twin of it.
+    const Axes *base = m_twinOf ? m_twinOf : this;
+    double rise = 0;
+    for (const auto &other : m_figure->get_axes()) {
+        const Axes &a = *other;
+        if ((&a != base && a.twinOf() != base) || !a.axison())
+            continue;
+        const Axis &xa = a.xaxis;
+        // a twin sharing y draws its x axis on top
+        const bool topTwin = a.isTwin() && a.sharedY();
+        const bool ticksTop = topTwin || xa.ticksPosition == "top";
+        const bool labelTop = topTwin || xa.labelPosition == "top";
+        if (!ticksTop && !labelTop)
+            continue;
+        double reach = std::max(0.0, spineShift(a, 3, a.get_position().height() * H, ppt));
+        if (ticksTop)
+            reach += a.tickLabelReach(true);
+        // the label on its baseline a labelpad beyond
+        if (labelTop && !xa.label.empty()) {
+            const TextExtent e = textExtent(xa.label, xa.labelSize, dpi);
+            reach += xa.labelpad * ppt + e.height - e.descent;
+        }
+        rise = std::max(rise, reach);
+    }
+    return rise;
 }
 
 double Axes::tickLabelReach(bool x) const

@@ -133,7 +133,7 @@ void fillOutline(QPainter *p, const QPolygonF &poly, const ArtistPlottable *late
 {
     constexpr qsizetype kLongFill = 8192;
     if (poly.size() <= kLongFill) {
-        p->drawPolygon(poly);
+        fillPolygonAnySize(p, poly);
         return;
     }
     const QPen pen = p->pen();
@@ -241,6 +241,7 @@ protected:
             QPainterPath path;
             path.addPolygon(poly);
             path.closeSubpath();
+            path.setFillRule(Qt::WindingFill);
             pl.drawHatch(p, path, g.hatch, g.edgecolor ? toQColor(*g.edgecolor, alpha) : Qt::black);
         }
     }
@@ -254,7 +255,7 @@ protected:
             if (best < 0 || d < best)
                 best = d;
         };
-        if (g.fill && poly.containsPoint(pos, Qt::OddEvenFill))
+        if (g.fill && poly.containsPoint(pos, Qt::WindingFill))
             take(0);
         for (qsizetype i = 0; i + 1 < poly.size() + (g.fill ? 1 : 0); ++i)
             take(segmentDistance(pos, poly[i], poly[(i + 1) % poly.size()]));
@@ -311,7 +312,7 @@ protected:
             outline(pl, c, k, poly);
             if (poly.isEmpty())
                 continue;
-            if (poly.containsPoint(pos, Qt::OddEvenFill)) {
+            if (poly.containsPoint(pos, Qt::WindingFill)) {
                 best = 0;
                 break;
             }

@@ -11,17 +11,21 @@ namespace orvane::plot {
 // complex for filling." and fills nothing.
 inline constexpr qsizetype kMostFillVertices = 0xffff;
 
-// Fills `poly` with the painter's brush and pen: as a polygon, or past the engine's limit as a
-// path, which has none.
+// Fills `poly` with the painter's brush and pen by the nonzero rule, as matplotlib fills: where
+// the outline overlaps itself the fill stays. As a polygon on a raster device; as a path past
+// the engine's limit, which paths have none, and on vector devices, since Qt's SVG writer drops
+// a polygon's fill rule.
 inline void fillPolygonAnySize(QPainter *p, const QPolygonF &poly)
 {
-    if (poly.size() > kMostFillVertices) {
+    const bool raster = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster;
+    if (poly.size() > kMostFillVertices || !raster) {
         QPainterPath path;
         path.addPolygon(poly);
         path.closeSubpath();
+        path.setFillRule(Qt::WindingFill);
         p->drawPath(path);
     } else {
-        p->drawPolygon(poly);
+        p->drawPolygon(poly, Qt::WindingFill);
     }
 }
 
@@ -35,7 +39,7 @@ bool fillBandPieces(QPainter *p, const QPolygonF &outline);
 // solid brush and no pen as one fill would, through a coverage mask gathered on the pool; false
 // (nothing drawn) for a short outline, a pen or another brush, or a device that is not an image
 // painted by Qt's rasterizer with at most a shift.
-bool fillCoverage(QPainter *p, const QPolygonF &outline, Qt::FillRule rule = Qt::OddEvenFill);
+bool fillCoverage(QPainter *p, const QPolygonF &outline, Qt::FillRule rule = Qt::WindingFill);
 
 // Whether drawing in strips cut at whole device pixels gives the pixels of one drawing: a
 // raster image, shifted at most. Not every vector writer keeps the clips (Qt's SVG generator

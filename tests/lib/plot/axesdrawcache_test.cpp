@@ -34,7 +34,8 @@ std::unique_ptr<FigureView> viewOf(std::shared_ptr<const Figure> fig)
 }
 
 // Six axes, each with lines of 1,000 points (slow enough to stroke that keeping pays), and a
-// scatter, bars, an image, a text and a twin drawn over the first.
+// scatter, bars and an image under the ticks (big enough that keeping them pays too), a text
+// and a twin drawn over the first.
 struct Scene {
     std::shared_ptr<Figure> fig = std::make_shared<Figure>(6, 4, 80);
     std::vector<Axes *> axs = fig->subplots(2, 3);
@@ -54,9 +55,20 @@ struct Scene {
                 lines.back()->linewidth = 2.5;
                 lines.back()->touch();
             }
-        axs[1]->scatter({1, 3, 5, 7}, {0.5, -0.5, 0.2, 0.9}, {40});
-        axs[2]->bar({2, 5, 8}, {0.5, 0.9, -0.4});
-        axs[3]->imshow(2, 2, {0, 1, 2, 3}, "viridis", {}, "upper", std::array{0.0, 4.0, -1.0, 1.0},
+        std::vector<double> sx(2000), sy(sx.size()), bx(200), bh(bx.size()), pixels(100 * 100);
+        for (size_t i = 0; i < sx.size(); ++i) {
+            sx[i] = double(i % 97) * 0.1;
+            sy[i] = std::sin(double(i) * 0.37);
+        }
+        for (size_t i = 0; i < bx.size(); ++i) {
+            bx[i] = double(i) * 0.05;
+            bh[i] = std::cos(double(i) * 0.1);
+        }
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = double(i % 101);
+        axs[1]->scatter(sx, sy, {40});
+        axs[2]->bar(bx, bh, 0.04);
+        axs[3]->imshow(100, 100, pixels, "viridis", {}, "upper", std::array{0.0, 4.0, -1.0, 1.0},
                        "auto");
         axs[4]->text(2, 0, "kept");
         twin = axs[0]->twinx();
@@ -91,12 +103,15 @@ void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
     };
     const Case cases[] = {
         {"nothing", [] {}, kept},
-        {"one line restyled", [&] { setArtistProperty(*s.lines[7], "color", "red"); }, kept - 1},
+        {"one line restyled", [&] { setArtistProperty(*s.lines[13], "color", "red"); }, kept - 1},
         // The lines drawn before the restyled one were kept on the way: they are laid over and
         // the rest drawn on top.
-        {"the same line again", [&] { setArtistProperty(*s.lines[7], "color", "blue"); }, kept},
+        {"the same line again", [&] { setArtistProperty(*s.lines[13], "color", "blue"); }, kept},
         // The digest of the drawing calls sees fields written without touch().
-        {"data written in place", [&] { s.lines[4]->ydata.edit()[500] = 3; }, kept - 1},
+        {"data written in place", [&] { s.lines[16]->ydata.edit()[500] = 3; }, kept - 1},
+        // The bars under the ticks are kept apart from the lines over them: they are laid over.
+        {"a line over bars restyled", [&] { setArtistProperty(*s.lines[7], "color", "red"); },
+         kept},
         {"limits", [&] { s.axs[2]->set_xlim(-1, 20); }, kept - 1},
         {"face colour",
          [&] {
@@ -105,7 +120,8 @@ void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
          -1},
         {"grid", [&] { s.axs[4]->grid(true); }, -1},
         // The twin lies over the first axes: a change beneath it redraws it too. The axes
-        // whose grid was just shown (its run moved past the grid) keeps from its next drawing.
+        // whose grid was just shown (the pixels under its lines changed) keeps from its next
+        // drawing.
         {"line under the twin", [&] { setArtistProperty(*s.lines[0], "linewidth", 5); }, kept - 3},
         {"hidden", [&] { s.lines[10]->set_visible(false); }, -1},
         {"artist added",

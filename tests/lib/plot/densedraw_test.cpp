@@ -509,7 +509,7 @@ void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture()
 }
 
 // An error band whose x goes back and forth, filled through a coverage mask, against one fill
-// of its outline (even-odd, as a polygon fills): translucent, opaque with a shift, clipped,
+// of its outline (nonzero, as matplotlib fills): translucent, opaque with a shift, clipped,
 // aliased.
 void DenseDrawTest::bandsInAnyOrderGiveOneFillsPicture()
 {
@@ -551,15 +551,15 @@ void DenseDrawTest::bandsInAnyOrderGiveOneFillsPicture()
             p.setPen(Qt::NoPen);
             p.setBrush(c.colour);
             if (!mask)
-                p.drawPolygon(band);
+                p.drawPolygon(band, Qt::WindingFill);
             else if (!fillCoverage(&p, band))
                 return QImage();
             return img;
         };
         const QImage ours = draw(true);
         QVERIFY(!ours.isNull());
-        // Inside, the outline crosses itself many times a pixel: its even-odd parity changes
-        // below a pixel, so pixels are compared as the means of blocks of 4 x 4.
+        // Inside, the outline crosses itself many times a pixel: its winding changes below a
+        // pixel, so pixels are compared as the means of blocks of 4 x 4.
         const auto blocks = [](const QImage &img) {
             return img.scaled(img.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         };

@@ -123,6 +123,11 @@ private slots:
     void barFillsItsExtent();
     void spinesLieOverGridAndLines_data();
     void spinesLieOverGridAndLines();
+    void ticksLieOverPatchesUnderLines_data();
+    void ticksLieOverPatchesUnderLines();
+    void twinDrawsOverTheBaseLegend();
+    void selfOverlappingFillsByTheNonzeroRule_data();
+    void selfOverlappingFillsByTheNonzeroRule();
     void manyMarkersDrawAsFewDo();
     void imageTakesTheMapsColours();
     void imageCellsOutsideTheNormTakeTheMapsEdgeEntries();
@@ -232,6 +237,140 @@ void FigureViewTest::spinesLieOverGridAndLines()
     const QPoint edge = pixelOf(*fig, *ax, 5, 0) - QPoint(0, 2);
     QVERIFY2(near(img.pixel(edge), spineShows ? qRgb(255, 0, 0) : qRgb(0, 0, 255), 40),
              qPrintable(QColor(img.pixel(edge)).name()));
+}
+
+void FigureViewTest::ticksLieOverPatchesUnderLines_data()
+{
+    QTest::addColumn<QString>("under"); // "bar" (zorder 1) or "line" (2)
+    QTest::addColumn<bool>("tickShows");
+    QTest::newRow("over a bar") << "bar" << true;
+    QTest::newRow("under a line") << "line" << false;
+}
+
+// matplotlib draws an axis' ticks with the grid (zorder 1.5): an inward tick shows over a bar
+// and hides under a line, while the spine still lies over both.
+void FigureViewTest::ticksLieOverPatchesUnderLines()
+{
+    QFETCH(QString, under);
+    QFETCH(bool, tickShows);
+    Axes *ax;
+    auto fig = fixedFigure(&ax);
+    if (under == "bar") {
+        ax->bar({2}, {10}, 2.0, {}, "center", toRgba("#ffff00"));
+    } else {
+        Line2D *l = ax->plot({0, 10}, {0.35, 0.35}, "b-");
+        l->linewidth = 8;
+    }
+    ax->xaxis.tickDirection = "in";
+    ax->xaxis.majorTickLength = 12;
+    ax->xaxis.majorTickWidth = 3;
+    ax->xaxis.tickColor = toRgba("#ff0000");
+    const QImage img = renderFigure(*fig, 100);
+    // on the tick at x = 2, 8 pixels up from the bottom spine
+    const QPoint onTick = pixelOf(*fig, *ax, 2, 0) - QPoint(0, 8);
+    const QRgb below = under == "bar" ? qRgb(255, 255, 0) : qRgb(0, 0, 255);
+    QVERIFY2(near(img.pixel(onTick), tickShows ? qRgb(255, 0, 0) : below, 40),
+             qPrintable(QColor(img.pixel(onTick)).name()));
+}
+
+// matplotlib draws a twin after its base axes: the twin's lines lie over the base's legend,
+// and the twin's legend, framed, over the base's legend in the same corner.
+void FigureViewTest::twinDrawsOverTheBaseLegend()
+{
+    auto render = [](bool twinFrame) {
+        Figure fig(4, 3, 100);
+        Axes *ax = fig.add_subplot();
+        ax->plot({0, 1}, {0, 1})->set_label("base line");
+        ax->legend(2);
+        Axes *twin = ax->twinx();
+        twin->set_ylim(0, 1);
+        // through the middle of the base's legend, 15 pixels under the top
+        const double y = 1 - 15 / (twin->get_position().height() * fig.heightPixels());
+        Line2D *l = twin->plot({0, 1}, {y, y}, "r-");
+        l->linewidth = 3;
+        l->set_label("twin");
+        twin->legend(1).frameon = twinFrame;
+        QImage img = renderFigure(fig, 100).convertToFormat(QImage::Format_RGB32);
+        return std::pair{img, pixelOf(fig, *twin, 0, y) + QPoint(12, 0)};
+    };
+    const auto [framed, inLegend] = render(true);
+    QVERIFY2(near(framed.pixel(inLegend), qRgb(255, 0, 0), 40),
+             qPrintable(QColor(framed.pixel(inLegend)).name()));
+    // The frame's 0.8 white pales the base legend's entry under it: matplotlib changes about a
+    // thousand pixels here; under the base legend only its edge (48 pixels) would change.
+    const QImage bare = render(false).first;
+    int changed = 0;
+    for (int y = 0; y < framed.height(); ++y)
+        for (int x = 0; x < framed.width(); ++x)
+            changed += framed.pixel(x, y) != bare.pixel(x, y);
+    QVERIFY2(changed > 200, qPrintable(QString::number(changed)));
+}
+
+void FigureViewTest::selfOverlappingFillsByTheNonzeroRule_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("repeat"); // points along each straight stretch of a band's edges
+    QTest::addColumn<bool>("svg");   // drawn from the written SVG
+    QTest::newRow("pentagram") << "star" << 1 << false;
+    QTest::newRow("unsorted band") << "band" << 1 << false;
+    QTest::newRow("long unsorted band (coverage mask)") << "band" << 4000 << false;
+    // Qt's SVG writer would drop a polygon's fill rule.
+    QTest::newRow("pentagram in SVG") << "star" << 1 << true;
+}
+
+// matplotlib fills by the nonzero rule: where an outline goes round twice the fill stays, at
+// a pentagram's centre and where an unsorted band (x 0, 6, 1, 5) folds over itself.
+void FigureViewTest::selfOverlappingFillsByTheNonzeroRule()
+{
+    QFETCH(QString, shape);
+    QFETCH(int, repeat);
+    QFETCH(bool, svg);
+    Figure fig(4, 3, 100);
+    Axes *ax = fig.add_subplot();
+    std::pair<double, double> inside;
+    if (shape == "star") {
+        auto star = std::make_unique<Polygon>();
+        for (int i = 0; i < 5; ++i) {
+            const double t = i * 4 * M_PI / 5 + M_PI / 2;
+            star->x.push_back(std::cos(t));
+            star->y.push_back(std::sin(t));
+        }
+        star->facecolor = toRgba("#0000ff");
+        ax->add_patch(std::move(star));
+        ax->set_xlim(-1.2, 1.2);
+        ax->set_ylim(-1.2, 1.2);
+        inside = {0, 0};
+    } else {
+        const double at[] = {0, 6, 1, 5};
+        std::vector<double> x, y1, y2;
+        for (size_t k = 0; k + 1 < 4; ++k)
+            for (int i = 0; i < repeat + (k == 2); ++i) {
+                const double v = at[k] + (at[k + 1] - at[k]) * i / repeat;
+                const double t =
+                    (std::sin(at[k]) * (repeat - i) + std::sin(at[k + 1]) * i) / repeat;
+                x.push_back(v);
+                y1.push_back(t - 1);
+                y2.push_back(t + 1);
+            }
+        std::vector<double> ox = x, oy = y1;
+        ox.insert(ox.end(), x.rbegin(), x.rend());
+        oy.insert(oy.end(), y2.rbegin(), y2.rend());
+        ax->fill_outline(ox, oy, toRgba("#0000ff"));
+        ax->set_xlim(-0.5, 6.5);
+        ax->set_ylim(-2.5, 2.5);
+        inside = {3, -0.7};
+    }
+    QImage img = renderFigure(fig, 100);
+    if (svg) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("fill.svg");
+        QVERIFY(saveFigure(fig, path.toStdString()).success);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        QSvgRenderer(path).render(&p);
+    }
+    const QRgb got = img.pixel(pixelOf(fig, *ax, inside.first, inside.second));
+    QVERIFY2(near(got, qRgb(0, 0, 255)), qPrintable(QColor(got).name()));
 }
 
 void FigureViewTest::imageTakesTheMapsColours()

@@ -1,9 +1,10 @@
 // Tight layout against matplotlib 3.6.3 on the Agg renderer (fixture from
-// tools/oracles/plot_tightlayout.py). Heights come from the hinted height of "lp" as
-// matplotlib measures it, widths from DejaVu Sans's unhinted advances without kerning, which
-// matplotlib's hinted, kerned widths differ from by a fraction of a pixel per label (0.3 px
-// for "0.0" at 10 pt). Subplot parameters and positions are therefore compared within 1e-3
-// of the figure (0.64 pixel on a 640-pixel side; 3e-4 fails), the ticks' labels exactly.
+// tools/oracles/plot_tightlayout.py, twins and their lifted titles among its cases). Heights
+// come from the hinted height of "lp" as matplotlib measures it, widths from DejaVu Sans's
+// unhinted advances without kerning, which matplotlib's hinted, kerned widths differ from by
+// a fraction of a pixel per label (0.3 px for "0.0" at 10 pt). Subplot parameters and
+// positions are therefore compared within 1e-3 of the figure (0.64 pixel on a 640-pixel
+// side; 3e-4 fails), the ticks' labels exactly.
 
 #include "lib/plot/figure.h"
 #include "lib/plot/textmetrics.h"
@@ -37,9 +38,14 @@ TEST(PlotLayout, tightLayoutEqualsMatplotlibsWithinTextMetrics)
         std::vector<Axes *> axs;
         for (const json &a : c["axes"]) {
             const auto s = a["span"].get<std::vector<int>>();
-            Axes *ax = fig.add_subplot(gs->span(s[0], s[1], s[2], s[3]));
-            ax->set_xlim(a["xlim"][0].get<double>(), a["xlim"][1].get<double>());
-            ax->set_ylim(a["ylim"][0].get<double>(), a["ylim"][1].get<double>());
+            const std::string twin = a.value("twin", "");
+            Axes *ax = twin == "x"   ? axs.back()->twinx()
+                       : twin == "y" ? axs.back()->twiny()
+                                     : fig.add_subplot(gs->span(s[0], s[1], s[2], s[3]));
+            if (twin != "x")
+                ax->set_xlim(a["xlim"][0].get<double>(), a["xlim"][1].get<double>());
+            if (twin != "y")
+                ax->set_ylim(a["ylim"][0].get<double>(), a["ylim"][1].get<double>());
             ax->set_xlabel(a["xlabel"]);
             ax->set_ylabel(a["ylabel"]);
             ax->set_title(a["title"]);
@@ -49,8 +55,10 @@ TEST(PlotLayout, tightLayoutEqualsMatplotlibsWithinTextMetrics)
         fig.supxlabel(c.value("supxlabel", ""));
         fig.supylabel(c.value("supylabel", ""));
         for (size_t i = 0; i < axs.size(); ++i)
-            EXPECT_EQ(axs[i]->get_yticklabels(),
-                      c["yticklabels"][i].get<std::vector<std::string>>());
+            if (!axs[i]->isTwin() || axs[i]->sharedX()) {
+                EXPECT_EQ(axs[i]->get_yticklabels(),
+                          c["yticklabels"][i].get<std::vector<std::string>>());
+            }
         const json &t = c["tight"];
         std::optional<double> hPad, wPad;
         if (t.contains("h_pad"))

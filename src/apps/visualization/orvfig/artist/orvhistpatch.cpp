@@ -93,7 +93,31 @@ void OrvHistPatch::create()
     m_ax->set_ylabel("Density");
 }
 
-void OrvHistPatch::plot()
+// What one drawing of the settings gives, worked out before anything is drawn: settings the
+// histogram call refuses fail here.
+struct OrvHistPatch::Drawing {
+    std::vector<double> edges, counts;
+    bool step = false, filled = false, horizontal = false;
+    double rwidth = 1;
+    plot::HistogramLook look;
+};
+
+Value OrvHistPatch::defaultParm() const
+{
+    const bool weighted = bool(weightdata());
+    return Value(ValueDict{{"bins", weighted ? Value(100) : Value("sqrt")},
+                           {"density", true},
+                           {"histtype", "barstacked"},
+                           {"facecolor", m_initcolor},
+                           {"edgecolor", m_initcolor},
+                           {"linewidth", 0.2},
+                           {"rwidth", 1},
+                           {"orientation", m_orientation},
+                           {"hatch", Value()},
+                           {"label", name}});
+}
+
+OrvHistPatch::Drawing OrvHistPatch::prepared(const Value &parm) const
 {
     if (!m_ax)
         throw std::logic_error(name + ": the histogram has no axes to draw on");
@@ -101,19 +125,7 @@ void OrvHistPatch::plot()
     const std::optional<std::vector<double>> w = weightdata();
     if (w && w->size() != y.size())
         throw std::invalid_argument("ValueError: weights should have the same shape as x");
-    if (m_plotparm.isNone()) {
-        m_plotparm = Value(ValueDict{{"bins", w ? Value(100) : Value("sqrt")},
-                                     {"density", true},
-                                     {"histtype", "barstacked"},
-                                     {"facecolor", m_initcolor},
-                                     {"edgecolor", m_initcolor},
-                                     {"linewidth", 0.2},
-                                     {"rwidth", 1},
-                                     {"orientation", m_orientation},
-                                     {"hatch", Value()},
-                                     {"label", name}});
-    }
-    ValueDict &p = m_plotparm.dict();
+    const ValueDict &p = parm.dict();
     for (const auto &[key, v] : p)
         if (std::find(std::begin(kKeywords), std::end(kKeywords), key) == std::end(kKeywords))
             throw std::invalid_argument("AttributeError: Rectangle.set() got an unexpected "
@@ -126,13 +138,14 @@ void OrvHistPatch::plot()
             throw std::invalid_argument("ValueError: range must be a pair, not " + r->repr());
         range = std::pair{number(r->items()[0], "range"), number(r->items()[1], "range")};
     }
+    Drawing d;
     const Value *bins = get("bins");
-    std::vector<double> edges = binEdges(y, bins ? *bins : Value(10), bool(w), range);
+    d.edges = binEdges(y, bins ? *bins : Value(10), bool(w), range);
     const bool density = get("density") && get("density")->toBool();
-    std::vector<double> counts = w ? plot::weightedHistogramCounts(y, *w, edges, density)
-                                   : plot::histogramCounts(y, edges, density);
+    d.counts = w ? plot::weightedHistogramCounts(y, *w, d.edges, density)
+                 : plot::histogramCounts(y, d.edges, density);
     if (get("cumulative") && get("cumulative")->toBool())
-        plot::accumulateHistogram(counts, edges, density);
+        plot::accumulateHistogram(d.counts, d.edges, density);
     const std::string histtype = get("histtype") ? labelText(*get("histtype")) : "bar";
     if (histtype != "bar" && histtype != "barstacked" && histtype != "step" &&
         histtype != "stepfilled")
@@ -145,30 +158,43 @@ void OrvHistPatch::plot()
         throw std::invalid_argument("ValueError: '" + orientation +
                                     "' is not a valid value for orientation; supported values "
                                     "are 'horizontal', 'vertical'");
-    const bool horizontal = orientation == "horizontal";
-    double rwidth = 1;
+    d.horizontal = orientation == "horizontal";
     if (const Value *r = get("rwidth"); r && !r->isNone())
-        rwidth = std::clamp(number(*r, "rwidth"), 0.0, 1.0);
-    plot::HistogramLook look;
-    look.face = plot::toRgba(get("color") && !get("color")->isNone() ? *get("color")
-                             : get("facecolor")                      ? *get("facecolor")
-                                                                     : Value("C0"));
+        d.rwidth = std::clamp(number(*r, "rwidth"), 0.0, 1.0);
+    d.look.face = plot::toRgba(get("color") && !get("color")->isNone() ? *get("color")
+                               : get("facecolor")                      ? *get("facecolor")
+                                                                       : Value("C0"));
     if (const Value *e = get("edgecolor"); e && !e->isNone())
-        look.edge = plot::toRgba(*e);
+        d.look.edge = plot::toRgba(*e);
     if (const Value *l = get("linewidth"); l && !l->isNone())
-        look.linewidth = pointSize(*l, "linewidth");
+        d.look.linewidth = pointSize(*l, "linewidth");
     if (const Value *h = get("hatch"); h && !h->isNone())
-        look.hatch = labelText(*h);
+        d.look.hatch = labelText(*h);
     if (const Value *a = get("alpha"); a && !a->isNone())
-        look.alpha = number(*a, "alpha");
-    look.label = get("label") ? labelText(*get("label")) : "";
-    m_stepDrawn = histtype == "step" || histtype == "stepfilled";
-    m_bars = plot::drawHistogram(*m_ax, edges, counts, m_stepDrawn, histtype == "stepfilled",
-                                 rwidth, horizontal, look);
-    m_edges = edges;
-    m_heights = counts;
+        d.look.alpha = number(*a, "alpha");
+    d.look.label = get("label") ? labelText(*get("label")) : "";
+    d.step = histtype == "step" || histtype == "stepfilled";
+    d.filled = histtype == "stepfilled";
+    return d;
+}
+
+void OrvHistPatch::draw(const Drawing &d)
+{
+    m_stepDrawn = d.step;
+    m_bars = plot::drawHistogram(*m_ax, d.edges, d.counts, d.step, d.filled, d.rwidth, d.horizontal,
+                                 d.look);
+    m_edges = d.edges;
+    m_heights = d.counts;
+    ValueDict &p = m_plotparm.dict();
     if (!p.contains("range"))
-        p.set("range", Value::tuple({edges.front(), edges.back()}));
+        p.set("range", Value::tuple({d.edges.front(), d.edges.back()}));
+}
+
+void OrvHistPatch::plot()
+{
+    if (m_plotparm.isNone())
+        m_plotparm = defaultParm();
+    draw(prepared(m_plotparm));
     drawIdle();
 }
 
@@ -258,6 +284,10 @@ void OrvHistPatch::parmsetter(const Value &newparm)
 {
     if (newparm == m_plotparm)
         return;
+    // Settings the histogram call refuses are refused before a bar goes: the figure and the
+    // stored settings stay as they were.
+    const Value parm = newparm.isNone() ? defaultParm() : newparm;
+    const Drawing next = prepared(parm);
     const auto &list = m_ax->artists();
     const size_t at =
         m_bars.empty()
@@ -265,11 +295,22 @@ void OrvHistPatch::parmsetter(const Value &newparm)
             : size_t(std::find_if(list.begin(), list.end(),
                                   [&](const auto &a) { return a.get() == m_bars.front(); }) -
                      list.begin());
+    const Value was = m_plotparm;
     remove();
     // The old bars' reach goes with them: the old settings set back give the old limits.
     m_ax->relim();
-    m_plotparm = newparm;
-    plot();
+    m_plotparm = parm;
+    try {
+        draw(next);
+    } catch (...) {
+        remove();
+        m_ax->relim();
+        m_plotparm = was;
+        draw(prepared(was));
+        keepPlace(*m_ax, at, m_bars.size());
+        drawIdle();
+        throw;
+    }
     keepPlace(*m_ax, at, m_bars.size());
     drawIdle();
 }

@@ -51,8 +51,9 @@ public:
     Regime regime() const override { return Regime::KeywordDriven; }
     std::shared_ptr<FigArtist> twin(std::optional<std::string> name, plot::Axes *ax) override;
     void remove() override;
-    // Rebuilds the bars from `newparm` when it differs (type-strictly) from the stored dict.
-    // No error is caught: a failure leaves the old bars removed and `newparm` stored.
+    // Rebuilds the bars from `newparm` when it differs (type-strictly) from the stored dict,
+    // in the old bars' place in the drawing order. Settings the histogram call refuses throw
+    // and leave the bars, the limits and the stored dict as they were.
     void parmsetter(const Value &newparm) override;
     void applyset(const Value &parms, bool) override { parmsetter(parms); }
     // [{"name": "bins", bar centres}, {"name": "density", heights}] with "unit" and "dtype".
@@ -79,6 +80,14 @@ public:
     const std::vector<double> &heights() const { return m_heights; }
 
 private:
+    struct Drawing;
+    Value defaultParm() const;
+    // Checks `parm` (a dict) against the data and works out its bars; throws for settings the
+    // histogram call refuses, changing nothing.
+    Drawing prepared(const Value &parm) const;
+    // Adds the bars to the axes and records "range" in the stored dict when it has none.
+    void draw(const Drawing &d);
+
     std::shared_ptr<HistData> m_data;
     std::string m_longname, m_unit, m_orientation, m_initcolor;
     std::vector<plot::Artist *> m_bars;

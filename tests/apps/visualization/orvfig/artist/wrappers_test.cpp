@@ -141,6 +141,54 @@ TEST_F(Fig, histogramDefaultsWeightsAndRebuilds)
     EXPECT_THROW(w.parmsetter(bad), std::invalid_argument);
 }
 
+// A refused apply leaves the figure as it was: the same bars where they stood in the drawing
+// order, the same limits, the same stored dict; a good apply after it takes the old place.
+TEST_F(Fig, refusedHistogramSettingsChangeNothing)
+{
+    auto data = std::make_shared<HistData>(HistData{{1, 2, 2, 3, 3, 3, 4, 4, 4, 4}, {}});
+    auto h = std::make_shared<OrvHistPatch>("hist0", data, ax, "Dwell", "ms");
+    h->create();
+    ax->plot({0, 5}, {0, 1}); // drawn over the bars
+    const std::pair<const char *, Value> refused[] = {
+        {"range", Value::tuple({4.0, 1.0})},
+        {"bins", "sqrt probe"},
+        {"histtype", "barstacked probe"},
+        {"bins", 0},
+        {"orientation", "diagonal"},
+        {"facecolor", "not a colour"},
+        {"linewidth", "thick"},
+        {"zorder", 3},
+    };
+    for (const auto &[key, value] : refused) {
+        SCOPED_TRACE(key + (" " + value.repr()));
+        const Value was = h->plotparm();
+        const Value copy = was.deepCopy();
+        std::vector<const plot::Artist *> order;
+        for (const auto &a : ax->artists())
+            order.push_back(a.get());
+        const auto bars = h->artist();
+        const auto xlim = ax->get_xlim(), ylim = ax->get_ylim();
+        Value bad = was.deepCopy();
+        bad.dict().set(key, value);
+        EXPECT_ANY_THROW(h->parmsetter(bad));
+        EXPECT_EQ(&h->plotparm().dict(), &was.dict());
+        EXPECT_EQ(h->plotparm(), copy);
+        EXPECT_EQ(h->artist(), bars);
+        std::vector<const plot::Artist *> now;
+        for (const auto &a : ax->artists())
+            now.push_back(a.get());
+        EXPECT_EQ(now, order);
+        EXPECT_EQ(ax->get_xlim(), xlim);
+        EXPECT_EQ(ax->get_ylim(), ylim);
+    }
+    Value wider = h->plotparm().deepCopy();
+    wider.dict().set("bins", 6);
+    h->parmsetter(wider);
+    EXPECT_EQ(h->artist().size(), 6u);
+    EXPECT_EQ(ax->artists().front().get(), h->artist().front());
+    EXPECT_EQ(ax->artists().back()->kind(), plot::Artist::Kind::Line);
+}
+
 TEST_F(Fig, scatterKeepsWhatAppliedBeforeAFailure)
 {
     auto data = std::make_shared<XYData>(XYData{{1, 2}, {3, 4}});

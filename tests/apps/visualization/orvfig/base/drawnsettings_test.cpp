@@ -1234,6 +1234,7 @@ private slots:
     void twinTitleClearsTheTwinsTopAxis();
     void artistRoundTripOnTheWindow_data();
     void artistRoundTripOnTheWindow();
+    void refusedHistogramApplyChangesNoPixel();
     void cleanupTestCase() { sweptWindow().reset(); }
 };
 
@@ -2099,13 +2100,13 @@ void DrawnSettingsTest::figureKeyIsDrawn()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
-// The base's title stands above a twin's top tick labels and axis label, where matplotlib
-// puts it.
+// The base's title, and the twin's own, stand above the twin's top tick labels and axis
+// label, where matplotlib puts them.
 void DrawnSettingsTest::twinTitleClearsTheTwinsTopAxis()
 {
     const nlohmann::json &oracle =
         nlohmann::json::parse(test::readFile(test::dataPath("figure/drawnplaces.json")));
-    auto render = [](const std::string &title) {
+    auto render = [](const std::string &title, bool own) {
         plot::Figure fig(4, 3, 100);
         fig.subplots_adjust(0.2, 0.25, 0.9, 0.6);
         plot::Axes *ax = fig.add_subplot();
@@ -2115,19 +2116,23 @@ void DrawnSettingsTest::twinTitleClearsTheTwinsTopAxis()
         plot::Axes *twin = ax->twiny();
         twin->plot({0, 4}, {0, 1});
         twin->set_xlabel("time2");
-        ax->set_title(title);
+        (own ? twin : ax)->set_title(title);
         return plot::renderFigure(fig, 100).convertToFormat(QImage::Format_RGB32);
     };
-    const QImage with = render("Blockades"), without = render("");
-    int lowest = -1;
-    for (int r = 0; r < with.height(); ++r)
-        for (int c = 0; c < with.width(); ++c)
-            if (with.pixel(c, r) != without.pixel(c, r))
-                lowest = r;
-    const int want = oracle["twintitle"]["inkbottom"].get<int>();
-    // The twin's label stands 3 px higher than matplotlib's and Qt's text box is taller:
-    // within 8 px, where on the tick labels it was 40 px low.
-    QVERIFY2(std::abs(lowest - want) <= 8, std::to_string(lowest).c_str());
+    const QImage without = render("", false);
+    for (const bool own : {false, true}) {
+        const QImage with = render("Blockades", own);
+        int lowest = -1;
+        for (int r = 0; r < with.height(); ++r)
+            for (int c = 0; c < with.width(); ++c)
+                if (with.pixel(c, r) != without.pixel(c, r))
+                    lowest = r;
+        const int want = oracle["twintitle"][own ? "owninkbottom" : "inkbottom"].get<int>();
+        // The twin's label stands 3 px higher than matplotlib's and Qt's text box is taller:
+        // within 8 px, where on the tick labels it was 40 px low.
+        QVERIFY2(std::abs(lowest - want) <= 8,
+                 (std::to_string(own) + ": " + std::to_string(lowest)).c_str());
+    }
 }
 
 void DrawnSettingsTest::artistRoundTripOnTheWindow_data()
@@ -2185,6 +2190,41 @@ void DrawnSettingsTest::artistRoundTripOnTheWindow()
     if (left)
         held.reset();
     QCOMPARE(left, 0L);
+}
+
+// A histogram apply the histogram call refuses moves no pixel of the window and keeps the
+// settings: neither the refusal nor the first settings put back after it (on the marginal
+// histograms of the twin axes, where a histogram drawn anew went over the other one).
+void DrawnSettingsTest::refusedHistogramApplyChangesNoPixel()
+{
+    sweptWindow().reset();
+    SweptWindow w("Scattermargins");
+    const std::pair<const char *, Value> refused[] = {{"range", Value::tuple({5.0, 1.0})},
+                                                      {"bins", "sqrt probe"},
+                                                      {"histtype", "barstacked probe"}};
+    int swept = 0;
+    for (const std::string &axes : w.store().axs.keys())
+        for (const std::string &name : w.store().ax_artistlist(axes)) {
+            const std::shared_ptr<FigArtist> a = w.store().getartist(axes, name);
+            if (a->artisttype() != "histpatch")
+                continue;
+            for (const auto &[key, value] : refused) {
+                const std::string row = axes + "/" + name + ": " + key;
+                const QImage before = w.render();
+                const Value was = a->plotparm();
+                const Value copy = was.deepCopy();
+                Value bad = copy.deepCopy();
+                bad.dict().set(key, value);
+                QVERIFY_THROWS_EXCEPTION(std::exception, a->parmsetter(bad));
+                QVERIFY2(a->plotparm() == copy, row.c_str());
+                QCOMPARE(changedPixels(before, w.render()), 0L);
+                a->parmsetter(copy.deepCopy());
+                QCOMPARE(changedPixels(before, w.render()), 0L);
+                ++swept;
+            }
+        }
+    // the marginal histograms of both twins
+    QVERIFY2(swept >= 3 * 2, std::to_string(swept).c_str());
 }
 
 QTEST_MAIN(DrawnSettingsTest)
