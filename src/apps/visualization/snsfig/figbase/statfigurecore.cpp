@@ -94,10 +94,8 @@ Value statNormSetting(const Value &v, const std::string &where)
     return Value(ValueDict{{"normtype", "Normalize"}, {"value", value}});
 }
 
-Fig2DCoreSNS::Fig2DCoreSNS(QWidget *parent) : OrvPlotter(parent)
+Fig2DCoreSNS::Fig2DCoreSNS(QWidget *parent) : OrvPlotter(parent, Form::Base)
 {
-    // Drawn whole from its keywords: nothing to pick in a tree.
-    figtree->hide();
     // The editable canvas the base made is replaced when a figure is adopted; until then it
     // must not edit anything.
     if (canvas)
@@ -129,10 +127,10 @@ void Fig2DCoreSNS::buildui(std::shared_ptr<plot::Figure> drawn)
     toolbar = nullptr;
     fig = std::move(drawn);
     canvas = new FigureCanvas(fig, this);
-    ui->scrollArea->setWidget(canvas); // deletes the previous canvas and its menu
+    canvasArea->setWidget(canvas); // deletes the previous canvas and its menu
     figmenu = new QMenu(canvas);
     toolbar = new FigToolbar(canvas, this);
-    ui->verticalLayout->insertWidget(0, toolbar);
+    barColumn->insertWidget(0, toolbar);
     addActionRows();
     toolbar->addlocallabel();
     cid = canvas->mpl_connect("button_press_event", [this](const CanvasEvent &e) {
