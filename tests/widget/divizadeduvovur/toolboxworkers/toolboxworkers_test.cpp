@@ -10,14 +10,20 @@
 #include "lib/plot/figure.h"
 #include "support/testsupport.h"
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
+#include "widget/guitestsupport.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace orvane;
 using namespace orvane::toolboxworkers;
@@ -415,10 +421,28 @@ void ToolboxWorkersTest::cuttingWithoutParameter()
     connect(&w, &RunBatch::nanoporetriger, [&](bool ok, const QString &t) {
         outcomes.append({ok, t});
     });
-    runAndWait(w, &RunBatch::runcutsignal, true);
+    // The failure is printed and logged as an error.
+    QTemporaryFile out;
+    QVERIFY(out.open());
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(out.handle(), STDOUT_FILENO);
+    QStringList logged;
+    {
+        test::LogCapture log;
+        runAndWait(w, &RunBatch::runcutsignal, true);
+        logged = log.lines;
+    }
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    out.seek(0);
     QCOMPARE(outcomes.size(), 1);
     QVERIFY(!outcomes.first().first);
     QVERIFY(!outcomes.first().second.isEmpty());
+    const QString why = outcomes.first().second;
+    QVERIFY2(QString::fromUtf8(out.readAll()).contains(why), qPrintable(why));
+    QVERIFY2(logged.contains("critical|" + why), qPrintable(logged.join('\n')));
     QCOMPARE(model->size(), size_t(4)); // untouched
     QCOMPARE(model->fitmode(), std::string("manual"));
 }
