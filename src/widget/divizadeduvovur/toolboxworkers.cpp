@@ -369,8 +369,9 @@ void installPsdFigureWriter()
             std::string error;
             auto save = [&] {
                 try {
-                    // At the figure's own size and dpi: one image per event adds up.
-                    const plot::ExportResult r = plot::saveFigure(*fig, f.path, {});
+                    plot::ExportOptions o;
+                    o.dpi = 300;
+                    const plot::ExportResult r = plot::saveFigure(*fig, f.path, o);
                     if (!r.success)
                         error = r.message;
                 } catch (const std::exception &e) {

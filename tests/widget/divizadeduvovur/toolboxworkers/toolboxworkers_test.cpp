@@ -156,6 +156,7 @@ private slots:
     void filesAgainstReference();
     void spectrumFigure_data();
     void spectrumFigure();
+    void spectrumFigureFileAt300Dpi();
     void figuresToLookAt();
 };
 
@@ -694,6 +695,23 @@ void ToolboxWorkersTest::spectrumFigure()
     const QString shots = QString::fromLocal8Bit(qgetenv("ORVANE_SCREENSHOT_DIR"));
     if (!shots.isEmpty())
         plot::saveFigure(*fig, (shots + "/spectrum_" + unit + ".png").toStdString(), {});
+}
+
+// The batch writes each signal's spectrum figure at 300 dpi: the figure's 6.4 x 4.8 inches.
+void ToolboxWorkersTest::spectrumFigureFileAt300Dpi()
+{
+    const std::string dir = test::scratchDir("tbw_psdfig");
+    auto model = fourSignals();
+    ValueDict p = psdParm(3, dir);
+    p.set("tofile", Value(false));
+    p.set("tofigure", Value(true));
+    RunBatch w(model.get(), p);
+    const Outcome o = runAndWait(w, &RunBatch::runpsd, true);
+    QVERIFY2(o.failed.isEmpty(), qPrintable(o.failed.join("; ")));
+    QCOMPARE(filesIn(dir), QStringList{"signal2_psd.tif"});
+    const QImage tif(QString::fromStdString(dir + "/signal2_psd.tif"));
+    QCOMPARE(tif.size(), QSize(1920, 1440));
+    QCOMPARE(tif.dotsPerMeterX(), int(std::lround(300 / 0.0254)));
 }
 
 void ToolboxWorkersTest::figuresToLookAt()
