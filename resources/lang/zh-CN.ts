@@ -3988,6 +3988,102 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Rows: %1, Columns:%2</source>
         <translation>行: %1, 列:%2</translation>
     </message>
+    <message>
+        <source>Auto fill</source>
+        <translation>自动填充</translation>
+    </message>
+    <message>
+        <source>Date query</source>
+        <translation>日期查询</translation>
+    </message>
+    <message>
+        <source>Delete columns</source>
+        <translation>删除列</translation>
+    </message>
+    <message>
+        <source>Delete rows</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>Drop NaN rows</source>
+        <translation>删除含 NaN 的行</translation>
+    </message>
+    <message>
+        <source>Edit Cell</source>
+        <translation>编辑单元格</translation>
+    </message>
+    <message>
+        <source>Find and Replace</source>
+        <translation>查找和替换</translation>
+    </message>
+    <message>
+        <source>Insert columns</source>
+        <translation>插入列</translation>
+    </message>
+    <message>
+        <source>Move columns</source>
+        <translation>移动列</translation>
+    </message>
+    <message>
+        <source>OLS fit</source>
+        <translation>最小二乘拟合</translation>
+    </message>
+    <message>
+        <source>Reset Names</source>
+        <translation>重设列名</translation>
+    </message>
+    <message>
+        <source>Sort by column</source>
+        <translation>按列排序</translation>
+    </message>
+    <message>
+        <source>Update Label</source>
+        <translation>更新标签</translation>
+    </message>
+    <message>
+        <source>Update Type</source>
+        <translation>更新类型</translation>
+    </message>
+    <message>
+        <source>Value Count</source>
+        <translation>值计数</translation>
+    </message>
+    <message>
+        <source>add cluster sheet</source>
+        <translation>添加聚类工作表</translation>
+    </message>
+    <message>
+        <source>add data</source>
+        <translation>添加数据</translation>
+    </message>
+    <message>
+        <source>add fit sheet</source>
+        <translation>添加拟合工作表</translation>
+    </message>
+    <message>
+        <source>covariance</source>
+        <translation>协方差</translation>
+    </message>
+    <message>
+        <source>delete sheet</source>
+        <translation>删除工作表</translation>
+    </message>
+    <message>
+        <source>new sheet</source>
+        <translation>新建工作表</translation>
+    </message>
+    <message>
+        <source>paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>sheet rename</source>
+        <translation>重命名工作表</translation>
+    </message>
+    <message>
+        <source>transpose</source>
+        <translation>转置</translation>
+    </message>
 </context>
 <context>
     <name>OrvPsdprops</name>
