@@ -2471,6 +2471,17 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>Figuresave</name>
+    <message>
+        <source>&quot;%1&quot; is no folder: give the whole path of an existing folder.</source>
+        <translation>“%1”不是文件夹：请给出一个已有文件夹的完整路径。</translation>
+    </message>
+    <message>
+        <source>Please give a file name.</source>
+        <translation>请给出文件名。</translation>
+    </message>
+</context>
+<context>
     <name>FiguresaveForm</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figuresave.ui" line="7"/>
