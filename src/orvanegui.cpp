@@ -1488,7 +1488,8 @@ void Orvane::freqfigureentry(const QString &sender)
     std::string message;
     auto [ok, window] = v->draw(&message);
     if (!ok || !window) {
-        asker().message(this, QMessageBox::Information, tr("Alert"), q(message), QMessageBox::Ok);
+        asker().message(this, QMessageBox::Information, tr("Alert"),
+                        visualization::drawFailureText(message), QMessageBox::Ok);
         return;
     }
     orvmodel->updateviewfolder(s(textOf(viewer->info, "rootitem")), std::string("Figure"));
@@ -1576,7 +1577,8 @@ void Orvane::figureEntry(const visualization::FigureAction &entry, bool custompl
     auto [ok, window] = v->draw(&message);
     if (!ok || !window) {
         logDrawFailure(message);
-        asker().message(this, QMessageBox::Information, tr("Alert"), q(message), QMessageBox::Ok);
+        asker().message(this, QMessageBox::Information, tr("Alert"),
+                        visualization::drawFailureText(message), QMessageBox::Ok);
         return;
     }
     window->info.set("itemname", s(window->windowTitle()));
@@ -1762,8 +1764,8 @@ void Orvane::curvefitapply(const curveFitting::ApplyResult &result)
             registerFigure(window, "2D");
         } else {
             logDrawFailure(message);
-            asker().message(this, QMessageBox::Information, tr("Alert"), q(message),
-                            QMessageBox::Ok);
+            asker().message(this, QMessageBox::Information, tr("Alert"),
+                            visualization::drawFailureText(message), QMessageBox::Ok);
         }
         orvmodel->addTableItem(result.book);
         updatesavestatus();

@@ -1098,11 +1098,6 @@
 <context>
     <name>DialogAbout</name>
     <message>
-        <location filename="../../src/ui/subbase/about.ui" line="8"/>
-        <source>About</source>
-        <translation>关于</translation>
-    </message>
-    <message>
         <location filename="../../src/ui/subbase/about.ui" line="21"/>
         <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
 &lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;meta charset=&quot;utf-8&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
@@ -1113,7 +1108,15 @@ p, li { white-space: pre-wrap; }
 &lt;p align=&quot;justify&quot; style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;Orvane is built on Qt, Eigen, HDF5, FFTW, Boost, QCustomPlot and other open-source projects, and aims to bring the tools of scientific computing for mathematics, science and engineering together in one native workbench.&lt;/span&gt;&lt;/p&gt;
 &lt;p align=&quot;justify&quot; style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:10pt;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
 &lt;p align=&quot;justify&quot; style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;Please see &lt;/span&gt;&lt;a href=&quot;https://orvane.readthedocs.io/&quot;&gt;&lt;span style=&quot; text-decoration: underline; color:#0000ff;&quot;&gt;the online tutorials&lt;/span&gt;&lt;/a&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt; for more help.&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation></translation>
+        <translation>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;meta charset=&quot;utf-8&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p align=&quot;justify&quot; style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;Orvane 是一款集数据分析与可视化于一体的图形界面软件，尤其面向纳米孔技术。&lt;/span&gt;&lt;/p&gt;
+&lt;p align=&quot;justify&quot; style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:10pt;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p align=&quot;justify&quot; style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;Orvane 基于 Qt、Eigen、HDF5、FFTW、Boost、QCustomPlot 等开源项目构建，旨在将数学、科学与工程领域的科学计算工具汇集于一个原生工作台中。&lt;/span&gt;&lt;/p&gt;
+&lt;p align=&quot;justify&quot; style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:10pt;&quot;&gt;&lt;br /&gt;&lt;/p&gt;
+&lt;p align=&quot;justify&quot; style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;更多帮助请参阅&lt;/span&gt;&lt;a href=&quot;https://orvane.readthedocs.io/&quot;&gt;&lt;span style=&quot; text-decoration: underline; color:#0000ff;&quot;&gt;在线教程&lt;/span&gt;&lt;/a&gt;&lt;span style=&quot; font-size:10pt;&quot;&gt;。&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
 </context>
 <context>
@@ -2468,6 +2471,17 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/visualization/figureeditwidget/mpltool/figureexport.cpp" line="24"/>
         <source>Select Folder</source>
         <translation>选择文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>Figuresave</name>
+    <message>
+        <source>&quot;%1&quot; is no folder: give the whole path of an existing folder.</source>
+        <translation>“%1”不是文件夹：请给出一个已有文件夹的完整路径。</translation>
+    </message>
+    <message>
+        <source>Please give a file name.</source>
+        <translation>请给出文件名。</translation>
     </message>
 </context>
 <context>
@@ -3987,6 +4001,102 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/widget/tablewidget/tableui/sheettabtools.cpp" line="1"/>
         <source>Rows: %1, Columns:%2</source>
         <translation>行: %1, 列:%2</translation>
+    </message>
+    <message>
+        <source>Auto fill</source>
+        <translation>自动填充</translation>
+    </message>
+    <message>
+        <source>Date query</source>
+        <translation>日期查询</translation>
+    </message>
+    <message>
+        <source>Delete columns</source>
+        <translation>删除列</translation>
+    </message>
+    <message>
+        <source>Delete rows</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>Drop NaN rows</source>
+        <translation>删除含 NaN 的行</translation>
+    </message>
+    <message>
+        <source>Edit Cell</source>
+        <translation>编辑单元格</translation>
+    </message>
+    <message>
+        <source>Find and Replace</source>
+        <translation>查找和替换</translation>
+    </message>
+    <message>
+        <source>Insert columns</source>
+        <translation>插入列</translation>
+    </message>
+    <message>
+        <source>Move columns</source>
+        <translation>移动列</translation>
+    </message>
+    <message>
+        <source>OLS fit</source>
+        <translation>最小二乘拟合</translation>
+    </message>
+    <message>
+        <source>Reset Names</source>
+        <translation>重设列名</translation>
+    </message>
+    <message>
+        <source>Sort by column</source>
+        <translation>按列排序</translation>
+    </message>
+    <message>
+        <source>Update Label</source>
+        <translation>更新标签</translation>
+    </message>
+    <message>
+        <source>Update Type</source>
+        <translation>更新类型</translation>
+    </message>
+    <message>
+        <source>Value Count</source>
+        <translation>值计数</translation>
+    </message>
+    <message>
+        <source>add cluster sheet</source>
+        <translation>添加聚类工作表</translation>
+    </message>
+    <message>
+        <source>add data</source>
+        <translation>添加数据</translation>
+    </message>
+    <message>
+        <source>add fit sheet</source>
+        <translation>添加拟合工作表</translation>
+    </message>
+    <message>
+        <source>covariance</source>
+        <translation>协方差</translation>
+    </message>
+    <message>
+        <source>delete sheet</source>
+        <translation>删除工作表</translation>
+    </message>
+    <message>
+        <source>new sheet</source>
+        <translation>新建工作表</translation>
+    </message>
+    <message>
+        <source>paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>sheet rename</source>
+        <translation>重命名工作表</translation>
+    </message>
+    <message>
+        <source>transpose</source>
+        <translation>转置</translation>
     </message>
 </context>
 <context>
@@ -5721,6 +5831,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>idle</source>
         <translation>空闲</translation>
     </message>
+    <message>
+        <source>baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>threshold</source>
+        <translation>阈值</translation>
+    </message>
 </context>
 <context>
     <name>Ui_DialogExportTB</name>
@@ -5815,6 +5933,13 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/violinstyler.ui" line="102"/>
         <source>centersize</source>
         <translation>中心点大小</translation>
+    </message>
+</context>
+<context>
+    <name>Visual2D</name>
+    <message>
+        <source>Cancel plot</source>
+        <translation>取消绘图</translation>
     </message>
 </context>
 <context>

@@ -117,7 +117,7 @@ TEST(Translations, catalogueHoldsEveryContextWithItsMessages)
     const Row rows[] = {
         {"Baselinesetform", 1, 0, 0},
         {"Dialog", 1, 0, 0},
-        {"DialogAbout", 1, 1, 0},
+        {"DialogAbout", 1, 0, 0},
         {"Dialog_fillvalues", 6, 0, 0},
         {"Fig2DCore", 31, 2, 0},
         {"Fittingwidget", 3, 0, 0},
@@ -141,6 +141,7 @@ TEST(Translations, catalogueHoldsEveryContextWithItsMessages)
         {"Tracewindow", 22, 1, 1},
         {"Ui_DialogExportTB", 1, 0, 0},
         {"UnPivotDialog", 1, 0, 0},
+        {"Visual2D", 1, 0, 0},
         {"Workspacewidget", 114, 0, 0},
     };
     int listed = 0, withText = 0, unfinished = 0;
@@ -149,9 +150,9 @@ TEST(Translations, catalogueHoldsEveryContextWithItsMessages)
         withText += r.compiled - r.withoutText;
         unfinished += r.unfinished;
     }
-    ASSERT_EQ(std::size(rows), 27u);
-    ASSERT_EQ(listed, 310);
-    ASSERT_EQ(withText, 300);
+    ASSERT_EQ(std::size(rows), 28u);
+    ASSERT_EQ(listed, 311);
+    ASSERT_EQ(withText, 302);
     ASSERT_EQ(unfinished, 11);
 
     QFile qmFile(":/lang/zh-CN.qm");
@@ -205,16 +206,13 @@ TEST(Translations, catalogueHoldsEveryContextWithItsMessages)
         EXPECT_EQ(c.withoutText, r.withoutText);
         EXPECT_EQ(c.unfinished, r.unfinished);
     }
+    // The About box's only entry is its description; its other captions stay English.
+    EXPECT_EQ(counts["DialogAbout"].compiled, 1);
     withoutText.sort();
-    QStringList shownInEnglish{"DialogAbout|<!DOCTYPE HTML PUBLI",
-                               "DivizadeDuvoVur|Finished",
-                               "DivizadeDuvoVurUi|PSD",
-                               "DivizadeDuvoVurUi|STFT",
-                               "DivizadeDuvoVurUi|Superlets",
-                               "Fig2DCore|It seems have alread",
-                               "Fig2DCore|Left button pans, Ri",
-                               "ORVTableWidget|Export ORVLog",
-                               "ORVTableWidget|TimeSum",
+    QStringList shownInEnglish{"DivizadeDuvoVur|Finished",       "DivizadeDuvoVurUi|PSD",
+                               "DivizadeDuvoVurUi|STFT",         "DivizadeDuvoVurUi|Superlets",
+                               "Fig2DCore|It seems have alread", "Fig2DCore|Left button pans, Ri",
+                               "ORVTableWidget|Export ORVLog",   "ORVTableWidget|TimeSum",
                                "Tracewindow|superlets"};
     shownInEnglish.sort();
     EXPECT_EQ(withoutText, shownInEnglish);
@@ -242,6 +240,11 @@ TEST(Translations, catalogueHoldsEveryContextWithItsMessages)
         // The native folder files keep the product prefix, also where the English lacks it.
         {{"Orvane", "Save Table Folder"}, {"保存 ORV 表格文件夹", nullptr}},
         {{"Orvane", "Save Figure Folder"}, {"保存 ORV 图片文件夹", nullptr}},
+        // A user's Cancel, a sheet step and the viewer's level lines, as they are shown.
+        {{"Visual2D", "Cancel plot"}, {"取消绘图", nullptr}},
+        {{"ORVTableWidget", "Update Label"}, {"更新标签", nullptr}},
+        {{"Tracewindow", "baseline"}, {"基线", nullptr}},
+        {{"Tracewindow", "threshold"}, {"阈值", nullptr}},
     };
     for (const auto &row : telling)
         EXPECT_EQ(t.translate(row[0].first, row[0].second), QString::fromUtf8(row[1].first))

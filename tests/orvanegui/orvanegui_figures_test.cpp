@@ -8,6 +8,7 @@
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
+#include "lang/translations.h"
 #include "lib/h5/hdfstore.h"
 #include "orvanegui.h"
 #include "utils/orvbase/orvmodel.h"
@@ -185,6 +186,21 @@ void OrvaneFiguresTest::entriesOpenRecordAndClose()
     QCOMPARE(m_asker.asked.last(), QString("Alert|Cancel plot"));
     QVERIFY(w.mdiMain->subWindowList().isEmpty());
     QVERIFY(w.model().project().at("Folder1").Figure.empty());
+    // In Chinese the alert reads in Chinese, and the log still knows the Cancel.
+    {
+        lang::Translator zh;
+        QVERIFY(zh.load(":/lang/zh-CN.qm"));
+        QCoreApplication::installTranslator(&zh);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        layoutAnswers(false);
+        test::LogCapture log;
+        w.allfigureentry("actioncustomplot");
+        QCoreApplication::removeTranslator(&zh);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QVERIFY(log.lines.contains("info|Plot cancelled"));
+        QVERIFY2(m_asker.asked.last().endsWith(QString::fromUtf8("|取消绘图")),
+                 qPrintable(m_asker.asked.last()));
+    }
 
     Fig2DCore *first = newFigure(w);
     Fig2DCore *second = newFigure(w);

@@ -8,6 +8,7 @@
 #include "widget/itemwindow.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -102,6 +103,27 @@ public:
     QString widgettype() const override { return m_type; }
     QString m_type;
 };
+
+// A window built on the base form: one column from edge to edge without margins or gaps, no
+// borders anywhere inside, window-modal, 520 x 422 and titled "Form" until its opener names it.
+inline void checkBaseForm(QWidget &w)
+{
+    QCOMPARE(w.objectName(), QString("BaseForm"));
+    QCOMPARE(w.windowTitle(), QString("Form"));
+    QCOMPARE(w.windowModality(), Qt::WindowModal);
+    QCOMPARE(w.size(), QSize(520, 422));
+    QCOMPARE(w.styleSheet(), QString("border: none;"));
+    auto *row = qobject_cast<QHBoxLayout *>(w.layout());
+    QVERIFY(row);
+    QCOMPARE(row->objectName(), QString("horizontalLayout"));
+    QCOMPARE(row->contentsMargins(), QMargins());
+    QCOMPARE(row->spacing(), 0);
+    QCOMPARE(row->count(), 1);
+    auto *column = qobject_cast<QVBoxLayout *>(row->itemAt(0)->layout());
+    QVERIFY(column);
+    QCOMPARE(column->objectName(), QString("verticalLayout"));
+    QCOMPARE(column->spacing(), 0);
+}
 
 // Runs the QtTest object T with HOME on a temporary folder, so that the settings files the
 // windows read and write are the test's own.

@@ -10,6 +10,8 @@
 #include "apps/visualization/specialfig/poreinfofigure.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -107,6 +109,12 @@ std::pair<bool, OrvPlotter *> Visual2D::draw(std::string *message)
         m_figobj->close();
         return {false, nullptr};
     }
+}
+
+QString drawFailureText(const std::string &message)
+{
+    return message == "Cancel plot" ? QCoreApplication::translate("Visual2D", "Cancel plot")
+                                    : QString::fromStdString(message);
 }
 
 OrvPlotter *openStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup)

@@ -4,6 +4,7 @@
 #include "lib/value/value.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <string>
 #include <utility>
@@ -45,6 +46,11 @@ private:
     ValueDict m_info;
     PlotInput m_data;
 };
+
+// What a person reads of draw()'s failure `message`: the user's own "Cancel plot" in the
+// language shown (the message itself, which callers compare, stays as it is); any other
+// reason as the plotter gave it.
+QString drawFailureText(const std::string &message);
 
 // Installs the window classes built so far into the catalog (done by the entry on first use).
 void provideBuiltFigures();

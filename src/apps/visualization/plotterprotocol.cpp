@@ -9,7 +9,10 @@ namespace {
 int g_figures = 0;
 }
 
-OrvPlotter::OrvPlotter(QWidget *parent) : Fig2DCore(parent), m_number(++g_figures) {}
+OrvPlotter::OrvPlotter(QWidget *parent, Form form)
+    : Fig2DCore(parent, {}, form), m_number(++g_figures)
+{
+}
 
 void OrvPlotter::setProtocol(const QString &icon, const std::string &figtype, bool fitenabled,
                              const std::string &figlabel)

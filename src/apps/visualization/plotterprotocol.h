@@ -13,7 +13,7 @@ namespace orvane::visualization {
 class OrvPlotter : public Fig2DCore {
     Q_OBJECT
 public:
-    explicit OrvPlotter(QWidget *parent = nullptr);
+    explicit OrvPlotter(QWidget *parent = nullptr, Form form = Form::Canvas);
     virtual void _plot(const PlotInput &data) = 0;
     // The number the figure got when it was made (1, 2, ... per process).
     int figureNumber() const { return m_number; }

@@ -222,7 +222,12 @@ ExportResult saveFigure(const Figure &figure, const std::string &path, const Exp
         out.commit();
         return {true, {}};
     } catch (const std::exception &e) {
-        return {false, "Could not write " + path + ": " + e.what()};
+        // The file is named once: the temporary file's own failure names it again.
+        std::string cause = e.what();
+        const std::string beside = " beside " + path;
+        if (const size_t at = cause.find(beside); at != std::string::npos)
+            cause.erase(at, beside.size());
+        return {false, "Could not write " + path + ": " + cause};
     }
 }
 

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -369,8 +370,9 @@ void installPsdFigureWriter()
             std::string error;
             auto save = [&] {
                 try {
-                    // At the figure's own size and dpi: one image per event adds up.
-                    const plot::ExportResult r = plot::saveFigure(*fig, f.path, {});
+                    plot::ExportOptions o;
+                    o.dpi = 300;
+                    const plot::ExportResult r = plot::saveFigure(*fig, f.path, o);
                     if (!r.success)
                         error = r.message;
                 } catch (const std::exception &e) {
@@ -501,7 +503,7 @@ void RunBatch::saveFigure(std::shared_ptr<plot::Figure> figure, const std::strin
 // ---- runs that change the model ----
 
 void RunBatch::changeRun(const std::function<std::pair<bool, QString>(ModelChange &)> &body,
-                         bool outcome)
+                         bool outcome, bool failureIsError)
 {
     auto change = std::make_shared<ModelChange>();
     bool ok = false;
@@ -513,7 +515,12 @@ void RunBatch::changeRun(const std::function<std::pair<bool, QString>(ModelChang
             throw std::runtime_error("the model holds no trace with a sampling rate");
         std::tie(ok, text) = body(*change);
     } catch (const std::exception &e) {
-        qCWarning(lcToolboxWorkers, "%s", e.what());
+        std::fprintf(stdout, "%s\n", e.what());
+        std::fflush(stdout);
+        if (failureIsError)
+            qCCritical(lcToolboxWorkers, "%s", e.what());
+        else
+            qCWarning(lcToolboxWorkers, "%s", e.what());
         ok = false;
         text = QString::fromUtf8(e.what());
         change.reset();
@@ -584,7 +591,7 @@ void RunBatch::runcutsignal()
             change.baseHeader = true;
             return std::pair{true, QStringLiteral("Success")};
         },
-        true);
+        true, true);
 }
 
 void RunBatch::runidms()

@@ -153,8 +153,10 @@ private:
     enum class Kind { Stft, Superlets, Recurrence, Psd };
     void perSignal(Kind kind);
     void processSignal(Kind kind, const SnapshotSignal &sig);
-    void changeRun(const std::function<std::pair<bool, QString>(ModelChange &)> &body,
-                   bool outcome);
+    // A failure of `body` changes nothing, is printed, logged (at error level when
+    // `failureIsError`, else as a warning) and reported through the outcome when `outcome`.
+    void changeRun(const std::function<std::pair<bool, QString>(ModelChange &)> &body, bool outcome,
+                   bool failureIsError = false);
     // Runs `fn` on the GUI thread after everything posted before it.
     void post(std::function<void()> fn);
     void saveFigure(std::shared_ptr<plot::Figure> figure, const std::string &key,

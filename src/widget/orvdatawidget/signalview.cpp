@@ -5,6 +5,8 @@
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracewindow.h"
 
+#include "ui_canvasbaseform.h"
+
 #include <qcustomplot.h>
 
 #include <QCloseEvent>
@@ -67,14 +69,11 @@ struct Cavas2DSignalview::Job {
 };
 
 Cavas2DSignalview::Cavas2DSignalview(FitArrayPtr data, const OrvArray &sheet, QWidget *parent)
-    : QWidget(parent), fitdata(std::move(data)), signal(sheet.data())
+    : QWidget(parent), ui(std::make_unique<Ui::BaseForm>()), fitdata(std::move(data)),
+      signal(sheet.data())
 {
-    setObjectName(QStringLiteral("BaseForm"));
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    verticalLayout = new QVBoxLayout;
-    verticalLayout->setSpacing(0);
-    outer->addLayout(verticalLayout);
+    ui->setupUi(this);
+    verticalLayout = ui->verticalLayout;
     tag.set("widgettype", std::string("SignalFigure"));
     pw = new SignalPlot(this);
     pw->plotLayout()->insertRow(0);

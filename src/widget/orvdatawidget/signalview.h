@@ -31,6 +31,10 @@ class QThread;
 class QTimer;
 class QVBoxLayout;
 
+namespace Ui {
+class BaseForm;
+}
+
 namespace orvane::gui {
 
 class TraceLine;
@@ -65,6 +69,8 @@ public:
     static constexpr size_t kBlocks = size_t(1) << 14;
 
     ValueDict tag;
+    // The base form: one borderless column; the plot and the progress bar go into it.
+    std::unique_ptr<Ui::BaseForm> ui;
     QVBoxLayout *verticalLayout = nullptr;
     QCustomPlot *pw = nullptr;
     QFont font;

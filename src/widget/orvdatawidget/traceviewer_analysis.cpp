@@ -141,7 +141,8 @@ int64_t Traceviewer::drawAnalysisFigure(const std::string &suffix, const std::st
         message = e.what();
     }
     if (!window) {
-        reportFailure(this, tr("Draw the %1 figure").arg(q(figtype)), q(message));
+        reportFailure(this, tr("Draw the %1 figure").arg(q(figtype)),
+                      visualization::drawFailureText(message));
         return -1;
     }
     window->setWindowTitle(q(name));

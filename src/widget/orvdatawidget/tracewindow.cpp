@@ -57,6 +57,13 @@ QString fixed2(double v)
     return QString::number(v, 'f', 2);
 }
 
+// A level line's label word in the language shown; the line's name, which the code reads
+// back, stays as it is.
+QString levelWord(const QString &name)
+{
+    return QCoreApplication::translate("Tracewindow", name.toUtf8().constData());
+}
+
 } // namespace
 
 // A trace's pyramid made on a worker; the worker holds only this and the samples' handle.
@@ -513,6 +520,9 @@ void Tracewindow::changeEvent(QEvent *event)
     guarded(this, QStringLiteral("Language"), [&] {
         retranslateForm(*ui, this);
         retranslateCaptions(this);
+        for (TraceLine *l : {baselinecurose, levelcurose})
+            if (l)
+                updatelevelline(l);
         // The idle notice follows; a message of work in progress stays until it is replaced.
         if (statusbar && !statusbar->currentMessage().isEmpty() &&
             statusbar->currentMessage() == statusbar->property("orvaneIdle").toString()) {
@@ -1261,7 +1271,7 @@ void Tracewindow::addlevelline(double baseline, double signalstep)
         auto *l = new TraceLine(pw, vb, plot::InfiniteLine::Orientation::Horizontal, pos, name);
         l->setPen(pen);
         l->setLabelColor(labelColor);
-        l->setLabelPlain(name + QLatin1Char(' ') + fixed2(pos) + unit);
+        l->setLabelPlain(levelWord(name) + QLatin1Char(' ') + fixed2(pos) + unit);
         l->setLabelPosition(0.5);
         l->setBounds(lo, hi);
         l->addMarker(0, 15);
@@ -1284,12 +1294,12 @@ void Tracewindow::updatelevelline(TraceLine *ev)
         return;
     placeLevelLabels();
     const QString unit = q(model->viewdata().unit());
-    if (ev->name() == QLatin1String("baseline") && baselinecurose)
-        baselinecurose->setLabelPlain(QStringLiteral("baseline ") +
-                                      fixed2(baselinecurose->value()) + QLatin1Char(' ') + unit);
-    else if (ev->name() == QLatin1String("threshold") && levelcurose)
-        levelcurose->setLabelPlain(QStringLiteral("threshold ") + fixed2(levelcurose->value()) +
-                                   QLatin1Char(' ') + unit);
+    TraceLine *line = ev->name() == QLatin1String("baseline")    ? baselinecurose
+                      : ev->name() == QLatin1String("threshold") ? levelcurose
+                                                                 : nullptr;
+    if (line)
+        line->setLabelPlain(levelWord(line->name()) + QLatin1Char(' ') + fixed2(line->value()) +
+                            QLatin1Char(' ') + unit);
 }
 
 // ---- playback ----

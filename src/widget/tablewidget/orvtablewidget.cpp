@@ -72,6 +72,12 @@ QString trWindow(const char *text)
     return QCoreApplication::translate("ORVTableWidget", text);
 }
 
+// A command's text as the user reads it; the command keeps its own, which the log shows.
+QString stepCaption(const QString &text)
+{
+    return trWindow(text.toUtf8().constData());
+}
+
 // "Undo <step>" and "Redo <step>" in the language shown now.
 void nameUndoRedo(QWidget *window, const QUndoStack *stack)
 {
@@ -80,7 +86,7 @@ void nameUndoRedo(QWidget *window, const QUndoStack *stack)
     for (const auto &[name, verb, step] : {std::tuple{"actionUndo", "Undo", stack->undoText()},
                                            std::tuple{"actionRedo", "Redo", stack->redoText()}})
         if (auto *a = window->findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-            a->setText(step.isEmpty() ? trWindow(verb) : trWindow(verb) + ' ' + step);
+            a->setText(step.isEmpty() ? trWindow(verb) : trWindow(verb) + ' ' + stepCaption(step));
 }
 
 constexpr int kColumnWidth = 100;
@@ -211,6 +217,10 @@ QString MyListview::dragText(const std::string &name) const
 
 QMimeData *MyListview::sheetMime(const std::string &name) const
 {
+    const ValueDict &info = sheetinfo();
+    for (const char *key : {"rootitem", "childitem", "itemname"})
+        if (!info.contains(key))
+            return nullptr;
     auto *mime = new QMimeData;
     mime->setText(dragText(name));
     return mime;
@@ -222,8 +232,11 @@ void MyListview::startDrag(Qt::DropActions)
     const auto names = datalist();
     if (!current.isValid() || size_t(current.row()) >= names.size())
         return;
+    QMimeData *mime = sheetMime(names[size_t(current.row())]);
+    if (!mime)
+        return;
     auto *drag = new QDrag(this);
-    drag->setMimeData(sheetMime(names[size_t(current.row())]));
+    drag->setMimeData(mime);
     drag->exec(Qt::MoveAction);
 }
 
@@ -397,7 +410,6 @@ DataViewWidget::DataViewWidget(QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(24);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
 }
 
@@ -879,7 +891,7 @@ void ORVTableWidget::setHscrollvalue(int value)
 
 void ORVTableWidget::commandFailed(const QString &what, const QString &why)
 {
-    asker().message(this, QMessageBox::Warning, what, why, QMessageBox::Ok);
+    asker().message(this, QMessageBox::Warning, stepCaption(what), why, QMessageBox::Ok);
 }
 
 void ORVTableWidget::pushCommand(SheetCommand *command)

@@ -64,7 +64,8 @@ public:
     // The drag text of sheet `name`: folder, item kind, item name and sheet, joined by ",".
     QString dragText(const std::string &name) const;
     // What a drag of sheet `name` carries: the drag text as plain text only (the sheet tabs
-    // of another window and the console both take it).
+    // of another window and the console both take it). Null while the window has no place
+    // in the project yet: there is nothing to drag.
     QMimeData *sheetMime(const std::string &name) const;
     // Set by the window while it handles `dropsignal`: whether the dropped sheet was added,
     // which is what the drop answers the dragging window.

@@ -1130,7 +1130,10 @@ void ReverseEditCommand::redo()
     if (!guarded([&] { return m_forward(sheet()); }, {}))
         return;
     flag = true;
-    shown();
+    if (m_scrollBack)
+        shown();
+    else
+        table->resetview();
 }
 
 void ReverseEditCommand::undo()
@@ -1138,7 +1141,10 @@ void ReverseEditCommand::undo()
     if (!select())
         return;
     m_back(sheet());
-    shown();
+    if (m_scrollBack)
+        shown();
+    else
+        table->resetview();
 }
 
 RowRemovalCommand::RowRemovalCommand(SheetTable *table, const QString &text)
@@ -1314,6 +1320,7 @@ Renamecolumnscommand::Renamecolumnscommand(SheetTable *table, std::string index,
           [this](OrvArray &s) { s.setNames(oldnames); }),
       parms{{"index", index}, {"prefix", prefix}, {"suffix", suffix}}
 {
+    m_scrollBack = false;
 }
 
 Movecolumncommand::Movecolumncommand(SheetTable *table, std::vector<std::string> newcolndex)

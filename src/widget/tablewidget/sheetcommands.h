@@ -418,6 +418,11 @@ public:
     void redo() override;
     void undo() override;
 
+protected:
+    // False: each step leaves the sheet from its top-left corner, where reselecting it put
+    // the grid, instead of scrolled back to where the command was made.
+    bool m_scrollBack = true;
+
 private:
     Edit m_forward;
     std::function<void(OrvArray &)> m_back;

@@ -402,7 +402,9 @@ int main(int argc, char **argv)
         int left = 0;
         for (const auto &[window, texts] : shooter.english)
             for (const QString &t : texts)
-                if (!orvane::test::keptAsIs(t)) {
+                // The About box's captions stay English: only its description is translated.
+                if (!orvane::test::keptAsIs(t) && !(window.endsWith(QLatin1String("AboutWidget")) &&
+                                                    t == QLatin1String("About"))) {
                     std::fprintf(stderr, "English in Chinese: %s: %s\n", qPrintable(window),
                                  qPrintable(t));
                     ++left;

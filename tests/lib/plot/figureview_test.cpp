@@ -503,9 +503,27 @@ void FigureViewTest::failedSaveNamesTheFileAndKeepsTheOldOne()
     const ExportResult bad = saveFigure(*fig, dir.filePath("f.xyz").toStdString());
     QVERIFY(!bad.success);
     QVERIFY(QString::fromStdString(bad.message).contains("f.xyz"));
-    const ExportResult missing = saveFigure(*fig, dir.filePath("no/such/f.png").toStdString());
-    QVERIFY(!missing.success);
-    QVERIFY(QString::fromStdString(missing.message).contains("no/such/f.png"));
+    // A missing folder, a file in a folder's place and a read-only folder (not for root):
+    // the file is named once, then the cause.
+    QVERIFY(QDir(dir.path()).mkdir("locked"));
+    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    QStringList targets{dir.filePath("no/such/f.png"), dir.filePath("f.xyz/f.png")};
+    if (!QFileInfo(dir.filePath("locked")).isWritable())
+        targets << dir.filePath("locked/f.svg");
+    QFile plain(dir.filePath("f.xyz"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString &where : targets) {
+        const ExportResult failed = saveFigure(*fig, where.toStdString());
+        QVERIFY(!failed.success);
+        const QString text = QString::fromStdString(failed.message);
+        QCOMPARE(text.count(where), 1);
+        QVERIFY2(text.startsWith("Could not write " + where + ": cannot create a temporary file: "),
+                 qPrintable(text));
+    }
+    QFile::setPermissions(dir.filePath("locked"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(QFile::remove(dir.filePath("f.xyz")));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 

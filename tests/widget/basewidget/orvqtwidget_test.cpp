@@ -1,5 +1,6 @@
 // The shared base widgets: resize zones and drags of the frameless windows, title-bar
 // buttons, the status bar, action groups, the pop-up text box, the progress and About dialogs.
+#include "lang/translations.h"
 #include "widget/basewidget/aboutpanel.h"
 #include "widget/basewidget/orvprogress.h"
 #include "widget/basewidget/orvqtwidget.h"
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 
 using namespace orvane::gui;
 
@@ -349,6 +351,21 @@ void BaseWidgetTest::aboutFillsEveryPlaceholder()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&about, &leave);
     QVERIFY(!about.isVisible());
+    // In Chinese the description reads in Chinese (the catalogue holds the form's text as it
+    // is); the other captions stay English.
+    orvane::lang::Translator zh;
+    QVERIFY(zh.load(":/lang/zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    AboutWidget chinese("1.2.3", &parent);
+    const QString description = chinese.findChild<QTextBrowser *>("textBrowser")->toPlainText();
+    const QString title = chinese.windowTitle(),
+                  name = chinese.findChild<QLabel *>("label_5")->text();
+    QCoreApplication::removeTranslator(&zh);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QVERIFY2(description.contains(QString::fromUtf8("纳米孔")), qPrintable(description));
+    QCOMPARE(title, QString("About"));
+    QCOMPARE(name, QString("Qt:"));
 }
 
 void BaseWidgetTest::menusUseTheMenuFont()

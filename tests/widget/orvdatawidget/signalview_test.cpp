@@ -99,6 +99,34 @@ private slots:
         QVERIFY(v.pw->graphCount() > 0);
     }
 
+    // Built on the base form: the plot, then the progress bar, fill its one column.
+    void builtOnTheBaseForm()
+    {
+        Cavas2DSignalview v(fitArray(), *table({{20, 2, 3, -40, -1}}, "singleStepOriginal"));
+        test::checkBaseForm(v);
+        QCOMPARE(v.verticalLayout->parent(), v.layout());
+        QCOMPARE(v.verticalLayout->itemAt(0)->widget(), v.pw);
+        QCOMPARE(v.verticalLayout->itemAt(1)->widget(), v.findChild<QProgressBar *>());
+    }
+
+    // With ORVANE_SHOTS set: the view at the size its form gives it, to look at.
+    void screenshotView()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS is not set");
+        std::vector<std::array<double, 5>> r;
+        for (int i = 0; i < 5; ++i)
+            r.push_back({20.0 + 30 * i, 2, 3, -40.0 - i, -1.0});
+        Cavas2DSignalview v(fitArray(), *table(r, "singleStepOriginal"));
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        v._initplot();
+        QTRY_VERIFY(!v.busy());
+        QTest::qWait(100); // the queued replot
+        QVERIFY(v.grab().save(out + "/signalview.png"));
+    }
+
     // The two declared hooks are there to be called and do nothing.
     void hooksDoNothing()
     {

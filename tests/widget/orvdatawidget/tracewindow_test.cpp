@@ -1,6 +1,7 @@
 // The recording window base and its view model: time-to-index and mask arithmetic, the tree,
 // cursor and level-line texts, playback steps, reset in place, empty recordings and close.
 #include "fileio/datafileio/axonio.h"
+#include "lang/translations.h"
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/tracemodel.h"
 #include "widget/orvdatawidget/tracewindow.h"
@@ -612,6 +613,22 @@ private slots:
         QVERIFY(w->levelcurose->label().endsWith("pA") && !w->levelcurose->label().endsWith(" pA"));
         w->baselinecurose->setValue(-500);
         QCOMPARE(w->baselinecurose->value(), -120.0);
+        // In Chinese the labels read in Chinese; the lines keep the names the code reads.
+        lang::Translator zh;
+        QVERIFY(zh.load(":/lang/zh-CN.qm"));
+        QCoreApplication::installTranslator(&zh);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        const QString baseline = w->baselinecurose->label();
+        const QString threshold = w->levelcurose->label();
+        w->levelcurose->setValue(-60);
+        const QString moved = w->levelcurose->label();
+        QCoreApplication::removeTranslator(&zh);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(baseline, QString::fromUtf8("基线 -120.00 pA"));
+        QVERIFY2(threshold.startsWith(QString::fromUtf8("阈值 ")), qPrintable(threshold));
+        QCOMPARE(moved, QString::fromUtf8("阈值 -60.00 pA"));
+        QCOMPARE(w->baselinecurose->name(), QString("baseline"));
+        QCOMPARE(w->levelcurose->label(), QString("threshold -60.00 pA"));
     }
 
     // The baseline comes from the drawing pass's sums, to the bit of the channel's own mean,

@@ -1,6 +1,7 @@
 // The sheet window end to end: edits made through its delegates, tabs and query action are
 // undone back to the workbook as opened; row pages follow the scroll bar; a copied block
 // pastes into another sheet and grows it where it reaches past its last row.
+#include "lang/translations.h"
 #include "sheettestsupport.h"
 #include "tabletool/modalanswer.h"
 #include "ui_datageneratorform.h"
@@ -44,6 +45,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -140,6 +142,8 @@ private slots:
     void oneLineQuestionsTakeTheTextAsTyped_data();
     void oneLineQuestionsTakeTheTextAsTyped();
     void sheetsAndColumnsMoveByDragText();
+    void tabsDragNothingBeforeTheWindowHasItsPlace();
+    void stepsReadInTheLanguageShown();
     void reportPaneAppendsTogglesAndExports();
     void plotDataFollowsRolesAndKinds();
     void standAloneReaders();
@@ -1040,6 +1044,46 @@ QTEST_MAIN(OrvTableWidgetTest)
 #include "orvtablewidget_test.moc"
 
 // The one binding at construction: the grids and tabs over the workbook, the tab of the viewed
+// A window not yet given its place in the project has nothing to name in a drag text: a
+// drag of its tabs does not start (it carried ",,,Sheet1").
+void OrvTableWidgetTest::tabsDragNothingBeforeTheWindowHasItsPlace()
+{
+    auto book = twoSheets();
+    ORVTableWidget w(book.get());
+    std::unique_ptr<QMimeData> none(w.sheetlistview->sheetMime("Sheet1"));
+    QVERIFY(!none);
+    w.setinfo({{"rootitem", Value("p")}, {"childitem", Value("Table")}, {"itemname", Value("a")}});
+    std::unique_ptr<QMimeData> mime(w.sheetlistview->sheetMime("Sheet1"));
+    QVERIFY(mime);
+    QCOMPARE(mime->text(), QString("p,Table,a,Sheet1"));
+}
+
+// The undo and redo actions name the step in the language shown; the command keeps its own
+// text.
+void OrvTableWidgetTest::stepsReadInTheLanguageShown()
+{
+    auto book = twoSheets();
+    ORVTableWidget w(book.get());
+    w.pushCommand(new Setaslabelcommand(&w, {"A"}, "X"));
+    auto *undo = w.findChild<QAction *>("actionUndo", Qt::FindDirectChildrenOnly);
+    auto *redo = w.findChild<QAction *>("actionRedo", Qt::FindDirectChildrenOnly);
+    QVERIFY(undo && redo);
+    QCOMPARE(undo->text(), QString("Undo Update Label"));
+    lang::Translator zh;
+    QVERIFY(zh.load(":/lang/zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    const QString undoShown = undo->text();
+    w.undoStack->undo();
+    const QString redoShown = redo->text();
+    QCoreApplication::removeTranslator(&zh);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(undoShown, QString::fromUtf8("撤销 更新标签"));
+    QCOMPARE(redoShown, QString::fromUtf8("重做 更新标签"));
+    QCOMPARE(redo->text(), QString("Redo Update Label"));
+    QCOMPARE(w.undoStack->text(0), QString("Update Label"));
+}
+
 // sheet current, the report seeded and pushed to the hidden pane; the copy-sheet slot the tool
 // bar reaches.
 void OrvTableWidgetTest::bindingShowsTheViewedSheetWithTheReportHidden()
@@ -1057,6 +1101,9 @@ void OrvTableWidgetTest::bindingShowsTheViewedSheetWithTheReportHidden()
     QCOMPARE(w.tb->columnWidth(1), 100);
     QCOMPARE(w.tb->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     QCOMPARE(w.tb->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    // Rows keep the style's height, as a grid of its own has them.
+    QTableView plain;
+    QCOMPARE(w.tb->rowHeight(0), plain.verticalHeader()->defaultSectionSize());
     // The tabs read the window's own location, so a later item name shows in the drag text.
     w.setinfo({{"rootitem", Value("p")}, {"childitem", Value("Table")}, {"itemname", Value("a")}});
     QCOMPARE(&w.sheetlistview->sheetinfo(), &w.info);

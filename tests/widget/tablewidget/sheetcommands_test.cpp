@@ -90,6 +90,7 @@ private slots:
     void pastedSheetSurvivesARowDeleteUndoneBeforeIt();
     void widenedColumnEditUndoneBeforeAPasteStaysUndone();
     void copyingCommandsRoundTrip();
+    void headerCommandsScrollAsTheyShow();
     void typeChangeKeepsOnlyItsColumn();
     void undoBringsTheEditedSheetBack();
     void undoLandsOnItsOwnSheetAfterTabsMove_data();
@@ -568,6 +569,37 @@ void SheetCommandsTest::copyingCommandsRoundTrip()
             stack.redo();
             QVERIFY2(sameSheet(*t.book->viewdf(), *after), what);
         }
+    }
+}
+
+// A rename shows the sheet from its top-left corner, as reselecting it does; the role and
+// type changes come back to where the grid stood when they were made.
+void SheetCommandsTest::headerCommandsScrollAsTheyShow()
+{
+    using Make = std::function<QUndoCommand *(SheetTable *)>;
+    const std::vector<std::tuple<const char *, Make, std::pair<int, int>>> cases{
+        {"rename",
+         [](SheetTable *t) { return new Renamecolumnscommand(t, "number", "c", ""); },
+         {0, 0}},
+        {"label", [](SheetTable *t) { return new Setaslabelcommand(t, {"A"}, "X"); }, {120, 4}},
+        {"type",
+         [](SheetTable *t) {
+             return new Updatetypecommand(t, {1, "int64", "float64"});
+         },
+         {120, 4}},
+    };
+    for (const auto &[what, make, shown] : cases) {
+        FakeTable t(bookOf(mixed()));
+        t.v = 120;
+        t.h = 4;
+        QUndoStack stack;
+        stack.push(make(&t));
+        QVERIFY2(stack.count() == 1, what);
+        QVERIFY2(std::make_pair(t.v, t.h) == shown, what);
+        t.v = 7;
+        t.h = 1;
+        stack.undo();
+        QVERIFY2(std::make_pair(t.v, t.h) == shown, what);
     }
 }
 

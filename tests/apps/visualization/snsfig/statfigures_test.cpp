@@ -23,6 +23,7 @@
 #include "lib/stats/distribution.h"
 #include "lib/stats/lowess.h"
 #include "widget/basewidget/asker.h"
+#include "widget/guitestsupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,6 +33,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QProcess>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -227,6 +229,30 @@ private slots:
                                       "'d1'}|displot1"});
         QTRY_VERIFY(!alive);
         gui::setAsker(nullptr);
+    }
+
+    // Built on the base form, without a tree: once drawn, the tool bar and below it the
+    // scroll area of the canvas fill the column, and the area draws no border.
+    void builtOnTheBaseForm()
+    {
+        {
+            Displot fresh;
+            test::checkBaseForm(fresh);
+            QVERIFY(fresh.figtree->isHidden());
+        }
+        Closing c;
+        const auto [ok, message] = drawWith(
+            asker, ValueDict{{"x", "group"}, {"y", "Current"}, {"hue", "side"}, {"inner", "box"}},
+            c, "SNS_Violin");
+        QVERIFY2(ok, message.c_str());
+        auto *column = qobject_cast<QVBoxLayout *>(c.win->layout()->itemAt(0)->layout());
+        QVERIFY(column);
+        QCOMPARE(column->count(), 2);
+        QCOMPARE(column->itemAt(0)->widget(), c.win->toolbar);
+        auto *area = qobject_cast<QScrollArea *>(column->itemAt(1)->widget());
+        QVERIFY(area);
+        QCOMPARE(area->widget(), c.win->canvas);
+        QCOMPARE(area->frameWidth(), 0);
     }
 
     // A window's place reads as nothing until its creator gives it; a new name reaches the

@@ -1405,10 +1405,9 @@ void ToolboxWindowTest::batchDisablesModelActions()
         QVERIFY2(QFileInfo::exists(dir.filePath(QString(key) + ".npy")), key);
     }
     QVERIFY(!asker.asked.join(' ').contains("failed"));
-    // One image per event: at the figure's own size and dpi, compressed.
+    // One image per event: the figure's 6.4 x 4.8 inches at 300 dpi, compressed.
     const QImage psd(dir.filePath("signal1_psd.tif"));
-    QVERIFY2(psd.width() <= 1000 && psd.height() <= 1000,
-             qPrintable(QStringLiteral("%1 x %2").arg(psd.width()).arg(psd.height())));
+    QCOMPARE(psd.size(), QSize(1920, 1440));
     QVERIFY2(QFileInfo(dir.filePath("signal1_psd.tif")).size() < 1'000'000,
              qPrintable(QString::number(QFileInfo(dir.filePath("signal1_psd.tif")).size())));
     if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR"); !shots.isEmpty())

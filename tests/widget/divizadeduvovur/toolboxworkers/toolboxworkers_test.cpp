@@ -10,15 +10,21 @@
 #include "lib/plot/figure.h"
 #include "support/testsupport.h"
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
+#include "widget/guitestsupport.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace orvane;
 using namespace orvane::toolboxworkers;
@@ -185,6 +191,7 @@ private slots:
     void filesAgainstReference();
     void spectrumFigure_data();
     void spectrumFigure();
+    void spectrumFigureFileAt300Dpi();
     void figuresToLookAt();
     void poolBatch_data();
     void poolBatch();
@@ -534,10 +541,28 @@ void ToolboxWorkersTest::cuttingWithoutParameter()
     connect(&w, &RunBatch::nanoporetriger, [&](bool ok, const QString &t) {
         outcomes.append({ok, t});
     });
-    runAndWait(w, &RunBatch::runcutsignal, true);
+    // The failure is printed and logged as an error.
+    QTemporaryFile out;
+    QVERIFY(out.open());
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(out.handle(), STDOUT_FILENO);
+    QStringList logged;
+    {
+        test::LogCapture log;
+        runAndWait(w, &RunBatch::runcutsignal, true);
+        logged = log.lines;
+    }
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    out.seek(0);
     QCOMPARE(outcomes.size(), 1);
     QVERIFY(!outcomes.first().first);
     QVERIFY(!outcomes.first().second.isEmpty());
+    const QString why = outcomes.first().second;
+    QVERIFY2(QString::fromUtf8(out.readAll()).contains(why), qPrintable(why));
+    QVERIFY2(logged.contains("critical|" + why), qPrintable(logged.join('\n')));
     QCOMPARE(model->size(), size_t(4)); // untouched
     QCOMPARE(model->fitmode(), std::string("manual"));
 }
@@ -789,6 +814,23 @@ void ToolboxWorkersTest::spectrumFigure()
     const QString shots = QString::fromLocal8Bit(qgetenv("ORVANE_SCREENSHOT_DIR"));
     if (!shots.isEmpty())
         plot::saveFigure(*fig, (shots + "/spectrum_" + unit + ".png").toStdString(), {});
+}
+
+// The batch writes each signal's spectrum figure at 300 dpi: the figure's 6.4 x 4.8 inches.
+void ToolboxWorkersTest::spectrumFigureFileAt300Dpi()
+{
+    const std::string dir = test::scratchDir("tbw_psdfig");
+    auto model = fourSignals();
+    ValueDict p = psdParm(3, dir);
+    p.set("tofile", Value(false));
+    p.set("tofigure", Value(true));
+    RunBatch w(model.get(), p);
+    const Outcome o = runAndWait(w, &RunBatch::runpsd, true);
+    QVERIFY2(o.failed.isEmpty(), qPrintable(o.failed.join("; ")));
+    QCOMPARE(filesIn(dir), QStringList{"signal2_psd.tif"});
+    const QImage tif(QString::fromStdString(dir + "/signal2_psd.tif"));
+    QCOMPARE(tif.size(), QSize(1920, 1440));
+    QCOMPARE(tif.dotsPerMeterX(), int(std::lround(300 / 0.0254)));
 }
 
 void ToolboxWorkersTest::figuresToLookAt()

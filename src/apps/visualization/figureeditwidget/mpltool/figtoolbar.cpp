@@ -10,6 +10,7 @@
 #include "ui_figuresave.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -150,10 +151,11 @@ Figuresave *FigToolbar::save_figure()
     dlg->init(name, savefigDirectory());
     // PNG first, as the tool bar always proposed; the list itself starts with ".bmp".
     dlg->ui->figformat->setCurrentIndex(std::max<qsizetype>(0, dlg->format.indexOf(".png")));
+    // A save that fails keeps the dialog open, so that another folder or name can be given.
     gui::connectGuarded(dlg, &Figuresave::saveSignal, this, QStringLiteral("Figure Save"),
-                        [this](bool ok, const ValueDict &parm) {
-                            if (ok)
-                                saveFigureAs(parm);
+                        [this, dlg](bool ok, const ValueDict &parm) {
+                            if (ok && !saveFigureAs(parm))
+                                dlg->refuse();
                         });
     dlg->show();
     return dlg;
@@ -162,9 +164,11 @@ Figuresave *FigToolbar::save_figure()
 bool FigToolbar::saveFigureAs(const ValueDict &parm)
 {
     const QString file = QString::fromStdString(parm.at("fname").text());
+    const QString title = QCoreApplication::translate("FiguresaveForm", "Figure Save");
     if (file.isEmpty() || QFileInfo(file).completeBaseName().isEmpty()) {
-        gui::asker().message(this, QMessageBox::Warning, QStringLiteral("Figure Save"),
-                             QStringLiteral("Please give a file name."), QMessageBox::Ok);
+        gui::asker().message(this, QMessageBox::Warning, title,
+                             QCoreApplication::translate("Figuresave", "Please give a file name."),
+                             QMessageBox::Ok);
         return false;
     }
     plot::ExportOptions opt;
@@ -173,8 +177,8 @@ bool FigToolbar::saveFigureAs(const ValueDict &parm)
     m_canvas->figure().execute_layout();
     const plot::ExportResult r = plot::saveFigure(m_canvas->figure(), file.toStdString(), opt);
     if (!r.success) {
-        gui::asker().message(this, QMessageBox::Warning, QStringLiteral("Figure Save"),
-                             QString::fromStdString(r.message), QMessageBox::Ok);
+        gui::asker().message(this, QMessageBox::Warning, title, QString::fromStdString(r.message),
+                             QMessageBox::Ok);
         return false;
     }
     setSavefigDirectory(QFileInfo(file).absolutePath());

@@ -4,7 +4,9 @@
 
 #include "ui_figuresave.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -92,8 +94,20 @@ ValueDict Figuresave::getsaveparm() const
 void Figuresave::acceptnew()
 {
     qCInfo(lcFiguresaver, "accept");
+    const QString typed = ui->path->text();
+    if (!typed.isEmpty() && (!QDir::isAbsolutePath(typed) || !QFileInfo(typed).isDir())) {
+        gui::asker().message(this, QMessageBox::Warning, windowTitle(),
+                             QCoreApplication::translate(
+                                 "Figuresave", "\"%1\" is no folder: give the whole path of an "
+                                               "existing folder.")
+                                 .arg(typed),
+                             QMessageBox::Ok);
+        return;
+    }
+    m_refused = false;
     emit saveSignal(true, getsaveparm());
-    close();
+    if (!m_refused)
+        close();
 }
 
 void Figuresave::rejectnew()

@@ -17,7 +17,8 @@ namespace orvane::visualization {
 
 // "Figure Save": folder, file name, format, dpi and transparency of a figure image. The answer
 // goes out through saveSignal(ok, {"fname", "dpi", "transparent"}) on OK (true) and Cancel
-// (false); the dialog then closes itself. It writes nothing: the receiver saves.
+// (false); the dialog then closes itself, unless the receiver of an OK calls refuse() (its
+// save failed: another folder can be chosen). It writes nothing: the receiver saves.
 class Figuresave : public QDialog {
     Q_OBJECT
 public:
@@ -38,8 +39,12 @@ public:
     // the figure's folder), the file name and the chosen extension, which is not added again
     // when the name already ends with it; "" when folder and name are both empty.
     ValueDict getsaveparm() const;
+    // OK: a folder typed into the path field must be the whole path of an existing folder,
+    // else the dialog says so and stays open without answering.
     void acceptnew();
     void rejectnew();
+    // Called by a receiver of saveSignal(true, ...): the dialog stays open with its fields.
+    void refuse() { m_refused = true; }
 
     // The extension of each format row, index for index with the items of `figformat`.
     QStringList format;
@@ -52,6 +57,9 @@ public:
 
 signals:
     void saveSignal(bool ok, const orvane::ValueDict &parm);
+
+private:
+    bool m_refused = false;
 };
 
 } // namespace orvane::visualization

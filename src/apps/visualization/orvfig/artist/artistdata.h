@@ -5,6 +5,7 @@
 #include "lib/value/value.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +22,11 @@ class Frame;
 namespace orvane::visualization {
 
 // The data of an x/y artist: two arrays of one length. Shared between a wrapper and its
-// copies, never copied.
+// copies, never copied. A plotter may add the columns of its "color" and "size" roles; they
+// travel with the points and are neither drawn nor stored.
 struct XYData {
     std::vector<double> x, y;
+    std::optional<std::vector<double>> color = std::nullopt, size = std::nullopt;
 };
 
 using NamePair = std::pair<std::string, std::string>;

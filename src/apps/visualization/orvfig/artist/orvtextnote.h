@@ -37,6 +37,9 @@ public:
     // The note keeps the look the dialog gave it: settings are not applied afterwards.
     void parmsetter(const Value &) override {}
     void applyset(const Value &, bool) override {}
+    // A note is edited in place on the canvas: it has no settings dialog or panel to open.
+    void setterwidget(QWidget *) override {}
+    QPointer<QWidget> getuiparmsetter(QWidget * = nullptr) override { return {}; }
 
     bool updatepos(const Value &pos);
     bool updatetext(const Value &newtext);

@@ -32,6 +32,7 @@
 #include "widget/basewidget/orvqtwidget.h"
 
 #include "ui_canvas.h"
+#include "ui_canvasbaseform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -225,11 +226,24 @@ void myTreeWidget::dropEvent(QDropEvent *event)
 
 // ---- shell ----
 
-FigWidget::FigWidget(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::FigCanvas>())
+FigWidget::FigWidget(QWidget *parent, Form form) : QWidget(parent)
 {
-    ui->setupUi(this);
     figtree = new myTreeWidget(this);
-    ui->verticalLayout_2->addWidget(figtree);
+    if (form == Form::Base) {
+        baseui = std::make_unique<Ui::BaseForm>();
+        baseui->setupUi(this);
+        barColumn = baseui->verticalLayout;
+        canvasArea = new QScrollArea(this);
+        barColumn->addWidget(canvasArea);
+        // No tree on this form: it stays an unplaced child that is never shown.
+        figtree->hide();
+    } else {
+        ui = std::make_unique<Ui::FigCanvas>();
+        ui->setupUi(this);
+        barColumn = ui->verticalLayout;
+        canvasArea = ui->scrollArea;
+        ui->verticalLayout_2->addWidget(figtree);
+    }
     figtree->setMaximumWidth(150);
     figtree->setColumnCount(1);
     figtree->setHeaderHidden(true);
@@ -243,7 +257,10 @@ void FigWidget::changeEvent(QEvent *event)
     if (event->type() != QEvent::LanguageChange)
         return;
     gui::guarded(this, QStringLiteral("Language"), [&] {
-        gui::retranslateForm(*ui, this);
+        if (ui)
+            gui::retranslateForm(*ui, this);
+        else
+            gui::retranslateForm(*baseui, this);
         gui::retranslateCaptions(this);
     });
 }
@@ -256,7 +273,7 @@ void FigWidget::showEvent(QShowEvent *event)
         // and hides the unneeded ones only at the next turn of the event loop; laid out again
         // now, a paint before that turn shows no bar the canvas does not need.
         QEvent relayout(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(ui->scrollArea, &relayout);
+        QCoreApplication::sendEvent(canvasArea, &relayout);
     });
 }
 
@@ -500,8 +517,8 @@ void Fig2DCore::guardedSlot(const char *what, const std::function<void()> &body)
     gui::guarded(this, QString::fromLatin1(what), body);
 }
 
-Fig2DCore::Fig2DCore(QWidget *parent, Dialogs dialogs)
-    : FigWidget(parent), m_dialogs(withRealDialogs(std::move(dialogs)))
+Fig2DCore::Fig2DCore(QWidget *parent, Dialogs dialogs, Form form)
+    : FigWidget(parent, form), m_dialogs(withRealDialogs(std::move(dialogs)))
 {
     figversion = get_versions();
     const config::ConfigSection &mpl = mplSettings();
@@ -649,7 +666,7 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
     canvas = new FigureCanvas(fig, this);
     watchCanvas();
     toolbar = new FigToolbar(canvas, this);
-    ui->verticalLayout->addWidget(toolbar);
+    barColumn->insertWidget(0, toolbar);
     cid = canvas->mpl_connect("button_press_event", [this](const CanvasEvent &e) {
         guardedSlot("Figure press", [&] { onclick(e); });
     });
@@ -666,7 +683,7 @@ void Fig2DCore::creatfig(std::pair<double, double> figsize)
     });
     canvas->setFocusPolicy(Qt::ClickFocus);
     canvas->setFocus();
-    ui->scrollArea->setWidget(canvas);
+    canvasArea->setWidget(canvas);
     figmenu = new QMenu(canvas);
     actioncontainer.clear();
     addfigction();

@@ -19,7 +19,8 @@
 
 namespace Ui {
 class FigCanvas;
-}
+class BaseForm;
+} // namespace Ui
 
 class QVBoxLayout;
 class QScrollArea;
@@ -82,11 +83,13 @@ public:
     void drop(QObject *source, const QString &text);
 };
 
-// The window shell: the canvas form with the object tree in its left column.
+// The window shell: the canvas form with the object tree in its left column, or the base
+// form, one borderless column without a tree (the statistical figures).
 class FigWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit FigWidget(QWidget *parent = nullptr);
+    enum class Form { Canvas, Base };
+    explicit FigWidget(QWidget *parent = nullptr, Form form = Form::Canvas);
     ~FigWidget() override;
 
     QTreeWidgetItem *creatTreeRoot(const QString &rootname);
@@ -99,7 +102,12 @@ public:
     // The leaves of a nested value in order (see flatten); needs no window.
     static ValueList pylangs_flatten(const Value &a) { return flatten(a); }
 
+    // The form the window is built on; the other is null.
     std::unique_ptr<Ui::FigCanvas> ui;
+    std::unique_ptr<Ui::BaseForm> baseui;
+    // In either form: the column the tool bar goes into and the scroll area of the canvas.
+    QVBoxLayout *barColumn = nullptr;
+    QScrollArea *canvasArea = nullptr;
     myTreeWidget *figtree = nullptr;
     struct AxesItems {
         QTreeWidgetItem *id = nullptr;
@@ -143,7 +151,7 @@ public:
         std::function<QPointer<QWidget>(FigArtist &, QWidget *parent)> artistPanel;
     };
 
-    explicit Fig2DCore(QWidget *parent = nullptr, Dialogs dialogs = {});
+    explicit Fig2DCore(QWidget *parent = nullptr, Dialogs dialogs = {}, Form form = Form::Canvas);
     ~Fig2DCore() override;
 
     // Window protocol. Throw std::out_of_range naming the key when it is absent.

@@ -12,10 +12,17 @@ Scattering::Scattering(QWidget *parent) : Linechart(parent)
 void Scattering::_plot(const PlotInput &data)
 {
     const auto pairs = pairXY(data);
+    // Every pair carries the first column of each of these roles.
+    std::optional<std::vector<double>> color, size;
+    if (data.hasRole("color") && !data.role("color").empty())
+        color = numbers(data.role("color").front());
+    if (data.hasRole("size") && !data.role("size").empty())
+        size = numbers(data.role("size").front());
     plot::Axes *ax = creatax();
     for (const auto &[x, y] : pairs) {
-        creatScatterartist("sc0", std::make_shared<XYData>(XYData{numbers(x), numbers(y)}), ax,
-                           pairNames(x, y), pairUnits(x, y));
+        creatScatterartist("sc0",
+                           std::make_shared<XYData>(XYData{numbers(x), numbers(y), color, size}),
+                           ax, pairNames(x, y), pairUnits(x, y));
     }
     setupio->get_axparm(axobnameOf(ax));
     getfigprops();

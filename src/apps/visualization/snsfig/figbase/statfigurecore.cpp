@@ -94,10 +94,8 @@ Value statNormSetting(const Value &v, const std::string &where)
     return Value(ValueDict{{"normtype", "Normalize"}, {"value", value}});
 }
 
-Fig2DCoreSNS::Fig2DCoreSNS(QWidget *parent) : OrvPlotter(parent)
+Fig2DCoreSNS::Fig2DCoreSNS(QWidget *parent) : OrvPlotter(parent, Form::Base)
 {
-    // Drawn whole from its keywords: nothing to pick in a tree.
-    figtree->hide();
     // The editable canvas the base made is replaced when a figure is adopted; until then it
     // must not edit anything.
     if (canvas)
@@ -128,10 +126,10 @@ void Fig2DCoreSNS::buildui(std::shared_ptr<plot::Figure> drawn)
     fig = std::move(drawn);
     canvas = new FigureCanvas(fig, this);
     watchCanvas();
-    ui->scrollArea->setWidget(canvas); // deletes the previous canvas and its menu
+    canvasArea->setWidget(canvas); // deletes the previous canvas and its menu
     figmenu = new QMenu(canvas);
     toolbar = new FigToolbar(canvas, this);
-    ui->verticalLayout->insertWidget(0, toolbar);
+    barColumn->insertWidget(0, toolbar);
     addfigction();
     addtoolbaraction();
     toolbar->addlocallabel();

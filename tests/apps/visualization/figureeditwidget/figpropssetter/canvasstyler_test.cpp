@@ -11,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTest>
 
 using namespace orvane;
@@ -126,6 +127,17 @@ void CanvasstylerTest::formStructure()
         QCOMPARE(f.gridLayout_6->itemAtPosition(row, 0)->widget(), captions[row]);
     QCOMPARE(f.gridLayout_8->itemAtPosition(5, 0)->layout(), f.gridLayout_12);
     QCOMPARE(f.gridLayout_8->itemAtPosition(6, 2)->layout(), f.gridLayout_13);
+    // Both halves start flush with the top and keep the style's margins on the other sides.
+    for (QGridLayout *grid : {f.gridLayout_6, f.gridLayout_8}) {
+        QWidget *holder = grid->parentWidget();
+        const int left = holder->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, holder);
+        QVERIFY(left > 0);
+        QCOMPARE(
+            grid->contentsMargins(),
+            QMargins(left, 0,
+                     holder->style()->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, holder),
+                     holder->style()->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, holder)));
+    }
     // Starting alignments, set after the item texts.
     QCOMPARE(f.comboBox_titleha->currentText(), QStringLiteral("center"));
     QCOMPARE(f.comboBox_titleva->currentText(), QStringLiteral("top"));

@@ -36,8 +36,10 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -760,7 +762,7 @@ private slots:
                           {"fn", "QLineEdit", h25min, h25max, "formLayout", 0, 1},
                           {"label_5", "QLabel", h25min, h25max, "formLayout", 1, 0},
                           {"path", "QLineEdit", h25min, h25max},
-                          {"pbt_path", "QPushButton", QSize(25, 25), QSize(25, 25)},
+                          {"pbt_path", "QPushButton", QSize(32, 25), QSize(32, 25)},
                           {"label_2", "QLabel", h25min, h25max, "formLayout", 2, 0},
                           {"dpi", "QSpinBox", h25min, h25max, "formLayout", 2, 1},
                           {"label_3", "QLabel", h25min, h25max, "formLayout", 3, 0},
@@ -769,7 +771,19 @@ private slots:
                           {"alpha", "QCheckBox", h25min, h25max, "formLayout", 4, 1},
                           {"buttonBox", "QDialogButtonBox", h25min, h25max}});
         QVERIFY(dlg.ui->fn->isClearButtonEnabled());
-        QVERIFY(dlg.ui->path->isReadOnly());
+        // The folder can be typed, and the browse button has room for its "...".
+        QVERIFY(!dlg.ui->path->isReadOnly());
+        {
+            QPushButton *browse = dlg.ui->pbt_path;
+            QStyleOptionButton opt;
+            opt.initFrom(browse);
+            opt.rect = QRect(QPoint(), browse->minimumSize());
+            opt.text = browse->text();
+            const QRect room =
+                browse->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, browse);
+            QVERIFY2(room.width() >= browse->fontMetrics().horizontalAdvance(browse->text()),
+                     qPrintable(QString::number(room.width())));
+        }
         QVERIFY(!dlg.ui->buttonBox->centerButtons());
         QCOMPARE(dlg.ui->dpi->value(), 300);
         QCOMPARE(dlg.ui->dpi->minimum(), 72);
@@ -950,6 +964,53 @@ private slots:
         dlg = inner->toolbar->save_figure();
         QCOMPARE(dlg->ui->fn->text(), QString("Line1_2"));
         dlg->close();
+    }
+
+    // A typed folder is taken only as the whole path of an existing folder; a save that fails
+    // says why once and keeps the dialog open, so that another folder or name can be given.
+    void failedSaveKeepsTheDialogOpen()
+    {
+        auto w = lineWindow();
+        QTemporaryDir dir;
+        setSavefigDirectory(dir.path());
+        QPointer<Figuresave> dlg = w->toolbar->save_figure();
+        QVERIFY(dlg->isVisible());
+        dlg->ui->figformat->setCurrentIndex(dlg->format.indexOf(".svg"));
+        QPushButton *ok = dlg->ui->buttonBox->button(QDialogButtonBox::Ok);
+        for (const QString &typed : {dir.filePath("gone"), QString("relative")}) {
+            dlg->ui->path->setText(typed);
+            ok->click();
+            QVERIFY(dlg && dlg->isVisible());
+            QVERIFY2(asker.texts.last().contains('"' + typed + '"'),
+                     qPrintable(asker.texts.last()));
+        }
+        QCOMPARE(asker.texts.size(), 2);
+        dlg->ui->path->setText(dir.path());
+        dlg->ui->fn->setText("sub/Line1");
+        ok->click();
+        QVERIFY(dlg && dlg->isVisible());
+        QCOMPARE(asker.texts.size(), 3);
+        const QString target = dir.filePath("sub/Line1.svg");
+        QCOMPARE(asker.texts.last().count(target), 1);
+        QVERIFY2(!asker.texts.last().contains(" beside "), qPrintable(asker.texts.last()));
+        dlg->ui->fn->setText("Line1");
+        ok->click();
+        QTRY_VERIFY(!dlg || !dlg->isVisible());
+        QVERIFY(QFile::exists(dir.filePath("Line1.svg")));
+        QCOMPARE(asker.texts.size(), 3);
+    }
+
+    // With ORVANE_SHOTS set: the save dialog, for a look at its browse button and fields.
+    void screenshotSaveDialog()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS is not set");
+        Figuresave dlg;
+        dlg.init("Line1", "/home/user/figures");
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(dlg.grab().save(out + "/figuresave.png"));
     }
 
     // ---- through the figure window and its file ----

@@ -12,6 +12,7 @@
 #include "apps/visualization/orvfig/artist/orvfigtext.h"
 #include "apps/visualization/orvfig/artist/orvinfline.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/orvtextnote.h"
 #include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
@@ -556,6 +557,38 @@ private slots:
         ok->click();
         QCOMPARE(asker.texts.size(), 1);
         QTRY_VERIFY(!dlg || !dlg->isVisible());
+    }
+
+    // A note has no settings dialog: a double click on it in the tree opens nothing and says
+    // nothing (it used to refuse in a message box).
+    void noteInTheTreeOpensNothing()
+    {
+        auto w = lineFigure();
+        const ValueDict value{{"text", "peak"},
+                              {"xy", Value::tuple({0.3, 0.7})},
+                              {"xytext", Value::tuple({0.5, 0.5})},
+                              {"color", "#000000ff"},
+                              {"fontdict", Value(ValueDict{{"family", "DejaVu Sans"},
+                                                           {"style", "normal"},
+                                                           {"weight", "normal"},
+                                                           {"size", 12}})},
+                              {"rotation", 0},
+                              {"ha", "left"},
+                              {"va", "center"},
+                              {"arrowprops", Value(ValueDict{{"arrowstyle", "->"}})}};
+        auto note =
+            std::make_shared<OrvTextNote>("note0", w->getaxobject("ax0"),
+                                          Value(ValueDict{{"model", "annotation"},
+                                                          {"eventsite", Value::list({0.3, 0.7})},
+                                                          {"value", Value(value)}}));
+        note->create();
+        w->addartist("ax0", note->name, note);
+        const auto before = w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        w->figtree->setCurrentItem(item(*w, "ax0", "note0"));
+        w->on_item_double_clicked();
+        QCOMPARE(asker.texts, QStringList());
+        QCOMPARE(w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly), before);
+        QVERIFY(!w->axediter);
     }
 
     void figureTextAddedAndEditedOnTheCanvas()

@@ -119,6 +119,42 @@ private slots:
         QVERIFY(s.parm.at("axesparm").dict().contains("ax0"));
     }
 
+    // Each pair's data carries the first column of the "color" and "size" roles, and only
+    // for roles the input has; the points alone are drawn.
+    void scatterCarriesColourAndSize_data()
+    {
+        QTest::addColumn<bool>("withColor");
+        QTest::addColumn<bool>("withSize");
+        QTest::newRow("both") << true << true;
+        QTest::newRow("colour only") << true << false;
+        QTest::newRow("neither") << false << false;
+    }
+
+    void scatterCarriesColourAndSize()
+    {
+        QFETCH(bool, withColor);
+        QFETCH(bool, withSize);
+        std::vector<std::pair<std::string, std::vector<OrvSeriers>>> roles{
+            {"X", {column("X", "s", {0, 1, 2})}},
+            {"Y", {column("Y0", "", {1, 2, 3}), column("Y1", "", {3, 2, 1})}}};
+        if (withColor)
+            roles.push_back({"color", {column("C0", "", {7, 8, 9}), column("C1", "", {0, 0, 0})}});
+        if (withSize)
+            roles.push_back({"size", {column("S", "", {4, 5, 6})}});
+        Drawn d;
+        draw(d, "2DScattering1ax", PlotInput::fromRoles(roles));
+        QVERIFY2(d.ok, d.message.c_str());
+        for (const char *name : {"sc0", "sc1"}) {
+            auto sc = std::dynamic_pointer_cast<OrvLine2d>(d.win->setupio->getartist("ax0", name));
+            QVERIFY(sc && sc->data());
+            const XYData &data = *sc->data();
+            QCOMPARE(data.color,
+                     withColor ? std::optional(std::vector<double>{7, 8, 9}) : std::nullopt);
+            QCOMPARE(data.size,
+                     withSize ? std::optional(std::vector<double>{4, 5, 6}) : std::nullopt);
+        }
+    }
+
     void scatterRefusesAnEmptySide()
     {
         Drawn d;
