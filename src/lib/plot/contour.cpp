@@ -54,6 +54,14 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
                                             const std::vector<double> &y,
                                             const std::vector<double> &z, double level)
 {
+    return contourSegments(x, y, z, level, 0, y.size());
+}
+
+std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
+                                            const std::vector<double> &y,
+                                            const std::vector<double> &z, double level,
+                                            size_t rowFrom, size_t rowTo)
+{
     const size_t cols = x.size(), rows = y.size();
     if (z.size() != rows * cols)
         throw std::invalid_argument("Shapes of x (" + std::to_string(cols) + "), y (" +
@@ -68,7 +76,7 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
         const double t = (level - za) / (zb - za);
         return std::pair{xa + t * (xb - xa), ya + t * (yb - ya)};
     };
-    for (size_t r = 0; r + 1 < rows; ++r)
+    for (size_t r = rowFrom; r + 1 < std::min(rows, rowTo + 1); ++r)
         for (size_t c = 0; c + 1 < cols; ++c) {
             // Corners counter-clockwise from the lower left.
             const double z0 = at(r, c), z1 = at(r, c + 1), z2 = at(r + 1, c + 1), z3 = at(r + 1, c);

@@ -21,6 +21,11 @@ struct ContourSegment {
 std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
                                             const std::vector<double> &y,
                                             const std::vector<double> &z, double level);
+// The same for the cells of rows [rowFrom, rowTo) only (a cell's row is its lower node's).
+std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
+                                            const std::vector<double> &y,
+                                            const std::vector<double> &z, double level,
+                                            size_t rowFrom, size_t rowTo);
 
 // The segments joined end to end into lines (closed ones repeat their first point).
 using ContourLine = std::vector<std::pair<double, double>>;

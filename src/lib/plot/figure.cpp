@@ -1339,17 +1339,31 @@ std::vector<double> Axes::contour(const std::vector<double> &x, const std::vecto
         levels = contourLevels(zmin, zmax, n);
     const Colormap &cm = colormap(cmap);
     Normalize norm(levels.front(), levels.back());
-    // Each level is traced on its own over the whole grid: one task per level.
-    std::vector<std::vector<ContourSegment>> traced(levels.size());
-    parallel::run(levels.size(),
-                  [&](size_t i) { traced[i] = contourSegments(x, y, z, levels[i]); });
+    // Each level traced in bands of rows, a task each: a task per level leaves the pool half
+    // idle behind the level that crosses the most cells. Bands joined in order give the
+    // segments one pass over the grid gives.
+    const size_t cells = y.size() > 1 ? y.size() - 1 : 0;
+    const size_t bands = std::clamp<size_t>((4 * parallel::threadCount() + levels.size() - 1) /
+                                                std::max<size_t>(levels.size(), 1),
+                                            1, std::max<size_t>(cells / 16, 1));
+    std::vector<std::vector<ContourSegment>> parts(levels.size() * bands);
+    parallel::run(parts.size(), [&](size_t t) {
+        const size_t i = t / bands, k = t % bands;
+        parts[t] = contourSegments(x, y, z, levels[i], k * cells / bands, (k + 1) * cells / bands);
+    });
     for (size_t i = 0; i < levels.size(); ++i) {
         const double level = levels[i];
         auto lc = std::make_unique<LineCollection>();
-        lc->segments.reserve(traced[i].size());
-        for (const ContourSegment &s : traced[i])
-            lc->segments.push_back({s.x0, s.y0, s.x1, s.y1});
-        std::vector<ContourSegment>().swap(traced[i]);
+        size_t count = 0;
+        for (size_t k = 0; k < bands; ++k)
+            count += parts[i * bands + k].size();
+        lc->segments.reserve(count);
+        for (size_t k = 0; k < bands; ++k) {
+            std::vector<ContourSegment> &part = parts[i * bands + k];
+            for (const ContourSegment &s : part)
+                lc->segments.push_back({s.x0, s.y0, s.x1, s.y1});
+            std::vector<ContourSegment>().swap(part);
+        }
         lc->color = cm(norm(level));
         lc->level = level;
         lc->linewidth = m_figure->rcParams().linesLinewidth;

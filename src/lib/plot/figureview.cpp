@@ -600,6 +600,12 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     p->setPen(pen);
     shape.path.setFillRule(Qt::WindingFill);
     shape.alt.setFillRule(Qt::WindingFill);
+    // Runs of markers share a colour (a colour map has a few hundred): a brush set anew costs
+    // the engine more than the marker it fills.
+    const auto fillWith = [](QPainter &q, const QColor &fill) {
+        if (q.brush().style() != Qt::SolidPattern || q.brush().color() != fill)
+            q.setBrush(QBrush(fill));
+    };
     // matplotlib fills every marker path with the face colour, an open one (a caret) as if
     // closed; the markers it calls unfilled differ only on a scatter, where its callers say so.
     auto draw = [&](const QPainterPath &path, const std::vector<QColor> &fills) {
@@ -608,10 +614,13 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
                          path.boundingRect().adjusted(-pen.widthF(), -pen.widthF(), pen.widthF(),
                                                       pen.widthF()),
                          [&](QPainter &q, size_t i) {
-                             QPen own = pen;
-                             own.setColor(fills[i % fills.size()]);
-                             q.setPen(own);
-                             q.setBrush(QBrush(fills[i % fills.size()]));
+                             const QColor &fill = fills[i % fills.size()];
+                             if (q.pen().color() != fill) {
+                                 QPen own = pen;
+                                 own.setColor(fill);
+                                 q.setPen(own);
+                             }
+                             fillWith(q, fill);
                              q.drawPath(path.translated(at[i]));
                          });
             return;
@@ -628,7 +637,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
         const double grow = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
         const QRectF reach = path.boundingRect().adjusted(-grow, -grow, grow, grow);
         paintMarkers(p, at, reach, [&](QPainter &q, size_t i) {
-            q.setBrush(QBrush(fills[i % fills.size()]));
+            fillWith(q, fills[i % fills.size()]);
             q.drawPath(path.translated(at[i]));
         });
     };

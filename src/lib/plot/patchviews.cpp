@@ -39,7 +39,10 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
     const qsizetype n = m / 2;
     // Vertex i of the first edge pairs with vertex m-1-i of the second; the first edge runs
     // either way along x.
+    // The outline's bounds come from the same pass: a second one over a million vertices
+    // costs as much as this one.
     bool up = true, down = true;
+    double lowY = HUGE_VAL, highY = -HUGE_VAL;
     for (qsizetype i = 0; i < n; ++i) {
         const QPointF &a = poly[i], &b = poly[m - 1 - i];
         if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.y()) ||
@@ -49,12 +52,15 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
             up = up && a.x() >= poly[i - 1].x();
             down = down && a.x() <= poly[i - 1].x();
         }
+        lowY = std::min({lowY, a.y(), b.y()});
+        highY = std::max({highY, a.y(), b.y()});
     }
     if (!up && !down)
         return false;
     // The first edge by rising x.
     const auto top = [&](qsizetype k) { return up ? poly[k] : poly[n - 1 - k]; };
-    QRectF box = poly.boundingRect().adjusted(-1, -1, 1, 1);
+    const double lowX = top(0).x(), highX = top(n - 1).x();
+    QRectF box = QRectF(lowX, lowY, highX - lowX, highY - lowY).adjusted(-1, -1, 1, 1);
     if (p->hasClipping())
         box &= p->clipBoundingRect();
     if (box.isEmpty())

@@ -81,3 +81,38 @@ TEST(PlotContour, levelsAndCrossingsMatchMatplotlib)
     EXPECT_EQ(contourLevels(1, 1, 7), std::vector<double>{1.0}); // a flat field: one line at it
     EXPECT_THROW(contourSegments({0, 1}, {0, 1}, {1, 2, 3}, 1.5), std::invalid_argument);
 }
+
+// The rows in bands, as the pool traces a level: joined in order they are the whole grid's
+// segments to the bit, whatever the cut (an empty band, one of a single row, the last row).
+TEST(PlotContour, bandsOfRowsJoinToTheWholeGrid)
+{
+    const size_t cols = 23, rows = 17;
+    std::vector<double> x(cols), y(rows), z(rows * cols);
+    for (size_t c = 0; c < cols; ++c)
+        x[c] = 0.37 * double(c);
+    for (size_t r = 0; r < rows; ++r)
+        y[r] = 0.51 * double(r);
+    for (size_t r = 0; r < rows; ++r)
+        for (size_t c = 0; c < cols; ++c)
+            z[r * cols + c] = std::sin(0.7 * double(r)) * std::cos(0.45 * double(c));
+    z[5 * cols + 7] = NAN;
+    const auto flat = [](const std::vector<ContourSegment> &segs) {
+        std::vector<double> out;
+        for (const ContourSegment &s : segs)
+            out.insert(out.end(), {s.x0, s.y0, s.x1, s.y1});
+        return out;
+    };
+    for (const double level : {-0.4, 0.0, 0.25}) {
+        const std::vector<double> whole = flat(contourSegments(x, y, z, level));
+        ASSERT_FALSE(whole.empty());
+        for (const std::vector<size_t> &cuts :
+             {std::vector<size_t>{0, 16}, {0, 1, 8, 8, 15, 16}, {0, 5, 6, 11, 16}}) {
+            std::vector<ContourSegment> joined;
+            for (size_t k = 0; k + 1 < cuts.size(); ++k)
+                for (const ContourSegment &s :
+                     contourSegments(x, y, z, level, cuts[k], cuts[k + 1]))
+                    joined.push_back(s);
+            EXPECT_EQ(flat(joined), whole) << level;
+        }
+    }
+}
