@@ -880,6 +880,45 @@ TEST(HDFStoreDamage, groupsWithFreedNamesAreRead)
     EXPECT_TRUE(store.root().hasChild(kept.front()));
 }
 
+// A damaged attribute refuses the attributes of its node alone: the node's children are still
+// listed and read (HDF5 decodes an attribute message only when asked for attributes).
+TEST(HDFStoreDamage, aDamagedAttributeLeavesItsChildrenReadable)
+{
+    TempDir dir;
+    const std::string path = dir.file("attr.h5");
+    const Frame frame({Column::float64({1, 2, 3})}, Index::texts({"x"}));
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        store.root().setAttribute("spoilt", Value("a note"));
+        store.put("A/df", frame);
+        store.put("B/df", frame);
+        store.close();
+    }
+    std::string bytes = test::readFile(path);
+    const size_t at = bytes.find(std::string("spoilt\0", 7));
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes[at - 8], '\x01'); // an attribute message of version 1, its name at 8
+    bytes[at - 8] = '\x09';
+    writeBytes(path, bytes);
+
+    HDFStore store(path, HDFStore::Mode::Read);
+    const Group root = store.root();
+    for (const auto &read : std::vector<std::function<void()>>{
+             [&] { root.attribute("spoilt"); }, [&] { root.hasAttribute("version"); },
+             [&] { root.attributeNames(); }}) {
+        try {
+            read();
+            ADD_FAILURE() << "a damaged header's attributes were read";
+        } catch (const Error &e) {
+            EXPECT_NE(std::string(e.what()).find("'/' has a damaged attribute"), std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(root.children(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(root.isGroup("B"));
+    expectFramesIdentical(store.get("B/df"), frame);
+}
+
 // The header check accepts every header layout HDF5 itself writes: version 1 and 2 headers,
 // attributes in the header or in dense storage, continuation chunks, tracked creation order.
 TEST(HDFStoreAttributes, headersOfEveryLayoutAreRead)
