@@ -763,8 +763,15 @@ void File::close()
         throw Error("close '" + m_path + "': " + stack);
     }
     if (m_save && m_save->error != 0)
-        throw Error("write '" + m_path + "': " + m_save->what +
-                    " failed: " + std::strerror(m_save->error));
+        throw Error("write '" + m_path + "': " + writeFailure());
+}
+
+std::string File::writeFailure() const
+{
+    std::lock_guard lock(libraryMutex());
+    if (!m_save || m_save->error == 0)
+        return {};
+    return m_save->what + " failed: " + std::strerror(m_save->error);
 }
 
 namespace {

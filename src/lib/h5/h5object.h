@@ -195,6 +195,10 @@ public:
     // Closes; throws Error when HDF5 could not finish writing.
     void close();
     const std::string &path() const { return m_path; }
+    // Of a file created here: the first write, truncation or close of it that failed, as
+    // "write failed: <errno text>", also after close(); empty when none did. A failed write
+    // surfaces at whichever later call meets it, a write or the close: this names it alike.
+    std::string writeFailure() const;
 
 private:
     // Reads the facts of this read-only file for its nodes.
