@@ -1375,12 +1375,24 @@ void spoilAttribute(const std::string &file, const std::string &name, const std:
     patchFile(file, at - 8, "\x09");
 }
 
+// A copy of the project `file` as a seed `name` of the project fuzzer, when
+// ORVANE_WRITE_SEEDS=<folder> asks for them.
+void writeSeed(const std::string &file, const std::string &name)
+{
+    if (const char *seeds = std::getenv("ORVANE_WRITE_SEEDS")) {
+        const QString to = QString::fromStdString(std::string(seeds) + "/" + name + ".orv");
+        QFile::remove(to);
+        QFile::copy(QString::fromStdString(file), to);
+    }
+}
+
 } // namespace
 
 // One damaged recording is left out and named alone: its siblings' objects are checked on
 // their own, read, and written by the save the user allows without it. Two arrays made to
 // share their bytes are both damaged (nothing tells whose bytes they are) and cannot be kept:
 // a copy would give each bytes of its own, and the next open would show two healthy items.
+// Each case is also a seed of the project fuzzer.
 TEST_F(Files, aDamagedRecordingTakesNoSiblingWithIt)
 {
     const std::string good = path("good.orvdat");
@@ -1399,16 +1411,20 @@ TEST_F(Files, aDamagedRecordingTakesNoSiblingWithIt)
         const char *name;
         std::function<void(const std::string &)> damage;
         std::vector<std::string> damaged;
+        const char *seed;
     } cases[] = {
         {"elements past the end",
          [&](const std::string &f) { pointArrayAt(f, "/recB/sweep1/V", size + 64); },
-         {"recB"}},
+         {"recB"},
+         "sibling-past-the-end"},
         {"a damaged attribute",
          [&](const std::string &f) { spoilAttribute(f, "fileinfo", "markB"); },
-         {"recB"}},
+         {"recB"},
+         "sibling-damaged-attribute"},
         {"elements shared with another array",
          [&](const std::string &f) { pointArrayAt(f, "/recB/sweep1/V", aElements); },
-         {"recA", "recB"}},
+         {"recA", "recB"},
+         "shared-elements"},
     };
     const std::map<std::string, float> first{{"recA", 0}, {"recB", 100}, {"recC", 200}};
     for (const auto &c : cases) {
@@ -1419,6 +1435,7 @@ TEST_F(Files, aDamagedRecordingTakesNoSiblingWithIt)
         ASSERT_TRUE(QFile::copy(QString::fromStdString(good), QString::fromStdString(data)));
         c.damage(data);
         writeProject(file, {{"Folder1", {{"Data.orvdat", data}}}});
+        writeSeed(file, c.seed);
         std::vector<std::string> intact;
         for (const auto &[name, from] : first)
             if (std::find(c.damaged.begin(), c.damaged.end(), name) == c.damaged.end())
@@ -1454,7 +1471,7 @@ TEST_F(Files, aDamagedRecordingTakesNoSiblingWithIt)
 
 // A container cut short is left out and named by its folder and member; the folder's other
 // containers and the other folders still open, whether the project stores its members or
-// another tool compressed them.
+// another tool compressed them. A stored one is also a seed of the project fuzzer.
 TEST_F(Files, aContainerCutShortIsNamedAndTheRestOpens)
 {
     ORVModel model("2.4.0");
@@ -1496,6 +1513,8 @@ TEST_F(Files, aContainerCutShortIsNamedAndTheRestOpens)
             writeProject(stored, {{"Folder1", one}, {"Folder2", folders["Folder2"]}});
             if (compressed)
                 compressProject(stored, file);
+            else if (std::string(member) == "Data.orvdat")
+                writeSeed(file, "cut-data-container");
 
             ORVModel back("2.4.0");
             back.projectInit();
