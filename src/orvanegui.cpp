@@ -703,29 +703,38 @@ void Orvane::loadproject(const QString &given)
     };
     std::vector<Pending> pending;
     QStringList problems;
+    // A container that cannot be listed goes to the model, which names it by its place in
+    // the project and reads on; each figure fails on its own.
     auto loadStoredFigures = [&](const std::string &folder, h5::HDFStore &store) {
-        try {
-            const h5::Group root = store.root();
-            for (const std::string &name : visualization::figfile::figureNames(root)) {
-                const h5::Group group = visualization::figfile::childGroup(root, name);
-                QString error;
-                QStringList dropped;
-                if (auto *w = buildStoredFigure(store, group, name, &error, &dropped))
-                    pending.push_back({folder, std::unique_ptr<visualization::OrvPlotter>(w)});
-                else {
-                    problems << q(folder) + QLatin1Char('/') + error;
-                    // Its group goes back into the file with the next save.
-                    orvmodel->noteUnreadFigure(group, name, s(error));
-                }
-                for (const QString &d : dropped) {
-                    problems << q(folder) + QLatin1Char('/') + d;
-                    orvmodel->noteUnkept(s(problems.last()));
-                }
+        const h5::Group root = store.root();
+        std::string damage;
+        const std::vector<std::string> names = visualization::figfile::figureNames(root, &damage);
+        if (!damage.empty())
+            orvmodel->noteDamagedContainer(damage);
+        for (const std::string &name : names) {
+            std::optional<h5::Group> group;
+            try {
+                group = visualization::figfile::childGroup(root, name);
+            } catch (const std::exception &e) {
+                problems << q(folder) + QLatin1Char('/') +
+                                QStringLiteral("figure \"%1\" of '%2': %3")
+                                    .arg(q(name), q(store.path()), q(e.what()));
+                orvmodel->noteUnkept(s(problems.last()));
+                continue;
             }
-        } catch (const std::exception &e) {
-            // The folder keeps its data, tables and the figures read before.
-            problems << q(folder) + QStringLiteral(": ") + q(e.what());
-            orvmodel->noteUnkept(s(problems.last()));
+            QString error;
+            QStringList dropped;
+            if (auto *w = buildStoredFigure(store, *group, name, &error, &dropped))
+                pending.push_back({folder, std::unique_ptr<visualization::OrvPlotter>(w)});
+            else {
+                problems << q(folder) + QLatin1Char('/') + error;
+                // Its group goes back into the file with the next save.
+                orvmodel->noteUnreadFigure(*group, name, s(error));
+            }
+            for (const QString &d : dropped) {
+                problems << q(folder) + QLatin1Char('/') + d;
+                orvmodel->noteUnkept(s(problems.last()));
+            }
         }
     };
     // The containers are read on a worker; figure windows are built here, when it asks.

@@ -148,6 +148,7 @@ private slots:
     void checkedFiguresAreExported();
     void projectKeepsItsFigures();
     void unreadableFigureOfAProjectIsKeptBySaves();
+    void damagedFigureListNamesTheFileAndItsFigures();
     void olderFigureLayoutOpensNothing();
     void storedFigureOpensFromTheItemTable();
     void deletingFigureItemsAsksOnce();
@@ -351,9 +352,9 @@ void OrvaneFiguresTest::damagedFigureFilesLoseNothing()
         };
         writeOrvfigz(mixed.toStdString(), Value("0.1.0"),
                      {{"Ghost", fillUnknown}, {"Real", fillGood}});
-        // "figurelist" names a figure whose group is missing, after a good one.
+        // "figurelist" names a figure whose group is missing, before a good one.
         h5::HDFStore hf(listed.toStdString(), h5::HDFStore::Mode::Write);
-        hf.root().setAttribute("figurelist", Value::list({Value("Real"), Value("Missing")}));
+        hf.root().setAttribute("figurelist", Value::list({Value("Missing"), Value("Real")}));
         h5::Group g = hf.root().createGroup("Real");
         a->getsavefigIO(hf, g);
         hf.close();
@@ -382,7 +383,7 @@ void OrvaneFiguresTest::damagedFigureFilesLoseNothing()
     QVERIFY(m_asker.asked[0].contains("figure \"Ghost\" of '" + mixed + "'"));
     QCOMPARE(figureNames(w, "Folder1").size(), size_t(4));
 
-    // A listed figure without its group ends the file after the figures before it.
+    // A listed figure without its group is named; the figure after it still loads.
     m_asker.asked.clear();
     w.importorvfigfolder(listed);
     QCOMPARE(m_asker.asked.size(), 1);
@@ -684,6 +685,63 @@ void OrvaneFiguresTest::unreadableFigureOfAProjectIsKeptBySaves()
             QVERIFY(w.saveproject(true));
         }
     }
+}
+
+// A figure container whose own list is damaged is named by the project file, its folder and
+// member, with the figures it holds; these open from their own groups.
+void OrvaneFiguresTest::damagedFigureListNamesTheFileAndItsFigures()
+{
+    const QString path = m_dir.filePath("list.orv");
+    const std::string folder = m_dir.filePath("Folder1.orvfd").toStdString();
+    const std::string figures = m_dir.filePath("Figure.orvfigz").toStdString();
+    std::vector<std::string> names;
+    {
+        Orvane w(false);
+        w.show();
+        newFigure(w, 1);
+        newFigure(w, 2);
+        names = figureNames(w, "Folder1");
+        w.model().saveonefigfolderv2(figures, "Folder1");
+    }
+    QCOMPARE(names.size(), size_t(2));
+    {
+        // The root's "figurelist" attribute message: a version no reader knows.
+        QFile f(QString::fromStdString(figures));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        const qsizetype at = bytes.indexOf(QByteArray("figurelist", 11));
+        QVERIFY(at >= 8 && bytes[at - 8] == 1);
+        f.seek(at - 8);
+        f.write("\x09", 1);
+    }
+    for (const auto &[to, members] :
+         {std::pair<std::string, std::vector<std::pair<const char *, std::string>>>{
+              folder, {{"Figure.orvfigz", figures}}},
+          {path.toStdString(), {{"Folder1.orvfd", folder}}}}) {
+        const int fd = ::open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        ZipWriter z(fd, to);
+        for (const auto &[name, file] : members)
+            z.addFile(name, file);
+        z.finish();
+        ::close(fd);
+    }
+
+    Orvane w(false);
+    w.show();
+    m_asker.asked.clear();
+    w.loadproject(path);
+    QCOMPARE(figureWindows(w).size(), 2);
+    QVERIFY(!m_asker.asked.isEmpty());
+    const QString alert = m_asker.asked.last();
+    QVERIFY2(
+        alert.startsWith("Alert|Some items of the project") &&
+            alert.contains("'" + path +
+                           "', folder \"Folder1\", Figure.orvfigz: '/' has a damaged "
+                           "attribute") &&
+            alert.contains(QString::fromStdString("\"" + names[0] + "\", \"" + names[1] + "\"")),
+        qPrintable(alert));
+    QVERIFY(w.unsaved);
 }
 
 // A figure of the older layout: without a version nothing opens and nothing is logged; with

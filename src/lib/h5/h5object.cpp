@@ -223,18 +223,27 @@ Handle plistHandle(hid_t id, const std::string &what)
 
 // ---- Object ----------------------------------------------------------------------------
 
-void Object::checkAttributesOnce() const
+void Object::checkHeaderOnce() const
 {
-    if (m_attributesChecked)
+    if (m_headerChecked)
         return;
     // A store being written holds only what this layer wrote.
     const std::shared_ptr<const FileFacts> facts = fileFacts();
     if (facts || readOnlyFile(id())) {
-        HeaderSummary header = checkAttributeMessages(id(), "'" + m_path + "'", facts.get());
+        HeaderSummary header =
+            checkAttributeMessages(id(), "'" + m_path + "'", facts.get(), Attributes::Noted);
+        m_attributeDamage = std::move(header.attributeDamage);
         m_attributeNamesKnown = header.allAttributesNamed;
         m_attributeNames = std::move(header.attributeNames);
     }
-    m_attributesChecked = true;
+    m_headerChecked = true;
+}
+
+void Object::checkAttributesOnce() const
+{
+    checkHeaderOnce();
+    if (!m_attributeDamage.empty())
+        throw Error(m_attributeDamage);
 }
 
 bool Object::hasAttribute(const std::string &name) const
@@ -489,7 +498,9 @@ std::string Group::childPath(const std::string &name) const
 std::vector<std::string> Group::children() const
 {
     std::lock_guard lock(libraryMutex());
-    checkAttributesOnce(); // the header check also covers the group's table of names
+    // The header check covers the group's table of names; a damaged attribute beside it
+    // leaves the children readable.
+    checkHeaderOnce();
     std::vector<std::string> names;
     hsize_t idx = 0;
     check(H5Literate(id(), H5_INDEX_NAME, H5_ITER_INC, &idx, collectLink, &names),
@@ -502,7 +513,7 @@ bool Group::hasChild(const std::string &name) const
     std::lock_guard lock(libraryMutex());
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
         return false;
-    checkAttributesOnce();
+    checkHeaderOnce();
     htri_t exists = H5Lexists(id(), name.c_str(), H5P_DEFAULT);
     if (exists < 0)
         H5Eclear2(H5E_DEFAULT);
@@ -519,8 +530,9 @@ H5O_type_t childType(hid_t group, const std::string &name, const std::string &pa
         H5Eclear2(H5E_DEFAULT);
         return H5O_TYPE_UNKNOWN;
     }
+    // Its attributes are checked when they are read: one damaged leaves its kind known.
     if (facts || readOnlyFile(group))
-        checkObjectHeader(group, link.u.address, "'" + path + "'", facts);
+        checkObjectHeader(group, link.u.address, "'" + path + "'", facts, Attributes::Noted);
     H5O_info_t info;
     if (H5Oget_info_by_name2(group, name.c_str(), &info, H5O_INFO_BASIC, H5P_DEFAULT) < 0) {
         H5Eclear2(H5E_DEFAULT);
@@ -751,8 +763,15 @@ void File::close()
         throw Error("close '" + m_path + "': " + stack);
     }
     if (m_save && m_save->error != 0)
-        throw Error("write '" + m_path + "': " + m_save->what +
-                    " failed: " + std::strerror(m_save->error));
+        throw Error("write '" + m_path + "': " + writeFailure());
+}
+
+std::string File::writeFailure() const
+{
+    std::lock_guard lock(libraryMutex());
+    if (!m_save || m_save->error == 0)
+        return {};
+    return m_save->what + " failed: " + std::strerror(m_save->error);
 }
 
 namespace {
@@ -804,8 +823,21 @@ void copyGroup(const Group &from, Group &into, const std::string &name)
     std::lock_guard lock(libraryMutex());
     const std::string what = "'" + from.path() + "'";
     if (readOnlyFile(from.id())) {
+        // Its own headers are decoded by the copy; the rest of the file only tells whose
+        // bytes its arrays' elements are.
         const std::shared_ptr<const FileFacts> facts = from.fileFacts();
-        occupiedExtents(from.id(), what, facts.get());
+        const std::vector<Occupied> own = checkedTree(from.id(), from.path(), facts.get());
+        // Elements that another object's bytes overlap would come out of the copy as an array
+        // of their own, which nothing then tells from a sound one.
+        std::shared_ptr<const std::vector<Occupied>> all;
+        for (const Occupied &o : own) {
+            if (!o.elements)
+                continue;
+            if (!all)
+                all = occupiedExtents(from.id(), what, facts.get());
+            if (const Occupied *other = overlapping(*all, o.at, o.bytes, o.owner))
+                throw Error(overlapMessage("'" + o.path + "'", o.at, o.bytes, *other));
+        }
     }
     bool found = false;
     check(

@@ -112,13 +112,17 @@ protected:
     Value readAttribute(const std::string &name, bool unpickle) const;
 
     // The header of a node in a file opened for reading (its attribute messages, a group's
-    // table of names) is checked before HDF5 decodes any of it.
+    // table of names) is checked before HDF5 decodes any of it. A damaged attribute message
+    // is only noted: the node's children stay readable, its attributes not.
+    void checkHeaderOnce() const;
+    // The same, throwing Error for a damaged attribute message.
     void checkAttributesOnce() const;
 
     Handle m_handle;
     std::string m_path;
     std::weak_ptr<const FileFacts> m_facts;
-    mutable bool m_attributesChecked = false;
+    mutable bool m_headerChecked = false;
+    mutable std::string m_attributeDamage;
     // Names found by that check, when it found every attribute.
     mutable bool m_attributeNamesKnown = false;
     mutable std::vector<std::string> m_attributeNames;
@@ -152,8 +156,10 @@ public:
 
 // Copies `from` with everything below it into `into` as its child `name`, as HDF5 holds it
 // (attributes and arrays unchanged, chunks not recoded). Of a file opened for reading, every
-// header is checked first; a group holding variable-length values, which HDF5 would decode
-// unchecked, is refused. Throws Error naming `from`.
+// header below `from` is checked first, and arrays whose elements overlap another object's
+// bytes are refused (the copy would give them bytes of their own); a group holding
+// variable-length values, which HDF5 would decode unchecked, is refused. Throws Error naming
+// the node.
 void copyGroup(const Group &from, Group &into, const std::string &name);
 
 struct SaveState;
@@ -189,6 +195,10 @@ public:
     // Closes; throws Error when HDF5 could not finish writing.
     void close();
     const std::string &path() const { return m_path; }
+    // Of a file created here: the first write, truncation or close of it that failed, as
+    // "write failed: <errno text>", also after close(); empty when none did. A failed write
+    // surfaces at whichever later call meets it, a write or the close: this names it alike.
+    std::string writeFailure() const;
 
 private:
     // Reads the facts of this read-only file for its nodes.

@@ -1637,7 +1637,28 @@ void HDFStore::close()
         m_replace.reset();
     } catch (const std::exception &e) {
         m_replace.reset();
-        throw Error("could not save '" + m_path + "': " + e.what());
+        throw saveFailure(e);
+    }
+}
+
+Error HDFStore::saveFailure(const std::exception &e) const
+{
+    const std::string head = "could not save '" + m_path + "'";
+    const std::string what = e.what();
+    if (what.rfind(head, 0) == 0)
+        return Error(what);
+    const std::string write = m_file.writeFailure();
+    return Error(head + ": " + (write.empty() ? what : write));
+}
+
+void HDFStore::save(const std::string &path, const std::function<void(HDFStore &)> &fill)
+{
+    HDFStore store(path, Mode::Write); // names `path` when the file cannot be made
+    try {
+        fill(store);
+        store.close();
+    } catch (const std::exception &e) {
+        throw store.saveFailure(e);
     }
 }
 

@@ -127,13 +127,21 @@ public:
     Group storer(const std::string &key) const;
 
     // Write mode: finishes the file and renames it over the target. Read mode: closes.
+    // A save that fails throws Error "could not save '<target>': <cause>".
     void close();
+    // Writes a new store at `path` with `fill` and close(). Whatever fails, in `fill` or in
+    // closing, throws Error naming `path`; when a write of the file failed, that is the cause,
+    // at whichever call it surfaced, so that the same failure always reads the same. The
+    // previous file stays as it was.
+    static void save(const std::string &path, const std::function<void(HDFStore &)> &fill);
     // Write mode: drops the temporary file and keeps the previous target.
     void discard();
 
 private:
     void requireOpen() const;
     void requireWritable() const;
+    // The failure of this store's save that `e` reports, naming the target.
+    Error saveFailure(const std::exception &e) const;
     // The fixed-format group of a frame or series under `key`, made anew with pandas'
     // attributes.
     Group frameGroup(const std::string &key, const char *pandasType = "frame");

@@ -171,15 +171,9 @@ Storage checkedStorage(const Dataset &d, uint64_t elements, size_t itemSize)
             H5O_info_t self;
             check(H5Oget_info2(d.id(), &self, H5O_INFO_BASIC), "header of " + what);
             const auto facts = d.fileFacts();
-            for (const Occupied &o : *occupiedExtents(d.id(), what, facts.get())) {
-                if (o.elements && o.owner == self.addr)
-                    continue;
-                if (at < o.at + o.bytes && o.at < at + want)
-                    throw Error(what + " claims " + std::to_string(want) + " bytes at address " +
-                                std::to_string(at) + ", which overlap " +
-                                (o.elements ? "the elements of '" : "the object header of '") +
-                                o.path + "'");
-            }
+            if (const Occupied *o =
+                    overlapping(*occupiedExtents(d.id(), what, facts.get()), at, want, self.addr))
+                throw Error(overlapMessage(what, at, want, *o));
             out.address = offset;
         }
         if (out.bytes != (elements ? want : out.bytes))

@@ -550,21 +550,20 @@ bool readOnlyFile(hid_t id)
     return !(intent & H5F_ACC_RDWR);
 }
 
-HeaderSummary checkAttributeMessages(hid_t object, const std::string &what, const FileFacts *facts)
+HeaderSummary checkAttributeMessages(hid_t object, const std::string &what, const FileFacts *facts,
+                                     Attributes attributes)
 {
     H5O_info_t info;
     check(H5Oget_info2(object, &info, H5O_INFO_BASIC), "header of " + what);
-    return checkObjectHeader(object, info.addr, what, facts);
+    return checkObjectHeader(object, info.addr, what, facts, attributes);
 }
 
-HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what,
-                                const FileFacts *facts)
+namespace {
+
+// The check of checkObjectHeader(), into `summary`.
+void readHeader(hid_t inFile, haddr_t address, const std::string &what, const FileFacts *facts,
+                Attributes attributes, HeaderSummary &summary)
 {
-    if (facts)
-        if (const auto found = facts->soundHeaders->find(address);
-            found != facts->soundHeaders->end())
-            return found->second;
-    HeaderSummary summary;
     const RawFile file = facts ? RawFile(*facts) : RawFile(inFile, what);
     const std::string bad = what + " has a damaged object header";
     struct Chunk {
@@ -627,9 +626,19 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
                 // pandas nor PyTables writes shared ones.
                 if (flags & 0x02)
                     throw Error(what + " has a shared attribute message, which is not read");
-                else
+                try {
                     summary.attributeNames.push_back(
                         checkAttribute(data, bytes, addressBytes, lengthBytes, what));
+                } catch (const Error &e) {
+                    // HDF5 decodes an attribute message only when asked for attributes; but a
+                    // newer header's checksum covers its attributes too, and HDF5 then reads
+                    // none of it (and keeps what it loaded of it).
+                    if (attributes == Attributes::Checked || v2)
+                        throw;
+                    if (summary.attributeDamage.empty())
+                        summary.attributeDamage = e.what();
+                    summary.allAttributesNamed = false;
+                }
             } else if (type == kLayout) {
                 layout = std::string(data, bytes);
             } else if (type == kDataspace) {
@@ -667,43 +676,78 @@ HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string
         const std::string names = checkLocalHeap(file, groupTable->second, what);
         checkGroupTree(file, groupTable->first, names, what);
     }
+}
+
+} // namespace
+
+HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what,
+                                const FileFacts *facts, Attributes attributes)
+{
+    if (facts)
+        if (const auto found = facts->soundHeaders->find(address);
+            found != facts->soundHeaders->end()) {
+            if (attributes == Attributes::Checked && !found->second.attributeDamage.empty())
+                throw Error(found->second.attributeDamage);
+            return found->second;
+        }
+    HeaderSummary summary;
+    try {
+        readHeader(inFile, address, what, facts, attributes, summary);
+    } catch (const Error &) {
+        // The first damage in the header is named, as when its attributes are checked.
+        if (!summary.attributeDamage.empty())
+            throw Error(summary.attributeDamage);
+        throw;
+    }
     std::sort(summary.attributeNames.begin(), summary.attributeNames.end());
     if (facts)
         facts->soundHeaders->emplace(address, summary);
     return summary;
 }
 
-std::shared_ptr<const std::vector<Occupied>> occupiedExtents(hid_t inFile, const std::string &what,
-                                                             const FileFacts *facts)
+namespace {
+
+// Every object reachable by hard links from the group `start` at `startPath`, as
+// occupiedExtents() and checkedTree() give them. `strict`: damage throws; otherwise a damaged
+// object is passed over with what lies below it.
+std::vector<Occupied> walkObjects(hid_t start, const std::string &startPath,
+                                  const std::string &what, const FileFacts *facts, bool strict)
 {
-    if (facts && *facts->occupied)
-        return *facts->occupied;
-    auto out = std::make_shared<std::vector<Occupied>>();
-    Handle file(H5Iget_file_id(inFile), H5Fclose);
-    check(file.id(), "file of " + what);
-    Handle root(H5Oopen(file.id(), "/", H5P_DEFAULT), H5Oclose);
-    check(root.id(), "root group of the file of " + what);
-    H5O_info_t rootInfo;
-    check(H5Oget_info2(root.id(), &rootInfo, H5O_INFO_BASIC), "root group of " + what);
+    std::vector<Occupied> out;
+    H5O_info_t startInfo;
+    check(H5Oget_info2(start, &startInfo, H5O_INFO_BASIC), "header of " + what);
     // Each header takes some bytes: a file cannot hold more objects than it has bytes.
-    const uint64_t most = (facts ? facts->size : RawFile(inFile, what).size()) / 16 + 1;
+    const uint64_t most = (facts ? facts->size : RawFile(start, what).size()) / 16 + 1;
     std::set<uint64_t> seen;
-    std::vector<std::pair<Handle, std::string>> groups;
     auto visit = [&](uint64_t address, const std::string &path) {
         if (!seen.insert(address).second)
             return false;
         if (seen.size() > most)
             throw Error(what + ": its file links more objects than it can hold");
-        const HeaderSummary h = checkObjectHeader(inFile, address, "'" + path + "'", facts);
+        HeaderSummary h;
+        try {
+            h = checkObjectHeader(start, address, "'" + path + "'", facts,
+                                  strict ? Attributes::Checked : Attributes::Noted);
+        } catch (const Error &) {
+            if (strict)
+                throw;
+            H5Eclear2(H5E_DEFAULT);
+            return false;
+        }
         for (const auto &[at, bytes] : h.extents)
-            out->push_back({at, bytes, address, path, false});
+            out.push_back({at, bytes, address, path, false});
         if (h.contiguousData)
-            out->push_back(
-                {h.contiguousData->first, h.contiguousData->second, address, path, true});
+            out.push_back({h.contiguousData->first, h.contiguousData->second, address, path, true});
         return true;
     };
-    visit(rootInfo.addr, "/");
-    groups.emplace_back(std::move(root), "/");
+    if (!visit(startInfo.addr, startPath))
+        return out;
+    std::vector<std::pair<Handle, std::string>> groups;
+    if (startInfo.type == H5O_TYPE_GROUP) {
+        Handle g(H5Oopen(start, ".", H5P_DEFAULT), H5Oclose);
+        check(g.id(), "open " + what);
+        groups.emplace_back(std::move(g), startPath);
+    }
     while (!groups.empty()) {
         auto [group, path] = std::move(groups.back());
         groups.pop_back();
@@ -714,8 +758,12 @@ std::shared_ptr<const std::vector<Occupied>> occupiedExtents(hid_t inFile, const
                     name, info->u.address);
             return 0;
         };
-        if (H5Literate(group.id(), H5_INDEX_NAME, H5_ITER_NATIVE, nullptr, collect, &links) < 0)
-            throw Error("the links of '" + path + "' in the file of " + what + " are damaged");
+        if (H5Literate(group.id(), H5_INDEX_NAME, H5_ITER_NATIVE, nullptr, collect, &links) < 0) {
+            if (strict)
+                throw Error("the links of '" + path + "' in the file of " + what + " are damaged");
+            H5Eclear2(H5E_DEFAULT);
+            continue;
+        }
         for (const auto &[name, address] : links) {
             const std::string child = (path == "/" ? "/" : path + "/") + name;
             if (!visit(address, child))
@@ -729,13 +777,59 @@ std::shared_ptr<const std::vector<Occupied>> occupiedExtents(hid_t inFile, const
             if (info.type != H5O_TYPE_GROUP)
                 continue;
             Handle g(H5Gopen2(group.id(), name.c_str(), H5P_DEFAULT), H5Gclose);
+            if (!g.valid() && !strict) {
+                H5Eclear2(H5E_DEFAULT);
+                continue;
+            }
             check(g.id(), "open group '" + child + "'");
             groups.emplace_back(std::move(g), child);
         }
     }
+    return out;
+}
+
+} // namespace
+
+std::shared_ptr<const std::vector<Occupied>> occupiedExtents(hid_t inFile, const std::string &what,
+                                                             const FileFacts *facts)
+{
+    if (facts && *facts->occupied)
+        return *facts->occupied;
+    Handle file(H5Iget_file_id(inFile), H5Fclose);
+    check(file.id(), "file of " + what);
+    Handle root(H5Oopen(file.id(), "/", H5P_DEFAULT), H5Oclose);
+    check(root.id(), "root group of the file of " + what);
+    auto out = std::make_shared<const std::vector<Occupied>>(
+        walkObjects(root.id(), "/", what, facts, false));
     if (facts)
         *facts->occupied = out;
     return out;
+}
+
+std::vector<Occupied> checkedTree(hid_t group, const std::string &path, const FileFacts *facts)
+{
+    return walkObjects(group, path, "'" + path + "'", facts, true);
+}
+
+const Occupied *overlapping(const std::vector<Occupied> &occupied, uint64_t at, uint64_t bytes,
+                            uint64_t owner)
+{
+    for (const Occupied &o : occupied) {
+        if (o.elements && o.owner == owner)
+            continue;
+        // without the sums, which a damaged size may wrap
+        if (o.at <= at ? at - o.at < o.bytes : o.at - at < bytes)
+            return &o;
+    }
+    return nullptr;
+}
+
+std::string overlapMessage(const std::string &what, uint64_t at, uint64_t bytes,
+                           const Occupied &other)
+{
+    return what + " claims " + std::to_string(bytes) + " bytes at address " + std::to_string(at) +
+           ", which overlap " + (other.elements ? "the elements of '" : "the object header of '") +
+           other.path + "'";
 }
 
 void checkSuperblock(const ByteReader &read, uint64_t size, const std::string &what)

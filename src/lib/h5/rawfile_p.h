@@ -25,6 +25,16 @@ struct HeaderSummary {
     std::vector<std::pair<uint64_t, uint64_t>> extents;
     // Where a contiguous array keeps its elements, from its layout message.
     std::optional<std::pair<uint64_t, uint64_t>> contiguousData;
+    // Why its first damaged attribute message cannot be read, for a header checked with
+    // Attributes::Noted; empty when every one can.
+    std::string attributeDamage;
+};
+
+// What a damaged attribute message makes of the header that holds it.
+enum class Attributes {
+    Checked, // a damaged header, like any other damage in it
+    Noted,   // noted in the summary: the object's kind, storage and children can still be read
+             // (a header of version 1; in a newer one the checksum makes it damage all the same)
 };
 
 // Bytes of a file that one object owns: its header, or the elements of a contiguous array.
@@ -49,9 +59,9 @@ struct FileFacts {
     int fd = -1;
     // Where the HDF5 file starts in the file behind fd (a range opened in place).
     uint64_t fdOffset = 0;
-    // Object headers already checked sound, by address: the file is read-only, so each is
-    // checked once (a figure of many lines checked its group's whole table per line). Shared
-    // by the copies RawFile makes.
+    // Object headers already checked, by address, sound but for the damaged attributes they
+    // note: the file is read-only, so each is checked once (a figure of many lines checked its
+    // group's whole table per line). Shared by the copies RawFile makes.
     std::shared_ptr<std::map<uint64_t, HeaderSummary>> soundHeaders =
         std::make_shared<std::map<uint64_t, HeaderSummary>>();
     // What occupiedExtents() found, walked once per file.
@@ -102,18 +112,36 @@ bool readOnlyFile(hid_t id);
 // more than K allows and every name is terminated inside the heap. Throws Error naming `what`.
 // `facts`, when given, are those of that file (read-only).
 HeaderSummary checkObjectHeader(hid_t inFile, haddr_t address, const std::string &what,
-                                const FileFacts *facts = nullptr);
+                                const FileFacts *facts = nullptr,
+                                Attributes attributes = Attributes::Checked);
 
 // The same for the header of the open `object`.
 HeaderSummary checkAttributeMessages(hid_t object, const std::string &what,
-                                     const FileFacts *facts = nullptr);
+                                     const FileFacts *facts = nullptr,
+                                     Attributes attributes = Attributes::Checked);
 
-// Every object header reachable from the root of the file holding `inFile` by hard links,
-// each checked before HDF5 reads it, and the elements of every contiguous array among them.
-// Throws Error naming `what` for a damaged header, or for more objects than a file of its
-// size can hold. `facts`, when given, keep the result for the next call.
+// The bytes every sound object header reachable from the root of the file holding `inFile` by
+// hard links takes, each checked before HDF5 reads it, and the elements of every contiguous
+// array among them. A damaged header or table of links elsewhere in the file is passed over
+// with what lies below it: it is named when its own object is read, and takes no other with
+// it. Throws Error naming `what` for more objects than a file of its size can hold. `facts`,
+// when given, keep the result for the next call.
 std::shared_ptr<const std::vector<Occupied>> occupiedExtents(hid_t inFile, const std::string &what,
                                                              const FileFacts *facts = nullptr);
+
+// The same for the group `group` at `path` and everything below it, every header and every
+// attribute checked: throws Error naming the first damaged one.
+std::vector<Occupied> checkedTree(hid_t group, const std::string &path,
+                                  const FileFacts *facts = nullptr);
+
+// What `bytes` bytes of elements at `at` of the array whose header is at `owner` overlap among
+// `occupied`: a header (the array's own, whose layout message points there, included) or
+// another array's elements; null when they are the array's alone.
+const Occupied *overlapping(const std::vector<Occupied> &occupied, uint64_t at, uint64_t bytes,
+                            uint64_t owner);
+// The refusal of such elements of `what`.
+std::string overlapMessage(const std::string &what, uint64_t at, uint64_t bytes,
+                           const Occupied &other);
 
 // Reads n bytes at `at` into out; false past the end.
 using ByteReader = std::function<bool(uint64_t at, size_t n, char *out)>;

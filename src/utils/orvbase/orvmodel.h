@@ -321,8 +321,9 @@ public:
     // The project as it stands, to be saved to `fname`; writes the figure containers now.
     // GUI thread.
     ProjectSnapshot snapshot(const std::string &fname) const;
-    // Reads a whole project file into a new project and replaces this one only when every
-    // folder was read; returns the file's comment version ("< 2.0.2" without a comment).
+    // Reads a whole project file into a new project and replaces this one only when the file
+    // could be read; a container or item that cannot be is left out and named in unread(),
+    // and the rest is read. Returns the file's comment version ("< 2.0.2" without a comment).
     // Figure containers are handed to `figureLoader` (folder name, open store), if given.
     // Stored members are read where they lie, and the samples of plain arrays mapped from the
     // project file itself.
@@ -351,6 +352,9 @@ public:
     void noteUnreadFigure(const h5::Group &group, const std::string &name, const std::string &why);
     // For the figure loader: `what` was left out and cannot be kept.
     void noteUnkept(const std::string &what);
+    // For the figure loader: the container it reads is damaged (`why`), though what it holds
+    // could be read; named by the container's place in the project.
+    void noteDamagedContainer(const std::string &why);
 
     // --- Qt item table
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -394,6 +398,13 @@ private:
     std::string loadprojectUnpacked(const std::string &fname, const std::string &version,
                                     const FigureLoader &figureLoader,
                                     const std::function<void(int)> &progress);
+    // While a project loads: reads the container `member` of the folder at `where` by
+    // `read`. One that fails is left out, named by its place (for the HDF5 layer's `token`),
+    // and the load goes on with the next.
+    void readContainer(const std::string &where, const std::string &member,
+                       const std::string &token, const std::function<void()> &read);
+    void loadFigureStore(h5::HDFStore &store, const std::string &folder,
+                         const FigureLoader &figureLoader);
 
     // Keeps `group` of the folder being loaded; false (noted unkept) when it cannot be.
     bool keepUnread(const h5::Group &group, const std::string &part, const std::string &name,
@@ -406,6 +417,8 @@ private:
     // While a project loads (on the staging model): where kept groups go.
     bool m_keeping = false;
     std::string m_loadingFolder;
+    // The place of the container being read ("'p.orv', folder "F", Data.orvdat").
+    std::string m_loadingContainer;
     ORVModel *m_loadingInto = nullptr;
     std::shared_ptr<KeptFile> m_keptFile;
     // Noted by the figure loader: the name, its group's path and the line for the user.

@@ -290,6 +290,59 @@ void ORVModel::noteUnkept(const std::string &what)
         into.m_unkept.push_back(what);
 }
 
+void ORVModel::noteDamagedContainer(const std::string &why)
+{
+    ORVModel &into = m_loadingInto ? *m_loadingInto : *this;
+    if (into.m_keeping)
+        into.m_unread.push_back(into.m_loadingContainer + ": " + why);
+}
+
+void ORVModel::readContainer(const std::string &where, const std::string &member,
+                             const std::string &token, const std::function<void()> &read)
+{
+    m_loadingContainer = where + ", " + member;
+    struct Done {
+        std::string &container;
+        ~Done() { container.clear(); }
+    } done{m_loadingContainer};
+    try {
+        read();
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const std::exception &e) {
+        // Named by its place in the project: the HDF5 layer names it by `token`.
+        const std::string &place = m_loadingContainer;
+        std::string why = e.what();
+        if (why.find(place) == std::string::npos) {
+            bool named = false;
+            for (size_t at = why.find(token); at != std::string::npos;
+                 at = why.find(token, at + place.size())) {
+                why.replace(at, token.size(), place);
+                named = true;
+            }
+            if (!named && why.rfind(where, 0) != 0)
+                why = place + ": " + why;
+        }
+        // What it held is unknown: a save cannot write it back.
+        qCWarning(lcOrvModel).noquote() << QString::fromStdString(why + "; left out");
+        m_unread.push_back(why);
+        m_unkept.push_back(why);
+    }
+}
+
+void ORVModel::loadFigureStore(h5::HDFStore &store, const std::string &folder,
+                               const FigureLoader &figureLoader)
+{
+    try {
+        figureLoader(folder, store);
+    } catch (...) {
+        // The figures noted before the failure are this store's.
+        keepUnreadFigures(store);
+        throw;
+    }
+    keepUnreadFigures(store);
+}
+
 namespace {
 
 // The kept groups of `part`, with the names a save gives them.
@@ -928,30 +981,30 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
                     return &c;
             return nullptr;
         };
-        try {
-            if (const ZipMember *c = find("Data.orvdat")) {
+        // The HDF5 layer names a member by the project file and its offset in it.
+        auto read = [&](const ZipMember &c, auto &&load) {
+            staging.readContainer(where, c.name, shown + " at byte " + std::to_string(c.dataOffset),
+                                  load);
+            advance(c.size);
+        };
+        if (const ZipMember *c = find("Data.orvdat"))
+            read(*c, [&] {
                 h5::File hf = h5::File::openRange(fname, c->dataOffset, c->size);
                 staging.loadDataContainer(hf, where + ", Data.orvdat", fname, c->dataOffset);
                 hf.close();
-                advance(c->size);
-            }
-            if (const ZipMember *c = find("Table.orvtbz")) {
+            });
+        if (const ZipMember *c = find("Table.orvtbz"))
+            read(*c, [&] {
                 h5::HDFStore store = h5::HDFStore::fromRange(fname, c->dataOffset, c->size);
                 staging.loadTableStore(store, where + ", Table.orvtbz");
                 store.close();
-                advance(c->size);
-            }
-            if (const ZipMember *c = find("Figure.orvfigz"); c && figureLoader) {
+            });
+        if (const ZipMember *c = find("Figure.orvfigz"); c && figureLoader)
+            read(*c, [&] {
                 h5::HDFStore store = h5::HDFStore::fromRange(fname, c->dataOffset, c->size);
-                figureLoader(folder, store);
-                staging.keepUnreadFigures(store);
+                staging.loadFigureStore(store, folder, figureLoader);
                 store.close();
-                advance(c->size);
-            }
-        } catch (const std::exception &e) {
-            const std::string text = e.what();
-            throw std::runtime_error(text.rfind(shown, 0) == 0 ? text : where + ": " + text);
-        }
+            });
     }
     // The model behind the views changes on their thread only.
     onGuiThread([&] {
@@ -974,34 +1027,37 @@ void ORVModel::readprojectOneFolder(zip *folderzip_buffer, const std::string &wh
     if (!tmp.isValid())
         throw std::runtime_error("cannot create a temporary folder: " +
                                  tmp.errorString().toStdString());
-    auto extract = [&](const char *name) -> std::string {
+    auto extract = [&](const char *name, const std::string &path) {
         const zip_int64_t idx = zip_name_locate(folderzip_buffer, name, 0);
-        if (idx < 0)
-            return {};
-        const std::string path = tmp.path().toStdString() + "/" + name;
-        zipExtract(folderzip_buffer, zip_uint64_t(idx), where + "/" + name, path, limit);
-        return path;
+        zipExtract(folderzip_buffer, zip_uint64_t(idx), where + ", " + name, path, limit);
     };
-    try {
-        // Named by their place in the project, not by the temporary files.
-        if (const std::string p = extract("Data.orvdat"); !p.empty()) {
-            h5::File hf = h5::File::open(p, false);
-            loadDataContainer(hf, where + ", Data.orvdat", p, 0);
-            hf.close();
-        }
-        if (const std::string p = extract("Table.orvtbz"); !p.empty()) {
+    // Named by their place in the project, not by the temporary files; a damaged container is
+    // left out and named, and the folder's others still open.
+    auto read = [&](const char *name, auto &&load) {
+        if (zip_name_locate(folderzip_buffer, name, 0) < 0)
+            return;
+        const std::string p = tmp.path().toStdString() + "/" + name;
+        readContainer(where, name, "'" + p + "'", [&] {
+            extract(name, p);
+            load(p);
+        });
+    };
+    read("Data.orvdat", [&](const std::string &p) {
+        h5::File hf = h5::File::open(p, false);
+        loadDataContainer(hf, where + ", Data.orvdat", p, 0);
+        hf.close();
+    });
+    read("Table.orvtbz", [&](const std::string &p) {
+        h5::HDFStore store(p, h5::HDFStore::Mode::Read);
+        loadTableStore(store, where + ", Table.orvtbz");
+        store.close();
+    });
+    if (figureLoader)
+        read("Figure.orvfigz", [&](const std::string &p) {
             h5::HDFStore store(p, h5::HDFStore::Mode::Read);
-            loadTableStore(store, where + ", Table.orvtbz");
+            loadFigureStore(store, folder, figureLoader);
             store.close();
-        }
-        if (const std::string p = extract("Figure.orvfigz"); !p.empty() && figureLoader) {
-            h5::HDFStore store(p, h5::HDFStore::Mode::Read);
-            figureLoader(folder, store);
-            keepUnreadFigures(store);
-        }
-    } catch (const std::exception &e) {
-        throw std::runtime_error(where + ": " + e.what());
-    }
+        });
 }
 
 std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::string &version,

@@ -497,13 +497,13 @@ std::string OrvTbModel::saveorvtable(const std::string &fileobj) const
 {
     // The store writes beside the target and renames only on close, so a failed save keeps
     // the previous file.
-    h5::HDFStore store(fileobj, h5::HDFStore::Mode::Write);
-    store.root().setAttribute("orvlog", Value(orvlog));
-    store.root().setAttribute("version", Value(version));
-    store.root().setAttribute("sheetlist", sheetListValue(datalist()));
-    for (const auto &[name, sheet] : items())
-        putSheet(store, name, *sheet);
-    store.close();
+    h5::HDFStore::save(fileobj, [&](h5::HDFStore &store) {
+        store.root().setAttribute("orvlog", Value(orvlog));
+        store.root().setAttribute("version", Value(version));
+        store.root().setAttribute("sheetlist", sheetListValue(datalist()));
+        for (const auto &[name, sheet] : items())
+            putSheet(store, name, *sheet);
+    });
     return fileobj;
 }
 

@@ -333,9 +333,20 @@ void ProjectOperations::importFigureFolder(const QString &path, QStringList *rep
     try {
         h5::HDFStore store(s(path), h5::HDFStore::Mode::Read);
         const h5::Group root = store.root();
-        for (const std::string &name : visualization::figfile::figureNames(root)) {
-            const h5::Group group = visualization::figfile::childGroup(root, name);
-            if (const QString e = m_host.openStoredFigure(store, group, &problems); !e.isEmpty())
+        std::string damage;
+        const std::vector<std::string> names = visualization::figfile::figureNames(root, &damage);
+        if (!damage.empty())
+            problems << namingFile(path, q(damage));
+        // Each figure fails on its own.
+        for (const std::string &name : names) {
+            std::optional<h5::Group> group;
+            try {
+                group = visualization::figfile::childGroup(root, name);
+            } catch (const std::exception &e) {
+                problems << namingFile(path, q(e.what()));
+                continue;
+            }
+            if (const QString e = m_host.openStoredFigure(store, *group, &problems); !e.isEmpty())
                 problems << e;
         }
         store.close();

@@ -487,24 +487,44 @@ TEST(HDFStoreSave, saveThatRunsOutOfRoomFailsCleanlyToTheEnd)
         v = double(x >> 11);
     }
     const Frame big = Frame::fromMatrix(noise, noise.size() / 4, 4);
-    // In a child process: the limit and HDF5's exit handlers must not reach this one.
-    auto failingSave = [&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{size_t(1) << 20, size_t(1) << 20};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        bool threw = false;
-        try {
-            HDFStore store(path, HDFStore::Mode::Write);
-            store.put("big/df", big);
-            store.close();
-        } catch (const Error &e) {
-            threw = std::string(e.what()).find("File too large") != std::string::npos;
-        }
-        const ssize_t open = H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL);
-        std::exit(threw && open == 0 ? 0 : 3);
+    // The failed write surfaces at a later write or at the close, whichever comes first: a
+    // save through HDFStore::save names the file and that write alike.
+    const struct {
+        const char *route;
+        std::function<void()> save;
+        std::function<bool(const std::string &)> named;
+    } cases[] = {
+        {"close",
+         [&] {
+             HDFStore store(path, HDFStore::Mode::Write);
+             store.put("big/df", big);
+             store.close();
+         },
+         [](const std::string &m) { return m.find("File too large") != std::string::npos; }},
+        {"save", [&] { HDFStore::save(path, [&](HDFStore &store) { store.put("big/df", big); }); },
+         [&](const std::string &m) {
+             return m == "could not save '" + path + "': write failed: File too large";
+         }},
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(0), "");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.route);
+        // In a child process: the limit and HDF5's exit handlers must not reach this one.
+        auto failingSave = [&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{size_t(1) << 20, size_t(1) << 20};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            bool threw = false;
+            try {
+                c.save();
+            } catch (const Error &e) {
+                threw = c.named(e.what());
+            }
+            const ssize_t open = H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL);
+            std::exit(threw && open == 0 ? 0 : 3);
+        };
+        EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(0), "");
+    }
     EXPECT_EQ(HDFStore(path, HDFStore::Mode::Read).keys(), std::vector<std::string>{"/S/df"});
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"book.orvtb"});
 }
@@ -878,6 +898,45 @@ TEST(HDFStoreDamage, groupsWithFreedNamesAreRead)
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(children, kept);
     EXPECT_TRUE(store.root().hasChild(kept.front()));
+}
+
+// A damaged attribute refuses the attributes of its node alone: the node's children are still
+// listed and read (HDF5 decodes an attribute message only when asked for attributes).
+TEST(HDFStoreDamage, aDamagedAttributeLeavesItsChildrenReadable)
+{
+    TempDir dir;
+    const std::string path = dir.file("attr.h5");
+    const Frame frame({Column::float64({1, 2, 3})}, Index::texts({"x"}));
+    {
+        HDFStore store(path, HDFStore::Mode::Write);
+        store.root().setAttribute("spoilt", Value("a note"));
+        store.put("A/df", frame);
+        store.put("B/df", frame);
+        store.close();
+    }
+    std::string bytes = test::readFile(path);
+    const size_t at = bytes.find(std::string("spoilt\0", 7));
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes[at - 8], '\x01'); // an attribute message of version 1, its name at 8
+    bytes[at - 8] = '\x09';
+    writeBytes(path, bytes);
+
+    HDFStore store(path, HDFStore::Mode::Read);
+    const Group root = store.root();
+    for (const auto &read : std::vector<std::function<void()>>{
+             [&] { root.attribute("spoilt"); }, [&] { root.hasAttribute("version"); },
+             [&] { root.attributeNames(); }}) {
+        try {
+            read();
+            ADD_FAILURE() << "a damaged header's attributes were read";
+        } catch (const Error &e) {
+            EXPECT_NE(std::string(e.what()).find("'/' has a damaged attribute"), std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(root.children(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(root.isGroup("B"));
+    expectFramesIdentical(store.get("B/df"), frame);
 }
 
 // The header check accepts every header layout HDF5 itself writes: version 1 and 2 headers,

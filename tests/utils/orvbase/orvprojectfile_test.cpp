@@ -21,10 +21,12 @@
 #include <sys/wait.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <thread>
 
 using namespace orvane;
@@ -1090,8 +1092,8 @@ TEST_F(Files, damagedContainersNameTheirFile)
             EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
         }
     }
-    // The same data container in a project another tool compressed: named by its place in the
-    // project, not by the temporary it is unpacked to.
+    // The same data container in a project another tool compressed: left out, named by its
+    // place in the project, not by the temporary it is unpacked to.
     const std::string inner = path("inner.zip"), packed = path("packed.orv");
     auto pack = [](const std::string &to, const char *member, const std::string &from) {
         int e = 0;
@@ -1104,15 +1106,14 @@ TEST_F(Files, damagedContainersNameTheirFile)
     };
     pack(inner, "Data.orvdat", data);
     pack(packed, "Folder1.orvfd", inner);
-    try {
-        model.loadproject(packed);
-        ADD_FAILURE() << "a damaged container was read";
-    } catch (const std::exception &e) {
-        const std::string text = e.what();
-        EXPECT_EQ(text.rfind("'" + packed + "', folder \"Folder1\": '/' has a damaged", 0), 0u)
-            << text;
-        EXPECT_EQ(text.find("_Data.orvdat"), std::string::npos) << text;
-    }
+    model.loadproject(packed);
+    ASSERT_EQ(model.unread().size(), 1u);
+    const std::string text = model.unread()[0];
+    EXPECT_EQ(text.rfind("'" + packed + "', folder \"Folder1\", Data.orvdat: '/' has a damaged", 0),
+              0u)
+        << text;
+    EXPECT_EQ(text.find("_Data.orvdat"), std::string::npos) << text;
+    EXPECT_TRUE(model.project().at("Folder1").Data.empty());
 }
 
 // A sample array whose layout message was tampered with is refused, naming the file and the
@@ -1373,4 +1374,282 @@ TEST_F(Files, itemsALoadCannotReadAreWrittenBackBySaves)
     EXPECT_EQ(third.unread().size(), 1u);
     EXPECT_EQ(third.project().at("Folder1").Data.size(), 2u);
     EXPECT_EQ(third.project().at("Folder1").kept.size(), 2u);
+}
+
+namespace {
+
+// One sweep "sweep1" of one channel "V" of 64 samples from `first` on; `mark` goes into its
+// file information, where the fixtures find the item's header.
+OrvSamDataPtr oneSweep(float first, const std::string &mark)
+{
+    std::vector<float> v(64);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = first + float(i);
+    auto rec = std::make_shared<OrvSamData>();
+    rec->setFileinfo({{"filename", Value(mark)}});
+    ChannelDict chs;
+    chs.set("V", f32channel(v, "V"));
+    rec->set("sweep1", std::make_shared<OrvDataSweep>(chs, "sweep1"));
+    return rec;
+}
+
+std::vector<double> samplesOf(ORVModel &m, const std::string &folder, const std::string &item)
+{
+    return (*std::get<OrvSamDataPtr>(m.getDataItem(folder, item))->at("sweep1"))["V"]
+        .data()
+        .toDoubles();
+}
+
+// A stored archive at `to` of (member name, file) pairs.
+void writeArchive(const std::string &to,
+                  const std::vector<std::pair<std::string, std::string>> &members)
+{
+    const int fd = ::open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ZipWriter w(fd, to);
+    for (const auto &[name, from] : members)
+        w.addFile(name, from);
+    w.finish();
+    ::close(fd);
+}
+
+// The project `file` of folders of (member, container file): containers patched after they
+// were written still pass the archives' checksums.
+using Containers = std::vector<std::pair<std::string, std::string>>;
+void writeProject(const std::string &file,
+                  const std::vector<std::pair<std::string, Containers>> &folders)
+{
+    Containers outer;
+    for (const auto &[folder, members] : folders) {
+        const std::string archive = file + "." + folder + ".orvfd";
+        writeArchive(archive, members);
+        outer.emplace_back(folder + ".orvfd", archive);
+    }
+    writeArchive(file, outer);
+}
+
+// The project `from` with every member compressed, as another tool may write it.
+void compressProject(const std::string &from, const std::string &to)
+{
+    int e = 0;
+    zip_t *src = zip_open(from.c_str(), ZIP_RDONLY, &e);
+    zip_t *dst = zip_open(to.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &e);
+    ASSERT_TRUE(src && dst);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(src, 0); ++i) {
+        zip_source_t *s = zip_source_zip(dst, src, zip_uint64_t(i), 0, 0, -1);
+        const zip_int64_t idx = zip_file_add(dst, zip_get_name(src, zip_uint64_t(i), 0), s, 0);
+        zip_set_file_compression(dst, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1);
+    }
+    ASSERT_EQ(zip_close(dst), 0);
+    zip_close(src);
+}
+
+void patchFile(const std::string &file, uint64_t at, const std::string &bytes)
+{
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(at)));
+    ASSERT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+std::string littleEndian8(uint64_t v)
+{
+    std::string out;
+    for (int k = 0; k < 8; ++k)
+        out += char((v >> (8 * k)) & 0xff);
+    return out;
+}
+
+// Where the elements of the contiguous array `array` of the HDF5 file `file` start.
+uint64_t elementsAt(const std::string &file, const std::string &array)
+{
+    h5::File hf = h5::File::open(file, false);
+    std::lock_guard lock(h5::libraryMutex());
+    h5::Handle d(H5Dopen2(hf.root().id(), array.c_str(), H5P_DEFAULT), H5Dclose);
+    return H5Dget_offset(d.id());
+}
+
+// Points `array` of `file` at `address`: the address of its layout message rewritten.
+void pointArrayAt(const std::string &file, const std::string &array, uint64_t address)
+{
+    const std::string bytes = test::readFile(file);
+    const std::string message = std::string("\x03\x01", 2) + littleEndian8(elementsAt(file, array));
+    const size_t at = bytes.find(message);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(message, at + 1), std::string::npos);
+    patchFile(file, at + 2, littleEndian8(address));
+}
+
+// Gives the attribute `name` whose value holds `mark` a version no reader knows.
+void spoilAttribute(const std::string &file, const std::string &name, const std::string &mark)
+{
+    const std::string bytes = test::readFile(file);
+    const size_t value = bytes.find(mark);
+    ASSERT_NE(value, std::string::npos);
+    const size_t at = bytes.rfind(name + '\0', value);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes[at - 8], '\x01'); // an attribute message of version 1, its name at 8
+    patchFile(file, at - 8, "\x09");
+}
+
+// A copy of the project `file` as a seed `name` of the project fuzzer, when
+// ORVANE_WRITE_SEEDS=<folder> asks for them.
+void writeSeed(const std::string &file, const std::string &name)
+{
+    if (const char *seeds = std::getenv("ORVANE_WRITE_SEEDS")) {
+        const QString to = QString::fromStdString(std::string(seeds) + "/" + name + ".orv");
+        QFile::remove(to);
+        QFile::copy(QString::fromStdString(file), to);
+    }
+}
+
+} // namespace
+
+// One damaged recording is left out and named alone: its siblings' objects are checked on
+// their own, read, and written by the save the user allows without it. Two arrays made to
+// share their bytes are both damaged (nothing tells whose bytes they are) and cannot be kept:
+// a copy would give each bytes of its own, and the next open would show two healthy items.
+// Each case is also a seed of the project fuzzer.
+TEST_F(Files, aDamagedRecordingTakesNoSiblingWithIt)
+{
+    const std::string good = path("good.orvdat");
+    {
+        ORVModel model("2.4.0");
+        model.projectInit();
+        model.updateviewfolder("Folder1", "Data");
+        model.addDataItem(oneSweep(0, "markA"), "recA");
+        model.addDataItem(oneSweep(100, "markB"), "recB");
+        model.addDataItem(oneSweep(200, "markC"), "recC");
+        model.savedatafolder(good, "Folder1");
+    }
+    const uint64_t size = test::readFile(good).size();
+    const uint64_t aElements = elementsAt(good, "/recA/sweep1/V");
+    const struct {
+        const char *name;
+        std::function<void(const std::string &)> damage;
+        std::vector<std::string> damaged;
+        const char *seed;
+    } cases[] = {
+        {"elements past the end",
+         [&](const std::string &f) { pointArrayAt(f, "/recB/sweep1/V", size + 64); },
+         {"recB"},
+         "sibling-past-the-end"},
+        {"a damaged attribute",
+         [&](const std::string &f) { spoilAttribute(f, "fileinfo", "markB"); },
+         {"recB"},
+         "sibling-damaged-attribute"},
+        {"elements shared with another array",
+         [&](const std::string &f) { pointArrayAt(f, "/recB/sweep1/V", aElements); },
+         {"recA", "recB"},
+         "shared-elements"},
+    };
+    const std::map<std::string, float> first{{"recA", 0}, {"recB", 100}, {"recC", 200}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = path("Data.orvdat"), file = path("p.orv"),
+                          again = path("again.orv");
+        QFile::remove(QString::fromStdString(data));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(good), QString::fromStdString(data)));
+        c.damage(data);
+        writeProject(file, {{"Folder1", {{"Data.orvdat", data}}}});
+        writeSeed(file, c.seed);
+        std::vector<std::string> intact;
+        for (const auto &[name, from] : first)
+            if (std::find(c.damaged.begin(), c.damaged.end(), name) == c.damaged.end())
+                intact.push_back(name);
+
+        ORVModel back("2.4.0");
+        back.projectInit();
+        back.loadproject(file);
+        EXPECT_EQ(back.project().at("Folder1").Data.keys(), intact);
+        EXPECT_EQ(back.unread().size(), c.damaged.size());
+        for (size_t i = 0; i < std::min(c.damaged.size(), back.unread().size()); ++i) {
+            const std::string &line = back.unread()[i];
+            EXPECT_NE(line.find("item \"" + c.damaged[i] + "\""), std::string::npos) << line;
+            for (const std::string &name : intact)
+                EXPECT_EQ(line.find(name), std::string::npos) << line;
+        }
+        EXPECT_EQ(back.unkept(), back.unread());
+
+        ASSERT_TRUE(back.saveproject(again).ok);
+        ORVModel third("2.4.0");
+        third.projectInit();
+        third.loadproject(again);
+        EXPECT_TRUE(third.unread().empty());
+        EXPECT_EQ(third.project().at("Folder1").Data.keys(), intact);
+        for (const std::string &name : intact) {
+            std::vector<double> want(64);
+            for (size_t i = 0; i < want.size(); ++i)
+                want[i] = first.at(name) + double(i);
+            EXPECT_EQ(samplesOf(third, "Folder1", name), want) << name;
+        }
+    }
+}
+
+// A container cut short is left out and named by its folder and member; the folder's other
+// containers and the other folders still open, whether the project stores its members or
+// another tool compressed them. A stored one is also a seed of the project fuzzer.
+TEST_F(Files, aContainerCutShortIsNamedAndTheRestOpens)
+{
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.addDataItem(oneSweep(0, "a"), "recA");
+    model.updateviewfolder("Folder1", "Table");
+    model.addnewTable();
+    const std::string second = model.addfolder();
+    model.updateviewfolder(second, "Data");
+    model.addDataItem(oneSweep(200, "c"), "recC");
+    std::map<std::string, Containers> folders;
+    for (const std::string folder : {"Folder1", "Folder2"}) {
+        const std::string at = path(folder.c_str());
+        QDir().mkpath(QString::fromStdString(at));
+        model.savedatafolder(at + "/Data.orvdat", folder);
+        model.saveonetablefolder(at + "/Table.orvtbz", folder);
+        model.saveonefigfolderv2(at + "/Figure.orvfigz", folder);
+        folders[folder] = {{"Data.orvdat", at + "/Data.orvdat"},
+                           {"Table.orvtbz", at + "/Table.orvtbz"},
+                           {"Figure.orvfigz", at + "/Figure.orvfigz"}};
+    }
+    for (const char *member : {"Data.orvdat", "Table.orvtbz", "Figure.orvfigz"}) {
+        for (const bool compressed : {false, true}) {
+            SCOPED_TRACE(std::string(member) + (compressed ? ", compressed" : ", stored"));
+            const std::string whole = path("Folder1/") + member, cut = path("cut");
+            std::string bytes = test::readFile(whole);
+            bytes.resize(bytes.size() / 2);
+            QFile::remove(QString::fromStdString(cut));
+            QFile out(QString::fromStdString(cut));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes.data(), qint64(bytes.size()));
+            out.close();
+            Containers one = folders["Folder1"];
+            for (auto &[name, file] : one)
+                if (name == member)
+                    file = cut;
+            const std::string stored = path("p.orv"), file = compressed ? path("z.orv") : stored;
+            writeProject(stored, {{"Folder1", one}, {"Folder2", folders["Folder2"]}});
+            if (compressed)
+                compressProject(stored, file);
+            else if (std::string(member) == "Data.orvdat")
+                writeSeed(file, "cut-data-container");
+
+            ORVModel back("2.4.0");
+            back.projectInit();
+            int figureContainers = 0;
+            back.loadproject(file,
+                             [&](const std::string &, h5::HDFStore &) { ++figureContainers; });
+            const std::string where = "'" + file + "', folder \"Folder1\", " + member;
+            ASSERT_EQ(back.unread().size(), 1u);
+            EXPECT_EQ(back.unread()[0].rfind(where, 0), 0u) << back.unread()[0];
+            // named by its place, not by the temporary a compressed one is unpacked to
+            EXPECT_EQ(back.unread()[0].find(std::string("_") + member), std::string::npos)
+                << back.unread()[0];
+            EXPECT_EQ(back.unkept(), back.unread());
+            const OrvFolder &f1 = back.project().at("Folder1");
+            EXPECT_EQ(f1.Data.size(), std::string(member) == "Data.orvdat" ? 0u : 1u);
+            EXPECT_EQ(f1.Table.size(), std::string(member) == "Table.orvtbz" ? 0u : 1u);
+            EXPECT_EQ(figureContainers, std::string(member) == "Figure.orvfigz" ? 1 : 2);
+            EXPECT_EQ(samplesOf(back, "Folder2", "recC").front(), 200);
+        }
+    }
 }

@@ -251,27 +251,39 @@ TEST(ModelFile, savingReplacesTheTargetOnlyWhenComplete)
     EXPECT_EQ(files, 1u);
 }
 
-// A save that runs into the file-size limit fails naming the cause, leaves no HDF5 file open
-// (HDF5's exit handlers crashed on a half-closed one) and no temporary behind.
+// A save that runs into the file-size limit fails naming the file and the cause, leaves no
+// HDF5 file open (HDF5's exit handlers crashed on a half-closed one) and no temporary behind.
+// The failed write is met by whichever later call comes first, a write or the close: the
+// message is the same either way.
 TEST(ModelFile, aSaveFailingAtTheSizeLimitLeavesNoFileOpen)
 {
     const std::string dir = test::scratchDir("sizelimit");
     const auto m = rampModel(300'000); // 4.8 MB of traces against a 1 MiB limit
-    auto failingSave = [&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{size_t(1) << 20, size_t(1) << 20};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        bool threw = false;
-        try {
-            m->savemodelv2(dir + "/m.orvmd");
-        } catch (const std::exception &e) {
-            threw = std::string(e.what()).find("File too large") != std::string::npos;
-        }
-        const bool clean = std::filesystem::is_empty(dir);
-        std::exit(threw && clean && H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL) == 0 ? 0 : 3);
-    };
+    const struct {
+        const char *layout;
+        void (SignalModel::*save)(const std::string &) const;
+    } cases[] = {{"layout 2", &SignalModel::savemodelv2}, {"layout 1", &SignalModel::savemodel}};
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(0), "");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.layout);
+        auto failingSave = [&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{size_t(1) << 20, size_t(1) << 20};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            bool threw = false;
+            try {
+                ((*m).*c.save)(dir + "/m.orvmd");
+            } catch (const std::exception &e) {
+                threw = std::string(e.what()) ==
+                        "could not save '" + dir + "/m.orvmd': write failed: File too large";
+                if (!threw)
+                    std::fprintf(stderr, "%s\n", e.what());
+            }
+            const bool clean = std::filesystem::is_empty(dir);
+            std::exit(threw && clean && H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL) == 0 ? 0 : 3);
+        };
+        EXPECT_EXIT(failingSave(), ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(ModelFile, readsLayoutTwoFilesOfPyTables)

@@ -153,10 +153,11 @@ void SignalModel::savemodelv2(const std::string &savefilename) const
     if (!m_entries.empty())
         restable = builtresult();
 
-    h5::HDFStore store(savefilename, h5::HDFStore::Mode::Write);
-    h5::Group root = store.root();
-    writeRawGroup(root);
-    if (restable) {
+    h5::HDFStore::save(savefilename, [&](h5::HDFStore &store) {
+        h5::Group root = store.root();
+        writeRawGroup(root);
+        if (!restable)
+            return;
         h5::Group res = root.createGroup("resdata");
         res.setAttribute("FILTERS", Value(int64_t(kBlosc9Filters)));
         // One float64 matrix: flags and counters as 0/1 and numbers, as numpy's common type.
@@ -169,8 +170,7 @@ void SignalModel::savemodelv2(const std::string &savefilename) const
             for (size_t c = 0; c < 3; ++c)
                 info.push_back(infotable.columnAt(c).i64()[r]);
         h5::writeArray(res, "infotable", std::span<const int64_t>(info), {infotable.rowCount(), 3});
-    }
-    store.close();
+    });
 }
 
 void SignalModel::savemodel(const std::string &savefilename) const
@@ -191,15 +191,15 @@ void SignalModel::savemodel(const std::string &savefilename) const
         }
     }
 
-    h5::HDFStore store(savefilename, h5::HDFStore::Mode::Write);
-    h5::Group root = store.root();
-    writeRawGroup(root);
-    h5::Group group = root.createGroup("signal");
-    group.setAttribute("FILTERS", Value(int64_t(kBlosc9Filters)));
-    // PyTables keeps a pickled attribute as an ASCII string and unpickles it on reading.
-    for (const auto &[key, pickled] : records)
-        group.setAsciiAttribute(key, pickled);
-    store.close();
+    h5::HDFStore::save(savefilename, [&](h5::HDFStore &store) {
+        h5::Group root = store.root();
+        writeRawGroup(root);
+        h5::Group group = root.createGroup("signal");
+        group.setAttribute("FILTERS", Value(int64_t(kBlosc9Filters)));
+        // PyTables keeps a pickled attribute as an ASCII string and unpickles it on reading.
+        for (const auto &[key, pickled] : records)
+            group.setAsciiAttribute(key, pickled);
+    });
 }
 
 // ---- reading -----------------------------------------------------------------------------

@@ -270,14 +270,32 @@ FigureRecord readFigureRecord(const h5::Group &figgroup)
     return r;
 }
 
-std::vector<std::string> figureNames(const h5::Group &root)
+std::vector<std::string> figureNames(const h5::Group &root, std::string *damage)
 {
-    if (root.hasAttribute("figurelist"))
-        return requireTexts(attr(root, "figurelist"), root.path(), "figurelist");
+    try {
+        if (root.hasAttribute("figurelist"))
+            return requireTexts(attr(root, "figurelist"), root.path(), "figurelist");
+    } catch (const std::exception &e) {
+        if (!damage)
+            throw;
+        *damage = e.what();
+    }
     std::vector<std::string> out;
-    for (const std::string &c : root.children())
-        if (root.isGroup(c))
+    for (const std::string &c : root.children()) {
+        bool group = true; // one whose header is damaged is named when it is opened
+        try {
+            group = root.isGroup(c);
+        } catch (const h5::Error &) {
+        }
+        if (group)
             out.push_back(unescapeName(c));
+    }
+    if (damage && !damage->empty()) {
+        std::string shown;
+        for (const std::string &n : out)
+            shown += (shown.empty() ? "\"" : ", \"") + n + "\"";
+        *damage += "; its figures were read from their groups: " + (shown.empty() ? "none" : shown);
+    }
     return out;
 }
 

@@ -74,8 +74,10 @@ h5::Group artistGroup(const h5::Group &axesgroup, const std::string &artistName)
 h5::Group childGroup(const h5::Group &parent, const std::string &name);
 
 // The figure groups of a container, in order: the root's "figurelist" when present, else
-// the root's child groups in name order. Names are unescaped.
-std::vector<std::string> figureNames(const h5::Group &root);
+// the root's child groups in name order. Names are unescaped. When the list cannot be read
+// and `damage` is given, the child groups in name order (the figures' own groups may still be
+// sound), with why and the names in `damage`.
+std::vector<std::string> figureNames(const h5::Group &root, std::string *damage = nullptr);
 
 // Requires `v` to be a text (FormatError naming `where` and `key` otherwise).
 std::string requireText(const Value &v, const std::string &where, const char *key);

@@ -256,12 +256,12 @@ void writeOrvfig(const std::string &path, const Value &version, const std::strin
                  const FigureFiller &fill)
 {
     savingTo(path, [&] {
-        h5::HDFStore hf(path, h5::HDFStore::Mode::Write);
-        hf.root().setAttribute("version", version);
-        h5::Group root = hf.root();
-        h5::Group g = root.createGroup(escapeName(title));
-        fill(hf, g);
-        hf.close();
+        h5::HDFStore::save(path, [&](h5::HDFStore &hf) {
+            hf.root().setAttribute("version", version);
+            h5::Group root = hf.root();
+            h5::Group g = root.createGroup(escapeName(title));
+            fill(hf, g);
+        });
     });
 }
 
@@ -269,18 +269,18 @@ void writeOrvfigz(const std::string &path, const Value &version,
                   const std::vector<std::pair<std::string, FigureFiller>> &figures)
 {
     savingTo(path, [&] {
-        h5::HDFStore hf(path, h5::HDFStore::Mode::Write);
-        h5::Group root = hf.root();
-        root.setAttribute("version", version);
-        std::vector<std::string> names;
-        for (const auto &f : figures)
-            names.push_back(f.first);
-        root.setAttribute("figurelist", texts(names));
-        for (const auto &[name, fill] : figures) {
-            h5::Group g = root.createGroup(escapeName(name));
-            fill(hf, g);
-        }
-        hf.close();
+        h5::HDFStore::save(path, [&](h5::HDFStore &hf) {
+            h5::Group root = hf.root();
+            root.setAttribute("version", version);
+            std::vector<std::string> names;
+            for (const auto &f : figures)
+                names.push_back(f.first);
+            root.setAttribute("figurelist", texts(names));
+            for (const auto &[name, fill] : figures) {
+                h5::Group g = root.createGroup(escapeName(name));
+                fill(hf, g);
+            }
+        });
     });
 }
 
