@@ -138,10 +138,17 @@ private:
         ColumnCollapser collapse(run);
         bool stepFrom = false;
         QPointF prev;
+        // A long dashed line is simplified first, as the renderers do: its dashes run along the
+        // simplified path, and a dense line keeps a fraction of its vertices.
+        constexpr size_t kSimplifiedFrom = 128;
+        const size_t vertices = l.drawstyle == "default" ? n : 2 * n;
+        const bool merge = !dash.isEmpty() && vertices >= kSimplifiedFrom;
         auto flush = [&] {
             if (steps)
                 collapse.finish();
             stepFrom = false;
+            if (merge && run.size() > 2)
+                run = mergedAlongDirections(run);
             // A run that does not fold into strips (x going back and forth) and is long enough
             // to take the GUI thread past its turn is stroked on the view's worker.
             if (run.size() > 1 && (!inStrips || !strokePieces(p, pen, run)) &&
@@ -358,6 +365,84 @@ QPolygonF collapsedColumns(const QPolygonF &in)
     for (const QPointF &pt : in)
         collapse.add(pt);
     collapse.finish();
+    return out;
+}
+
+QPolygonF mergedAlongDirections(const QPolygonF &in, double threshold)
+{
+    QPolygonF out;
+    if (in.isEmpty())
+        return out;
+    out.reserve(in.size() + 1);
+    const double limit = threshold * threshold;
+    // The direction being extended (`dir`, from `from`), the farthest points reached along it
+    // forward and back, and whether the last point read was either.
+    QPointF last = in[0], from, dir, ahead, behind;
+    double dirNorm = 0, aheadNorm = 0, behindNorm = 0;
+    bool lastAhead = false, lastBehind = false;
+    out << last;
+    for (qsizetype i = 1; i < in.size(); ++i) {
+        const QPointF p = in[i];
+        if (dirNorm == 0) {
+            dir = p - last;
+            dirNorm = QPointF::dotProduct(dir, dir);
+            aheadNorm = dirNorm;
+            behindNorm = 0;
+            lastAhead = true;
+            lastBehind = false;
+            from = last;
+            ahead = last = p;
+            continue;
+        }
+        // How far p lies from the direction's line through `from`, and how far along it.
+        const QPointF total = p - from;
+        const double dot = QPointF::dotProduct(dir, total);
+        const QPointF along = dir * (dot / dirNorm);
+        const QPointF across = total - along;
+        if (QPointF::dotProduct(across, across) < limit) {
+            const double alongNorm = QPointF::dotProduct(along, along);
+            lastAhead = lastBehind = false;
+            if (dot > 0) {
+                if (alongNorm > aheadNorm) {
+                    lastAhead = true;
+                    aheadNorm = alongNorm;
+                    ahead = p;
+                }
+            } else if (alongNorm > behindNorm) {
+                lastBehind = true;
+                behindNorm = alongNorm;
+                behind = p;
+            }
+            last = p;
+            continue;
+        }
+        // The direction ends: its farthest points, the one reached last at the end, and the
+        // last point where that was neither, then a new direction from there to p.
+        if (behindNorm > 0) {
+            if (lastAhead)
+                out << behind << ahead;
+            else
+                out << ahead << behind;
+        } else {
+            out << ahead;
+        }
+        if (!lastAhead && !lastBehind)
+            out << last;
+        dir = p - last;
+        dirNorm = QPointF::dotProduct(dir, dir);
+        aheadNorm = dirNorm;
+        lastAhead = true;
+        from = out.back();
+        last = ahead = p;
+        behindNorm = 0;
+        lastBehind = false;
+    }
+    if (dirNorm != 0) {
+        out << ahead;
+        if (behindNorm > 0)
+            out << behind;
+    }
+    out << last;
     return out;
 }
 

@@ -6,6 +6,9 @@
 
 namespace orvane::plot {
 
+// The renderers' default path.simplify_threshold, in pixels.
+inline constexpr double kPathSimplifyThreshold = 0.111111111111;
+
 // Strokes a dense run strip by strip with the same pixels as one drawPolyline with `pen`;
 // false (nothing drawn) where the run does not fold enough to gain, the strips cannot be cut
 // at whole device pixels or the device is not painted by Qt's rasterizer.
@@ -22,6 +25,12 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &run);
 // highest in the order they came, and last: the rule of a simplified line, for points already
 // on the screen (a long step line once its steps are drawn out).
 QPolygonF collapsedColumns(const QPolygonF &run);
+
+// The run as the plotting library's renderers simplify a long line before stroking and
+// dashing it: consecutive points that stay within `threshold` pixels of one direction, going
+// forward or back along it, are merged into the farthest points reached each way. The dashes
+// of a dense line then run along the same, shorter length as there.
+QPolygonF mergedAlongDirections(const QPolygonF &run, double threshold = kPathSimplifyThreshold);
 
 // collapsedColumns a point at a time, appending to `out`: a long step line collapses as its
 // steps are drawn out, without holding them all.
