@@ -138,10 +138,14 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
         dv[k] = kSampleSet.x[k] * fty - kSampleSet.y[k] * ftx;
     }
     // Pixels wholly in: the centre this far inside every edge of the stretch's box; clear of
-    // the ends: this far inside both.
+    // the ends: this far inside both; wholly out: this far outside one edge of its bounds.
     constexpr float kHalfDiagonal = 0.7072f;
     const float inLo = kHalfDiagonal - a0, inHi = flen + a1 - kHalfDiagonal;
     const float inAcross = rr - kHalfDiagonal;
+    const float outAcross = rr + kHalfDiagonal;
+    const float outLo = -(e0.round ? rr : a0) - kHalfDiagonal;
+    const float outHi = flen + (e1.round ? rr : a1) + kHalfDiagonal;
+    const bool boxEnds = !e0.round && !e1.round;
     const float wide = std::max(std::fabs(ftx), std::fabs(fty));
     const float narrow = std::min(std::fabs(ftx), std::fabs(fty));
     // Half the row's span of the band around the stretch's line, where the line is not flat.
@@ -164,6 +168,9 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
             const float px = float(x + 0.5 - ax);
             const float u = px * ftx + py * fty;
             const float v = px * fty - py * ftx;
+            // Pixels wholly outside the stretch and its ends.
+            if (std::fabs(v) > outAcross || u < outLo || u > outHi)
+                continue;
             float share = 0;
             if (band.aliased) {
                 // Qt's aliased stroke takes the pixel whose centre is in.
@@ -175,6 +182,9 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
                 share = std::fabs(v) <= inAcross
                             ? 1
                             : shareBelow(rr - v, wide, narrow) - shareBelow(-rr - v, wide, narrow);
+            } else if (std::fabs(v) <= inAcross && boxEnds) {
+                // Clear of the sides, at a square or flat end: the exact share along.
+                share = shareBelow(flen + a1 - u, wide, narrow) - shareBelow(-a0 - u, wide, narrow);
             } else {
                 int in = 0;
                 for (int k = 0; k < kSamples; ++k) {
@@ -302,11 +312,13 @@ void eachBand(size_t bands, const std::function<void(size_t)> &paintBand)
 
 bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
 {
-    // Enough work to be worth the mask's own cost; a device and a pen it draws as Qt does.
+    // Enough work to be worth the mask's own cost; a device and a pen it draws as Qt does. Qt's
+    // dasher costs seconds for a few thousand dashes, which a hundred long segments have.
     constexpr qsizetype kFewest = 1024;
     constexpr double kFinest = 0.1; // pixels of a whole dash pattern
-    if (in.size() < kFewest || pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() ||
-        pen.widthF() <= 0 || pen.joinStyle() != Qt::RoundJoin)
+    if (in.size() < (pen.style() == Qt::SolidLine ? kFewest : 2) ||
+        pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() || pen.widthF() <= 0 ||
+        pen.joinStyle() != Qt::RoundJoin)
         return false;
     const std::optional<ImageBands> state = ImageBands::capture(p);
     if (!state)
@@ -385,7 +397,10 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
     uint8_t *const bits = mask.bits();
     const size_t stride = size_t(mask.bytesPerLine());
     const bool aliased = !state->hints.testFlag(QPainter::Antialiasing);
-    constexpr int kRows = 16;
+    // Bands of 16 rows, or fewer where that gives the pool too few to share out evenly: each
+    // band walks every segment, which costs little beside the pixels of a short line.
+    const int kRows =
+        std::clamp(int(std::ceil(box.height() / (3.0 * double(parallel::threadCount())))), 4, 16);
     const size_t bands = size_t((box.height() + kRows - 1) / kRows);
     const auto paintBand = [&](size_t k) {
         const int y0 = int(k) * kRows, y1 = std::min(box.height(), y0 + kRows);

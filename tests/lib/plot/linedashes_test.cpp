@@ -2,6 +2,7 @@
 // pattern running along its length from its start across every vertex, as Agg dashes it, and a
 // million points drawn and exported with what is built bounded by the data.
 
+#include "lib/parallel/pool.h"
 #include "lib/plot/artistview.h"
 #include "lib/plot/deferredfills_p.h"
 #include "lib/plot/export.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <new>
 
@@ -144,6 +146,17 @@ QPolygonF simplifyCase(const std::string &kind, int n, uint32_t seed)
             const double x = (draw() % 65536) / 128.0;
             pts << QPointF(x, (draw() % 65536) / 128.0);
         }
+    } else if (kind == "lines") {
+        // Runs of a few to a few dozen points back and forth along one line each.
+        QPointF at(300, 300);
+        while (pts.size() < n) {
+            const double angle = (draw() % 6283) / 1000.0;
+            const QPointF dir(std::cos(angle), std::sin(angle));
+            const int count = 3 + int(draw() % 40);
+            for (int k = 0; k < count; ++k)
+                pts << at + dir * ((draw() % 4096) / 64.0 - 16);
+            at = pts.back();
+        }
     } else if (kind == "stairs") {
         for (int i = 0; i < n; ++i) {
             const double x = i / 2 + (i % 2 ? (draw() % 4) / 8.0 : 0.0);
@@ -236,6 +249,17 @@ void LineDashesTest::longPathsSimplifyAsMatplotlibs()
         for (size_t i = 0; i < want.size(); ++i)
             QVERIFY2(kept[qsizetype(i)] == QPointF(want[i].first, want[i].second),
                      qPrintable(QString("%1: vertex %2").arg(kind.c_str()).arg(i)));
+    }
+    // A long line is merged in parts on the pool: the same vertices as one pass in order.
+    for (const char *kind : {"folding", "zigzag", "oneline", "random", "lines"}) {
+        const QPolygonF run = simplifyCase(kind, 600000, 17);
+        QPolygonF inOrder;
+        orvane::parallel::run(1, [&](size_t) { inOrder = mergedAlongDirections(run); });
+        const QPolygonF inParts = mergedAlongDirections(run);
+        QVERIFY2(inParts.size() == inOrder.size(), kind);
+        QVERIFY2(std::memcmp(inParts.constData(), inOrder.constData(),
+                             size_t(inOrder.size()) * sizeof(QPointF)) == 0,
+                 kind);
     }
 }
 
