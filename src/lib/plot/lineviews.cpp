@@ -2,6 +2,7 @@
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/artistview.h"
+#include "lib/plot/deferredfills_p.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
 #include "lib/plot/markercodes.h"
@@ -144,12 +145,19 @@ private:
         constexpr size_t kSimplifiedFrom = 128;
         const size_t vertices = l.drawstyle == "default" ? n : 2 * n;
         const bool merge = !dash.isEmpty() && vertices >= kSimplifiedFrom;
-        auto flush = [&](bool simplifyRun = true) {
+        auto flush = [&](bool simplified = false) {
             if (steps)
                 collapse.finish();
             stepFrom = false;
-            if (merge && simplifyRun && run.size() > 2)
+            if (merge && !simplified && run.size() > 2) {
+                // Long enough for the view's worker, the run is simplified there.
+                if (run.size() >= DeferredFills::kFewestStrokeVertices &&
+                    pl.strokeLater(p, run, true)) {
+                    run.clear();
+                    return;
+                }
                 run = mergedAlongDirections(run);
+            }
             // A run that does not fold into strips (x going back and forth) and is long enough
             // to take the GUI thread past its turn is stroked on the view's worker.
             if (run.size() > 1 && (!inStrips || !strokePieces(p, pen, run)) &&
@@ -210,13 +218,20 @@ private:
             gaps.push_back(n);
             size_t from = 0;
             for (size_t i : gaps) {
-                if (i > from + 2)
-                    run = mergedAlongDirections(i - from, ScaledPoints{xs + from, ys + from, 1, kx0,
-                                                                       kx1, xl, vy0, vy1, yl});
-                else
-                    for (size_t k = from; k < i; ++k)
-                        run << toScreen(xs[k], ys[k]);
-                flush(false);
+                const ScaledPoints points{xs + from, ys + from, 1, kx0, kx1, xl, vy0, vy1, yl};
+                if (i - from >= DeferredFills::kFewestStrokeVertices && pl.deferring()) {
+                    // Mapped whole on the pool, for the worker to simplify.
+                    run.resize(qsizetype(i - from));
+                    QPointF *to = run.data();
+                    parallel::forChunks(i - from, 1 << 15, [&](size_t a, size_t b) {
+                        for (size_t k = a; k < b; ++k)
+                            to[k] = points(k);
+                    });
+                    flush();
+                } else {
+                    run = mergedAlongDirections(i - from, points);
+                    flush(true);
+                }
                 from = i + 1;
             }
             return;
