@@ -99,9 +99,31 @@ inline float shareBelow(float d, float a, float b)
     return 1 - s * s / (2 * a * b);
 }
 
+// Cuts the convex polygon of n points `from` (u and v in turn) to where nu u + nv v <= c, into
+// `to`; returns its points.
+inline int cutPolygon(const float *from, int n, float *to, float nu, float nv, float c)
+{
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const float *p = from + 2 * i, *q = from + 2 * ((i + 1) % n);
+        const float dp = nu * p[0] + nv * p[1] - c, dq = nu * q[0] + nv * q[1] - c;
+        if (dp <= 0) {
+            to[2 * m] = p[0], to[2 * m + 1] = p[1];
+            ++m;
+        }
+        if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
+            const float t = dp / (dp - dq);
+            to[2 * m] = p[0] + t * (q[0] - p[0]), to[2 * m + 1] = p[1] + t * (q[1] - p[1]);
+            ++m;
+        }
+    }
+    return m;
+}
+
 // Adds the stretch a..b (device pixels relative to the mask) with half width r. A pixel clear
-// of the stretch's ends gets the exact share of it between the two sides; one at an end, the
-// share of its samples in.
+// of the stretch's ends gets the exact share of it between the two sides; one at a square or
+// flat end, the exact area of the pixel cut to the stretch's box; one at a round end or a join,
+// the share of its samples in.
 void addStretch(const Band &band, double ax, double ay, double bx, double by, double r, End e0,
                 End e1)
 {
@@ -131,11 +153,17 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
         return e0.round && su * su + sv * sv <= r2 &&
                (!e0.wedge || (su <= 0 && su * wu + sv * wv >= 0));
     };
-    // Each sample's offset along and across the stretch.
+    // Each sample's offset along and across the stretch, and each corner's of the pixel.
     float du[kSamples], dv[kSamples];
     for (int k = 0; k < kSamples; ++k) {
         du[k] = kSampleSet.x[k] * ftx + kSampleSet.y[k] * fty;
         dv[k] = kSampleSet.x[k] * fty - kSampleSet.y[k] * ftx;
+    }
+    float corner[4][2];
+    for (int k = 0; k < 4; ++k) {
+        const float cx = k == 1 || k == 2 ? 0.5f : -0.5f, cy = k >= 2 ? 0.5f : -0.5f;
+        corner[k][0] = cx * ftx + cy * fty;
+        corner[k][1] = cx * fty - cy * ftx;
     }
     // Pixels wholly in: the centre this far inside every edge of the stretch's box; clear of
     // the ends: this far inside both; wholly out: this far outside one edge of its bounds.
@@ -145,7 +173,8 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     const float outAcross = rr + kHalfDiagonal;
     const float outLo = -(e0.round ? rr : a0) - kHalfDiagonal;
     const float outHi = flen + (e1.round ? rr : a1) + kHalfDiagonal;
-    const bool boxEnds = !e0.round && !e1.round;
+    // The stretch a box, but for a join's wedge before it: its share in a pixel is exact.
+    const bool boxed = !e1.round && (!e0.round || e0.wedge);
     const float wide = std::max(std::fabs(ftx), std::fabs(fty));
     const float narrow = std::min(std::fabs(ftx), std::fabs(fty));
     // Half the row's span of the band around the stretch's line, where the line is not flat.
@@ -182,9 +211,45 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
                 share = std::fabs(v) <= inAcross
                             ? 1
                             : shareBelow(rr - v, wide, narrow) - shareBelow(-rr - v, wide, narrow);
-            } else if (std::fabs(v) <= inAcross && boxEnds) {
-                // Clear of the sides, at a square or flat end: the exact share along.
-                share = shareBelow(flen + a1 - u, wide, narrow) - shareBelow(-a0 - u, wide, narrow);
+            } else if (boxed) {
+                // The box's share: exact along where clear of the sides, else the area of the
+                // pixel cut by the edges near it.
+                if (std::fabs(v) <= inAcross) {
+                    share =
+                        shareBelow(flen + a1 - u, wide, narrow) - shareBelow(-a0 - u, wide, narrow);
+                } else {
+                    float poly[2][16];
+                    for (int k = 0; k < 4; ++k) {
+                        poly[0][2 * k] = u + corner[k][0];
+                        poly[0][2 * k + 1] = v + corner[k][1];
+                    }
+                    int m = 4, at = 0;
+                    const auto cut = [&](float nu, float nv, float c) {
+                        m = cutPolygon(poly[at], m, poly[1 - at], nu, nv, c);
+                        at = 1 - at;
+                    };
+                    if (u < inLo)
+                        cut(-1, 0, a0);
+                    if (u > inHi)
+                        cut(1, 0, flen + a1);
+                    if (v > inAcross)
+                        cut(0, 1, rr);
+                    if (v < -inAcross)
+                        cut(0, -1, rr);
+                    float area = 0;
+                    for (int k = 0; k < m; ++k) {
+                        const float *pa = poly[at] + 2 * k, *pb = poly[at] + 2 * ((k + 1) % m);
+                        area += pa[0] * pb[1] - pb[0] * pa[1];
+                    }
+                    share = std::fabs(area) / 2;
+                }
+                // The join's wedge behind the start, by samples.
+                if (e0.wedge && u < kHalfDiagonal) {
+                    int in = 0;
+                    for (int k = 0; k < kSamples; ++k)
+                        in += u + du[k] < 0 && inStart(u + du[k], v + dv[k]);
+                    share += float(in) / kSamples;
+                }
             } else {
                 int in = 0;
                 for (int k = 0; k < kSamples; ++k) {
