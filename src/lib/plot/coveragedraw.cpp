@@ -3,7 +3,9 @@
 // scanline thousands of times and walks it again for every few rows, which costs seconds for a
 // few thousand points. Here the coverage is gathered band by band of rows on the pool, in time
 // linear in the outline's length, and the colour is laid once through the mask: the picture of
-// one stroke or fill (a translucent line is not darker where it crosses itself).
+// one stroke or fill (a translucent line is not darker where it crosses itself). Dashed lines
+// are dashed here too, along their whole length: Qt's dasher costs seconds for a few thousand
+// dashes.
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/imagebands_p.h"
@@ -20,12 +22,12 @@ namespace orvane::plot {
 
 namespace {
 
-// How one end of a stroked stretch ends: round (a round cap) or a box reaching `reach` past the
-// end (a square cap, or none: a flat cap, a dash's end, the end of a segment the line goes on
-// from). Past a vertex the next stretch starts with the round join's wedge outside the turn,
-// between the normals of the segment before (direction `fromX`, `fromY`) and its own: the
-// pieces of one stroke do not overlap, so the coverage they add up to is the stroke's, and a
-// dash begun less than half a width before a vertex ends flat there, as its own stroke does.
+// How one end of a stroked stretch ends: round (a round cap, or with `wedge` a join) or a box
+// reaching `reach` past the end (a square cap, or none: a flat cap, a dash's end, the end of a
+// segment the line goes on from). Past a vertex the next stretch starts with the round join's wedge
+// outside the turn, between the normals of the segment before (direction `fromX`, `fromY`) and its
+// own: the pieces of one stroke do not overlap, so the coverage they add up to is the stroke's, and
+// a dash begun less than half a width before a vertex ends flat there, as its own stroke does.
 struct End {
     bool round = false;
     double reach = 0;
@@ -35,7 +37,7 @@ struct End {
 
 // The samples of a pixel, offsets from its centre: 16 of them, every one in a row and a column
 // of its own (a Hammersley set), so that an edge at any slope gets 16 levels of coverage. A
-// pixel at a stretch's end is covered by the share of its samples inside the stretch.
+// pixel at a round cap or a join's wedge is covered by the share of its samples inside.
 constexpr int kSamples = 16;
 struct SampleSet {
     float x[kSamples], y[kSamples];
