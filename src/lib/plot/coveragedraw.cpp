@@ -190,8 +190,13 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
             xl = std::max(xl, xm - halfSpan);
             xr = std::min(xr, xm + halfSpan);
         }
-        const int xa = std::max(0, int(std::floor(xl)));
-        const int xb = std::min(band.width, int(std::ceil(xr)) + 1);
+        // Whole columns by truncation, the span first held to the band: std::floor and ceil
+        // cost more than the rest of a short row.
+        xl = std::clamp(xl, 0.0, double(band.width));
+        xr = std::clamp(xr, -1.0, double(band.width));
+        const int xa = int(xl);
+        int xb = int(xr);
+        xb = std::min(band.width, (double(xb) < xr ? xb + 1 : xb) + 1);
         float *cover = band.cover + size_t(y - band.y0) * size_t(band.width);
         int32_t *open = band.open + size_t(y - band.y0) * size_t(band.width + 1);
         const float py = float(yc - ay);
