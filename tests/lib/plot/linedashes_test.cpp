@@ -374,7 +374,7 @@ void LineDashesTest::millionPointDashedLinesDrawAndExportInBounds()
     };
     {
         // The mask takes the dashed run, whatever its order.
-        QImage img(640, 480, QImage::Format_ARGB32_Premultiplied);
+        QImage img(320, 240, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::white);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
@@ -385,10 +385,10 @@ void LineDashesTest::millionPointDashedLinesDrawAndExportInBounds()
         p.setPen(pen);
         QPolygonF run(static_cast<qsizetype>(n));
         for (size_t i = 0; i < n; ++i)
-            run[qsizetype(i)] = QPointF(60 + 52 * x[i], 240 - 180 * y[i]);
+            run[qsizetype(i)] = QPointF(30 + 26 * x[i], 120 - 90 * y[i]);
         QVERIFY(strokeCoverage(&p, pen, run));
     }
-    auto fig = std::make_shared<Figure>(6.4, 4.8, 100);
+    auto fig = std::make_shared<Figure>(4, 3, 80);
     Axes *ax = fig->subplots(1, 1).front();
     ax->plot(x, y, "--");
     ax->set_axis_off();
