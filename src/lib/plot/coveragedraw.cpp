@@ -469,10 +469,14 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
     uint8_t *const bits = mask.bits();
     const size_t stride = size_t(mask.bytesPerLine());
     const bool aliased = !state->hints.testFlag(QPainter::Antialiasing);
-    // Bands of 16 rows, or fewer where that gives the pool too few to share out evenly: each
-    // band walks every segment, which costs little beside the pixels of a short line.
+    // Bands of 16 rows, or fewer for a short line where that gives the pool too few to share
+    // out evenly: each band walks every segment, and a stretch across bands is set up in each.
+    constexpr size_t kShort = 1 << 14;
     const int kRows =
-        std::clamp(int(std::ceil(box.height() / (3.0 * double(parallel::threadCount())))), 4, 16);
+        pts.size() > kShort
+            ? 16
+            : std::clamp(int(std::ceil(box.height() / (3.0 * double(parallel::threadCount())))), 4,
+                         16);
     const size_t bands = size_t((box.height() + kRows - 1) / kRows);
     const auto paintBand = [&](size_t k) {
         const int y0 = int(k) * kRows, y1 = std::min(box.height(), y0 + kRows);
