@@ -3,7 +3,7 @@
 // a Linechart of four X/Y pairs, an Error Band figure (30 and 1e6 rows), a pair grid, the
 // recurrence plot a toolbox shows as a plain figure view, and the event view's overall preview;
 // then Error Bands and Linecharts of 1e5 and 1e6 rows sorted and in random, reversed and
-// zig-zag order.
+// zig-zag order, and those Linecharts dashed and dotted (with the resident peak so far).
 // What is counted is the thread's CPU time, so a loaded machine shows the same figures; the
 // longest turn's wall time is given beside it. Ours only. With --repeat N each job runs N times
 // (for a profiler).
@@ -202,9 +202,11 @@ PlotInput sheet()
 
 const QSize kResizes[] = {{1027, 612}, {640, 905}, {1480, 420}};
 
-// Opens the window of `figtype` in an item area, as the workbench does, then resizes it.
+// Opens the window of `figtype` in an item area, as the workbench does, then resizes it. With
+// a line style, the figure's lines are set to it before the window first shows.
 void figureWindow(const char *job, const char *figtype, PlotInput input,
-                  const std::function<void(ScriptedDrawAsker &)> &answers, int repeat)
+                  const std::function<void(ScriptedDrawAsker &)> &answers, int repeat,
+                  const char *linestyle = nullptr)
 {
     Cost open, resize;
     for (int r = 0; r < repeat; ++r) {
@@ -231,6 +233,15 @@ void figureWindow(const char *job, const char *figtype, PlotInput input,
                     std::fprintf(stderr, "%s: %s\n", figtype, message.c_str());
                     std::exit(1);
                 }
+                if (linestyle) {
+                    for (const auto &ax : w->canvas->figure().get_axes())
+                        for (const auto &a : ax->artists())
+                            if (auto *line = dynamic_cast<plot::Line2D *>(a.get())) {
+                                line->linestyle = linestyle;
+                                line->touch();
+                            }
+                    w->canvas->draw_idle();
+                }
                 sub = area.addSubWindow(w);
                 sub->setAttribute(Qt::WA_DeleteOnClose);
                 sub->setGeometry(0, 0, 900, 650);
@@ -250,6 +261,8 @@ void figureWindow(const char *job, const char *figtype, PlotInput input,
     }
     report(std::string(job) + "_open", open, repeat);
     report(std::string(job) + "_resize", resize, repeat);
+    if (linestyle)
+        std::printf("%s: peak RSS %.0f MiB\n", job, bench::peakRssMiB());
 }
 
 // The toolbox's recurrence plot: a line of 2,000 dots over a 1,000 x 1,000 binary image, in a
@@ -388,6 +401,16 @@ int main(int argc, char **argv)
                 if (wanted(job.c_str()))
                     figureWindow(job.c_str(), band ? "Lineerrorband1ax" : "Linechart1ax",
                                  orderedLines(n, order, band), {}, repeat);
+            }
+    // The same Linecharts dashed and dotted: the dashes run along each line in its own order.
+    for (const char *style : {"dashed", "dotted"})
+        for (const char *order : {"random", "reversed", "zigzag"})
+            for (size_t n : {size_t(100000), size_t(1000000)}) {
+                const std::string job = std::string("linechart_") + style + "_" + order +
+                                        (n > 100000 ? "_1e6" : "_1e5");
+                if (wanted(job.c_str()))
+                    figureWindow(job.c_str(), "Linechart1ax", orderedLines(n, order, false), {},
+                                 repeat, std::string(style) == "dashed" ? "--" : ":");
             }
     if (wanted("pairgrid"))
         figureWindow(

@@ -2,7 +2,8 @@
 // figure at the same size and dpi (reference.py beside this file), SVG saves against its SVG
 // writer, and the trace view alone:
 // pyramid build over 1e9 float32 samples and the draw time of a 1920x1080 frame after random
-// pans and zooms (no reference library).
+// pans and zooms (no reference library); dashed and dotted lines in other row orders than x,
+// drawn and (dashed) exported.
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/artistkind.h"
@@ -229,6 +230,66 @@ void svgJob(size_t n, bool dots, const std::string &name)
     bench::report(name, ours, bench::referenceSeconds(kScript, name), size);
 }
 
+// A noisy line of `n` rows in another order (bench::rowOrder), dashed or dotted, drawn at 6.4 x
+// 4.8 in and 100 dpi; the dashed ones also saved as PNG at 300 dpi, SVG and PDF. The resident
+// peak so far is given beside each.
+void dashJobs(const std::function<bool(const std::string &)> &want)
+{
+    for (const char *style : {"dashed", "dotted"})
+        for (const char *order : {"random", "reversed", "zigzag"})
+            for (size_t n : {size_t(100'000), size_t(1'000'000)}) {
+                const std::string name =
+                    std::string(style) + "_" + order + (n > 100'000 ? "_1e6" : "_1e5");
+                const bool formats = std::string(style) == "dashed";
+                if (!want(name) && !(formats && (want(name + "_png") || want(name + "_svg") ||
+                                                 want(name + "_pdf"))))
+                    continue;
+                const std::vector<size_t> rows = bench::rowOrder(n, order);
+                std::vector<double> x(n), y(n);
+                for (size_t i = 0; i < n; ++i) {
+                    const double r = double(rows[i]);
+                    x[i] = r * 1e-4;
+                    y[i] = std::sin(x[i]) + 0.1 * std::sin(r * 0.37);
+                }
+                const auto make = [&] {
+                    auto fig = std::make_unique<Figure>();
+                    fig->add_subplot()->plot(x, y, style == std::string("dashed") ? "--" : ":");
+                    return fig;
+                };
+                const auto peak = [] {
+                    char extra[64];
+                    std::snprintf(extra, sizeof extra, "peak RSS %.0f MiB", bench::peakRssMiB());
+                    return std::string(extra);
+                };
+                if (want(name)) {
+                    const double ours = drawBest(make);
+                    bench::report(name, ours, bench::referenceSeconds(kScript, name, name), peak());
+                }
+                if (!formats)
+                    continue;
+                const auto fig = make();
+                for (const char *format : {"png", "svg", "pdf"}) {
+                    const std::string job = name + "_" + format;
+                    if (!want(job))
+                        continue;
+                    const std::string path = (std::filesystem::temp_directory_path() /
+                                              ("orvane-bench-" + job + "." + format))
+                                                 .string();
+                    ExportOptions options;
+                    if (std::string(format) == "png")
+                        options.dpi = 300;
+                    const double ours = bench::timeBest([&] {
+                        if (!saveFigure(*fig, path, options).success)
+                            std::fprintf(stderr, "%s export failed\n", format);
+                    });
+                    const std::string size =
+                        std::to_string(std::filesystem::file_size(path) >> 10) + " KiB, " + peak();
+                    std::filesystem::remove(path);
+                    bench::report(job, ours, bench::referenceSeconds(kScript, job, job), size);
+                }
+            }
+}
+
 void traceJobs(bool pyramid, bool frame)
 {
     const size_t n = 1'000'000'000;
@@ -315,6 +376,8 @@ int main(int argc, char **argv)
         svgJob(1'000'000, false, "svg_line_1e6");
     if (want("svg_dots_125k"))
         svgJob(125'000, true, "svg_dots_125k");
+    // Dashed and dotted lines in other orders: every job by its name, or all of them by "dashes".
+    dashJobs([&](const std::string &job) { return want(job.c_str()) || wanted.count("dashes"); });
     if (want("pyramid_1e9") || want("trace_frame_1920x1080"))
         traceJobs(want("pyramid_1e9"), want("trace_frame_1920x1080"));
     return 0;

@@ -3,7 +3,8 @@
 
 usage: reference.py [job...]. Each job draws the same figure as bench_plot.cpp at the same size
 and dpi (6.4 x 4.8 in, 100 dpi unless said) onto the Agg canvas, best of three, data made
-before the clock starts; the svg_ jobs time savefig of the same figure as SVG.
+before the clock starts; the svg_ jobs time savefig of the same figure as SVG. The dashed_ and
+dotted_ jobs run only when named.
 """
 import os
 import sys
@@ -150,8 +151,60 @@ def svg(n, style):
     return job
 
 
+def order_rows(n, order):
+    """The rows in another order, as bench::rowOrder gives them."""
+    i = np.arange(n, dtype=np.uint64)
+    if order == "reversed":
+        return i[::-1]
+    if order == "zigzag":
+        return np.where(i % 2 == 1, n - 1 - i // 2, i // 2)
+    with np.errstate(over="ignore"):
+        z = i * np.uint64(0x9E3779B97F4A7C15)
+        z = (z ^ (z >> np.uint64(30))) * np.uint64(0xBF58476D1CE4E5B9)
+        z = (z ^ (z >> np.uint64(27))) * np.uint64(0x94D049BB133111EB)
+        z = z ^ (z >> np.uint64(31))
+    return np.argsort(z, kind="stable")
+
+
+def dashes(name):
+    """STYLE_ORDER_N[_FORMAT]: a noisy line of N rows in that order, dashed or dotted, drawn
+    (best of three, once for a million rows in another order than x: Agg takes long over them)
+    or saved (PNG at 300 dpi). Agg needs such a path chunked for a million rows and at 300 dpi,
+    which restarts its dashes every 10,000 vertices."""
+    parts = name.split("_")
+    style, order, n = parts[0], parts[1], int(float(parts[2]))
+    fmt = parts[3] if len(parts) > 3 else None
+    r = order_rows(n, order).astype(float)
+    x = r * 1e-4
+    y = np.sin(x) + 0.1 * np.sin(r * 0.37)
+    heavy = n > 100_000 and order != "reversed"
+    if order != "reversed" and (heavy or fmt == "png"):
+        matplotlib.rcParams["agg.path.chunksize"] = 10000
+    repeats = 1 if heavy else 3
+
+    def make():
+        fig, ax = plt.subplots()
+        ax.plot(x, y, "--" if style == "dashed" else ":")
+        return fig
+    if fmt is None:
+        return best(make, repeats)
+    path = os.path.join(tempfile.gettempdir(), "orvane-reference-%s.%s" % (name, fmt))
+    fig = make()
+    times = []
+    for _ in range(repeats):
+        t0 = time.perf_counter()
+        fig.savefig(path, format=fmt, dpi=300 if fmt == "png" else "figure")
+        times.append(time.perf_counter() - t0)
+    plt.close(fig)
+    os.remove(path)
+    return min(times)
+
+
 def main():
     wanted = set(sys.argv[1:])
+    for name in wanted:
+        if name.startswith(("dashed_", "dotted_")):
+            print(name, dashes(name), flush=True)
     for name, job in [("line_1e6", line), ("scatter_1e5", scatter), ("scatter_zoom_1e5", scatter_zoom),
                       ("restyle_40x10", restyle), ("mesh_1000", mesh), ("contourf_500", contourf),
                       ("grid_20", grid),

@@ -60,8 +60,11 @@ public:
     void setDeferredFills(DeferredFills *fills) { m_fills = fills; }
     // Fills the current member's long outline through them: true when they took it.
     bool fillLater(QPainter *p, const QPolygonF &outline) const;
-    // Strokes its long run with p's pen through them in the same way.
-    bool strokeLater(QPainter *p, const QPolygonF &run) const;
+    // Whether long runs drawn now may be left to them (the view's own paint).
+    bool deferring() const;
+    // Strokes its long run with p's pen through them in the same way; `simplify`: the worker
+    // simplifies the run first, as mergedAlongDirections does.
+    bool strokeLater(QPainter *p, const QPolygonF &run, bool simplify = false) const;
     // Draws the artist if visible; a failure is logged unless quiet, and never thrown.
     void paintArtist(QCPPainter *p, bool quiet = false) const;
 

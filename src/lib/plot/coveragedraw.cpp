@@ -3,7 +3,9 @@
 // scanline thousands of times and walks it again for every few rows, which costs seconds for a
 // few thousand points. Here the coverage is gathered band by band of rows on the pool, in time
 // linear in the outline's length, and the colour is laid once through the mask: the picture of
-// one stroke or fill (a translucent line is not darker where it crosses itself).
+// one stroke or fill (a translucent line is not darker where it crosses itself). Dashed lines
+// are dashed here too, along their whole length: Qt's dasher costs seconds for a few thousand
+// dashes.
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/imagebands_p.h"
@@ -11,7 +13,6 @@
 #include "lib/plot/patchviews_p.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -21,16 +22,22 @@ namespace orvane::plot {
 
 namespace {
 
-// How one end of a stroked stretch ends: round (a join, or a round cap) or a box reaching
-// `reach` past the end (a square cap, or none: a flat cap and a dash's end).
+// How one end of a stroked stretch ends: round (a round cap, or with `wedge` a join) or a box
+// reaching `reach` past the end (a square cap, or none: a flat cap, a dash's end, the end of a
+// segment the line goes on from). Past a vertex the next stretch starts with the round join's wedge
+// outside the turn, between the normals of the segment before (direction `fromX`, `fromY`) and its
+// own: the pieces of one stroke do not overlap, so the coverage they add up to is the stroke's, and
+// a dash begun less than half a width before a vertex ends flat there, as its own stroke does.
 struct End {
     bool round = false;
     double reach = 0;
+    bool wedge = false;
+    double fromX = 0, fromY = 0;
 };
 
 // The samples of a pixel, offsets from its centre: 16 of them, every one in a row and a column
-// of its own (a Hammersley set), so that an edge at any slope gets 16 levels of coverage. Each
-// sample is in or out of the union of the stretches; the pixel's coverage is the share in.
+// of its own (a Hammersley set), so that an edge at any slope gets 16 levels of coverage. A
+// pixel at a round cap or a join's wedge is covered by the share of its samples inside.
 constexpr int kSamples = 16;
 struct SampleSet {
     float x[kSamples], y[kSamples];
@@ -44,14 +51,15 @@ struct SampleSet {
     }
 };
 constexpr SampleSet kSampleSet;
-constexpr uint16_t kAllIn = 0xffff;
 
-// Rows [y0, y1) of the samples, one word a pixel (bit k: sample k is in), row y0 first;
-// columns [0, width). Per row, `open` leads from a pixel to the first one at or right of it
-// that is not yet full (width + 1 entries a row, the last one a stop): a dense line covers
-// most pixels hundreds of times, and the full ones are stepped over at once.
+// Rows [y0, y1) of the coverage, row y0 first, columns [0, width): what each part of the line
+// covers of a pixel is added there, as an outline's windings add in a rasterizer's cells (lines
+// crossing inside a pixel darken it more than either), up to the whole pixel. Per row, `open`
+// leads from a pixel to the first one at or right of it that is not yet full (width + 1 entries
+// a row, the last one a stop): a dense line covers most pixels hundreds of times, and the full
+// ones are stepped over at once.
 struct Band {
-    uint16_t *rows;
+    float *cover;
     int32_t *open;
     int y0, y1, width;
     bool aliased;
@@ -66,12 +74,63 @@ struct Band {
     }
 };
 
-// Adds the stretch a..b (device pixels relative to the mask) with half width r.
+// The length of (dx, dy): hypot only where the squares overflow, as it costs several times more.
+double distance(double dx, double dy)
+{
+    const double d = std::sqrt(dx * dx + dy * dy);
+    return std::isfinite(d) ? d : std::hypot(dx, dy);
+}
+
+// The share of a pixel whose offsets from its centre have a dot product of at most d with a
+// unit vector whose components' sizes are a >= b: the distribution of the product is the sum of
+// two uniform ones, of widths a and b.
+inline float shareBelow(float d, float a, float b)
+{
+    const float t = d + (a + b) / 2;
+    if (t <= 0)
+        return 0;
+    if (t >= a + b)
+        return 1;
+    if (b < 1e-4f)
+        return t / a;
+    if (t <= b)
+        return t * t / (2 * a * b);
+    if (t <= a)
+        return (t - b / 2) / a;
+    const float s = a + b - t;
+    return 1 - s * s / (2 * a * b);
+}
+
+// Cuts the convex polygon of n points `from` (u and v in turn) to where nu u + nv v <= c, into
+// `to`; returns its points.
+inline int cutPolygon(const float *from, int n, float *to, float nu, float nv, float c)
+{
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const float *p = from + 2 * i, *q = from + 2 * ((i + 1) % n);
+        const float dp = nu * p[0] + nv * p[1] - c, dq = nu * q[0] + nv * q[1] - c;
+        if (dp <= 0) {
+            to[2 * m] = p[0], to[2 * m + 1] = p[1];
+            ++m;
+        }
+        if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
+            const float t = dp / (dp - dq);
+            to[2 * m] = p[0] + t * (q[0] - p[0]), to[2 * m + 1] = p[1] + t * (q[1] - p[1]);
+            ++m;
+        }
+    }
+    return m;
+}
+
+// Adds the stretch a..b (device pixels relative to the mask) with half width r. A pixel clear
+// of the stretch's ends gets the exact share of it between the two sides; one at a square or
+// flat end, the exact area of the pixel cut to the stretch's box; one at a round end or a join,
+// the share of its samples in.
 void addStretch(const Band &band, double ax, double ay, double bx, double by, double r, End e0,
                 End e1)
 {
     const double dx = bx - ax, dy = by - ay;
-    const double len = std::hypot(dx, dy);
+    const double len = distance(dx, dy);
     if (!(len > 0) || !std::isfinite(len))
         return;
     const double tx = dx / len, ty = dy / len;
@@ -88,16 +147,38 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     const float rr = float(r), r2 = rr * rr, flen = float(len);
     const float a0 = e0.round ? 0.0f : float(e0.reach), a1 = e1.round ? 0.0f : float(e1.reach);
     const float ftx = float(tx), fty = float(ty);
-    // Each sample's offset along and across the stretch.
+    // The direction before a wedge in this stretch's axes: a sample is in the wedge where it
+    // lies ahead of that segment's end and behind this one's start.
+    const float wu = float(e0.fromX * tx + e0.fromY * ty),
+                wv = float(e0.fromX * ty - e0.fromY * tx);
+    const auto inStart = [&](float su, float sv) {
+        return e0.round && su * su + sv * sv <= r2 &&
+               (!e0.wedge || (su <= 0 && su * wu + sv * wv >= 0));
+    };
+    // Each sample's offset along and across the stretch, and each corner's of the pixel.
     float du[kSamples], dv[kSamples];
     for (int k = 0; k < kSamples; ++k) {
         du[k] = kSampleSet.x[k] * ftx + kSampleSet.y[k] * fty;
         dv[k] = kSampleSet.x[k] * fty - kSampleSet.y[k] * ftx;
     }
-    // Pixels wholly in: the centre this far inside every edge of the stretch's box.
+    float corner[4][2];
+    for (int k = 0; k < 4; ++k) {
+        const float cx = k == 1 || k == 2 ? 0.5f : -0.5f, cy = k >= 2 ? 0.5f : -0.5f;
+        corner[k][0] = cx * ftx + cy * fty;
+        corner[k][1] = cx * fty - cy * ftx;
+    }
+    // Pixels wholly in: the centre this far inside every edge of the stretch's box; clear of
+    // the ends: this far inside both; wholly out: this far outside one edge of its bounds.
     constexpr float kHalfDiagonal = 0.7072f;
     const float inLo = kHalfDiagonal - a0, inHi = flen + a1 - kHalfDiagonal;
     const float inAcross = rr - kHalfDiagonal;
+    const float outAcross = rr + kHalfDiagonal;
+    const float outLo = -(e0.round ? rr : a0) - kHalfDiagonal;
+    const float outHi = flen + (e1.round ? rr : a1) + kHalfDiagonal;
+    // The stretch a box, but for a join's wedge before it: its share in a pixel is exact.
+    const bool boxed = !e1.round && (!e0.round || e0.wedge);
+    const float wide = std::max(std::fabs(ftx), std::fabs(fty));
+    const float narrow = std::min(std::fabs(ftx), std::fabs(fty));
     // Half the row's span of the band around the stretch's line, where the line is not flat.
     const double slope = std::fabs(ty) > 1e-9 ? tx / ty : 0;
     const double halfSpan = std::fabs(ty) > 1e-9 ? R / std::fabs(ty) : HUGE_VAL;
@@ -109,36 +190,87 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
             xl = std::max(xl, xm - halfSpan);
             xr = std::min(xr, xm + halfSpan);
         }
-        const int xa = std::max(0, int(std::floor(xl)));
-        const int xb = std::min(band.width, int(std::ceil(xr)) + 1);
-        uint16_t *row = band.rows + size_t(y - band.y0) * size_t(band.width);
+        // Whole columns by truncation, the span first held to the band: std::floor and ceil
+        // cost more than the rest of a short row.
+        xl = std::clamp(xl, 0.0, double(band.width));
+        xr = std::clamp(xr, -1.0, double(band.width));
+        const int xa = int(xl);
+        int xb = int(xr);
+        xb = std::min(band.width, (double(xb) < xr ? xb + 1 : xb) + 1);
+        float *cover = band.cover + size_t(y - band.y0) * size_t(band.width);
         int32_t *open = band.open + size_t(y - band.y0) * size_t(band.width + 1);
         const float py = float(yc - ay);
         for (int x = xa < xb ? Band::next(open, xa) : xb; x < xb; x = Band::next(open, x + 1)) {
             const float px = float(x + 0.5 - ax);
             const float u = px * ftx + py * fty;
             const float v = px * fty - py * ftx;
-            uint16_t bits = 0;
+            // Pixels wholly outside the stretch and its ends.
+            if (std::fabs(v) > outAcross || u < outLo || u > outHi)
+                continue;
+            float share = 0;
             if (band.aliased) {
                 // Qt's aliased stroke takes the pixel whose centre is in.
                 const bool in = (std::fabs(v) <= rr && u >= -a0 && u <= flen + a1) ||
-                                (e0.round && u * u + v * v <= r2) ||
+                                inStart(u, v) ||
                                 (e1.round && (u - flen) * (u - flen) + v * v <= r2);
-                bits = in ? kAllIn : 0;
-            } else if (std::fabs(v) <= inAcross && u >= inLo && u <= inHi) {
-                bits = kAllIn;
+                share = in ? 1 : 0;
+            } else if (u >= inLo && u <= inHi) {
+                share = std::fabs(v) <= inAcross
+                            ? 1
+                            : shareBelow(rr - v, wide, narrow) - shareBelow(-rr - v, wide, narrow);
+            } else if (boxed) {
+                // The box's share: exact along where clear of the sides, else the area of the
+                // pixel cut by the edges near it.
+                if (std::fabs(v) <= inAcross) {
+                    share =
+                        shareBelow(flen + a1 - u, wide, narrow) - shareBelow(-a0 - u, wide, narrow);
+                } else {
+                    float poly[2][16];
+                    for (int k = 0; k < 4; ++k) {
+                        poly[0][2 * k] = u + corner[k][0];
+                        poly[0][2 * k + 1] = v + corner[k][1];
+                    }
+                    int m = 4, at = 0;
+                    const auto cut = [&](float nu, float nv, float c) {
+                        m = cutPolygon(poly[at], m, poly[1 - at], nu, nv, c);
+                        at = 1 - at;
+                    };
+                    if (u < inLo)
+                        cut(-1, 0, a0);
+                    if (u > inHi)
+                        cut(1, 0, flen + a1);
+                    if (v > inAcross)
+                        cut(0, 1, rr);
+                    if (v < -inAcross)
+                        cut(0, -1, rr);
+                    float area = 0;
+                    for (int k = 0; k < m; ++k) {
+                        const float *pa = poly[at] + 2 * k, *pb = poly[at] + 2 * ((k + 1) % m);
+                        area += pa[0] * pb[1] - pb[0] * pa[1];
+                    }
+                    share = std::fabs(area) / 2;
+                }
+                // The join's wedge behind the start, by samples.
+                if (e0.wedge && u < kHalfDiagonal) {
+                    int in = 0;
+                    for (int k = 0; k < kSamples; ++k)
+                        in += u + du[k] < 0 && inStart(u + du[k], v + dv[k]);
+                    share += float(in) / kSamples;
+                }
             } else {
+                int in = 0;
                 for (int k = 0; k < kSamples; ++k) {
                     const float su = u + du[k], sv = v + dv[k];
                     const float se = su - flen;
-                    const bool in = (std::fabs(sv) <= rr && su >= -a0 && se <= a1) ||
-                                    (e0.round && su * su + sv * sv <= r2) ||
-                                    (e1.round && se * se + sv * sv <= r2);
-                    bits |= uint16_t(in) << k;
+                    in += (std::fabs(sv) <= rr && su >= -a0 && se <= a1) || inStart(su, sv) ||
+                          (e1.round && se * se + sv * sv <= r2);
                 }
+                share = float(in) / kSamples;
             }
-            row[x] |= bits;
-            if (row[x] == kAllIn)
+            if (share <= 0)
+                continue;
+            cover[x] = std::min(1.0f, cover[x] + share);
+            if (cover[x] >= 1)
                 open[x] = x + 1;
         }
     }
@@ -151,45 +283,66 @@ struct Dashes {
     double offset = 0;
 };
 
-// Adds segment i of the `count` vertices `pts` (pts[i] to pts[i + 1], of length len, starting
-// `at` along the line): the pen's cap at the run's ends, round joins between.
-void addSegment(const Band &band, const QPointF *pts, size_t i, size_t count, double r, End cap,
-                const Dashes *dashes, double at, double len)
+// Adds segment i of the `count` vertices `pts` (pts[i] to pts[i + 1]): the pen's cap at the
+// run's ends, round joins between.
+void addSegment(const Band &band, const QPointF *pts, size_t i, size_t count, double r, End cap)
 {
     const QPointF a = pts[i], b = pts[i + 1];
-    const End start = i == 0 ? cap : End{true, 0};
-    const End end = i + 2 == count ? cap : End{true, 0};
-    if (!dashes) {
-        addStretch(band, a.x(), a.y(), b.x(), b.y(), r, start, end);
+    const End start =
+        i == 0 ? cap : End{true, 0, true, a.x() - pts[i - 1].x(), a.y() - pts[i - 1].y()};
+    const End end = i + 2 == count ? cap : End{};
+    addStretch(band, a.x(), a.y(), b.x(), b.y(), r, start, end);
+}
+
+// Adds the dashes of segment i that can reach the band's rows and the mask's columns, widened
+// by `reach`: the segment runs from `at` to `at + len` along the run, and the pattern along
+// the run's whole length, across its vertices. Each dash has the pen's cap at its own ends and
+// the round join's wedge where it goes on across a vertex. Only the dashes near the band are
+// walked: a long segment crosses many bands.
+void addDashes(const Band &band, const QPointF *pts, size_t i, size_t count, double r, End cap,
+               const Dashes &dashes, double at, double len, double reach)
+{
+    const QPointF a = pts[i], b = pts[i + 1];
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    // The part of the segment, as fractions of it, inside the widened band.
+    double t0 = 0, t1 = 1;
+    const auto within = [&](double from, double d, double lo, double hi) {
+        if (d == 0)
+            return from >= lo && from <= hi;
+        double ta = (lo - from) / d, tb = (hi - from) / d;
+        if (ta > tb)
+            std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        return t0 <= t1;
+    };
+    if (!within(a.y(), dy, band.y0 - reach, band.y1 + reach) ||
+        !within(a.x(), dx, -reach, band.width + reach))
         return;
-    }
-    // The dashes over [at, at + len): each gets the pen's cap at its own ends and a join where
-    // it goes on across a vertex.
-    const double tx = (b.x() - a.x()) / len, ty = (b.y() - a.y()) / len;
-    double pos = std::fmod(at + dashes->offset, dashes->total);
-    if (pos < 0)
-        pos += dashes->total;
+    const double s0 = t0 * len, s1 = t1 * len;
+    // Where s0 falls in the pattern: in entry k, `pos` into it.
+    const std::vector<double> &lengths = dashes.lengths;
+    const double turns = (at + s0 + dashes.offset) / dashes.total;
+    double pos = (turns - std::floor(turns)) * dashes.total;
     size_t k = 0;
-    while (pos >= dashes->lengths[k]) {
-        pos -= dashes->lengths[k];
-        k = (k + 1) % dashes->lengths.size();
+    for (size_t left = lengths.size(); left > 0 && pos >= lengths[k]; --left) {
+        pos -= lengths[k];
+        k = (k + 1) % lengths.size();
     }
-    double s = 0;
-    while (s < len) {
-        const double step = std::min(len - s, dashes->lengths[k] - pos);
-        if (k % 2 == 0) {
-            // A dash begun before the vertex joins there; one that goes on past the next, too.
-            const End e0 = s == 0 && pos > 0 ? start : cap;
-            const End e1 = s + step >= len && pos + step < dashes->lengths[k] ? end : cap;
-            addStretch(band, a.x() + tx * s, a.y() + ty * s, a.x() + tx * (s + step),
-                       a.y() + ty * (s + step), r, e0, e1);
+    const double tx = dx / len, ty = dy / len;
+    const End join =
+        i == 0 ? cap : End{true, 0, true, pts[i].x() - pts[i - 1].x(), pts[i].y() - pts[i - 1].y()};
+    const End through = i + 2 == count ? cap : End{};
+    // Entry k begins `d` after s0 (before it where begun earlier), counted from s0 so that the
+    // walk steps on however far along a far segment s0 lies.
+    for (double d = -std::max(0.0, pos); d <= s1 - s0; k = (k + 1) % lengths.size()) {
+        const double from = s0 + d, to = s0 + d + lengths[k];
+        if (k % 2 == 0 && to > 0 && from < len) {
+            const double u0 = std::max(from, 0.0), u1 = std::min(to, len);
+            addStretch(band, a.x() + tx * u0, a.y() + ty * u0, a.x() + tx * u1, a.y() + ty * u1, r,
+                       from < 0 ? join : cap, to > len ? through : cap);
         }
-        s += step;
-        pos += step;
-        if (pos >= dashes->lengths[k]) {
-            pos = 0;
-            k = (k + 1) % dashes->lengths.size();
-        }
+        d += lengths[k];
     }
 }
 
@@ -231,10 +384,13 @@ void eachBand(size_t bands, const std::function<void(size_t)> &paintBand)
 
 bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
 {
-    // Enough work to be worth the mask's own cost; a device and a pen it draws as Qt does.
+    // Enough work to be worth the mask's own cost; a device and a pen it draws as Qt does. Qt's
+    // dasher costs seconds for a few thousand dashes, which a hundred long segments have.
     constexpr qsizetype kFewest = 1024;
-    if (in.size() < kFewest || pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() ||
-        pen.widthF() <= 0 || pen.joinStyle() != Qt::RoundJoin)
+    constexpr double kFinest = 0.1; // pixels of a whole dash pattern
+    if (in.size() < (pen.style() == Qt::SolidLine ? kFewest : 2) ||
+        pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() || pen.widthF() <= 0 ||
+        pen.joinStyle() != Qt::RoundJoin)
         return false;
     const std::optional<ImageBands> state = ImageBands::capture(p);
     if (!state)
@@ -243,31 +399,39 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
     if (image.devicePixelRatio() != 1.0)
         return false;
     const double dx = state->device.dx(), dy = state->device.dy();
-    const double r = pen.widthF() / 2;
+    double r = pen.widthF() / 2;
     End cap;
     if (pen.capStyle() == Qt::SquareCap)
         cap.reach = r;
     else if (pen.capStyle() == Qt::RoundCap)
         cap.round = true;
     Dashes dashes;
-    const bool dashed = pen.style() != Qt::SolidLine;
-    // A long dashed line keeps Qt's own dasher for now: over thousands of vertices the phase
-    // walked here drifts from Qt's (seen against the SVG export).
-    if (dashed)
-        return false;
+    bool dashed = pen.style() != Qt::SolidLine;
     if (dashed) {
         if (pen.style() == Qt::NoPen)
             return true;
-        // Qt's pattern counts in pen widths.
+        // Qt's pattern counts in pen widths, as a line's dashes are scaled by its width.
         for (qreal d : pen.dashPattern())
             dashes.lengths.push_back(std::max(0.0, double(d)) * pen.widthF());
         if (dashes.lengths.size() < 2 || dashes.lengths.size() % 2)
             return false;
-        for (double d : dashes.lengths)
-            dashes.total += d;
-        if (!(dashes.total > 0) || dashes.lengths[0] <= 0)
+        for (size_t k = 0; k < dashes.lengths.size(); ++k) {
+            dashes.total += dashes.lengths[k];
+            // An empty dash is a dot only under a round or square cap.
+            if (k % 2 == 0 && dashes.lengths[k] <= 0 && pen.capStyle() != Qt::FlatCap)
+                return false;
+        }
+        if (!(dashes.total > 0) || !std::isfinite(dashes.total))
             return false;
         dashes.offset = pen.dashOffset() * pen.widthF();
+        // Dashes finer than the samples of a pixel are a thinner solid line to them.
+        if (dashes.total < kFinest) {
+            double on = 0;
+            for (size_t k = 0; k < dashes.lengths.size(); k += 2)
+                on += dashes.lengths[k];
+            r *= on / dashes.total;
+            dashed = false;
+        }
     }
     // The vertices on the device, without repeats: a zero-length segment draws nothing.
     std::vector<QPointF> pts;
@@ -295,7 +459,7 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
     // Where each segment starts along the line, for the dashes.
     std::vector<double> at(pts.size(), 0.0);
     for (size_t i = 1; i < pts.size(); ++i)
-        at[i] = at[i - 1] + std::hypot(pts[i].x() - pts[i - 1].x(), pts[i].y() - pts[i - 1].y());
+        at[i] = at[i - 1] + distance(pts[i].x() - pts[i - 1].x(), pts[i].y() - pts[i - 1].y());
     for (QPointF &q : pts)
         q -= QPointF(box.left(), box.top());
     QImage mask(box.size(), QImage::Format_Alpha8);
@@ -305,30 +469,40 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
     uint8_t *const bits = mask.bits();
     const size_t stride = size_t(mask.bytesPerLine());
     const bool aliased = !state->hints.testFlag(QPainter::Antialiasing);
-    constexpr int kRows = 16;
+    // Bands of 16 rows, or fewer for a short line where that gives the pool too few to share
+    // out evenly: each band walks every segment, and a stretch across bands is set up in each.
+    constexpr size_t kShort = 1 << 14;
+    const int kRows =
+        pts.size() > kShort
+            ? 16
+            : std::clamp(int(std::ceil(box.height() / (3.0 * double(parallel::threadCount())))), 4,
+                         16);
     const size_t bands = size_t((box.height() + kRows - 1) / kRows);
     const auto paintBand = [&](size_t k) {
         const int y0 = int(k) * kRows, y1 = std::min(box.height(), y0 + kRows);
         const size_t w = size_t(box.width());
-        std::vector<uint16_t> in(size_t(y1 - y0) * w, 0);
+        std::vector<float> cover(size_t(y1 - y0) * w, 0.0f);
         std::vector<int32_t> open(size_t(y1 - y0) * (w + 1));
         for (size_t i = 0; i < open.size(); ++i)
             open[i] = int32_t(i % (w + 1));
-        const Band band{in.data(), open.data(), y0, y1, box.width(), aliased};
+        const Band band{cover.data(), open.data(), y0, y1, box.width(), aliased};
         // A row band is only the mask's own pixels: the rest of each segment is cut off.
         const double yt = y0 - reach, yb = y1 + reach;
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             const double ya = pts[i].y(), yz = pts[i + 1].y();
             if ((ya < yt && yz < yt) || (ya > yb && yz > yb))
                 continue;
-            addSegment(band, pts.data(), i, pts.size(), r, cap, dashed ? &dashes : nullptr, at[i],
-                       at[i + 1] - at[i]);
+            if (dashed)
+                addDashes(band, pts.data(), i, pts.size(), r, cap, dashes, at[i], at[i + 1] - at[i],
+                          reach);
+            else
+                addSegment(band, pts.data(), i, pts.size(), r, cap);
         }
         for (int y = y0; y < y1; ++y) {
-            const uint16_t *from = in.data() + size_t(y - y0) * size_t(box.width());
+            const size_t row = size_t(y - y0) * w;
             uint8_t *to = bits + size_t(y) * stride;
-            for (int x = 0; x < box.width(); ++x)
-                to[x] = uint8_t((std::popcount(from[x]) * 255 + kSamples / 2) / kSamples);
+            for (size_t x = 0; x < w; ++x)
+                to[x] = uint8_t(std::lround(cover[row + x] * 255));
         }
     };
     eachBand(bands, paintBand);

@@ -21,8 +21,9 @@ struct DeferredFills::Job {
     ImageBands state{};
     QImage canvas;
     QBrush brush;
-    // Set for a line: stroked with the pen, not filled.
+    // Set for a line: stroked with the pen, not filled; simplified first where asked.
     bool stroke = false;
+    bool simplify = false;
     QPen pen;
     QPolygonF outline;
     bool failed = false; // written by the worker, read once its thread has ended
@@ -33,9 +34,11 @@ struct DeferredFills::Job {
 
 namespace {
 
-size_t digestOf(const QPolygonF &outline, const QBrush &brush, const ImageBands &s, const QPen *pen)
+size_t digestOf(const QPolygonF &outline, const QBrush &brush, const ImageBands &s, const QPen *pen,
+                bool simplify)
 {
     size_t h = qHashBits(outline.constData(), size_t(outline.size()) * sizeof(QPointF));
+    h = qHashMulti(h, simplify);
     if (pen) {
         const QVector<qreal> dash = pen->dashPattern();
         const qreal w[] = {pen->widthF(), pen->dashOffset()};
@@ -120,18 +123,19 @@ bool DeferredFills::fill(const Artist *owner, QPainter *p, const QPolygonF &outl
 {
     if (p->pen().style() != Qt::NoPen || p->brush().style() != Qt::SolidPattern)
         return false;
-    return take(owner, p, outline, false);
+    return take(owner, p, outline, false, false);
 }
 
-bool DeferredFills::stroke(const Artist *owner, QPainter *p, const QPolygonF &run)
+bool DeferredFills::stroke(const Artist *owner, QPainter *p, const QPolygonF &run, bool simplify)
 {
     if (p->pen().style() == Qt::NoPen || p->pen().brush().style() != Qt::SolidPattern ||
         p->brush().style() != Qt::NoBrush)
         return false;
-    return take(owner, p, run, true);
+    return take(owner, p, run, true, simplify);
 }
 
-bool DeferredFills::take(const Artist *owner, QPainter *p, const QPolygonF &outline, bool stroke)
+bool DeferredFills::take(const Artist *owner, QPainter *p, const QPolygonF &outline, bool stroke,
+                         bool simplify)
 {
     if (!m_open || outline.size() < (stroke ? kFewestStrokeVertices : kFewestVertices) ||
         p->deviceTransform() != p->worldTransform())
@@ -148,7 +152,7 @@ bool DeferredFills::take(const Artist *owner, QPainter *p, const QPolygonF &outl
     if (box.isEmpty())
         return true;
     const QPen pen = p->pen();
-    const size_t digest = digestOf(outline, p->brush(), *state, stroke ? &pen : nullptr);
+    const size_t digest = digestOf(outline, p->brush(), *state, stroke ? &pen : nullptr, simplify);
     Entry &e = m_entries[owner];
     e.met = true;
     if (e.job && e.job->digest == digest && e.job->box == box &&
@@ -185,6 +189,7 @@ bool DeferredFills::take(const Artist *owner, QPainter *p, const QPolygonF &outl
     job->state.image = &job->canvas;
     job->brush = p->brush();
     job->stroke = stroke;
+    job->simplify = simplify;
     job->pen = pen;
     job->outline = outline;
     e.job = job;
@@ -208,8 +213,10 @@ void DeferredFills::start(const std::shared_ptr<Job> &job)
                 // As the line view strokes a long run in place.
                 q.setPen(job->pen);
                 q.setBrush(Qt::NoBrush);
-                if (!strokeCoverage(&q, job->pen, job->outline))
-                    q.drawPolyline(job->outline);
+                const QPolygonF line =
+                    job->simplify ? mergedAlongDirections(job->outline) : job->outline;
+                if (!strokeCoverage(&q, job->pen, line))
+                    q.drawPolyline(line);
             } else {
                 q.setPen(Qt::NoPen);
                 q.setBrush(job->brush);

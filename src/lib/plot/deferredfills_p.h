@@ -43,8 +43,12 @@ public:
     // where the fill must be made in place: outside a pass, a short outline, a pen or patterned
     // brush, a painter the worker cannot repeat, or a worker that failed on this outline.
     bool fill(const Artist *owner, QPainter *p, const QPolygonF &outline);
-    // The same for a long polyline stroked with p's pen (a solid colour) and no brush.
-    bool stroke(const Artist *owner, QPainter *p, const QPolygonF &run);
+    // The same for a long polyline stroked with p's pen (a solid colour) and no brush; with
+    // `simplify`, the worker simplifies the run first (mergedAlongDirections), which costs the
+    // GUI thread tens of milliseconds for a million points.
+    bool stroke(const Artist *owner, QPainter *p, const QPolygonF &run, bool simplify = false);
+    // Whether a pass is open, in which fills and strokes may be left to the worker.
+    bool open() const { return m_open; }
     // How many fills were left out so far: a drawing during which it grew is incomplete.
     size_t leftOut() const { return m_leftOut; }
     // How many fills are on a worker now.
@@ -64,7 +68,8 @@ private:
         std::shared_ptr<Job> job;
         bool met = false;
     };
-    bool take(const Artist *owner, QPainter *p, const QPolygonF &outline, bool stroke);
+    bool take(const Artist *owner, QPainter *p, const QPolygonF &outline, bool stroke,
+              bool simplify);
     void start(const std::shared_ptr<Job> &job);
     void finished(QThread *thread);
 

@@ -398,9 +398,14 @@ bool ArtistPlottable::fillLater(QPainter *p, const QPolygonF &outline) const
     return m_fills && m_fills->fill(m_artist, p, outline);
 }
 
-bool ArtistPlottable::strokeLater(QPainter *p, const QPolygonF &run) const
+bool ArtistPlottable::deferring() const
 {
-    return m_fills && m_fills->stroke(m_artist, p, run);
+    return m_fills && m_fills->open();
+}
+
+bool ArtistPlottable::strokeLater(QPainter *p, const QPolygonF &run, bool simplify) const
+{
+    return m_fills && m_fills->stroke(m_artist, p, run, simplify);
 }
 
 void ArtistPlottable::paintArtist(QCPPainter *p, bool quiet) const

@@ -2,12 +2,14 @@
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/artistview.h"
+#include "lib/plot/deferredfills_p.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
 #include "lib/plot/markercodes.h"
 #include "lib/plot/patchviews_p.h"
 #include "lib/plot/svgmarks_p.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -138,10 +140,24 @@ private:
         ColumnCollapser collapse(run);
         bool stepFrom = false;
         QPointF prev;
-        auto flush = [&] {
+        // A long dashed line is simplified first, as the renderers do: its dashes run along the
+        // simplified path, and a dense line keeps a fraction of its vertices.
+        constexpr size_t kSimplifiedFrom = 128;
+        const size_t vertices = l.drawstyle == "default" ? n : 2 * n;
+        const bool merge = !dash.isEmpty() && vertices >= kSimplifiedFrom;
+        auto flush = [&](bool simplified = false) {
             if (steps)
                 collapse.finish();
             stepFrom = false;
+            if (merge && !simplified && run.size() > 2) {
+                // Long enough for the view's worker, the run is simplified there.
+                if (run.size() >= DeferredFills::kFewestStrokeVertices &&
+                    pl.strokeLater(p, run, true)) {
+                    run.clear();
+                    return;
+                }
+                run = mergedAlongDirections(run);
+            }
             // A run that does not fold into strips (x going back and forth) and is long enough
             // to take the GUI thread past its turn is stroked on the view's worker.
             if (run.size() > 1 && (!inStrips || !strokePieces(p, pen, run)) &&
@@ -185,6 +201,41 @@ private:
             else
                 run << q;
         };
+        if (merge && affine && step == Step::None) {
+            // Each stretch between gaps is simplified as its points are mapped, never held whole.
+            const double *xs = l.xdata.data(), *ys = l.ydata.data();
+            // The gaps, found on the pool.
+            constexpr size_t kParts = 16;
+            std::vector<size_t> gapsIn[kParts];
+            parallel::forParts(n, n < (1 << 16) ? 1 : kParts, [&](size_t a, size_t b, size_t t) {
+                for (size_t i = a; i < b; ++i)
+                    if (!std::isfinite(xs[i]) || !std::isfinite(ys[i]))
+                        gapsIn[t].push_back(i);
+            });
+            std::vector<size_t> gaps;
+            for (const std::vector<size_t> &g : gapsIn)
+                gaps.insert(gaps.end(), g.begin(), g.end());
+            gaps.push_back(n);
+            size_t from = 0;
+            for (size_t i : gaps) {
+                const ScaledPoints points{xs + from, ys + from, 1, kx0, kx1, xl, vy0, vy1, yl};
+                if (i - from >= DeferredFills::kFewestStrokeVertices && pl.deferring()) {
+                    // Mapped whole on the pool, for the worker to simplify.
+                    run.resize(qsizetype(i - from));
+                    QPointF *to = run.data();
+                    parallel::forChunks(i - from, 1 << 15, [&](size_t a, size_t b) {
+                        for (size_t k = a; k < b; ++k)
+                            to[k] = points(k);
+                    });
+                    flush();
+                } else {
+                    run = mergedAlongDirections(i - from, points);
+                    flush(true);
+                }
+                from = i + 1;
+            }
+            return;
+        }
         for (size_t i = 0; i < n; ++i) {
             if (!std::isfinite(l.xdata[i]) || !std::isfinite(l.ydata[i])) {
                 flush();
@@ -358,6 +409,162 @@ QPolygonF collapsedColumns(const QPolygonF &in)
     for (const QPointF &pt : in)
         collapse.add(pt);
     collapse.finish();
+    return out;
+}
+
+QPolygonF mergedAlongDirections(const QPolygonF &in, double threshold)
+{
+    if (in.isEmpty())
+        return {};
+    // A QPointF is its two coordinates.
+    static_assert(sizeof(QPointF) == 2 * sizeof(double));
+    ScaledPoints points;
+    points.xs = reinterpret_cast<const double *>(in.constData());
+    points.ys = points.xs + 1;
+    points.stride = 2;
+    return mergedAlongDirections(size_t(in.size()), points, threshold);
+}
+
+QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &point, double threshold)
+{
+    QPolygonF out;
+    if (n == 0)
+        return out;
+    const double limit = threshold * threshold;
+    // The largest sizes of the data, which bound the rounding of a distance taken in them.
+    constexpr size_t kParts = 16;
+    double mxs[kParts] = {}, mys[kParts] = {};
+    parallel::forParts(n, n < (1 << 16) ? 1 : kParts, [&](size_t a, size_t b, size_t t) {
+        double x = 0, y = 0;
+        for (size_t i = a; i < b; ++i) {
+            x = std::max(x, std::fabs(point.xs[i * point.stride]));
+            y = std::max(y, std::fabs(point.ys[i * point.stride]));
+        }
+        mxs[t] = x;
+        mys[t] = y;
+    });
+    const double mx = *std::max_element(mxs, mxs + kParts),
+                 my = *std::max_element(mys, mys + kParts);
+    // A direction begins at s, from the point before it. The point before a direction's end is
+    // what it keeps last, so that is where the next one starts from.
+    std::vector<size_t> starts;
+    {
+        QPointF last = point(0), from, dir;
+        double dirNorm = 0;
+        // The distance from the direction's line times its length, as a linear function of the
+        // data (c = a x + b y + c0), and where it is surely under or over the limit; between,
+        // the point is taken as the renderers take it.
+        double a = 0, b = 0, c0 = 0, under = 0, over = 0;
+        for (size_t i = 1; i < n; ++i) {
+            if (dirNorm != 0) {
+                const double x = point.xs[i * point.stride], y = point.ys[i * point.stride];
+                const double c = std::fabs(a * x + b * y + c0);
+                if (c < under)
+                    continue;
+                if (c <= over) {
+                    const QPointF total = point(i) - from;
+                    const QPointF along = dir * (QPointF::dotProduct(dir, total) / dirNorm);
+                    const QPointF across = total - along;
+                    if (QPointF::dotProduct(across, across) < limit)
+                        continue;
+                }
+                last = point(i - 1);
+            }
+            const QPointF p = point(i);
+            from = last;
+            dir = p - last;
+            dirNorm = QPointF::dotProduct(dir, dir);
+            last = p;
+            if (dirNorm == 0)
+                continue;
+            starts.push_back(i);
+            a = point.sx * dir.y();
+            b = -point.sy * dir.x();
+            c0 = (point.x0 - point.sx * point.xl - from.x()) * dir.y() -
+                 (point.y0 - point.sy * point.yl - from.y()) * dir.x();
+            const double bound = std::sqrt(limit * dirNorm);
+            const double slack =
+                1e-9 * (std::fabs(a) * mx + std::fabs(b) * my + std::fabs(c0) + bound);
+            under = bound - slack;
+            over = bound + slack;
+        }
+    }
+    // Direction k over its points [starts[k], end): the farthest points reached forward and
+    // back, and whether the last point was either, kept as at its end (or the line's).
+    const auto keep = [&](size_t k, QPolygonF &to) {
+        const size_t s = starts[k], end = k + 1 < starts.size() ? starts[k + 1] : n;
+        const QPointF from = point(s - 1), dir = point(s) - from;
+        const double dirNorm = QPointF::dotProduct(dir, dir);
+        QPointF ahead = point(s), behind, last = ahead;
+        double aheadNorm = dirNorm, behindNorm = 0;
+        bool lastAhead = true, lastBehind = false;
+        for (size_t i = s + 1; i < end; ++i) {
+            const QPointF p = point(i);
+            const QPointF total = p - from;
+            const double dot = QPointF::dotProduct(dir, total);
+            const QPointF along = dir * (dot / dirNorm);
+            const double alongNorm = QPointF::dotProduct(along, along);
+            lastAhead = lastBehind = false;
+            if (dot > 0) {
+                if (alongNorm > aheadNorm) {
+                    lastAhead = true;
+                    aheadNorm = alongNorm;
+                    ahead = p;
+                }
+            } else if (alongNorm > behindNorm) {
+                lastBehind = true;
+                behindNorm = alongNorm;
+                behind = p;
+            }
+            last = p;
+        }
+        if (end == n) {
+            to << ahead;
+            if (behindNorm > 0)
+                to << behind;
+            to << last;
+            return;
+        }
+        if (behindNorm > 0) {
+            if (lastAhead)
+                to << behind << ahead;
+            else
+                to << ahead << behind;
+        } else {
+            to << ahead;
+        }
+        if (!lastAhead && !lastBehind)
+            to << last;
+    };
+    out << point(0);
+    if (starts.empty()) {
+        out << point(n - 1);
+        return out;
+    }
+    constexpr size_t kSplitFrom = 1 << 16, kPart = 1 << 15;
+    const size_t parts = std::min(n / kPart, 4 * parallel::threadCount());
+    if (n < kSplitFrom || parts < 2 || parallel::inTask()) {
+        out.reserve(qsizetype(std::min<size_t>(starts.size() + 2, 1 << 16)));
+        for (size_t k = 0; k < starts.size(); ++k)
+            keep(k, out);
+        return out;
+    }
+    // Parts of about as many points each: the directions that begin in each.
+    std::vector<size_t> firsts(parts + 1, starts.size());
+    for (size_t t = 0; t < parts; ++t)
+        firsts[t] =
+            size_t(std::lower_bound(starts.begin(), starts.end(), t * n / parts) - starts.begin());
+    std::vector<QPolygonF> kept(parts);
+    parallel::run(parts, [&](size_t t) {
+        for (size_t k = firsts[t]; k < firsts[t + 1]; ++k)
+            keep(k, kept[t]);
+    });
+    qsizetype total = out.size();
+    for (const QPolygonF &part : kept)
+        total += part.size();
+    out.reserve(total);
+    for (const QPolygonF &part : kept)
+        out += part;
     return out;
 }
 

@@ -4,7 +4,12 @@
 #include <QPen>
 #include <QPolygonF>
 
+#include <cstddef>
+
 namespace orvane::plot {
+
+// The renderers' default path.simplify_threshold, in pixels.
+inline constexpr double kPathSimplifyThreshold = 0.111111111111;
 
 // Strokes a dense run strip by strip with the same pixels as one drawPolyline with `pen`;
 // false (nothing drawn) where the run does not fold enough to gain, the strips cannot be cut
@@ -13,15 +18,41 @@ bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run);
 
 // Strokes a long run with `pen` as one drawPolyline would, in time linear in its length
 // whatever its order (a line that goes back and forth in x): its segments' coverage is
-// gathered in a mask and the pen's colour laid through it once. False (nothing drawn) for a
-// short run, a pen other than a solid colour with round joins (dashes included), or a device that
-// is not an image painted by Qt's rasterizer with at most a shift.
+// gathered in a mask and the pen's colour laid through it once. A dashed pen's pattern runs
+// along the run's whole length from its start, across its vertices, as the plotting library
+// dashes a path; dashed runs of any length are taken. False (nothing drawn) for a short solid
+// run, a pen other than a solid colour with round joins, or a device that is not an image
+// painted by Qt's rasterizer with at most a shift.
 bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &run);
 
 // Consecutive points in one pixel column (the floor of x) collapsed to their first, lowest and
 // highest in the order they came, and last: the rule of a simplified line, for points already
 // on the screen (a long step line once its steps are drawn out).
 QPolygonF collapsedColumns(const QPolygonF &run);
+
+// The run as the plotting library's renderers simplify a long line before stroking and
+// dashing it: consecutive points that stay within `threshold` pixels of one direction, going
+// forward or back along it, are merged into the farthest points reached each way. The dashes
+// of a dense line then run along the same, shorter length as there.
+QPolygonF mergedAlongDirections(const QPolygonF &run, double threshold = kPathSimplifyThreshold);
+
+// Points (x0 + sx (xs[i * stride] - xl), y0 + sy (ys[i * stride] - yl)): data mapped onto the
+// screen by a linear scale on each axis, or (by default) points already there.
+struct ScaledPoints {
+    const double *xs = nullptr, *ys = nullptr;
+    size_t stride = 1;
+    double x0 = 0, sx = 1, xl = 0, y0 = 0, sy = 1, yl = 0;
+    QPointF operator()(size_t i) const
+    {
+        return {x0 + sx * (xs[i * stride] - xl), y0 + sy * (ys[i * stride] - yl)};
+    }
+};
+
+// mergedAlongDirections over the n points of `points`, mapped as they are read: a long line is
+// never held on the screen whole. A pass in order finds where each direction begins, testing
+// most points in data coordinates; what each direction keeps is found on the pool.
+QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &points,
+                                double threshold = kPathSimplifyThreshold);
 
 // collapsedColumns a point at a time, appending to `out`: a long step line collapses as its
 // steps are drawn out, without holding them all.

@@ -73,6 +73,7 @@ private slots:
     void landsAsAFillInPlace_data();
     void landsAsAFillInPlace();
     void startsWhenThePassEnds();
+    void linesInAnyOrderLandAsAStrokeInPlace_data();
     void linesInAnyOrderLandAsAStrokeInPlace();
 };
 
@@ -139,9 +140,19 @@ void DeferredFillsTest::landsAsAFillInPlace()
 
 // A long line whose x goes back and forth (300,000 points in a scrambled order) under a band in
 // the same order: the view leaves both to the worker, and they land as the direct replot
-// strokes and fills them.
+// strokes and fills them. A dashed line is simplified on the worker, as the replot simplifies
+// it in place.
+void DeferredFillsTest::linesInAnyOrderLandAsAStrokeInPlace_data()
+{
+    QTest::addColumn<QString>("linestyle");
+    QTest::newRow("solid") << "-";
+    QTest::newRow("dashed") << "--";
+    QTest::newRow("dotted") << ":";
+}
+
 void DeferredFillsTest::linesInAnyOrderLandAsAStrokeInPlace()
 {
+    QFETCH(QString, linestyle);
     const size_t n = 300000;
     std::vector<double> x(n), y(n), lo(n), hi(n);
     for (size_t i = 0; i < n; ++i) {
@@ -154,7 +165,7 @@ void DeferredFillsTest::linesInAnyOrderLandAsAStrokeInPlace()
     auto fig = std::make_shared<Figure>(6, 4, 80);
     Axes *ax = fig->subplots(1, 1).front();
     ax->fill_between(x, lo, hi, toRgba("C0"))->set_alpha(0.2);
-    ax->plot(x, y);
+    ax->plot(x, y)->linestyle = linestyle.toStdString();
     auto view = shown(fig);
     view->rebuild();
     view->repaint();
