@@ -1,8 +1,13 @@
 // What the user waits for around a project file in the main window: saving a project with a
-// long recording and a large table, reopening it, and importing small sample files. Each job
+// long recording and a large table, reopening it, importing small sample files, and saving
+// the project again with three figures of a million points each beside it. Each job
 // prints its time and the longest stall of the GUI thread during it (the stall watchdog's
 // heartbeat), which must stay under 250 ms. The second open reads a file no longer in the page
 // cache.
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurecore.h"
+#include "apps/visualization/specialfig/userlayoutfigure.h"
 #include "orvanegui.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/stallwatchdog.h"
@@ -11,11 +16,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -43,7 +51,40 @@ struct Job {
     std::function<void()> run;
     // Run on another thread before the job, outside what it counts.
     std::function<void()> prepare = {};
+    // Run on the GUI thread in a turn of its own before the job, outside what it counts.
+    std::function<void()> setup = {};
 };
+
+// A custom figure with one line of `points` points, drawn.
+void addLineFigure(gui::Orvane &w, size_t points, double shift)
+{
+    using namespace visualization;
+    CustomPlot::askLayout = [](QWidget *) {
+        CustomPlot::Answer a{{{"ax0", {0, 1}, {0, 1}}}, {"default"}, {1, 1}, {16.0, 12.0}};
+        return std::pair<bool, std::optional<CustomPlot::Answer>>{true, a};
+    };
+    const QList<QMdiSubWindow *> before = w.mdiMain->subWindowList();
+    w.allfigureentry("actioncustomplot");
+    Fig2DCore *made = nullptr;
+    for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+        if (!before.contains(sub))
+            made = qobject_cast<Fig2DCore *>(sub->widget());
+    if (!made)
+        throw std::runtime_error("no figure window opened");
+    auto data = std::make_shared<XYData>();
+    data->x.resize(points);
+    data->y.resize(points);
+    for (size_t i = 0; i < points; ++i) {
+        data->x[i] = double(i) * 1e-5;
+        data->y[i] = std::sin(double(i) * 1e-3) + shift;
+    }
+    auto line = std::make_shared<OrvLine2d>("line0", data, made->getaxobject("ax0"),
+                                            NamePair{"Time", "Current"}, NamePair{"s", "pA"});
+    line->create();
+    made->addartist("ax0", line->name, line);
+    made->autoscale();
+    made->canvas->redraw();
+}
 
 } // namespace
 
@@ -56,6 +97,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const size_t samples = argc > 1 ? std::stoul(argv[1]) : 100'000'000;
     const size_t rows = argc > 2 ? std::stoul(argv[2]) : 1'000'000;
+    const size_t figurePoints = argc > 3 ? std::stoul(argv[3]) : 1'000'000;
     const auto dir = std::filesystem::temp_directory_path() / "orvane-bench-projectgui";
     std::filesystem::create_directories(dir);
     const QString path = QString::fromStdString((dir / "bench.orv").string());
@@ -105,6 +147,17 @@ int main(int argc, char **argv)
              w.dragloadfilewntrance(
                  {QString::fromStdString(data + "/fileio/tdms/interleaved.tdms")});
          }},
+        // The save's first step takes the figures as they stand, on the GUI thread.
+        {"save_three_figures",
+         [&] {
+             asker.saveName = QString::fromStdString((dir / "figures.orv").string());
+             w.saveproject(true);
+         },
+         {},
+         [&] {
+             for (int k = 0; k < 3; ++k)
+                 addLineFigure(w, figurePoints, k);
+         }},
     };
     StallWatchdog watchdog(std::chrono::milliseconds(20));
     watchdog.setTakeStacks(qEnvironmentVariableIsSet("ORVANE_BENCH_STACKS"));
@@ -122,7 +175,10 @@ int main(int argc, char **argv)
             return;
         }
         const Job &job = jobs[next++];
-        if (job.prepare) {
+        if (job.setup) {
+            job.setup();
+            QTimer::singleShot(500, [&] { measure(job); });
+        } else if (job.prepare) {
             // On a thread of its own, so that the GUI thread's stalls are the job's alone.
             preparing = std::async(std::launch::async, job.prepare);
             prepared = &job;

@@ -95,7 +95,7 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
         // The containers are written on a worker while the window serves its events: from
         // the project as it stands now, whatever arrives meanwhile (a toolbox's table, a
         // viewer's extraction), which goes into the project and leaves it changed.
-        const ProjectSnapshot project = m_model.snapshot(s(path));
+        const ProjectSnapshot project = m_model.snapshot();
         // no barrier: the slot only sets a flag
         done.watch = QObject::connect(&m_model, &ORVModel::projectchanged,
                                       [this](bool) { m_changedWhileSaving = true; });

@@ -72,7 +72,7 @@ class FailingFigure : public QObject, public OrvFigureWindow {
 public:
     void setItemname(const std::string &) override {}
     std::string figtype() const override { return "line"; }
-    void getsavefigIO(h5::HDFStore &, h5::Group &) override
+    Writer storedFigure(const std::string &) override
     {
         throw std::runtime_error("the canvas is gone");
     }
