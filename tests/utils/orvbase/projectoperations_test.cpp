@@ -216,6 +216,31 @@ TEST_F(ProjectOperationsTest, tablesAreReadAsLongWork)
     }
 }
 
+// Recordings are read as long work too: their readers wait on the disk.
+TEST_F(ProjectOperationsTest, recordingsAreReadAsLongWork)
+{
+    const QString data = QStringLiteral(ORVANE_TEST_DATA_DIR);
+    struct Case {
+        QString file;
+        bool batch; // opened as a dropped file, or through the recording entry
+    } cases[] = {
+        {data + "/fileio/abf/16d22006_kim_gapfree.abf", true},
+        {data + "/fileio/tdms/interleaved.tdms", true},
+        {data + "/fileio/abf/16d22006_kim_gapfree.abf", false},
+    };
+    for (const Case &c : cases) {
+        host.works.clear();
+        host.recordings.clear();
+        if (c.batch)
+            ops.openFiles({c.file});
+        else
+            ops.loadfile(c.file);
+        EXPECT_EQ(host.recordings, QStringList{"ok"}) << c.file.toStdString();
+        EXPECT_EQ(host.works, QStringList{"Reading " + QFileInfo(c.file).fileName() + " ..."})
+            << c.file.toStdString();
+    }
+}
+
 // Declining to replace the project stops the batch: nothing after it is opened.
 TEST_F(ProjectOperationsTest, declinedProjectStopsTheBatch)
 {
