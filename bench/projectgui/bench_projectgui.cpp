@@ -1,6 +1,7 @@
 // What the user waits for around a project file in the main window: saving a project with a
-// long recording and a large table, reopening it, importing small sample files, and saving
-// the project again with three figures of a million points each beside it. Each job
+// long recording and a large table, the first theme switch with windows open, reopening the
+// project, importing small sample files and a long text table, and saving the project again
+// with three figures of a million points each beside it. Each job
 // prints its time and the longest stall of the GUI thread during it (the stall watchdog's
 // heartbeat), which must stay under 250 ms. The second open reads a file no longer in the page
 // cache.
@@ -8,7 +9,9 @@
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
+#include "fileio/importwizard.h"
 #include "orvanegui.h"
+#include "ui/stylesheet/theme.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/stallwatchdog.h"
 #include "widget/guitestsupport.h"
@@ -18,6 +21,8 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -26,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <random>
@@ -86,6 +92,35 @@ void addLineFigure(gui::Orvane &w, size_t points, double shift)
     made->canvas->redraw();
 }
 
+// A text table of `rows` rows of four numbers, as a recording's event list is exported.
+void writeCsv(const std::string &path, size_t rows)
+{
+    std::ofstream out(path);
+    out << "start,duration,depth,level\n";
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> u(0, 1);
+    char line[128];
+    for (size_t r = 0; r < rows; ++r) {
+        const int n = std::snprintf(line, sizeof line, "%.6f,%.6g,%.6g,%zu\n", double(r) * 1e-3,
+                                    u(rng) * 1e-3, u(rng) * 200, r % 7);
+        out.write(line, n);
+    }
+}
+
+// Presses OK in the text import wizard once it is open.
+void answerWizard()
+{
+    QTimer::singleShot(10, [] {
+        auto *wizard = qobject_cast<fileio::ImportWizard *>(QApplication::activeModalWidget());
+        if (!wizard) {
+            answerWizard();
+            return;
+        }
+        if (auto *ok = wizard->findChild<QPushButton *>(QStringLiteral("pbtOK")))
+            ok->click();
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -130,23 +165,69 @@ int main(int argc, char **argv)
         w.model().addnewTablewithdata(frame::Frame::fromMatrix(t, rows, 4), std::string("events"));
     }
     const std::string data = ORVANE_TEST_DATA_DIR;
+    const std::string csv = (dir / "events.csv").string();
+    const size_t csvRows = 1'500'000;
+    // A viewer, a sheet and a figure, as a session has them open.
+    const auto openWindows = [&] {
+        w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+        w.tableWidget_PE->selectRow(0);
+        w.allentranceOfrawdatafig();
+        w.createNewTable();
+        addLineFigure(w, figurePoints, 0);
+    };
     const std::vector<Job> jobs = {
         {"save",
          [&] {
              asker.saveName = path;
              w.saveproject(true);
          }},
-        {"open", [&] { w.loadproject(path); }},
+        {"first_theme_switch",
+         [&] {
+             // To a theme of the other icon set, whose drawings were never rendered.
+             const QString icons = w.theme->icostyle();
+             for (QAction *a : w.menu_theme_->actions()) {
+                 gui::Theme other;
+                 other.style = a->data().toString();
+                 if (other.icostyle() != icons) {
+                     a->trigger();
+                     break;
+                 }
+             }
+         },
+         {},
+         openWindows},
+        {"open",
+         [&] {
+             asker.answers = {QMessageBox::Discard}; // the windows of the theme switch
+             w.loadproject(path);
+         }},
         {"open_cold", [&] { w.loadproject(path); }, [&] { coldPageCache(path); }},
         {"import_book_xlsx",
          [&] {
              w.dragloadfilewntrance({QString::fromStdString(data + "/fileio/excel/book.xlsx")});
-         }},
+         },
+         {},
+         openWindows},
         {"import_interleaved_tdms",
          [&] {
              w.dragloadfilewntrance(
                  {QString::fromStdString(data + "/fileio/tdms/interleaved.tdms")});
          }},
+        {"import_gapfree_abf",
+         [&] {
+             w.dragloadfilewntrance(
+                 {QString::fromStdString(data + "/fileio/abf/16d22006_kim_gapfree.abf")});
+         }},
+        {"import_damaged_xlsx",
+         [&] {
+             w.dragloadfilewntrance({QString::fromStdString(data + "/fileio/excel/damaged.xlsx")});
+         }},
+        {"import_csv_1500000_rows",
+         [&] {
+             answerWizard();
+             w.dragloadfilewntrance({QString::fromStdString(csv)});
+         },
+         [&] { writeCsv(csv, csvRows); }},
         // The save's first step takes the figures as they stand, on the GUI thread.
         {"save_three_figures",
          [&] {
