@@ -1,7 +1,7 @@
 // What the user waits for around a project file in the main window: saving a project with a
 // long recording and a large table, the first theme switch with windows open, reopening the
 // project, importing small sample files and a long text table, and saving the project again
-// with three figures of a million points each beside it. Each job
+// with three figures of four lines of a million points each beside it. Each job
 // prints its time and the longest stall of the GUI thread during it (the stall watchdog's
 // heartbeat), which must stay under 250 ms. The second open reads a file no longer in the page
 // cache.
@@ -61,7 +61,8 @@ struct Job {
     std::function<void()> setup = {};
 };
 
-// A custom figure with one line of `points` points, drawn.
+// A custom figure with four lines of `points` noisy points each, drawn, as a figure of a
+// sheet's four column pairs.
 void addLineFigure(gui::Orvane &w, size_t points, double shift)
 {
     using namespace visualization;
@@ -77,17 +78,22 @@ void addLineFigure(gui::Orvane &w, size_t points, double shift)
             made = qobject_cast<Fig2DCore *>(sub->widget());
     if (!made)
         throw std::runtime_error("no figure window opened");
-    auto data = std::make_shared<XYData>();
-    data->x.resize(points);
-    data->y.resize(points);
-    for (size_t i = 0; i < points; ++i) {
-        data->x[i] = double(i) * 1e-5;
-        data->y[i] = std::sin(double(i) * 1e-3) + shift;
+    std::mt19937_64 rng(uint64_t(shift * 1000) + 7);
+    std::normal_distribution<double> noise;
+    for (int k = 0; k < 4; ++k) {
+        auto data = std::make_shared<XYData>();
+        data->x.resize(points);
+        data->y.resize(points);
+        for (size_t i = 0; i < points; ++i) {
+            data->x[i] = double(i) * 1e-5;
+            data->y[i] = std::sin(double(i) * 1e-3) + shift + k + 0.1 * noise(rng);
+        }
+        auto line =
+            std::make_shared<OrvLine2d>("line" + std::to_string(k), data, made->getaxobject("ax0"),
+                                        NamePair{"Time", "Current"}, NamePair{"s", "pA"});
+        line->create();
+        made->addartist("ax0", line->name, line);
     }
-    auto line = std::make_shared<OrvLine2d>("line0", data, made->getaxobject("ax0"),
-                                            NamePair{"Time", "Current"}, NamePair{"s", "pA"});
-    line->create();
-    made->addartist("ax0", line->name, line);
     made->autoscale();
     made->canvas->redraw();
 }
