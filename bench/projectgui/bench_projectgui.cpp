@@ -1,9 +1,17 @@
 // What the user waits for around a project file in the main window: saving a project with a
-// long recording and a large table, reopening it, and importing small sample files. Each job
+// long recording and a large table, the first theme switch with windows open, reopening the
+// project, importing small sample files and a long text table, and saving the project again
+// with three figures of four lines of a million points each beside it. Each job
 // prints its time and the longest stall of the GUI thread during it (the stall watchdog's
 // heartbeat), which must stay under 250 ms. The second open reads a file no longer in the page
 // cache.
+#include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/base/figcanvas.h"
+#include "apps/visualization/orvfig/base/figurecore.h"
+#include "apps/visualization/specialfig/userlayoutfigure.h"
+#include "fileio/importwizard.h"
 #include "orvanegui.h"
+#include "ui/stylesheet/theme.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/stallwatchdog.h"
 #include "widget/guitestsupport.h"
@@ -11,13 +19,19 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <random>
@@ -43,7 +57,75 @@ struct Job {
     std::function<void()> run;
     // Run on another thread before the job, outside what it counts.
     std::function<void()> prepare = {};
+    // Run on the GUI thread in a turn of its own before the job, outside what it counts.
+    std::function<void()> setup = {};
 };
+
+// A custom figure with four lines of `points` noisy points each, drawn, as a figure of a
+// sheet's four column pairs.
+void addLineFigure(gui::Orvane &w, size_t points, double shift)
+{
+    using namespace visualization;
+    CustomPlot::askLayout = [](QWidget *) {
+        CustomPlot::Answer a{{{"ax0", {0, 1}, {0, 1}}}, {"default"}, {1, 1}, {16.0, 12.0}};
+        return std::pair<bool, std::optional<CustomPlot::Answer>>{true, a};
+    };
+    const QList<QMdiSubWindow *> before = w.mdiMain->subWindowList();
+    w.allfigureentry("actioncustomplot");
+    Fig2DCore *made = nullptr;
+    for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+        if (!before.contains(sub))
+            made = qobject_cast<Fig2DCore *>(sub->widget());
+    if (!made)
+        throw std::runtime_error("no figure window opened");
+    std::mt19937_64 rng(uint64_t(shift * 1000) + 7);
+    std::normal_distribution<double> noise;
+    for (int k = 0; k < 4; ++k) {
+        auto data = std::make_shared<XYData>();
+        data->x.resize(points);
+        data->y.resize(points);
+        for (size_t i = 0; i < points; ++i) {
+            data->x[i] = double(i) * 1e-5;
+            data->y[i] = std::sin(double(i) * 1e-3) + shift + k + 0.1 * noise(rng);
+        }
+        auto line =
+            std::make_shared<OrvLine2d>("line" + std::to_string(k), data, made->getaxobject("ax0"),
+                                        NamePair{"Time", "Current"}, NamePair{"s", "pA"});
+        line->create();
+        made->addartist("ax0", line->name, line);
+    }
+    made->autoscale();
+    made->canvas->redraw();
+}
+
+// A text table of `rows` rows of four numbers, as a recording's event list is exported.
+void writeCsv(const std::string &path, size_t rows)
+{
+    std::ofstream out(path);
+    out << "start,duration,depth,level\n";
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> u(0, 1);
+    char line[128];
+    for (size_t r = 0; r < rows; ++r) {
+        const int n = std::snprintf(line, sizeof line, "%.6f,%.6g,%.6g,%zu\n", double(r) * 1e-3,
+                                    u(rng) * 1e-3, u(rng) * 200, r % 7);
+        out.write(line, n);
+    }
+}
+
+// Presses OK in the text import wizard once it is open.
+void answerWizard()
+{
+    QTimer::singleShot(10, [] {
+        auto *wizard = qobject_cast<fileio::ImportWizard *>(QApplication::activeModalWidget());
+        if (!wizard) {
+            answerWizard();
+            return;
+        }
+        if (auto *ok = wizard->findChild<QPushButton *>(QStringLiteral("pbtOK")))
+            ok->click();
+    });
+}
 
 } // namespace
 
@@ -56,6 +138,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const size_t samples = argc > 1 ? std::stoul(argv[1]) : 100'000'000;
     const size_t rows = argc > 2 ? std::stoul(argv[2]) : 1'000'000;
+    const size_t figurePoints = argc > 3 ? std::stoul(argv[3]) : 1'000'000;
     const auto dir = std::filesystem::temp_directory_path() / "orvane-bench-projectgui";
     std::filesystem::create_directories(dir);
     const QString path = QString::fromStdString((dir / "bench.orv").string());
@@ -88,22 +171,79 @@ int main(int argc, char **argv)
         w.model().addnewTablewithdata(frame::Frame::fromMatrix(t, rows, 4), std::string("events"));
     }
     const std::string data = ORVANE_TEST_DATA_DIR;
+    const std::string csv = (dir / "events.csv").string();
+    const size_t csvRows = 1'500'000;
+    // A viewer, a sheet and a figure, as a session has them open.
+    const auto openWindows = [&] {
+        w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+        w.tableWidget_PE->selectRow(0);
+        w.allentranceOfrawdatafig();
+        w.createNewTable();
+        addLineFigure(w, figurePoints, 0);
+    };
     const std::vector<Job> jobs = {
         {"save",
          [&] {
              asker.saveName = path;
              w.saveproject(true);
          }},
-        {"open", [&] { w.loadproject(path); }},
+        {"first_theme_switch",
+         [&] {
+             // To a theme of the other icon set, whose drawings were never rendered.
+             const QString icons = w.theme->icostyle();
+             for (QAction *a : w.menu_theme_->actions()) {
+                 gui::Theme other;
+                 other.style = a->data().toString();
+                 if (other.icostyle() != icons) {
+                     a->trigger();
+                     break;
+                 }
+             }
+         },
+         {},
+         openWindows},
+        {"open",
+         [&] {
+             asker.answers = {QMessageBox::Discard}; // the windows of the theme switch
+             w.loadproject(path);
+         }},
         {"open_cold", [&] { w.loadproject(path); }, [&] { coldPageCache(path); }},
         {"import_book_xlsx",
          [&] {
              w.dragloadfilewntrance({QString::fromStdString(data + "/fileio/excel/book.xlsx")});
-         }},
+         },
+         {},
+         openWindows},
         {"import_interleaved_tdms",
          [&] {
              w.dragloadfilewntrance(
                  {QString::fromStdString(data + "/fileio/tdms/interleaved.tdms")});
+         }},
+        {"import_gapfree_abf",
+         [&] {
+             w.dragloadfilewntrance(
+                 {QString::fromStdString(data + "/fileio/abf/16d22006_kim_gapfree.abf")});
+         }},
+        {"import_damaged_xlsx",
+         [&] {
+             w.dragloadfilewntrance({QString::fromStdString(data + "/fileio/excel/damaged.xlsx")});
+         }},
+        {"import_csv_1500000_rows",
+         [&] {
+             answerWizard();
+             w.dragloadfilewntrance({QString::fromStdString(csv)});
+         },
+         [&] { writeCsv(csv, csvRows); }},
+        // The save's first step takes the figures as they stand, on the GUI thread.
+        {"save_three_figures",
+         [&] {
+             asker.saveName = QString::fromStdString((dir / "figures.orv").string());
+             w.saveproject(true);
+         },
+         {},
+         [&] {
+             for (int k = 0; k < 3; ++k)
+                 addLineFigure(w, figurePoints, k);
          }},
     };
     StallWatchdog watchdog(std::chrono::milliseconds(20));
@@ -122,7 +262,10 @@ int main(int argc, char **argv)
             return;
         }
         const Job &job = jobs[next++];
-        if (job.prepare) {
+        if (job.setup) {
+            job.setup();
+            QTimer::singleShot(500, [&] { measure(job); });
+        } else if (job.prepare) {
             // On a thread of its own, so that the GUI thread's stalls are the job's alone.
             preparing = std::async(std::launch::async, job.prepare);
             prepared = &job;

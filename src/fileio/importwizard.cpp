@@ -81,9 +81,22 @@ void ImportWizard::loadText()
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(m_path.toStdString() + ": cannot open the file (" +
                                  f.errorString().toStdString() + ")");
+    // Only the head is shown; the whole text is read with the first preview, on its worker.
+    // A few bytes past it let the cut find the character that crosses it.
+    const QByteArray head = f.read(kRawTextBytes + 4);
+    m_ui->textEdit->setPlainText(QString::fromUtf8(utf8Head(head, kRawTextBytes)));
+}
+
+void ImportWizard::readWholeText()
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot open the file (" + f.errorString().toStdString() + ")");
     const QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw std::runtime_error("cannot read the file (" + f.errorString().toStdString() + ")");
     m_text.assign(all.constData(), size_t(all.size()));
-    m_ui->textEdit->setPlainText(QString::fromUtf8(utf8Head(all, kRawTextBytes)));
+    m_textRead = true;
 }
 
 TextImportOptions ImportWizard::options() const
@@ -129,8 +142,11 @@ bool ImportWizard::preview()
                 w->m_parsing = false;
             }
         } done{this};
-        runBusy(this, tr("Reading %1 ...").arg(QFileInfo(m_path).fileName()),
-                [&] { parsed = readDelimitedText(m_text, o); });
+        runBusy(this, tr("Reading %1 ...").arg(QFileInfo(m_path).fileName()), [&] {
+            if (!m_textRead)
+                readWholeText();
+            parsed = readDelimitedText(m_text, o);
+        });
         frame::Frame f = std::move(*parsed);
         QStringList labels;
         for (size_t c = 0; c < f.columnCount(); ++c)
@@ -138,12 +154,14 @@ bool ImportWizard::preview()
                                              f.columnAt(c).dtypeName());
         m_model->setColumnCount(int(f.columnCount()));
         m_model->setHorizontalHeaderLabels(labels);
+        // Only the shown rows' cells are made into text: a long table's whole columns would
+        // hold the window.
         const size_t rows = std::min(f.rowCount(), kPreviewRows);
         for (size_t c = 0; c < f.columnCount(); ++c) {
-            const ValueList v = f.columnAt(c).values();
+            const frame::Column &column = f.columnAt(c);
             for (size_t r = 0; r < rows; ++r)
                 m_model->setItem(int(r), int(c),
-                                 new QStandardItem(QString::fromStdString(v[r].str())));
+                                 new QStandardItem(QString::fromStdString(column.get(r).str())));
         }
         m_table = std::move(f);
         m_error.clear();

@@ -50,10 +50,13 @@ private slots:
 
 private:
     void loadText();
+    // On the preview's worker, while the wizard waits disabled.
+    void readWholeText();
 
     std::unique_ptr<Ui::Form_imwia> m_ui;
     QString m_path;
     std::string m_text;
+    bool m_textRead = false;
     std::optional<frame::Frame> m_table;
     QStandardItemModel *m_model = nullptr;
     QString m_error;

@@ -45,7 +45,7 @@ public:
     QThread *askedOn = nullptr;
     void setItemname(const std::string &) override {}
     std::string figtype() const override { return "line"; }
-    void getsavefigIO(h5::HDFStore &, h5::Group &) override
+    Writer storedFigure(const std::string &) override
     {
         askedOn = QThread::currentThread();
         throw std::runtime_error("the canvas is gone");

@@ -382,14 +382,38 @@ void eachBand(size_t bands, const std::function<void(size_t)> &paintBand)
 
 } // namespace
 
+namespace {
+
+// Whether a short run is tangled enough to take Qt's stroker past a GUI turn: its rasterizer
+// pays for every scanline each edge of the outline crosses, times the edges it keeps in order
+// on that line. A thousand points in random order over a few hundred pixels cost it 110 to
+// 190 ms; the segments' heights against the run's own height count both.
+bool tangled(const QPolygonF &in)
+{
+    constexpr qsizetype kFewest = 64;
+    constexpr double kCrossings = 16; // per row of the run's height
+    constexpr double kLeast = 16384;  // pixels of segment height in all
+    if (in.size() < kFewest)
+        return false;
+    double climb = 0, top = in[0].y(), bottom = top;
+    for (qsizetype i = 1; i < in.size(); ++i) {
+        climb += std::abs(in[i].y() - in[i - 1].y());
+        top = std::min(top, in[i].y()), bottom = std::max(bottom, in[i].y());
+    }
+    return climb > kLeast && climb > kCrossings * (bottom - top);
+}
+
+} // namespace
+
 bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
 {
     // Enough work to be worth the mask's own cost; a device and a pen it draws as Qt does. Qt's
     // dasher costs seconds for a few thousand dashes, which a hundred long segments have.
     constexpr qsizetype kFewest = 1024;
     constexpr double kFinest = 0.1; // pixels of a whole dash pattern
-    if (in.size() < (pen.style() == Qt::SolidLine ? kFewest : 2) ||
-        pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() || pen.widthF() <= 0 ||
+    const bool few =
+        pen.style() == Qt::SolidLine ? in.size() < kFewest && !tangled(in) : in.size() < 2;
+    if (few || pen.brush().style() != Qt::SolidPattern || pen.isCosmetic() || pen.widthF() <= 0 ||
         pen.joinStyle() != Qt::RoundJoin)
         return false;
     const std::optional<ImageBands> state = ImageBands::capture(p);

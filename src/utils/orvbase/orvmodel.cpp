@@ -1,6 +1,7 @@
 #include "utils/orvbase/orvmodel.h"
 
 #include "lib/frame/frame.h"
+#include "lib/h5/h5object.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/mappedfiles.h"
 
@@ -145,6 +146,11 @@ OrvArray &resultSheet(OrvTbModel &book)
 }
 
 } // namespace
+
+void OrvFigureWindow::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)
+{
+    storedFigure(figgroup.path())(hf, figgroup);
+}
 
 OrvFigureWindow *FigureItem::window() const
 {

@@ -28,9 +28,6 @@ class HDFStore;
 class Group;
 class File;
 } // namespace h5
-namespace io {
-class ScratchFolder;
-}
 
 // What the project needs of a figure window (the editable and the statistical one alike).
 // Figure windows are widgets implementing this beside QObject; the model reaches them through
@@ -40,8 +37,14 @@ public:
     virtual ~OrvFigureWindow() = default;
     virtual void setItemname(const std::string &name) = 0;
     virtual std::string figtype() const = 0;
-    // Writes the whole figure into `figgroup` of the open store; throws on failure.
-    virtual void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup) = 0;
+    // What writes the figure, as it stands now, into a figure group at `figgroupPath` of an
+    // open store later, on any thread: the figure's data and settings are taken now (cheaply:
+    // its long data shared, never copied) and nothing the figure does next reaches them. The
+    // writer throws on failure. GUI thread.
+    using Writer = std::function<void(h5::HDFStore &hf, h5::Group &figgroup)>;
+    virtual Writer storedFigure(const std::string &figgroupPath) = 0;
+    // Writes the whole figure into `figgroup` of the open store now; throws on failure.
+    void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup);
     // Writes a single-figure file at `fname` (asking for one when empty); the file written,
     // empty when the user cancelled.
     virtual std::string exportorvfig(const std::string &fname) = 0;
@@ -150,15 +153,16 @@ struct ItemLocator {
 // The project as it stood when a save began, for a worker to write while the project goes on
 // changing: the folders in order, each recording, spectrum and workbook copied down to its
 // sample arrays and columns (which the copies share until either side writes them), and each
-// folder's figure container already written, since figure windows write themselves on the GUI
-// thread only. Taken on the GUI thread; never changed afterwards, so any thread may read it.
+// figure's writer holding the figure's data and settings as they stood. Taken on the GUI
+// thread without touching the disk; never changed afterwards, so any thread may read it.
 struct ProjectSnapshot {
     struct Folder {
         std::string name;
         OrderedItems<DataItem> Data;
         OrderedItems<TableItem> Table;
-        // The written figure container, or why it could not be written.
-        std::string figureFile;
+        // Each figure by name with its writer (OrvFigureWindow::storedFigure), or why the
+        // folder's figures cannot be written.
+        std::vector<std::pair<std::string, OrvFigureWindow::Writer>> figures;
         std::string figureError;
         // What the load could not read, written back as it was.
         std::vector<KeptGroup> kept;
@@ -166,8 +170,6 @@ struct ProjectSnapshot {
     std::string version;
     std::string developer;
     std::vector<Folder> folders;
-    // Beside the target: the figure containers, then the save's other parts.
-    std::shared_ptr<const io::ScratchFolder> scratch;
 };
 
 // (success, report text) of a project save.
@@ -318,9 +320,8 @@ public:
     // The same for a snapshot, on any thread.
     static SaveReport saveproject(const ProjectSnapshot &project, const std::string &fname,
                                   const std::function<void(int percent)> &progress = {});
-    // The project as it stands, to be saved to `fname`; writes the figure containers now.
-    // GUI thread.
-    ProjectSnapshot snapshot(const std::string &fname) const;
+    // The project as it stands, to be saved later. Writes nothing. GUI thread.
+    ProjectSnapshot snapshot() const;
     // Reads a whole project file into a new project and replaces this one only when the file
     // could be read; a container or item that cannot be is left out and named in unread(),
     // and the rest is read. Returns the file's comment version ("< 2.0.2" without a comment).

@@ -423,20 +423,40 @@ void writeTableContainer(const std::string &fileobj, const OrderedItems<TableIte
     store.close();
 }
 
-void writeFigureContainer(const std::string &file_obj, const OrderedItems<FigureItem> &figures,
+using FigureWriters = std::vector<std::pair<std::string, OrvFigureWindow::Writer>>;
+
+// Named as the figure reader looks groups up: "%" and "/" escaped, ".." spelled out.
+std::string figureGroupPath(const std::string &name)
+{
+    return "/" + (name == ".." ? "%2E%2E" : h5NodeName(name));
+}
+
+// Each figure's writer, holding the figure as it stands; throws for a figure without a window.
+FigureWriters figureWriters(const OrderedItems<FigureItem> &figures)
+{
+    FigureWriters out;
+    for (const auto &[name, fig] : figures) {
+        OrvFigureWindow *window = fig.window();
+        if (!window)
+            throw std::runtime_error("the figure \"" + name + "\" has no window to write it");
+        out.emplace_back(name, window->storedFigure(figureGroupPath(name)));
+    }
+    return out;
+}
+
+void writeFigureContainer(const std::string &file_obj, const FigureWriters &figures,
                           const std::vector<KeptGroup> &keptGroups, const std::string &version)
 {
     h5::HDFStore store(file_obj, h5::HDFStore::Mode::Write);
     store.root().setAttribute("version", Value(version));
     h5::Group root = store.root();
-    listWithKept(root, "figurelist", figures.keys(), keptGroups, "Figure");
-    for (const auto &[name, fig] : figures) {
-        OrvFigureWindow *window = fig.window();
-        if (!window)
-            throw std::runtime_error("the figure \"" + name + "\" has no window to write it");
-        // Named as the figure reader looks groups up: "%" and "/" escaped, ".." spelled out.
-        h5::Group g = store.ensureGroup("/" + (name == ".." ? "%2E%2E" : h5NodeName(name)));
-        window->getsavefigIO(store, g);
+    std::vector<std::string> names;
+    for (const auto &f : figures)
+        names.push_back(f.first);
+    listWithKept(root, "figurelist", names, keptGroups, "Figure");
+    for (const auto &[name, write] : figures) {
+        h5::Group g = store.ensureGroup(figureGroupPath(name));
+        write(store, g);
     }
     store.close();
 }
@@ -668,7 +688,7 @@ void ORVModel::saveorvtable(const std::string &fileobj, const std::string &rooti
 void ORVModel::saveonefigfolderv2(const std::string &file_obj, const std::string &rootitem) const
 {
     const OrvFolder &folder = m_project.at(rootitem);
-    writeFigureContainer(file_obj, folder.Figure, folder.kept, m_version);
+    writeFigureContainer(file_obj, figureWriters(folder.Figure), folder.kept, m_version);
 }
 
 namespace {
@@ -754,14 +774,11 @@ QByteArray ORVModel::saveonefigfolder(const std::string &rootitem) const
 
 // ---- project file -----------------------------------------------------------------------
 
-ProjectSnapshot ORVModel::snapshot(const std::string &fname) const
+ProjectSnapshot ORVModel::snapshot() const
 {
     ProjectSnapshot out;
     out.version = m_version;
     out.developer = m_developer;
-    // Beside the target, so that the containers' bytes move into it inside the kernel.
-    auto scratch = std::make_shared<io::ScratchFolder>(fname);
-    out.scratch = scratch;
     for (const auto &[name, folder] : m_project) {
         ProjectSnapshot::Folder f;
         f.name = name;
@@ -770,13 +787,11 @@ ProjectSnapshot ORVModel::snapshot(const std::string &fname) const
         for (const auto &[item, book] : folder.Table)
             f.Table.set(item, snapshotOf(book));
         f.kept = folder.kept;
-        f.figureFile =
-            scratch->path() + "/Figure" + std::to_string(out.folders.size()) + ".orvfigz";
         try {
-            writeFigureContainer(f.figureFile, folder.Figure, folder.kept, m_version);
+            f.figures = figureWriters(folder.Figure);
         } catch (const std::exception &e) {
             f.figureError = e.what();
-            f.figureFile.clear();
+            f.figures.clear();
         }
         out.folders.push_back(std::move(f));
     }
@@ -787,7 +802,7 @@ SaveReport ORVModel::saveproject(const std::string &fname,
                                  const std::function<void(int)> &progress) const
 {
     std::optional<ProjectSnapshot> project;
-    onGuiThread([&] { project = snapshot(fname); });
+    onGuiThread([&] { project = snapshot(); });
     return saveproject(*project, fname, progress);
 }
 
@@ -801,9 +816,9 @@ SaveReport ORVModel::saveproject(const ProjectSnapshot &project, const std::stri
         ",\n  \"Developer\": " + jsonAscii(project.developer) + "\n}";
     if (comment.size() > 0xffff)
         throw std::runtime_error("the project record is too long for the archive comment");
-    if (!project.scratch)
-        throw std::logic_error("the project snapshot has no folder to assemble the save in");
-    const std::string &dir = project.scratch->path();
+    // Beside the target, so that the containers' bytes move into it inside the kernel.
+    const io::ScratchFolder scratch(fname);
+    const std::string &dir = scratch.path();
     io::ReplaceFile replace(fname, io::ReplaceFile::Creation::ByWriter);
     const int fd =
         ::open(replace.tempPath().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -821,6 +836,7 @@ SaveReport ORVModel::saveproject(const ProjectSnapshot &project, const std::stri
     ZipWriter outer(fd, shown);
     const std::string data = dir + "/Data.orvdat";
     const std::string table = dir + "/Table.orvtbz";
+    const std::string figures = dir + "/Figure.orvfigz";
     size_t containersDone = 0;
     for (const ProjectSnapshot::Folder &folder : project.folders) {
         const std::string &name = folder.name;
@@ -855,10 +871,11 @@ SaveReport ORVModel::saveproject(const ProjectSnapshot &project, const std::stri
             QFile::remove(QString::fromStdString(p));
             writeTableContainer(p, folder.Table, folder.kept, project.version);
         });
-        // Written with the snapshot: figure windows write themselves on the GUI thread.
-        container("Figure", "Figure.orvfigz", folder.figureFile, [&](const std::string &) {
+        container("Figure", "Figure.orvfigz", figures, [&](const std::string &p) {
             if (!folder.figureError.empty())
                 throw std::runtime_error(folder.figureError);
+            QFile::remove(QString::fromStdString(p));
+            writeFigureContainer(p, folder.figures, folder.kept, project.version);
         });
         outer.beginMember(name + ".orvfd");
         ZipWriter inner(fd, shown + ", folder \"" + name + "\"");

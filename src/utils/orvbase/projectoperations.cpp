@@ -95,7 +95,7 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
         // The containers are written on a worker while the window serves its events: from
         // the project as it stands now, whatever arrives meanwhile (a toolbox's table, a
         // viewer's extraction), which goes into the project and leaves it changed.
-        const ProjectSnapshot project = m_model.snapshot(s(path));
+        const ProjectSnapshot project = m_model.snapshot();
         // no barrier: the slot only sets a flag
         done.watch = QObject::connect(&m_model, &ORVModel::projectchanged,
                                       [this](bool) { m_changedWhileSaving = true; });
@@ -145,7 +145,7 @@ bool ProjectOperations::openFile(const QString &path, ValueDict &selection, QStr
 {
     switch (routeFor(path)) {
     case Route::Recording: {
-        const fileio::LoadAnswer result = fileio::DataLoad(s(path)).read();
+        const fileio::LoadAnswer result = readRecording(path);
         ValueDict target = selection;
         target.set("childitem", std::string("Data"));
         m_host.placeRecording(result, target);
@@ -204,7 +204,16 @@ void ProjectOperations::loadfile(const QString &path)
         m_host.openToolboxModel(path);
         return;
     }
-    m_host.placeRecording(fileio::DataLoad(s(path)).read(), m_host.selection());
+    m_host.placeRecording(readRecording(path), m_host.selection());
+}
+
+fileio::LoadAnswer ProjectOperations::readRecording(const QString &path)
+{
+    fileio::LoadAnswer result;
+    m_host.runWork(
+        tr("Reading %1 ...").arg(QFileInfo(path).fileName()),
+        [&](const std::function<void(int)> &) { result = fileio::DataLoad(s(path)).read(); });
+    return result;
 }
 
 void ProjectOperations::importTable(const QString &path)

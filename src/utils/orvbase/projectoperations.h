@@ -118,6 +118,9 @@ public:
     void exportFolder(const QString &part, const QString &folder, const QString &name);
 
 private:
+    // Reads a recording as long work: its reader opens the file, reads its header and maps
+    // the samples, which waits on the disk.
+    fileio::LoadAnswer readRecording(const QString &path);
     // Adds `problems` to `report` when given, else shows them under `heading`.
     void deliver(const QStringList &problems, QStringList *report, const QString &heading);
 

@@ -480,6 +480,10 @@ void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture_data()
     QTest::newRow("repeated x, flat caps, clipped")
         << repeated << pen(QColor(214, 39, 40), 3, Qt::FlatCap) << QTransform()
         << QRect(60, 40, 170, 120);
+    // Short, but as tangled as a long one: Qt's stroker holds the GUI thread over it.
+    QTest::newRow("a thousand random points")
+        << QPolygonF(random.mid(0, 1000)) << pen(QColor(31, 119, 180), 2.08) << QTransform()
+        << QRect();
 }
 
 void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture()

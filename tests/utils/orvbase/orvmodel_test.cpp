@@ -75,12 +75,14 @@ public:
     bool failWrite = false;
     void setItemname(const std::string &name) override { itemname = name; }
     std::string figtype() const override { return "line"; }
-    void getsavefigIO(h5::HDFStore &, h5::Group &g) override
+    Writer storedFigure(const std::string &) override
     {
         if (failWrite)
             throw std::runtime_error("the canvas is gone");
-        g.setAttribute("figtype", Value("line"));
-        g.setAttribute("itemname", Value(itemname));
+        return [name = itemname](h5::HDFStore &, h5::Group &g) {
+            g.setAttribute("figtype", Value("line"));
+            g.setAttribute("itemname", Value(name));
+        };
     }
     std::string exportorvfig(const std::string &fname) override
     {

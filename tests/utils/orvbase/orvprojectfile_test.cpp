@@ -114,13 +114,15 @@ public:
     std::string bytes = "figure"; // its single-figure file
     void setItemname(const std::string &) override {}
     std::string figtype() const override { return kind; }
-    void getsavefigIO(h5::HDFStore &store, h5::Group &g) override
+    Writer storedFigure(const std::string &) override
     {
         if (fail)
             throw std::runtime_error("the canvas is gone");
-        g.setAttribute("figtype", Value("line"));
-        if (lines)
-            store.put(g.path() + "/lines", *lines);
+        return [lines = lines](h5::HDFStore &store, h5::Group &g) {
+            g.setAttribute("figtype", Value("line"));
+            if (lines)
+                store.put(g.path() + "/lines", *lines);
+        };
     }
     std::string exportorvfig(const std::string &fname) override
     {

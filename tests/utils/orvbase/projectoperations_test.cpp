@@ -72,7 +72,7 @@ class FailingFigure : public QObject, public OrvFigureWindow {
 public:
     void setItemname(const std::string &) override {}
     std::string figtype() const override { return "line"; }
-    void getsavefigIO(h5::HDFStore &, h5::Group &) override
+    Writer storedFigure(const std::string &) override
     {
         throw std::runtime_error("the canvas is gone");
     }
@@ -212,6 +212,31 @@ TEST_F(ProjectOperationsTest, tablesAreReadAsLongWork)
         EXPECT_EQ(host.works, c.work
                                   ? QStringList{"Reading " + QFileInfo(c.file).fileName() + " ..."}
                                   : QStringList{})
+            << c.file.toStdString();
+    }
+}
+
+// Recordings are read as long work too: their readers wait on the disk.
+TEST_F(ProjectOperationsTest, recordingsAreReadAsLongWork)
+{
+    const QString data = QStringLiteral(ORVANE_TEST_DATA_DIR);
+    struct Case {
+        QString file;
+        bool batch; // opened as a dropped file, or through the recording entry
+    } cases[] = {
+        {data + "/fileio/abf/16d22006_kim_gapfree.abf", true},
+        {data + "/fileio/tdms/interleaved.tdms", true},
+        {data + "/fileio/abf/16d22006_kim_gapfree.abf", false},
+    };
+    for (const Case &c : cases) {
+        host.works.clear();
+        host.recordings.clear();
+        if (c.batch)
+            ops.openFiles({c.file});
+        else
+            ops.loadfile(c.file);
+        EXPECT_EQ(host.recordings, QStringList{"ok"}) << c.file.toStdString();
+        EXPECT_EQ(host.works, QStringList{"Reading " + QFileInfo(c.file).fileName() + " ..."})
             << c.file.toStdString();
     }
 }

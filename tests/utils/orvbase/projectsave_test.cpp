@@ -20,6 +20,10 @@ using namespace orvane;
 
 namespace {
 
+// Figures written on the thread that took the snapshot (the GUI thread of a window).
+std::atomic<int> writtenByTheSnapshotsThread{0};
+std::thread::id snapshotsThread;
+
 // A figure window whose whole state is one text.
 class StateFigure : public QObject, public OrvFigureWindow {
 public:
@@ -27,9 +31,13 @@ public:
     std::string state;
     void setItemname(const std::string &) override {}
     std::string figtype() const override { return "line"; }
-    void getsavefigIO(h5::HDFStore &, h5::Group &g) override
+    Writer storedFigure(const std::string &) override
     {
-        g.setAttribute("state", Value(state));
+        return [s = state](h5::HDFStore &, h5::Group &g) {
+            if (std::this_thread::get_id() == snapshotsThread)
+                ++writtenByTheSnapshotsThread;
+            g.setAttribute("state", Value(s));
+        };
     }
     std::string exportorvfig(const std::string &path) override { return path; }
     void saveImage(const std::string &, double, bool) override {}
@@ -41,7 +49,9 @@ public:
 SaveReport raceSave(ORVModel &model, const std::string &path, const std::function<void()> &arrive,
                     const std::function<void()> &churn)
 {
-    const ProjectSnapshot project = model.snapshot(path);
+    snapshotsThread = std::this_thread::get_id();
+    writtenByTheSnapshotsThread = 0;
+    const ProjectSnapshot project = model.snapshot();
     std::mutex m;
     std::condition_variable cv;
     bool held = false, released = false;
@@ -225,6 +235,7 @@ TEST_P(ProjectSaveTest, theFileHoldsTheProjectAsTheSaveBegan)
             model.dropitemwithname("Folder1", "Table", name);
         });
     ASSERT_TRUE(report.ok) << report.report;
+    EXPECT_EQ(writtenByTheSnapshotsThread, 0); // the worker writes every figure
     EXPECT_EQ(describeFile(path), before);
     EXPECT_NE(arrived, before);
     EXPECT_EQ(describe(model, liveFigures(model)), arrived); // nothing that arrived is lost

@@ -39,12 +39,14 @@ class LineFigure : public QObject, public OrvFigureWindow {
 public:
     void setItemname(const std::string &) override {}
     std::string figtype() const override { return "line"; }
-    void getsavefigIO(h5::HDFStore &store, h5::Group &g) override
+    Writer storedFigure(const std::string &) override
     {
-        h5::Group artist = store.ensureGroup(g.path() + "/ax0/line0");
-        artist.setAttribute("artisttype", Value("Line2d"));
-        store.put(artist.path() + "/xydata",
-                  frame::Frame::fromMatrix(std::vector<double>{0, 1, 2, 4}, 2, 2));
+        return [](h5::HDFStore &store, h5::Group &g) {
+            h5::Group artist = store.ensureGroup(g.path() + "/ax0/line0");
+            artist.setAttribute("artisttype", Value("Line2d"));
+            store.put(artist.path() + "/xydata",
+                      frame::Frame::fromMatrix(std::vector<double>{0, 1, 2, 4}, 2, 2));
+        };
     }
     std::string exportorvfig(const std::string &) override { return {}; }
     void saveImage(const std::string &, double, bool) override {}

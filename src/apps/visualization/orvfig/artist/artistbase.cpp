@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist/artistbase.h"
 
 #include "apps/visualization/orvfig/artist/artistdata.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcArtistbase, "orvane.apps.visualization.orvfig.artist.artistbase")
@@ -22,18 +22,21 @@ void printMessage(const std::string &s)
     std::fflush(stdout);
 }
 
-void putNumberedColumns(h5::HDFStore &hf, const std::string &key, const frame::Frame &block)
+void putNumberedColumns(StoredForm &hf, const std::string &key, const frame::Frame &block)
 {
-    std::vector<std::pair<Value, frame::Column>> cols;
-    cols.reserve(block.columnCount());
-    // Built in place: g++ 12 warns falsely on moving a temporary Value into the pair.
-    for (size_t j = 0; j < block.columnCount(); ++j)
-        cols.emplace_back(std::piecewise_construct, std::forward_as_tuple(int64_t(j)),
-                          std::forward_as_tuple(block.columnAt(j)));
-    hf.put(key, frame::Frame::fromColumns(std::move(cols)));
+    // The block's columns shared, labelled as Frame::fromColumns labels them.
+    std::vector<std::shared_ptr<const frame::Column>> cols;
+    ValueList labels;
+    for (size_t j = 0; j < block.columnCount(); ++j) {
+        cols.push_back(block.columnPtr(j));
+        labels.emplace_back(int64_t(j));
+    }
+    const size_t rows = cols.empty() ? 0 : block.rowCount();
+    hf.put(key, frame::Frame(std::move(cols), frame::Index(std::move(labels)),
+                             frame::Index::range(rows)));
 }
 
-void putLabelledBlock(h5::HDFStore &hf, const std::string &key, const frame::Frame &block)
+void putLabelledBlock(StoredForm &hf, const std::string &key, const frame::Frame &block)
 {
     // Repeated labels cannot be stored in fixed format: numbered, the block still saves.
     if (!block.columns().isUnique()) {
@@ -61,6 +64,15 @@ void FigArtist::plot()
 
 bool FigArtist::save(h5::HDFStore &hf, h5::Group &artistgroup)
 {
+    StoredForm form(artistgroup.path());
+    StoredGroup g = form.root();
+    const bool saved = save(form, g);
+    form.write(hf, artistgroup);
+    return saved;
+}
+
+bool FigArtist::save(StoredForm &hf, StoredGroup &artistgroup)
+{
     const InfoLayout layout = infoLayout();
     if (layout == InfoLayout::BeforeData)
         writeInfo(artistgroup);
@@ -77,7 +89,7 @@ std::vector<std::string> FigArtist::savedKeys() const
     return {"objtype", "name", "plotparm", "axobname"};
 }
 
-void FigArtist::writeInfo(h5::Group &artistgroup) const
+void FigArtist::writeInfo(StoredGroup &artistgroup) const
 {
     ValueDict own;
     saveOwn(own);
@@ -104,7 +116,7 @@ void FigArtist::writeInfo(h5::Group &artistgroup) const
     artistgroup.setAttribute("artisttype", artisttype());
 }
 
-void FigArtist::writeInfoInTwoSteps(h5::Group &artistgroup) const
+void FigArtist::writeInfoInTwoSteps(StoredGroup &artistgroup) const
 {
     saveInfo(artistgroup);
     ValueDict info = artistgroup.attribute("artistinfo").dict();
@@ -247,7 +259,7 @@ const std::string &FigArtist::axobname() const
     return m_axobname;
 }
 
-void FigArtist::saveInfo(h5::Group &artistgroup) const
+void FigArtist::saveInfo(StoredGroup &artistgroup) const
 {
     ValueDict info{{"objtype", artisttype()},
                    {"name", name},

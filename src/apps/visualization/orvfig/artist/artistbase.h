@@ -30,6 +30,8 @@ class Figure;
 namespace orvane::visualization {
 
 class FigArtist;
+class StoredForm;
+class StoredGroup;
 
 // What a wrapper asks of the window showing its figure: redraw requests (draw_idle, never a
 // draw at once), and the settings dialog and embeddable panel of its kind. One per figure, so
@@ -66,12 +68,12 @@ public:
     // Draws the artist (no settings captured).
     virtual void plot();
     // Writes the wrapper below `artistgroup` (made by the caller) and its attributes
-    // "artisttype" and "artistinfo"; store errors propagate. The kind's tables (saveData())
-    // go first, then the info dict in the kind's key order (savedKeys(), saveOwn()).
-    virtual bool save(h5::HDFStore &hf, h5::Group &artistgroup);
-    // Announces to `hf` the tables save() will put below the group at `groupPath`, so that
-    // their coding starts before the save reaches them; none by default.
-    virtual void codeAhead(h5::HDFStore &hf, const std::string &groupPath) const {}
+    // "artisttype" and "artistinfo" into a figure's stored form: the kind's tables
+    // (saveData()) first, then the info dict in the kind's key order (savedKeys(), saveOwn()).
+    // The form keeps the wrapper as it stands, whatever it does next.
+    virtual bool save(StoredForm &hf, StoredGroup &artistgroup);
+    // The same written at once into a store; store errors propagate.
+    bool save(h5::HDFStore &hf, h5::Group &artistgroup);
     // Restores a wrapper built without arguments from its group and draws it on `ax`: the
     // info's required keys are checked, the name taken, the kind reads its data and keys
     // (loadOwn()), draws, and takes back its stored settings (restore()).
@@ -142,8 +144,9 @@ protected:
     // (std::invalid_argument naming it otherwise), checked before anything is kept.
     FigArtist(std::string name, plot::Axes *ax, const Value &plotparm);
 
-    // Save hooks. The kind's tables below the group, written before the info attributes.
-    virtual void saveData(h5::HDFStore &, const h5::Group &) {}
+    // Save hooks. The kind's tables below the group, stored before the info attributes; a
+    // table holds the kind's data, never a copy of it (StoredForm).
+    virtual void saveData(StoredForm &, const StoredGroup &) {}
     // Where the info attributes go, as each kind's files always had them: after the tables
     // (writeInfo()), before them, or after them in two steps (writeInfoInTwoSteps()).
     enum class InfoLayout { AfterData, BeforeData, AfterDataInTwoSteps };
@@ -154,10 +157,10 @@ protected:
     // follow in their order. Default: "objtype", "name", "plotparm", "axobname".
     virtual std::vector<std::string> savedKeys() const;
     // "artistinfo" from savedKeys() and saveOwn(), then "artisttype", on the group.
-    void writeInfo(h5::Group &artistgroup) const;
+    void writeInfo(StoredGroup &artistgroup) const;
     // The older layout of some kinds: the common info and "artisttype" first, then the info
     // rewritten with the kind's own keys appended (their files keep their bytes).
-    void writeInfoInTwoSteps(h5::Group &artistgroup) const;
+    void writeInfoInTwoSteps(StoredGroup &artistgroup) const;
 
     // Load hooks. Keys a file must hold besides "name" (refused naming the group otherwise).
     virtual std::vector<std::string> requiredKeys() const { return {}; }
@@ -181,7 +184,7 @@ protected:
 
     // The common storage step: "artistinfo" {"objtype", "name", "plotparm", "axobname"} and
     // "artisttype" on the group.
-    void saveInfo(h5::Group &artistgroup) const;
+    void saveInfo(StoredGroup &artistgroup) const;
     // The "artistinfo" dict of a group, refused with a message naming the group when it is
     // absent or not a dict with a text "name".
     static ValueDict loadInfo(const h5::Group &artistgroup);
@@ -215,10 +218,11 @@ protected:
 };
 
 // A data block stored under `key` with its columns labelled 0, 1, ... as the plotters read it.
-void putNumberedColumns(h5::HDFStore &hf, const std::string &key, const frame::Frame &block);
+// Both share the block's columns.
+void putNumberedColumns(StoredForm &hf, const std::string &key, const frame::Frame &block);
 // A data block stored under `key` with its own row and column labels (a sheet block keeps its
 // headers); numbered as above only when its column labels repeat.
-void putLabelledBlock(h5::HDFStore &hf, const std::string &key, const frame::Frame &block);
+void putLabelledBlock(StoredForm &hf, const std::string &key, const frame::Frame &block);
 
 // The whole of `s` written to stdout on one line, as the wrappers report failures.
 void printMessage(const std::string &s);

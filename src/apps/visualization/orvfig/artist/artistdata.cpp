@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artist/artistdata.h"
 
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
 
@@ -86,17 +87,23 @@ void writeXYTable(h5::HDFStore &hf, const h5::Group &artistgroup, const std::str
     hf.put(artistgroup.path() + "/" + key, table);
 }
 
-void codeXYTableAhead(h5::HDFStore &hf, const std::string &groupPath, const std::string &key,
-                      const std::shared_ptr<const XYData> &data)
+void writeXYTable(StoredForm &hf, const StoredGroup &artistgroup, const std::string &key,
+                  std::shared_ptr<const XYData> data)
 {
-    if (!data || data->x.size() != data->y.size())
-        return; // writeXYTable refuses it
-    // holds the data for as long as the store reads it
-    const h5::StreamedFrame table{
-        frame::Index::range(2), data->x.size(),
-        [data](size_t col, size_t first, std::span<double> out) { readXY(*data, col, first, out); },
-        data.get()};
-    hf.codeAhead(groupPath + "/" + key, table);
+    if (!data)
+        throw std::logic_error(artistgroup.path() + ": the line has no data to save");
+    if (data->x.size() != data->y.size())
+        throw std::invalid_argument(artistgroup.path() + ": x and y differ in length");
+    const void *source = data.get();
+    const size_t rows = data->x.size();
+    // holds the data for as long as the form lives
+    hf.put(artistgroup.path() + "/" + key,
+           h5::StreamedFrame{
+               frame::Index::range(2), rows,
+               [data = std::move(data)](size_t col, size_t first, std::span<double> out) {
+                   readXY(*data, col, first, out);
+               },
+               source});
 }
 
 std::string legendLabel(const std::string &yname, const std::string &name)

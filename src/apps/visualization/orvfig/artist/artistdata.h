@@ -21,6 +21,9 @@ class Frame;
 
 namespace orvane::visualization {
 
+class StoredForm;
+class StoredGroup;
+
 // The data of an x/y artist: two arrays of one length. Shared between a wrapper and its
 // copies, never copied. A plotter may add the columns of its "color" and "size" roles; they
 // travel with the points and are neither drawn nor stored.
@@ -72,9 +75,9 @@ std::shared_ptr<XYData> readXYTable(h5::HDFStore &hf, const h5::Group &artistgro
                                     const std::string &key);
 void writeXYTable(h5::HDFStore &hf, const h5::Group &artistgroup, const std::string &key,
                   const XYData &data);
-// Starts coding the table writeXYTable writes of `data` under the group at `groupPath`.
-void codeXYTableAhead(h5::HDFStore &hf, const std::string &groupPath, const std::string &key,
-                      const std::shared_ptr<const XYData> &data);
+// The same table in a stored form, streamed from the data's vectors when the form is written.
+void writeXYTable(StoredForm &hf, const StoredGroup &artistgroup, const std::string &key,
+                  std::shared_ptr<const XYData> data);
 
 // Float64 columns as a stored block, columns and rows labelled 0, 1, ...
 frame::Frame float64Block(const std::vector<const std::vector<double> *> &columns, size_t rows);

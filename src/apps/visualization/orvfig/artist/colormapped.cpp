@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist/colormapped.h"
 
 #include "apps/visualization/figureeditwidget/mpltool/colornorm.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "apps/visualization/orvfig/base/utils.h"
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
@@ -43,9 +44,12 @@ std::shared_ptr<ZData> frameBlock(const frame::Frame &f, size_t r0, size_t c0)
     return z;
 }
 
-void putZData(h5::HDFStore &hf, const std::string &key, const ZData &z)
+void putZData(StoredForm &hf, const std::string &key, std::shared_ptr<const ZData> z)
 {
-    hf.put(key, frame::Frame::fromMatrix(z.values, z.rows, z.cols));
+    if (!z)
+        throw std::logic_error(key + ": no block to save");
+    hf.putMade(
+        key, [z = std::move(z)] { return frame::Frame::fromMatrix(z->values, z->rows, z->cols); });
 }
 
 std::shared_ptr<ZData> getZData(const h5::HDFStore &hf, const std::string &key)
@@ -63,9 +67,11 @@ std::shared_ptr<ZData> getZData(const h5::HDFStore &hf, const std::string &key)
     return z;
 }
 
-void putColumn(h5::HDFStore &hf, const std::string &key, frame::Column column)
+void putColumn(StoredForm &hf, const std::string &key, std::function<frame::Column()> column)
 {
-    hf.put(key, frame::Frame({std::move(column)}, frame::Index::range(1)));
+    hf.putMade(key, [column = std::move(column)] {
+        return frame::Frame({column()}, frame::Index::range(1));
+    });
 }
 
 std::vector<double> getColumn(const h5::HDFStore &hf, const std::string &key)
@@ -337,7 +343,7 @@ void ColorMappedArtist::restore(const ValueDict &info)
         parmsetter(*p);
 }
 
-bool ColorMappedArtist::save(h5::HDFStore &hf, h5::Group &artistgroup)
+bool ColorMappedArtist::save(StoredForm &hf, StoredGroup &artistgroup)
 {
     if (!infoInTwoSteps())
         return FigArtist::save(hf, artistgroup);

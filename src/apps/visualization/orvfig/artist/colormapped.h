@@ -33,12 +33,14 @@ struct ZData {
 // the cells of others one by one, a number as it is and anything else (a text) NaN.
 std::shared_ptr<ZData> frameBlock(const frame::Frame &f, size_t r0 = 0, size_t c0 = 0);
 
-// Writes a block as a frame under `key` and reads it back (columns 0..n-1, rows 0..m-1).
-void putZData(h5::HDFStore &hf, const std::string &key, const ZData &z);
+// Stores a block as a frame under `key` (made when the form is written) and reads it back
+// (columns 0..n-1, rows 0..m-1).
+void putZData(StoredForm &hf, const std::string &key, std::shared_ptr<const ZData> z);
 std::shared_ptr<ZData> getZData(const h5::HDFStore &hf, const std::string &key);
 
-// One column stored under `key` as a one-column frame labelled 0 (x and y of a field).
-void putColumn(h5::HDFStore &hf, const std::string &key, frame::Column column);
+// One column stored under `key` as a one-column frame labelled 0 (x and y of a field), made
+// by `column` when the form is written.
+void putColumn(StoredForm &hf, const std::string &key, std::function<frame::Column()> column);
 std::vector<double> getColumn(const h5::HDFStore &hf, const std::string &key);
 
 // 0, 1, ..., n - 1: the cell positions of a block drawn by index.
@@ -140,7 +142,8 @@ void applyMapping(A &a, const MappedLook &look, const std::vector<double> &value
 // written to stdout and logged as "newparm has error, return old parm".
 class ColorMappedArtist : public FigArtist {
 public:
-    bool save(h5::HDFStore &hf, h5::Group &artistgroup) override;
+    using FigArtist::save;
+    bool save(StoredForm &hf, StoredGroup &artistgroup) override;
     void parmsetter(const Value &newparm) override;
     // Checks `newparm` whole, then applies it to the drawing and its colour bar without a
     // redraw; returns the settings as now shown. Throws on a refusal, nothing changed then.

@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/settingsrules.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/bargeometry.h"
 #include "lib/plot/figure.h"
@@ -454,22 +455,24 @@ void OrvBarpatch::parmsetter(const Value &newparm)
         lcOrvbar);
 }
 
-void OrvBarpatch::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvBarpatch::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
-    const BarData &d = *m_data;
-    frame::Column xcol;
-    if (d.numeric) {
-        xcol = frame::Column::float64(d.xnum);
-    } else {
+    if (!m_data)
+        throw std::logic_error(name + ": the bar set has no data to save");
+    const std::shared_ptr<const BarData> data = m_data;
+    hf.putMadeSeries(artistgroup.path() + "/xdata", [data] {
+        if (data->numeric)
+            return frame::Series(frame::Column::float64(data->xnum));
         ValueList cats;
-        for (const std::string &s : d.xcat)
+        for (const std::string &s : data->xcat)
             cats.push_back(s);
-        xcol = frame::Column::fromValues(cats);
-    }
-    hf.put(artistgroup.path() + "/xdata", frame::Series(std::move(xcol)));
-    hf.put(artistgroup.path() + "/ydata", seriesTable(d.y, d.size()));
-    if (d.yerr)
-        hf.put(artistgroup.path() + "/yerrdata", seriesTable(*d.yerr, d.size()));
+        return frame::Series(frame::Column::fromValues(cats));
+    });
+    hf.putMade(artistgroup.path() + "/ydata",
+               [data] { return seriesTable(data->y, data->size()); });
+    if (data->yerr)
+        hf.putMade(artistgroup.path() + "/yerrdata",
+                   [data] { return seriesTable(*data->yerr, data->size()); });
 }
 
 void OrvBarpatch::saveOwn(ValueDict &info) const

@@ -62,7 +62,7 @@ public:
 protected:
     // The info goes before the tables, as bar files always had it.
     InfoLayout infoLayout() const override { return InfoLayout::BeforeData; }
-    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void saveData(StoredForm &hf, const StoredGroup &artistgroup) override;
     void saveOwn(ValueDict &info) const override;
     std::vector<std::string> requiredKeys() const override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;

@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/settingsrules.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/boxstats.h"
@@ -247,7 +248,7 @@ void OrvBoxPatch::parmsetter(const Value &newparm)
         [this](const ValueDict &p) { setboxparm(m_artist, p); }, lcOrvbox);
 }
 
-void OrvBoxPatch::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvBoxPatch::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
     if (!m_z)
         throw std::logic_error(name + ": the box plot has no data block to save");

@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artist/orvcolormesh.h"
 
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
@@ -122,11 +123,14 @@ void OrvColormesh::restyle(const ValueDict &p, const MappedLook &look)
     placeColorbar(p, look);
 }
 
-void OrvColormesh::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvColormesh::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
-    putZData(hf, artistgroup.path() + "/zdata", *m_mesh->z);
-    hf.put(artistgroup.path() + "/xdata", frame::Series(frame::Column::fromValues(m_mesh->x)));
-    hf.put(artistgroup.path() + "/ydata", frame::Series(frame::Column::fromValues(m_mesh->y)));
+    const std::shared_ptr<const MeshData> mesh = m_mesh;
+    putZData(hf, artistgroup.path() + "/zdata", mesh->z);
+    hf.putMadeSeries(artistgroup.path() + "/xdata",
+                     [mesh] { return frame::Series(frame::Column::fromValues(mesh->x)); });
+    hf.putMadeSeries(artistgroup.path() + "/ydata",
+                     [mesh] { return frame::Series(frame::Column::fromValues(mesh->y)); });
 }
 
 void OrvColormesh::saveOwn(ValueDict &info) const

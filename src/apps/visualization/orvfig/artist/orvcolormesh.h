@@ -41,7 +41,7 @@ public:
 
 protected:
     bool infoInTwoSteps() const override { return true; }
-    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void saveData(StoredForm &hf, const StoredGroup &artistgroup) override;
     void saveOwn(ValueDict &info) const override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
 

@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist/orvcontour.h"
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "apps/visualization/orvfig/base/utils.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/color.h"
@@ -207,9 +208,9 @@ void OrvContour::removeDrawn()
     m_proxy.reset();
 }
 
-void OrvContour::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvContour::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
-    putZData(hf, artistgroup.path() + "/zdata", *m_data);
+    putZData(hf, artistgroup.path() + "/zdata", m_data);
 }
 
 void OrvContour::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)

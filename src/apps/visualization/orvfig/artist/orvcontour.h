@@ -36,7 +36,7 @@ public:
     void plot() override;
 
 protected:
-    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void saveData(StoredForm &hf, const StoredGroup &artistgroup) override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
     // Stored settings that are not a dict are refused as a dialog's would be.
     void restore(const ValueDict &info) override { FigArtist::restore(info); }

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/artist/settingsrules.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 
@@ -294,11 +295,11 @@ void OrvEllipse::remove()
     m_outline = nullptr;
 }
 
-void OrvEllipse::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvEllipse::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
     if (!m_data)
         throw std::logic_error(name + ": the ellipse has no data to save");
-    writeXYTable(hf, artistgroup, "xydata", *m_data);
+    writeXYTable(hf, artistgroup, "xydata", m_data);
 }
 
 std::vector<std::string> OrvEllipse::savedKeys() const

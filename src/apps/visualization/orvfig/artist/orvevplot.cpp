@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/artist/artistdata.h"
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/eventrows.h"
@@ -74,17 +75,21 @@ void OrvEvent::plot()
     setevparm(m_plotparm);
 }
 
-void OrvEvent::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvEvent::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
+    if (!m_data)
+        throw std::logic_error(name + ": the event rows have no data to save");
     // The file holds one rectangular block: rows of unequal length are padded with NaN to
     // the longest, and the padding is dropped again on reading.
-    std::vector<std::vector<double>> block = m_data->columns;
-    size_t rows = 0;
-    for (const auto &c : block)
-        rows = std::max(rows, c.size());
-    for (auto &c : block)
-        c.resize(rows, std::numeric_limits<double>::quiet_NaN());
-    hf.put(artistgroup.path() + "/zdata", float64Block(block, rows));
+    hf.putMade(artistgroup.path() + "/zdata", [data = std::shared_ptr<const EventData>(m_data)] {
+        std::vector<std::vector<double>> block = data->columns;
+        size_t rows = 0;
+        for (const auto &c : block)
+            rows = std::max(rows, c.size());
+        for (auto &c : block)
+            c.resize(rows, std::numeric_limits<double>::quiet_NaN());
+        return float64Block(block, rows);
+    });
 }
 
 std::vector<std::string> OrvEvent::savedKeys() const

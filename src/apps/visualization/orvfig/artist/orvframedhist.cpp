@@ -4,6 +4,7 @@
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/artist/colormapped.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "apps/visualization/orvfig/base/utils.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/colorbar.h"
@@ -319,7 +320,7 @@ OrvFrmeHist::setframedhistparm(ValueDict &p)
     return std::make_pair(m_mesh, m_colorbar);
 }
 
-void OrvFrmeHist::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvFrmeHist::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
     if (!m_z)
         throw std::logic_error(name + ": the framed histogram has no data block to save");

@@ -36,7 +36,7 @@ public:
     void plot() override;
 
 protected:
-    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void saveData(StoredForm &hf, const StoredGroup &artistgroup) override;
     // Stored settings that are refused are reported, and the histograms keep their defaults.
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
     void restore(const ValueDict &info) override;

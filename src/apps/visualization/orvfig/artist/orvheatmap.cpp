@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/mpltool/colornorm.h"
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/meshcells.h"
@@ -271,7 +272,7 @@ void OrvHeatmap::parmsetter(const Value &newparm)
         [this](const ValueDict &p) { applyparm(p); }, lcOrvheatmap);
 }
 
-void OrvHeatmap::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvHeatmap::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
     hf.put(artistgroup.path() + "/z", *m_block);
 }

@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist/orvhist2d.h"
 
 #include "apps/visualization/orvfig/artist/artistdata.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "apps/visualization/orvfig/base/utils.h"
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
@@ -125,10 +126,15 @@ void OrvHist2d::restyle(const ValueDict &p, const MappedLook &look)
     placeColorbar(p, look);
 }
 
-void OrvHist2d::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvHist2d::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
-    putColumn(hf, artistgroup.path() + "/xdata", frame::Column::float64(m_data->x));
-    putColumn(hf, artistgroup.path() + "/ydata", frame::Column::float64(m_data->y));
+    if (!m_data)
+        throw std::logic_error(name + ": the 2-D histogram has no data to save");
+    const std::shared_ptr<const XYData> data = m_data;
+    putColumn(hf, artistgroup.path() + "/xdata",
+              [data] { return frame::Column::float64(data->x); });
+    putColumn(hf, artistgroup.path() + "/ydata",
+              [data] { return frame::Column::float64(data->y); });
 }
 
 std::vector<std::string> OrvHist2d::savedKeys() const

@@ -30,7 +30,7 @@ public:
     ValueDict sethist2dparm(const Value &newparm) { return setquadmeshparm(newparm); }
 
 protected:
-    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void saveData(StoredForm &hf, const StoredGroup &artistgroup) override;
     std::vector<std::string> savedKeys() const override;
     void saveOwn(ValueDict &info) const override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;

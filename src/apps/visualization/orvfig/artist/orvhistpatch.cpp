@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/histogram.h"
@@ -71,14 +72,23 @@ const std::vector<double> &OrvHistPatch::ydata() const
     return m_data->y;
 }
 
+namespace {
+
+// The weights as the histogram counts them.
+std::vector<double> absolute(std::vector<double> w)
+{
+    for (double &d : w)
+        d = std::fabs(d);
+    return w;
+}
+
+} // namespace
+
 std::optional<std::vector<double>> OrvHistPatch::weightdata() const
 {
     if (!m_data || !m_data->weight)
         return std::nullopt;
-    std::vector<double> w = *m_data->weight;
-    for (double &d : w)
-        d = std::fabs(d);
-    return w;
+    return absolute(*m_data->weight);
 }
 
 std::string OrvHistPatch::ylabel() const
@@ -198,13 +208,17 @@ void OrvHistPatch::plot()
     drawIdle();
 }
 
-void OrvHistPatch::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvHistPatch::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
     const std::string path = artistgroup.path();
-    const std::vector<double> &y = ydata();
-    hf.put(path + "/ydata", frame::Series(frame::Column::float64(y)));
-    if (const auto w = weightdata())
-        hf.put(path + "/weightdata", frame::Series(frame::Column::float64(*w)));
+    ydata(); // refuses a histogram without data
+    const std::shared_ptr<const HistData> data = m_data;
+    hf.putMadeSeries(path + "/ydata",
+                     [data] { return frame::Series(frame::Column::float64(data->y)); });
+    if (data->weight)
+        hf.putMadeSeries(path + "/weightdata", [data] {
+            return frame::Series(frame::Column::float64(absolute(*data->weight)));
+        });
 }
 
 std::vector<std::string> OrvHistPatch::savedKeys() const

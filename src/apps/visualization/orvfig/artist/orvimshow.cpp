@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artist/orvimshow.h"
 
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 
@@ -67,9 +68,9 @@ void OrvImshow::restyle(const ValueDict &p, const MappedLook &look)
     placeColorbar(p, look);
 }
 
-void OrvImshow::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvImshow::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
-    putZData(hf, artistgroup.path() + "/zdata", *m_data);
+    putZData(hf, artistgroup.path() + "/zdata", m_data);
 }
 
 void OrvImshow::saveOwn(ValueDict &info) const

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/artist/colormapped.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/stats/gaussiankde.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcOrvkde, "orvane.apps.visualization.orvfig.artist.orvkdepolygon")
@@ -270,17 +270,24 @@ void OrvKDEPolygons::parmsetter(const Value &newparm)
     drawIdle();
 }
 
-void OrvKDEPolygons::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvKDEPolygons::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
     if (!m_z)
         throw std::logic_error(name + ": the density curves have no data block to save");
     putNumberedColumns(hf, artistgroup.path() + "/zdata", *m_z);
-    std::vector<std::pair<Value, frame::Column>> kcols;
-    kcols.reserve(m_kde.size());
-    for (size_t j = 0; j < m_kde.size(); ++j)
-        kcols.emplace_back(std::piecewise_construct, std::forward_as_tuple(int64_t(j)),
-                           std::forward_as_tuple(frame::Column::float64(m_kde[j])));
-    hf.put(artistgroup.path() + "/kdedata", frame::Frame::fromColumns(std::move(kcols)));
+    // The curves are the artist's own and short (the density grid), so they are copied.
+    hf.putMade(artistgroup.path() + "/kdedata", [kde = m_kde] {
+        // Labelled as a frame made from a dict of columns: int64 0, 1, ...
+        std::vector<frame::Column> cols;
+        ValueList labels;
+        for (size_t j = 0; j < kde.size(); ++j) {
+            cols.push_back(frame::Column::float64(kde[j]));
+            labels.emplace_back(int64_t(j));
+        }
+        const size_t rows = cols.empty() ? 0 : cols.front().size();
+        return frame::Frame(std::move(cols), frame::Index(std::move(labels)),
+                            frame::Index::range(rows));
+    });
 }
 
 void OrvKDEPolygons::saveOwn(ValueDict &info) const

@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist/orvlinewithfill.h"
 
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/frame/frame.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/parallel/pool.h"
@@ -213,19 +214,31 @@ std::vector<double> OrvLine2dfill::xydata() const
     return interleavedXY(xdata(), ydata());
 }
 
+namespace {
+
+frame::Frame bandTable(const XYErrData &d)
+{
+    std::vector<const std::vector<double> *> cols{&d.x, &d.y};
+    if (d.yerr)
+        cols.push_back(&*d.yerr);
+    return float64Block(cols, d.x.size());
+}
+
+} // namespace
+
 frame::Frame OrvLine2dfill::savedata() const
 {
     if (!m_data)
         throw std::logic_error(name + ": the line has no data to save");
-    std::vector<const std::vector<double> *> cols{&m_data->x, &m_data->y};
-    if (m_data->yerr)
-        cols.push_back(&*m_data->yerr);
-    return float64Block(cols, m_data->x.size());
+    return bandTable(*m_data);
 }
 
-void OrvLine2dfill::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvLine2dfill::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
-    hf.put(artistgroup.path() + "/savedata", savedata());
+    if (!m_data)
+        throw std::logic_error(name + ": the line has no data to save");
+    hf.putMade(artistgroup.path() + "/savedata",
+               [data = std::shared_ptr<const XYErrData>(m_data)] { return bandTable(*data); });
 }
 
 std::vector<std::string> OrvLine2dfill::savedKeys() const

@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/settingsrules.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/value/format.h"
@@ -225,7 +226,7 @@ void OrvPie::parmsetter(const Value &newparm)
         [this](const ValueDict &p) { restyle(p); }, lcOrvpie);
 }
 
-void OrvPie::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvPie::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
     if (!m_data)
         throw std::logic_error(name + ": the pie has no data to save");

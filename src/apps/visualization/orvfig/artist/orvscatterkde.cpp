@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/artist/orvscatterkde.h"
 
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "apps/visualization/orvfig/base/markerpaths.h"
 #include "apps/visualization/orvfig/base/utils.h"
 #include "lib/frame/frame.h"
@@ -150,19 +151,31 @@ std::vector<double> OrvScatterKDE::xydata() const
     return interleavedXY(points().x, points().y);
 }
 
-frame::Frame OrvScatterKDE::savedata() const
+namespace {
+
+frame::Frame scatterTable(const KdeScatterData &d)
 {
-    const KdeScatterData &d = points();
-    const std::optional<std::vector<double>> size = sizedata();
+    std::optional<std::vector<double>> size;
+    if (!d.size.empty())
+        size = d.areas(1.0);
     std::vector<const std::vector<double> *> cols{&d.x, &d.y, &d.color};
     if (size)
         cols.push_back(&*size);
     return float64Block(cols, d.x.size());
 }
 
-void OrvScatterKDE::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+} // namespace
+
+frame::Frame OrvScatterKDE::savedata() const
 {
-    hf.put(artistgroup.path() + "/savedata", savedata());
+    return scatterTable(points());
+}
+
+void OrvScatterKDE::saveData(StoredForm &hf, const StoredGroup &artistgroup)
+{
+    points(); // refuses a scatter without data
+    hf.putMade(artistgroup.path() + "/savedata", [data = std::shared_ptr<const KdeScatterData>(
+                                                      m_data)] { return scatterTable(*data); });
 }
 
 std::vector<std::string> OrvScatterKDE::savedKeys() const

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/artist/artistdata.h"
 #include "apps/visualization/orvfig/artist/artiststyle.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 
@@ -60,10 +61,15 @@ void OrvStackPg::plot()
     }
 }
 
-void OrvStackPg::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvStackPg::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
-    hf.put(artistgroup.path() + "/xdata", frame::Series(frame::Column::float64(m_data->x)));
-    hf.put(artistgroup.path() + "/ydata", float64Block(m_data->y, m_data->x.size()));
+    if (!m_data)
+        throw std::logic_error(name + ": the stacked areas have no data to save");
+    const std::shared_ptr<const StackData> data = m_data;
+    hf.putMadeSeries(artistgroup.path() + "/xdata",
+                     [data] { return frame::Series(frame::Column::float64(data->x)); });
+    hf.putMade(artistgroup.path() + "/ydata",
+               [data] { return float64Block(data->y, data->x.size()); });
 }
 
 void OrvStackPg::saveOwn(ValueDict &info) const

@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/settingsrules.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/ticker.h"
@@ -239,7 +240,7 @@ void OrvViolin::parmsetter(const Value &newparm)
         [this](const ValueDict &p) { setvolinparm(p); }, lcOrvviolin);
 }
 
-void OrvViolin::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void OrvViolin::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
     if (!m_z)
         throw std::logic_error(name + ": the violins have no data block to save");

@@ -48,14 +48,9 @@ std::optional<Value> XYArtist::fitobjdata() const
     return Value::list({fitEntry(xname(), m_data->x), fitEntry(yname(), m_data->y)});
 }
 
-void XYArtist::codeAhead(h5::HDFStore &hf, const std::string &groupPath) const
+void XYArtist::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
-    codeXYTableAhead(hf, groupPath, "xydata", m_data);
-}
-
-void XYArtist::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
-{
-    writeXYTable(hf, artistgroup, "xydata", *m_data);
+    writeXYTable(hf, artistgroup, "xydata", m_data);
 }
 
 void XYArtist::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &)

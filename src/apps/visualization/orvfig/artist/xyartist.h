@@ -18,7 +18,6 @@ public:
     void create() override;
     // The x and y entries; none without data.
     std::optional<Value> fitobjdata() const override;
-    void codeAhead(h5::HDFStore &hf, const std::string &groupPath) const override;
 
     const std::shared_ptr<const XYData> &data() const { return m_data; }
     // The data's arrays; std::logic_error without data.
@@ -31,7 +30,7 @@ protected:
     // `plotparm` must be a dict or none (std::invalid_argument naming it otherwise).
     XYArtist(std::string name, std::shared_ptr<const XYData> data, plot::Axes *ax,
              NamePair longnames, NamePair units, const Value &plotparm);
-    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void saveData(StoredForm &hf, const StoredGroup &artistgroup) override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
 
     std::shared_ptr<const XYData> m_data;

@@ -45,7 +45,7 @@ public:
 
 protected:
     InfoLayout infoLayout() const override { return InfoLayout::AfterDataInTwoSteps; }
-    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override
+    void saveData(StoredForm &hf, const StoredGroup &artistgroup) override
     {
         m_field.save(hf, artistgroup, name + ": the surface");
     }

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "apps/visualization/orvfig/artist3d/xyzartist.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "lib/frame/frame.h"
@@ -73,11 +74,12 @@ std::pair<std::vector<double>, std::vector<double>> GridField::grids(const std::
     return {std::move(Y), std::move(X)};
 }
 
-void GridField::save(h5::HDFStore &hf, const h5::Group &artistgroup, const std::string &who) const
+void GridField::save(StoredForm &hf, const StoredGroup &artistgroup, const std::string &who) const
 {
     if (!z)
         throw std::logic_error(who + " has no data to save");
-    putZData(hf, artistgroup.path() + "/zdata", *z);
+    putZData(hf, artistgroup.path() + "/zdata", z);
+    // x and y are the grid's coordinates, one per row or column: short, copied now.
     hf.put(artistgroup.path() + "/xdata", frame::Series(frame::Column::float64(x)));
     hf.put(artistgroup.path() + "/ydata", frame::Series(frame::Column::float64(y)));
 }

@@ -31,7 +31,7 @@ struct GridField {
     bool transposed(const std::string &who) const;
     // The block "zdata" and the coordinates "xdata" and "ydata", one row each; the answers go
     // in the artist's info.
-    void save(h5::HDFStore &hf, const h5::Group &artistgroup, const std::string &who) const;
+    void save(StoredForm &hf, const StoredGroup &artistgroup, const std::string &who) const;
     void saveInfo(ValueDict &info) const;
     // Reads them back, the answers none unless a dict.
     void load(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info);
@@ -77,7 +77,7 @@ public:
 
 protected:
     InfoLayout infoLayout() const override { return InfoLayout::AfterDataInTwoSteps; }
-    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override
+    void saveData(StoredForm &hf, const StoredGroup &artistgroup) override
     {
         m_field.save(hf, artistgroup, name + ": the wireframe");
     }

@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist3d/xyzartist.h"
 
 #include "apps/visualization/orvfig/artist/orvline2d.h"
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/axes3d.h"
 
@@ -38,17 +39,19 @@ std::shared_ptr<XYZData> readXYZTable(h5::HDFStore &hf, const h5::Group &artistg
     return data;
 }
 
-void writeXYZTable(h5::HDFStore &hf, const h5::Group &artistgroup, const std::string &key,
-                   const XYZData &data)
+void writeXYZTable(StoredForm &hf, const StoredGroup &artistgroup, const std::string &key,
+                   std::shared_ptr<const XYZData> data)
 {
-    if (data.x.size() != data.y.size() || data.x.size() != data.z.size())
+    if (data->x.size() != data->y.size() || data->x.size() != data->z.size())
         throw std::invalid_argument(artistgroup.path() + ": x, y and z differ in length");
-    std::vector<frame::Column> cols;
-    cols.push_back(frame::Column::float64(data.x));
-    cols.push_back(frame::Column::float64(data.y));
-    cols.push_back(frame::Column::float64(data.z));
-    hf.put(artistgroup.path() + "/" + key, frame::Frame(std::move(cols), frame::Index::range(3),
-                                                        frame::Index::range(data.x.size())));
+    hf.putMade(artistgroup.path() + "/" + key, [data = std::move(data)] {
+        std::vector<frame::Column> cols;
+        cols.push_back(frame::Column::float64(data->x));
+        cols.push_back(frame::Column::float64(data->y));
+        cols.push_back(frame::Column::float64(data->z));
+        return frame::Frame(std::move(cols), frame::Index::range(3),
+                            frame::Index::range(data->x.size()));
+    });
 }
 
 XYZArtist::XYZArtist(std::string name_, std::shared_ptr<XYZData> data, plot::Axes *ax,
@@ -123,11 +126,11 @@ plot::Line3D &XYZArtist::drawLine()
     return *m_artist;
 }
 
-void XYZArtist::saveData(h5::HDFStore &hf, const h5::Group &artistgroup)
+void XYZArtist::saveData(StoredForm &hf, const StoredGroup &artistgroup)
 {
     if (!m_data)
         throw std::logic_error(name + ": no data to save");
-    writeXYZTable(hf, artistgroup, "xyzdata", *m_data);
+    writeXYZTable(hf, artistgroup, "xyzdata", m_data);
 }
 
 void XYZArtist::loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info)

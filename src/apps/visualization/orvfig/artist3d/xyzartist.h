@@ -57,7 +57,7 @@ public:
     std::string zlabel() const;
 
 protected:
-    void saveData(h5::HDFStore &hf, const h5::Group &artistgroup) override;
+    void saveData(StoredForm &hf, const StoredGroup &artistgroup) override;
     void loadOwn(h5::HDFStore &hf, const h5::Group &artistgroup, const ValueDict &info) override;
     const XYZData &own() const;
     // Draws the line through the data on the 3-D axes, labelled with the name.
@@ -74,7 +74,8 @@ plot::Axes *require3d(plot::Axes *ax, const std::string &who);
 // numeric.
 std::shared_ptr<XYZData> readXYZTable(h5::HDFStore &hf, const h5::Group &artistgroup,
                                       const std::string &key);
-void writeXYZTable(h5::HDFStore &hf, const h5::Group &artistgroup, const std::string &key,
-                   const XYZData &data);
+// Stores the table of `data`, made when the form is written.
+void writeXYZTable(StoredForm &hf, const StoredGroup &artistgroup, const std::string &key,
+                   std::shared_ptr<const XYZData> data);
 
 } // namespace orvane::visualization

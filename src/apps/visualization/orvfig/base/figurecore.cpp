@@ -1552,9 +1552,11 @@ const std::string kDrawnLayout = "drawnlayout";
 
 } // namespace
 
-void Fig2DCore::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)
+OrvFigureWindow::Writer Fig2DCore::storedFigure(const std::string &figgroupPath)
 {
-    visualization::getsavefigIO(hf, figgroup, *setupio,
+    auto form = std::make_shared<StoredForm>(figgroupPath);
+    StoredGroup figgroup = form->root();
+    visualization::getsavefigIO(*form, figgroup, *setupio,
                                 tag.contains("figtype") ? tag.at("figtype").text() : "",
                                 Value(info));
     // The user's "figprops" are written as they stand; the margins as drawn go beside them,
@@ -1570,6 +1572,7 @@ void Fig2DCore::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)
                                                   {"top", sp.top},
                                                   {"wspace", sp.wspace},
                                                   {"hspace", sp.hspace}});
+    return formWriter(std::move(form));
 }
 
 namespace {

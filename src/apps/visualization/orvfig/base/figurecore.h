@@ -236,7 +236,7 @@ public:
 
     // Closing and the figure file.
     std::string exportorvfig(const std::string &fname = {}) override;
-    void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup) override;
+    Writer storedFigure(const std::string &figgroupPath) override;
     // Writes the drawing as an image (type from the extension); throws naming the file.
     void saveImage(const std::string &path, double dpi, bool transparent) override;
     virtual void loadfig(h5::HDFStore &hf, const h5::Group &figgroup);

@@ -64,18 +64,15 @@ Value orNone(const std::optional<std::string> &s)
 void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup, Figurestore &store,
                   const std::string &figtype, const Value &info)
 {
-    // The artists' tables are coded while the groups and attributes before them are written.
-    struct DropAhead {
-        h5::HDFStore &hf;
-        ~DropAhead() { hf.dropAhead(); }
-    } dropAhead{hf};
-    for (const auto &entry : store.axs)
-        if (const ArtistGroup *artists = store.figureArtists().find(entry.first)) {
-            const std::string axPath = figgroup.childPath(escapeName(entry.first));
-            for (const auto &[artistName, artist] : *artists)
-                artist->codeAhead(hf, axPath + "/" + escapeName(artistName));
-        }
+    StoredForm form(figgroup.path());
+    StoredGroup g = form.root();
+    getsavefigIO(form, g, store, figtype, info);
+    form.write(hf, figgroup);
+}
 
+void getsavefigIO(StoredForm &hf, StoredGroup &figgroup, Figurestore &store,
+                  const std::string &figtype, const Value &info)
+{
     figgroup.setAttribute("figtype", figtype);
     figgroup.setAttribute("figbackend", "mpl");
     figgroup.setAttribute("figobjtype", "2D");
@@ -91,7 +88,7 @@ void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup, Figurestore &store,
 
     const ValueDict &axesparm = store.parm.at("axesparm").dict();
     for (const auto &[name, a] : store.axs) {
-        h5::Group g = figgroup.createGroup(escapeName(name));
+        StoredGroup g = figgroup.createGroup(escapeName(name));
         g.setAttribute("axtype", a.axtype);
         const Value *p = axesparm.find(name);
         g.setAttribute("axesparm", p ? *p : Value());
@@ -103,7 +100,7 @@ void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup, Figurestore &store,
         const ArtistGroup &artists = store.figureArtists().at(name);
         g.setAttribute("artistlist", texts(artists.keys()));
         for (const auto &[artistName, artist] : artists) {
-            h5::Group ag = g.createGroup(escapeName(artistName));
+            StoredGroup ag = g.createGroup(escapeName(artistName));
             artist->save(hf, ag);
         }
     }

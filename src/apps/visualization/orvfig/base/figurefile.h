@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/visualization/orvfig/artist/storedform.h"
 #include "apps/visualization/orvfig/base/figfileformat.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
 
@@ -47,6 +48,9 @@ std::string axesName(const Figurestore &store, const plot::Axes *ax);
 // artist itself, and the free texts. Nothing is caught: a failure reaches the caller with
 // what was written so far left in the (still temporary) file.
 void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup, Figurestore &store,
+                  const std::string &figtype, const Value &info);
+// The same into a stored form, to be written later (StoredForm): the figure as it stands now.
+void getsavefigIO(StoredForm &hf, StoredGroup &figgroup, Figurestore &store,
                   const std::string &figtype, const Value &info);
 
 // Rebuilds a figure from `figgroup` into the host's fresh store and figure. The group is read

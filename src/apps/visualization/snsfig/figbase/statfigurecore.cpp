@@ -304,17 +304,21 @@ std::string Fig2DCoreSNS::exportorvfig(const std::string &fname)
     return path;
 }
 
-void Fig2DCoreSNS::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)
+OrvFigureWindow::Writer Fig2DCoreSNS::storedFigure(const std::string &figgroupPath)
 {
     if (!m_store || !data)
         throw std::logic_error("the statistical figure has not been drawn, so it cannot be saved");
+    auto form = std::make_shared<StoredForm>(figgroupPath);
+    StoredGroup figgroup = form->root();
     figgroup.setAttribute("figtype", tag.contains("figtype") ? tag.at("figtype") : Value(""));
     figgroup.setAttribute("figbackend", figbackend);
     figgroup.setAttribute("figobjtype", figobjtype);
     figgroup.setAttribute("figurecatalog", Value(info));
     figgroup.setAttribute("plotparm", Value(m_store->parm));
-    hf.put(figgroup.path() + "/data", data->data());
-    hf.put(figgroup.path() + "/htinfo", data->htinfo());
+    // Copies of the sheet's frames, which share its columns until the sheet writes them.
+    form->put(figgroupPath + "/data", data->data());
+    form->put(figgroupPath + "/htinfo", data->htinfo());
+    return formWriter(std::move(form));
 }
 
 std::pair<ValueDict, ValueDict> storedStatParm(const Value &plotparm, const std::string &where)

@@ -44,7 +44,7 @@ public:
 
     // The figure file: attributes, the sheet ("data", "htinfo") and the settings.
     std::string exportorvfig(const std::string &fname = {}) override;
-    void getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup) override;
+    Writer storedFigure(const std::string &figgroupPath) override;
     // Rebuilds the sheet and keywords, draws without asking and applies the stored figure
     // settings. The group is checked before anything is drawn; throws naming what is wrong.
     void loadfig(h5::HDFStore &hf, const h5::Group &figgroup) override;

@@ -183,7 +183,7 @@ public:
         applyLineStyle(*m_line, p);
         m_plotparm = p;
     }
-    bool save(h5::HDFStore &, h5::Group &g) override
+    bool save(StoredForm &, StoredGroup &g) override
     {
         saveInfo(g);
         g.setAttribute("level", m_level);
