@@ -1533,6 +1533,10 @@ Axes *Axes::twinx()
     t->sharex(this);
     t->m_twinOf = this;
     t->set_facecolor({0, 0, 0, 0});
+    // tick_right and set_label_position('right'): the side is the twin's own setting, which
+    // its settings read back and can move.
+    t->yaxis.ticksPosition = "right";
+    t->yaxis.labelPosition = "right";
     return t;
 }
 
@@ -1543,6 +1547,8 @@ Axes *Axes::twiny()
     t->sharey(this);
     t->m_twinOf = this;
     t->set_facecolor({0, 0, 0, 0});
+    t->xaxis.ticksPosition = "top";
+    t->xaxis.labelPosition = "top";
     return t;
 }
 

@@ -1358,16 +1358,10 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     QCPAxis *ya = rect->axis(QCPAxis::atLeft);
     QCPAxis *xt = rect->axis(QCPAxis::atTop);
     QCPAxis *yr = rect->axis(QCPAxis::atRight);
-    // A twin draws its own axis on the far side.
-    if (ax.isTwin() && ax.sharedX()) {
+    // Ticks and label moved to the far side (twins, colour bars, set_ticks_position).
+    if (ax.yaxis.ticksPosition == "right")
         std::swap(ya, yr);
-    } else if (ax.isTwin() && ax.sharedY()) {
-        std::swap(xa, xt);
-    }
-    // Ticks and label moved to the far side (colour bars, set_ticks_position).
-    if (ax.yaxis.ticksPosition == "right" && !ax.isTwin())
-        std::swap(ya, yr);
-    if (ax.xaxis.ticksPosition == "top" && !ax.isTwin())
+    if (ax.xaxis.ticksPosition == "top")
         std::swap(xa, xt);
     // The box as the layout will place it (the rect itself is laid out later).
     const Bbox pos = ax.get_position();
@@ -1478,9 +1472,12 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     const std::tuple<const Axis *, QCPAxis *, QCPAxis *> sides[] = {{&ax.xaxis, xa, xt},
                                                                     {&ax.yaxis, ya, yr}};
     for (const auto &[model, near, far] : sides) {
-        if (ax.isTwin() || drawnFlat(ax))
+        if (drawnFlat(ax))
             break;
         const bool isX = model == &ax.xaxis;
+        // A twin's shared axis is drawn by its base.
+        if (ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY()))
+            continue;
         if (model->ticksPosition == "both" || model->ticksPosition == "default") {
             far->setTicker(near->ticker());
             far->setScaleType(near->scaleType());

@@ -179,7 +179,7 @@ Bbox Axes::tightBboxForLayout() const
     if (m_axisOn) {
         // x axis: tick labels centred on their ticks below (or above) the spine, then the
         // label a labelpad further out, its length collapsed to one pixel.
-        // A twin draws only its own axis, on the far side.
+        // A twin draws only its own axis, on the side its ticks name.
         // Each axis' decorations start from its spine, wherever the spine was moved.
         Bbox xbox = box, ybox = box;
         xbox.y0 -= spineShift(*this, 2, box.y1 - box.y0, ppt);
@@ -187,7 +187,7 @@ Bbox Axes::tightBboxForLayout() const
         ybox.x0 -= spineShift(*this, 0, box.x1 - box.x0, ppt);
         ybox.x1 += spineShift(*this, 1, box.x1 - box.x0, ppt);
         if (!(isTwin() && sharedX())) {
-            const bool top = xaxis.ticksPosition == "top" || (isTwin() && sharedY());
+            const bool top = xaxis.ticksPosition == "top";
             const double pad = (xaxis.tickPad + outsideTick(xaxis)) * ppt;
             double edge =
                 top ? xbox.y1 + outsideTick(xaxis) * ppt : xbox.y0 - outsideTick(xaxis) * ppt;
@@ -209,9 +209,8 @@ Bbox Axes::tightBboxForLayout() const
             if (!xaxis.label.empty()) {
                 const TextExtent e = textExtent(xaxis.label, xaxis.labelSize, dpi);
                 const double c = (box.x0 + box.x1) / 2;
-                // A label put on the side away from the ticks stands off the bare spine. A
-                // label on the side its axis names stays with the ticks, as the view draws it:
-                // a twin's ticks are on the far side whatever side its axis names.
+                // A label put on the side away from the ticks stands off the bare spine; one
+                // on the ticks' side stays with them, as the view draws it.
                 const std::string named = xaxis.ticksPosition == "top" ? "top" : "bottom";
                 const bool above = xaxis.labelPosition.empty() || xaxis.labelPosition == named
                                        ? top
@@ -233,7 +232,7 @@ Bbox Axes::tightBboxForLayout() const
         // y axis: labels right-aligned off the spine, centred on the tick's baseline middle;
         // the label rotated, its length collapsed.
         if (!(isTwin() && sharedY())) {
-            const bool right = yaxis.ticksPosition == "right" || (isTwin() && sharedX());
+            const bool right = yaxis.ticksPosition == "right";
             const double pad = (yaxis.tickPad + outsideTick(yaxis)) * ppt;
             double edge =
                 right ? ybox.x1 + outsideTick(yaxis) * ppt : ybox.x0 - outsideTick(yaxis) * ppt;
@@ -310,10 +309,8 @@ double Axes::titleRise() const
         if ((&a != base && a.twinOf() != base) || !a.axison())
             continue;
         const Axis &xa = a.xaxis;
-        // a twin sharing y draws its x axis on top
-        const bool topTwin = a.isTwin() && a.sharedY();
-        const bool ticksTop = topTwin || xa.ticksPosition == "top";
-        const bool labelTop = topTwin || xa.labelPosition == "top";
+        const bool ticksTop = xa.ticksPosition == "top";
+        const bool labelTop = xa.labelPosition == "top";
         if (!ticksTop && !labelTop)
             continue;
         double reach = std::max(0.0, spineShift(a, 3, a.get_position().height() * H, ppt));
@@ -368,9 +365,7 @@ namespace {
 // The side an axis label sits on: x labels "bottom" or "top", y labels "left" or "right".
 bool farSide(const Axes &ax, bool x)
 {
-    // A twin draws its own axis on the far side.
-    return x ? ax.xaxis.ticksPosition == "top" || (ax.isTwin() && ax.sharedY())
-             : ax.yaxis.ticksPosition == "right" || (ax.isTwin() && ax.sharedX());
+    return x ? ax.xaxis.ticksPosition == "top" : ax.yaxis.ticksPosition == "right";
 }
 
 } // namespace

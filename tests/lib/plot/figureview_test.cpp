@@ -126,6 +126,7 @@ private slots:
     void ticksLieOverPatchesUnderLines_data();
     void ticksLieOverPatchesUnderLines();
     void twinDrawsOverTheBaseLegend();
+    void twinAxisMovesToTheSideItsTicksName();
     void selfOverlappingFillsByTheNonzeroRule_data();
     void selfOverlappingFillsByTheNonzeroRule();
     void manyMarkersDrawAsFewDo();
@@ -304,6 +305,44 @@ void FigureViewTest::twinDrawsOverTheBaseLegend()
         for (int x = 0; x < framed.width(); ++x)
             changed += framed.pixel(x, y) != bare.pixel(x, y);
     QVERIFY2(changed > 200, qPrintable(QString::number(changed)));
+}
+
+// A twiny's ticks, tick labels and label are drawn on top; set to "bottom" they leave the top
+// margin bare and draw below the axes, beside the base's.
+void FigureViewTest::twinAxisMovesToTheSideItsTicksName()
+{
+    auto render = [](const char *side) {
+        Figure fig(4, 3, 100);
+        Axes *ax = fig.add_subplot();
+        ax->plot({0, 1}, {0, 1});
+        Axes *twin = ax->twiny();
+        twin->set_xlim(0, 100);
+        twin->set_xlabel("index");
+        if (side) {
+            twin->xaxis.ticksPosition = side;
+            twin->xaxis.labelPosition = side;
+        }
+        const Bbox box = ax->get_position();
+        const int top = int(fig.heightPixels() * (1 - box.y1)),
+                  bottom = int(fig.heightPixels() * (1 - box.y0));
+        QImage img = renderFigure(fig, 100).convertToFormat(QImage::Format_RGB32);
+        int above = 0, below = 0;
+        for (int x = 0; x < img.width(); ++x) {
+            for (int y = 0; y < top - 2; ++y)
+                above += !near(img.pixel(x, y), qRgb(255, 255, 255), 60);
+            for (int y = bottom + 2; y < img.height(); ++y)
+                below += !near(img.pixel(x, y), qRgb(255, 255, 255), 60);
+        }
+        return std::pair{above, below};
+    };
+    const auto [freshAbove, freshBelow] = render(nullptr);
+    const auto [movedAbove, movedBelow] = render("bottom");
+    QVERIFY2(freshAbove > 100 && movedAbove == 0 && movedBelow > freshBelow + 100,
+             qPrintable(QString("above %1 then %2, below %3 then %4")
+                            .arg(freshAbove)
+                            .arg(movedAbove)
+                            .arg(freshBelow)
+                            .arg(movedBelow)));
 }
 
 void FigureViewTest::selfOverlappingFillsByTheNonzeroRule_data()

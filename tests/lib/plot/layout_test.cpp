@@ -254,10 +254,9 @@ TEST(PlotLayout, alignmentGroupsFollowTheGridAndForgetRemovedAxes)
     EXPECT_EQ(fig.alignedLabelGroup(c, true), (Group{c}));
 }
 
-// A twin's axis is drawn on the far side whatever side the axis names, its label with it
-// unless put elsewhere: the layout makes room where the view draws, so a twin whose x axis
-// was set to "bottom" (as a stored settings record applies it) lays out as the fresh twin.
-TEST(PlotLayout, twinLabelOnTheSideItsAxisNamesStaysWithTheTicks)
+// A fresh twin's x axis is on top, ticks and label; set to "bottom" it lays out there (over
+// its base's), and the top margin no longer makes room for it.
+TEST(PlotLayout, twinAxisLaysOutOnTheSideItsTicksName)
 {
     const auto laidOut = [](const char *ticks, const char *label, bool twin) {
         Figure fig(6.4, 4.8, 100);
@@ -265,13 +264,16 @@ TEST(PlotLayout, twinLabelOnTheSideItsAxisNamesStaysWithTheTicks)
         ax->set_xlabel("time (s)");
         Axes *far = twin ? ax->twiny() : ax;
         far->set_xlabel("index");
-        far->xaxis.ticksPosition = ticks;
-        far->xaxis.labelPosition = label;
+        if (ticks) {
+            far->xaxis.ticksPosition = ticks;
+            far->xaxis.labelPosition = label;
+        }
         EXPECT_TRUE(fig.tight_layout());
-        return fig.subplotpars().top;
+        return fig.subplotpars();
     };
-    EXPECT_EQ(laidOut("bottom", "bottom", true), laidOut("", "", true));
-    EXPECT_EQ(laidOut("top", "top", true), laidOut("", "", true));
+    const auto fresh = laidOut(nullptr, nullptr, true);
+    EXPECT_EQ(laidOut("top", "top", true).top, fresh.top);
+    EXPECT_GT(laidOut("bottom", "bottom", true).top, fresh.top);
     // A plain axes' label set on the far side still stands off the top spine.
-    EXPECT_GT(laidOut("bottom", "bottom", false), laidOut("bottom", "top", false));
+    EXPECT_GT(laidOut("bottom", "bottom", false).top, laidOut("bottom", "top", false).top);
 }

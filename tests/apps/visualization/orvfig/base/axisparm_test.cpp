@@ -97,6 +97,29 @@ TEST(AxisParm, editedSettingsRoundTrip)
     EXPECT_EQ(Value(yAgain).repr(), Value(fixedY).repr());
 }
 
+// A new twin reads its axis on the far side ("top" for a twiny, "right" for a twinx), and
+// setting the near side moves it there: its ticks and label leave the top of the layout.
+TEST(AxisParm, twinAxisSideRoundTrips)
+{
+    Plot p;
+    const std::string topName = p.store.add_twinax("ax0", "y").second;
+    const std::string rightName = p.store.add_twinax("ax0", "x").second;
+    plot::Axes *top = p.store.axs.at(topName).ax;
+    top->set_xlabel("index");
+    ValueDict x = p.store.get_xaxisparm(topName);
+    EXPECT_EQ(x.at("xaxisPos"), Value("top"));
+    EXPECT_EQ(p.store.get_yaxisparm(rightName).at("yaxisPos"), Value("right"));
+    const plot::Bbox box = top->get_position();
+    const plot::Bbox onTop = top->tightBboxForLayout();
+    x.set("xaxisPos", "bottom");
+    p.store.setxaxisparm(topName, x);
+    EXPECT_EQ(p.store.get_xaxisparm(topName).at("xaxisPos"), Value("bottom"));
+    const plot::Bbox below = top->tightBboxForLayout();
+    EXPECT_GT(onTop.y1, box.y1 * p.figure.heightPixels() + 10);
+    EXPECT_LT(below.y1, onTop.y1 - 10);
+    EXPECT_LT(below.y0, onTop.y0 - 10);
+}
+
 TEST(AxisParm, scaleFactorAndFailures)
 {
     Plot p;

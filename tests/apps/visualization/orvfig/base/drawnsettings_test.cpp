@@ -1100,7 +1100,6 @@ const std::map<std::string, const char *> &sweepUnchanged()
             {"Linetwinxy:faceparm/topcolor", "the twin's own top spine lies over it"},
             {"Linetwinxy:faceparm/topwidth", "the twin's own top spine lies over it"},
             {"Linetwinxy@ax1:faceparm/axfc", "a twin's face is hidden: its base shows through"},
-            {"Linetwinxy@ax1:xaxisparm/@axisPos", "a twin sharing y ticks its x axis on top"},
             {"Scatterkdehist:xaxisparm/@locator",
              "MaxNLocator(3) puts the ticks where the automatic locator put them"},
         };
