@@ -12,7 +12,8 @@ dropped per column; one column with fliers):
   the running base. Cases whose spacing differs from the first-two-values rule, and the
   single position (0.8), are marked "ours".
 - "framed": numpy.histogram of each column (missing cells dropped) over the block's finite
-  range, 100 bins, density and counts.
+  range, 100 bins, density and counts; "framedequal" the same of a block whose values are
+  all equal (numpy widens the range by 0.5 each way).
 - "violin": seaborn 0.12 violinplot(inner="box") on a data frame of the block: each
   violin's body outline, the two inner-box lines, the median marker, the fill and outline
   colours, widths and the axis limits.
@@ -181,6 +182,14 @@ result["framed"] = {
                 for b in block],
     "counts": [list(map(float, np.histogram(b, bins=100, range=(lo, hi))[0])) for b in block],
 }
+EQUAL = [np.array([2.5, 2.5, 2.5]), np.array([2.5, 2.5, np.nan])]
+kept = [v[~np.isnan(v)] for v in EQUAL]
+result["framedequal"] = {
+    "columns": [[None if np.isnan(x) else float(x) for x in v] for v in EQUAL],
+    "edges": list(map(float, np.histogram(kept[0], bins=100, range=(2.5, 2.5))[1])),
+    "density": [list(map(float, np.histogram(b, bins=100, range=(2.5, 2.5), density=True)[0]))
+                for b in kept],
+}
 path = pathlib.Path(__file__).resolve().parents[2] / "tests/data/figure/distfamily.json"
-path.write_text(json.dumps(result, indent=1) + "\n")
+path.write_text(json.dumps(result, indent=4) + "\n")
 print(path)

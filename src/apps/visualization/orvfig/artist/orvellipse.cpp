@@ -135,10 +135,7 @@ void OrvEllipse::plot()
         throw std::logic_error(name + ": the ellipse has no axes to draw on");
     const auto &x = xdata(), &y = ydata();
     if (x.size() != y.size())
-        throw std::invalid_argument("ValueError: x and y must have same first dimension, but "
-                                    "have shapes (" +
-                                    std::to_string(x.size()) + ",) and (" +
-                                    std::to_string(y.size()) + ",)");
+        throw std::invalid_argument("x and y must be the same size");
     m_points = m_ax->plot(x, y);
     m_points->set_picker(5.0);
     m_points->linestyle = "None";

@@ -31,9 +31,10 @@ std::pair<double, double> rangeOf(const Value &v)
         throw std::invalid_argument("framed histogram settings: \"range\" must be a pair of "
                                     "numbers");
     const double lo = number(v.items()[0], "range"), hi = number(v.items()[1], "range");
-    if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi))
+    // Equal ends are numpy's too: its histogram widens them by 0.5 each way.
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo <= hi))
         throw std::invalid_argument("framed histogram settings: \"range\" must run from a lower "
-                                    "to a higher finite value, not " +
+                                    "to a higher (or equal) finite value, not " +
                                     v.repr());
     return {lo, hi};
 }
@@ -176,8 +177,8 @@ void OrvFrmeHist::plot()
     if (!m_plotparm.isDict()) {
         std::vector<std::vector<double>> kept;
         const auto [lo, hi] = plot::finiteRange(columnsOf(*m_z, kept));
-        if (!(lo < hi))
-            throw std::invalid_argument(name + ": the block needs two distinct finite values");
+        if (!(lo <= hi))
+            throw std::invalid_argument(name + ": the block holds no finite value");
         ValueDict p{{"range", Value::list({lo, hi})},
                     {"bins", 100},
                     {"density", true},

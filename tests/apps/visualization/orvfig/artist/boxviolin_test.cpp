@@ -497,3 +497,30 @@ TEST_F(Framed, drawingStepDrawsWithoutKeeping)
     EXPECT_EQ(h->artist().second, nullptr);
     EXPECT_EQ(h->plotparm().repr(), kept);
 }
+
+// A block whose values are all equal (a missing cell aside) bins as numpy's histogram does: the
+// range widened by 0.5 each way, every value in the middle bin, the range kept as given.
+TEST_F(Framed, equalValuesBinOverTheWidenedRange)
+{
+    const json &c = fixture()["framedequal"];
+    std::vector<std::pair<Value, frame::Column>> cols;
+    for (size_t j = 0; j < c["columns"].size(); ++j) {
+        std::vector<double> v;
+        for (const json &x : c["columns"][j])
+            v.push_back(x.is_null() ? std::numeric_limits<double>::quiet_NaN() : x.get<double>());
+        cols.emplace_back(Value("f" + std::to_string(j)), frame::Column::float64(std::move(v)));
+    }
+    auto h = std::make_shared<OrvFrmeHist>(
+        "qm1", std::make_shared<const frame::Frame>(frame::Frame::fromColumns(std::move(cols))),
+        ax);
+    h->create();
+    ASSERT_TRUE(h->mesh() && h->colorbar());
+    expectNear(h->mesh()->yedges, c["edges"], "edges");
+    const size_t n = c["columns"].size();
+    for (size_t j = 0; j < n; ++j)
+        for (size_t i = 0; i < 100; ++i)
+            EXPECT_NEAR(h->mesh()->values[i * n + j], c["density"][j][i].get<double>(), 1e-9)
+                << j << "," << i;
+    EXPECT_EQ(h->plotparm().dict().at("range"), Value::list({2.5, 2.5}));
+    EXPECT_NO_THROW(h->parmsetter(h->plotparm().deepCopy()));
+}

@@ -116,7 +116,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no Y") << 1 << 0 << "one X and Y must be selected at least!";
         QTest::newRow("no X") << 0 << 1 << "one X and Y must be selected at least!";
-        QTest::newRow("unequal pair") << 1 << 1 << "x and y must have same first dimension";
+        QTest::newRow("unequal pair") << 1 << 1 << "x and y must be the same size";
     }
 
     void refusals()
