@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
@@ -248,6 +249,15 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
                            linechart->replot(QCustomPlot::rpQueuedReplot);
                        }
                    });
+    // A range change of ours keeps automatic ranging; any other is the user's zoom.
+    for (QCPAxis *a : {imageplot->xAxis, imageplot->yAxis, linechart->xAxis, linechart->yAxis}) {
+        bool &automatic = a->parentPlot() == imageplot ? m_autoImage : m_autoLine;
+        // no barrier: only clears a flag
+        connect(a, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, [this, &automatic] {
+            if (m_fitting == 0)
+                automatic = false;
+        });
+    }
     ui->horizontalLayout_plot->addWidget(linechart);
     // Curves, regions and lines are drawn smoothed, as the viewer's plots always were.
     for (QCustomPlot *p : {imageplot, linechart})
@@ -371,7 +381,7 @@ void Imageview::setimage(const OrvROI &roi)
     const double w = double(cols);
     m_xlimits = std::pair{0 - w / 10, w + w / 10};
     imgitem->setImage(int(rows), int(cols), m_image);
-    imageplot->rescaleAxes();
+    fitRange(imageplot);
     histchart->setLevels(roi.min(), roi.max());
     updateroi();
     imageplot->replot(QCustomPlot::rpQueuedReplot);
@@ -393,11 +403,25 @@ void Imageview::limitX(QCPAxis *axis, const QCPRange &range)
         axis->setRange(r);
 }
 
+void Imageview::fitRange(QCustomPlot *plot, bool force)
+{
+    bool &automatic = plot == imageplot ? m_autoImage : m_autoLine;
+    if (force)
+        automatic = true;
+    if (!automatic)
+        return;
+    ++m_fitting;
+    const auto done = qScopeGuard([this] { --m_fitting; });
+    if (plot == imageplot)
+        imageplot->rescaleAxes();
+    else if (!lineDataitem->data()->isEmpty())
+        lineDataitem->rescaleAxes();
+}
+
 void Imageview::autoscale()
 {
-    if (!lineDataitem->data()->isEmpty())
-        lineDataitem->rescaleAxes();
-    imageplot->rescaleAxes();
+    fitRange(linechart, true);
+    fitRange(imageplot, true);
     linechart->replot(QCustomPlot::rpQueuedReplot);
     imageplot->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -605,8 +629,7 @@ void Imageview::updatePlot()
     m_curveY = y;
     lineDataitem->setData(QVector<double>(x.begin(), x.end()), QVector<double>(y.begin(), y.end()),
                           true);
-    if (!x.empty())
-        lineDataitem->rescaleAxes();
+    fitRange(linechart);
     linechart->replot(QCustomPlot::rpQueuedReplot);
 }
 

@@ -198,6 +198,12 @@ private:
     RegionData regionData(const std::vector<double> &display) const;
     void requireImage() const;
     void limitX(QCPAxis *axis, const QCPRange &range);
+    // Rescales `plot` to its data while its ranging is automatic (or `force`d back on).
+    void fitRange(QCustomPlot *plot, bool force = false);
+    // Each plot ranges itself to its data until the user pans or zooms it (or the other
+    // through their shared x); autoscale() turns it back on.
+    bool m_autoImage = true, m_autoLine = true;
+    int m_fitting = 0;             // our own range changes under way
     std::vector<double> m_image;   // row-major
     std::vector<double> m_display; // column-major (display order)
     std::vector<double> m_wavelength;

@@ -128,6 +128,7 @@ private slots:
     void regionsEqualTheLibrarys_data();
     void regionsEqualTheLibrarys();
     void regionsFollowImageAndShape();
+    void zoomOutlivesAFrameChange();
     void handlesStayOnTheImage();
     void crosshairFollowsTheCurve_data();
     void crosshairFollowsTheCurve();
@@ -424,6 +425,35 @@ void SpectraviewTest::regionsFollowImageAndShape()
     QCOMPARE(v.rfroi->state().angle, line->state().angle);
     v.cbt_rfroi->setChecked(false);
     QVERIFY(!v.rfroi && !v.rfoffset->isEnabled());
+}
+
+// A user's zoom of either plot holds across new frames and region moves; only autoscale()
+// fits both plots to their data again.
+void SpectraviewTest::zoomOutlivesAFrameChange()
+{
+    std::vector<double> image(20 * 64), brighter(20 * 64);
+    for (size_t i = 0; i < image.size(); ++i) {
+        image[i] = double(i % 64) + double(i / 64);
+        brighter[i] = 10 * image[i];
+    }
+    Imageview v;
+    v.setimage(region(image, 20, 64));
+    const QCPRange fittedY = v.linechart->yAxis->range();
+    v.imageplot->yAxis->setRange(4, 9);
+    v.linechart->yAxis->setRange(1, 2);
+    v.linechart->xAxis->setRange(10, 20);
+    v.setimage(region(brighter, 20, 64));
+    v.roi->translate(QPointF(0, 5));
+    QCOMPARE(v.imageplot->yAxis->range(), QCPRange(4, 9));
+    QCOMPARE(v.linechart->yAxis->range(), QCPRange(1, 2));
+    QCOMPARE(v.linechart->xAxis->range(), QCPRange(10, 20));
+    QCOMPARE(v.imageplot->xAxis->range(), QCPRange(10, 20));
+    v.autoscale();
+    QVERIFY(v.linechart->yAxis->range().upper > 5 * fittedY.upper);
+    QVERIFY(v.imageplot->yAxis->range().size() >= 20);
+    // Fitting again, new frames are fitted too.
+    v.setimage(region(image, 20, 64));
+    QVERIFY(v.linechart->yAxis->range().upper < 2 * fittedY.upper);
 }
 
 void SpectraviewTest::handlesStayOnTheImage()
