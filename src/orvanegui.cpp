@@ -11,6 +11,7 @@
 #include "apps/visualization/orvfig/base/figfileformat.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "consolebridges.h"
+#include "fileio/datafileio/spectrumplots.h"
 #include "fileio/dataloader.h"
 #include "fileio/importwizard.h"
 
@@ -396,6 +397,7 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     pid.reset();
     // The colour and font fields of every figure panel open the figure editor's choosers.
     visualization::installFigurePickers();
+    fileio::installFramePlotWriter();
     lang = QStringLiteral("eng");
     try {
         readini();

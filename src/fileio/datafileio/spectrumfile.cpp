@@ -9,8 +9,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QPainter>
-#include <QPainterPath>
 
 #include <charconv>
 #include <cmath>
@@ -18,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 
 namespace orvane::fileio {
@@ -625,45 +624,51 @@ QRgb viridis(double t)
 
 } // namespace
 
+namespace {
+
+std::mutex &writerMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+FramePlotWriter &writerSlot()
+{
+    static FramePlotWriter w;
+    return w;
+}
+
+} // namespace
+
+void setFramePlotWriter(FramePlotWriter writer)
+{
+    std::lock_guard lock(writerMutex());
+    writerSlot() = std::move(writer);
+}
+
 void singleSpectra_plot(const std::string &filename, const std::string &FolderName)
 {
     const FrameSource f = openFrames(filename);
-    const ValueList &x = f.items[15].items();
-    if (int64_t(x.size()) < f.count)
-        throw ReadError(filename + ": " + std::to_string(x.size()) + " wavelengths for frames of " +
-                        std::to_string(f.count) + " samples");
+    const ValueList &wavelengths = f.items[15].items();
+    if (int64_t(wavelengths.size()) < f.count)
+        throw ReadError(filename + ": " + std::to_string(wavelengths.size()) +
+                        " wavelengths for frames of " + std::to_string(f.count) + " samples");
+    FramePlotWriter writer;
+    {
+        std::lock_guard lock(writerMutex());
+        writer = writerSlot();
+    }
+    std::vector<double> x(size_t(f.count)), y(size_t(f.count));
+    for (int64_t j = 0; j < f.count; ++j)
+        x[size_t(j)] = wavelengths[size_t(j)].toDouble();
     for (int64_t i = 0; i < f.frames; ++i) {
         progress(i);
-        // 6.4 x 4.8 inches at 300 dpi, as the plotting library's default figure.
-        QImage img(1920, 1440, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        img.setDotsPerMeterX(11811);
-        img.setDotsPerMeterY(11811);
-        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-        for (int64_t j = 0; j < f.count; ++j) {
-            x0 = std::min(x0, x[size_t(j)].toDouble());
-            x1 = std::max(x1, x[size_t(j)].toDouble());
-            y0 = std::min(y0, f.sample(i, j));
-            y1 = std::max(y1, f.sample(i, j));
-        }
-        const QRectF box(240, 173, 1488, 1109);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(Qt::black, 3));
-        p.drawRect(box);
-        QPainterPath path;
-        for (int64_t j = 0; j < f.count; ++j) {
-            const double px =
-                box.left() +
-                (x1 > x0 ? (x[size_t(j)].toDouble() - x0) / (x1 - x0) : 0.5) * box.width();
-            const double py =
-                box.bottom() - (y1 > y0 ? (f.sample(i, j) - y0) / (y1 - y0) : 0.5) * box.height();
-            j == 0 ? path.moveTo(px, py) : path.lineTo(px, py);
-        }
-        p.setPen(QPen(QColor(31, 119, 180), 4.5));
-        p.drawPath(path);
-        p.end();
-        savePng(img, FolderName + "/Frame_" + std::to_string(i + 1) + ".png");
+        const std::string path = FolderName + "/Frame_" + std::to_string(i + 1) + ".png";
+        if (!writer)
+            throw ReadError(path + ": the frame plots need the plot layer, which is not loaded");
+        for (int64_t j = 0; j < f.count; ++j)
+            y[size_t(j)] = f.sample(i, j);
+        writer(x, y, path);
     }
 }
 

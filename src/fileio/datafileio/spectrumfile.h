@@ -2,6 +2,8 @@
 
 #include "lib/value/value.h"
 
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,8 +54,15 @@ struct SpectralMap {
 // table's folder (the table's own folder when there is none) and reports where.
 SpectralMap convert_txtnpy(const std::string &path, bool in_gui = false);
 
+// Saves one frame as a line plot (y over x) in the PNG file `path`, or throws naming the path.
+// The plot layer installs it (fileio/datafileio/spectrumplots.h); the readers stay headless.
+using FramePlotWriter = std::function<void(std::span<const double> x, std::span<const double> y,
+                                           const std::string &path)>;
+void setFramePlotWriter(FramePlotWriter writer);
+
 // Every frame as a line plot over the rounded wavelengths, saved as FolderName/Frame_<n>.png
-// (300 dpi); the header block and one progress line per frame go to standard output.
+// (300 dpi) by the installed writer; the header block and one progress line per frame go to
+// standard output. Without a writer the first frame fails, after its progress line.
 void singleSpectra_plot(const std::string &filename, const std::string &FolderName);
 
 // The frame sums as a square map, saved as FolderName/SpectralMap.png. A frame count that is

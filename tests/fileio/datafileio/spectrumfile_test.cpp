@@ -147,7 +147,34 @@ TEST(SpectrumFile, convertsFilesAndFolders)
     QDir().mkpath(refs);
     const std::string lf = test::dataPath("fileio/spe/lf.spe");
     QFile::copy(QString::fromStdString(lf), dir.filePath("run1.spe"));
+    // Without the plot layer the frame plots are refused by the first file's name.
+    setFramePlotWriter(nullptr);
+    QDir().mkpath(dir.filePath("plots"));
+    try {
+        singleSpectra_plot(lf, dir.filePath("plots").toStdString());
+        ADD_FAILURE() << "frame plots drawn without a writer";
+    } catch (const ReadError &e) {
+        EXPECT_NE(std::string(e.what()).find("plots/Frame_1.png"), std::string::npos) << e.what();
+    }
+    // The writer gets each frame over the rounded wavelengths; the drawing is the plot
+    // layer's (spectrumplots_test).
+    std::vector<std::vector<double>> xs;
+    setFramePlotWriter(
+        [&](std::span<const double> x, std::span<const double> y, const std::string &path) {
+            ASSERT_EQ(x.size(), y.size());
+            xs.emplace_back(x.begin(), x.end());
+            QImage one(1, 1, QImage::Format_RGB32);
+            one.fill(Qt::white);
+            ASSERT_TRUE(one.save(QString::fromStdString(path), "PNG"));
+        });
     spectra_from_spe(dir.filePath("run1.spe").toStdString(), true);
+    setFramePlotWriter(nullptr);
+    ASSERT_EQ(xs.size(), 2u);
+    const ValueList items = fetchdata(lf);
+    const ValueList &rounded = items[15].items();
+    ASSERT_EQ(xs[0].size(), size_t(items[2].toInt()));
+    for (size_t j = 0; j < xs[0].size(); ++j)
+        EXPECT_EQ(xs[0][j], rounded[j].toDouble()) << j;
     const QDir out(dir.filePath("run1"));
     EXPECT_TRUE(out.exists("Frame_1.png") && out.exists("Frame_2.png"));
     EXPECT_FALSE(out.exists("SpectralMap.png")); // two frames make no square map
