@@ -12,6 +12,7 @@
 #include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/gridspec.h"
+#include "lib/plot/siunits.h"
 #include "lib/plot/ticker.h"
 #include "lib/plot/trace.h"
 #include "utils/func.h"
@@ -575,6 +576,20 @@ void DivizadeDuvoVur::limitX(double lo, double hi)
     pw->xAxis->setRange(a, b);
 }
 
+void DivizadeDuvoVur::labelAxes()
+{
+    if (!m_xUnits)
+        m_xUnits = new plot::SiAxisUnits(pw->xAxis, QStringLiteral("Time"), QStringLiteral("s"));
+    if (!m_yUnits || m_yUnitsOf != signalmodel->unit) {
+        delete m_yUnits;
+        // A unit-less model gets no prefix: the plain ticker comes back.
+        pw->yAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+        m_yUnits =
+            new plot::SiAxisUnits(pw->yAxis, QStringLiteral("Current"), q(signalmodel->unit));
+        m_yUnitsOf = signalmodel->unit;
+    }
+}
+
 void DivizadeDuvoVur::drawRaw(bool levels)
 {
     if (!signalmodel || !signalmodel->hasRawdata() || !fs())
@@ -585,8 +600,7 @@ void DivizadeDuvoVur::drawRaw(bool levels)
     plotDataitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
     plotDataitem->setPen(QPen(QColor("#1f77b4")));
     d.visit([&](auto v) { plotDataitem->setSamples(v, 0, 1 / *fs()); });
-    pw->yAxis->setLabel(QStringLiteral("Current (%1)").arg(q(signalmodel->unit)));
-    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    labelAxes();
     const double t1 = d.size() == 0 ? 0 : double(d.size() - 1) / *fs();
     pw->rescaleAxes();
     m_xlimit = std::pair{0.0, t1};
@@ -773,8 +787,7 @@ void DivizadeDuvoVur::updateplot()
         m_xlimit = std::pair{t.front(), t.back()};
         pw->xAxis->setRange(t.front(), t.back());
     }
-    pw->yAxis->setLabel(QStringLiteral("Current (%1)").arg(q(signalmodel->unit)));
-    pw->xAxis->setLabel(QStringLiteral("Time (s)"));
+    labelAxes();
     const QString name = q(*signalmodel->currentindex());
     if (!signalmodel->currentTable()) {
         statusbar->showMessage(QStringLiteral("%1, unextracted").arg(name));

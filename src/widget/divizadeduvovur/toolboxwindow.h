@@ -32,6 +32,7 @@ class Manualeventmodel;
 class ManualListModel;
 namespace plot {
 class Figure;
+class SiAxisUnits;
 class TracePlottable;
 } // namespace plot
 namespace orvipython {
@@ -212,6 +213,11 @@ public:
     plot::TracePlottable *scatterenvelope = nullptr;
     // The sample under the mouse, highlighted while points can be marked by hand.
     QCPItemTracer *hoverpoint = nullptr;
+    // "Current" and "Time" with SI prefixes, as the trace window labels them; made again only
+    // when the model's unit changes.
+    QPointer<plot::SiAxisUnits> m_xUnits, m_yUnits;
+    std::string m_yUnitsOf;
+    void labelAxes();
     plot::TracePlottable *fitplotitem = nullptr;
     // The signal view's second fit line ("singleStepAdept2"), and the points of each stage in
     // its colour ("multistepKmeans"; scatteritem then keeps the samples undrawn).

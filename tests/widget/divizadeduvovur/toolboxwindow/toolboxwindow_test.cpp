@@ -164,6 +164,7 @@ private slots:
     void findstepAndRms_data();
     void findstepAndRms();
     void levelLines();
+    void axesTakeSiPrefixes();
     void timeWindows_data();
     void timeWindows();
     void stepLines_data();
@@ -306,6 +307,27 @@ void ToolboxWindowTest::findstepAndRms()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, toolboxwindow::findstep({}));
     const std::vector<double> x = {3, 4};
     QCOMPARE(toolboxwindow::rms(x), std::sqrt(12.5));
+}
+
+// The signal view and the whole trace label their axes "Current" and "Time" with the SI prefix
+// of the range shown, as the trace window does, and the tick labels in that unit.
+void ToolboxWindowTest::axesTakeSiPrefixes()
+{
+    DivizadeDuvoVur w;
+    w.initdata(trace(std::vector<double>(20000, -2500.0), 10000, {{1000, 1500}}));
+    w.updateplot();
+    QCOMPARE(w.pw->yAxis->label(), QStringLiteral("Current (nA)"));
+    QCOMPARE(w.pw->xAxis->label(), QStringLiteral("Time (ms)"));
+    w.plotrawdata();
+    QCOMPARE(w.pw->yAxis->label(), QStringLiteral("Current (nA)"));
+    QCOMPARE(w.pw->xAxis->label(), QStringLiteral("Time (s)"));
+    w.pw->yAxis->setRange(-3000, -2000);
+    QVector<double> ticks;
+    QVector<QString> labels;
+    w.pw->yAxis->ticker()->generate(w.pw->yAxis->range(), QLocale::c(), 'g', 6, ticks, nullptr,
+                                    &labels);
+    QVERIFY2(labels.contains(QStringLiteral("-3")) && labels.contains(QStringLiteral("-2.4")),
+             qPrintable(QStringList(labels.begin(), labels.end()).join(' ')));
 }
 
 void ToolboxWindowTest::levelLines()
