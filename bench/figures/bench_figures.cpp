@@ -1,7 +1,8 @@
 // bench_figures: per figure type, the time to open its window, draw its artists and paint the
 // first off-screen frame at 100 dpi from an event table of 1e5 and 1e6 rows x 17 columns,
 // against matplotlib's Agg (seaborn where the figure is seaborn's) drawing the same figure in
-// the same run (figures_reference.py). Optional argument: one job name.
+// the same run (figures_reference.py). Optional argument: job names, comma-separated. Each row
+// ends with the machine's load while it ran.
 
 #include "figures_support.h"
 #include "support/benchsupport.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include <set>
+#include <sstream>
 #include <string>
 
 using namespace orvane;
@@ -19,7 +22,15 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    const std::string only = argc > 1 ? argv[1] : "";
+    std::set<std::string> only;
+    if (argc > 1) {
+        std::stringstream names(argv[1]);
+        for (std::string name; std::getline(names, name, ',');)
+            only.insert(name);
+    }
+    const auto skipped = [&](const std::string &name) {
+        return !only.empty() && !only.count(name);
+    };
     std::vector<bench::FigureJob> jobs = bench::lineJobs();
     for (bench::FigureJob &j : bench::distJobs())
         jobs.push_back(std::move(j));
@@ -30,8 +41,9 @@ int main(int argc, char **argv)
     for (size_t rows : {size_t(100000), size_t(1000000)}) {
         const bench::EventTable t = bench::eventTable(rows);
         for (const bench::FigureJob &job : jobs) {
-            if (!only.empty() && job.name != only)
+            if (skipped(job.name))
                 continue;
+            const double load = bench::loadAverage();
             const double ours = bench::timeJob(job, t);
             // The scatter family's references run alone: the density one takes seconds.
             // and so do the lines in another row order (Agg takes long over them).
@@ -46,7 +58,7 @@ int main(int argc, char **argv)
             if ((job.name == "Scatteringkde" || job.name == "Scatterkdehist") &&
                 rows > bench::kReferenceKdeRows)
                 line += " (reference at " + std::to_string(bench::kReferenceKdeRows) + " rows)";
-            bench::report(line, ours, ref);
+            bench::report(line, ours, ref, bench::loadNote(load));
         }
     }
     // The fields draw a block of their own, the same for every table size.
@@ -55,14 +67,15 @@ int main(int argc, char **argv)
     for (bench::FigureJob &j : bench::surfaceBlockJobs())
         blockJobs.push_back(std::move(j));
     for (const bench::FigureJob &job : blockJobs) {
-        if (!only.empty() && job.name != only)
+        if (skipped(job.name))
             continue;
+        const double load = bench::loadAverage();
         const double ours = bench::timeJob(job, none);
         const auto ref =
             bench::referenceSeconds(ORVANE_FIGURES_REFERENCE, job.name, "0 " + job.name);
         bench::report(job.name + "_" + std::to_string(bench::kFieldSide) + "x" +
                           std::to_string(bench::kFieldSide),
-                      ours, ref);
+                      ours, ref, bench::loadNote(load));
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -76,6 +77,19 @@ void report(const std::string &job, double ours, std::optional<double> reference
         std::printf("%s: ours %.4g s, reference unavailable%s%s\n", job.c_str(), ours,
                     extra.empty() ? "" : ", ", extra.c_str());
     std::fflush(stdout);
+}
+
+double loadAverage()
+{
+    double l[1];
+    return getloadavg(l, 1) == 1 ? l[0] : 0.0;
+}
+
+std::string loadNote(double before)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "load %.1f", (before + loadAverage()) / 2);
+    return buf;
 }
 
 double peakRssMiB()

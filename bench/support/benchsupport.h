@@ -25,6 +25,13 @@ std::optional<double> referenceSeconds(const std::string &script, const std::str
 void report(const std::string &job, double ours, std::optional<double> reference,
             const std::string &extra = {});
 
+// The machine's one-minute load average (getloadavg, from /proc/loadavg), or 0 when unknown.
+// A row measured while the pool had little to give says so beside its figures.
+double loadAverage();
+
+// "load X", the mean of `before` and the load now, for a report's extra text.
+std::string loadNote(double before);
+
 // Peak resident set size of this process so far, in MiB.
 double peakRssMiB();
 
