@@ -1,6 +1,7 @@
 // Every edit made inside a window marks the saved project changed: the title gets its "*"
 // and setting the project aside asks; a save clears the mark. Looking without editing (opening
 // windows, paging, a refresh) leaves it clean.
+#include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "orvanegui.h"
 #include "utils/orvbase/orvarray.h"
@@ -12,10 +13,13 @@
 #include "widget/qtipython/consolenamespace.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -82,6 +86,64 @@ bool build(Project &p)
     w.bindConsoleNames(p.names);
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
     return true;
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, QPointF pos, Qt::MouseButton b, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), b, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// A press at `from`, moves to `to` and a release there (`to` == `from`: a click in place).
+void drag(QWidget *w, QPointF from, QPointF to)
+{
+    sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    if (to != from)
+        for (int i = 1; i <= 4; ++i)
+            sendMouse(w, QEvent::MouseMove, from + (to - from) * (i / 4.0), Qt::NoButton,
+                      Qt::LeftButton);
+    sendMouse(w, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+QPointF axesCentre(Project &p)
+{
+    p.figure->canvas->redraw();
+    return p.figure->canvas->axisRectFor(p.figure->getaxobject(p.axes()))->rect().center();
+}
+
+// The figure's legend shown in the upper right.
+void showLegend(Project &p)
+{
+    ValueDict rec = p.figure->parm().at("axesparm").dict().at(p.axes()).dict();
+    ValueDict face = rec.at("faceparm").dict();
+    face.set("lengedShow", true);
+    face.set("lengedloc", 1);
+    rec.set("faceparm", face);
+    p.figure->setupio->axsetter(rec, p.axes());
+}
+
+// Where the canvas picks the legend.
+QPointF onLegend(Project &p)
+{
+    visualization::FigureCanvas *c = p.figure->canvas;
+    c->redraw();
+    for (int y = 0; y < c->height(); y += 3)
+        for (int x = 0; x < c->width(); x += 3)
+            if (c->pick(QPointF(x, y)).legend)
+                return QPointF(x, y);
+    return QPointF(-1, -1);
+}
+
+// A pan or zoom drag in the tool bar's mode; the view limits must move.
+void viewDrag(Project &p, const char *mode, QPointF by)
+{
+    plot::Axes *ax = p.figure->getaxobject(p.axes());
+    const auto before = std::pair{ax->get_xlim(), ax->get_ylim()};
+    const QPointF from = axesCentre(p) - by / 2;
+    p.figure->action(mode)->trigger();
+    drag(p.figure->canvas, from, from + by);
+    p.figure->action(mode)->trigger();
+    QVERIFY(std::pair(ax->get_xlim(), ax->get_ylim()) != before);
 }
 
 struct EditRoute {
@@ -156,6 +218,13 @@ const std::map<QString, EditRoute> &routes()
               p.viewer->filerparm->close();
           }}},
         {"viewer reversed", {{}, [](Project &p) { p.viewer->signalreverse(); }}},
+        {"figure legend moved",
+         {showLegend,
+          [](Project &p) {
+              const QPointF at = onLegend(p);
+              QVERIFY(at.x() >= 0);
+              drag(p.figure->canvas, at, at + QPointF(-60, 80));
+          }}},
         {"item renamed",
          {{},
           [](Project &p) {
@@ -171,6 +240,41 @@ const std::map<QString, EditRoute> &routes()
                            Value(p.sheet->itemname().toStdString())};
               p.names.find("addsheet")->function(call);
           }}},
+    };
+    return table;
+}
+
+// Looking at a figure, which changes nothing a save writes.
+const std::map<QString, EditRoute> &looks()
+{
+    static const std::map<QString, EditRoute> table{
+        {"pan", {{}, [](Project &p) { viewDrag(p, "Pan", QPointF(40, 25)); }}},
+        {"zoom", {{}, [](Project &p) { viewDrag(p, "Zoom", QPointF(60, 40)); }}},
+        {"legend clicked in place",
+         {showLegend,
+          [](Project &p) {
+              const QPointF at = onLegend(p);
+              QVERIFY(at.x() >= 0);
+              drag(p.figure->canvas, at, at);
+              QVERIFY(!p.figure->dragged);
+          }}},
+        {"add text cancelled",
+         {{},
+          [](Project &p) {
+              const QPointF at = axesCentre(p);
+              bool cancelled = false;
+              QTimer::singleShot(0, [&] {
+                  if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                      d->reject();
+                      cancelled = true;
+                  }
+              });
+              QTest::mouseDClick(p.figure->canvas, Qt::LeftButton, {}, at.toPoint());
+              QVERIFY(cancelled);
+              QVERIFY(p.figure->setupio->text.empty());
+          }}},
+        {"autoscale on autoscaled axes",
+         {[](Project &p) { p.figure->autoscale(); }, [](Project &p) { p.figure->autoscale(); }}},
     };
     return table;
 }
@@ -232,6 +336,35 @@ private slots:
         m_asker.asked.clear();
         QVERIFY(p.w.maySetProjectAside());
         QVERIFY(m_asker.asked.isEmpty());
+    }
+
+    // Looking at a figure (its view, its legend, a dialog cancelled) changes nothing a save
+    // writes: the project stays clean.
+    void lookingAtAFigureLeavesTheProjectClean_data()
+    {
+        QTest::addColumn<QString>("look");
+        for (const auto &[name, look] : looks())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void lookingAtAFigureLeavesTheProjectClean()
+    {
+        QFETCH(QString, look);
+        const EditRoute &r = looks().at(look);
+        Project p;
+        QVERIFY(build(p));
+        if (r.before)
+            r.before(p);
+        QCoreApplication::processEvents();
+        m_asker.saveName = m_dir.filePath(look + ".orv");
+        QVERIFY(p.w.saveproject(true));
+        QCoreApplication::processEvents();
+        QVERIFY(!p.marked());
+
+        r.edit(p);
+        if (QTest::currentTestFailed())
+            return;
+        QCoreApplication::processEvents();
+        QVERIFY2(!p.marked(), qPrintable(p.w.windowTitle()));
     }
 
     // Opening, paging, selecting, refreshing and closing a window change nothing the project

@@ -11,13 +11,16 @@
 #include "lang/translations.h"
 #include "lib/h5/hdfstore.h"
 #include "orvanegui.h"
+#include "utils/orvbase/orvdata.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/zipstore.h"
+#include "utils/qtext.h"
 #include "widget/guitestsupport.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include "ui_figureexport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -149,6 +152,7 @@ private slots:
     void projectKeepsItsFigures();
     void unreadableFigureOfAProjectIsKeptBySaves();
     void damagedFigureListNamesTheFileAndItsFigures();
+    void damagedListsAndMissingContainersLoseNothing();
     void olderFigureLayoutOpensNothing();
     void storedFigureOpensFromTheItemTable();
     void deletingFigureItemsAsksOnce();
@@ -742,6 +746,147 @@ void OrvaneFiguresTest::damagedFigureListNamesTheFileAndItsFigures()
             alert.contains(QString::fromStdString("\"" + names[0] + "\", \"" + names[1] + "\"")),
         qPrintable(alert));
     QVERIFY(w.unsaved);
+}
+
+// A folder's list that names only some of its groups, or a folder without one of the three
+// containers the program always writes: everything the file holds opens, the listed first;
+// the alert names what did not match by file, folder and container; the project counts as
+// changed; and a save asks nothing and drops nothing.
+void OrvaneFiguresTest::damagedListsAndMissingContainersLoseNothing()
+{
+    const QString at = m_dir.filePath("lists");
+    QDir().mkpath(at);
+    const std::string data = (at + "/Data.orvdat").toStdString(),
+                      table = (at + "/Table.orvtbz").toStdString(),
+                      figures = (at + "/Figure.orvfigz").toStdString();
+    std::vector<std::string> figs;
+    {
+        Orvane w(false);
+        w.show();
+        newFigure(w, 1);
+        newFigure(w, 2);
+        figs = figureNames(w, "Folder1");
+        ORVModel &m = w.model();
+        m.updateviewfolder("Folder1", "Data");
+        for (const char *name : {"recA", "recB", "recC"}) {
+            auto rec = std::make_shared<OrvSamData>();
+            rec->setFileinfo({{"filename", Value(name)}});
+            ChannelDict chs;
+            chs.set("V", std::make_shared<OrvChannel>(
+                             SampleArray::fromVector(std::vector<float>{1, 2, 3}),
+                             ValueDict{{"channelname", Value("V")},
+                                       {"unit", Value("pA")},
+                                       {"fs", Value(1000.0)}}));
+            rec->set("sweep1", std::make_shared<OrvDataSweep>(chs, "sweep1"));
+            m.addDataItem(rec, std::string(name));
+        }
+        m.updateviewfolder("Folder1", "Table");
+        for (const char *name : {"tA", "tB", "tV"})
+            m.addnewTablewithdata(
+                frame::Frame::fromColumns({{Value("x"), frame::Column::float64({1, 2})}}), name);
+        m.savedatafolder(data, "Folder1");
+        m.saveonetablefolder(table, "Folder1");
+        m.saveonefigfolderv2(figures, "Folder1");
+    }
+    QCOMPARE(figs.size(), size_t(2));
+    auto relisted = [&](const std::string &from, const char *attribute, const std::string &name) {
+        const std::string to = from + ".relisted";
+        QFile::remove(QString::fromStdString(to));
+        QFile::copy(QString::fromStdString(from), QString::fromStdString(to));
+        h5::File f = h5::File::open(to, true);
+        f.root().setAttribute(attribute, Value::list({Value(name)}));
+        f.close();
+        return to;
+    };
+    using Members = std::vector<std::pair<const char *, std::string>>;
+    const std::vector<std::string> recs{"recA", "recB", "recC"}, books{"tA", "tB", "tV"};
+    const struct {
+        const char *name;
+        Members members;
+        std::vector<std::string> data, tables, figures;
+        std::string named; // after "'<file>', folder "Folder1""
+    } cases[] = {
+        {"datalist",
+         {{"Data.orvdat", relisted(data, "datalist", "recA")},
+          {"Table.orvtbz", table},
+          {"Figure.orvfigz", figures}},
+         recs,
+         books,
+         figs,
+         ", Data.orvdat: \"datalist\" does not name \"recB\", \"recC\""},
+        {"tablelist",
+         {{"Data.orvdat", data},
+          {"Table.orvtbz", relisted(table, "tablelist", "tA")},
+          {"Figure.orvfigz", figures}},
+         recs,
+         books,
+         figs,
+         ", Table.orvtbz: \"tablelist\" does not name \"tB\", \"tV\""},
+        {"figurelist",
+         {{"Data.orvdat", data},
+          {"Table.orvtbz", table},
+          {"Figure.orvfigz", relisted(figures, "figurelist", figs[1])}},
+         recs,
+         books,
+         {figs[1], figs[0]},
+         ", Figure.orvfigz: \"figurelist\" does not name \"" + figs[0] + "\""},
+        {"no data container",
+         {{"Table.orvtbz", table}, {"Figure.orvfigz", figures}},
+         {},
+         books,
+         figs,
+         ": Data.orvdat is missing"},
+        {"no table container",
+         {{"Data.orvdat", data}, {"Figure.orvfigz", figures}},
+         recs,
+         {},
+         figs,
+         ": Table.orvtbz is missing"},
+    };
+    auto pack = [](const std::string &to, const Members &from) {
+        const int fd = ::open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        ZipWriter z(fd, to);
+        for (const auto &[name, file] : from)
+            z.addFile(name, file);
+        z.finish();
+        ::close(fd);
+    };
+    for (const auto &c : cases) {
+        const QString path = m_dir.filePath("lists.orv"), again = m_dir.filePath("lists2.orv");
+        const std::string folder = (at + "/Folder1.orvfd").toStdString();
+        pack(folder, c.members);
+        pack(path.toStdString(), {{"Folder1.orvfd", folder}});
+        auto check = [&](Orvane &w) {
+            const OrvFolder &f = w.model().project().at("Folder1");
+            QCOMPARE(f.Data.keys(), c.data);
+            QCOMPARE(f.Table.keys(), c.tables);
+            QCOMPARE(f.Figure.keys(), c.figures);
+        };
+        Orvane w(false);
+        w.show();
+        m_asker.asked.clear();
+        w.loadproject(path);
+        check(w);
+        QVERIFY2(!m_asker.asked.isEmpty(), c.name);
+        const QString alert = m_asker.asked.last();
+        QVERIFY2(alert.startsWith("Alert|Some items of the project") &&
+                     alert.contains("'" + path + "', folder \"Folder1\"" + q(c.named)),
+                 qPrintable(QString(c.name) + ": " + alert));
+        QVERIFY2(w.unsaved && w.windowTitle().endsWith('*'), c.name);
+
+        m_asker.asked.clear();
+        m_asker.saveName = again;
+        QVERIFY2(w.saveproject(true), c.name);
+        QVERIFY2(m_asker.asked.filter(QRegularExpression("^Save\\|")).isEmpty(),
+                 qPrintable(m_asker.asked.join('\n')));
+        m_asker.asked.clear();
+        Orvane third(false);
+        third.loadproject(again);
+        check(third);
+        QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+        QVERIFY(!third.unsaved);
+    }
 }
 
 // A figure of the older layout: without a version nothing opens and nothing is logged; with

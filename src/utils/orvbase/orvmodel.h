@@ -341,9 +341,9 @@ public:
     // and what was read before it stays.
     void readprojectOneFolder(zip *folderzip_buffer, const std::string &where, uint64_t limit,
                               const FigureLoader &figureLoader = {});
-    // The recordings and workbooks the last project load could not read, one line each (the
-    // figure loader reports its own): the project then differs from its file. unkept() lists
-    // what of all that was left out a save cannot write back as it was.
+    // What the last project load could not read or place, lists not matching their groups,
+    // containers missing, one line each (the figure loader adds its own): the project differs
+    // from its file. unkept() lists what of all that was left out a save cannot write back.
     const std::vector<std::string> &unread() const { return m_unread; }
     const std::vector<std::string> &unkept() const { return m_unkept; }
     // After a save that wrote the project without what unkept() lists.
@@ -407,6 +407,21 @@ private:
     void loadFigureStore(h5::HDFStore &store, const std::string &folder,
                          const FigureLoader &figureLoader);
 
+    // While a project loads: what the load found out of place though nothing of it was lost
+    // (`line`, naming file, folder and container); elsewhere only logged.
+    void noteLoad(const std::string &line);
+    // While a project loads: names the containers missing from the folder at `where`, and
+    // what else it holds, which a save cannot write back.
+    void noteFolderMembers(const std::vector<std::string> &members, const std::string &where);
+    // The names of the groups of `root` that a container's `list` holds, then the groups it
+    // leaves out (in the file's order); each mismatch noted, naming `where`. `linkOf` gives
+    // a name's group, `nameOf` a group's name. Outside a project load, a listed name without
+    // a group stays, for its reader to refuse.
+    std::vector<std::string>
+    withUnlisted(const h5::Group &root, const std::vector<std::string> &list,
+                 const std::string &where,
+                 const std::function<std::string(const std::string &)> &linkOf,
+                 const std::function<std::string(const std::string &)> &nameOf);
     // Keeps `group` of the folder being loaded; false (noted unkept) when it cannot be.
     bool keepUnread(const h5::Group &group, const std::string &part, const std::string &name,
                     const std::string &why);

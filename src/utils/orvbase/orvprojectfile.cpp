@@ -20,11 +20,13 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <set>
@@ -297,6 +299,94 @@ void ORVModel::noteDamagedContainer(const std::string &why)
         into.m_unread.push_back(into.m_loadingContainer + ": " + why);
 }
 
+void ORVModel::noteLoad(const std::string &line)
+{
+    qCWarning(lcOrvModel).noquote() << QString::fromStdString(line);
+    if (m_keeping)
+        m_unread.push_back(line);
+}
+
+namespace {
+
+const char *const kContainers[] = {"Data.orvdat", "Table.orvtbz", "Figure.orvfigz"};
+
+std::string quotedNames(const std::vector<std::string> &names)
+{
+    std::string out;
+    for (const std::string &n : names)
+        out += (out.empty() ? "\"" : ", \"") + n + "\"";
+    return out;
+}
+
+} // namespace
+
+void ORVModel::noteFolderMembers(const std::vector<std::string> &members, const std::string &where)
+{
+    // The program writes all three containers: one missing is damage, and its items are gone.
+    const char *const lost[] = {"recordings and spectra", "workbooks", "figures"};
+    for (size_t i = 0; i < std::size(kContainers); ++i)
+        if (std::find(members.begin(), members.end(), kContainers[i]) == members.end())
+            noteLoad(where + ": " + kContainers[i] + " is missing; the folder opens without its " +
+                     lost[i]);
+    for (const std::string &m : members)
+        if (!m.empty() && m.back() != '/' &&
+            std::find(std::begin(kContainers), std::end(kContainers), m) == std::end(kContainers)) {
+            const std::string line =
+                where + ": the member \"" + m + "\" is no container of a folder and is left out";
+            noteLoad(line);
+            if (m_keeping)
+                m_unkept.push_back(line);
+        }
+}
+
+std::vector<std::string>
+ORVModel::withUnlisted(const h5::Group &root, const std::vector<std::string> &list,
+                       const std::string &where,
+                       const std::function<std::string(const std::string &)> &linkOf,
+                       const std::function<std::string(const std::string &)> &nameOf)
+{
+    std::vector<std::string> names, absent, unlisted;
+    std::set<std::string> links;
+    for (const std::string &n : list) {
+        // A group that cannot even be looked up counts as there: its reader names the damage.
+        bool there = true;
+        try {
+            const std::string link = linkOf(n);
+            links.insert(link);
+            there = root.hasChild(link) && root.isGroup(link);
+        } catch (const std::exception &) {
+        }
+        if (there || !m_keeping)
+            names.push_back(n);
+        else
+            absent.push_back(n);
+    }
+    std::vector<std::string> children;
+    try {
+        children = root.children();
+    } catch (const std::exception &) {
+        // A root that cannot be listed: the listed items are read by name, each on its own.
+        return names;
+    }
+    for (const std::string &c : children) {
+        bool group = true; // one whose header is damaged is named when it is read
+        try {
+            group = root.isGroup(c);
+        } catch (const std::exception &) {
+        }
+        if (group && !links.count(c)) {
+            unlisted.push_back(nameOf(c));
+            names.push_back(unlisted.back());
+        }
+    }
+    if (!unlisted.empty())
+        noteLoad(where + " does not name " + quotedNames(unlisted) +
+                 ", which the file holds; opened after the listed ones");
+    if (!absent.empty())
+        noteLoad(where + " names " + quotedNames(absent) + ", which the file does not hold");
+    return names;
+}
+
 void ORVModel::readContainer(const std::string &where, const std::string &member,
                              const std::string &token, const std::function<void()> &read)
 {
@@ -534,6 +624,7 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
 {
     const h5::Group root = hf.root();
     std::vector<std::string> names;
+    bool listed = false;
     try {
         if (programVersionNumber(m_version) < 240) {
             // Items ordered by the number after "Data".
@@ -555,15 +646,23 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
                 for (auto &k : keyed)
                     names.push_back(k.second);
             }
-        } else
+        } else {
             names = textNames(root.attribute("datalist"), where + ": \"datalist\"");
+            listed = true;
+        }
     } catch (const std::exception &e) {
+        listed = false;
         names.clear();
         for (const std::string &n : childGroups(root))
             names.push_back(h5RealName(n));
         qCWarning(lcOrvModel).noquote() << QString::fromStdString(where + ": " + e.what()) << "\n"
                                         << "错误重新排序保存的顺序，使用安全方法打开";
     }
+    // Every item the file holds is read, the listed ones first.
+    if (listed)
+        names = withUnlisted(
+            root, names, where + ": \"datalist\"",
+            [&](const std::string &n) { return h5ChildName(root, n); }, h5RealName);
     qCDebug(lcOrvModel) << "Datalist:" << names.size() << "items";
     for (const std::string &key : names) {
         try {
@@ -617,7 +716,10 @@ void ORVModel::loadTableStore(h5::HDFStore &store, const std::string &where)
     const h5::Group root = store.root();
     std::vector<std::string> tables =
         root.hasAttribute("tablelist")
-            ? textNames(root.attribute("tablelist"), where + ": \"tablelist\"")
+            ? withUnlisted(
+                  root, textNames(root.attribute("tablelist"), where + ": \"tablelist\""),
+                  where + ": \"tablelist\"", [](const std::string &n) { return n; },
+                  [](const std::string &n) { return n; })
             : childGroups(root);
     for (const std::string &tname : tables) {
         try {
@@ -992,6 +1094,12 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
         staging.addfolderwithname(folder);
         staging.updateviewfolder(folder, std::nullopt);
         staging.m_loadingFolder = folder;
+        {
+            std::vector<std::string> members;
+            for (const ZipMember &c : inner.members)
+                members.push_back(c.name);
+            staging.noteFolderMembers(members, where);
+        }
         auto find = [&](const char *name) -> const ZipMember * {
             for (const ZipMember &c : inner.members)
                 if (c.name == name)
@@ -1126,10 +1234,11 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
                 if (const char *c = zip_get_name(inner.get(), zip_uint64_t(k), ZIP_FL_ENC_GUESS))
                     names.emplace_back(c);
             refuseTwice(names, "'" + fname + "'", folder);
+            staging.addfolderwithname(folder);
+            staging.updateviewfolder(folder, std::nullopt);
+            staging.m_loadingFolder = folder;
+            staging.noteFolderMembers(names, where);
         }
-        staging.addfolderwithname(folder);
-        staging.updateviewfolder(folder, std::nullopt);
-        staging.m_loadingFolder = folder;
         staging.readprojectOneFolder(inner.get(), where, limit, figureLoader);
         inner.reset();
         QFile::remove(QString::fromStdString(innerPath));

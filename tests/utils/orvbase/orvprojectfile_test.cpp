@@ -1097,17 +1097,24 @@ TEST_F(Files, damagedContainersNameTheirFile)
     // The same data container in a project another tool compressed: left out, named by its
     // place in the project, not by the temporary it is unpacked to.
     const std::string inner = path("inner.zip"), packed = path("packed.orv");
-    auto pack = [](const std::string &to, const char *member, const std::string &from) {
+    const std::string table2 = path("t2.orvtbz"), figures = path("f.orvfigz");
+    model.saveonetablefolder(table2, "Folder1");
+    model.saveonefigfolderv2(figures, "Folder1");
+    using Members = std::vector<std::pair<const char *, std::string>>;
+    auto pack = [](const std::string &to, const Members &members) {
         int e = 0;
         zip_t *z = zip_open(to.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &e);
         ASSERT_TRUE(z);
-        const zip_int64_t i = zip_file_add(z, member, zip_source_file(z, from.c_str(), 0, -1), 0);
-        ASSERT_GE(i, 0);
-        zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+        for (const auto &[member, from] : members) {
+            const zip_int64_t i =
+                zip_file_add(z, member, zip_source_file(z, from.c_str(), 0, -1), 0);
+            ASSERT_GE(i, 0);
+            zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+        }
         ASSERT_EQ(zip_close(z), 0);
     };
-    pack(inner, "Data.orvdat", data);
-    pack(packed, "Folder1.orvfd", inner);
+    pack(inner, {{"Data.orvdat", data}, {"Table.orvtbz", table2}, {"Figure.orvfigz", figures}});
+    pack(packed, {{"Folder1.orvfd", inner}});
     model.loadproject(packed);
     ASSERT_EQ(model.unread().size(), 1u);
     const std::string text = model.unread()[0];
@@ -1523,6 +1530,8 @@ TEST_F(Files, aDamagedRecordingTakesNoSiblingWithIt)
         model.addDataItem(oneSweep(100, "markB"), "recB");
         model.addDataItem(oneSweep(200, "markC"), "recC");
         model.savedatafolder(good, "Folder1");
+        model.saveonetablefolder(path("Table.orvtbz"), "Folder1");
+        model.saveonefigfolderv2(path("Figure.orvfigz"), "Folder1");
     }
     const uint64_t size = test::readFile(good).size();
     const uint64_t aElements = elementsAt(good, "/recA/sweep1/V");
@@ -1553,7 +1562,10 @@ TEST_F(Files, aDamagedRecordingTakesNoSiblingWithIt)
         QFile::remove(QString::fromStdString(data));
         ASSERT_TRUE(QFile::copy(QString::fromStdString(good), QString::fromStdString(data)));
         c.damage(data);
-        writeProject(file, {{"Folder1", {{"Data.orvdat", data}}}});
+        writeProject(file, {{"Folder1",
+                             {{"Data.orvdat", data},
+                              {"Table.orvtbz", path("Table.orvtbz")},
+                              {"Figure.orvfigz", path("Figure.orvfigz")}}}});
         writeSeed(file, c.seed);
         std::vector<std::string> intact;
         for (const auto &[name, from] : first)
@@ -1653,5 +1665,123 @@ TEST_F(Files, aContainerCutShortIsNamedAndTheRestOpens)
             EXPECT_EQ(figureContainers, std::string(member) == "Figure.orvfigz" ? 1 : 2);
             EXPECT_EQ(samplesOf(back, "Folder2", "recC").front(), 200);
         }
+    }
+}
+
+// A folder's list that names only some of its groups, or a folder without one of the
+// containers the program always writes: every group the file holds is read, the listed ones
+// first; what did not match is named by file, folder and container, and nothing of the file
+// is lost, so a save needs no question and the next open finds everything. A member that is
+// no container cannot be written back: the save asks first. Each case is also a seed of the
+// project fuzzer.
+TEST_F(Files, aDamagedListOrAMissingContainerLosesNothing)
+{
+    const std::string at = path("clean");
+    QDir().mkpath(QString::fromStdString(at));
+    const std::string data = at + "/Data.orvdat", table = at + "/Table.orvtbz",
+                      figure = at + "/Figure.orvfigz";
+    {
+        ORVModel model("2.4.0");
+        model.projectInit();
+        model.updateviewfolder("Folder1", "Data");
+        for (const auto &[name, first] : {std::pair{"recA", 0.f}, {"recB", 100.f}, {"recC", 200.f}})
+            model.addDataItem(oneSweep(first, name), name);
+        model.updateviewfolder("Folder1", "Table");
+        for (const char *name : {"tA", "tB", "tV"})
+            model.addnewTablewithdata(
+                frame::Frame::fromColumns({{Value("x"), frame::Column::float64({1, 2})}}), name);
+        model.savedatafolder(data, "Folder1");
+        model.saveonetablefolder(table, "Folder1");
+        model.saveonefigfolderv2(figure, "Folder1");
+    }
+    const std::vector<std::string> allData{"recA", "recB", "recC"}, allTables{"tA", "tB", "tV"};
+    auto relisted = [&](const std::string &from, const char *attribute,
+                        std::vector<const char *> names) {
+        const std::string to = path(attribute);
+        QFile::remove(QString::fromStdString(to));
+        QFile::copy(QString::fromStdString(from), QString::fromStdString(to));
+        ValueList list;
+        for (const char *n : names)
+            list.emplace_back(std::string(n));
+        h5::File f = h5::File::open(to, true);
+        f.root().setAttribute(attribute, Value::list(std::move(list)));
+        f.close();
+        return to;
+    };
+    const struct {
+        const char *seed;
+        Containers members;
+        std::vector<std::string> dataKeys, tableKeys;
+        // What the load names, each line after "'<file>', folder "Folder1"".
+        std::vector<std::string> named;
+        bool asks;
+    } cases[] = {
+        {"datalist-names-some",
+         {{"Data.orvdat", relisted(data, "datalist", {"recC", "recX"})},
+          {"Table.orvtbz", table},
+          {"Figure.orvfigz", figure}},
+         {"recC", "recA", "recB"},
+         allTables,
+         {", Data.orvdat: \"datalist\" does not name \"recA\", \"recB\", which the file holds",
+          ", Data.orvdat: \"datalist\" names \"recX\", which the file does not hold"},
+         false},
+        {"tablelist-names-one",
+         {{"Data.orvdat", data},
+          {"Table.orvtbz", relisted(table, "tablelist", {"tV"})},
+          {"Figure.orvfigz", figure}},
+         allData,
+         {"tV", "tA", "tB"},
+         {", Table.orvtbz: \"tablelist\" does not name \"tA\", \"tB\", which the file holds"},
+         false},
+        {"no-data-container",
+         {{"Table.orvtbz", table}, {"Figure.orvfigz", figure}},
+         {},
+         allTables,
+         {": Data.orvdat is missing"},
+         false},
+        {"no-table-container",
+         {{"Data.orvdat", data}, {"Figure.orvfigz", figure}},
+         allData,
+         {},
+         {": Table.orvtbz is missing"},
+         false},
+        {"unknown-member",
+         {{"Data.orvdat", data},
+          {"Table.orvtbz", table},
+          {"Figure.orvfigz", figure},
+          {"Data (1).orvdat", data}},
+         allData,
+         allTables,
+         {": the member \"Data (1).orvdat\" is no container of a folder"},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seed);
+        const std::string file = path("p.orv"), again = path("again.orv");
+        writeProject(file, {{"Folder1", c.members}});
+        writeSeed(file, c.seed);
+        ORVModel back("2.4.0");
+        back.projectInit();
+        back.loadproject(file);
+        EXPECT_EQ(back.project().at("Folder1").Data.keys(), c.dataKeys);
+        EXPECT_EQ(back.project().at("Folder1").Table.keys(), c.tableKeys);
+        ASSERT_EQ(back.unread().size(), c.named.size());
+        for (size_t i = 0; i < c.named.size(); ++i)
+            EXPECT_EQ(back.unread()[i].rfind("'" + file + "', folder \"Folder1\"" + c.named[i], 0),
+                      0u)
+                << back.unread()[i];
+        EXPECT_EQ(back.unkept().empty(), !c.asks);
+        EXPECT_TRUE(back.project().at("Folder1").kept.empty());
+        if (!c.dataKeys.empty()) {
+            EXPECT_EQ(samplesOf(back, "Folder1", "recB").front(), 100);
+        }
+
+        ASSERT_TRUE(back.saveproject(again).ok);
+        ORVModel third("2.4.0");
+        third.projectInit();
+        third.loadproject(again);
+        EXPECT_TRUE(third.unread().empty()) << third.unread().front();
+        EXPECT_EQ(third.project().at("Folder1").Data.keys(), c.dataKeys);
+        EXPECT_EQ(third.project().at("Folder1").Table.keys(), c.tableKeys);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "utils/orvbase/orvstorage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -272,15 +273,19 @@ FigureRecord readFigureRecord(const h5::Group &figgroup)
 
 std::vector<std::string> figureNames(const h5::Group &root, std::string *damage)
 {
+    std::vector<std::string> listed;
+    bool hasList = false;
     try {
-        if (root.hasAttribute("figurelist"))
-            return requireTexts(attr(root, "figurelist"), root.path(), "figurelist");
+        if (root.hasAttribute("figurelist")) {
+            listed = requireTexts(attr(root, "figurelist"), root.path(), "figurelist");
+            hasList = true;
+        }
     } catch (const std::exception &e) {
         if (!damage)
             throw;
         *damage = e.what();
     }
-    std::vector<std::string> out;
+    std::vector<std::string> groups;
     for (const std::string &c : root.children()) {
         bool group = true; // one whose header is damaged is named when it is opened
         try {
@@ -288,13 +293,44 @@ std::vector<std::string> figureNames(const h5::Group &root, std::string *damage)
         } catch (const h5::Error &) {
         }
         if (group)
-            out.push_back(unescapeName(c));
+            groups.push_back(unescapeName(c));
     }
-    if (damage && !damage->empty()) {
+    auto quoted = [](const std::vector<std::string> &names) {
         std::string shown;
-        for (const std::string &n : out)
+        for (const std::string &n : names)
             shown += (shown.empty() ? "\"" : ", \"") + n + "\"";
-        *damage += "; its figures were read from their groups: " + (shown.empty() ? "none" : shown);
+        return shown;
+    };
+    if (!hasList) {
+        if (damage && !damage->empty())
+            *damage += "; its figures were read from their groups: " +
+                       (groups.empty() ? std::string("none") : quoted(groups));
+        return groups;
+    }
+    // Every figure the file holds opens, the listed ones first: a list that lost names must
+    // not lose their figures.
+    std::vector<std::string> out, absent, unlisted;
+    for (const std::string &n : listed) {
+        if (damage && std::find(groups.begin(), groups.end(), n) == groups.end())
+            absent.push_back(n);
+        else
+            out.push_back(n);
+    }
+    for (const std::string &g : groups)
+        if (std::find(listed.begin(), listed.end(), g) == listed.end()) {
+            unlisted.push_back(g);
+            out.push_back(g);
+        }
+    if (damage) {
+        std::vector<std::string> notes;
+        if (!unlisted.empty())
+            notes.push_back("\"figurelist\" does not name " + quoted(unlisted) +
+                            ", which the file holds; opened after the listed ones");
+        if (!absent.empty())
+            notes.push_back("\"figurelist\" names " + quoted(absent) +
+                            ", which the file does not hold");
+        for (const std::string &n : notes)
+            *damage += (damage->empty() ? "" : "; ") + n;
     }
     return out;
 }

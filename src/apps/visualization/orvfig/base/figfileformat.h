@@ -73,10 +73,10 @@ std::string artistType(const h5::Group &axesgroup, const std::string &artistName
 h5::Group artistGroup(const h5::Group &axesgroup, const std::string &artistName);
 h5::Group childGroup(const h5::Group &parent, const std::string &name);
 
-// The figure groups of a container, in order: the root's "figurelist" when present, else
-// the root's child groups in name order. Names are unescaped. When the list cannot be read
-// and `damage` is given, the child groups in name order (the figures' own groups may still be
-// sound), with why and the names in `damage`.
+// The figure groups of a container: those "figurelist" names, then the child groups it leaves
+// out, in name order (no list: the child groups). Names are unescaped. With `damage`, a list
+// that cannot be read gives the child groups, listed names without a group are left out, and
+// `damage` says why and names the figures concerned.
 std::vector<std::string> figureNames(const h5::Group &root, std::string *damage = nullptr);
 
 // Requires `v` to be a text (FormatError naming `where` and `key` otherwise).

@@ -621,18 +621,28 @@ plot::Axes *Fig2DCore::getaxobject(const std::string &name) const
 // The plot layer has no font-type settings: its exports embed fonts as they are.
 void Fig2DCore::defautrcparm() {}
 
-void Fig2DCore::reset()
+namespace {
+
+// A redraw of the figure as it stands, which changes nothing a save writes: no edited().
+void redrawUnchanged(FigureCanvas *canvas)
 {
-    // A refresh draws the figure as it stands: no change.
     const QSignalBlocker quiet(canvas);
     canvas->draw_idle();
+}
+
+} // namespace
+
+void Fig2DCore::reset()
+{
+    redrawUnchanged(canvas);
 }
 
 void Fig2DCore::watchCanvas()
 {
     connect(canvas, &FigureCanvas::drawRequested, this, &Fig2DCore::edited);
-    // The limits a pan or zoom leaves are the figure's own: a save keeps them.
-    connect(canvas, &FigureCanvas::viewChanged, this, &Fig2DCore::edited);
+    // A pan or zoom changes only the view: the limits enter the settings when a settings
+    // dialog opens (or autoscale writes them), so a save writes the limits stored before and
+    // the reopened figure shows that view. Nothing to mark.
 }
 
 QByteArray Fig2DCore::pickleparm() const
@@ -975,6 +985,8 @@ void Fig2DCore::clear()
 
 void Fig2DCore::autoscale()
 {
+    // Axes already autoscaled keep the limits they hold: nothing a save writes changes.
+    const Value before = setupio->parm.at("axesparm").deepCopy();
     for (auto &[name, a] : setupio->axs) {
         a.ax->set_autoscale_on(true);
         a.ax->autoscale_view();
@@ -988,7 +1000,10 @@ void Fig2DCore::autoscale()
         if (Value *yp = rec.dict().find("yaxisparm"); yp && yp->isDict())
             yp->dict().set("ylim", Value::tuple({y0, y1}));
     }
-    canvas->draw_idle();
+    if (setupio->parm.at("axesparm") == before)
+        redrawUnchanged(canvas);
+    else
+        canvas->draw_idle();
 }
 
 // ---- twin axes, copy, paste and deletion ----
@@ -1346,7 +1361,9 @@ void Fig2DCore::on_move_event(const CanvasEvent &event)
         return;
     plot::Artist *a = dragged->artist;
     if (dragged->legend) {
-        // The canvas moves a held legend itself.
+        // The canvas moves a held legend itself; its place is stored when it is let go.
+        redrawUnchanged(canvas);
+        return;
     } else if (setupio->isFigureText(a)) {
         moveText(*setupio->text.at(a->get_label()), canvas->toFigureFraction(event.x, event.y));
     } else if (setupio->isNote(a)) {
@@ -1365,10 +1382,19 @@ void Fig2DCore::on_release_event(const CanvasEvent &)
 {
     if (!dragged || textbox)
         return;
-    if (dragged->legend)
+    // Texts and marks were stored as they moved; a legend's place is stored now, and one let
+    // go where it was taken changes nothing.
+    bool changed = false;
+    if (dragged->legend) {
+        const Value before = setupio->parm.at("axesparm").deepCopy();
         updatelegend();
+        changed = !(setupio->parm.at("axesparm") == before);
+    }
     dragged.reset();
-    canvas->draw_idle();
+    if (changed)
+        canvas->draw_idle();
+    else
+        redrawUnchanged(canvas);
 }
 
 void Fig2DCore::on_key_event(const CanvasEvent &event)
@@ -1394,32 +1420,33 @@ void Fig2DCore::addtextandnote(const CanvasEvent &event)
     const auto [fx, fy] = canvas->toFigureFraction(event.x, event.y);
     const ValueDict settings{{"model", Value()}, {"eventsite", Value::list({fx, fy})}};
     const std::optional<ValueDict> result = m_dialogs.text(settings, this);
-    if (result) {
-        try {
-            if (setupio->text.size() >= 101)
-                throw std::runtime_error("every text name (text0 to text100) is in use");
-            std::string name;
-            do
-                name = "text" + std::to_string(QRandomGenerator::global()->bounded(101));
-            while (setupio->text.contains(name));
-            if (result->contains("model") && result->at("model").isText() &&
-                result->at("model").text() == "text") {
-                setupio->text.set(name, makeFigText(name, fig.get(), *result));
-            } else {
-                if (!current_axobname)
-                    return;
-                plot::Axes *ax = getaxobject(*current_axobname);
-                // The note's label must follow the name the registry gives it.
-                std::string final = name;
-                const ArtistGroup &group = setupio->figureArtists().at(*current_axobname);
-                while (group.contains(final))
-                    final = nextname(final);
-                addartist(*current_axobname, final, makeNote(final, ax, *result));
-            }
-        } catch (const std::exception &e) {
-            qCCritical(lcFigurecore, "%s", e.what());
-            return;
+    // Cancelled: nothing was added.
+    if (!result)
+        return;
+    try {
+        if (setupio->text.size() >= 101)
+            throw std::runtime_error("every text name (text0 to text100) is in use");
+        std::string name;
+        do
+            name = "text" + std::to_string(QRandomGenerator::global()->bounded(101));
+        while (setupio->text.contains(name));
+        if (result->contains("model") && result->at("model").isText() &&
+            result->at("model").text() == "text") {
+            setupio->text.set(name, makeFigText(name, fig.get(), *result));
+        } else {
+            if (!current_axobname)
+                return;
+            plot::Axes *ax = getaxobject(*current_axobname);
+            // The note's label must follow the name the registry gives it.
+            std::string final = name;
+            const ArtistGroup &group = setupio->figureArtists().at(*current_axobname);
+            while (group.contains(final))
+                final = nextname(final);
+            addartist(*current_axobname, final, makeNote(final, ax, *result));
         }
+    } catch (const std::exception &e) {
+        qCCritical(lcFigurecore, "%s", e.what());
+        return;
     }
     canvas->draw_idle();
 }

@@ -295,13 +295,13 @@ public:
 
 signals:
     void closeSignal(const orvane::ValueDict &info, const QString &title);
-    // What the figure holds changed: settings applied, artists added, pasted, moved or
-    // deleted, texts, layout, the view limits.
+    // What a save writes changed: settings applied, artists added, pasted, moved or deleted,
+    // texts, layout, a legend's place, limits autoscale stored (never a pan or zoom alone).
     void edited();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    // Reports the changes of `canvas` (each is drawn through a redraw request) as edited().
+    // Reports the changes of `canvas` (each drawn through a redraw request) as edited().
     void watchCanvas();
     // Turns rows into actions of this window, in row order; `toolbar`: also enters each in
     // the tool bar's own table.
