@@ -947,6 +947,53 @@ private slots:
                  QString("one X and Y must be selected at least!"));
     }
 
+    // loaddata takes the columns (roles, or a stored sheet by its "Label" row), pads X and
+    // makes the new figure without drawing; a refused input makes none and keeps the lists.
+    void loaddataKeepsPadsAndMakesTheFigure()
+    {
+        const OrvSeriers t = role("Time", "s", {0, 1, 2, 3});
+        const OrvSeriers a = role("Current", "pA", {1, 2, 4, 3});
+        const OrvSeriers b = role("Noise", "", {3, 1, 4, 1});
+        const auto names = [](const std::vector<OrvSeriers> &cols) {
+            QStringList out;
+            for (const OrvSeriers &c : cols)
+                out << QString::fromStdString(c.longname().text());
+            return out;
+        };
+        Closing drawn;
+        auto [ok, message] = drawReg(regInput({t}, {a, b}), drawn);
+        QVERIFY2(ok, message.c_str());
+        const OrvArrayPtr stored = qobject_cast<Snsregchart *>(drawn.win.data())->data;
+        const struct {
+            const char *what;
+            PlotInput input;
+        } inputs[] = {{"roles", regInput({t}, {a, b})},
+                      {"stored sheet", PlotInput::fromBlock(stored, PlotInput::Kind::Sheet)}};
+        for (const auto &c : inputs) {
+            auto w = std::make_unique<Snsregchart>();
+            w->closewithoutconfirm = true;
+            w->loaddata(c.input);
+            QCOMPARE(names(w->xdata), (QStringList{"Time", "Time"}));
+            QCOMPARE(names(w->ydata), (QStringList{"Current", "Noise"}));
+            QCOMPARE(w->datalabel, (std::vector<std::string>{"X", "Y"}));
+            QVERIFY2(w->fig && w->ax && w->ax->artists().empty(), c.what);
+            QVERIFY(!w->statstore());
+            plot::Axes *made = w->ax;
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, w->loaddata(regInput({t}, {})));
+            QCOMPARE(w->ax, made);
+            QCOMPARE(names(w->xdata), (QStringList{"Time", "Time"}));
+        }
+
+        auto v = std::make_unique<Snsviolinchart>();
+        v->closewithoutconfirm = true;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, v->loaddata(regInput({t}, {a})));
+        QVERIFY(!v->ax);
+        const OrvArrayPtr s = sheet();
+        v->loaddata(PlotInput::fromBlock(s, PlotInput::Kind::Sheet));
+        QCOMPARE(v->data, s);
+        QVERIFY(v->fig && v->ax && !v->statstore());
+    }
+
     void refusedFigureSettingsChangeNothing()
     {
         Closing c;

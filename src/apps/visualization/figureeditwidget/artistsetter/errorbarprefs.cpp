@@ -27,12 +27,17 @@ Errorbarstyler::Errorbarstyler(const ValueDict &settings, QWidget *parent)
     ui->formLayout->setWidget(3, QFormLayout::FieldRole, linecolor);
     ui->formLayout->setWidget(8, QFormLayout::FieldRole, eccolor);
     ui->formLayout->setWidget(9, QFormLayout::FieldRole, fccolor);
+    _initcontrol();
+}
+
+Errorbarstyler::~Errorbarstyler() = default;
+
+void Errorbarstyler::_initcontrol()
+{
     fillChoices(ui->comboBox_linestyle, styletables::linestyle().captions);
     fillMarkerChoices(ui->comboBox_markerstyle);
     fillChoices(ui->comboBox_fs, styletables::fillstyle());
 }
-
-Errorbarstyler::~Errorbarstyler() = default;
 
 void Errorbarstyler::takeGroups()
 {

@@ -44,6 +44,8 @@ public:
     ColorLayout *fccolor = nullptr;
 
 private:
+    // Fills the three choice lists; called once, by the constructor.
+    void _initcontrol();
     // Refuses groups that are missing or no dictionaries, naming the key.
     void takeGroups();
     std::unique_ptr<Ui::errorEditerForm> ui;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
+#include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 
 #include <memory>
 #include <vector>
@@ -24,6 +25,12 @@ public:
 
     void writesetting() override;
     ValueDict readsetting() const override;
+
+    static styletables::CodeTable linestyle() { return styletables::linestyle(); }
+    static QStringList drawstyle() { return styletables::drawstyle(); }
+    static styletables::CodeTable markerstyle() { return styletables::markerstyle(); }
+    static QStringList fillstyle() { return styletables::fillstyle(); }
+    static QStringList hatchstyle() { return styletables::hatchstyle(); }
 
     Ui::histfitlinestylerForm *form() const { return ui.get(); }
     ColorLayout *barec = nullptr;

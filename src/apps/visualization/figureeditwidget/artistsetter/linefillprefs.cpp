@@ -45,10 +45,15 @@ Linefillstyler::Linefillstyler(const ValueDict &linefillprefs, QWidget *parent)
     pgfc = new ColorLayout(this);
     ui->gridLayout->addWidget(pgfc, 0, 1, 1, 1);
     offerApplyToAll(ui->pbt_applytoall);
-    fields.fillChoices();
+    _initcontrol();
 }
 
 Linefillstyler::~Linefillstyler() = default;
+
+void Linefillstyler::_initcontrol()
+{
+    fieldsOf(*ui, linecolor, eccolor, fccolor).fillChoices();
+}
 
 void Linefillstyler::writesetting()
 {

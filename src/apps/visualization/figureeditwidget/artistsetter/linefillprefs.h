@@ -43,6 +43,9 @@ public:
     ColorLayout *pgfc = nullptr;
 
 private:
+    // Fills the choice lists; called once, by the constructor.
+    void _initcontrol();
+
     std::unique_ptr<Ui::LinefillstylerForm> ui;
 };
 

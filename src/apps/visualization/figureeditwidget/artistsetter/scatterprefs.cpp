@@ -25,11 +25,16 @@ Scatterstyler::Scatterstyler(ValueDict scatterprefs, QWidget *parent)
     ui->formLayout->setWidget(5, QFormLayout::FieldRole, eccolor);
     ui->formLayout->setWidget(6, QFormLayout::FieldRole, fccolor);
     offerApplyToAll(ui->pbt_applytoall);
-    styletables::fillMarkerChoices(ui->comboBox_markerstyle);
-    styletables::fillChoices(ui->comboBox_fs, styletables::fillstyle());
+    _initcontrol();
 }
 
 Scatterstyler::~Scatterstyler() = default;
+
+void Scatterstyler::_initcontrol()
+{
+    styletables::fillMarkerChoices(ui->comboBox_markerstyle);
+    styletables::fillChoices(ui->comboBox_fs, styletables::fillstyle());
+}
 
 void Scatterstyler::writesetting()
 {

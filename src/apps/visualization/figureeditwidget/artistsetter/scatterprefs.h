@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/visualization/figureeditwidget/artistsetter/settingpanel.h"
+#include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 #include "lib/value/value.h"
 
 #include <memory>
@@ -28,11 +29,17 @@ public:
     // "4" a text).
     ValueDict readsetting() const override;
 
+    static styletables::CodeTable markerstyle() { return styletables::markerstyle(); }
+    static QStringList fillstyle() { return styletables::fillstyle(); }
+
     Ui::ScatterstylerForm *form() const { return ui.get(); }
     ColorLayout *eccolor = nullptr;
     ColorLayout *fccolor = nullptr;
 
 private:
+    // Fills the two choice lists; called once, by the constructor.
+    void _initcontrol();
+
     std::unique_ptr<Ui::ScatterstylerForm> ui;
 };
 

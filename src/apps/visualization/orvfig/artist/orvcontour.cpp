@@ -54,6 +54,16 @@ std::vector<double> OrvContour::drawSet()
     return levels;
 }
 
+std::optional<ContourParts> OrvContour::artist() const
+{
+    if (!m_proxy)
+        return std::nullopt;
+    ContourParts parts{m_lines, colorbar(), std::nullopt};
+    if (m_labelled)
+        parts.labels = m_labels;
+    return parts;
+}
+
 void OrvContour::plot()
 {
     requireAxes("the contour");

@@ -11,6 +11,14 @@ class Text;
 
 namespace orvane::visualization {
 
+// What a drawn contour shows: its level lines, its colour bar (null when hidden) and its
+// level labels (none when switched off).
+struct ContourParts {
+    std::vector<plot::LineCollection *> lines;
+    plot::Colorbar *colorbar = nullptr;
+    std::optional<std::vector<plot::Text *>> labels;
+};
+
 // Contour lines of a 2-D block ("QuadContourSet"): matplotlib's levels over the finite cells,
 // x the column index and y the row index, coloured through "jet" with a norm over the outer
 // levels (recorded as the first "norm" limits), labelled in opaque black
@@ -52,6 +60,8 @@ public:
     const std::vector<plot::LineCollection *> &lines() const { return m_lines; }
     const std::vector<plot::Text *> &labels() const { return m_labels; }
     bool hasLabels() const { return m_labelled; }
+    // The parts shown; none before the first drawing.
+    std::optional<ContourParts> artist() const;
 
 protected:
     // Draws the level set (lines, or bands and the lines the labels sit on) and returns the

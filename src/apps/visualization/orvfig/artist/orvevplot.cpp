@@ -51,6 +51,12 @@ OrvEvent::OrvEvent(std::string name_, std::shared_ptr<EventData> data, plot::Axe
 {
 }
 
+const std::vector<std::vector<double>> &OrvEvent::zdata() const
+{
+    static const std::vector<std::vector<double>> none;
+    return m_data ? m_data->columns : none;
+}
+
 void OrvEvent::create()
 {
     plot();

@@ -55,6 +55,8 @@ public:
 
     size_t colcount() const { return m_data ? m_data->columns.size() : 0; }
     const std::shared_ptr<EventData> &data() const { return m_data; }
+    // The block "z", one position list per column (a row of the raster); empty without data.
+    const std::vector<std::vector<double>> &zdata() const;
     const std::vector<plot::LineCollection *> &artist() const { return m_rows; }
     const std::optional<std::string> &orientation() const { return m_orientation; }
     void setOrientation(std::string o) { m_orientation = std::move(o); }

@@ -31,7 +31,14 @@ plot::Rgba nextFillColor(const plot::Axes &ax)
     return plot::toRgba("C" + std::to_string(bands % 10));
 }
 
-ValueDict getPolyCollectionparm(const plot::Polygon &polygon)
+} // namespace
+
+Value OrvLine2dfill::getline2dparm(const plot::Line2D &line2d)
+{
+    return visualization::getline2dparm(line2d);
+}
+
+ValueDict OrvLine2dfill::getPolyCollectionparm(const plot::Polygon &polygon)
 {
     plot::Rgba face = polygon.facecolor;
     if (polygon.get_alpha())
@@ -40,7 +47,7 @@ ValueDict getPolyCollectionparm(const plot::Polygon &polygon)
                      {"alpha", polygon.get_alpha() ? Value(*polygon.get_alpha()) : Value()}};
 }
 
-void setpolygonparm(const Value &pg, plot::Polygon &band)
+void OrvLine2dfill::setpolygonparm(const Value &pg, plot::Polygon &band)
 {
     if (!pg.isDict())
         throw std::invalid_argument("band settings: \"pgparm\" must be a dict, not " +
@@ -68,8 +75,6 @@ void setpolygonparm(const Value &pg, plot::Polygon &band)
     band.set_alpha(alpha);
     band.touch();
 }
-
-} // namespace
 
 OrvLine2dfill::OrvLine2dfill(std::string name_, std::shared_ptr<XYErrData> data, plot::Axes *ax,
                              NamePair longnames, NamePair units, Value plotparm)

@@ -57,6 +57,16 @@ public:
     void parmsetter(const Value &newparm) override;
     void applyset(const Value &parms, bool) override { parmsetter(parms); }
     std::optional<Value> fitobjdata() const override;
+    // The same fit data, as a method of its own.
+    std::optional<Value> getfitdata() const { return fitobjdata(); }
+
+    // The line part of the settings, read from `line2d`.
+    static Value getline2dparm(const plot::Line2D &line2d);
+    // {"fc", "alpha"} read from a band: the face colour with the band's opacity in its digits.
+    static ValueDict getPolyCollectionparm(const plot::Polygon &polygon);
+    // Applies {"fc", "alpha"} to `band`, "alpha" over the colour's own; checked whole first,
+    // throwing naming the key, so a refused one leaves the band as it was.
+    static void setpolygonparm(const Value &newparm, plot::Polygon &band);
 
     plot::Line2D *line() const { return m_line; }
     plot::Polygon *band() const { return m_band; }

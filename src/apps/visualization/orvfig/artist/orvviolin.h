@@ -61,6 +61,8 @@ public:
     void setvolinparm(const ValueDict &p);
 
     const std::shared_ptr<const frame::Frame> &zdata() const { return m_z; }
+    // The number of violins: the block's columns (none without a block).
+    size_t col() const { return m_z ? m_z->columnCount() : 0; }
     const std::vector<ViolinElements> &artist() const { return m_artist; }
     const std::vector<std::string> &longnames() const { return m_longnames; }
 

@@ -35,11 +35,17 @@ void Boxchart::_plot(const PlotInput &data)
     requireBlock(data, "Boxchart", "boxes");
     auto block = std::make_shared<const frame::Frame>(data.block->data());
     plot::Axes *ax = creatax();
-    auto box = std::make_shared<OrvBoxPatch>("box1", block, ax, data.block->names());
-    box->create();
-    addartist(ax, box->name, box);
+    creatartist(std::move(block), ax, data.block->names());
     setupio->get_axparm(axobnameOf(ax));
     getfigprops();
+}
+
+void Boxchart::creatartist(std::shared_ptr<const frame::Frame> plotdata, plot::Axes *ax,
+                           std::vector<std::string> longnames)
+{
+    auto box = std::make_shared<OrvBoxPatch>("box1", std::move(plotdata), ax, std::move(longnames));
+    box->create();
+    addartist(ax, box->name, box);
 }
 
 } // namespace orvane::visualization

@@ -22,11 +22,16 @@ void Framedhist::_plot(const PlotInput &data)
     requireBlock(data, "Framedhist");
     auto block = std::make_shared<const frame::Frame>(data.block->data());
     plot::Axes *ax = creatax();
-    auto hist = std::make_shared<OrvFrmeHist>("qm1", block, ax);
-    hist->create();
-    addartist(ax, hist->name, hist);
+    creatartist(std::move(block), ax);
     setupio->get_axparm(axobnameOf(ax));
     getfigprops();
+}
+
+void Framedhist::creatartist(std::shared_ptr<const frame::Frame> plotdata, plot::Axes *ax)
+{
+    auto hist = std::make_shared<OrvFrmeHist>("qm1", std::move(plotdata), ax);
+    hist->create();
+    addartist(ax, hist->name, hist);
 }
 
 } // namespace orvane::visualization

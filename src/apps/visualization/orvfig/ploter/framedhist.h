@@ -2,6 +2,8 @@
 
 #include "apps/visualization/plotterprotocol.h"
 
+#include <memory>
+
 namespace orvane::visualization {
 
 // The framed histogram figure ("Framedhist"): the per-column histograms of the selected block
@@ -11,6 +13,8 @@ class Framedhist : public OrvPlotter {
 public:
     explicit Framedhist(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+    // Builds, draws and registers the framed histogram "qm1" of the block `plotdata`.
+    void creatartist(std::shared_ptr<const frame::Frame> plotdata, plot::Axes *ax);
 
 private:
     plot::Axes *creatax(int rows = 1, int cols = 1, bool build = false);

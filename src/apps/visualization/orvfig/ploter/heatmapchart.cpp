@@ -2,10 +2,11 @@
 
 #include "apps/visualization/orvfig/artist/orvheatmap.h"
 #include "apps/visualization/orvfig/ploter/imshowchart.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
 
 namespace orvane::visualization {
 
-Heatmapchart::Heatmapchart(QWidget *parent) : Linechart(parent)
+Heatmapchart::Heatmapchart(QWidget *parent) : OrvPlotter(parent)
 {
     setProtocol(":/blue/hist2d_blue.svg", "Heatmap", false, "colormesh");
 }
@@ -15,12 +16,21 @@ void Heatmapchart::_plot(const PlotInput &data)
     // Refused here, naming the column, before any axes exists.
     checkBlock(data, "Heatmap");
     plot::Axes *ax = creatax();
-    auto w =
-        std::make_shared<OrvHeatmap>("qm1", std::make_shared<frame::Frame>(data.block->data()), ax);
-    w->create();
-    addartist(ax, w->name, w);
+    creatartist(std::make_shared<frame::Frame>(data.block->data()), ax);
     setupio->get_axparm(axobnameOf(ax));
     getfigprops();
+}
+
+plot::Axes *Heatmapchart::creatax(int rows, int cols, bool build)
+{
+    return visualization::creatax(*this, rows, cols, build);
+}
+
+void Heatmapchart::creatartist(std::shared_ptr<frame::Frame> plotdata, plot::Axes *ax)
+{
+    auto w = std::make_shared<OrvHeatmap>("qm1", std::move(plotdata), ax);
+    w->create();
+    addartist(ax, w->name, w);
 }
 
 } // namespace orvane::visualization

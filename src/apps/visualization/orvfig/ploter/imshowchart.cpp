@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/ploter/imshowchart.h"
 
 #include "apps/visualization/orvfig/artist/orvimshow.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -66,7 +67,7 @@ std::shared_ptr<ZData> blockField(const PlotInput &data, const std::string &figu
     return z;
 }
 
-Imshowchart::Imshowchart(QWidget *parent) : Linechart(parent)
+Imshowchart::Imshowchart(QWidget *parent) : OrvPlotter(parent)
 {
     setProtocol(":/blue/hist2d_blue.svg", "Imshow", false, "imageshow");
 }
@@ -75,11 +76,21 @@ void Imshowchart::_plot(const PlotInput &data)
 {
     auto z = blockField(data, "Imshow");
     plot::Axes *ax = creatax();
-    auto w = std::make_shared<OrvImshow>("image1", std::move(z), ax);
-    w->create();
-    addartist(ax, w->name, w);
+    creatartist(std::move(z), ax);
     setupio->get_axparm(axobnameOf(ax));
     getfigprops();
+}
+
+plot::Axes *Imshowchart::creatax(int rows, int cols, bool build)
+{
+    return visualization::creatax(*this, rows, cols, build);
+}
+
+void Imshowchart::creatartist(std::shared_ptr<const ZData> plotdata, plot::Axes *ax)
+{
+    auto w = std::make_shared<OrvImshow>("image1", std::move(plotdata), ax);
+    w->create();
+    addartist(ax, w->name, w);
 }
 
 } // namespace orvane::visualization

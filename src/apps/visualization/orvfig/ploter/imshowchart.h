@@ -1,7 +1,10 @@
 #pragma once
 
 #include "apps/visualization/orvfig/artist/colormapped.h"
-#include "apps/visualization/orvfig/ploter/linechart.h"
+#include "apps/visualization/plotterprotocol.h"
+
+#include <memory>
+#include <string>
 
 namespace orvane::visualization {
 
@@ -15,11 +18,16 @@ const frame::Frame &checkSheetBlock(const PlotInput &data, const std::string &fi
 
 // The image figure ("Imshow", label "imageshow"): the selected block as one image "image1"
 // on the axes "ax0"; its wrapper labels the axes and sets the margins.
-class Imshowchart : public Linechart {
+class Imshowchart : public OrvPlotter {
     Q_OBJECT
 public:
     explicit Imshowchart(QWidget *parent = nullptr);
     void _plot(const PlotInput &data) override;
+    // Builds, draws and registers the image "image1" of the field `plotdata`.
+    void creatartist(std::shared_ptr<const ZData> plotdata, plot::Axes *ax);
+
+private:
+    plot::Axes *creatax(int rows = 1, int cols = 1, bool build = false);
 };
 
 } // namespace orvane::visualization

@@ -27,12 +27,18 @@ void Kdechart::_plot(const PlotInput &data)
                "density curves");
     auto block = std::make_shared<const frame::Frame>(data.block->data());
     plot::Axes *ax = creatax();
-    auto kde = std::make_shared<OrvKDEPolygons>("kde1", block, ax, data.block->names(),
-                                                data.block->units());
-    kde->create();
-    addartist(ax, kde->name, kde);
+    creatartist(std::move(block), ax, data.block->names(), data.block->units());
     setupio->get_axparm(axobnameOf(ax));
     getfigprops();
+}
+
+void Kdechart::creatartist(std::shared_ptr<const frame::Frame> plotdata, plot::Axes *ax,
+                           std::vector<std::string> longnames, std::vector<std::string> units)
+{
+    auto kde = std::make_shared<OrvKDEPolygons>("kde1", std::move(plotdata), ax,
+                                                std::move(longnames), std::move(units));
+    kde->create();
+    addartist(ax, kde->name, kde);
 }
 
 } // namespace orvane::visualization

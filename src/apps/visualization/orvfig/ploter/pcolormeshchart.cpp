@@ -2,12 +2,13 @@
 
 #include "apps/visualization/orvfig/artist/orvcolormesh.h"
 #include "apps/visualization/orvfig/ploter/imshowchart.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
 
 #include <stdexcept>
 
 namespace orvane::visualization {
 
-Pcolormeshchart::Pcolormeshchart(QWidget *parent) : Linechart(parent)
+Pcolormeshchart::Pcolormeshchart(QWidget *parent) : OrvPlotter(parent)
 {
     setProtocol(":/blue/hist2d_blue.svg", "Pcolormeshchart", false, "colormesh");
 }
@@ -17,14 +18,24 @@ void Pcolormeshchart::_plot(const PlotInput &data)
     // Text is refused only once the set-up has taken the label row and column out.
     checkSheetBlock(data, "Pcolormeshchart");
     plot::Axes *ax = creatax();
-    auto w = std::make_shared<OrvColormesh>("mesh1", data.block, ax);
-    w->create();
-    addartist(ax, w->name, w);
+    creatartist(data.block, ax);
     ax->set_xlabel("column");
     ax->set_ylabel("row index");
     ax->margins(0, 0);
     setupio->get_axparm(axobnameOf(ax));
     getfigprops();
+}
+
+plot::Axes *Pcolormeshchart::creatax(int rows, int cols, bool build)
+{
+    return visualization::creatax(*this, rows, cols, build);
+}
+
+void Pcolormeshchart::creatartist(OrvArrayPtr plotdata, plot::Axes *ax)
+{
+    auto w = std::make_shared<OrvColormesh>("mesh1", std::move(plotdata), ax);
+    w->create();
+    addartist(ax, w->name, w);
 }
 
 } // namespace orvane::visualization

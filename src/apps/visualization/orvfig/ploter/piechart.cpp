@@ -15,6 +15,11 @@ Piechart::Piechart(QWidget *parent) : OrvPlotter(parent)
     setProtocol(":/blue/Piechart_blue.svg", "Pie", true, "Piechart");
 }
 
+std::pair<int, int> Piechart::setaxesgrid(int nums)
+{
+    return askColumnGrid(this, nums);
+}
+
 void Piechart::_plot(const PlotInput &data)
 {
     const auto pairs = pairXY(data);
@@ -28,7 +33,7 @@ void Piechart::_plot(const PlotInput &data)
     // Checked once, before any axes: every pie takes the same options.
     const Value initparm(*answer);
     OrvPie::pieOptions(initparm, numbers(pairs.front().second).size());
-    const auto [rows, cols] = askColumnGrid(this, int(pairs.size()));
+    const auto [rows, cols] = setaxesgrid(int(pairs.size()));
     buildgridspec(rows, cols, true);
     std::vector<plot::Axes *> axes;
     for (const std::string &k : axs().keys())

@@ -3,6 +3,8 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/plotterprotocol.h"
 
+#include <utility>
+
 namespace orvane::visualization {
 
 // The pie figure ("Pie"): one pie per Y column labelled by its paired X column, each on an
@@ -12,6 +14,8 @@ class Piechart : public OrvPlotter {
     Q_OBJECT
 public:
     explicit Piechart(QWidget *parent = nullptr);
+    // The grid for `nums` pies, asking the column count (askColumnGrid).
+    std::pair<int, int> setaxesgrid(int nums);
     void _plot(const PlotInput &data) override;
 
 private:

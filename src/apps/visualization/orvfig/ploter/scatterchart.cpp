@@ -1,12 +1,18 @@
 #include "apps/visualization/orvfig/ploter/scatterchart.h"
 
 #include "apps/visualization/orvfig/artist/orvscatter.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
 
 namespace orvane::visualization {
 
-Scattering::Scattering(QWidget *parent) : Linechart(parent)
+Scattering::Scattering(QWidget *parent) : OrvPlotter(parent)
 {
     setProtocol(":/blue/scatter_blue.svg", "2DScattering1ax", false, "Scatter");
+}
+
+plot::Axes *Scattering::creatax(int rows, int cols, bool build)
+{
+    return visualization::creatax(*this, rows, cols, build);
 }
 
 void Scattering::_plot(const PlotInput &data)

@@ -2,13 +2,19 @@
 
 #include "apps/visualization/countguard.h"
 #include "apps/visualization/orvfig/artist/orvstackpg.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
 #include "lib/plot/figure.h"
 
 namespace orvane::visualization {
 
-Stackchart::Stackchart(QWidget *parent) : Linechart(parent)
+Stackchart::Stackchart(QWidget *parent) : OrvPlotter(parent)
 {
     setProtocol(":/blue/stackchart_blue.svg", "Stackchart", true, "Stackchart");
+}
+
+plot::Axes *Stackchart::creatax(int rows, int cols, bool build)
+{
+    return visualization::creatax(*this, rows, cols, build);
 }
 
 void Stackchart::_plot(const PlotInput &data)

@@ -22,11 +22,18 @@ void Violinchart::_plot(const PlotInput &data)
     requireBlock(data, "Violinchart", "violins");
     auto block = std::make_shared<const frame::Frame>(data.block->data());
     plot::Axes *ax = creatax();
-    auto violin = std::make_shared<OrvViolin>("violin0", block, ax, Value(), data.block->names());
-    violin->create();
-    addartist(ax, violin->name, violin);
+    creatartist(std::move(block), ax, data.block->names());
     setupio->get_axparm(axobnameOf(ax));
     getfigprops();
+}
+
+void Violinchart::creatartist(std::shared_ptr<const frame::Frame> plotdata, plot::Axes *ax,
+                              std::vector<std::string> longnames)
+{
+    auto violin = std::make_shared<OrvViolin>("violin0", std::move(plotdata), ax, Value(),
+                                              std::move(longnames));
+    violin->create();
+    addartist(ax, violin->name, violin);
 }
 
 } // namespace orvane::visualization

@@ -41,13 +41,12 @@ void Snsregchart::prepareax()
     ax = fig->add_subplot(gs->cell(0, 0));
 }
 
-void Snsregchart::_plot(const PlotInput &input)
+void Snsregchart::loaddata(const PlotInput &input)
 {
     // A new figure gets its roles; a stored one its sheet, whose "Label" row names the role
     // of each column.
-    std::vector<std::pair<OrvSeriers, OrvSeriers>> pairs;
+    std::vector<OrvSeriers> xs, ys;
     if (input.kind == PlotInput::Kind::Sheet && input.block) {
-        std::vector<OrvSeriers> xs, ys;
         for (const std::string &c : input.block->columns()) {
             const OrvSeriers s = *(*input.block)[c];
             const std::string role = textOf(s.xylabel());
@@ -56,10 +55,27 @@ void Snsregchart::_plot(const PlotInput &input)
             else if (role == "Y")
                 ys.push_back(s);
         }
-        pairs = pairXY(PlotInput::fromRoles({{"X", xs}, {"Y", ys}}));
     } else {
-        pairs = pairXY(input);
+        xs = input.role("X");
+        ys = input.role("Y");
     }
+    if (xs.empty() || ys.empty())
+        throw std::invalid_argument("one X and Y must be selected at least!");
+    while (xs.size() < ys.size())
+        xs.push_back(xs.back());
+    datalabel = {"X", "Y"};
+    xdata = std::move(xs);
+    ydata = std::move(ys);
+    prepareax();
+}
+
+void Snsregchart::_plot(const PlotInput &input)
+{
+    loaddata(input);
+    // Pairs by position; X columns past the last Y are not drawn.
+    std::vector<std::pair<OrvSeriers, OrvSeriers>> pairs;
+    for (size_t i = 0; i < ydata.size(); ++i)
+        pairs.emplace_back(xdata[i], ydata[i]);
     if (!drawparm)
         drawparm = ValueDict{{"order", 1},
                              {"ci", 95},
@@ -116,7 +132,6 @@ void Snsregchart::_plot(const PlotInput &input)
     const int nBoot = int(wholeKeyword(kw, "n_boot", 1, 100000));
     const uint64_t seed = uint64_t(wholeKeyword(kw, "seed", 0, int64_t(1) << 62));
 
-    prepareax();
     // The figure file keeps the plotted columns, each with its role.
     std::vector<std::pair<Value, frame::Column>> cols;
     HeaderRows header(4);

@@ -2,6 +2,9 @@
 
 #include "apps/visualization/snsfig/figbase/statfigurecore.h"
 
+#include <string>
+#include <vector>
+
 namespace orvane::visualization {
 
 // The regression figure ("SNS_regplot"): one seaborn regplot per X/Y pair on one axes "ax0"
@@ -17,6 +20,10 @@ class Snsregchart : public Fig2DCoreSNS {
     Q_OBJECT
 public:
     explicit Snsregchart(QWidget *parent = nullptr);
+    // Takes the X and Y columns (the roles of a new figure, or the stored sheet by its
+    // "Label" row), refuses an empty list, pads `xdata` with its last column to the length
+    // of `ydata`, then makes the new figure (prepareax).
+    void loaddata(const PlotInput &input);
     void _plot(const PlotInput &input) override;
 
     // A new figure `fig` with a 1 x 1 grid `gs` and its one axes `ax` ("ax0" once adopted).
@@ -24,6 +31,9 @@ public:
 
     std::shared_ptr<plot::GridSpec> gs;
     plot::Axes *ax = nullptr;
+    // The roles read and the columns under them, set by loaddata.
+    std::vector<std::string> datalabel;
+    std::vector<OrvSeriers> xdata, ydata;
 };
 
 } // namespace orvane::visualization

@@ -76,11 +76,17 @@ void Snsviolinchart::prepareax()
     ax = fig->add_subplot(gs->cell(0, 0));
 }
 
-void Snsviolinchart::_plot(const PlotInput &input)
+void Snsviolinchart::loaddata(const PlotInput &input)
 {
     if (input.kind != PlotInput::Kind::Sheet || !input.block)
         throw std::invalid_argument("violinplot: the figure is drawn from a whole sheet");
     data = input.block;
+    prepareax();
+}
+
+void Snsviolinchart::_plot(const PlotInput &input)
+{
+    loaddata(input);
     if (!drawparm) {
         const ValueDict setting{{"datalist", Value(datalistparm())}};
         std::optional<ValueDict> asked = drawAsker().drawparm(this, "SNS_VIOLIN", setting);
@@ -207,7 +213,6 @@ void Snsviolinchart::_plot(const PlotInput &input)
     const plot::Rgba gray = rgba(stats::violinGray(fills));
     const double lw = 1.5;
 
-    prepareax();
     const std::vector<double> offsets = stats::violinHueOffsets(levels, width, dodge);
     const double dwidth = stats::violinHalfWidth(levels, width, dodge && nested, split && nested);
     const auto point = [&](double across, double along) {

@@ -15,6 +15,9 @@ public:
     explicit Snsviolinchart(QWidget *parent = nullptr);
 
     ValueList datalistparm() const;
+    // Keeps the sheet in `data` and makes the new figure (prepareax); refuses input that is
+    // no whole sheet.
+    void loaddata(const PlotInput &input);
     void _plot(const PlotInput &input) override;
 
     // A new figure `fig` with a 1 x 1 grid `gs` and its one axes `ax` ("ax0" once adopted).

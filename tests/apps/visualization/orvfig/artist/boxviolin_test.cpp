@@ -276,6 +276,8 @@ TEST_F(Violin, geometryAndSettingsAsTheReferenceDraws)
 {
     const json &c = fixture()["violin"];
     OrvViolin v("violin0", block(), ax, Value(), names());
+    EXPECT_EQ(OrvViolin().col(), 0u);
+    EXPECT_EQ(v.col(), 3u);
     v.create();
     ASSERT_EQ(v.artist().size(), 3u);
     for (size_t i = 0; i < 3; ++i) {

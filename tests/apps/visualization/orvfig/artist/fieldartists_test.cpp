@@ -674,6 +674,34 @@ TEST(FieldArtists, deletedAxesLeaveNoColorbarBehind)
 
 // The data properties read the wrapper's data record: the colour mesh's prepared block (none
 // before preparation) and the 2-D histogram's samples and long names.
+// The parts a contour shows follow its settings: lines, bar and labels, each gone when
+// switched off, and nothing before the first drawing or after removal.
+TEST(FieldArtists, contourPartsFollowTheSettings)
+{
+    plot::Figure fig;
+    plot::Axes *ax = fig.add_subplot();
+    OrvContour w("qcs1", field(), ax);
+    EXPECT_FALSE(w.artist());
+    w.create();
+    ASSERT_TRUE(w.artist());
+    EXPECT_FALSE(w.artist()->lines.empty());
+    EXPECT_EQ(w.artist()->lines, w.lines());
+    EXPECT_TRUE(w.artist()->colorbar);
+    EXPECT_EQ(w.artist()->colorbar, w.colorbar());
+    ASSERT_TRUE(w.artist()->labels);
+    EXPECT_EQ(*w.artist()->labels, w.labels());
+    ValueDict p = w.plotparm().dict();
+    p.set("clabelparm", Value());
+    p.set("barvis", false);
+    w.parmsetter(Value(p));
+    ASSERT_TRUE(w.artist());
+    EXPECT_FALSE(w.artist()->labels);
+    EXPECT_FALSE(w.artist()->colorbar);
+    EXPECT_EQ(w.artist()->lines, w.lines());
+    w.remove();
+    EXPECT_FALSE(w.artist());
+}
+
 TEST(FieldArtists, dataPropertiesReadTheDataRecord)
 {
     plot::Figure fig;

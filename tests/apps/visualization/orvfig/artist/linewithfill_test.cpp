@@ -139,6 +139,42 @@ TEST_F(Band, settingsAppliedOrRefusedWhole)
     EXPECT_EQ(plot::toHex(banded->band()->facecolor, false), "#ff7f0e");
 }
 
+// The band's own readers and appliers say what the settings say; a refused band part
+// leaves the band as it was; the fit data is the x and y under their long names.
+TEST_F(Band, partReadersAppliersAndFitData)
+{
+    const ValueDict p = banded->parmgetter().dict();
+    EXPECT_EQ(OrvLine2dfill::getline2dparm(*banded->line()), p.at("lineparm"));
+    EXPECT_EQ(Value(OrvLine2dfill::getPolyCollectionparm(*banded->band())),
+              p.at("fillparm").dict().at("pgparm"));
+
+    plot::Polygon &band = *banded->band();
+    OrvLine2dfill::setpolygonparm(Value(ValueDict{{"fc", "#00ff0040"}, {"alpha", 0.5}}), band);
+    EXPECT_EQ(*band.get_alpha(), 0.5);
+    EXPECT_EQ(OrvLine2dfill::getPolyCollectionparm(band).at("fc"), Value("#00ff0080"));
+    const struct {
+        const char *what;
+        Value pg;
+    } refused[] = {
+        {"no alpha", Value(ValueDict{{"fc", "#ff0000"}})},
+        {"bad colour", Value(ValueDict{{"fc", "nocolour"}, {"alpha", 0.1}})},
+        {"alpha above 1", Value(ValueDict{{"fc", "#ff0000"}, {"alpha", 1.5}})},
+        {"no dict", Value("#ff0000")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(OrvLine2dfill::setpolygonparm(c.pg, band), std::invalid_argument);
+        EXPECT_EQ(*band.get_alpha(), 0.5);
+        EXPECT_EQ(plot::toHex(band.facecolor, false), "#00ff00");
+    }
+
+    const Value fit = *banded->getfitdata();
+    ASSERT_EQ(fit.items().size(), 2u);
+    EXPECT_EQ(fit.items()[0].dict().at("name"), Value("Time"));
+    EXPECT_EQ(fit.items()[1].dict().at("name"), Value("Current"));
+    EXPECT_EQ(fit.repr(), banded->fitobjdata()->repr());
+}
+
 TEST_F(Band, copiesOwnTheirSettings)
 {
     auto c = std::dynamic_pointer_cast<OrvLine2dfill>(banded->copy({}, ax));

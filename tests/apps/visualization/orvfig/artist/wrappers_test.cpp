@@ -449,6 +449,18 @@ TEST_F(Fig, movingOrRetextingACopiedNoteLeavesTheSourceAsStored)
     EXPECT_EQ(copy->plotparm().dict().at("value").dict().at("xy"), Value::list({0.1, 0.2}));
 }
 
+// The raster's block is its data's own, one list per row; a bare raster has none.
+TEST_F(Fig, rasterAnswersItsBlockUncopied)
+{
+    auto data = std::make_shared<EventData>(EventData{{{1, 2}, {3}, {}}});
+    OrvEvent ev("ev1", data, ax);
+    EXPECT_EQ(&ev.zdata(), &data->columns);
+    EXPECT_EQ(ev.zdata().size(), ev.colcount());
+    const OrvEvent bare;
+    EXPECT_TRUE(bare.zdata().empty());
+    EXPECT_EQ(bare.colcount(), 0u);
+}
+
 TEST_F(Fig, rasterRefusalsNameTheSettingAndLeaveTheRows)
 {
     OrvEvent ev("ev1", std::make_shared<EventData>(EventData{{{1, 2}, {3}}}), ax);

@@ -5,9 +5,11 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvellipse.h"
+#include "apps/visualization/orvfig/ploter/ellipsechart.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+#include "utils/qtext.h"
 
 #include "ui_ellipsestyler.h"
 
@@ -134,6 +136,56 @@ private slots:
         QVERIFY(!d.ok);
         QVERIFY2(QString::fromStdString(d.message).contains(message), d.message.c_str());
         QVERIFY(!d.win);
+    }
+
+    // loaddata keeps the input with the X list padded to the Y list, draws nothing, and a
+    // refused input leaves what was kept before.
+    void loaddataKeepsAndPads_data()
+    {
+        QTest::addColumn<int>("nx");
+        QTest::addColumn<int>("ny");
+        QTest::addColumn<QStringList>("xs");
+        QTest::newRow("one X, three Y") << 1 << 3 << QStringList{"X0", "X0", "X0"};
+        QTest::newRow("two X, three Y") << 2 << 3 << QStringList{"X0", "X1", "X1"};
+        QTest::newRow("three X, one Y") << 3 << 1 << QStringList{"X0", "X1", "X2"};
+    }
+
+    void loaddataKeepsAndPads()
+    {
+        QFETCH(int, nx);
+        QFETCH(int, ny);
+        QFETCH(QStringList, xs);
+        std::vector<OrvSeriers> x, y;
+        for (int i = 0; i < nx; ++i)
+            x.push_back(column("X" + std::to_string(i), "s", {0, 1, 2}));
+        for (int i = 0; i < ny; ++i)
+            y.push_back(column("Y" + std::to_string(i), "pA", {1, 2, 3}));
+        Confidenceellipsechart w;
+        w.loaddata(PlotInput::fromRoles({{"X", x}, {"Y", y}}));
+        const auto names = [](const std::vector<OrvSeriers> &cols) {
+            QStringList out;
+            for (const OrvSeriers &c : cols)
+                out << QString::fromStdString(textOf(c.longname()));
+            return out;
+        };
+        QCOMPARE(names(w.xdata), xs);
+        QCOMPARE(names(w.ydata).size(), ny);
+        QCOMPARE(names(w.data.role("X")), xs);
+        QCOMPARE(names(w.data.role("Y")), names(w.ydata));
+        QVERIFY(w.axs().keys().empty());
+
+        for (const auto &[bx, by] : {std::pair{0, 1}, std::pair{1, 0}}) {
+            const std::vector<OrvSeriers> badX(x.begin(), x.begin() + bx),
+                badY(y.begin(), y.begin() + by);
+            try {
+                w.loaddata(PlotInput::fromRoles({{"X", badX}, {"Y", badY}}));
+                QFAIL("an empty list was kept");
+            } catch (const std::invalid_argument &e) {
+                QCOMPARE(QString(e.what()), QString("one X and Y must be selected at least!"));
+            }
+            QCOMPARE(names(w.xdata), xs);
+            QCOMPARE(names(w.data.role("X")), xs);
+        }
     }
 
     // The panel the registry names for the artist loads its settings, and what it reads back
