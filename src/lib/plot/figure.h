@@ -156,6 +156,20 @@ public:
     std::vector<std::string> get_yticklabels(bool minor = false) const;
     std::string xOffsetText() const;
     std::string yOffsetText() const;
+    // Where matplotlib stands an axis' offset text, in figure pixels: its right end at the
+    // box's right edge (or its left end at the left edge), `gap` pixels beyond the box's
+    // bottom (or top) edge to the text's near side: an x axis' top below the box, its bottom
+    // above; a y axis' baseline, always above the box (or a colour bar's outline).
+    struct OffsetTextPlace {
+        bool right = true, above = false, baseline = false;
+        double gap = 0;
+        // The baseline's distance beyond the edge for a text of that height and descent.
+        double baselineGap(double height, double descent) const
+        {
+            return baseline ? gap : above ? gap + descent : gap + height - descent;
+        }
+    };
+    OffsetTextPlace offsetTextPlace(bool x) const;
     // Axis.get_tick_space for this axes' active size.
     virtual int tickSpace(bool x) const;
     // The box in figure pixels (origin lower left) the axes and its tick labels, axis labels

@@ -227,11 +227,32 @@ void SpineLines::draw(QCPPainter *painter)
     }
 }
 
+// ---- BaselineText ----
+
+BaselineText::BaselineText(QCustomPlot *plot, Placer place)
+    : QCPItemText(plot), m_place(std::move(place))
+{
+}
+
+void BaselineText::draw(QCPPainter *painter)
+{
+    QString text;
+    QPointF at;
+    if (!m_place(text, at) || text.isEmpty())
+        return;
+    painter->setFont(mainFont());
+    const double width = QFontMetricsF(mainFont(), painter->device()).horizontalAdvance(text);
+    const Qt::Alignment h = positionAlignment() & Qt::AlignHorizontal_Mask;
+    const double x = h & Qt::AlignRight     ? at.x() - width
+                     : h & Qt::AlignHCenter ? at.x() - width / 2
+                                            : at.x();
+    painter->setPen(QPen(mainColor()));
+    painter->drawText(QPointF(x, at.y()), text);
+}
+
 // ---- ModelTicker ----
 
-void ModelTicker::generate(const QCPRange &range, const QLocale &, QChar, int,
-                           QVector<double> &ticks, QVector<double> *subTicks,
-                           QVector<QString> *tickLabels)
+AxisInfo ModelTicker::viewInfo(const QCPRange &range) const
 {
     const Axis &a = m_isX ? m_axes->xaxis : m_axes->yaxis;
     AxisInfo info;
@@ -245,14 +266,38 @@ void ModelTicker::generate(const QCPRange &range, const QLocale &, QChar, int,
     info.scale = a.scale.name;
     if (a.scale.name == "symlog")
         info.linthresh = a.scale.linthresh;
+    return info;
+}
+
+std::vector<double> ModelTicker::located(const AxisInfo &info) const
+{
+    const Axis &a = m_isX ? m_axes->xaxis : m_axes->yaxis;
     std::unique_ptr<Locator> major = a.majorLocator->clone();
     major->setAxis(info);
-    std::vector<double> locs;
     try {
-        locs = (*major)();
+        return (*major)();
     } catch (const std::exception &) {
-        locs.clear(); // an axis with nothing tickable shows no ticks
+        return {}; // an axis with nothing tickable shows no ticks
     }
+}
+
+std::string ModelTicker::offsetText(const QCPRange &range) const
+{
+    const Axis &a = m_isX ? m_axes->xaxis : m_axes->yaxis;
+    const AxisInfo info = viewInfo(range);
+    std::unique_ptr<Formatter> f = a.majorFormatter->clone();
+    f->setAxis(info);
+    f->setLocs(located(info));
+    return f->getOffset();
+}
+
+void ModelTicker::generate(const QCPRange &range, const QLocale &, QChar, int,
+                           QVector<double> &ticks, QVector<double> *subTicks,
+                           QVector<QString> *tickLabels)
+{
+    const Axis &a = m_isX ? m_axes->xaxis : m_axes->yaxis;
+    const AxisInfo info = viewInfo(range);
+    const std::vector<double> locs = located(info);
     std::vector<double> shown;
     for (double v : locs) {
         const double t = axisCoord(a, v);
@@ -732,68 +777,81 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
 void ArtistPlottable::drawHatch(QCPPainter *p, const QPainterPath &outline,
                                 const std::string &hatch, const QColor &colour) const
 {
-    // matplotlib's hatches: each repeat of a code adds 6 lines (or rows of marks) per inch,
-    // in a pattern fixed to the canvas, 1 point wide.
+    // matplotlib's hatch: a cell of 72 points (a whole number of pixels) repeated from the
+    // canvas' top left corner, in which each repeat of a code draws 6 more of its lines or
+    // rows of marks (a diagonal's lines cross the cell's sides twice as far apart), with
+    // 1 point wide strokes.
     auto count = [&](const char *codes) {
         int n = 0;
         for (char c : hatch)
             n += std::strchr(codes, c) != nullptr;
-        return n;
+        return 6 * n;
     };
-    const double inch = 72 * m_ppp;
-    const QRectF box = outline.boundingRect();
+    const double cell = std::max(1.0, std::floor(72 * m_ppp + 1e-9));
     p->save();
     p->setClipPath(outline, Qt::IntersectClip);
+    // The cells start at the device's corner, whatever half pixel the painter is shifted by.
+    const QPointF corner = p->transform().inverted().map(QPointF(0, 0));
+    p->translate(corner);
+    const QRectF box = outline.boundingRect().translated(-corner);
     p->setPen(QPen(colour, 1.0 * m_ppp));
     p->setBrush(Qt::NoBrush);
-    auto lines = [&](int n, double dx, double dy) {
+    // Lines x + y = k * step ("/", sign 1) or x - y = k * step ("\\", sign -1) over the box.
+    const auto diagonals = [&](int n, double sign) {
         if (n <= 0)
             return;
-        const double step = inch / (6.0 * n);
-        // Lines through every k*step along the edge they leave from, long enough to cross.
-        const double span = box.width() + box.height();
-        for (double k = std::floor((box.left() - span) / step); k * step <= box.right() + span;
-             ++k) {
-            const QPointF o(k * step, dy > 0 ? box.top() : box.bottom());
-            if (dx == 0)
-                p->drawLine(QLineF(k * step, box.top(), k * step, box.bottom()));
-            else
-                p->drawLine(QLineF(o, o + QPointF(dx * span, dy * span)));
+        const double step = 2 * cell / n;
+        const double lo = sign > 0 ? box.left() + box.top() : box.left() - box.bottom();
+        const double hi = sign > 0 ? box.right() + box.bottom() : box.right() - box.top();
+        for (double k = std::floor(lo / step); k * step <= hi + step; ++k) {
+            const double c = k * step;
+            p->drawLine(QLineF(box.left() - 1, sign * (c - box.left() + 1), box.right() + 1,
+                               sign * (c - box.right() - 1)));
         }
     };
-    const int slash = count("/x"), back = count("\\x"), vert = count("|+"), horiz = count("-+");
-    lines(slash, 1, -1);
-    lines(back, 1, 1);
-    lines(vert, 0, 1);
-    if (horiz > 0) {
-        const double step = inch / (6.0 * horiz);
-        for (double y = std::floor(box.top() / step) * step; y <= box.bottom(); y += step)
-            p->drawLine(QLineF(box.left(), y, box.right(), y));
+    diagonals(count("/xX"), 1);
+    diagonals(count("\\xX"), -1);
+    // Vertical and horizontal lines half a step off the cell's corner.
+    if (const int n = count("|+"); n > 0) {
+        const double step = cell / n;
+        for (double k = std::floor(box.left() / step - 0.5); (k + 0.5) * step <= box.right(); ++k)
+            p->drawLine(QLineF((k + 0.5) * step, box.top(), (k + 0.5) * step, box.bottom()));
     }
-    // Marks on a grid: small circles "o", large "O", dots ".", stars "*".
+    if (const int n = count("-+"); n > 0) {
+        const double step = cell / n;
+        for (double k = std::floor(box.top() / step - 0.5); (k + 0.5) * step <= box.bottom(); ++k)
+            p->drawLine(QLineF(box.left(), (k + 0.5) * step, box.right(), (k + 0.5) * step));
+    }
+    // Marks in rows a step apart, every other row shifted half a step: small and large
+    // rings "o" "O" (the shape, then nine tenths of it back, stroked), dots ".", stars "*".
     for (const auto &[code, size, filled] :
          {std::tuple{'o', 0.2, false}, std::tuple{'O', 0.35, false}, std::tuple{'.', 0.1, true},
           std::tuple{'*', 1.0 / 3, true}}) {
-        const int n = int(std::count(hatch.begin(), hatch.end(), code));
+        const int n = 6 * int(std::count(hatch.begin(), hatch.end(), code));
         if (n == 0)
             continue;
-        const double step = inch / (6.0 * n), r = size * step / 2 * 2;
-        p->setBrush(filled ? QBrush(colour) : QBrush(Qt::NoBrush));
-        for (double y = std::floor(box.top() / step) * step; y <= box.bottom() + step; y += step)
-            for (double x = std::floor(box.left() / step) * step; x <= box.right() + step;
-                 x += step) {
-                if (code == '*') {
-                    QPolygonF star;
-                    for (int i = 0; i < 10; ++i) {
-                        const double rad = i % 2 ? r * 0.38 : r;
-                        const double a = -M_PI / 2 + i * M_PI / 5;
-                        star << QPointF(x + rad * std::cos(a), y + rad * std::sin(a));
-                    }
-                    p->drawPolygon(star);
-                } else {
-                    p->drawEllipse(QPointF(x, y), r, r);
-                }
+        const double step = cell / n, r = size * step;
+        QPainterPath shape;
+        if (code == '*') {
+            QPolygonF star;
+            for (int i = 0; i <= 10; ++i) {
+                const double rad = i % 2 ? r / 2 : r;
+                const double a = M_PI / 2 + i * M_PI / 5;
+                star << QPointF(rad * std::cos(a), -rad * std::sin(a));
             }
+            shape.addPolygon(star);
+        } else {
+            shape.addEllipse(QPointF(0, 0), r, r);
+            if (!filled)
+                shape.addEllipse(QPointF(0, 0), 0.9 * r, 0.9 * r);
+        }
+        shape.setFillRule(Qt::OddEvenFill);
+        p->setBrush(QBrush(colour));
+        for (double j = std::floor(box.top() / step) - 1; j * step <= box.bottom() + step; ++j) {
+            const double shift = std::fmod(std::abs(j), 2.0) == 1 ? step / 2 : 0;
+            for (double k = std::floor(box.left() / step) - 1; k * step <= box.right() + step; ++k)
+                p->drawPath(shape.translated(k * step + shift, j * step));
+        }
     }
     p->restore();
 }
@@ -1640,13 +1698,14 @@ void FigureView::keepRuns(const Axes &ax, std::vector<ArtistPlottable *>::const_
 void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
                            std::vector<QCPLayerable *> &order)
 {
-    // Titles sit 6 points above the axes, or above the x axis' ticks and label on top, its
-    // own or a twin's (matplotlib's title clears every sibling's top axis).
+    // Titles stand on their baseline 6 points above the axes, or above the x axis' ticks and
+    // label on top, its own or a twin's (matplotlib's title clears every sibling's top axis).
     double above = 0;
     if (const auto *pa = dynamic_cast<const PolarAxes *>(&ax))
         above = pa->thetaLabelsAbove(m_figure->get_dpi()) * ppp;
     else
         above = ax.titleRise() * ppp * 72.0 / m_figure->get_dpi();
+    const double lift = 6 * ppp + above;
     struct T {
         const Axes::Title *t;
         double x;
@@ -1657,16 +1716,64 @@ void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
           T{&ax.titleRight, 1.0, Qt::AlignRight}}) {
         if (t.t->text.empty())
             continue;
-        auto *item = new QCPItemText(this);
+        const QString text = displayText(t.t->text);
+        const double fx = t.x;
+        auto *item = new BaselineText(this, [rect, text, fx, lift](QString &s, QPointF &at) {
+            const QRect r = rect->rect();
+            s = text;
+            at = QPointF(r.left() + fx * r.width(), r.top() - lift);
+            return true;
+        });
         item->setClipToAxisRect(false);
         item->position->setType(QCPItemPosition::ptAxisRectRatio);
         item->position->setAxisRect(rect);
         item->position->setCoords(t.x, 0);
         item->setPositionAlignment(t.align | Qt::AlignBottom);
         item->setFont(figureFont(t.t->font, t.t->fontsize * ppp));
-        item->setText(displayText(t.t->text));
+        item->setText(text);
         item->setColor(toQColor(t.t->color));
-        item->setPadding(QMargins(0, 0, 0, int(std::lround(6 * ppp + above))));
+        item->setPadding(QMargins(0, 0, 0, int(std::lround(lift))));
+        order.push_back(item);
+    }
+}
+
+void FigureView::addOffsetTexts(const Axes &ax, QCPAxisRect *rect, QCPAxis *xa, QCPAxis *ya,
+                                double ppp, std::vector<QCPLayerable *> &order)
+{
+    if (drawnFlat(ax) || !ax.axison())
+        return;
+    const double dpi = m_figure->get_dpi();
+    // Model pixels to the view's: texts and pads scale with the points.
+    const double scale = ppp * 72.0 / dpi;
+    for (const bool isX : {true, false}) {
+        if (ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY()))
+            continue;
+        QCPAxis *qa = isX ? xa : ya;
+        const Axis &model = isX ? ax.xaxis : ax.yaxis;
+        const Axes::OffsetTextPlace place = ax.offsetTextPlace(isX);
+        const double size = model.tickLabelSize;
+        const Axes *axes = &ax;
+        // The string follows the view's range, as the tick labels do.
+        auto *item = new BaselineText(this, [=](QString &text, QPointF &at) {
+            const std::string off = ModelTicker(axes, isX).offsetText(qa->range());
+            if (off.empty() || !qa->visible())
+                return false;
+            const TextExtent e = textExtent(off, size, dpi);
+            const double g = place.baselineGap(e.height, e.descent) * scale;
+            const QRect r = rect->rect();
+            text = displayText(off);
+            at = QPointF(place.right ? r.left() + r.width() : r.left(),
+                         place.above ? r.top() - g : r.top() + r.height() + g);
+            return true;
+        });
+        item->setClipToAxisRect(false);
+        item->position->setType(QCPItemPosition::ptAxisRectRatio);
+        item->position->setAxisRect(rect);
+        item->position->setCoords(place.right ? 1 : 0, place.above ? 0 : 1);
+        item->setPositionAlignment((place.right ? Qt::AlignRight : Qt::AlignLeft) |
+                                   (place.above ? Qt::AlignBottom : Qt::AlignTop));
+        item->setFont(qa->tickLabelFont());
+        item->setColor(toQColor(model.tickLabelColor));
         order.push_back(item);
     }
 }
@@ -1901,6 +2008,7 @@ void FigureView::rebuild()
             keepRuns(ax, mine.begin(), between.empty() ? spinesAt : gridAt, spinesAt, mine.end());
         }
         addTitles(ax, rect, ppp, mainOrder);
+        addOffsetTexts(ax, rect, xa, ya, ppp, mainOrder);
         addPlacedLabels(ax, rect, ppp, mainOrder);
         addLegend(ax, rect, mine, ppp, mainOrder);
     }

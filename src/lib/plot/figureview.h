@@ -91,6 +91,9 @@ private:
     // The legend and its entries join `order` after everything else of the axes (zorder 5).
     void addLegend(const Axes &ax, QCPAxisRect *rect, const std::vector<ArtistPlottable *> &mine,
                    double ppp, std::vector<QCPLayerable *> &order);
+    // Each 2-D axis' offset text ("1e6"), its string taken from the axis' range at each draw.
+    void addOffsetTexts(const Axes &ax, QCPAxisRect *rect, QCPAxis *xa, QCPAxis *ya, double ppp,
+                        std::vector<QCPLayerable *> &order);
     // Axis labels placed at one end of their axis (loc "left"/"right", "bottom"/"top").
     void addPlacedLabels(const Axes &ax, QCPAxisRect *rect, double ppp,
                          std::vector<QCPLayerable *> &order);

@@ -5,6 +5,7 @@
 
 #include <qcustomplot.h>
 
+#include <functional>
 #include <vector>
 
 namespace orvane::plot {
@@ -57,10 +58,31 @@ public:
     void generate(const QCPRange &range, const QLocale &locale, QChar formatChar, int precision,
                   QVector<double> &ticks, QVector<double> *subTicks,
                   QVector<QString> *tickLabels) override;
+    // The offset text ("1e6", "+1e3") of the ticks over that range, as the formatter gives it.
+    std::string offsetText(const QCPRange &range) const;
 
 private:
+    AxisInfo viewInfo(const QCPRange &range) const;
+    std::vector<double> located(const AxisInfo &info) const;
+
     const Axes *m_axes;
     bool m_isX;
+};
+
+// A text stood on its baseline, as matplotlib places titles and offset texts; `place` gives
+// at each draw the text and the baseline's start (horizontal alignment as the item's), or
+// false when there is none to draw. The item's own position serves only picking.
+class BaselineText : public QCPItemText {
+    Q_OBJECT
+public:
+    using Placer = std::function<bool(QString &text, QPointF &at)>;
+    BaselineText(QCustomPlot *plot, Placer place);
+
+protected:
+    void draw(QCPPainter *painter) override;
+
+private:
+    Placer m_place;
 };
 
 } // namespace orvane::plot

@@ -236,7 +236,6 @@ Bbox Axes::tightBboxForLayout() const
             const double pad = (yaxis.tickPad + outsideTick(yaxis)) * ppt;
             double edge =
                 right ? ybox.x1 + outsideTick(yaxis) * ppt : ybox.x0 - outsideTick(yaxis) * ppt;
-            double topOfLabels = box.y1;
             for (const ShownTick &t : shownTicks(*this, false, box.y0, box.y1)) {
                 const TextExtent e = textExtent(t.label, yaxis.tickLabelSize, dpi);
                 const double x = right ? ybox.x1 + pad : ybox.x0 - pad;
@@ -245,7 +244,6 @@ Bbox Axes::tightBboxForLayout() const
                 const Bbox lb = right ? Bbox{x, y0, x + e.width, y1} : Bbox{x - e.width, y0, x, y1};
                 bb = unite(bb, lb);
                 edge = right ? std::max(edge, lb.x1) : std::min(edge, lb.x0);
-                topOfLabels = std::max(topOfLabels, lb.y1);
             }
             if (!shownTicks(*this, false, box.y0, box.y1, true).empty()) {
                 const double reach = outsideTick(yaxis) * ppt;
@@ -271,20 +269,20 @@ Bbox Axes::tightBboxForLayout() const
                 bb = unite(bb, beyond ? Bbox{x, c - 0.5, x + e.height, c + 0.5}
                                       : Bbox{x - e.height, c - 0.5, x, c + 0.5});
             }
-            // The offset text ("1e6") sits 3 points above the labels at the axis's end.
-            const std::string off = yOffsetText();
-            if (!off.empty()) {
-                const TextExtent e = textExtent(off, yaxis.tickLabelSize, dpi);
-                const double base = topOfLabels + 3 * ppt;
-                const double x = right ? ybox.x1 - e.width : ybox.x0;
-                bb = unite(bb, {x, base - e.descent, x + e.width, base + e.height - e.descent});
-            }
         }
-        const std::string xoff = xOffsetText();
-        if (!xoff.empty()) {
-            const TextExtent e = textExtent(xoff, xaxis.tickLabelSize, dpi);
-            const double top = std::min(bb.y0, box.y0) - 3 * ppt;
-            bb = unite(bb, {box.x1 - e.width, top - e.height, box.x1, top});
+        // The offset texts ("1e6", "+1e3") at the axes' ends, where the view draws them.
+        for (const bool x : {true, false}) {
+            if (isTwin() && (x ? sharedX() : sharedY()))
+                continue;
+            const std::string off = x ? xOffsetText() : yOffsetText();
+            if (off.empty())
+                continue;
+            const TextExtent e = textExtent(off, (x ? xaxis : yaxis).tickLabelSize, dpi);
+            const OffsetTextPlace place = offsetTextPlace(x);
+            const double g = place.baselineGap(e.height, e.descent);
+            const double base = place.above ? box.y1 + g : box.y0 - g;
+            const double left = place.right ? box.x1 - e.width : box.x0;
+            bb = unite(bb, {left, base - e.descent, left + e.width, base + e.height - e.descent});
         }
     }
     // Titles: baseline 6 points above the axes, or above the top x axis of this axes or a
@@ -321,6 +319,11 @@ double Axes::titleRise() const
             const TextExtent e = textExtent(xa.label, xa.labelSize, dpi);
             reach += xa.labelpad * ppt + e.height - e.descent;
         }
+        // and the offset text ("1e6") over the top tick labels
+        if (const std::string off = a.xOffsetText(); ticksTop && !off.empty()) {
+            const TextExtent e = textExtent(off, xa.tickLabelSize, dpi);
+            reach = std::max(reach, a.offsetTextPlace(true).gap + e.height);
+        }
         rise = std::max(rise, reach);
     }
     return rise;
@@ -349,6 +352,37 @@ double Axes::tickLabelReach(bool x) const
         reach = std::max(reach, pad + (x ? e.height : e.width));
     }
     return reach;
+}
+
+Axes::OffsetTextPlace Axes::offsetTextPlace(bool x) const
+{
+    const double dpi = m_figure->get_dpi();
+    const double ppt = dpi / 72.0;
+    const Bbox p = get_position();
+    const double W = m_figure->get_size_inches().first * dpi;
+    const double H = m_figure->get_size_inches().second * dpi;
+    OffsetTextPlace place;
+    if (x) {
+        // Beyond the tick labels on the ticks' side (the box's edge when none shows), by
+        // matplotlib's OFFSETTEXTPAD of 3 points.
+        place.above = xaxis.ticksPosition == "top" || (isTwin() && sharedY());
+        const double height = p.height() * H;
+        const bool labelled =
+            m_axisOn && !shownTicks(*this, true, p.x0 * W, p.x1 * W, true).empty();
+        place.gap =
+            (labelled ? spineShift(*this, place.above ? 3 : 2, height, ppt) + tickLabelReach(true)
+                      : 0) +
+            3 * ppt;
+        return place;
+    }
+    place.above = place.baseline = true;
+    place.right = yaxis.ticksPosition == "right" || (isTwin() && sharedX());
+    place.gap = 3 * ppt;
+    // A colour bar's offset stands over its outline, the extension's triangle included.
+    const Colorbar *cb = get_colorbar();
+    if (cb && cb->orientation == "vertical" && cb->extendsUpper())
+        place.gap += cb->extendFrac * p.height() * H;
+    return place;
 }
 
 double Axes::labelReach(bool x) const

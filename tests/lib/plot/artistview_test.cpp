@@ -9,10 +9,13 @@
 #include "fields_p.h"
 #include "fixture_p.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QDir>
 #include <QtTest>
 
 #include <cmath>
+#include <fstream>
 
 using namespace orvane::plot;
 
@@ -66,6 +69,7 @@ private slots:
     void symlogAndLogitAxesPlaceDataThroughTheirScale();
     void barEdgesDashAsMatplotlibs();
     void referenceLineMarkersStandAtBothEnds();
+    void hatchesDarkenAsManyPixelsAsMatplotlibs();
 };
 
 void ArtistViewTest::colorbarShowsTheMapAlongItsAxis()
@@ -287,6 +291,51 @@ void ArtistViewTest::laterArtistsLandOnTheirPixels()
     QVERIFY2(dark > total / 20 && dark < total / 2,
              qPrintable(QString("%1 of %2").arg(dark).arg(total)));
     shoot(fig, "artists");
+}
+
+// Every hatch code's lines and marks, spaced and sized as matplotlib's (a 72-point cell,
+// diagonals half as dense as the straight lines, rows of marks staggered): the dark pixels
+// of a white square against matplotlib's in a 20-pixel box and over more than a cell
+// (tools/oracles/plot_offsettext.py).
+void ArtistViewTest::hatchesDarkenAsManyPixelsAsMatplotlibs()
+{
+    std::ifstream in(ORVANE_TEST_DATA_DIR "/plot/offsettext.json");
+    const nlohmann::json hatches = nlohmann::json::parse(in)["hatches"];
+    QString failed;
+    for (const auto &[hatch, want] : hatches.items()) {
+        Figure fig(2, 2, 100);
+        Axes *ax = fig.add_axes(Bbox{0, 0, 1, 1});
+        ax->set_axis_off();
+        ax->set_xlim(0, 1);
+        ax->set_ylim(0, 1);
+        auto r = std::make_unique<Rectangle>();
+        r->width = r->height = 1;
+        r->facecolor = toRgba("w");
+        r->edgecolor = toRgba("k");
+        r->hatch = hatch;
+        ax->add_patch(std::move(r));
+        const QImage img = renderFigure(fig, 100).convertToFormat(QImage::Format_RGB32);
+        const auto dark = [&](int from, int size) {
+            int n = 0;
+            for (int y = from; y < from + size; ++y)
+                for (int x = from; x < from + size; ++x)
+                    n += qGray(img.pixel(x, y)) < 128;
+            return n;
+        };
+        const int small = dark(40, 20), large = dark(20, 160);
+        const int wantSmall = want["small"].get<int>(), wantLarge = want["large"].get<int>();
+        const QString msg = QString("%1: %2 and %3 dark pixels, matplotlib %4 and %5")
+                                .arg(hatch.c_str())
+                                .arg(small)
+                                .arg(large)
+                                .arg(wantSmall)
+                                .arg(wantLarge);
+        // Agg's and Qt's antialiasing of the marks' curves differ by a few per cent.
+        if (std::abs(small - wantSmall) > std::max(3, wantSmall / 20) ||
+            std::abs(large - wantLarge) > wantLarge / 16)
+            failed += msg + "\n";
+    }
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void ArtistViewTest::symlogAndLogitAxesPlaceDataThroughTheirScale()
