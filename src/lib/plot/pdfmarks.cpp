@@ -1,5 +1,8 @@
 #include "lib/plot/pdfmarks_p.h"
 
+#include "lib/parallel/pool.h"
+#include "lib/plot/numbertext_p.h"
+
 #include <QPaintEngine>
 
 #include <zlib.h>
@@ -27,35 +30,11 @@ std::string markText(size_t k)
     return std::to_string(kMarkX - int64_t(k)) + " " + std::to_string(kMarkY) + " 1 1 re\nf\n";
 }
 
-// A number to a thousandth of a point, trailing zeros dropped: finer than any renderer
-// resolves at print resolutions, and few bytes to compress. Written from integers, as number
-// formatting is most of the cost of a long path.
+// A number to a thousandth of a point: finer than any renderer resolves at print resolutions,
+// and few bytes to compress.
 void putNumber(std::string &out, double v)
 {
-    const double scaled = std::round(v * 1000);
-    if (!(std::fabs(scaled) < 9e15)) {
-        char buf[32];
-        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
-        out.append(buf, res.ptr);
-        return;
-    }
-    int64_t m = int64_t(scaled);
-    if (m < 0) {
-        out += '-';
-        m = -m;
-    }
-    char buf[24];
-    char *end = std::to_chars(buf, buf + sizeof buf, m / 1000).ptr;
-    if (int frac = int(m % 1000); frac != 0) {
-        *end++ = '.';
-        int digits = 3;
-        while (frac % 10 == 0)
-            frac /= 10, --digits;
-        for (int d = digits - 1; d >= 0; --d, frac /= 10)
-            end[d] = char('0' + frac % 10);
-        end += digits;
-    }
-    out.append(buf, end);
+    putFixed(out, v, 3);
 }
 
 int capCode(Qt::PenCapStyle c)
@@ -99,18 +78,56 @@ QByteArray inflate(const char *data, size_t size)
     return out;
 }
 
+// zlib's stream of `in`, deflated in pieces on the pool: each piece is a run of deflate blocks
+// ending on a byte, primed with the 32 KiB before it, so that the pieces joined are one stream
+// and compress nearly as well. The fastest level: zlib's default took four times as long on
+// long paths for a tenth fewer bytes, and the file stays below matplotlib's.
 QByteArray deflate(const QByteArray &in)
 {
-    // zlib's default level, as matplotlib writes its streams: a faster level costs a third
-    // more bytes on long paths.
-    uLongf size = compressBound(uLong(in.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                  reinterpret_cast<const Bytef *>(in.constData()), uLong(in.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+    constexpr size_t kPiece = size_t(1) << 18;
+    constexpr size_t kWindow = size_t(1) << 15;
+    const size_t n = size_t(in.size());
+    const size_t pieces = std::max<size_t>(1, (n + kPiece - 1) / kPiece);
+    std::vector<std::string> out(pieces);
+    std::vector<int> failed(pieces, 0);
+    const auto *bytes = reinterpret_cast<const Bytef *>(in.constData());
+    parallel::run(pieces, [&](size_t k) {
+        const size_t a = k * kPiece, b = std::min(n, a + kPiece);
+        z_stream z{};
+        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            failed[k] = 1;
+            return;
+        }
+        if (a > 0)
+            deflateSetDictionary(&z, bytes + a - std::min(a, kWindow), uInt(std::min(a, kWindow)));
+        std::string &o = out[k];
+        o.resize(deflateBound(&z, uLong(b - a)) + 16);
+        z.next_in = const_cast<Bytef *>(bytes + a);
+        z.avail_in = uInt(b - a);
+        z.next_out = reinterpret_cast<Bytef *>(o.data());
+        z.avail_out = uInt(o.size());
+        const int rc = ::deflate(&z, k + 1 == pieces ? Z_FINISH : Z_SYNC_FLUSH);
+        if ((k + 1 == pieces && rc != Z_STREAM_END) || (k + 1 < pieces && rc != Z_OK) ||
+            z.avail_in != 0)
+            failed[k] = 1;
+        o.resize(z.total_out);
+        deflateEnd(&z);
+    });
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
         throw std::runtime_error("zlib could not compress the page");
-    out.resize(qsizetype(size));
-    return out;
+    size_t total = 6;
+    for (const std::string &o : out)
+        total += o.size();
+    QByteArray z;
+    z.reserve(qsizetype(total));
+    z.append(char(0x78));
+    z.append(char(0x9c));
+    for (const std::string &o : out)
+        z.append(o.data(), qsizetype(o.size()));
+    const uLong sum = adler32(adler32(0, nullptr, 0), bytes, uInt(n));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        z.append(char((sum >> shift) & 0xff));
+    return z;
 }
 
 // The number after `key` (as in "/Contents 9 0 R") in `body`, or -1.
@@ -207,13 +224,24 @@ bool PdfMarks::polyline(QPainter *p, const QPointF *pts, int n)
         g += "] 0";
     }
     g += " d\n";
-    for (int i = 0; i < n; ++i) {
-        const QPointF q = t.map(pts[i]);
-        putNumber(g, q.x());
-        g += ' ';
-        putNumber(g, q.y());
-        g += i ? " l\n" : " m\n";
-    }
+    // Formatted in pieces on the pool, joined in order.
+    constexpr int kPiece = 1 << 14;
+    const int pieces = (n + kPiece - 1) / kPiece;
+    std::vector<std::string> text(static_cast<size_t>(pieces));
+    parallel::run(size_t(pieces), [&](size_t k) {
+        const int a = int(k) * kPiece, b = std::min(n, a + kPiece);
+        std::string &o = text[k];
+        o.reserve(size_t(b - a) * 18);
+        for (int i = a; i < b; ++i) {
+            const QPointF q = t.map(pts[i]);
+            putNumber(o, q.x());
+            o += ' ';
+            putNumber(o, q.y());
+            o += i ? " l\n" : " m\n";
+        }
+    });
+    for (const std::string &o : text)
+        g += o;
     g += "S\n";
     m_lines.push_back(std::move(line));
     if (alpha > 0) {

@@ -4,6 +4,7 @@
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/numbertext_p.h"
 
 #include "fixture_p.h"
 
@@ -118,6 +119,7 @@ private slots:
     void rendersAsTheRasterFigure_data();
     void rendersAsTheRasterFigure();
     void translucentDashesAreOneStroke();
+    void numbersAreShortestRounded();
 };
 
 void PdfMarksTest::rendersAsTheRasterFigure_data()
@@ -184,6 +186,33 @@ void PdfMarksTest::translucentDashesAreOneStroke()
             qPrintable(
                 QString("%1: %2 bytes, matplotlib %3").arg(key).arg(s.file.size()).arg(reference)));
         QCOMPARE(int(s.file.count("/OrvA")), translucent ? 1 : 0);
+    }
+}
+
+void PdfMarksTest::numbersAreShortestRounded()
+{
+    // The coordinates of both vector writers: rounded half away from zero, no "-0", no
+    // trailing zeros, huge values whole.
+    const struct {
+        double v;
+        int decimals;
+        const char *text;
+    } cases[] = {
+        {0, 3, "0"},
+        {-0.0004, 3, "0"},
+        {-0.0005, 3, "-0.001"},
+        {12.5, 3, "12.5"},
+        {-3.14159, 4, "-3.1416"},
+        {100, 4, "100"},
+        {0.06, 3, "0.06"},
+        {2.0001, 3, "2"},
+        {999.9996, 3, "1000"},
+        {1e17, 3, "100000000000000000.000"},
+    };
+    for (const auto &c : cases) {
+        std::string out;
+        putFixed(out, c.v, c.decimals);
+        QCOMPARE(QString::fromStdString(out), QString(c.text));
     }
 }
 
