@@ -2,8 +2,8 @@
 // figure at the same size and dpi (reference.py beside this file), SVG saves against its SVG
 // writer, and the trace view alone:
 // pyramid build over 1e9 float32 samples and the draw time of a 1920x1080 frame after random
-// pans and zooms (no reference library); dashed and dotted lines in other row orders than x,
-// drawn and (dashed) exported.
+// pans and zooms (no reference library); lines of every style in every row order, drawn and
+// exported to PNG, SVG and PDF.
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/artistkind.h"
@@ -230,64 +230,138 @@ void svgJob(size_t n, bool dots, const std::string &name)
     bench::report(name, ours, bench::referenceSeconds(kScript, name), size);
 }
 
-// A noisy line of `n` rows in another order (bench::rowOrder), dashed or dotted, drawn at 6.4 x
-// 4.8 in and 100 dpi; the dashed ones also saved as PNG at 300 dpi, SVG and PDF. The resident
-// peak so far is given beside each.
-void dashJobs(const std::function<bool(const std::string &)> &want)
+// The line of a line job: a noisy wave over `n` rows in `order` (bench::rowOrder), or for
+// "walk" a random walk of steps of 0.01 up or down, as reference.py's line_data makes it.
+void lineData(const std::string &order, size_t n, std::vector<double> &x, std::vector<double> &y)
 {
-    for (const char *style : {"dashed", "dotted"})
-        for (const char *order : {"random", "reversed", "zigzag"})
-            for (size_t n : {size_t(100'000), size_t(1'000'000)}) {
-                const std::string name =
-                    std::string(style) + "_" + order + (n > 100'000 ? "_1e6" : "_1e5");
-                const bool formats = std::string(style) == "dashed";
-                if (!want(name) && !(formats && (want(name + "_png") || want(name + "_svg") ||
-                                                 want(name + "_pdf"))))
-                    continue;
-                const std::vector<size_t> rows = bench::rowOrder(n, order);
-                std::vector<double> x(n), y(n);
-                for (size_t i = 0; i < n; ++i) {
-                    const double r = double(rows[i]);
-                    x[i] = r * 1e-4;
-                    y[i] = std::sin(x[i]) + 0.1 * std::sin(r * 0.37);
-                }
-                const auto make = [&] {
-                    auto fig = std::make_unique<Figure>();
-                    fig->add_subplot()->plot(x, y, style == std::string("dashed") ? "--" : ":");
-                    return fig;
-                };
-                const auto peak = [] {
-                    char extra[64];
-                    std::snprintf(extra, sizeof extra, "peak RSS %.0f MiB", bench::peakRssMiB());
-                    return std::string(extra);
-                };
-                if (want(name)) {
-                    const double ours = drawBest(make);
-                    bench::report(name, ours, bench::referenceSeconds(kScript, name, name), peak());
-                }
-                if (!formats)
-                    continue;
-                const auto fig = make();
-                for (const char *format : {"png", "svg", "pdf"}) {
-                    const std::string job = name + "_" + format;
-                    if (!want(job))
-                        continue;
-                    const std::string path = (std::filesystem::temp_directory_path() /
-                                              ("orvane-bench-" + job + "." + format))
-                                                 .string();
-                    ExportOptions options;
-                    if (std::string(format) == "png")
-                        options.dpi = 300;
-                    const double ours = bench::timeBest([&] {
-                        if (!saveFigure(*fig, path, options).success)
-                            std::fprintf(stderr, "%s export failed\n", format);
-                    });
-                    const std::string size =
-                        std::to_string(std::filesystem::file_size(path) >> 10) + " KiB, " + peak();
-                    std::filesystem::remove(path);
-                    bench::report(job, ours, bench::referenceSeconds(kScript, job, job), size);
-                }
+    x.resize(n);
+    y.resize(n);
+    if (order == "walk") {
+        double at = 0;
+        for (size_t i = 0; i < n; ++i) {
+            uint64_t z = uint64_t(i) * 0x9E3779B97F4A7C15ULL;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+            at += ((z ^ (z >> 31)) & 1) ? 0.01 : -0.01;
+            x[i] = double(i) * 1e-4;
+            y[i] = at;
+        }
+        return;
+    }
+    const std::vector<size_t> rows = bench::rowOrder(n, order);
+    for (size_t i = 0; i < n; ++i) {
+        const double r = double(rows[i]);
+        x[i] = r * 1e-4;
+        y[i] = std::sin(x[i]) + 0.1 * std::sin(r * 0.37);
+    }
+}
+
+struct LineCase {
+    std::string style, order;
+    size_t n;
+    bool translucent;
+
+    std::string name() const
+    {
+        return std::string(translucent ? "translucent_" : "") + style + "_" + order +
+               (n > 100'000 ? "_1e6" : "_1e5");
+    }
+};
+
+// Every line style in every row order at 1e5 and 1e6 rows, and a translucent (alpha 0.4)
+// dashed line in random order, each drawn at 6.4 x 4.8 in and 100 dpi and saved as PNG at
+// 300 dpi, SVG and PDF: jobs STYLE_ORDER_N[_FORMAT], all of them by "lines". The file's size
+// and matplotlib's, and the resident peak so far, are given beside each. Agg takes minutes
+// over a million rows in random or zig-zag order: there matplotlib's draw and PNG are timed
+// at 1e4 rows and scaled by the rows (its time grows with the path's length), said in the row.
+void lineJobs(const std::function<bool(const std::string &)> &want)
+{
+    std::vector<LineCase> cases;
+    for (const char *style : {"solid", "dashed", "dotted", "dashdot"})
+        for (const char *order : {"sorted", "reversed", "walk", "random", "zigzag"})
+            for (size_t n : {size_t(100'000), size_t(1'000'000)})
+                cases.push_back({style, order, n, false});
+    cases.push_back({"dashed", "random", 100'000, true});
+    const char *formats[] = {"", "_png", "_svg", "_pdf"};
+    // The reference's jobs, run in one process before ours.
+    std::string args;
+    const auto scaledRows = [](const LineCase &c, const std::string &format) -> size_t {
+        const bool tangled = c.order == "random" || c.order == "zigzag";
+        return tangled && (format.empty() || format == "_png") ? 10'000 : 0;
+    };
+    for (const LineCase &c : cases)
+        for (const std::string format : formats)
+            if (want(c.name() + format)) {
+                const size_t rows = scaledRows(c, format);
+                args += " " + c.name() + format + (rows ? "@" + std::to_string(rows) : "");
             }
+    if (args.empty())
+        return;
+    const auto reference = [&](const std::string &job) {
+        return bench::referenceSeconds(kScript, job, args);
+    };
+    const auto peak = [] {
+        char extra[64];
+        std::snprintf(extra, sizeof extra, "peak RSS %.0f MiB", bench::peakRssMiB());
+        return std::string(extra);
+    };
+    std::vector<double> x, y;
+    for (const LineCase &c : cases) {
+        const std::string name = c.name();
+        bool any = false;
+        for (const std::string format : formats)
+            any = any || want(name + format);
+        if (!any)
+            continue;
+        lineData(c.order, c.n, x, y);
+        const std::string fmt = c.style == "solid"    ? "-"
+                                : c.style == "dashed" ? "--"
+                                : c.style == "dotted" ? ":"
+                                                      : "-.";
+        const auto make = [&] {
+            auto fig = std::make_unique<Figure>();
+            Line2D *l = fig->add_subplot()->plot(x, y, fmt);
+            if (c.translucent)
+                l->set_alpha(0.4);
+            return fig;
+        };
+        const auto scaled = [&](const std::string &format) {
+            const size_t rows = scaledRows(c, format);
+            return rows ? ", reference timed at " + std::to_string(rows) + " rows x" +
+                              std::to_string(c.n / rows)
+                        : std::string();
+        };
+        if (want(name)) {
+            const double ours = drawBest(make);
+            bench::report(name, ours, reference(name), peak() + scaled(""));
+        }
+        const auto fig = make();
+        for (const std::string format : {"_png", "_svg", "_pdf"}) {
+            const std::string job = name + format;
+            if (!want(job))
+                continue;
+            const std::string ext = format.substr(1);
+            const std::string path =
+                (std::filesystem::temp_directory_path() / ("orvane-bench-" + job + "." + ext))
+                    .string();
+            ExportOptions options;
+            if (ext == "png")
+                options.dpi = 300;
+            const double ours = bench::timeBest([&] {
+                if (!saveFigure(*fig, path, options).success)
+                    std::fprintf(stderr, "%s export failed\n", ext.c_str());
+            });
+            const double bytes = double(std::filesystem::file_size(path));
+            std::filesystem::remove(path);
+            char size[96];
+            if (const auto theirs = reference(job + ".bytes"))
+                std::snprintf(size, sizeof size, "%.0f KiB, matplotlib %.0f KiB (x%.2f), ",
+                              bytes / 1024, *theirs / 1024, bytes / *theirs);
+            else
+                std::snprintf(size, sizeof size, "%.0f KiB, ", bytes / 1024);
+            bench::report(job, ours, reference(job), size + peak() + scaled(format));
+        }
+    }
 }
 
 void traceJobs(bool pyramid, bool frame)
@@ -376,8 +450,10 @@ int main(int argc, char **argv)
         svgJob(1'000'000, false, "svg_line_1e6");
     if (want("svg_dots_125k"))
         svgJob(125'000, true, "svg_dots_125k");
-    // Dashed and dotted lines in other orders: every job by its name, or all of them by "dashes".
-    dashJobs([&](const std::string &job) { return want(job.c_str()) || wanted.count("dashes"); });
+    // Lines of every style and row order: every job by its name, or all of them by "lines".
+    lineJobs([&](const std::string &job) {
+        return wanted.empty() || wanted.count(job) || wanted.count("lines");
+    });
     if (want("pyramid_1e9") || want("trace_frame_1920x1080"))
         traceJobs(want("pyramid_1e9"), want("trace_frame_1920x1080"));
     return 0;

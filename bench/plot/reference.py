@@ -3,8 +3,8 @@
 
 usage: reference.py [job...]. Each job draws the same figure as bench_plot.cpp at the same size
 and dpi (6.4 x 4.8 in, 100 dpi unless said) onto the Agg canvas, best of three, data made
-before the clock starts; the svg_ jobs time savefig of the same figure as SVG. The dashed_ and
-dotted_ jobs run only when named.
+before the clock starts; the svg_ jobs time savefig of the same figure as SVG. The line jobs
+(solid_, dashed_, dotted_, dashdot_, translucent_) run only when named.
 """
 import os
 import sys
@@ -151,6 +151,14 @@ def svg(n, style):
     return job
 
 
+def splitmix(i):
+    with np.errstate(over="ignore"):
+        z = i * np.uint64(0x9E3779B97F4A7C15)
+        z = (z ^ (z >> np.uint64(30))) * np.uint64(0xBF58476D1CE4E5B9)
+        z = (z ^ (z >> np.uint64(27))) * np.uint64(0x94D049BB133111EB)
+        return z ^ (z >> np.uint64(31))
+
+
 def order_rows(n, order):
     """The rows in another order, as bench::rowOrder gives them."""
     i = np.arange(n, dtype=np.uint64)
@@ -158,53 +166,86 @@ def order_rows(n, order):
         return i[::-1]
     if order == "zigzag":
         return np.where(i % 2 == 1, n - 1 - i // 2, i // 2)
-    with np.errstate(over="ignore"):
-        z = i * np.uint64(0x9E3779B97F4A7C15)
-        z = (z ^ (z >> np.uint64(30))) * np.uint64(0xBF58476D1CE4E5B9)
-        z = (z ^ (z >> np.uint64(27))) * np.uint64(0x94D049BB133111EB)
-        z = z ^ (z >> np.uint64(31))
-    return np.argsort(z, kind="stable")
+    if order == "random":
+        return np.argsort(splitmix(i), kind="stable")
+    return i
 
 
-def dashes(name):
-    """STYLE_ORDER_N[_FORMAT]: a noisy line of N rows in that order, dashed or dotted, drawn
-    (best of three, once for a million rows in another order than x: Agg takes long over them)
-    or saved (PNG at 300 dpi). Agg needs such a path chunked for a million rows and at 300 dpi,
-    which restarts its dashes every 10,000 vertices."""
-    parts = name.split("_")
-    style, order, n = parts[0], parts[1], int(float(parts[2]))
-    fmt = parts[3] if len(parts) > 3 else None
+def line_data(order, n):
+    """The line of bench_plot's lineData: a noisy wave over rows in that order, or for "walk"
+    a random walk of steps of 0.01 up or down (by the low bit of splitmix64 of the row)."""
+    if order == "walk":
+        i = np.arange(n, dtype=np.uint64)
+        steps = np.where(splitmix(i) & np.uint64(1), 0.01, -0.01)
+        return i.astype(float) * 1e-4, np.cumsum(steps)
     r = order_rows(n, order).astype(float)
     x = r * 1e-4
-    y = np.sin(x) + 0.1 * np.sin(r * 0.37)
-    heavy = n > 100_000 and order != "reversed"
-    if order != "reversed" and (heavy or fmt == "png"):
-        matplotlib.rcParams["agg.path.chunksize"] = 10000
-    repeats = 1 if heavy else 3
+    return x, np.sin(x) + 0.1 * np.sin(r * 0.37)
+
+
+STYLES = {"solid": "-", "dashed": "--", "dotted": ":", "dashdot": "-."}
+
+
+def lines(name):
+    """[translucent_]STYLE_ORDER_N[_FORMAT][@ROWS]: the line of N rows in that order, drawn or
+    saved (PNG at 300 dpi), alpha 0.4 when translucent. With @ROWS it is timed at ROWS rows and
+    the time scaled by N / ROWS (Agg takes minutes over a million rows in random order). Agg
+    needs such a path chunked, which restarts its dashes every 10,000 vertices. Prints the
+    seconds, and the file's bytes as JOB.bytes when timed at full size."""
+    job, _, rows = name.partition("@")
+    parts = job.split("_")
+    alpha = None
+    if parts[0] == "translucent":
+        alpha = 0.4
+        parts = parts[1:]
+    style, order, n = parts[0], parts[1], int(float(parts[2]))
+    fmt = parts[3] if len(parts) > 3 else None
+    timed = int(float(rows)) if rows else n
+    x, y = line_data(order, timed)
+    tangled = order in ("random", "zigzag")
+    matplotlib.rcParams["agg.path.chunksize"] = 10000 if tangled and (timed > 100_000 or fmt == "png") else 0
 
     def make():
         fig, ax = plt.subplots()
-        ax.plot(x, y, "--" if style == "dashed" else ":")
+        ax.plot(x, y, STYLES[style], alpha=alpha)
         return fig
+
+    def run(once):
+        # Best of three where one run is short; once where it is not.
+        first = once()
+        return first if first > 1 else min([first, once(), once()])
+    size = None
     if fmt is None:
-        return best(make, repeats)
-    path = os.path.join(tempfile.gettempdir(), "orvane-reference-%s.%s" % (name, fmt))
-    fig = make()
-    times = []
-    for _ in range(repeats):
-        t0 = time.perf_counter()
-        fig.savefig(path, format=fmt, dpi=300 if fmt == "png" else "figure")
-        times.append(time.perf_counter() - t0)
-    plt.close(fig)
-    os.remove(path)
-    return min(times)
+        def once():
+            fig = make()
+            t0 = time.perf_counter()
+            fig.canvas.draw()
+            t = time.perf_counter() - t0
+            plt.close(fig)
+            return t
+        secs = run(once)
+    else:
+        path = os.path.join(tempfile.gettempdir(), "orvane-reference-%s.%s" % (job, fmt))
+        fig = make()
+
+        def once():
+            t0 = time.perf_counter()
+            fig.savefig(path, format=fmt, dpi=300 if fmt == "png" else "figure")
+            return time.perf_counter() - t0
+        secs = run(once)
+        plt.close(fig)
+        size = os.path.getsize(path)
+        os.remove(path)
+    print(job, secs * n / timed, flush=True)
+    if size is not None and timed == n:
+        print(job + ".bytes", size, flush=True)
 
 
 def main():
     wanted = set(sys.argv[1:])
     for name in wanted:
-        if name.startswith(("dashed_", "dotted_")):
-            print(name, dashes(name), flush=True)
+        if name.split("_")[0] in ("translucent",) + tuple(STYLES):
+            lines(name)
     for name, job in [("line_1e6", line), ("scatter_1e5", scatter), ("scatter_zoom_1e5", scatter_zoom),
                       ("restyle_40x10", restyle), ("mesh_1000", mesh), ("contourf_500", contourf),
                       ("grid_20", grid),

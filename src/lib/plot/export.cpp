@@ -2,6 +2,7 @@
 
 #include "lib/io/replacefile.h"
 #include "lib/plot/figureview.h"
+#include "lib/plot/pdfmarks_p.h"
 #include "lib/plot/svgmarks_p.h"
 
 #include <QBuffer>
@@ -199,14 +200,40 @@ ExportResult saveFigure(const Figure &figure, const std::string &path, const Exp
                             "Could not write " + path + ": " + file.errorString().toStdString()};
             } else {
                 const QString pdf = format == "pdf" ? temp : temp + ".pdf";
-                {
+                const auto writePdf = [&] {
                     QPdfWriter writer(pdf);
                     writer.setResolution(72);
                     writer.setPageSize(QPageSize(box.size(), QPageSize::Point));
                     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
                     writer.setCreator("Orvane");
                     renderInto(view, &writer, w, h, box.topLeft());
+                };
+                bool spliced = true;
+                {
+                    PdfMarks marks;
+                    writePdf();
+                    if (!marks.empty()) {
+                        QFile file(pdf);
+                        if (!file.open(QIODevice::ReadOnly))
+                            return {false, "Could not read back " + path + ": " +
+                                               file.errorString().toStdString()};
+                        QByteArray text = file.readAll();
+                        file.close();
+                        try {
+                            text = marks.splice(text);
+                        } catch (const std::runtime_error &) {
+                            spliced = false;
+                        }
+                        if (spliced && (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                                        file.write(text) != text.size() || !file.flush()))
+                            return {false, "Could not write " + path + ": " +
+                                               file.errorString().toStdString()};
+                    }
                 }
+                // A page laid out other than the splice knows is written by Qt alone, lines
+                // and all: larger and slower, but whole.
+                if (!spliced)
+                    writePdf();
                 if (format == "eps") {
                     QProcess proc;
                     proc.start("pdftops", {"-eps", pdf, temp});

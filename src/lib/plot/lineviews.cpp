@@ -7,6 +7,7 @@
 #include "lib/plot/lineviews_p.h"
 #include "lib/plot/markercodes.h"
 #include "lib/plot/patchviews_p.h"
+#include "lib/plot/pdfmarks_p.h"
 #include "lib/plot/svgmarks_p.h"
 
 #include <algorithm>
@@ -136,6 +137,7 @@ private:
         const bool steps = !simplify && l.drawstyle != "default" && dash.isEmpty() && n > 1024;
         const bool inStrips = (simplify || steps) && pen.widthF() > 0;
         SvgMarks *svg = SvgMarks::active();
+        PdfMarks *pdf = PdfMarks::active();
         // A step line's steps collapse as they are drawn out.
         ColumnCollapser collapse(run);
         bool stepFrom = false;
@@ -160,7 +162,8 @@ private:
             }
             // A run that does not fold into strips (x going back and forth) and is long enough
             // to take the GUI thread past its turn is stroked on the view's worker.
-            if (run.size() > 1 && (!inStrips || !strokePieces(p, pen, run)) &&
+            if (run.size() > 1 && !(pdf && pdf->polyline(p, run.constData(), int(run.size()))) &&
+                (!inStrips || !strokePieces(p, pen, run)) &&
                 !(svg && svg->polyline(p, run.constData(), int(run.size()))) &&
                 !pl.strokeLater(p, run) && !strokeCoverage(p, pen, run))
                 p->drawPolyline(run);

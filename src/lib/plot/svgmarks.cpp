@@ -1,5 +1,8 @@
 #include "lib/plot/svgmarks_p.h"
 
+#include "lib/parallel/pool.h"
+#include "lib/plot/numbertext_p.h"
+
 #include <QPaintEngine>
 #include <QRandomGenerator>
 
@@ -18,12 +21,7 @@ thread_local SvgMarks *t_active = nullptr;
 // bytes of full precision.
 void putNumber(std::string &out, double v)
 {
-    double r = std::round(v * 10000) / 10000;
-    if (r == 0)
-        r = 0; // no "-0"
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, r);
-    out.append(buf, res.ptr);
+    putFixed(out, v, 4);
 }
 
 void putColour(std::string &out, const char *attr, const char *opacityAttr, const QColor &c)
@@ -233,13 +231,23 @@ bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
     }
     putStrokeShape(g, pen);
     g += " points=\"";
-    for (int i = 0; i < n; ++i) {
-        if (i)
-            g += ' ';
-        putNumber(g, pts[i].x());
-        g += ',';
-        putNumber(g, pts[i].y());
-    }
+    // Formatted in pieces on the pool, joined in order.
+    constexpr int kPiece = 1 << 14;
+    std::vector<std::string> text(static_cast<size_t>((n + kPiece - 1) / kPiece));
+    parallel::run(text.size(), [&](size_t k) {
+        const int a = int(k) * kPiece, b = std::min(n, a + kPiece);
+        std::string &o = text[k];
+        o.reserve(size_t(b - a) * 16);
+        for (int i = a; i < b; ++i) {
+            if (i)
+                o += ' ';
+            putNumber(o, pts[i].x());
+            o += ',';
+            putNumber(o, pts[i].y());
+        }
+    });
+    for (const std::string &o : text)
+        g += o;
     g += "\"/>";
     place(p, std::move(g));
     return true;
