@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 using namespace orvane::fit;
@@ -381,4 +383,42 @@ TEST(VecMathFit, OnePassPenaltyRefusesAsTheResidualsDo)
                 EXPECT_NO_THROW(line.fit(data, p, x, o));
             }
         }
+}
+
+// The exponential kernel over every length, with exponents inside exp's range and past it
+// both ways (exactly 0 and inf there, NaN kept); forced onto the scalar path it is the plain
+// formula bit for bit. The polynomial kernel is Horner's rule bit for bit on either path.
+TEST(VecMath, ExpQuotientAndPolynomialAgainstThePlainLoops)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double coeffs[] = {0.5, -1.25, 0.03, 2e-4};
+    for (bool scalar : {false, true}) {
+        setScalarMath(scalar);
+        EXPECT_EQ(std::string(mathPath()) == "scalar", scalar);
+        for (size_t n : kLengths) {
+            std::vector<double> x(n), out(n, 7.0), poly(n, 7.0);
+            for (size_t i = 0; i < n; ++i)
+                x[i] = -90.0 + 180.0 * double(i) / double(std::max<size_t>(1, n - 1));
+            if (n > 5)
+                x[n / 2] = nan;
+            const double shift = 1.5, divisor = 0.11, scale = -2.5;
+            expQuotientInto(x, shift, divisor, scale, out);
+            polyvalInto(x, coeffs, poly);
+            for (size_t i = 0; i < n; ++i) {
+                const double want = scale * std::exp((shift - x[i]) / divisor);
+                if (std::isnan(want))
+                    EXPECT_TRUE(std::isnan(out[i])) << "length " << n << " at " << i;
+                else if (scalar || want == 0 || std::isinf(want))
+                    EXPECT_TRUE(sameBits(out[i], want)) << "length " << n << " at " << i;
+                else
+                    EXPECT_LE(ulps(out[i], want), 4) << "length " << n << " at " << i;
+                double h = 0;
+                for (size_t k = std::size(coeffs); k-- > 0;)
+                    h = h * x[i] + coeffs[k];
+                EXPECT_TRUE(std::isnan(h) ? std::isnan(poly[i]) : sameBits(poly[i], h))
+                    << "length " << n << " at " << i;
+            }
+        }
+    }
+    setScalarMath(false);
 }

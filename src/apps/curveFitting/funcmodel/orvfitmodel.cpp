@@ -125,15 +125,10 @@ FitModel polynomialModel(const std::string &name, int degree, const ModelOptions
     Model m(
         name, names,
         [n](Span x, Span p, std::span<double> out) {
-            // Horner's rule from the highest coefficient, as polyval evaluates.
-            for (size_t i = 0; i < x.size(); ++i) {
-                double v = 0;
-                for (int k = n - 1; k >= 0; --k)
-                    v = v * x[i] + p[size_t(k)];
-                out[i] = v;
-            }
+            fit::polyvalInto(x, p.first(size_t(n)), out);
         },
         o.prefix, std::vector<double>(size_t(n), 0.0), o.nan_policy);
+    m.setPointwise();
     const std::string prefix = o.prefix;
     return FitModel(std::move(m), [prefix, degree, names](const Model &model, Span data, Span x) {
         checkData(data, x);
@@ -198,11 +193,10 @@ FitModel exponentialModel(const ModelOptions &o)
     Model m(
         "exponential", {"amplitude", "decay"},
         [](Span x, Span p, std::span<double> out) {
-            const double decay = fitfunctions::not_zero(p[1]);
-            for (size_t i = 0; i < x.size(); ++i)
-                out[i] = p[0] * std::exp(-x[i] / decay);
+            fit::expQuotientInto(x, 0.0, fitfunctions::not_zero(p[1]), p[0], out);
         },
         o.prefix, {1.0, 1.0}, o.nan_policy);
+    m.setPointwise();
     const std::string prefix = o.prefix;
     return FitModel(std::move(m), [prefix](const Model &model, Span data, Span x) {
         checkData(data, x);
