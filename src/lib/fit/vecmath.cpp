@@ -342,12 +342,15 @@ template <Term term>
              : residualPass<term, false>(m, t, c, d, w, o, n);
 }
 
-// residualPass's residual at i, without its check.
-template <Term term, bool weighted>
+// residualPass's residual at i, without its check; `scaled`: the model value is s * m[i].
+template <Term term, bool weighted, bool scaled = false>
 [[gnu::always_inline]] inline double residualAt(const double *m, const double *t, double c,
-                                                const double *d, const double *w, size_t i)
+                                                const double *d, const double *w, size_t i,
+                                                double s = 1)
 {
     double v = m[i];
+    if constexpr (scaled)
+        v = s * m[i];
     if constexpr (term == Array)
         v += t[i];
     if constexpr (term == Scalar)
@@ -359,11 +362,13 @@ template <Term term, bool weighted>
 }
 
 // pairwiseSquares of the residuals, each computed where it is read.
-template <Term term, bool weighted>
+template <Term term, bool weighted, bool scaled = false>
 ORVANE_CLONES double pairwiseResiduals(const double *m, const double *t, double c, const double *d,
-                                       const double *w, size_t n)
+                                       const double *w, size_t n, double s = 1)
 {
-    const auto at = [&](size_t i) { return residualAt<term, weighted>(m, t, c, d, w, i); };
+    const auto at = [&](size_t i) {
+        return residualAt<term, weighted, scaled>(m, t, c, d, w, i, s);
+    };
     if (n < 8) {
         double res = 0.;
         for (size_t i = 0; i < n; ++i) {
@@ -393,9 +398,10 @@ ORVANE_CLONES double pairwiseResiduals(const double *m, const double *t, double 
     }
     size_t n2 = n / 2;
     n2 -= n2 % 8;
-    const double left = pairwiseResiduals<term, weighted>(m, t, c, d, w, n2);
-    return left + pairwiseResiduals<term, weighted>(m + n2, term == Array ? t + n2 : t, c, d + n2,
-                                                    weighted ? w + n2 : w, n - n2);
+    const double left = pairwiseResiduals<term, weighted, scaled>(m, t, c, d, w, n2, s);
+    return left + pairwiseResiduals<term, weighted, scaled>(m + n2, term == Array ? t + n2 : t, c,
+                                                            d + n2, weighted ? w + n2 : w, n - n2,
+                                                            s);
 }
 
 } // namespace
@@ -427,6 +433,38 @@ double residualSquares(std::span<const double> model, double term, std::span<con
         return weights.empty()
                    ? pairwiseResiduals<Scalar, false>(m + from, nullptr, term, d + from, wf, count)
                    : pairwiseResiduals<Scalar, true>(m + from, nullptr, term, d + from, wf, count);
+    });
+}
+
+double scaledResidualSquares(double scale, std::span<const double> shape,
+                             std::span<const double> term, std::span<const double> data,
+                             std::span<const double> weights)
+{
+    const double *m = shape.data(), *t = term.data(), *d = data.data(), *w = weights.data();
+    return numpy::bufferedParts(shape.size(), [&](size_t from, size_t count) {
+        const double *tf = term.empty() ? t : t + from, *wf = weights.empty() ? w : w + from;
+        if (term.empty())
+            return weights.empty() ? pairwiseResiduals<None, false, true>(m + from, tf, 0, d + from,
+                                                                          wf, count, scale)
+                                   : pairwiseResiduals<None, true, true>(m + from, tf, 0, d + from,
+                                                                         wf, count, scale);
+        return weights.empty() ? pairwiseResiduals<Array, false, true>(m + from, tf, 0, d + from,
+                                                                       wf, count, scale)
+                               : pairwiseResiduals<Array, true, true>(m + from, tf, 0, d + from, wf,
+                                                                      count, scale);
+    });
+}
+
+double scaledResidualSquares(double scale, std::span<const double> shape, double term,
+                             std::span<const double> data, std::span<const double> weights)
+{
+    const double *m = shape.data(), *d = data.data(), *w = weights.data();
+    return numpy::bufferedParts(shape.size(), [&](size_t from, size_t count) {
+        const double *wf = weights.empty() ? w : w + from;
+        return weights.empty() ? pairwiseResiduals<Scalar, false, true>(m + from, nullptr, term,
+                                                                        d + from, wf, count, scale)
+                               : pairwiseResiduals<Scalar, true, true>(m + from, nullptr, term,
+                                                                       d + from, wf, count, scale);
     });
 }
 

@@ -61,6 +61,14 @@ double residualSquares(std::span<const double> model, std::span<const double> te
 double residualSquares(std::span<const double> model, double term, std::span<const double> data,
                        std::span<const double> weights);
 
+// residualSquares with scale * shape[i] as the model values (the bits of their product),
+// without an array of them.
+double scaledResidualSquares(double scale, std::span<const double> shape,
+                             std::span<const double> term, std::span<const double> data,
+                             std::span<const double> weights);
+double scaledResidualSquares(double scale, std::span<const double> shape, double term,
+                             std::span<const double> data, std::span<const double> weights);
+
 // numpy's sum of n values (numpy::bufferedParts of pairwise sums) as the sum of parts of it:
 // part(from, count) gives the pairwise sum of the values in [from, from + count), a node of one
 // reduction buffer's tree of at most `most` points (clamped to 128..8192) that starts a multiple
