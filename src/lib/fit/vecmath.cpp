@@ -169,22 +169,25 @@ ORVANE_CLONES void vectorGaussian(const double *x, size_t size, double center, d
 {
     // Blocks start at multiples of kBlock, so each point meets the vector exp or its tail
     // variant as it would in one loop over the whole array.
+    double e[kBlock];
     for (size_t from = 0; from < size; from += kBlock) {
         const double *px = x + from;
         double *p = out + from;
         const size_t n = std::min(kBlock, size - from);
-        // the block's lowest exponent, from its largest square (division keeps the order)
-        double most = 0;
-#pragma omp simd reduction(max : most)
-        for (size_t i = 0; i < n; ++i)
-            most = std::max(most, (px[i] - center) * (px[i] - center));
-        if (-most / den < kUnderflow) {
+        // the exponents once, and the block's lowest
+        double least = 0;
+#pragma omp simd reduction(min : least)
+        for (size_t i = 0; i < n; ++i) {
+            e[i] = -(px[i] - center) * (px[i] - center) / den;
+            least = std::min(least, e[i]);
+        }
+        if (least < kUnderflow) {
             gaussianTails(px, center, den, scale, p, n);
             continue;
         }
 #pragma omp simd
         for (size_t i = 0; i < n; ++i)
-            p[i] = scale * ::exp(-(px[i] - center) * (px[i] - center) / den);
+            p[i] = scale * ::exp(e[i]);
     }
 }
 
