@@ -180,13 +180,14 @@ void scalarJob(const std::string &method, int n, bool boxed = false)
         p.add("c", 0.1);
     }
     // through the model layer, as the fitting window fits: a peak plus a constant
-    fit::Model peak(
+    // as the fitting window's Gaussian: the shape (exponent and vector exp in one pass) by
+    // the centre and width, times the scale
+    fit::Model peak = fit::Model::scaled(
         "gaussian", {"amp", "cen", "sig"},
         [&](std::span<const double> xs, std::span<const double> q, std::span<double> out) {
-            // as the fitting window's Gaussian: exponent, vector exp and scale in one pass
-            fit::gaussianInto(xs, q[1], std::max(1e-15, 2 * q[2] * q[2]),
-                              q[0] / std::max(1e-15, s2pi * q[2]), out);
-        });
+            fit::gaussianInto(xs, q[1], std::max(1e-15, 2 * q[2] * q[2]), 1.0, out);
+        },
+        [&](std::span<const double> q) { return q[0] / std::max(1e-15, s2pi * q[2]); }, {1, 2});
     peak.setPointwise();
     const fit::Model model = peak + fit::Model::constant("constant", "c");
     fit::ModelFitOptions options;
@@ -215,7 +216,8 @@ void scalarJob(const std::string &method, int n, bool boxed = false)
         std::snprintf(buf, sizeof buf, ", thread CPU ratio %.3g", *refCpu / median(cpu));
         extra += buf;
     }
-    std::snprintf(buf, sizeof buf, ", load %.1f", (loadBefore + loadAverage()) / 2);
+    std::snprintf(buf, sizeof buf, ", %s, load %.1f", fit::mathPath(),
+                  (loadBefore + loadAverage()) / 2);
     bench::report(method, median(wall), ref, extra + buf);
 }
 
@@ -224,6 +226,11 @@ void scalarJob(const std::string &method, int n, bool boxed = false)
 int main(int argc, char **argv)
 {
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    // which clone of the kernels runs, beside what the processor offers
+    std::printf("kernels: %s (cpu:%s%s%s)\n", fit::mathPath(),
+                __builtin_cpu_supports("avx512f") ? " avx512f" : "",
+                __builtin_cpu_supports("avx2") ? " avx2" : "",
+                __builtin_cpu_supports("fma") ? " fma" : "");
     // further arguments name the scalar jobs to run (all when none)
     const std::vector<std::string> only(argv + std::min(argc, 2), argv + argc);
     const auto want = [&](const std::string &m) {

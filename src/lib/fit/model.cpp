@@ -30,6 +30,13 @@ void addTerm(std::span<const double> model, std::span<const double> values, std:
         out[i] = model[i] + values[i];
 }
 
+// out[i] = s * shape[i]; out may be shape.
+void scaleInto(double s, std::span<const double> shape, std::span<double> out)
+{
+    for (size_t i = 0; i < shape.size(); ++i)
+        out[i] = s * shape[i];
+}
+
 const char *kModelNanMessage =
     "The model function generated NaN values and the fit aborted! Please check your model "
     "function and/or set boundaries on parameters where applicable. In cases like this, using "
@@ -49,12 +56,13 @@ Model::Model(std::string name, std::vector<std::string> paramNames, ModelFunctio
         throw std::invalid_argument("model '" + name + "': " + std::to_string(defaults.size()) +
                                     " defaults for " + std::to_string(paramNames.size()) +
                                     " parameters");
-    m_terms.push_back(Term{std::move(name),
-                           std::move(prefix),
-                           std::move(paramNames),
-                           std::move(defaults),
-                           std::move(function),
-                           {}});
+    Term term;
+    term.name = std::move(name);
+    term.prefix = std::move(prefix);
+    term.paramNames = std::move(paramNames);
+    term.defaults = std::move(defaults);
+    term.function = std::move(function);
+    m_terms.push_back(std::move(term));
 }
 
 Model Model::constant(std::string name, std::string paramName, std::string prefix,
@@ -68,6 +76,33 @@ Model Model::constant(std::string name, std::string paramName, std::string prefi
         std::move(prefix), std::move(defaults), nanPolicy);
     m.m_terms.front().constant = true;
     return m;
+}
+
+Model Model::scaled(std::string name, std::vector<std::string> paramNames, ModelFunction shape,
+                    std::function<double(std::span<const double> p)> scale,
+                    std::vector<size_t> shapeParams, std::string prefix,
+                    std::vector<double> defaults, NanPolicy nanPolicy)
+{
+    if (!scale)
+        throw std::invalid_argument("model '" + name + "' has no scale");
+    for (size_t i : shapeParams)
+        if (i >= paramNames.size())
+            throw std::invalid_argument("model '" + name + "': shape parameter " +
+                                        std::to_string(i) + " of " +
+                                        std::to_string(paramNames.size()));
+    Model m(std::move(name), std::move(paramNames), std::move(shape), std::move(prefix),
+            std::move(defaults), nanPolicy);
+    m.m_terms.front().scale = std::move(scale);
+    m.m_terms.front().shapeParams = std::move(shapeParams);
+    return m;
+}
+
+void Model::Term::evaluate(std::span<const double> x, std::span<const double> p,
+                           std::span<double> out) const
+{
+    function(x, p, out);
+    if (scale)
+        scaleInto(scale(p), out.first(x.size()), out);
 }
 
 void Model::setPointwise(bool pointwise)
@@ -199,23 +234,35 @@ Parameters Model::makeParams(const std::vector<std::pair<std::string, double>> &
     return params;
 }
 
-// Each term's values at its last few parameter sets over one x, for one fit. A model function's
-// values depend on x and its parameters alone, so a set seen again takes the kept values, bit
-// for bit: the Jacobian's columns of the other terms' parameters, the fit's first evaluation
-// after the initial model, the best fit after the final residual.
+// Each term's values at its last few parameter sets over one x, for one fit (a scaled term's
+// shape, by its shape parameters). A model function's values depend on x and its parameters
+// alone, so a set seen again takes the kept values, bit for bit: the Jacobian's columns of the
+// other terms' parameters (and of a scaled term's amplitude), the fit's first evaluation after
+// the initial model, the best fit after the final residual.
 struct Model::TermCache {
     struct Slot {
-        std::vector<double> p;
+        std::vector<double> key;
         std::unique_ptr<double[]> values; // n, written by the function before any read
         uint64_t used = 0;                // 0: holds nothing
     };
+    // One evaluation's use of a term by residualSquares' parts: kept values to read, or a slot
+    // to fill, and the scale.
+    struct Use {
+        const double *kept = nullptr;
+        Slot *filling = nullptr;
+        double scale = 1;
+    };
     std::vector<std::vector<Slot>> terms; // no slots: the term is evaluated every time
+    std::vector<Use> uses;
+    std::vector<double> key; // the key being looked up
     uint64_t clock = 0;
     size_t n = 0;
 
-    // A term of k parameters is kept at k + 1 sets, as many as a difference Jacobian moves
-    // its parameters away from a point and back; constant terms are not kept.
-    TermCache(const std::vector<Term> &all, size_t points) : terms(all.size()), n(points)
+    // A term of k parameters (a scaled one: k shape parameters) is kept at k + 1 sets, as
+    // many as a difference Jacobian moves them away from a point and back; constant terms are
+    // not kept.
+    TermCache(const std::vector<Term> &all, size_t points)
+        : terms(all.size()), uses(all.size()), n(points)
     {
         size_t kept = 0;
         for (const Term &t : all)
@@ -224,33 +271,64 @@ struct Model::TermCache {
         const size_t each = kept ? kTermCacheBytes / slotBytes / kept : 0;
         for (size_t k = 0; k < all.size(); ++k)
             if (!all[k].constant)
-                terms[k].resize(std::min(each, all[k].paramNames.size() + 1));
+                terms[k].resize(std::min(
+                    each,
+                    (all[k].scale ? all[k].shapeParams.size() : all[k].paramNames.size()) + 1));
     }
 
     bool keeps(size_t k) const { return !terms[k].empty(); }
 
+    void setKey(const Term &term, std::span<const double> p)
+    {
+        key.clear();
+        if (term.scale)
+            for (size_t i : term.shapeParams)
+                key.push_back(p[i]);
+        else
+            key.assign(p.begin(), p.end());
+    }
+
+    // The slot holding `key`, or null.
+    Slot *find(size_t k)
+    {
+        ++clock;
+        for (Slot &s : terms[k])
+            if (s.used &&
+                std::equal(key.begin(), key.end(), s.key.begin(), s.key.end(),
+                           [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; })) {
+                s.used = clock;
+                return &s;
+            }
+        return nullptr;
+    }
+
+    // The least recently used slot, emptied for `key` until filled() is called.
+    Slot *claim(size_t k)
+    {
+        Slot *oldest = &terms[k].front();
+        for (Slot &s : terms[k])
+            if (s.used < oldest->used)
+                oldest = &s;
+        oldest->used = 0;
+        oldest->key = key;
+        if (!oldest->values)
+            oldest->values = std::make_unique_for_overwrite<double[]>(n);
+        return oldest;
+    }
+
+    void filled(Slot *s) { s->used = ++clock; }
+
+    // The function's values (a scaled term's shape) at p.
     std::span<const double> values(size_t k, std::span<const double> p, const Term &term,
                                    std::span<const double> x)
     {
-        ++clock;
-        Slot *oldest = &terms[k].front();
-        for (Slot &s : terms[k]) {
-            if (s.used &&
-                std::equal(p.begin(), p.end(), s.p.begin(), s.p.end(),
-                           [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; })) {
-                s.used = clock;
-                return {s.values.get(), n};
-            }
-            if (s.used < oldest->used)
-                oldest = &s;
-        }
-        oldest->used = 0; // until the function has filled it
-        oldest->p.assign(p.begin(), p.end());
-        if (!oldest->values)
-            oldest->values = std::make_unique_for_overwrite<double[]>(n);
-        const std::span<double> out(oldest->values.get(), n);
+        setKey(term, p);
+        if (const Slot *s = find(k))
+            return {s->values.get(), n};
+        Slot *s = claim(k);
+        const std::span<double> out(s->values.get(), n);
         term.function(x, p, out);
-        oldest->used = clock;
+        filled(s);
         return out;
     }
 };
@@ -294,30 +372,37 @@ Model::Pending Model::evalTerms(const Parameters &params,
         for (size_t j = 0; j < idx.size(); ++j)
             scratch[values + j] = params[size_t(idx[j])].value();
         const std::span<const double> p(scratch.data() + values, idx.size());
+        const Term &term = m_terms[k];
         const bool kept = cache && cache->keeps(k);
         if (k == 0) {
-            if (kept)
-                pending.model = cache->values(k, p, m_terms[k], x);
-            else
-                m_terms[k].function(x, p, out);
+            if (!kept) {
+                term.evaluate(x, p, out);
+            } else if (term.scale) {
+                scaleInto(term.scale(p), cache->values(k, p, term, x), out);
+            } else {
+                pending.model = cache->values(k, p, term, x);
+            }
             continue;
         }
         if (!pending.values.empty()) {
             addTerm(pending.model, pending.values, out);
             pending.model = out;
         }
-        if (k + 1 == m_terms.size() && m_terms[k].constant) {
+        if (k + 1 == m_terms.size() && term.constant) {
             pending.values = {};
             pending.isConstant = true;
             pending.constant = p[0];
             break;
         }
-        if (kept) {
-            pending.values = cache->values(k, p, m_terms[k], x);
-        } else {
-            const std::span<double> t(scratch.data(), n);
-            m_terms[k].function(x, p, t);
+        const std::span<double> t(scratch.data(), n);
+        if (!kept) {
+            term.evaluate(x, p, t);
             pending.values = t;
+        } else if (term.scale) {
+            scaleInto(term.scale(p), cache->values(k, p, term, x), t);
+            pending.values = t;
+        } else {
+            pending.values = cache->values(k, p, term, x);
         }
     }
     return pending;
@@ -342,7 +427,8 @@ SumOfSquares Model::residualSquares(const Parameters &params,
                                     const std::vector<std::vector<int>> &index,
                                     std::span<const double> x, std::span<const double> data,
                                     std::span<const double> weights, bool raise,
-                                    std::vector<double> &values, std::vector<double> &scratch) const
+                                    std::vector<double> &values, std::vector<double> &scratch,
+                                    TermCache *cache) const
 {
     const size_t n = x.size();
     const bool pointwise = std::all_of(m_terms.begin(), m_terms.end(),
@@ -352,7 +438,7 @@ SumOfSquares Model::residualSquares(const Parameters &params,
         if (values.size() < n)
             values.resize(n);
         const std::span<double> out(values.data(), n);
-        return std::pair(out, evalTerms(params, index, x, out, scratch));
+        return std::pair(out, evalTerms(params, index, x, out, scratch, cache));
     };
     double sum = 0;
     if (!pointwise || n <= kPart) {
@@ -368,32 +454,90 @@ SumOfSquares Model::residualSquares(const Parameters &params,
                 scratch.push_back(params[size_t(i)].value());
         if (values.size() < 2 * kPart)
             values.resize(2 * kPart);
+        const size_t terms = m_terms.size();
+        const auto termParams = [&](size_t k) {
+            size_t at = 0;
+            for (size_t j = 0; j < k; ++j)
+                at += index[j].size();
+            return std::span<const double>(scratch.data() + at, index[k].size());
+        };
+        // a kept term's values read from its slot, or written into one while the parts go
+        if (cache)
+            for (size_t k = 0; k < terms; ++k) {
+                const Term &term = m_terms[k];
+                TermCache::Use &use = cache->uses[k];
+                use = {};
+                if (term.constant)
+                    continue;
+                const auto p = termParams(k);
+                if (term.scale)
+                    use.scale = term.scale(p);
+                if (!cache->keeps(k))
+                    continue;
+                cache->setKey(term, p);
+                if (const TermCache::Slot *slot = cache->find(k))
+                    use.kept = slot->values.get();
+                else
+                    use.filling = cache->claim(k);
+            }
         const auto part = [&](size_t lo, size_t len) {
             const auto xs = x.subspan(lo, len), d = data.subspan(lo, len);
             const auto w = weights.empty() ? weights : weights.subspan(lo, len);
             const std::span<double> m(values.data(), len), t(values.data() + kPart, len);
-            size_t at = 0;
-            const auto termParams = [&](size_t k) {
-                at += index[k].size();
-                return std::span<const double>(scratch.data() + at - index[k].size(),
-                                               index[k].size());
+            // term k's values over the part (a scaled term's shape), in `into` unless kept
+            const auto shapeOf = [&](size_t k, std::span<const double> p,
+                                     std::span<double> into) -> std::span<const double> {
+                const TermCache::Use *use = cache ? &cache->uses[k] : nullptr;
+                if (use && use->kept)
+                    return {use->kept + lo, len};
+                if (use && use->filling) {
+                    const std::span<double> slot(use->filling->values.get() + lo, len);
+                    m_terms[k].function(xs, p, slot);
+                    return slot;
+                }
+                m_terms[k].function(xs, p, into);
+                return into;
             };
-            m_terms[0].function(xs, termParams(0), m);
+            const auto scaleOf = [&](size_t k, std::span<const double> p) {
+                return cache ? cache->uses[k].scale : m_terms[k].scale(p);
+            };
+            // the first term's scale is left to the residual pass where it can be
+            const auto p0 = termParams(0);
+            std::span<const double> model = shapeOf(0, p0, m);
+            bool scaledModel = bool(m_terms[0].scale);
+            const double s0 = scaledModel ? scaleOf(0, p0) : 1.0;
             // the terms in evalTerms' order: each added in turn, the last in the residual pass
-            const size_t terms = m_terms.size();
             for (size_t k = 1; k < terms; ++k) {
                 const auto p = termParams(k);
                 if (k + 1 == terms && m_terms[k].constant)
-                    return fit::residualSquares(m, p[0], d, w);
-                m_terms[k].function(xs, p, t);
+                    return scaledModel ? scaledResidualSquares(s0, model, p[0], d, w)
+                                       : fit::residualSquares(model, p[0], d, w);
+                std::span<const double> v = shapeOf(k, p, t);
+                if (m_terms[k].scale) {
+                    scaleInto(scaleOf(k, p), v, t);
+                    v = t;
+                }
                 if (k + 1 == terms)
-                    return fit::residualSquares(m, t, d, w);
-                for (size_t i = 0; i < len; ++i)
-                    m[i] += t[i];
+                    return scaledModel ? scaledResidualSquares(s0, model, v, d, w)
+                                       : fit::residualSquares(model, v, d, w);
+                if (scaledModel) {
+                    scaleInto(s0, model, m);
+                    model = m;
+                    scaledModel = false;
+                }
+                addTerm(model, v, m);
+                model = m;
             }
-            return fit::residualSquares(m, {}, d, w);
+            return scaledModel ? scaledResidualSquares(s0, model, {}, d, w)
+                               : fit::residualSquares(model, {}, d, w);
         };
         sum = pairwiseParts(n, kPart, part);
+        if (cache)
+            for (TermCache::Use &use : cache->uses)
+                if (use.filling) {
+                    cache->filled(use.filling);
+                    use.filling = nullptr;
+                }
     }
     if (std::isfinite(sum))
         return {sum, true};
@@ -482,7 +626,7 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
         minimizer.setSumOfSquares([&, values = std::vector<double>(),
                                    scratch = std::vector<double>()](const Parameters &p) mutable {
             return residualSquares(p, index, res.x, res.data, weights, policy == NanPolicy::Raise,
-                                   values, scratch);
+                                   values, scratch, &cache);
         });
     static_cast<MinimizerResult &>(res) = minimizer.minimize(options.method, options.fit);
 

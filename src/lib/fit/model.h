@@ -2,6 +2,7 @@
 
 #include "lib/fit/minimizer.h"
 
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -63,6 +64,16 @@ public:
                           std::vector<double> defaults = {},
                           NanPolicy nanPolicy = NanPolicy::Raise);
 
+    // A model whose values are a factor times a shape: out[i] = scale(p) * s[i], `shape`
+    // writing s from the parameters `shapeParams` (indices into paramNames) alone. A fit keeps
+    // the shape by those parameters, so a step in any other one (an amplitude, a constant
+    // term) costs a multiplication per point. The values are the bits of the product of the
+    // two, as a kernel that computes scale * shape in one pass gives them.
+    static Model scaled(std::string name, std::vector<std::string> paramNames, ModelFunction shape,
+                        std::function<double(std::span<const double> p)> scale,
+                        std::vector<size_t> shapeParams, std::string prefix = {},
+                        std::vector<double> defaults = {}, NanPolicy nanPolicy = NanPolicy::Raise);
+
     // Marks every term pointwise: its value at each x depends on that x alone, and on a part of
     // x that starts a multiple of 8 points in it is bit for bit the whole array's there (so it
     // is for element-by-element loops and the vecmath kernels). The scalar methods evaluate a
@@ -105,6 +116,12 @@ private:
         std::vector<ParamHint> hints;
         bool constant = false; // made by constant(): one parameter, its value everywhere
         bool pointwise = false;
+        // made by scaled(): `function` writes the shape, which reads only shapeParams
+        std::function<double(std::span<const double>)> scale;
+        std::vector<size_t> shapeParams;
+        // function, times the scale for a scaled term
+        void evaluate(std::span<const double> x, std::span<const double> p,
+                      std::span<double> out) const;
     };
     // What evalTerms leaves to its caller's pass: the sum of the terms before the last (in
     // the output or, for a single kept term, in the cache) and a sum's last term, as values or
@@ -133,7 +150,8 @@ private:
                                  const std::vector<std::vector<int>> &index,
                                  std::span<const double> x, std::span<const double> data,
                                  std::span<const double> weights, bool raise,
-                                 std::vector<double> &values, std::vector<double> &scratch) const;
+                                 std::vector<double> &values, std::vector<double> &scratch,
+                                 TermCache *cache = nullptr) const;
 };
 
 // lmfit's eval_uncertainty at the fitted x: the 1-sigma (or `sigma`; below 1 a probability)

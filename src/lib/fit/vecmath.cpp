@@ -2,8 +2,11 @@
 #include "lib/numpy/sum.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
@@ -31,6 +34,7 @@ namespace orvane::fit {
 namespace {
 
 constexpr double kMax = std::numeric_limits<double>::max();
+[[maybe_unused]] constexpr double kInf = std::numeric_limits<double>::infinity();
 #ifdef ORVANE_VECTOR_EXP
 // exp(x) rounds to +0 for every x below about -745.133.
 constexpr double kUnderflow = -746.0;
@@ -65,20 +69,80 @@ ORVANE_CLONES double pairwiseSquares(const double *a, size_t n)
 
 } // namespace
 
-#ifdef ORVANE_VECTOR_EXP
-ORVANE_CLONES void expInPlace(std::span<double> v)
+namespace {
+
+std::atomic<int> g_scalar{-1}; // -1: not yet read from the environment
+
+void scalarExp(std::span<double> v)
 {
-    double *p = v.data();
-    const size_t n = v.size();
+    for (double &x : v)
+        x = std::exp(x);
+}
+
+void scalarGaussian(std::span<const double> x, double center, double den, double scale,
+                    std::span<double> out)
+{
+    for (size_t i = 0; i < x.size(); ++i)
+        out[i] = scale * std::exp(-(x[i] - center) * (x[i] - center) / den);
+}
+
+void scalarExpQuotient(std::span<const double> x, double shift, double divisor, double scale,
+                       std::span<double> out)
+{
+    for (size_t i = 0; i < x.size(); ++i)
+        out[i] = scale * std::exp((shift - x[i]) / divisor);
+}
+
+} // namespace
+
+void setScalarMath(bool scalar)
+{
+    g_scalar.store(scalar ? 1 : 0, std::memory_order_relaxed);
+}
+
+bool scalarMath()
+{
+    int s = g_scalar.load(std::memory_order_relaxed);
+    if (s < 0) {
+        const char *env = std::getenv("ORVANE_SCALAR_MATH");
+        s = env && *env && std::strcmp(env, "0") != 0 ? 1 : 0;
+        int unset = -1;
+        // a concurrent setScalarMath wins over the environment
+        if (!g_scalar.compare_exchange_strong(unset, s, std::memory_order_relaxed))
+            s = unset;
+    }
+    return s == 1;
+}
+
+const char *mathPath()
+{
+    if (scalarMath())
+        return "scalar";
+#if defined(ORVANE_VECTOR_EXP)
+    if (__builtin_cpu_supports("avx512f"))
+        return "avx512f";
+    if (__builtin_cpu_supports("avx2"))
+        return "avx2";
+    return "sse2";
+#else
+    return "scalar";
+#endif
+}
+
+#ifdef ORVANE_VECTOR_EXP
+namespace {
+
+ORVANE_CLONES void vectorExp(double *p, size_t n)
+{
 #pragma omp simd
     for (size_t i = 0; i < n; ++i)
         p[i] = ::exp(p[i]);
 }
 
-namespace {
-
-// Points of the Gaussian checked for far tails at once.
+// Points of a kernel checked for far tails at once.
 constexpr size_t kBlock = 256;
+// exp(x) rounds to +inf for every x above about 709.79.
+constexpr double kOverflow = 710.0;
 
 // Below kUnderflow exp is exactly +0, which libmvec reaches only through its scalar fallback
 // (errno and all) for each such lane: a block with far tails takes its exponents apart so that
@@ -100,45 +164,134 @@ ORVANE_CLONES void gaussianTails(const double *px, double center, double den, do
         p[i] = scale * (e[i] < kUnderflow ? 0.0 : a[i]);
 }
 
-} // namespace
-
-ORVANE_CLONES void gaussianInto(std::span<const double> x, double center, double den, double scale,
-                                std::span<double> out)
+ORVANE_CLONES void vectorGaussian(const double *x, size_t size, double center, double den,
+                                  double scale, double *out)
 {
     // Blocks start at multiples of kBlock, so each point meets the vector exp or its tail
     // variant as it would in one loop over the whole array.
-    for (size_t from = 0; from < x.size(); from += kBlock) {
-        const double *px = x.data() + from;
-        double *p = out.data() + from;
-        const size_t n = std::min(kBlock, x.size() - from);
-        // the block's lowest exponent, from its largest square (division keeps the order)
-        double most = 0;
-#pragma omp simd reduction(max : most)
-        for (size_t i = 0; i < n; ++i)
-            most = std::max(most, (px[i] - center) * (px[i] - center));
-        if (-most / den < kUnderflow) {
+    double e[kBlock];
+    for (size_t from = 0; from < size; from += kBlock) {
+        const double *px = x + from;
+        double *p = out + from;
+        const size_t n = std::min(kBlock, size - from);
+        // the exponents once, and the block's lowest
+        double least = 0;
+#pragma omp simd reduction(min : least)
+        for (size_t i = 0; i < n; ++i) {
+            e[i] = -(px[i] - center) * (px[i] - center) / den;
+            least = std::min(least, e[i]);
+        }
+        if (least < kUnderflow) {
             gaussianTails(px, center, den, scale, p, n);
             continue;
         }
 #pragma omp simd
         for (size_t i = 0; i < n; ++i)
-            p[i] = scale * ::exp(-(px[i] - center) * (px[i] - center) / den);
+            p[i] = scale * ::exp(e[i]);
     }
 }
-#else
+
+// Exponents either side of exp's finite range go round libmvec's slow lanes: exp sees 0
+// there and the exact 0 or inf is put back.
+ORVANE_CLONES void vectorExpQuotient(const double *x, size_t size, double shift, double divisor,
+                                     double scale, double *out)
+{
+    double e[kBlock], a[kBlock];
+    for (size_t from = 0; from < size; from += kBlock) {
+        const double *px = x + from;
+        double *p = out + from;
+        const size_t n = std::min(kBlock, size - from);
+        long long inside = 1; // as wide as the lanes
+#pragma omp simd reduction(& : inside)
+        for (size_t i = 0; i < n; ++i) {
+            e[i] = (shift - px[i]) / divisor;
+            inside &= !(e[i] < kUnderflow) & !(e[i] > kOverflow);
+        }
+        if (inside) {
+#pragma omp simd
+            for (size_t i = 0; i < n; ++i)
+                p[i] = scale * ::exp(e[i]);
+            continue;
+        }
+#pragma omp simd
+        for (size_t i = 0; i < n; ++i)
+            a[i] = e[i] < kUnderflow || e[i] > kOverflow ? 0.0 : e[i];
+#pragma omp simd
+        for (size_t i = 0; i < n; ++i)
+            a[i] = ::exp(a[i]);
+#pragma omp simd
+        for (size_t i = 0; i < n; ++i)
+            p[i] = scale * (e[i] < kUnderflow ? 0.0 : e[i] > kOverflow ? kInf : a[i]);
+    }
+}
+
+} // namespace
+
 void expInPlace(std::span<double> v)
 {
-    for (double &x : v)
-        x = std::exp(x);
+    if (scalarMath())
+        scalarExp(v);
+    else
+        vectorExp(v.data(), v.size());
 }
 
 void gaussianInto(std::span<const double> x, double center, double den, double scale,
                   std::span<double> out)
 {
-    for (size_t i = 0; i < x.size(); ++i)
-        out[i] = scale * std::exp(-(x[i] - center) * (x[i] - center) / den);
+    if (scalarMath())
+        scalarGaussian(x, center, den, scale, out);
+    else
+        vectorGaussian(x.data(), x.size(), center, den, scale, out.data());
+}
+
+void expQuotientInto(std::span<const double> x, double shift, double divisor, double scale,
+                     std::span<double> out)
+{
+    if (scalarMath())
+        scalarExpQuotient(x, shift, divisor, scale, out);
+    else
+        vectorExpQuotient(x.data(), x.size(), shift, divisor, scale, out.data());
+}
+#else
+void expInPlace(std::span<double> v)
+{
+    scalarExp(v);
+}
+
+void gaussianInto(std::span<const double> x, double center, double den, double scale,
+                  std::span<double> out)
+{
+    scalarGaussian(x, center, den, scale, out);
+}
+
+void expQuotientInto(std::span<const double> x, double shift, double divisor, double scale,
+                     std::span<double> out)
+{
+    scalarExpQuotient(x, shift, divisor, scale, out);
 }
 #endif
+
+namespace {
+
+// Exact arithmetic in the stepwise order: every width gives the same bits.
+ORVANE_CLONES void polyvalVector(const double *x, size_t size, const double *c, size_t terms,
+                                 double *out)
+{
+#pragma omp simd
+    for (size_t i = 0; i < size; ++i) {
+        double v = 0;
+        for (size_t k = terms; k-- > 0;)
+            v = v * x[i] + c[k];
+        out[i] = v;
+    }
+}
+
+} // namespace
+
+void polyvalInto(std::span<const double> x, std::span<const double> c, std::span<double> out)
+{
+    polyvalVector(x.data(), x.size(), c.data(), c.size(), out.data());
+}
 
 double sumOfSquares(std::span<const double> v)
 {
@@ -192,12 +345,15 @@ template <Term term>
              : residualPass<term, false>(m, t, c, d, w, o, n);
 }
 
-// residualPass's residual at i, without its check.
-template <Term term, bool weighted>
+// residualPass's residual at i, without its check; `scaled`: the model value is s * m[i].
+template <Term term, bool weighted, bool scaled = false>
 [[gnu::always_inline]] inline double residualAt(const double *m, const double *t, double c,
-                                                const double *d, const double *w, size_t i)
+                                                const double *d, const double *w, size_t i,
+                                                double s = 1)
 {
     double v = m[i];
+    if constexpr (scaled)
+        v = s * m[i];
     if constexpr (term == Array)
         v += t[i];
     if constexpr (term == Scalar)
@@ -209,11 +365,13 @@ template <Term term, bool weighted>
 }
 
 // pairwiseSquares of the residuals, each computed where it is read.
-template <Term term, bool weighted>
+template <Term term, bool weighted, bool scaled = false>
 ORVANE_CLONES double pairwiseResiduals(const double *m, const double *t, double c, const double *d,
-                                       const double *w, size_t n)
+                                       const double *w, size_t n, double s = 1)
 {
-    const auto at = [&](size_t i) { return residualAt<term, weighted>(m, t, c, d, w, i); };
+    const auto at = [&](size_t i) {
+        return residualAt<term, weighted, scaled>(m, t, c, d, w, i, s);
+    };
     if (n < 8) {
         double res = 0.;
         for (size_t i = 0; i < n; ++i) {
@@ -243,9 +401,10 @@ ORVANE_CLONES double pairwiseResiduals(const double *m, const double *t, double 
     }
     size_t n2 = n / 2;
     n2 -= n2 % 8;
-    const double left = pairwiseResiduals<term, weighted>(m, t, c, d, w, n2);
-    return left + pairwiseResiduals<term, weighted>(m + n2, term == Array ? t + n2 : t, c, d + n2,
-                                                    weighted ? w + n2 : w, n - n2);
+    const double left = pairwiseResiduals<term, weighted, scaled>(m, t, c, d, w, n2, s);
+    return left + pairwiseResiduals<term, weighted, scaled>(m + n2, term == Array ? t + n2 : t, c,
+                                                            d + n2, weighted ? w + n2 : w, n - n2,
+                                                            s);
 }
 
 } // namespace
@@ -277,6 +436,38 @@ double residualSquares(std::span<const double> model, double term, std::span<con
         return weights.empty()
                    ? pairwiseResiduals<Scalar, false>(m + from, nullptr, term, d + from, wf, count)
                    : pairwiseResiduals<Scalar, true>(m + from, nullptr, term, d + from, wf, count);
+    });
+}
+
+double scaledResidualSquares(double scale, std::span<const double> shape,
+                             std::span<const double> term, std::span<const double> data,
+                             std::span<const double> weights)
+{
+    const double *m = shape.data(), *t = term.data(), *d = data.data(), *w = weights.data();
+    return numpy::bufferedParts(shape.size(), [&](size_t from, size_t count) {
+        const double *tf = term.empty() ? t : t + from, *wf = weights.empty() ? w : w + from;
+        if (term.empty())
+            return weights.empty() ? pairwiseResiduals<None, false, true>(m + from, tf, 0, d + from,
+                                                                          wf, count, scale)
+                                   : pairwiseResiduals<None, true, true>(m + from, tf, 0, d + from,
+                                                                         wf, count, scale);
+        return weights.empty() ? pairwiseResiduals<Array, false, true>(m + from, tf, 0, d + from,
+                                                                       wf, count, scale)
+                               : pairwiseResiduals<Array, true, true>(m + from, tf, 0, d + from, wf,
+                                                                      count, scale);
+    });
+}
+
+double scaledResidualSquares(double scale, std::span<const double> shape, double term,
+                             std::span<const double> data, std::span<const double> weights)
+{
+    const double *m = shape.data(), *d = data.data(), *w = weights.data();
+    return numpy::bufferedParts(shape.size(), [&](size_t from, size_t count) {
+        const double *wf = weights.empty() ? w : w + from;
+        return weights.empty() ? pairwiseResiduals<Scalar, false, true>(m + from, nullptr, term,
+                                                                        d + from, wf, count, scale)
+                               : pairwiseResiduals<Scalar, true, true>(m + from, nullptr, term,
+                                                                       d + from, wf, count, scale);
     });
 }
 

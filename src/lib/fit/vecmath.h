@@ -6,6 +6,15 @@
 
 namespace orvane::fit {
 
+// The kernels below pick their instruction set when the program starts (AVX-512, AVX2 or the
+// baseline SSE2 of x86-64); forcing the scalar path makes every one of them a plain loop over
+// std::exp and friends, as the tests compare (the environment variable ORVANE_SCALAR_MATH=1
+// forces it from the start). Only the exp-based kernels differ in value between the paths.
+void setScalarMath(bool scalar);
+bool scalarMath();
+// What the kernels run on: "scalar", "avx512f", "avx2" or "sse2".
+const char *mathPath();
+
 // v[i] = exp(v[i]) over a whole array. Model functions spend most of a fit in exp; this goes
 // through glibc's vector math library (AVX-512 or AVX2 where the processor has them, SSE2
 // otherwise), whose results stay within a few ulp of the scalar exp. Other compilers get the
@@ -17,6 +26,15 @@ void expInPlace(std::span<double> v);
 // evaluation without two further trips through memory.
 void gaussianInto(std::span<const double> x, double center, double den, double scale,
                   std::span<double> out);
+
+// out[i] = scale * exp((shift - x[i]) / divisor): the exponential decay (shift 0) and the
+// relaxation of a step (shift its time) in one pass.
+void expQuotientInto(std::span<const double> x, double shift, double divisor, double scale,
+                     std::span<double> out);
+
+// out[i] = the polynomial with coefficients c (lowest power first) at x[i], by Horner's rule
+// from the highest coefficient as polyval evaluates it.
+void polyvalInto(std::span<const double> x, std::span<const double> c, std::span<double> out);
 
 // The sum of v[i] * v[i] as numpy's (v * v).sum() adds it (numpy::bufferedSum of the squares,
 // bit for bit) without an array of squares.
@@ -42,6 +60,14 @@ double residualSquares(std::span<const double> model, std::span<const double> te
                        std::span<const double> data, std::span<const double> weights);
 double residualSquares(std::span<const double> model, double term, std::span<const double> data,
                        std::span<const double> weights);
+
+// residualSquares with scale * shape[i] as the model values (the bits of their product),
+// without an array of them.
+double scaledResidualSquares(double scale, std::span<const double> shape,
+                             std::span<const double> term, std::span<const double> data,
+                             std::span<const double> weights);
+double scaledResidualSquares(double scale, std::span<const double> shape, double term,
+                             std::span<const double> data, std::span<const double> weights);
 
 // numpy's sum of n values (numpy::bufferedParts of pairwise sums) as the sum of parts of it:
 // part(from, count) gives the pairwise sum of the values in [from, from + count), a node of one

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 using namespace orvane::fit;
@@ -129,6 +131,21 @@ TEST(VecMath, FusedPassesGiveTheStepwiseBits)
         EXPECT_TRUE(sameBits(residualSquares(want, term, d, w), sumOfSquares(rtw))) << n;
         EXPECT_TRUE(sameBits(residualSquares(want, 0.3, d, {}), sumOfSquares(rc))) << n;
         EXPECT_TRUE(sameBits(residualSquares(want, 0.3, d, w), sumOfSquares(rcw))) << n;
+        // a scale applied where the residual is made: the bits of the scaled model's sums
+        std::vector<double> scaled(n);
+        for (size_t i = 0; i < n; ++i)
+            scaled[i] = 1.7 * want[i];
+        for (const std::vector<double> &wt : {std::vector<double>{}, w}) {
+            EXPECT_TRUE(sameBits(scaledResidualSquares(1.7, want, 0.3, d, wt),
+                                 residualSquares(scaled, 0.3, d, wt)))
+                << n;
+            EXPECT_TRUE(sameBits(scaledResidualSquares(1.7, want, term, d, wt),
+                                 residualSquares(scaled, term, d, wt)))
+                << n;
+            EXPECT_TRUE(sameBits(scaledResidualSquares(1.7, want, {}, d, wt),
+                                 residualSquares(scaled, {}, d, wt)))
+                << n;
+        }
         for (size_t i = 0; i < n; ++i) {
             EXPECT_TRUE(sameBits(r[i], want[i] - d[i]));
             EXPECT_TRUE(sameBits(rw[i], (want[i] - d[i]) * w[i]));
@@ -246,6 +263,23 @@ TEST(VecMath, GaussianFarTailsKeepTheStepwiseBits)
         }
 }
 
+namespace {
+
+// The Gaussian as a scaled model: its shape by centre and width, and the scale.
+Model scaledGaussian(const std::string &prefix = {})
+{
+    const double s2pi = std::sqrt(2 * std::numbers::pi);
+    return Model::scaled(
+        "gaussian", {"amp", "cen", "sig"},
+        [](std::span<const double> xs, std::span<const double> q, std::span<double> out) {
+            gaussianInto(xs, q[1], std::max(1e-15, 2 * q[2] * q[2]), 1.0, out);
+        },
+        [s2pi](std::span<const double> q) { return q[0] / std::max(1e-15, s2pi * q[2]); }, {1, 2},
+        prefix);
+}
+
+} // namespace
+
 // A Gaussian on a constant through the model layer, as the fitting window and its bench fit
 // it (fused Gaussian, vector exp), against lmfit's fits with numpy's scalar exp
 // (tools/oracles/fit_vecgauss.py): each local method lands on lmfit's values, with lmfit's
@@ -274,6 +308,10 @@ TEST(VecMathFit, GaussianFitsMatchLmfit)
         Model::constant("constant", "c");
     Model pointwise = withConstant;
     pointwise.setPointwise();
+    // the shape kept by centre and width, times the scale: the same bits, on either sum path
+    const Model scaledWhole = scaledGaussian() + Model::constant("constant", "c");
+    Model scaled = scaledWhole;
+    scaled.setPointwise();
     Parameters p;
     p.add("amp", 3.0);
     p.add("cen", 0.5);
@@ -316,8 +354,11 @@ TEST(VecMathFit, GaussianFitsMatchLmfit)
         // of the residual array, bit for bit
         const MinimizerResult u = Minimizer(residuals, p, int(y.size())).minimize(method, o.fit);
         const ModelResult rp = pointwise.fit(y, p, x, o);
-        for (const MinimizerResult *fused : {static_cast<const MinimizerResult *>(&r),
-                                             static_cast<const MinimizerResult *>(&rp)}) {
+        const ModelResult rs = scaled.fit(y, p, x, o), rw = scaledWhole.fit(y, p, x, o);
+        for (const MinimizerResult *fused :
+             {static_cast<const MinimizerResult *>(&r), static_cast<const MinimizerResult *>(&rp),
+              static_cast<const MinimizerResult *>(&rs),
+              static_cast<const MinimizerResult *>(&rw)}) {
             EXPECT_EQ(fused->nfev, u.nfev);
             for (size_t i = 0; i < u.params.size(); ++i)
                 EXPECT_TRUE(sameBits(fused->params[i].value(), u.params[i].value()))
@@ -381,4 +422,88 @@ TEST(VecMathFit, OnePassPenaltyRefusesAsTheResidualsDo)
                 EXPECT_NO_THROW(line.fit(data, p, x, o));
             }
         }
+}
+
+// The exponential kernel over every length, with exponents inside exp's range and past it
+// both ways (exactly 0 and inf there, NaN kept); forced onto the scalar path it is the plain
+// formula bit for bit. The polynomial kernel is Horner's rule bit for bit on either path.
+TEST(VecMath, ExpQuotientAndPolynomialAgainstThePlainLoops)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double coeffs[] = {0.5, -1.25, 0.03, 2e-4};
+    for (bool scalar : {false, true}) {
+        setScalarMath(scalar);
+        EXPECT_EQ(std::string(mathPath()) == "scalar", scalar);
+        for (size_t n : kLengths) {
+            std::vector<double> x(n), out(n, 7.0), poly(n, 7.0);
+            for (size_t i = 0; i < n; ++i)
+                x[i] = -90.0 + 180.0 * double(i) / double(std::max<size_t>(1, n - 1));
+            if (n > 5)
+                x[n / 2] = nan;
+            const double shift = 1.5, divisor = 0.11, scale = -2.5;
+            expQuotientInto(x, shift, divisor, scale, out);
+            polyvalInto(x, coeffs, poly);
+            for (size_t i = 0; i < n; ++i) {
+                const double want = scale * std::exp((shift - x[i]) / divisor);
+                if (std::isnan(want))
+                    EXPECT_TRUE(std::isnan(out[i])) << "length " << n << " at " << i;
+                else if (scalar || want == 0 || std::isinf(want))
+                    EXPECT_TRUE(sameBits(out[i], want)) << "length " << n << " at " << i;
+                else
+                    EXPECT_LE(ulps(out[i], want), 4) << "length " << n << " at " << i;
+                double h = 0;
+                for (size_t k = std::size(coeffs); k-- > 0;)
+                    h = h * x[i] + coeffs[k];
+                EXPECT_TRUE(std::isnan(h) ? std::isnan(poly[i]) : sameBits(poly[i], h))
+                    << "length " << n << " at " << i;
+            }
+        }
+    }
+    setScalarMath(false);
+}
+
+// Two scaled peaks on a constant, a part at a time with their shapes kept, against the same
+// sum of fused peaks: every method that sums the penalty, and least squares, bit for bit.
+TEST(VecMathFit, ScaledTermsKeepTheFusedBits)
+{
+    const auto d = orvane::test::loadFit("lmfit_vecgauss");
+    const std::vector<double> x = orvane::test::jnums(d["x"]), y = orvane::test::jnums(d["y"]);
+    const double s2pi = std::sqrt(2 * std::numbers::pi);
+    const auto fused = [&](const std::string &prefix) {
+        return Model(
+            "gaussian", {"amp", "cen", "sig"},
+            [&](std::span<const double> xs, std::span<const double> q, std::span<double> out) {
+                gaussianInto(xs, q[1], std::max(1e-15, 2 * q[2] * q[2]),
+                             q[0] / std::max(1e-15, s2pi * q[2]), out);
+            },
+            prefix);
+    };
+    Model plain = fused("a_") + fused("b_") + Model::constant("constant", "c");
+    Model scaled = scaledGaussian("a_") + scaledGaussian("b_") + Model::constant("constant", "c");
+    plain.setPointwise();
+    scaled.setPointwise();
+    Parameters p;
+    p.add("a_amp", 2.0);
+    p.add("a_cen", 0.3);
+    p.add("a_sig", 0.8, true, 0.0);
+    p.add("b_amp", 1.0);
+    p.add("b_cen", 1.5);
+    p.add("b_sig", 0.5, true, 0.0);
+    p.add("c", 0.1);
+    for (const char *method : {"leastsq", "nelder", "lbfgsb", "tnc"}) {
+        SCOPED_TRACE(method);
+        ModelFitOptions o;
+        o.method = method;
+        const ModelResult a = plain.fit(y, p, x, o), b = scaled.fit(y, p, x, o);
+        EXPECT_EQ(a.nfev, b.nfev);
+        for (size_t i = 0; i < a.params.size(); ++i)
+            EXPECT_TRUE(sameBits(a.params[i].value(), b.params[i].value())) << a.params[i].name();
+        EXPECT_TRUE(sameBits(a.chisqr, b.chisqr));
+        ASSERT_EQ(a.bestFit.size(), b.bestFit.size());
+        for (size_t i = 0; i < a.bestFit.size(); ++i)
+            ASSERT_TRUE(sameBits(a.bestFit[i], b.bestFit[i])) << i;
+    }
+    EXPECT_THROW(Model::scaled(
+                     "g", {"amp"}, [](auto, auto, auto) {}, [](auto) { return 1.0; }, {1}),
+                 std::invalid_argument);
 }

@@ -1,4 +1,5 @@
 #include "apps/curveFitting/funcmodel/fitfunctions.h"
+#include "lib/fit/vecmath.h"
 
 #include <cmath>
 #include <numbers>
@@ -53,26 +54,35 @@ Samples heaviside(X t)
 
 Samples stepfittingFunc(X t, double tau1, double tau2, double mu1, double mu2, double a, double b)
 {
-    return each(t, [&](double v) {
-        double s1 = (std::exp((mu1 - v) / tau1) - 1) * step(v - mu1);
-        double s2 = (1 - std::exp((mu2 - v) / tau2)) * step(v - mu2);
+    // both relaxations as whole arrays first: the vector exp
+    Samples out(t.size()), e2(t.size());
+    fit::expQuotientInto(t, mu1, tau1, 1.0, out);
+    fit::expQuotientInto(t, mu2, tau2, 1.0, e2);
+    for (size_t i = 0; i < t.size(); ++i) {
+        const double v = t[i];
+        double s1 = (out[i] - 1) * step(v - mu1);
+        double s2 = (1 - e2[i]) * step(v - mu2);
         // An exponential that overflows before its edge meets a zero step: NaN, taken as 0.
         if (std::isnan(s1))
             s1 = 0;
         if (std::isnan(s2))
             s2 = 0;
-        return a * (s1 + s2) + b;
-    });
+        out[i] = a * (s1 + s2) + b;
+    }
+    return out;
 }
 
 Samples multiStateFunc(X t, double tau, double mu, double a)
 {
-    return each(t, [&](double v) {
-        double s = 1 - std::exp((mu - v) / tau);
+    Samples out(t.size());
+    fit::expQuotientInto(t, mu, tau, 1.0, out);
+    for (size_t i = 0; i < t.size(); ++i) {
+        double s = 1 - out[i];
         if (std::isnan(s))
             s = 0;
-        return (a * step(v - mu)) * s;
-    });
+        out[i] = (a * step(t[i] - mu)) * s;
+    }
+    return out;
 }
 
 double baseline(X, double c)

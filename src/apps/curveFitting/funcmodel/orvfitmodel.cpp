@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <numeric>
 #include <stdexcept>
@@ -82,11 +83,15 @@ std::string fmt7(double v)
     return buf;
 }
 
+// With `scale`, f writes the peak's shape, which reads the centre and the width alone.
 FitModel peakModel(const char *name, ModelFunction f, double fwhmFactor, double heightFactor,
-                   double ampscale, const ModelOptions &o)
+                   double ampscale, const ModelOptions &o, std::function<double(Span)> scale = {})
 {
-    Model m(name, {"amplitude", "center", "sigma"}, std::move(f), o.prefix, {1.0, 0.0, 1.0},
-            o.nan_policy);
+    Model m = scale
+                  ? Model::scaled(name, {"amplitude", "center", "sigma"}, std::move(f),
+                                  std::move(scale), {1, 2}, o.prefix, {1.0, 0.0, 1.0}, o.nan_policy)
+                  : Model(name, {"amplitude", "center", "sigma"}, std::move(f), o.prefix,
+                          {1.0, 0.0, 1.0}, o.nan_policy);
     m.setPointwise(); // element by element, or a vecmath kernel
     m.setParamHint({"sigma", {}, 0.0, {}, {}, {}});
     m.setParamHint({"fwhm", {}, {}, {}, {}, fmt7(fwhmFactor) + "*" + o.prefix + "sigma"});
@@ -103,12 +108,17 @@ FitModel peakModel(const char *name, ModelFunction f, double fwhmFactor, double 
     });
 }
 
-// The whole array in one vector pass: the exponent, exp, the scale (each value as the scalar
-// formula orders it).
-void gaussian(Span x, Span p, std::span<double> out)
+// The Gaussian's shape in one vector pass (the exponent and exp, as the scalar formula orders
+// them) and its scale: their product is the formula's value.
+void gaussianShape(Span x, Span p, std::span<double> out)
 {
-    const double a = p[0], c = p[1], s = p[2];
-    fit::gaussianInto(x, c, std::max(tiny, 2 * s * s), a / std::max(tiny, s2pi * s), out);
+    const double c = p[1], s = p[2];
+    fit::gaussianInto(x, c, std::max(tiny, 2 * s * s), 1.0, out);
+}
+
+double gaussianScale(Span p)
+{
+    return p[0] / std::max(tiny, s2pi * p[2]);
 }
 
 double lorentzian(double x, Span p)
@@ -125,15 +135,10 @@ FitModel polynomialModel(const std::string &name, int degree, const ModelOptions
     Model m(
         name, names,
         [n](Span x, Span p, std::span<double> out) {
-            // Horner's rule from the highest coefficient, as polyval evaluates.
-            for (size_t i = 0; i < x.size(); ++i) {
-                double v = 0;
-                for (int k = n - 1; k >= 0; --k)
-                    v = v * x[i] + p[size_t(k)];
-                out[i] = v;
-            }
+            fit::polyvalInto(x, p.first(size_t(n)), out);
         },
         o.prefix, std::vector<double>(size_t(n), 0.0), o.nan_policy);
+    m.setPointwise();
     const std::string prefix = o.prefix;
     return FitModel(std::move(m), [prefix, degree, names](const Model &model, Span data, Span x) {
         checkData(data, x);
@@ -198,11 +203,10 @@ FitModel exponentialModel(const ModelOptions &o)
     Model m(
         "exponential", {"amplitude", "decay"},
         [](Span x, Span p, std::span<double> out) {
-            const double decay = fitfunctions::not_zero(p[1]);
-            for (size_t i = 0; i < x.size(); ++i)
-                out[i] = p[0] * std::exp(-x[i] / decay);
+            fit::expQuotientInto(x, 0.0, fitfunctions::not_zero(p[1]), p[0], out);
         },
         o.prefix, {1.0, 1.0}, o.nan_policy);
+    m.setPointwise();
     const std::string prefix = o.prefix;
     return FitModel(std::move(m), [prefix](const Model &model, Span data, Span x) {
         checkData(data, x);
@@ -323,8 +327,8 @@ const std::vector<std::pair<std::string, Constructor>> &getallmodel()
             {"Exponential", [](const ModelOptions &o) { return exponentialModel(o); }},
             {"Gaussian",
              [](const ModelOptions &o) {
-                 return peakModel("gaussian", gaussian, 2 * std::sqrt(2 * std::log(2.0)), 1 / s2pi,
-                                  1.0, o);
+                 return peakModel("gaussian", gaussianShape, 2 * std::sqrt(2 * std::log(2.0)),
+                                  1 / s2pi, 1.0, o, gaussianScale);
              }},
             {"Lorentzian",
              [](const ModelOptions &o) {

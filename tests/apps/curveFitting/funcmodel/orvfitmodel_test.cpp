@@ -1,12 +1,18 @@
 // The built-in fit models: lmfit's start-value guesses on the same data (fixtures from
 // tools/oracles/fit_models.py), a fit from them, and the registry's names and refusals.
+#include "apps/curveFitting/funcmodel/fitfunctions.h"
 #include "apps/curveFitting/funcmodel/orvfitmodel.h"
+#include "lib/fit/expressionmodel.h"
+#include "lib/fit/vecmath.h"
 #include "lib/value/json.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 
 using namespace orvane;
@@ -66,6 +72,109 @@ TEST(FitModels, gaussianFitFromItsGuessAgreesWithLmfit)
         EXPECT_NEAR(r.params.value(param), value.toDouble(), 1e-6 * std::fabs(value.toDouble()))
             << param;
     EXPECT_NEAR(r.rsquared, data.dict().at("gaussianFit").dict().at("rsquared").toDouble(), 1e-9);
+}
+
+namespace {
+
+// Runs `eval` on the vector path and on the forced scalar one.
+template <class F> std::pair<std::vector<double>, std::vector<double>> bothPaths(F eval)
+{
+    fit::setScalarMath(true);
+    std::vector<double> scalar = eval();
+    fit::setScalarMath(false);
+    std::vector<double> vector = eval();
+    return {vector, scalar};
+}
+
+} // namespace
+
+// Every model family with a vector kernel against the plain loop on the same points: the
+// exp-based ones within glibc's stated 4 ulp (the far tails, 0 and inf, exactly), the
+// polynomial bit for bit. The points reach past exp's finite range both ways.
+TEST(FitModels, vectorAndScalarPathsAgreePerFamily)
+{
+    std::vector<double> x;
+    for (int i = 0; i < 1037; ++i)
+        x.push_back(-40.0 + 80.0 * i / 1036.0);
+    const auto model = [&](const char *name, std::vector<std::pair<std::string, double>> values,
+                           int degree = 3) {
+        return [=] {
+            ModelOptions o;
+            o.degree = degree;
+            const FitModel m = modelConstructor(name)(o);
+            return m.model().eval(m.model().makeParams(values), x);
+        };
+    };
+    using fitfunctions::Samples;
+    // `floor`: the size of the terms a step adds to exp - 1, whose cancellation near an edge
+    // turns exp's ulps into that many ulps of the step's amplitude
+    const struct {
+        const char *family;
+        std::function<std::vector<double>()> eval;
+        int ulps;
+        double floor;
+    } cases[] = {
+        {"peak", model("Gaussian", {{"amplitude", 3.0}, {"center", 0.4}, {"sigma", 0.6}}), 4, 0},
+        {"exponential", model("Exponential", {{"amplitude", 2.5}, {"decay", 0.05}}), 4, 0},
+        {"exponential growth", model("Exponential", {{"amplitude", -1.5}, {"decay", -0.07}}), 4, 0},
+        {"polynomial",
+         model("Polynomial", {{"c0", 1.5}, {"c1", -0.3}, {"c2", 0.07}, {"c5", -1e-6}}, 5), 0, 0},
+        {"step",
+         [&] { return Samples(fitfunctions::stepfittingFunc(x, 0.02, 0.9, -3.0, 5.0, 2.0, 0.5)); },
+         4, 2.0},
+        {"step states", [&] { return Samples(fitfunctions::multiStateFunc(x, 0.04, 1.0, 3.0)); }, 4,
+         3.0},
+        {"expression",
+         [&] {
+             const fit::Model m = fit::expressionModel("a * exp(-(x - c) ** 2 / w) + b");
+             return m.eval(m.makeParams({{"a", 2.0}, {"c", 1.0}, {"w", 0.3}, {"b", 0.1}}), x);
+         },
+         4, 0},
+    };
+    for (const auto &c : cases) {
+        const auto [vector, scalar] = bothPaths(c.eval);
+        ASSERT_EQ(vector.size(), scalar.size()) << c.family;
+        for (size_t i = 0; i < x.size(); ++i) {
+            // 0, inf and NaN are where exp leaves its range: the same on both paths
+            if (scalar[i] == 0 || !std::isfinite(scalar[i])) {
+                EXPECT_TRUE(std::isnan(scalar[i]) ? std::isnan(vector[i]) : vector[i] == scalar[i])
+                    << c.family << " at x = " << x[i];
+                continue;
+            }
+            const double ulp =
+                std::numeric_limits<double>::epsilon() * std::max(std::fabs(scalar[i]), c.floor);
+            EXPECT_LE(std::fabs(vector[i] - scalar[i]), c.ulps * ulp)
+                << c.family << " at x = " << x[i];
+        }
+    }
+}
+
+// A fit on either path lands on lmfit's fixture result and on the other path's result.
+TEST(FitModels, gaussianFitOnBothPathsAgrees)
+{
+    const Value data = fixture();
+    const std::vector<double> x = doubles(data.dict().at("x"));
+    std::vector<double> y;
+    for (const Value &c : data.dict().at("cases").items())
+        if (c.dict().at("model").text() == "Gaussian")
+            y = doubles(c.dict().at("data"));
+    const FitModel g = modelConstructor("Gaussian")({});
+    for (const char *method : {"leastsq", "least_squares"}) {
+        fit::ModelFitOptions o;
+        o.method = method;
+        fit::setScalarMath(true);
+        const fit::ModelResult scalar = g.model().fit(y, g.guess(y, x), x, o);
+        fit::setScalarMath(false);
+        const fit::ModelResult vector = g.model().fit(y, g.guess(y, x), x, o);
+        for (const auto &[param, value] : data.dict().at("gaussianFit").dict().at("best").dict()) {
+            const double want = value.toDouble();
+            EXPECT_NEAR(vector.params.value(param), scalar.params.value(param),
+                        1e-9 * std::fabs(want))
+                << method << " " << param;
+            EXPECT_NEAR(vector.params.value(param), want, 1e-6 * std::fabs(want))
+                << method << " " << param;
+        }
+    }
 }
 
 TEST(FitModels, registryNamesPrefixesAndRefusals)
