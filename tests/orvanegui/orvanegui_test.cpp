@@ -10,11 +10,11 @@
 #include "orvane/version.h"
 #include "orvanegui.h"
 #include "ui/stylesheet/theme.h"
+#include "utils/orvbase/busydialog.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
-#include "utils/orvbase/busydialog.h"
-#include "utils/orvbase/busywork.h"
 #include "widget/basewidget/aboutpanel.h"
 #include "widget/basewidget/asker.h"
 #include "widget/divizadeduvovur/nptbdialog/toolboxdialogs.h"
@@ -43,8 +43,8 @@
 #include "ui_toolboxmainform.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -52,9 +52,9 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMdiSubWindow>
 #include <QMovie>
 #include <QSettings>
 #include <QSignalSpy>
