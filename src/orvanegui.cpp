@@ -61,6 +61,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <type_traits>
 
 namespace orvane::gui {
 
@@ -125,7 +126,8 @@ QString memoryText(double cpu, double rssBytes, double memoryPercent)
     char mem[64], share[64];
     std::snprintf(mem, sizeof mem, "%.0f", rssBytes / 1048576.0);
     std::snprintf(share, sizeof share, "%.2f", memoryPercent);
-    return QStringLiteral("CPU:%1% | Memory: %2M (%3%)").arg(q(pythonFloatRepr(cpu)), mem, share);
+    return QCoreApplication::translate("Orvane", "CPU:%1% | Memory: %2M (%3%)")
+        .arg(q(pythonFloatRepr(cpu)), mem, share);
 }
 
 int mplinit(const QString &fontFolder)
@@ -720,13 +722,14 @@ void Orvane::loadproject(const QString &given)
             } catch (const std::exception &e) {
                 problems << q(folder) + QLatin1Char('/') +
                                 QStringLiteral("figure \"%1\" of '%2': %3")
-                                    .arg(q(name), q(store.path()), q(e.what()));
+                                    .arg(q(name), fnload, q(e.what()));
                 orvmodel->noteUnkept(s(problems.last()));
                 continue;
             }
             QString error;
             QStringList dropped;
-            if (auto *w = buildStoredFigure(store, *group, name, &error, &dropped))
+            // Named by the project: the container's unpacked copy is gone once it is read.
+            if (auto *w = buildStoredFigure(store, *group, name, &error, &dropped, fnload))
                 pending.push_back({folder, std::unique_ptr<visualization::OrvPlotter>(w)});
             else {
                 problems << q(folder) + QLatin1Char('/') + error;
@@ -783,16 +786,22 @@ void Orvane::loadproject(const QString &given)
         selectTreeNode(q(orvmodel->project().keys().front()), QString());
     qCInfo(lcOrvane, "Load project %s, File version: %s", qPrintable(fnload), fileVersion->c_str());
     statusbar->showMessage(tr("Project Load success!"));
-    if (!problems.isEmpty())
-        asker().message(this, QMessageBox::Warning, tr("Alert"),
-                        tr("Some items of the project could not be opened, or opened with "
-                           "parts missing:") +
-                            QLatin1Char('\n') + problems.join(QLatin1Char('\n')) +
-                            QStringLiteral("\n\n") +
-                            (orvmodel->unkept().empty()
-                                 ? tr("A save writes back what could not be read, as it was.")
-                                 : tr("A save asks before it writes the project without them.")),
-                        QMessageBox::Ok);
+    if (problems.isEmpty())
+        return;
+    // What the save will do: ask, write back kept parts, or (all opened) write what is open.
+    bool keptAside = false;
+    for (const auto &[name, folder] : orvmodel->project())
+        keptAside = keptAside || !folder.kept.empty();
+    const QString outcome =
+        !orvmodel->unkept().empty() ? tr("A save asks before it writes the project without them.")
+        : keptAside                 ? tr("A save writes back what could not be read, as it was.")
+                    : tr("Nothing was left out: a save writes the project as it is open now.");
+    asker().message(this, QMessageBox::Warning, tr("Alert"),
+                    tr("Some items of the project could not be opened, or opened with "
+                       "parts missing:") +
+                        QLatin1Char('\n') + problems.join(QLatin1Char('\n')) +
+                        QStringLiteral("\n\n") + outcome,
+                    QMessageBox::Ok);
 }
 
 QList<QPointer<QObject>> Orvane::freeze()
@@ -940,9 +949,10 @@ void Orvane::importResult(const QString &fnload)
 
 visualization::OrvPlotter *Orvane::buildStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup,
                                                      const std::string &shownName, QString *error,
-                                                     QStringList *dropped)
+                                                     QStringList *dropped, const QString &source)
 {
     using namespace visualization;
+    const QString file = source.isEmpty() ? q(hf.path()) : source;
     std::string name = shownName;
     OrvPlotter *window = nullptr;
     try {
@@ -955,8 +965,8 @@ visualization::OrvPlotter *Orvane::buildStoredFigure(h5::HDFStore &hf, const h5:
         window = openStoredFigure(hf, figgroup);
         if (dropped)
             for (const std::string &part : window->droppedParts())
-                *dropped << tr("figure \"%1\" of '%2' opened without %3")
-                                .arg(q(name), q(hf.path()), q(part));
+                *dropped
+                    << tr("figure \"%1\" of '%2' opened without %3").arg(q(name), file, q(part));
         return window;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s: %s\n", figgroup.path().c_str(), e.what());
@@ -966,8 +976,7 @@ visualization::OrvPlotter *Orvane::buildStoredFigure(h5::HDFStore &hf, const h5:
             delete window;
         }
         if (error)
-            *error =
-                QStringLiteral("figure \"%1\" of '%2': %3").arg(q(name), q(hf.path()), q(e.what()));
+            *error = QStringLiteral("figure \"%1\" of '%2': %3").arg(q(name), file, q(e.what()));
         return nullptr;
     }
 }
@@ -1228,6 +1237,8 @@ void Orvane::viewfittedSignal()
         const auto *open = qobject_cast<gui::Cavas2DSignalview *>(w->widget());
         if (open && open->windowTitle() == title && open->rootitem() == q(*folder) &&
             open->childitem() == QLatin1String("Table")) {
+            // Back in its normal size, maximised or minimised as it was left.
+            w->showNormal();
             bringForward(w);
             return;
         }
@@ -1888,6 +1899,31 @@ void Orvane::allentranceOfrawdatafig()
         createRawDatafig(cur, title);
 }
 
+template <class Viewer>
+void Orvane::connectViewer(Viewer *window, const std::string &folder, const std::string &name,
+                           const QString &windowtitle)
+{
+    window->info = ValueDict{
+        {"rootitem", Value(folder)}, {"childitem", Value("Data")}, {"itemname", Value(name)}};
+    window->setWindowTitle(windowtitle);
+    const auto closed = [this](const ValueDict &at, const QString &shown) {
+        rawfigcloseevent(at, shown);
+    };
+    const auto extracted = [this](const ValueDict &at, std::shared_ptr<OrvTbModel> book) {
+        transdatatotable(at, std::move(book));
+    };
+    if constexpr (std::is_base_of_v<gui::Tracewindow, Viewer>) {
+        connectGuarded(window, &gui::Tracewindow::closeSignal, this,
+                       QStringLiteral("Close the recording viewer"), closed);
+        connectGuarded(window, &Viewer::transdatasignal, this, tr("Cursor range to table"),
+                       extracted);
+    } else {
+        window->closeSignal = closed;
+        connectGuarded(window, &Viewer::transdatasignal, this, QStringLiteral("Extract Spectrum"),
+                       extracted);
+    }
+}
+
 void Orvane::createRawDatafig(const ValueDict &info, const QString &windowtitle)
 {
     const std::string folder = s(textOf(info, "rootitem")), name = s(textOf(info, "itemname"));
@@ -1897,21 +1933,12 @@ void Orvane::createRawDatafig(const ValueDict &info, const QString &windowtitle)
                                     "\" is no recording");
     const OrvSamDataPtr rec = std::get<OrvSamDataPtr>(item);
     auto *window = new gui::Traceviewer(this);
-    window->info = ValueDict{
-        {"rootitem", Value(folder)}, {"childitem", Value("Data")}, {"itemname", Value(name)}};
-    connectGuarded(
-        window, &gui::Tracewindow::closeSignal, this, QStringLiteral("Close the recording viewer"),
-        [this](const ValueDict &at, const QString &shown) { rawfigcloseevent(at, shown); });
-    window->setWindowTitle(windowtitle);
+    connectViewer(window, folder, name, windowtitle);
     // Long edits spill beside a saved project (the system's temporary folder otherwise).
     if (isnamed)
         window->spillfolder = s(defaultsPath);
     connectGuarded(window, &gui::Tracewindow::edited, this, QStringLiteral("Project change"),
                    [this] { updatesavestatus(); });
-    connectGuarded(window, &gui::Traceviewer::transdatasignal, this, tr("Cursor range to table"),
-                   [this](const ValueDict &info, std::shared_ptr<OrvTbModel> book) {
-                       transdatatotable(info, std::move(book));
-                   });
     connectGuarded(window, &gui::Traceviewer::extrateSignal, this, tr("Event extraction"),
                    [this, window](const QString &name, std::shared_ptr<OrvTbModel> book,
                                   const QString &folder) {
@@ -1980,17 +2007,7 @@ void Orvane::createSpectraview(const ValueDict &info, const QString &windowtitle
                                     "\" is no spectrum");
     const OrvSpeDataPtr rec = std::get<OrvSpeDataPtr>(item);
     auto *window = new gui::Spectraview(this);
-    window->info = ValueDict{
-        {"rootitem", Value(folder)}, {"childitem", Value("Data")}, {"itemname", Value(name)}};
-    window->closeSignal = [this](const ValueDict &at, const QString &shown) {
-        rawfigcloseevent(at, shown);
-    };
-    connectGuarded(window, &gui::Spectraview::transdatasignal, this,
-                   QStringLiteral("Extract Spectrum"),
-                   [this](const ValueDict &at, std::shared_ptr<OrvTbModel> book) {
-                       transdatatotable(at, std::move(book));
-                   });
-    window->setWindowTitle(windowtitle);
+    connectViewer(window, folder, name, windowtitle);
     try {
         window->setmodel(rec);
     } catch (...) {
@@ -2356,8 +2373,14 @@ void Orvane::retranslateOpenWindows()
 {
     // The windows' forms follow the language change event; the captions their code set
     // follow here, in every open window and tool window.
-    for (QWidget *top : QApplication::topLevelWidgets())
+    for (QWidget *top : QApplication::topLevelWidgets()) {
         retranslateCaptions(top);
+        // A dock names its title-bar buttons (their tooltips) only when its style changes.
+        for (QDockWidget *dock : top->findChildren<QDockWidget *>()) {
+            QEvent restyled(QEvent::StyleChange);
+            QCoreApplication::sendEvent(dock, &restyled);
+        }
+    }
 }
 
 void Orvane::_toChinese()

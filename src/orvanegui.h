@@ -184,6 +184,11 @@ public:
     // the item as shown.
     void createRawDatafig(const ValueDict &info, const QString &windowtitle);
     void createSpectraview(const ValueDict &info, const QString &windowtitle);
+    // What both viewers share: the item they show, their title, their close notice and the
+    // workbooks they extract.
+    template <class Viewer>
+    void connectViewer(Viewer *window, const std::string &folder, const std::string &name,
+                       const QString &windowtitle);
     // Close notices of the item windows: the item at `info` is no longer shown. A sheet
     // window's, and a viewer's or an event signal view's (whose `info` names its table).
     void tablecloseevent(const ValueDict &info, const QString &windowtitle);
@@ -295,10 +300,12 @@ private:
     void figureEntry(const visualization::FigureAction &entry, bool customplot,
                      const std::string &figDM, bool quietWithoutWindow);
     // Builds the window of a stored figure; null (and `error`, naming the figure and its
-    // file) when it cannot be rebuilt. The parts a rebuilt figure lacks go to `dropped`.
+    // file) when it cannot be rebuilt. The parts a rebuilt figure lacks go to `dropped`. The
+    // file named is `source` when given: the project a container was unpacked from.
     visualization::OrvPlotter *buildStoredFigure(h5::HDFStore &hf, const h5::Group &figgroup,
                                                  const std::string &shownName, QString *error,
-                                                 QStringList *dropped = nullptr);
+                                                 QStringList *dropped = nullptr,
+                                                 const QString &source = {});
     // The project's workbook shown by a sheet window, and the test whether it still holds a
     // sheet (the fitting and clustering windows ask it before using their source).
     std::weak_ptr<OrvTbModel> workbookOf(const ORVTableWidget *sheetwin) const;

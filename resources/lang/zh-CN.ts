@@ -1156,6 +1156,16 @@ p, li { white-space: pre-wrap; }
         <source>subtract baseline</source>
         <translation>扣除基线</translation>
     </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/baselineadjust.ui" line="1"/>
+        <source>func</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/sampledataui/baselineadjust.ui" line="1"/>
+        <source>segmentation</source>
+        <translation>分段</translation>
+    </message>
 </context>
 <context>
     <name>DialogExportRawdata</name>
@@ -2079,6 +2089,39 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="317"/>
         <source>Data Query</source>
         <translation>数据查询</translation>
+    </message>
+</context>
+<context>
+    <name>DrawAsker</name>
+    <message>
+        <location filename="../../src/apps/visualization/orvfig/base/drawasker.cpp" line="1"/>
+        <source>Set columns</source>
+        <translation>设置列数</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/orvfig/base/drawasker.cpp" line="1"/>
+        <source>Enter colum num:</source>
+        <translation>输入列数：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/orvfig/base/drawasker.cpp" line="1"/>
+        <source>Set twin x or y</source>
+        <translation>设置双 x 轴或双 y 轴</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/orvfig/base/drawasker.cpp" line="1"/>
+        <source>twin:</source>
+        <translation>双轴：</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/orvfig/base/drawasker.cpp" line="1"/>
+        <source>Set Plot orientation</source>
+        <translation>设置绘图方向</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/orvfig/base/drawasker.cpp" line="1"/>
+        <source>orientation:</source>
+        <translation>方向：</translation>
     </message>
 </context>
 <context>
@@ -4098,6 +4141,16 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>transpose</source>
         <translation>转置</translation>
     </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="1"/>
+        <source>Set Label As</source>
+        <translation>设置标签为</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="1"/>
+        <source>Set Type As</source>
+        <translation>设置类型为</translation>
+    </message>
 </context>
 <context>
     <name>OrvPsdprops</name>
@@ -4495,6 +4548,11 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>The sheet of events to view:</source>
         <translation>要查看的事件工作表：</translation>
     </message>
+    <message>
+        <location filename="../../src/orvanegui.cpp" line="1"/>
+        <source>CPU:%1% | Memory: %2M (%3%)</source>
+        <translation>CPU：%1% | 内存：%2M（%3%）</translation>
+    </message>
 </context>
 <context>
     <name>OrvpsdForm</name>
@@ -4512,6 +4570,16 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/ui/frequencyapps/orvpsd.ui" line="96"/>
         <source>Scalling</source>
         <translation>缩放方式</translation>
+    </message>
+    <message>
+        <location filename="../../src/ui/frequencyapps/orvpsd.ui" line="56"/>
+        <source>detrend</source>
+        <translation>去趋势</translation>
+    </message>
+    <message>
+        <location filename="../../src/ui/frequencyapps/orvpsd.ui" line="76"/>
+        <source>sides</source>
+        <translation>频谱边</translation>
     </message>
 </context>
 <context>
@@ -5839,6 +5907,16 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>threshold</source>
         <translation>阈值</translation>
     </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="1"/>
+        <source>tag1</source>
+        <translation>游标1</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="1"/>
+        <source>tag2</source>
+        <translation>游标2</translation>
+    </message>
 </context>
 <context>
     <name>Ui_DialogExportTB</name>
@@ -6657,11 +6735,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/widget/workspacewidget.cpp" line="772"/>
         <source>Path:</source>
         <translation>路径：</translation>
-    </message>
-    <message>
-        <location filename="../../src/widget/workspacewidget.cpp" line="1"/>
-        <source>Style:</source>
-        <translation>样式：</translation>
     </message>
 </context>
 <context>

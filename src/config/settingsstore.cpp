@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 namespace orvane::config {
 
@@ -46,9 +47,19 @@ QString backupName(const std::string &path, const std::string &oldVersion)
 
 } // namespace
 
+std::string settingsFileLocation(const std::string &system)
+{
+    // A relative name would put the settings wherever the program happened to start.
+    if (auto path = getdefaultspath("sysconfig", system))
+        return *path;
+    throw std::runtime_error("the settings file \"sysconfig.ini\" has no per-user location on "
+                             "the system \"" +
+                             system + "\"");
+}
+
 ORVconfig initConfig()
 {
-    const std::string path = getdefaultspath("sysconfig").value_or("sysconfig.ini");
+    const std::string path = settingsFileLocation(systemName());
     const std::string running = get_versions();
     std::unique_ptr<ORVconfig> cfg;
     if (QFile::exists(QString::fromStdString(path))) {

@@ -30,6 +30,10 @@ private:
     ConfigObj m_obj;
 };
 
+// Where "sysconfig.ini" lives on `system`; std::runtime_error naming the system when it has
+// no such place.
+std::string settingsFileLocation(const std::string &system);
+
 // Makes sure the settings file exists and belongs to the running version: a missing file is
 // created from the defaults; a file of another version (or of none) is copied beside it and
 // its four default sections are replaced by the defaults, other sections kept; a file that

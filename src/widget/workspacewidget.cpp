@@ -1063,9 +1063,9 @@ void Workspacewidget::setpltstyle()
     QStringList styles{QStringLiteral("default")};
     for (const std::string &name : plot::availableStyles())
         styles << QString::fromStdString(name);
-    const auto chosen =
-        asker().item(this, QCoreApplication::translate("Workspacewidget", "Set Plot Style"),
-                     QCoreApplication::translate("Workspacewidget", "Style:"), styles, 0, true);
+    // Title and label stand as they are in every language.
+    const auto chosen = asker().item(this, QStringLiteral("Set Plot Style"),
+                                     QStringLiteral("Style:"), styles, 0, true);
     if (!chosen || chosen->isEmpty())
         return;
     // A name the plot layer rejects (typed into the box) leaves it on the default style and

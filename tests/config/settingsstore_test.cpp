@@ -164,3 +164,17 @@ TEST(InstallConfigFolder, besideTheProgramElseTheInstalledTree)
     ASSERT_TRUE(top.mkpath("bin/config"));
     EXPECT_EQ(orvane::config::installConfigFolder(bin), beside);
 }
+
+// Where the settings have no per-user place the start-up is told so, naming the system;
+// no relative "sysconfig.ini" is taken in whatever folder the program started from.
+TEST_F(SettingsStore, locationIsFoundOrTheSystemIsNamed)
+{
+    EXPECT_EQ(settingsFileLocation("Linux"), m_path.toStdString());
+    try {
+        settingsFileLocation("Plan9");
+        ADD_FAILURE() << "no location on an unknown system";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "the settings file \"sysconfig.ini\" has no per-user location on "
+                               "the system \"Plan9\"");
+    }
+}

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -203,24 +204,33 @@ private slots:
             QVERIFY(a.columnPtr(c)->toDoubles() == b.columnPtr(c)->toDoubles());
     }
 
+    // The count is shown, and the notice is wide enough for its whole text, a long project
+    // name and the count included.
     void workThatCountsShowsItsPercentage()
     {
-        const QString expected = QStringLiteral("Opening x.orv ...  42 %");
+        const QString text =
+            QStringLiteral("Saving the project a-rather-long-project-name.orv ...");
+        const QString expected = text + QStringLiteral("  42 %");
         std::atomic<bool> release{false};
         QString shown;
+        int room = 0, needed = 0;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
             if (WaitDialog *d = shownBusyDialog(); d && !release) {
                 shown = d->text();
+                auto *label = d->findChild<QLabel *>(QStringLiteral("label"));
+                room = label->contentsRect().width();
+                needed = label->fontMetrics().horizontalAdvance(shown);
                 release = shown == expected;
             }
         });
         look.start(10);
-        runBusy(nullptr, QStringLiteral("Opening x.orv ..."), [&](BusyProgress &p) {
+        runBusy(nullptr, text, [&](BusyProgress &p) {
             p.set(42);
             waitFor(release);
         });
         QCOMPARE(shown, expected);
+        QVERIFY2(room >= needed, qPrintable(QStringLiteral("%1 < %2").arg(room).arg(needed)));
     }
 
     // A project is read on a worker: the window serves its events with its actions disabled,

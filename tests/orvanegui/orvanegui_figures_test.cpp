@@ -683,6 +683,8 @@ void OrvaneFiguresTest::unreadableFigureOfAProjectIsKeptBySaves()
         QVERIFY2(alert.startsWith("Alert|Some items of the project") &&
                      alert.contains("nosuchtype") && alert.contains("A save writes back"),
                  qPrintable(alert));
+        // Named by the project, not by the copy its container was unpacked into.
+        QVERIFY2(alert.contains("\" of '" + file + "': "), qPrintable(alert));
         QCOMPARE(w.model().project().at("Folder1").kept.size(), size_t(1));
         if (file == path) {
             m_asker.saveName = again;
@@ -744,6 +746,10 @@ void OrvaneFiguresTest::damagedFigureListNamesTheFileAndItsFigures()
                            "', folder \"Folder1\", Figure.orvfigz: '/' has a damaged "
                            "attribute") &&
             alert.contains(QString::fromStdString("\"" + names[0] + "\", \"" + names[1] + "\"")),
+        qPrintable(alert));
+    // Every figure opened: the save writes a fresh list and keeps nothing aside.
+    QVERIFY2(
+        alert.endsWith("\n\nNothing was left out: a save writes the project as it is open now."),
         qPrintable(alert));
     QVERIFY(w.unsaved);
 }

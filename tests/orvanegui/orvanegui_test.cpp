@@ -1,12 +1,17 @@
 // The application controller: start-up state, the title and save-state machine, close and
 // delete prompts, file routing, the per-folder window rule, the context menus, saving and
 // reopening a project, window settings and the language.
+#include "apps/visualization/dialogdrawasker.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
+#include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
+#include "apps/visualization/orvfig/base/figurecore.h"
 #include "config/settingsstore.h"
 #include "fileio/importwizard.h"
 #include "orvane/version.h"
 #include "orvanegui.h"
 #include "ui/stylesheet/theme.h"
+#include "utils/orvbase/busydialog.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
@@ -15,6 +20,7 @@
 #include "widget/divizadeduvovur/nptbdialog/toolboxdialogs.h"
 #include "widget/guitestsupport.h"
 #include "widget/itemwindow.h"
+#include "widget/orvdatawidget/signalview.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewer.h"
 #include "widget/orvspewidget/spectraview.h"
@@ -26,6 +32,7 @@
 #include "widget/tablewidget/tabletool/seekreplacedialog.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 #include "widget/tablewidget/tableui/sheettabtools.h"
+#include "widget/toolwidget/psdprops.h"
 
 #include "ui_axisstyler.h"
 #include "ui_clusteringform.h"
@@ -37,6 +44,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -45,6 +53,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMovie>
 #include <QSettings>
 #include <QSignalSpy>
@@ -54,12 +64,16 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <latch>
 #include <memory>
+#include <thread>
 
 #include <unistd.h>
 
@@ -139,6 +153,7 @@ private slots:
     void windowsFollowTheSelectedFolder_data();
     void windowsFollowTheSelectedFolder();
     void contextMenusOfEachPart();
+    void reusedSignalViewComesBackNormal();
     void tablesOpenInOneSheetWindowEach();
     void openItemsRecordTheirWindows_data();
     void openItemsRecordTheirWindows();
@@ -160,6 +175,7 @@ private slots:
     void packageFontsRegisterAndTheRestIsSkipped();
     void splashIgnoresTheMouse();
     void screenshotsWhenAsked();
+    void screenshotWords();
     void writesAProjectForTheEndToEndRun();
 
 private:
@@ -949,6 +965,49 @@ void OrvaneTest::contextMenusOfEachPart()
     QCOMPARE(tableMenu(), QStringList{});
 }
 
+// A second "View fitted Signal" on the same table brings its view back in normal size,
+// maximised or minimised as it was left, and opens no second one.
+void OrvaneTest::reusedSignalViewComesBackNormal()
+{
+    Orvane w(false);
+    w.resize(1200, 800);
+    w.show();
+    w.model().addnewTable();
+    w.tableWidget_PE->selectRow(0);
+    TableItem &book = w.model().getTableItem("Folder1", w.model().rowName(0));
+    std::vector<double> cells(2000 * 3);
+    for (size_t i = 0; i < 2000; ++i) {
+        cells[i * 3] = 5.0 + double(i) / 10;
+        cells[i * 3 + 1] = double(i % 7);
+        cells[i * 3 + 2] = 1.0;
+    }
+    auto result = OrvArray::fromMatrix(std::vector<double>{10, 20, 10, 3, 0}, 1, 5);
+    result->setNames({"InitialTime", "Time", "Timesum", "Current", "stageindex"});
+    result->setAttrinfo(ValueDict{{"model", Value("singleStepOriginal")},
+                                  {"Range", Value::list({Value(0.005), Value(0.205)})},
+                                  {"fs", Value(10000.0)}});
+    result->fitdata = std::make_shared<FitArray>(frame::Frame::fromMatrix(cells, 2000, 3));
+    book->addsheet(std::string("result"), result);
+    m_asker.itemName = QStringLiteral("result");
+    auto views = [&] {
+        QList<QMdiSubWindow *> out;
+        for (QMdiSubWindow *sub : w.mdiMain->subWindowList())
+            if (qobject_cast<Cavas2DSignalview *>(sub->widget()))
+                out << sub;
+        return out;
+    };
+    w.viewfittedSignal();
+    QCOMPARE(views().size(), 1);
+    for (const Qt::WindowState left : {Qt::WindowMaximized, Qt::WindowMinimized}) {
+        views().front()->setWindowState(left);
+        w.viewfittedSignal();
+        QCOMPARE(views().size(), 1);
+        QVERIFY2(!views().front()->isMaximized() && !views().front()->isMinimized(),
+                 left == Qt::WindowMaximized ? "maximised" : "minimised");
+    }
+    m_asker.itemName = QStringLiteral("ggplot");
+}
+
 // A new table opens in a sheet window over the stored workbook; opening the item again
 // brings that window forward instead of building a second one.
 void OrvaneTest::tablesOpenInOneSheetWindowEach()
@@ -1494,11 +1553,20 @@ void OrvaneTest::chineseReachesToolWindowsViewerAndFileDialog()
         files.setOption(QFileDialog::DontUseNativeDialog);
         return files.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text();
     };
-    if (qtChinese)
+    // The dock's float button, whose name is its tooltip, follows the language too.
+    auto floatName = [&w] {
+        return w.findChild<QDockWidget *>(QStringLiteral("dockWidget_2"))
+            ->findChild<QAbstractButton *>(QStringLiteral("qt_dockwidget_floatbutton"))
+            ->accessibleName();
+    };
+    if (qtChinese) {
         QVERIFY2(lookIn() != QLatin1String("Look in:"), qPrintable(lookIn()));
+        QCOMPARE(floatName(), QString::fromUtf8("悬浮"));
+    }
     w._toEnglish();
     QCOMPARE(titles().first(), QString("Find and Replace"));
     QCOMPARE(lookIn(), QString("Look in:"));
+    QCOMPARE(floatName(), QString("Float"));
     if (!qtChinese)
         QSKIP("the Qt installation carries no Chinese translation of its own texts");
 }
@@ -1716,6 +1784,124 @@ void OrvaneTest::screenshotsWhenAsked()
             w._toEnglish();
         }
     }
+}
+
+// With ORVANE_SHOTS set: the Chinese windows whose captions were English, and the boxes
+// whose texts or buttons were cut short, as the user sees them.
+void OrvaneTest::screenshotWords()
+{
+    const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+    if (out.isEmpty())
+        QSKIP("ORVANE_SHOTS is not set");
+    setAsker(nullptr);
+    // Grabs the modal dialog the next question opens, then closes it.
+    auto grabModal = [&](const QString &file) {
+        auto *look = new QTimer;
+        QObject::connect(look, &QTimer::timeout, [look, file] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                look->stop();
+                look->deleteLater();
+                d->grab().save(file);
+                d->reject();
+            }
+        });
+        look->start(20);
+    };
+    Orvane w(false);
+    w.pid = std::make_unique<ProcessHandle>();
+    w.resize(1300, 850);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w._toChinese();
+    w.updatemem();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.dragloadfilewntrance(
+        {QString(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf"});
+    w.tableWidget_PE->selectRow(0);
+    w.allentranceOfrawdatafig();
+    QTest::qWait(300);
+    w.grab().save(out + "/zh_main_viewer_cursors_memory.png");
+    {
+        toolwidget::OrvPsdprops d(&w, 1000);
+        d.show();
+        QTest::qWait(50);
+        d.grab().save(out + "/zh_periodogram.png");
+    }
+    {
+        orvdatawidget::Baselineadjust b(&w);
+        b.show();
+        QTest::qWait(50);
+        b.grab().save(out + "/zh_baseline.png");
+    }
+    w.createNewTable();
+    if (auto *sheet = w.mdiMain->findChild<ORVTableWidget *>()) {
+        ORVMenu *menu = sheet->buildGridMenu(true);
+        menu->popup(w.mapToGlobal(QPoint(300, 200)));
+        QTest::qWait(50);
+        menu->grab().save(out + "/zh_sheet_menu.png");
+        for (QMenu *sub : menu->findChildren<QMenu *>())
+            if (!sub->objectName().isEmpty()) {
+                sub->popup(w.mapToGlobal(QPoint(500, 200)));
+                QTest::qWait(30);
+                sub->grab().save(out + "/zh_sheet_" + sub->objectName() + ".png");
+                sub->hide();
+            }
+        menu->hide();
+    }
+    visualization::DialogDrawAsker draws;
+    grabModal(out + "/zh_twin_question.png");
+    draws.choice(&w, {"Set twin x or y", "twin:", {"x", "y"}, 0, true});
+    grabModal(out + "/zh_columns_question.png");
+    draws.integer(&w, "Set columns", "Enter colum num:", 2, 0, 4);
+    w._toEnglish();
+
+    // The boxes that were cut short, in the dark theme.
+    w.theme->style = "dark";
+    w.update_theme_event();
+    grabModal(out + "/clip_success_box.png");
+    asker().message(&w, QMessageBox::Information, QStringLiteral("Notice"),
+                    QStringLiteral("Success"), QMessageBox::Ok);
+    {
+        orvdatawidget::WaitDropdata drop(QStringLiteral("Wait Drop data"), &w);
+        drop.setAttribute(Qt::WA_DeleteOnClose, false);
+        drop.show();
+        QTest::qWait(50);
+        drop.grab().save(out + "/clip_drop_data.png");
+        drop.hide();
+    }
+    {
+        visualization::Figureexport exp(QStringLiteral("/tmp"), &w);
+        exp.show();
+        QTest::qWait(50);
+        exp.grab().save(out + "/clip_figure_export.png");
+    }
+    {
+        visualization::FigWidget base(nullptr, visualization::FigWidget::Form::Base);
+        QDialog save(&base);
+        auto *layout = new QVBoxLayout(&save);
+        layout->addWidget(new QLineEdit(QStringLiteral("figure.png")));
+        layout->addWidget(new QComboBox);
+        save.show();
+        QTest::qWait(50);
+        save.grab().save(out + "/clip_base_form_dialog.png");
+    }
+    std::atomic<bool> release{false};
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<WaitDialog *>(t); d && d->isVisible() && !release) {
+                d->grab().save(out + "/clip_busy_notice.png");
+                release = true;
+            }
+    });
+    look.start(20);
+    runBusy(&w, QStringLiteral("Saving the project a-rather-long-project-name.orv ..."),
+            [&](BusyProgress &p) {
+                p.set(37);
+                while (!release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            });
+    setAsker(&m_asker);
 }
 
 // With ORVANE_E2E_PROJECT=<file>, builds a project through the controller's own roads (a new

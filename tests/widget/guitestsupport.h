@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDialog>
+#include <QLineEdit>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -105,14 +108,21 @@ public:
 };
 
 // A window built on the base form: one column from edge to edge without margins or gaps, no
-// borders anywhere inside, window-modal, 520 x 422 and titled "Form" until its opener names it.
+// border on the form, its canvas area or its tool bar, window-modal, 520 x 422 and titled "Form"
+// until its opener names it.
 inline void checkBaseForm(QWidget &w)
 {
     QCOMPARE(w.objectName(), QString("BaseForm"));
     QCOMPARE(w.windowTitle(), QString("Form"));
     QCOMPARE(w.windowModality(), Qt::WindowModal);
     QCOMPARE(w.size(), QSize(520, 422));
-    QCOMPARE(w.styleSheet(), QString("border: none;"));
+    QCOMPARE(w.styleSheet(),
+             QString("#BaseForm, #BaseForm > QScrollArea, #BaseForm > QToolBar { border: none; }"));
+    // The rule stops at the form's own bars: a dialog it opens keeps its fields' frames.
+    QDialog opened(&w);
+    auto *field = new QLineEdit(&opened);
+    field->ensurePolished();
+    QVERIFY(field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field) > 0);
     auto *row = qobject_cast<QHBoxLayout *>(w.layout());
     QVERIFY(row);
     QCOMPARE(row->objectName(), QString("horizontalLayout"));

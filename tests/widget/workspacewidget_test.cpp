@@ -677,6 +677,11 @@ void WorkspaceTest::resetTextFollowsTheTranslator()
     QCOMPARE(w.menuContainer.value("menuFile")->title(), QString::fromUtf8("文件"));
     QCOMPARE(w.actionContainer.value("actioncurvefit")->toolTip(), QString::fromUtf8("拟合工具箱"));
     QCOMPARE(w.toolBar1->windowTitle(), QString("DataFile"));
+    // The plot style question stands in English, its action's caption does not.
+    m_asker.itemName.clear();
+    w.setpltstyle();
+    QCOMPARE(m_asker.itemAsked.last(), QString("Set Plot Style|Style:"));
+    m_asker.itemName = QStringLiteral("ggplot");
     QCoreApplication::removeTranslator(&zh);
     w.resetText();
     QCOMPARE(w.menuContainer.value("menuFile")->title(), QString("File"));

@@ -9,6 +9,7 @@
 
 #include "widget/basewidget/asker.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,6 +20,13 @@
 namespace orvane::visualization {
 
 namespace {
+
+// A question's title and label in the language shown; its items are answers read back and
+// stay as they are.
+QString caption(const std::string &text)
+{
+    return QCoreApplication::translate("DrawAsker", text.c_str());
+}
 
 QPointer<QWidget> &promptAnchor()
 {
@@ -81,8 +89,8 @@ std::optional<int> DialogDrawAsker::integer(QObject *parent, const std::string &
                                             const std::string &label, int value, int minimum,
                                             int maximum)
 {
-    return gui::asker().integer(widgetOf(parent), QString::fromStdString(title),
-                                QString::fromStdString(label), value, minimum, maximum);
+    return gui::asker().integer(widgetOf(parent), caption(title), caption(label), value, minimum,
+                                maximum);
 }
 
 std::optional<std::string> DialogDrawAsker::choice(QObject *parent, const DrawChoice &q)
@@ -90,9 +98,8 @@ std::optional<std::string> DialogDrawAsker::choice(QObject *parent, const DrawCh
     QStringList items;
     for (const std::string &s : q.items)
         items << QString::fromStdString(s);
-    const std::optional<QString> a =
-        gui::asker().item(widgetOf(parent), QString::fromStdString(q.title),
-                          QString::fromStdString(q.label), items, q.current, q.editable);
+    const std::optional<QString> a = gui::asker().item(
+        widgetOf(parent), caption(q.title), caption(q.label), items, q.current, q.editable);
     if (!a)
         return std::nullopt;
     return a->toStdString();

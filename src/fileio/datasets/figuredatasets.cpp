@@ -402,7 +402,8 @@ Catalogue makerorvdatasets(const std::string &folder)
     c.emplace_back("clusterdata", std::make_shared<const Frame>(clusterdata()));
     try {
         const QDir dir(QString::fromStdString(folder));
-        for (const QString &file : dir.entryList({"*.csv"}, QDir::Files, QDir::Unsorted)) {
+        for (const QString &file :
+             dir.entryList({"*.csv"}, QDir::Files | QDir::CaseSensitive, QDir::Unsorted)) {
             const std::string key = file.chopped(4).toStdString();
             auto table =
                 std::make_shared<const Frame>(frame::readCsv(dir.filePath(file).toStdString()));

@@ -6,10 +6,14 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -51,6 +55,29 @@ BusyFreeze::~BusyFreeze()
     }
 }
 
+namespace {
+
+// The notice grows to its longest text (the count may reach 100 %), within the screen: a
+// project's name cut short tells nothing.
+void widenToText(QDialog *dialog, const QString &longest)
+{
+    auto *label = dialog->findChild<QLabel *>(QStringLiteral("label"));
+    if (!label || !dialog->layout())
+        return;
+    dialog->ensurePolished();
+    const QMargins m = dialog->layout()->contentsMargins();
+    const int frame = label->width() - label->contentsRect().width();
+    int want = label->fontMetrics().horizontalAdvance(longest) + m.left() + m.right() + frame + 4;
+    if (const QScreen *screen = dialog->screen())
+        want = std::min(want, screen->availableGeometry().width() * 9 / 10);
+    if (want <= dialog->width())
+        return;
+    dialog->setMaximumWidth(std::max(dialog->maximumWidth(), want));
+    dialog->resize(want, dialog->height());
+}
+
+} // namespace
+
 void runBusy(QWidget *parent, const QString &text, const std::function<void()> &work, int delayMs)
 {
     runBusy(
@@ -85,6 +112,7 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void(Busy
         dialog->setWindowTitle(QObject::tr("Working"));
         if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
             buttons->hide();
+        widenToText(dialog, QStringLiteral("%1  100 %").arg(text));
         dialog->show();
         tick.start(100);
     });

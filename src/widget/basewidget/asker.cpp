@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QThread>
 #include <QWidget>
 
@@ -18,11 +20,27 @@ namespace orvane::gui {
 
 Q_LOGGING_CATEGORY(lcBarrier, "orvane.widget.basewidget.asker")
 
+namespace {
+
+// A short text makes a box narrower than its title bar needs: the window manager's buttons
+// and icon leave the title "…". The box's grid takes a row at least that wide.
+void widenForTitle(QMessageBox &box)
+{
+    constexpr int kDecorations = 150;
+    const int wanted = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kDecorations;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+} // namespace
+
 QMessageBox::StandardButton Asker::message(QWidget *parent, QMessageBox::Icon icon,
                                            const QString &title, const QString &text,
                                            QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, title, text, buttons, parent);
+    widenForTitle(box);
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -330,6 +330,9 @@ WaitDropdata::WaitDropdata(const QString &text, QWidget *parent)
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(text);
+    // Wide enough, within the form's bounds, for the title beside the title bar's buttons.
+    const int wanted = fontMetrics().horizontalAdvance(text) + 150;
+    resize(std::clamp(wanted, minimumWidth(), maximumWidth()), height());
     connectGuarded(ui->pushButton, &QPushButton::clicked, this, tr("Add a data range"),
                    [this] { adddataspan(); });
 }

@@ -315,6 +315,10 @@ void Traceviewer::concatsweep()
     }
     if (!model->model->concatsweep(index))
         return refuse(tr("Concatenate sweeps"), "the sweeps could not be concatenated");
+    // Every channel of the joined sweep holds new samples: a count per channel, as any write.
+    for (const auto &[sweep, data] : *model->model)
+        for (const auto &[channel, ch] : data->channelDict())
+            ++m_versions[sweep + '\n' + channel];
     emit edited();
     buildtree();
     // The cursors stay where they are; only their bounds follow the joined trace.

@@ -74,6 +74,10 @@ public:
     // Restores the recording as bound; what was subtracted from it is forgotten with it.
     void reset() override;
 
+    // A spectral density that could not be drawn: logged as an unsupported figure and told in
+    // an "Alert" over the main window, the project left as it was.
+    static void reportUndrawnSpectrum(QWidget *from, const QString &text);
+
     // --- event extraction and cutting: the parameter dialog's answer and what the worker gives
     // back. The run works on a copy of the range; the recording is never changed.
     void runsignalExtraction(bool flag, const std::optional<ValueDict> &parm);

@@ -22,6 +22,7 @@
 
 #include <qcustomplot.h>
 
+#include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QThread>
 
@@ -35,6 +36,9 @@ using orvdatawidget::IvCurve;
 using visualization::PlotInput;
 
 namespace {
+
+// The main window's logger: an undrawn spectral density is told as the controller tells it.
+Q_LOGGING_CATEGORY(lcController, "orvane.orvanegui")
 
 NdArray float64Array(const std::vector<double> &v, std::vector<int64_t> shape)
 {
@@ -141,14 +145,24 @@ int64_t Traceviewer::drawAnalysisFigure(const std::string &suffix, const std::st
         message = e.what();
     }
     if (!window) {
-        reportFailure(this, tr("Draw the %1 figure").arg(q(figtype)),
-                      visualization::drawFailureText(message));
+        if (suffix == "psd")
+            reportUndrawnSpectrum(this, visualization::drawFailureText(message));
+        else
+            reportFailure(this, tr("Draw the %1 figure").arg(q(figtype)),
+                          visualization::drawFailureText(message));
         return -1;
     }
     window->setWindowTitle(q(name));
     const int64_t id = m_nextOutput++;
     m_outputs[id] = AnalysisOutput{window, nullptr};
     return id;
+}
+
+void Traceviewer::reportUndrawnSpectrum(QWidget *from, const QString &text)
+{
+    qCCritical(lcController, "Unsupported Fig!");
+    asker().message(from ? from->window() : nullptr, QMessageBox::Information,
+                    QCoreApplication::translate("Orvane", "Alert"), text, QMessageBox::Ok);
 }
 
 ValueDict Traceviewer::figureRecord(int64_t id, const std::string &figtype) const

@@ -1116,8 +1116,7 @@ void Tracewindow::addcurose()
     cv1->setPen(pen);
     cv1->setLabelTextWidth(80);
     cv1->setLabelColor(pen.color());
-    cv1->setLabelHtml(
-        cursortext(QStringLiteral("tag1"), fixed2(cv1->value()) + QStringLiteral(" s")));
+    cv1->setLabelHtml(cursortext(tr("tag1"), fixed2(cv1->value()) + QStringLiteral(" s")));
     cv1->setLabelPosition(0.97);
     cv1->setBounds(0.0, hi);
     cv1->addMarker(1, 15);
@@ -1128,8 +1127,8 @@ void Tracewindow::addcurose()
     cv2->setLabelTextWidth(80);
     cv2->setLabelColor(pen.color());
     cv2->addMarker(1, 15);
-    cv2->setLabelHtml(cursortext(QStringLiteral("tag2"),
-                                 QStringLiteral("&Delta; ") + fixed2(cv2->value() - cv1->value())));
+    cv2->setLabelHtml(
+        cursortext(tr("tag2"), QStringLiteral("&Delta; ") + fixed2(cv2->value() - cv1->value())));
     cv2->setLabelPosition(0.97);
     cv2->setBounds(0.0, hi);
     m_cursorBounds = {0.0, hi};
@@ -1177,13 +1176,12 @@ void Tracewindow::updatecurose(TraceLine *ev)
     const double d = cv2->value() - cv1->value();
     const QString dist = QStringLiteral("&Delta; ") + distancetext(d);
     if (ev->name() == QLatin1String("cv1")) {
-        cv1->setLabelHtml(
-            cursortext(QStringLiteral("tag1"), fixed2(cv1->value()) + QStringLiteral(" s")));
-        cv2->setLabelHtml(cursortext(QStringLiteral("tag2"), dist));
+        cv1->setLabelHtml(cursortext(tr("tag1"), fixed2(cv1->value()) + QStringLiteral(" s")));
+        cv2->setLabelHtml(cursortext(tr("tag2"), dist));
         statusbar->valuelabe->setText(
             readoutAt(Tracemodel::timeToIndex(cv1->value(), model->fs())));
     } else if (ev->name() == QLatin1String("cv2")) {
-        cv2->setLabelHtml(cursortext(QStringLiteral("tag2"), dist));
+        cv2->setLabelHtml(cursortext(tr("tag2"), dist));
     }
     model->updatemask(cv1->value(), cv2->value());
 }

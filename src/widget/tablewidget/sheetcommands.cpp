@@ -809,8 +809,11 @@ void KeptColumnsCommand::redo()
 {
     if (!select())
         return;
-    if (!guarded([&] { return change(sheet()); }, [&] { putBack(); }))
+    // Refused or not, the grid goes back to where the user was.
+    if (!guarded([&] { return change(sheet()); }, [&] { putBack(); })) {
+        scroolback();
         return;
+    }
     flag = true;
     shown();
 }

@@ -96,27 +96,28 @@ OrvPsdprops::OrvPsdprops(QWidget *parent, double fs)
 
 OrvPsdprops::~OrvPsdprops() = default;
 
-// The form's captions keep the catalogue's context "Dialog".
+// The captions are translated under the form's own context, where the catalogue has them.
+// The combo items are the periodogram's parameter values and are read back: never translated.
 void OrvPsdprops::retranslateUi()
 {
-    auto tr = [](const char *s) { return QCoreApplication::translate("Dialog", s); };
+    auto tr = [](const char *s) { return QCoreApplication::translate("OrvpsdForm", s); };
     setWindowTitle(tr("Dialog"));
     ui->label->setText(tr("Sample Frequency"));
     ui->label_2->setText(tr("Window"));
     ui->label_3->setText(tr("nfft"));
-    ui->lineEdit_fs->setText(tr("256"));
-    ui->lineEdit_nfft->setText(tr("256"));
+    ui->lineEdit_fs->setText(QStringLiteral("256"));
+    ui->lineEdit_nfft->setText(QStringLiteral("256"));
     const char *detrend[] = {"none", "default", "mean", "linear"};
     for (int i = 0; i < 4; ++i)
-        ui->comboBox_detrend->setItemText(i, tr(detrend[i]));
+        ui->comboBox_detrend->setItemText(i, QString::fromLatin1(detrend[i]));
     ui->label_5->setText(tr("sides"));
     const char *sides[] = {"default", "onesided", "twosided"};
     for (int i = 0; i < 3; ++i)
-        ui->comboBox_side->setItemText(i, tr(sides[i]));
+        ui->comboBox_side->setItemText(i, QString::fromLatin1(sides[i]));
     ui->label_4->setText(tr("detrend"));
     ui->label_6->setText(tr("Scalling"));
-    ui->comboBox->setItemText(0, tr("density"));
-    ui->comboBox->setItemText(1, tr("spectrum"));
+    ui->comboBox->setItemText(0, QStringLiteral("density"));
+    ui->comboBox->setItemText(1, QStringLiteral("spectrum"));
 }
 
 ValueDict OrvPsdprops::getparm() const

@@ -133,6 +133,7 @@ TEST(FigureDatasets, cataloguesListTheirKeysAndReadExampleFiles)
     };
     write("a.csv", "p,q\n1,2\n");
     write("clusterdata.csv", "z\n5\n");
+    write("B.CSV", "r\n1\n"); // the pattern is lower-case only
     const Catalogue c = makerorvdatasets(dir.path().toStdString());
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[0].first, "clusterdata");

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -258,6 +259,8 @@ private slots:
     void widgetKinds();
     void popups_data();
     void popups();
+    void browseButtonsShowTheirDots_data();
+    void browseButtonsShowTheirDots();
 };
 
 void ThemeContrastTest::initTestCase()
@@ -380,6 +383,34 @@ void ThemeContrastTest::popups()
     QVERIFY2(m.ratio >= 4.5, qPrintable(QStringLiteral("text %1 on %2: %3:1")
                                             .arg(QColor(m.text).name(), QColor(m.background).name())
                                             .arg(m.ratio, 0, 'f', 2)));
+}
+
+void ThemeContrastTest::browseButtonsShowTheirDots_data()
+{
+    QTest::addColumn<QString>("theme");
+    for (const QString &theme : stylelist())
+        QTest::newRow(qPrintable(theme)) << theme;
+}
+
+// The forms' "..." buttons are 25 pixels wide; the theme's padding must leave the dots room.
+void ThemeContrastTest::browseButtonsShowTheirDots()
+{
+    QFETCH(QString, theme);
+    Theme t;
+    t.style = theme;
+    QMainWindow host;
+    host.setStyleSheet(t.readstyle());
+    QDialog dialog(&host);
+    auto *browse = new QPushButton(QStringLiteral("..."), &dialog);
+    browse->setFixedSize(25, 25);
+    browse->ensurePolished();
+    QStyleOptionButton opt;
+    opt.initFrom(browse);
+    opt.text = browse->text();
+    const QRect contents =
+        browse->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, browse);
+    QVERIFY2(contents.width() >= browse->fontMetrics().horizontalAdvance(browse->text()),
+             qPrintable(QString::number(contents.width())));
 }
 
 QTEST_MAIN(ThemeContrastTest)

@@ -4,8 +4,10 @@
 #include "widget/basewidget/asker.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <stdexcept>
@@ -53,6 +55,7 @@ private slots:
     void noCallOnceTheContextIsGone();
     void failureOffTheGuiThreadIsShownOnTheGuiThread();
     void guardedTellsWhetherTheBodyRan();
+    void messageBoxIsWideEnoughForItsTitle();
 
 private:
     CountingAsker m_asker;
@@ -155,6 +158,26 @@ void BarrierTest::guardedTellsWhetherTheBodyRan()
     QVERIFY(guarded(nullptr, QStringLiteral("Apply"), [] {}));
     QVERIFY(!guarded(nullptr, QStringLiteral("Apply"), [] { throw std::out_of_range("ax9"); }));
     QCOMPARE(m_asker.shown, QStringList{"Error|Apply failed:\nax9"});
+}
+
+// A box with a short text leaves its title bar room for the title beside the window's
+// buttons: "Success" under "Notice" read "…".
+void BarrierTest::messageBoxIsWideEnoughForItsTitle()
+{
+    setAsker(nullptr);
+    int width = 0, title = 0;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            width = box->width();
+            title = box->fontMetrics().horizontalAdvance(box->windowTitle());
+            box->done(QMessageBox::Ok);
+        }
+    });
+    look.start(10);
+    asker().message(nullptr, QMessageBox::Information, QStringLiteral("Notice"),
+                    QStringLiteral("Success"), QMessageBox::Ok);
+    QVERIFY2(width >= title + 150, qPrintable(QStringLiteral("%1 for %2").arg(width).arg(title)));
 }
 
 QTEST_MAIN(BarrierTest)

@@ -849,6 +849,8 @@ void TracetoolsTest::dropDialog()
     QCOMPARE(d->windowTitle(), QString("Wait Drop data"));
     QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
     d->show();
+    // Its title fits beside the title bar's buttons; a short one keeps the form's width.
+    QVERIFY(d->width() >= d->fontMetrics().horizontalAdvance(d->windowTitle()) + 150);
     QSignalSpy add(d.data(), &WaitDropdata::addsignal);
     QStringList order;
     QObject::connect(d, &WaitDropdata::applysignal,
@@ -865,6 +867,7 @@ void TracetoolsTest::dropDialog()
 
     QPointer<WaitDropdata> e = new WaitDropdata("x");
     e->show();
+    QCOMPARE(e->width(), 200);
     QSignalSpy apply(e.data(), &WaitDropdata::applysignal);
     QTest::keyClick(e, Qt::Key_Escape);
     QCOMPARE(apply.count(), 1);

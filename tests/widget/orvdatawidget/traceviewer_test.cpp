@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -39,6 +41,16 @@ namespace {
 struct CountingAsker : test::ScriptedAsker {
     int saves = 0;
     QString lastProposed;
+    QWidget *lastParent = nullptr;
+    QMessageBox::Icon lastIcon = QMessageBox::NoIcon;
+    QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon,
+                                        const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons) override
+    {
+        lastParent = parent;
+        lastIcon = icon;
+        return ScriptedAsker::message(parent, icon, title, text, buttons);
+    }
     QString saveFile(QWidget *, const QString &, const QString &dir, const QString &) override
     {
         ++saves;
@@ -520,6 +532,22 @@ private slots:
         QVERIFY(waitIdle());
         QVERIFY(m_win->musicplayer == first); // no second player
         QVERIFY(!QFile::exists(dir.filePath("missing/range.wav")));
+    }
+
+    // An undrawn spectral density is logged as unsupported and told over the main window.
+    void undrawnSpectrumAlertsTheMainWindow()
+    {
+        QMainWindow main;
+        auto *area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        auto *viewer = new Traceviewer;
+        area->addSubWindow(viewer);
+        test::LogCapture log;
+        Traceviewer::reportUndrawnSpectrum(viewer, QStringLiteral("no axes"));
+        QCOMPARE(m_asker.asked, QStringList{"Alert|no axes"});
+        QCOMPARE(m_asker.lastParent, &main);
+        QCOMPARE(m_asker.lastIcon, QMessageBox::Information);
+        QVERIFY2(log.lines.contains("critical|Unsupported Fig!"), qPrintable(log.lines.join('\n')));
     }
 
     void concatenatingOneSweepDoesNothing()

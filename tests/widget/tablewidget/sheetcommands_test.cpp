@@ -587,15 +587,24 @@ void SheetCommandsTest::headerCommandsScrollAsTheyShow()
              return new Updatetypecommand(t, {1, "int64", "float64"});
          },
          {120, 4}},
+        // NaN in "x" cannot become int64: refused, and the grid is back where it was.
+        {"refused type",
+         [](SheetTable *t) { return new Settypeascommand(t, {"A"}, {0}, "int64"); },
+         {120, 4}},
     };
     for (const auto &[what, make, shown] : cases) {
         FakeTable t(bookOf(mixed()));
         t.v = 120;
         t.h = 4;
         QUndoStack stack;
+        const bool refused = std::string(what) == "refused type";
+        if (refused)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
         stack.push(make(&t));
-        QVERIFY2(stack.count() == 1, what);
         QVERIFY2(std::make_pair(t.v, t.h) == shown, what);
+        if (refused)
+            continue;
+        QVERIFY2(stack.count() == 1, what);
         t.v = 7;
         t.h = 1;
         stack.undo();

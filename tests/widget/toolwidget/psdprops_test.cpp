@@ -6,6 +6,7 @@
 #include "widget/guitestsupport.h"
 #include "widget/toolwidget/formcheck.h"
 
+#include "lang/translations.h"
 #include "support/testsupport.h"
 
 #include <QComboBox>
@@ -34,6 +35,7 @@ private slots:
     void formWidgets_data();
     void formWidgets();
     void formShell();
+    void chineseCaptionsKeepParameterValues();
     void windowList();
     void parameters_data();
     void parameters();
@@ -161,6 +163,30 @@ void PsdpropsTest::formShell()
 // The offered windows are the window module's public names in its order (those that need
 // parameters are refused when the periodogram runs); "hanning" is not among them, so the
 // first entry stays current.
+// In Chinese the captions read in Chinese; the combo items are the values handed on and stay
+// as they are.
+void PsdpropsTest::chineseCaptionsKeepParameterValues()
+{
+    lang::Translator zh;
+    QVERIFY(zh.load(":/lang/zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    QStringList captions, items;
+    ValueDict parm;
+    {
+        OrvPsdprops d(nullptr, 1000);
+        for (QLabel *l : {d.ui->label, d.ui->label_2, d.ui->label_4, d.ui->label_5, d.ui->label_6})
+            captions << l->text();
+        for (QComboBox *c : {d.ui->comboBox_detrend, d.ui->comboBox_side, d.ui->comboBox})
+            items << c->currentText();
+        parm = d.getparm();
+    }
+    QCoreApplication::removeTranslator(&zh);
+    QCOMPARE(captions, QString::fromUtf8("采样频率|窗函数|去趋势|频谱边|缩放方式").split('|'));
+    QCOMPARE(items, (QStringList{"none", "default", "density"}));
+    QCOMPARE(parm.at("detrend"), Value("none"));
+    QCOMPARE(parm.at("scaling"), Value("density"));
+}
+
 void PsdpropsTest::windowList()
 {
     const auto fixture =

@@ -234,6 +234,8 @@ FigWidget::FigWidget(QWidget *parent, Form form) : QWidget(parent)
         baseui->setupUi(this);
         barColumn = baseui->verticalLayout;
         canvasArea = new QScrollArea(this);
+        // Frameless by itself: the form's sheet stops at its own bars, whenever it is polished.
+        canvasArea->setFrameShape(QFrame::NoFrame);
         barColumn->addWidget(canvasArea);
         // No tree on this form: it stays an unplaced child that is never shown.
         figtree->hide();
@@ -749,60 +751,63 @@ void Fig2DCore::addActions(const std::vector<ActionRow> &rows, bool onToolbar)
     }
 }
 
-void Fig2DCore::addfigction()
+std::vector<Fig2DCore::ActionRow> Fig2DCore::copyMenuRows()
 {
-    addActions(
-        {{"actioncopytoAi", "Copy To Ai", figmenu, false, [this] { copytoAi(); }, {}, nullptr},
-         {"actioncopyasbitmap",
-          "Copy as Bitmap",
-          figmenu,
-          false,
-          [this] { copyasbitmap(); },
-          {},
-          nullptr},
-         {"actionrefreash", "refreash", figmenu, false, [this] { reset(); }, {}, "reflash"},
-         {"actioncopyallfigprops",
-          "copy all setup",
-          figmenu,
-          false,
-          [this] { copyallfigprops(); },
-          {},
-          nullptr},
-         {"actionpasteallsetup",
-          "paste all setup",
-          figmenu,
-          false,
-          [this] { pasteallfigsetup(); },
-          {},
-          nullptr},
-         {"actionexportorvfig",
-          "export fig",
-          figmenu,
-          false,
-          [this] { exportorvfig(); },
-          {},
-          nullptr},
-         {"actionaddinfline",
-          "Add infinity line",
-          figmenu,
-          false,
-          [this] { addinfline(); },
-          {},
-          nullptr},
-         {"actionaddinfspan",
-          "Add infinity span",
-          figmenu,
-          false,
-          [this] { addinfspan(); },
-          {},
-          nullptr}},
-        false);
+    return {{"actioncopytoAi", "Copy To Ai", figmenu, false, [this] { copytoAi(); }, {}, nullptr},
+            {"actioncopyasbitmap",
+             "Copy as Bitmap",
+             figmenu,
+             false,
+             [this] { copyasbitmap(); },
+             {},
+             nullptr}};
 }
 
-void Fig2DCore::addtoolbaraction()
+void Fig2DCore::addfigction()
 {
-    FigToolbar *tb = toolbar;
-    toolbaractions = {
+    addActions(copyMenuRows(), false);
+    addActions({{"actionrefreash", "refreash", figmenu, false, [this] { reset(); }, {}, "reflash"},
+                {"actioncopyallfigprops",
+                 "copy all setup",
+                 figmenu,
+                 false,
+                 [this] { copyallfigprops(); },
+                 {},
+                 nullptr},
+                {"actionpasteallsetup",
+                 "paste all setup",
+                 figmenu,
+                 false,
+                 [this] { pasteallfigsetup(); },
+                 {},
+                 nullptr},
+                {"actionexportorvfig",
+                 "export fig",
+                 figmenu,
+                 false,
+                 [this] { exportorvfig(); },
+                 {},
+                 nullptr},
+                {"actionaddinfline",
+                 "Add infinity line",
+                 figmenu,
+                 false,
+                 [this] { addinfline(); },
+                 {},
+                 nullptr},
+                {"actionaddinfspan",
+                 "Add infinity span",
+                 figmenu,
+                 false,
+                 [this] { addinfspan(); },
+                 {},
+                 nullptr}},
+               false);
+}
+
+std::vector<Fig2DCore::ActionRow> Fig2DCore::toolbarRows(FigToolbar *tb, std::vector<ActionRow> own)
+{
+    std::vector<ActionRow> rows = {
         {"Home", "Reset original view", tb, false, {}, [tb] { tb->home(); }, "fighome"},
         {"Back", "Back to previous view", tb, false, {}, [tb] { tb->back(); }, "figbackward"},
         {"Forward", "Forward to next view", tb, false, {}, [tb] { tb->forward(); }, "figforward"},
@@ -820,16 +825,27 @@ void Fig2DCore::addtoolbaraction()
          false,
          {},
          [tb] { tb->configure_subplots(); },
-         "figsp"},
-        {"actionSetup", "Plot Setup", tb, false, [this] { openParmSetDialog(); }, {}, "figset"},
-        {"actionsave_figure",
-         "Figure Save",
-         tb,
-         false,
-         {},
-         [tb] { tb->save_figure(); },
-         "save-file-option"},
-        {"actionautoscale", "autoscale", tb, false, [this] { autoscale(); }, {}, "scale"}};
+         "figsp"}};
+    rows.insert(rows.end(), std::make_move_iterator(own.begin()),
+                std::make_move_iterator(own.end()));
+    rows.push_back({"actionsave_figure",
+                    "Figure Save",
+                    tb,
+                    false,
+                    {},
+                    [tb] { tb->save_figure(); },
+                    "save-file-option"});
+    return rows;
+}
+
+void Fig2DCore::addtoolbaraction()
+{
+    FigToolbar *tb = toolbar;
+    toolbaractions = toolbarRows(
+        tb,
+        {{"actionSetup", "Plot Setup", tb, false, [this] { openParmSetDialog(); }, {}, "figset"}});
+    toolbaractions.push_back(
+        {"actionautoscale", "autoscale", tb, false, [this] { autoscale(); }, {}, "scale"});
     addActions(toolbaractions, true);
 }
 

@@ -306,6 +306,11 @@ protected:
     // Turns rows into actions of this window, in row order; `toolbar`: also enters each in
     // the tool bar's own table.
     void addActions(const std::vector<ActionRow> &rows, bool toolbar);
+    // The tool-bar rows every figure window shares, each run by `tb`: the view rows, then
+    // the window's `own` rows, then "Figure Save". The window appends the rest.
+    static std::vector<ActionRow> toolbarRows(FigToolbar *tb, std::vector<ActionRow> own = {});
+    // The figure menu's copy rows, which every figure window starts with.
+    std::vector<ActionRow> copyMenuRows();
 
 private:
     void addfigction();

@@ -176,57 +176,25 @@ void Fig2DCoreSNS::_initparm()
 
 void Fig2DCoreSNS::addfigction()
 {
-    addActions(
-        {{"actioncopytoAi", "Copy To Ai", figmenu, false, [this] { copytoAi(); }, {}, nullptr},
-         {"actioncopyasbitmap",
-          "Copy as Bitmap",
-          figmenu,
-          false,
-          [this] { copyasbitmap(); },
-          {},
-          nullptr},
-         {"actionrefreash", "refreash", figmenu, false, [this] { reset(); }, {}, "reflash"},
-         {"actionexportorvfig",
-          "export fig",
-          figmenu,
-          false,
-          [this] { exportorvfig(); },
-          {},
-          nullptr}},
-        false);
+    addActions(copyMenuRows(), false);
+    addActions({{"actionrefreash", "refreash", figmenu, false, [this] { reset(); }, {}, "reflash"},
+                {"actionexportorvfig",
+                 "export fig",
+                 figmenu,
+                 false,
+                 [this] { exportorvfig(); },
+                 {},
+                 nullptr}},
+               false);
 }
 
 void Fig2DCoreSNS::addtoolbaraction()
 {
     // No settings dialog here: the figure is drawn whole from its keywords.
     FigToolbar *tb = toolbar;
-    toolbaractions = {
-        {"Home", "Reset original view", tb, false, {}, [tb] { tb->home(); }, "fighome"},
-        {"Back", "Back to previous view", tb, false, {}, [tb] { tb->back(); }, "figbackward"},
-        {"Forward", "Forward to next view", tb, false, {}, [tb] { tb->forward(); }, "figforward"},
-        {"Pan",
-         "Left button pans, Right button zooms",
-         tb,
-         true,
-         {},
-         [tb] { tb->pan(); },
-         "figpan"},
-        {"Zoom", "Zoom to rectangl", tb, true, {}, [tb] { tb->zoom(); }, "figzoom"},
-        {"Subplots",
-         "Configure subplot",
-         tb,
-         false,
-         {},
-         [tb] { tb->configure_subplots(); },
-         "figsp"},
-        {"actionsave_figure",
-         "Figure Save",
-         tb,
-         false,
-         {},
-         [tb] { tb->save_figure(); },
-         "save-file-option"},
-        {"actionautoscale", "autoscale", tb, false, [this] { autoscale(); }, {}, "scale"}};
+    toolbaractions = toolbarRows(tb);
+    toolbaractions.push_back(
+        {"actionautoscale", "autoscale", tb, false, [this] { autoscale(); }, {}, "scale"});
     addActions(toolbaractions, true);
 }
 
