@@ -101,6 +101,8 @@ inline bool keptAsIs(const QString &text)
         "0.1x", "0.2x", "0.5x", "1x", "2x", "Name", "Unit", "Type", "Func", "Test", "Orvane",
         "Asexgrid", "Vezaruvo Rizazoda", "Boost:", "Eigen:", "FFTW:", "HDF5:", "QCustomPlot:",
         "Qt:", "Left button pans, Right button zooms", "high (Hz)", "low (Hz)",
+        // the plot style question, shown as it stands in every language
+        "Set Plot Style", "Style:",
         // the title of the context "Dialog", whose spectral-density form stays English
         "Dialog"};
     // clang-format on

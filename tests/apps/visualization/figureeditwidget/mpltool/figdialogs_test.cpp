@@ -260,7 +260,10 @@ private slots:
         QCOMPARE(w.objectName(), QString("BaseForm"));
         QCOMPARE(w.size(), QSize(520, 422));
         QCOMPARE(w.windowModality(), Qt::WindowModal);
-        QCOMPARE(w.styleSheet(), QString("border: none;"));
+        // No border on the form and its own bars; the dialogs it opens keep theirs.
+        QCOMPARE(
+            w.styleSheet(),
+            QString("#BaseForm, #BaseForm > QScrollArea, #BaseForm > QToolBar { border: none; }"));
         QCOMPARE(form.horizontalLayout->count(), 1);
         QCOMPARE(form.horizontalLayout->contentsMargins(), QMargins(0, 0, 0, 0));
         QCOMPARE(form.verticalLayout->spacing(), 0);
