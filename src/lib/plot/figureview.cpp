@@ -1772,6 +1772,7 @@ void FigureView::addOffsetTexts(const Axes &ax, QCPAxisRect *rect, QCPAxis *xa, 
         item->position->setCoords(place.right ? 1 : 0, place.above ? 0 : 1);
         item->setPositionAlignment((place.right ? Qt::AlignRight : Qt::AlignLeft) |
                                    (place.above ? Qt::AlignBottom : Qt::AlignTop));
+        item->setSelectable(false);
         item->setFont(qa->tickLabelFont());
         item->setColor(toQColor(model.tickLabelColor));
         order.push_back(item);
