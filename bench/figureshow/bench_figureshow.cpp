@@ -4,7 +4,7 @@
 // recurrence plot a toolbox shows as a plain figure view, and the event view's overall preview;
 // then Error Bands and Linecharts of 1e5 and 1e6 rows sorted and in random, reversed and
 // zig-zag order, and those Linecharts dashed and dotted (with the resident peak so far); then a
-// window of one dashed line of 1e6 points saved to PNG at 300 dpi and to PDF as its Figure Save
+// window of one dashed line of 1e6 points (random order) saved to PNG at 300 dpi and to PDF as its Figure Save
 // does (beside the same saves made on the GUI thread) and zoomed as a zoom rectangle does.
 // What is counted is the thread's CPU time, so a loaded machine shows the same figures; the
 // longest turn's wall time is given beside it. Ours only. With --repeat N each job runs N times
@@ -271,17 +271,20 @@ void figureWindow(const char *job, const char *figtype, PlotInput input,
         std::printf("%s: peak RSS %.0f MiB\n", job, bench::peakRssMiB());
 }
 
-// One dashed line of 1e6 points in its window (900 x 650): saved to PNG at 300 dpi and to PDF
+// One dashed line of 1e6 points in random order in its window (900 x 650): saved to PNG at 300 dpi and to PDF
 // through the tool bar, which writes on a worker, and the same saves made on the GUI thread (as
 // they were); then zoomed to the middle tenth as a zoom rectangle does (new limits, a redraw).
 // The rows give the longest GUI turn from the call until the file is written.
 void exportsAndZoom(int repeat, const std::function<bool(const char *)> &wanted)
 {
+    // Rows in random order: x goes back and forth, the heaviest line to dash.
     const size_t n = 1000000;
+    const std::vector<size_t> order = bench::rowOrder(n, "random");
     std::vector<double> x(n), y(n);
     for (size_t i = 0; i < n; ++i) {
-        x[i] = double(i) * 1e-4;
-        y[i] = std::sin(x[i]) + 0.1 * std::sin(double(i) * 0.37);
+        const double r = double(order[i]);
+        x[i] = r * 1e-4;
+        y[i] = std::sin(x[i]) + 0.1 * std::sin(r * 0.37);
     }
     const PlotInput input = PlotInput::fromRoles(
         {{"X", {column("A", "X", std::move(x))}}, {"Y", {column("B", "Y", std::move(y))}}});
@@ -308,8 +311,7 @@ void exportsAndZoom(int repeat, const std::function<bool(const char *)> &wanted)
         std::string message;
         auto [ok, w] = entry.draw(&message);
         if (!ok || !w) {
-            std::fprintf(stderr, "Linechart1ax: %s
-", message.c_str());
+            std::fprintf(stderr, "Linechart1ax: %s\n", message.c_str());
             std::exit(1);
         }
         for (const auto &ax : w->canvas->figure().get_axes())
