@@ -4,9 +4,9 @@
 // recurrence plot a toolbox shows as a plain figure view, and the event view's overall preview;
 // then Error Bands and Linecharts of 1e5 and 1e6 rows sorted and in random, reversed and
 // zig-zag order, and those Linecharts dashed and dotted (with the resident peak so far); then a
-// window of one dashed line of 1e6 points (random order) saved to PNG at 300 dpi and to PDF as its Figure Save
-// does (beside the same saves made on the GUI thread) and zoomed as a zoom rectangle does.
-// What is counted is the thread's CPU time, so a loaded machine shows the same figures; the
+// window of one dashed line of 1e6 points (random order) saved to PNG at 300 dpi and to PDF as its
+// Figure Save does (beside the same saves made on the GUI thread) and zoomed as a zoom rectangle
+// does. What is counted is the thread's CPU time, so a loaded machine shows the same figures; the
 // longest turn's wall time is given beside it. Ours only. With --repeat N each job runs N times
 // (for a profiler).
 
@@ -271,10 +271,10 @@ void figureWindow(const char *job, const char *figtype, PlotInput input,
         std::printf("%s: peak RSS %.0f MiB\n", job, bench::peakRssMiB());
 }
 
-// One dashed line of 1e6 points in random order in its window (900 x 650): saved to PNG at 300 dpi and to PDF
-// through the tool bar, which writes on a worker, and the same saves made on the GUI thread (as
-// they were); then zoomed to the middle tenth as a zoom rectangle does (new limits, a redraw).
-// The rows give the longest GUI turn from the call until the file is written.
+// One dashed line of 1e6 points in random order in its window (900 x 650): saved to PNG at 300 dpi
+// and to PDF through the tool bar, which writes on a worker, and the same saves made on the GUI
+// thread (as they were); then zoomed to the middle tenth as a zoom rectangle does (new limits, a
+// redraw). The rows give the longest GUI turn from the call until the file is written.
 void exportsAndZoom(int repeat, const std::function<bool(const char *)> &wanted)
 {
     // Rows in random order: x goes back and forth, the heaviest line to dash.
