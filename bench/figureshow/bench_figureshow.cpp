@@ -3,16 +3,20 @@
 // a Linechart of four X/Y pairs, an Error Band figure (30 and 1e6 rows), a pair grid, the
 // recurrence plot a toolbox shows as a plain figure view, and the event view's overall preview;
 // then Error Bands and Linecharts of 1e5 and 1e6 rows sorted and in random, reversed and
-// zig-zag order, and those Linecharts dashed and dotted (with the resident peak so far).
-// What is counted is the thread's CPU time, so a loaded machine shows the same figures; the
+// zig-zag order, and those Linecharts dashed and dotted (with the resident peak so far); then a
+// window of one dashed line of 1e6 points (random order) saved to PNG at 300 dpi and to PDF as its
+// Figure Save does (beside the same saves made on the GUI thread) and zoomed as a zoom rectangle
+// does. What is counted is the thread's CPU time, so a loaded machine shows the same figures; the
 // longest turn's wall time is given beside it. Ours only. With --repeat N each job runs N times
 // (for a profiler).
 
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/deferredfills_p.h"
+#include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/figureview.h"
 
@@ -23,7 +27,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <time.h>
@@ -265,6 +271,123 @@ void figureWindow(const char *job, const char *figtype, PlotInput input,
         std::printf("%s: peak RSS %.0f MiB\n", job, bench::peakRssMiB());
 }
 
+// One dashed line of 1e6 points in random order in its window (900 x 650): saved to PNG at 300 dpi
+// and to PDF through the tool bar, which writes on a worker, and the same saves made on the GUI
+// thread (as they were); then zoomed to the middle tenth as a zoom rectangle does (new limits, a
+// redraw). The rows give the longest GUI turn from the call until the file is written.
+void exportsAndZoom(int repeat, const std::function<bool(const char *)> &wanted)
+{
+    // Rows in random order: x goes back and forth, the heaviest line to dash.
+    const size_t n = 1000000;
+    const std::vector<size_t> order = bench::rowOrder(n, "random");
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double r = double(order[i]);
+        x[i] = r * 1e-4;
+        y[i] = std::sin(x[i]) + 0.1 * std::sin(r * 0.37);
+    }
+    const PlotInput input = PlotInput::fromRoles(
+        {{"X", {column("A", "X", std::move(x))}}, {"Y", {column("B", "Y", std::move(y))}}});
+    struct Row {
+        const char *job;
+        const char *suffix;
+        bool worker;
+        Cost cost;
+    };
+    std::vector<Row> rows{{"export_dashed_1e6_png", "png", true, {}},
+                          {"export_dashed_1e6_pdf", "pdf", true, {}},
+                          {"export_dashed_1e6_png_guithread", "png", false, {}},
+                          {"export_dashed_1e6_pdf_guithread", "pdf", false, {}}};
+    Cost zoom;
+    QTemporaryDir dir;
+    for (int r = 0; r < repeat; ++r) {
+        ScriptedDrawAsker asker;
+        DrawAskerScope scope(asker);
+        QMdiArea area;
+        area.resize(1400, 900);
+        area.show();
+        Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "Linechart1ax");
+        entry.loaddata(input);
+        std::string message;
+        auto [ok, w] = entry.draw(&message);
+        if (!ok || !w) {
+            std::fprintf(stderr, "Linechart1ax: %s\n", message.c_str());
+            std::exit(1);
+        }
+        for (const auto &ax : w->canvas->figure().get_axes())
+            for (const auto &a : ax->artists())
+                if (auto *line = dynamic_cast<plot::Line2D *>(a.get())) {
+                    line->linestyle = "--";
+                    line->touch();
+                }
+        w->canvas->draw_idle();
+        QMdiSubWindow *sub = area.addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setGeometry(0, 0, 900, 650);
+        sub->show();
+        const auto canvas = [&]() -> const plot::FigureView * { return w->canvas; };
+        Cost shown;
+        step(
+            shown, [] {}, canvas);
+        for (Row &row : rows) {
+            if (!wanted(row.job))
+                continue;
+            const std::string path =
+                dir.filePath(QStringLiteral("f.%1").arg(row.suffix)).toStdString();
+            bool done = false;
+            const double w0 = wallSeconds();
+            step(row.cost, [&] {
+                if (row.worker) {
+                    w->toolbar->saveFigureAs(
+                        ValueDict{{"fname", path}, {"dpi", 300}, {"transparent", false}},
+                        [&](bool written) {
+                            done = true;
+                            if (!written)
+                                std::exit(1);
+                        });
+                    return;
+                }
+                plot::ExportOptions o;
+                o.dpi = 300;
+                w->canvas->figure().execute_layout();
+                if (!plot::saveFigure(w->canvas->figure(), path, o).success)
+                    std::exit(1);
+                done = true;
+            });
+            while (!done) {
+                QThread::msleep(1);
+                settle(row.cost);
+            }
+            row.cost.complete = std::max(row.cost.complete, wallSeconds() - w0);
+        }
+        if (wanted("zoom_dashed_1e6")) {
+            // A rectangle dragged over the middle of the axes in the tool bar's zoom mode.
+            w->toolbar->zoom();
+            const QRect box = w->canvas->rect();
+            const QPointF from(box.width() * 0.4, box.height() * 0.35),
+                to(box.width() * 0.6, box.height() * 0.65);
+            const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+                QMouseEvent e(type, at, w->canvas->mapToGlobal(at), Qt::LeftButton, held,
+                              Qt::NoModifier);
+                QApplication::sendEvent(w->canvas, &e);
+            };
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+            send(QEvent::MouseMove, to, Qt::LeftButton);
+            step(
+                zoom, [&] { send(QEvent::MouseButtonRelease, to, Qt::NoButton); }, canvas);
+            w->toolbar->zoom();
+        }
+        w->closewithoutconfirm = true;
+        sub->close();
+        settle(shown);
+    }
+    for (const Row &row : rows)
+        if (wanted(row.job))
+            report(row.job, row.cost, repeat);
+    if (wanted("zoom_dashed_1e6"))
+        report("zoom_dashed_1e6", zoom, repeat);
+}
+
 // The toolbox's recurrence plot: a line of 2,000 dots over a 1,000 x 1,000 binary image, in a
 // plain figure view of 640 x 480.
 void recurrenceView(int repeat)
@@ -412,6 +535,8 @@ int main(int argc, char **argv)
                     figureWindow(job.c_str(), "Linechart1ax", orderedLines(n, order, false), {},
                                  repeat, std::string(style) == "dashed" ? "--" : ":");
             }
+    if (wanted("export_dashed_1e6") || wanted("zoom_dashed_1e6"))
+        exportsAndZoom(repeat, wanted);
     if (wanted("pairgrid"))
         figureWindow(
             "pairgrid", "SNS_PAIR", sheet(),

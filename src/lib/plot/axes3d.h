@@ -178,6 +178,9 @@ public:
     // Data bounds x0, x1, y0, y1, z0, z1 (get_w_lims).
     std::array<double, 6> get_w_lims() const;
 
+protected:
+    std::unique_ptr<Axes> copy() const override { return std::unique_ptr<Axes>(new Axes3D(*this)); }
+
 private:
     // plot_surface's faces and colours from the vertex at each grid point, added to the axes.
     Poly3DCollection *addSurface(int rows, int cols, const std::function<Vec3(int, int)> &at,

@@ -407,8 +407,8 @@ bool samePixels(const QImage &a, const QImage &b, const QRect &r)
 
 } // namespace
 
-size_t AxesDrawCache::s_replays = 0;
-uint64_t AxesDrawCache::s_drawing = 0;
+std::atomic<size_t> AxesDrawCache::s_replays{0};
+std::atomic<uint64_t> AxesDrawCache::s_drawing{0};
 
 size_t AxesDrawCache::replays()
 {

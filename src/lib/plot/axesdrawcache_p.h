@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -86,8 +87,9 @@ private:
     QElapsedTimer m_timer;
     // The drawing the group last counted a replay in.
     std::shared_ptr<uint64_t> m_group;
-    static size_t s_replays;
-    static uint64_t s_drawing;
+    // Counted by views drawing on the GUI thread and by exports drawing on workers.
+    static std::atomic<size_t> s_replays;
+    static std::atomic<uint64_t> s_drawing;
 };
 
 } // namespace orvane::plot

@@ -19,7 +19,8 @@ class Artist;
 // rasterizer: the paint leaves the band out, and when the worker's pixels land the view draws again
 // and lays them where the fill would have painted. They are laid only for the same outline, brush
 // and painter state, over the same pixels the worker started from, so the picture is the one a fill
-// in place gives. Open only during the view's own paint: exports and direct replots fill in place.
+// in place gives. Open only while the view draws its own buffers for a paint or for the user's zoom
+// or pan: exports and other direct replots fill in place.
 // GUI thread only.
 class DeferredFills : public QObject {
     Q_OBJECT

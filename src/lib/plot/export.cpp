@@ -15,12 +15,94 @@
 #include <QSvgGenerator>
 #include <QThread>
 
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace orvane::plot {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcExport, "orvane.plot.export")
+
+bool onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Runs `work` on the GUI thread and waits for it. The hand-off is on our own mutex, which a
+// thread checker sees (a blocking queued call waits on Qt's semaphore, outside its view).
+void onGui(const std::function<void()> &work)
+{
+    if (onGuiThread()) {
+        work();
+        return;
+    }
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        throw std::runtime_error("a figure is drawn through the application, and none runs");
+    std::mutex lock;
+    std::condition_variable cv;
+    bool done = false;
+    std::exception_ptr error;
+    QMetaObject::invokeMethod(
+        app,
+        [&] {
+            try {
+                work();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::lock_guard g(lock);
+            done = true;
+            cv.notify_one();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock g(lock);
+    cv.wait(g, [&] { return done; });
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// What an export draws: raster pixels at the dpi, or vector output in points.
+struct Plan {
+    std::string format;
+    bool raster = true;
+    double dpi = 72;
+    bool transparent = false;
+    bool tight = false;
+    int w = 1, h = 1; // pixels, or points for vector output
+};
+
+// One image may hold up to 2 GiB (QImage's limit); refused before anything is allocated.
+void checkPixels(int w, int h, double dpi)
+{
+    constexpr qint64 kMostBytes = qint64(1) << 31;
+    const qint64 bytes = qint64(w) * h * 4;
+    if (bytes >= kMostBytes)
+        throw std::runtime_error("the figure at " + QString::number(dpi, 'g', 6).toStdString() +
+                                 " dpi would be " + std::to_string(w) + " x " + std::to_string(h) +
+                                 " pixels (" + std::to_string(bytes >> 20) +
+                                 " MiB), more than one image may hold (2048 MiB)");
+}
+
+int pixelsOf(double inches, double dpi)
+{
+    const double px = std::round(inches * dpi);
+    if (!(px < 1 << 30))
+        throw std::runtime_error("the figure at " + QString::number(dpi, 'g', 6).toStdString() +
+                                 " dpi is too large to draw");
+    return std::max(1, int(px));
+}
 
 // A non-owning handle: the view only reads the figure while it renders.
 std::shared_ptr<const Figure> borrow(const Figure &figure)
@@ -98,16 +180,28 @@ FigureView &viewFor(const Figure &figure, double dpi, bool transparent, qint64 p
     return *kept->view;
 }
 
-} // namespace
-
-QImage renderFigure(const Figure &figure, double dpi, bool transparent, bool tight)
+// The view an export draws with, made on the GUI thread (it is a widget); drawing it is the
+// caller's, on any thread, as long as nothing else uses it meanwhile.
+std::unique_ptr<FigureView> makeView(std::shared_ptr<const Figure> figure, const Plan &plan)
 {
-    const int w = std::max(1, int(std::lround(figure.get_size_inches().first * dpi)));
-    const int h = std::max(1, int(std::lround(figure.get_size_inches().second * dpi)));
-    std::unique_ptr<FigureView> own;
-    FigureView &view = viewFor(figure, dpi, transparent, qint64(w) * h, own);
-    view.resize(w, h);
+    auto view = std::make_unique<FigureView>();
+    view->setRenderDpi(plan.raster ? plan.dpi : 72.0);
+    view->setTransparent(plan.transparent);
+    view->setFigure(std::move(figure));
+    if (plan.raster)
+        view->resize(plan.w, plan.h);
+    else
+        view->prepareVectorOutput();
+    return view;
+}
+
+QImage drawImage(FigureView &view, int w, int h, double dpi, bool transparent, bool tight)
+{
+    checkPixels(w, h, dpi);
     QImage img(w, h, QImage::Format_ARGB32);
+    if (img.isNull())
+        throw std::runtime_error("no memory for an image of " + std::to_string(w) + " x " +
+                                 std::to_string(h) + " pixels");
     img.fill(Qt::transparent);
     renderInto(view, &img, w, h, {});
     if (tight) {
@@ -123,28 +217,52 @@ QImage renderFigure(const Figure &figure, double dpi, bool transparent, bool tig
     return img;
 }
 
-ExportResult saveFigure(const Figure &figure, const std::string &path, const ExportOptions &opt)
+// What to write for `path` and `opt`; the message names the file for a format not written.
+std::optional<Plan> planFor(const Figure &figure, const std::string &path, const ExportOptions &opt,
+                            std::string &error)
 {
-    const QString qpath = QString::fromStdString(path);
-    std::string format = opt.format;
-    if (format.empty())
-        format = QFileInfo(qpath).suffix().toLower().toStdString();
-    if (format == "jpeg")
-        format = "jpg";
-    if (format == "tif")
-        format = "tiff";
-    const bool raster = format == "png" || format == "jpg" || format == "tiff" || format == "bmp";
-    if (!raster && format != "pdf" && format != "svg" && format != "eps")
-        return {false, "Format '" + format +
-                           "' is not supported (supported formats: bmp, eps, "
-                           "jpeg, jpg, pdf, png, svg, tif, tiff) for " +
-                           path};
+    Plan plan;
+    plan.format = opt.format;
+    if (plan.format.empty())
+        plan.format = QFileInfo(QString::fromStdString(path)).suffix().toLower().toStdString();
+    if (plan.format == "jpeg")
+        plan.format = "jpg";
+    if (plan.format == "tif")
+        plan.format = "tiff";
+    const std::string &f = plan.format;
+    plan.raster = f == "png" || f == "jpg" || f == "tiff" || f == "bmp";
+    if (!plan.raster && f != "pdf" && f != "svg" && f != "eps") {
+        error = "Format '" + f +
+                "' is not supported (supported formats: bmp, eps, "
+                "jpeg, jpg, pdf, png, svg, tif, tiff) for " +
+                path;
+        return std::nullopt;
+    }
+    plan.dpi = opt.dpi.value_or(figure.get_dpi());
+    plan.transparent = opt.transparent && f != "jpg";
+    plan.tight = opt.tight;
+    const double scale = plan.raster ? plan.dpi : 72.0;
+    plan.w = pixelsOf(figure.get_size_inches().first, scale);
+    plan.h = pixelsOf(figure.get_size_inches().second, scale);
+    if (plan.raster)
+        checkPixels(plan.w, plan.h, plan.dpi);
+    return plan;
+}
+
+// Draws and writes the file. `view` was made by makeView for this plan; null: a raster export
+// on the GUI thread, drawn by the kept view.
+ExportResult writeFigure(FigureView *view, const Figure &figure, const std::string &path,
+                         const Plan &plan)
+{
+    ExportResult done{false, {}, std::this_thread::get_id()};
+    const std::string &format = plan.format;
     try {
         io::ReplaceFile out(path);
         const QString temp = QString::fromStdString(out.tempPath());
-        const double dpi = opt.dpi.value_or(figure.get_dpi());
-        if (raster) {
-            QImage img = renderFigure(figure, dpi, opt.transparent && format != "jpg", opt.tight);
+        const double dpi = plan.dpi;
+        if (plan.raster) {
+            QImage img = view ? drawImage(*view, plan.w, plan.h, dpi, plan.transparent, plan.tight)
+                              : renderFigure(figure, dpi, plan.transparent, plan.tight);
             if (format == "jpg" || format == "bmp") {
                 // No alpha in these formats: flatten on white as Agg does.
                 QImage flat(img.size(), QImage::Format_RGB32);
@@ -162,22 +280,17 @@ ExportResult saveFigure(const Figure &figure, const std::string &path, const Exp
             // TIFF is stored uncompressed unless asked: LZW, lossless.
             if (format == "tiff")
                 writer.setCompression(1);
-            if (!writer.write(img))
-                return {false, "Could not write " + path + " as " + format + ": " +
-                                   writer.errorString().toStdString()};
+            if (!writer.write(img)) {
+                done.message = "Could not write " + path + " as " + format + ": " +
+                               writer.errorString().toStdString();
+                return done;
+            }
         } else {
             // Vector output in points: one pixel per point.
-            FigureView view;
-            view.setRenderDpi(72.0);
-            view.setTransparent(opt.transparent);
-            view.setFigure(borrow(figure));
-            const int w = std::max(1, int(std::lround(figure.get_size_inches().first * 72)));
-            const int h = std::max(1, int(std::lround(figure.get_size_inches().second * 72)));
+            const int w = plan.w, h = plan.h;
             QRect box(0, 0, w, h);
-            if (opt.tight) {
-                const QImage probe = renderFigure(figure, 72.0, false, false);
-                box = tightBox(probe, 72.0);
-            }
+            if (plan.tight)
+                box = tightBox(drawImage(*view, w, h, 72.0, false, false), 72.0);
             if (format == "svg") {
                 // Into memory first: the markers are put in after the generator is done.
                 QBuffer buffer;
@@ -190,14 +303,16 @@ ExportResult saveFigure(const Figure &figure, const std::string &path, const Exp
                     gen.setViewBox(QRect(QPoint(0, 0), box.size()));
                     gen.setResolution(72);
                     gen.setTitle("Figure");
-                    renderInto(view, &gen, w, h, box.topLeft());
+                    renderInto(*view, &gen, w, h, box.topLeft());
                 }
                 const QByteArray svg = marks.splice(buffer.data());
                 QFile file(temp);
                 if (!file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size() ||
-                    !file.flush())
-                    return {false,
-                            "Could not write " + path + ": " + file.errorString().toStdString()};
+                    !file.flush()) {
+                    done.message =
+                        "Could not write " + path + ": " + file.errorString().toStdString();
+                    return done;
+                }
             } else {
                 const QString pdf = format == "pdf" ? temp : temp + ".pdf";
                 const auto writePdf = [&] {
@@ -206,7 +321,7 @@ ExportResult saveFigure(const Figure &figure, const std::string &path, const Exp
                     writer.setPageSize(QPageSize(box.size(), QPageSize::Point));
                     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
                     writer.setCreator("Orvane");
-                    renderInto(view, &writer, w, h, box.topLeft());
+                    renderInto(*view, &writer, w, h, box.topLeft());
                 };
                 bool spliced = true;
                 {
@@ -214,9 +329,11 @@ ExportResult saveFigure(const Figure &figure, const std::string &path, const Exp
                     writePdf();
                     if (!marks.empty()) {
                         QFile file(pdf);
-                        if (!file.open(QIODevice::ReadOnly))
-                            return {false, "Could not read back " + path + ": " +
-                                               file.errorString().toStdString()};
+                        if (!file.open(QIODevice::ReadOnly)) {
+                            done.message = "Could not read back " + path + ": " +
+                                           file.errorString().toStdString();
+                            return done;
+                        }
                         QByteArray text = file.readAll();
                         file.close();
                         try {
@@ -225,9 +342,11 @@ ExportResult saveFigure(const Figure &figure, const std::string &path, const Exp
                             spliced = false;
                         }
                         if (spliced && (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                                        file.write(text) != text.size() || !file.flush()))
-                            return {false, "Could not write " + path + ": " +
-                                               file.errorString().toStdString()};
+                                        file.write(text) != text.size() || !file.flush())) {
+                            done.message =
+                                "Could not write " + path + ": " + file.errorString().toStdString();
+                            return done;
+                        }
                     }
                 }
                 // A page laid out other than the splice knows is written by Qt alone, lines
@@ -239,23 +358,244 @@ ExportResult saveFigure(const Figure &figure, const std::string &path, const Exp
                     proc.start("pdftops", {"-eps", pdf, temp});
                     const bool ran = proc.waitForFinished(60000);
                     QFile::remove(pdf);
-                    if (!ran || proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0)
-                        return {false, "Could not write " + path +
-                                           ": pdftops (poppler-utils) failed: " +
-                                           proc.readAllStandardError().toStdString()};
+                    if (!ran || proc.exitStatus() != QProcess::NormalExit || proc.exitCode() != 0) {
+                        done.message = "Could not write " + path +
+                                       ": pdftops (poppler-utils) failed: " +
+                                       proc.readAllStandardError().toStdString();
+                        return done;
+                    }
                 }
             }
         }
         out.commit();
-        return {true, {}};
+        done.success = true;
+        return done;
     } catch (const std::exception &e) {
         // The file is named once: the temporary file's own failure names it again.
         std::string cause = e.what();
         const std::string beside = " beside " + path;
         if (const size_t at = cause.find(beside); at != std::string::npos)
             cause.erase(at, beside.size());
-        return {false, "Could not write " + path + ": " + cause};
+        done.message = "Could not write " + path + ": " + cause;
+        return done;
     }
+}
+
+// A view made on the GUI thread for a caller on another, given back there when done.
+class ViewFromGui {
+public:
+    ViewFromGui(const Figure &figure, const Plan &plan)
+    {
+        onGui([&] { m_view = makeView(borrow(figure), plan).release(); });
+    }
+    ~ViewFromGui()
+    {
+        try {
+            onGui([this] { delete m_view; });
+        } catch (const std::exception &e) {
+            qCWarning(lcExport, "a figure view was left undeleted: %s", e.what());
+        }
+    }
+    ViewFromGui(const ViewFromGui &) = delete;
+    ViewFromGui &operator=(const ViewFromGui &) = delete;
+    FigureView &operator*() const { return *m_view; }
+    FigureView *get() const { return m_view; }
+
+private:
+    FigureView *m_view = nullptr;
+};
+
+// The exports started and not yet finished; the application waits for them as it ends, since
+// their threads draw with its fonts. GUI thread.
+std::set<QThread *> &runningExports()
+{
+    static std::set<QThread *> running;
+    return running;
+}
+
+void waitForExports()
+{
+    for (QThread *t : runningExports())
+        t->wait();
+    runningExports().clear();
+}
+
+// Runs `work` on a thread of its own; `finish` runs on the GUI thread once it ended, with the
+// view deleted there first.
+void startWorker(std::unique_ptr<FigureView> view, std::function<void()> work,
+                 std::function<void()> finish)
+{
+    static const bool registered = [] {
+        qAddPostRoutine(waitForExports);
+        return true;
+    }();
+    (void)registered;
+    FigureView *v = view.release();
+    QThread *thread = QThread::create([work = std::move(work)] {
+        // work catches what it can report; anything else must not end the program.
+        try {
+            work();
+        } catch (...) {
+            qCWarning(lcExport, "a figure export ended by an unknown failure");
+        }
+    });
+    runningExports().insert(thread);
+    QObject::connect(thread, &QThread::finished, thread, [thread, v, finish = std::move(finish)] {
+        runningExports().erase(thread);
+        thread->deleteLater();
+        delete v;
+        try {
+            finish();
+        } catch (const std::exception &e) {
+            qCWarning(lcExport, "after a figure export: %s", e.what());
+        }
+    });
+    thread->start();
+}
+
+// Queues `call` to the GUI thread after this turn, unless `context` is gone by then.
+void later(QObject *context, std::function<void()> call)
+{
+    if (!context)
+        return;
+    QMetaObject::invokeMethod(
+        context,
+        [call = std::move(call)] {
+            try {
+                call();
+            } catch (const std::exception &e) {
+                qCWarning(lcExport, "after a figure export: %s", e.what());
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+QImage renderFigure(const Figure &figure, double dpi, bool transparent, bool tight)
+{
+    Plan plan;
+    plan.dpi = dpi;
+    plan.transparent = transparent;
+    plan.w = pixelsOf(figure.get_size_inches().first, dpi);
+    plan.h = pixelsOf(figure.get_size_inches().second, dpi);
+    checkPixels(plan.w, plan.h, dpi);
+    if (!onGuiThread()) {
+        const ViewFromGui view(figure, plan);
+        return drawImage(*view, plan.w, plan.h, dpi, transparent, tight);
+    }
+    std::unique_ptr<FigureView> own;
+    FigureView &view = viewFor(figure, dpi, transparent, qint64(plan.w) * plan.h, own);
+    view.resize(plan.w, plan.h);
+    return drawImage(view, plan.w, plan.h, dpi, transparent, tight);
+}
+
+ExportResult saveFigure(const Figure &figure, const std::string &path, const ExportOptions &opt)
+{
+    try {
+        std::string error;
+        const std::optional<Plan> plan = planFor(figure, path, opt, error);
+        if (!plan)
+            return {false, error, std::this_thread::get_id()};
+        if (!onGuiThread()) {
+            const ViewFromGui view(figure, *plan);
+            return writeFigure(view.get(), figure, path, *plan);
+        }
+        if (plan->raster)
+            return writeFigure(nullptr, figure, path, *plan);
+        const std::unique_ptr<FigureView> view = makeView(borrow(figure), *plan);
+        return writeFigure(view.get(), figure, path, *plan);
+    } catch (const std::exception &e) {
+        return {false, "Could not write " + path + ": " + e.what(), std::this_thread::get_id()};
+    }
+}
+
+void startSaveFigure(const Figure &figure, const std::string &path, const ExportOptions &opt,
+                     QObject *context, std::function<void(const ExportResult &)> done)
+{
+    std::shared_ptr<const Figure> snapshot;
+    std::unique_ptr<FigureView> view;
+    std::optional<Plan> plan;
+    try {
+        std::string error;
+        plan = planFor(figure, path, opt, error);
+        if (!plan) {
+            later(context, [done, error] { done({false, error, {}}); });
+            return;
+        }
+        snapshot = figure.snapshot();
+        view = makeView(snapshot, *plan);
+    } catch (const std::exception &e) {
+        const std::string message = "Could not write " + path + ": " + e.what();
+        later(context, [done, message] { done({false, message, {}}); });
+        return;
+    }
+    auto result = std::make_shared<ExportResult>();
+    FigureView *v = view.get();
+    QPointer<QObject> ctx(context);
+    startWorker(
+        std::move(view),
+        [v, snapshot, path, plan = *plan, result] {
+            *result = writeFigure(v, *snapshot, path, plan);
+        },
+        [ctx, done = std::move(done), result] {
+            if (ctx)
+                done(*result);
+        });
+}
+
+void startRenderFigure(const Figure &figure, double dpi, bool transparent, QObject *context,
+                       std::function<void(const QImage &, const ExportResult &)> done)
+{
+    const auto failed = [&](const std::string &cause) {
+        const std::string message = "Could not render the figure at " +
+                                    QString::number(dpi, 'g', 6).toStdString() + " dpi: " + cause;
+        later(context, [done, message] { done(QImage(), {false, message, {}}); });
+    };
+    std::shared_ptr<const Figure> snapshot;
+    std::unique_ptr<FigureView> view;
+    Plan plan;
+    try {
+        plan.dpi = dpi;
+        plan.transparent = transparent;
+        plan.w = pixelsOf(figure.get_size_inches().first, dpi);
+        plan.h = pixelsOf(figure.get_size_inches().second, dpi);
+        checkPixels(plan.w, plan.h, dpi);
+        snapshot = figure.snapshot();
+        view = makeView(snapshot, plan);
+    } catch (const std::exception &e) {
+        failed(e.what());
+        return;
+    }
+    struct Outcome {
+        QImage image;
+        ExportResult result;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    FigureView *v = view.get();
+    QPointer<QObject> ctx(context);
+    startWorker(
+        std::move(view),
+        [v, snapshot, plan, outcome] {
+            outcome->result.writer = std::this_thread::get_id();
+            try {
+                outcome->image = drawImage(*v, plan.w, plan.h, plan.dpi, plan.transparent, false);
+                outcome->result.success = true;
+            } catch (const std::exception &e) {
+                outcome->result.message = "Could not render the figure at " +
+                                          QString::number(plan.dpi, 'g', 6).toStdString() +
+                                          " dpi: " + e.what();
+            }
+        },
+        [ctx, done = std::move(done), outcome] {
+            if (ctx)
+                done(outcome->image, outcome->result);
+        });
+}
+
+int exportsRunning()
+{
+    return int(runningExports().size());
 }
 
 } // namespace orvane::plot

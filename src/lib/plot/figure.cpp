@@ -4,6 +4,7 @@
 #include "lib/plot/artistkind.h"
 #include "lib/plot/axes3d.h"
 #include "lib/plot/check_p.h"
+#include "lib/plot/colorbar.h"
 #include "lib/plot/contour.h"
 #include "lib/plot/histogram.h"
 #include "lib/plot/polaraxes.h"
@@ -1578,7 +1579,69 @@ void Axes::sharey(Axes *other)
     }
 }
 
+OwnedArtists::OwnedArtists(const OwnedArtists &other) : std::vector<std::unique_ptr<Artist>>()
+{
+    reserve(other.size());
+    for (const auto &a : other)
+        push_back(a->clone());
+}
+
+OwnedArtists &OwnedArtists::operator=(const OwnedArtists &other)
+{
+    if (this != &other)
+        *this = OwnedArtists(other);
+    return *this;
+}
+
+std::unique_ptr<Axes> Axes::copy() const
+{
+    return std::unique_ptr<Axes>(new Axes(*this));
+}
+
 // ---- Figure ----
+
+std::unique_ptr<Figure> Figure::snapshot() const
+{
+    auto f = std::make_unique<Figure>(m_width, m_height, m_dpi);
+    f->m_rc = m_rc;
+    f->m_facecolor = m_facecolor;
+    f->m_edgecolor = m_edgecolor;
+    f->m_suptitle = m_suptitle;
+    f->m_supxlabel = m_supxlabel;
+    f->m_supylabel = m_supylabel;
+    f->m_subplotpars = m_subplotpars;
+    f->m_layoutFrom = m_layoutFrom;
+    f->m_layoutEngine = m_layoutEngine;
+    f->m_autoLaidOut = m_autoLaidOut;
+    f->m_nextLabelGroup = m_nextLabelGroup;
+    std::map<const Axes *, Axes *> to;
+    for (const auto &ax : m_axes) {
+        f->m_axes.push_back(ax->copy());
+        to[ax.get()] = f->m_axes.back().get();
+    }
+    // An axes gone from the figure maps to none.
+    const auto mapped = [&](const Axes *a) -> Axes * {
+        const auto it = to.find(a);
+        return it == to.end() ? nullptr : it->second;
+    };
+    for (auto &ax : f->m_axes) {
+        ax->m_figure = f.get();
+        ax->m_sharedX = mapped(ax->m_sharedX);
+        ax->m_sharedY = mapped(ax->m_sharedY);
+        ax->m_twinOf = mapped(ax->m_twinOf);
+        if (ax->m_colorbar) {
+            // The bar's settings are the axes' own: a restyle of the original must not reach it.
+            auto cb = std::make_shared<Colorbar>(*ax->m_colorbar);
+            cb->ax = mapped(cb->ax);
+            ax->m_colorbar = std::move(cb);
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+        for (const auto &[ax, group] : m_labelGroups[i])
+            if (Axes *mine = mapped(ax))
+                f->m_labelGroups[i][mine] = group;
+    return f;
+}
 
 Figure::Figure(std::optional<double> w, std::optional<double> h, std::optional<double> dpi)
     : m_rc(rc())

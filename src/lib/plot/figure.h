@@ -90,6 +90,16 @@ struct ClabelExtra {
     std::vector<double> *levels = nullptr;
 };
 
+// The artists an axes owns; a copy holds clones of them (long arrays shared, not copied).
+struct OwnedArtists : std::vector<std::unique_ptr<Artist>> {
+    OwnedArtists() = default;
+    OwnedArtists(const OwnedArtists &other);
+    OwnedArtists &operator=(const OwnedArtists &other);
+    OwnedArtists(OwnedArtists &&) = default;
+    OwnedArtists &operator=(OwnedArtists &&) = default;
+    ~OwnedArtists() = default;
+};
+
 // An Axes in matplotlib's terms. Created by its Figure, which owns it.
 class Axes {
 public:
@@ -413,6 +423,10 @@ public:
 
 protected:
     friend class Figure;
+    // A copy for Figure::snapshot: the figure, twin and shared axes and the colour bar are
+    // pointed at the copy's own by the figure.
+    Axes(const Axes &) = default;
+    virtual std::unique_ptr<Axes> copy() const;
     virtual void autoscaleAxis(bool x, bool tight);
     AxisInfo axisInfo(bool x, bool minor) const;
     std::vector<std::string> labels(bool x, bool minor) const;
@@ -426,7 +440,7 @@ protected:
     std::string m_anchor = "C";
     std::shared_ptr<Colorbar> m_colorbar;
     bool m_axisOn = true, m_frameOn = true;
-    std::vector<std::unique_ptr<Artist>> m_artists;
+    OwnedArtists m_artists;
     DataLim m_dataLim;
     std::optional<Legend> m_legend;
     size_t m_cycleIndex = 0;
@@ -445,6 +459,10 @@ public:
     const RcParams &rcParams() const { return m_rc; }
     Figure(const Figure &) = delete;
     Figure &operator=(const Figure &) = delete;
+    // A copy of the figure as it is now, for drawing elsewhere (an export on a worker): the
+    // settings copied, a line's arrays shared (a later write to either copies first), its own
+    // id. Changes to either figure leave the other as it was.
+    std::unique_ptr<Figure> snapshot() const;
 
     std::pair<double, double> get_size_inches() const { return {m_width, m_height}; }
     // Throws for non-positive or non-finite sizes.

@@ -904,6 +904,10 @@ struct FigureView::Private {
     std::map<const Axes *, SpineLines *> spines;
     // Long fills of the view's own paints, made on a worker; a child of the view.
     DeferredFills *fills = nullptr;
+    // The fills' pass was opened by a replot outside a paint, and ends with it.
+    bool replotPass = false;
+    // A mouse or wheel event came since the last replot: the replot it asks for is the user's.
+    bool interacting = false;
     // Each axes' revision at the last rebuild.
     std::map<const Axes *, uint64_t> axesRevisions;
     // What each axis rect put on the main layer when it was made (itself, axes, grids).
@@ -939,10 +943,26 @@ FigureView::FigureView(QWidget *parent) : QCustomPlot(parent), d(std::make_uniqu
     setNoAntialiasingOnDrag(false);
     // Legends list only the handles the model names; a legend must not collect every plottable.
     setAutoAddPlottableToLegend(false);
-    // Whatever draws the buffers first serves a draw still waiting for the next paint.
-    connect(this, &QCustomPlot::beforeReplot, this, [this] { m_drawPending = false; });
     // A fill left to the worker is laid in the next drawing, also of a view hidden meanwhile.
     d->fills = new DeferredFills(this);
+    // Whatever draws the buffers first serves a draw still waiting for the next paint. The
+    // replot a zoom rectangle, a pan or the wheel makes (at once or queued) may leave long runs
+    // to the worker as a paint does: stroked in place a long dashed line held the window for
+    // seconds. Other direct replots still draw whole.
+    connect(this, &QCustomPlot::beforeReplot, this, [this] {
+        m_drawPending = false;
+        if (d->interacting && !d->fills->open()) {
+            d->fills->beginPass();
+            d->replotPass = true;
+        }
+    });
+    connect(this, &QCustomPlot::afterReplot, this, [this] {
+        d->interacting = false;
+        if (d->replotPass) {
+            d->replotPass = false;
+            d->fills->endPass();
+        }
+    });
     connect(d->fills, &DeferredFills::landed, this, [this] {
         m_drawPending = true;
         update();
@@ -1042,6 +1062,7 @@ FigureView::Pick FigureView::pick(const QPointF &pos, double radiusPoints) const
 
 void FigureView::mousePressEvent(QMouseEvent *event)
 {
+    d->interacting = true;
     try {
         const Pick p = pick(event->position());
         if (p.axes || p.artist)
@@ -1089,6 +1110,8 @@ void FigureView::mousePressEvent(QMouseEvent *event)
 
 void FigureView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (event->buttons() != Qt::NoButton)
+        d->interacting = true;
     try {
         if (d->rotating && m_editable) {
             const QCPAxisRect *rect = axisRectFor(d->rotating);
@@ -1163,8 +1186,19 @@ void FigureView::mouseMoveEvent(QMouseEvent *event)
     }
 }
 
+void FigureView::wheelEvent(QWheelEvent *event)
+{
+    d->interacting = true;
+    try {
+        QCustomPlot::wheelEvent(event);
+    } catch (const std::exception &e) {
+        qWarning("orvane.lib.plot: wheel failed: %s", e.what());
+    }
+}
+
 void FigureView::mouseReleaseEvent(QMouseEvent *event)
 {
+    d->interacting = true;
     try {
         if (d->rotating) {
             const Axes *turned = d->rotating;
@@ -2026,17 +2060,23 @@ void FigureView::draw(QCPPainter *painter)
     const bool raster =
         dev && (dev->devType() == QInternal::Image || dev->devType() == QInternal::Pixmap ||
                 dev->devType() == QInternal::Widget);
-    if (!raster && d->patchRuns) {
-        d->patchRuns = false;
-        const bool runs =
-            std::any_of(d->plottables.begin(), d->plottables.end(),
-                        [](const ArtistPlottable *pl) { return pl->members().size() > 1; });
-        if (runs && m_figure) {
-            clearAll();
-            rebuild();
-        }
-    }
+    if (!raster)
+        prepareVectorOutput();
     QCustomPlot::draw(painter);
+}
+
+void FigureView::prepareVectorOutput()
+{
+    if (!d->patchRuns)
+        return;
+    d->patchRuns = false;
+    const bool runs =
+        std::any_of(d->plottables.begin(), d->plottables.end(),
+                    [](const ArtistPlottable *pl) { return pl->members().size() > 1; });
+    if (runs && m_figure) {
+        clearAll();
+        rebuild();
+    }
 }
 
 void FigureView::drawSoon()

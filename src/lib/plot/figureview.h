@@ -51,6 +51,10 @@ public:
     void setRenderDpi(std::optional<double> dpi) { m_dpi = dpi; }
     // Figure and axes backgrounds left transparent (savefig(transparent=True)).
     void setTransparent(bool on) { m_transparent = on; }
+    // Builds now what drawing to a vector device needs (one plottable an artist), which the
+    // first such drawing would otherwise rebuild: a view drawn on a worker must not make
+    // objects there.
+    void prepareVectorOutput();
 
 signals:
     // A press picked this (artist may be null for a legend or bare axes).
@@ -68,6 +72,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     // The parts of rebuild(): what stays from the last one (true when the axis rects do), each

@@ -43,6 +43,10 @@ public:
     double thetaLabelsBelow(double dpi) const { return thetaLabelsBeyond(dpi, false); }
 
 protected:
+    std::unique_ptr<Axes> copy() const override
+    {
+        return std::unique_ptr<Axes>(new PolarAxes(*this));
+    }
     double thetaLabelsBeyond(double dpi, bool above) const;
     // r autoscales as on 2-D axes, then keeps the origin at 0 or below (RadialLocator).
     void autoscaleAxis(bool x, bool tight) override;

@@ -75,6 +75,8 @@ private slots:
     void startsWhenThePassEnds();
     void linesInAnyOrderLandAsAStrokeInPlace_data();
     void linesInAnyOrderLandAsAStrokeInPlace();
+    void zoomAndWheelReplotsLeaveLongLinesToTheWorker_data();
+    void zoomAndWheelReplotsLeaveLongLinesToTheWorker();
 };
 
 using Change = std::function<void(FigureView &, Axes &, Polygon &)>;
@@ -175,6 +177,68 @@ void DeferredFillsTest::linesInAnyOrderLandAsAStrokeInPlace()
     const QImage drawn = shot(*view);
     auto fresh = shown(fig);
     fresh->resize(view->size());
+    fresh->replot();
+    QCOMPARE(drawn, shot(*fresh));
+}
+
+// The replot a zoom rectangle (queued) or the wheel (at once) makes leaves a long dashed or
+// dotted line to the worker as a paint does, and what lands is the line drawn in place at the
+// new limits.
+void DeferredFillsTest::zoomAndWheelReplotsLeaveLongLinesToTheWorker_data()
+{
+    QTest::addColumn<QString>("linestyle");
+    QTest::addColumn<bool>("wheel");
+    QTest::newRow("dashed, zoom rectangle") << "--" << false;
+    QTest::newRow("dotted, zoom rectangle") << ":" << false;
+    QTest::newRow("dotted, wheel") << ":" << true;
+}
+
+void DeferredFillsTest::zoomAndWheelReplotsLeaveLongLinesToTheWorker()
+{
+    QFETCH(QString, linestyle);
+    QFETCH(bool, wheel);
+    const size_t n = 200000;
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t k = (i * 7919) % n;
+        x[i] = double(k) * 1e-4;
+        y[i] = std::sin(x[i]) + 0.1 * std::sin(double(k) * 0.37);
+    }
+    auto fig = std::make_shared<Figure>(6, 4, 80);
+    Axes *ax = fig->subplots(1, 1).front();
+    ax->plot(x, y)->linestyle = linestyle.toStdString();
+    auto view = shown(fig);
+    view->rebuild();
+    view->repaint();
+    QVERIFY(landed(*view));
+    const auto *fills = view->findChild<DeferredFills *>();
+    const size_t before = fills->leftOut();
+    const QPointF from(150, 120), to(300, 220);
+    if (wheel) {
+        view->setInteractions(QCP::iRangeZoom);
+        QWheelEvent turn(from, view->mapToGlobal(from), QPoint(), QPoint(0, 120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.get(), &turn);
+    } else {
+        view->setSelectionRectMode(QCP::srmZoom);
+        const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+            QMouseEvent e(type, at, view->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(view.get(), &e);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    QCPAxisRect *rect = view->axisRectFor(ax);
+    const QCPRange zoomed = rect->axis(QCPAxis::atBottom)->range();
+    QVERIFY(zoomed.size() < 20 - 1e-6);
+    QTRY_VERIFY(fills->leftOut() > before);
+    QVERIFY(landed(*view));
+    const QImage drawn = shot(*view);
+    auto fresh = shown(fig);
+    fresh->resize(view->size());
+    fresh->axisRectFor(ax)->axis(QCPAxis::atBottom)->setRange(zoomed);
+    fresh->axisRectFor(ax)->axis(QCPAxis::atLeft)->setRange(rect->axis(QCPAxis::atLeft)->range());
     fresh->replot();
     QCOMPARE(drawn, shot(*fresh));
 }

@@ -1,5 +1,6 @@
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 
+#include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "apps/visualization/figureeditwidget/mpltool/figuresaver.h"
 
 #include "apps/visualization/orvfig/base/figcanvas.h"
@@ -151,17 +152,29 @@ Figuresave *FigToolbar::save_figure()
     dlg->init(name, savefigDirectory());
     // PNG first, as the tool bar always proposed; the list itself starts with ".bmp".
     dlg->ui->figformat->setCurrentIndex(std::max<qsizetype>(0, dlg->format.indexOf(".png")));
-    // A save that fails keeps the dialog open, so that another folder or name can be given.
+    // The dialog stays open until the file is written: a save that fails leaves it for another
+    // folder or name. Its buttons wait meanwhile, so that one answer starts one export.
     gui::connectGuarded(dlg, &Figuresave::saveSignal, this, QStringLiteral("Figure Save"),
                         [this, dlg](bool ok, const ValueDict &parm) {
-                            if (ok && !saveFigureAs(parm))
-                                dlg->refuse();
+                            if (!ok)
+                                return;
+                            dlg->refuse();
+                            const QPointer<Figuresave> shown(dlg);
+                            const bool started = saveFigureAs(parm, [shown](bool written) {
+                                if (!shown)
+                                    return;
+                                shown->ui->buttonBox->setEnabled(true);
+                                if (written)
+                                    shown->close();
+                            });
+                            if (started)
+                                dlg->ui->buttonBox->setEnabled(false);
                         });
     dlg->show();
     return dlg;
 }
 
-bool FigToolbar::saveFigureAs(const ValueDict &parm)
+bool FigToolbar::saveFigureAs(const ValueDict &parm, std::function<void(bool)> finished)
 {
     const QString file = QString::fromStdString(parm.at("fname").text());
     const QString title = QCoreApplication::translate("FiguresaveForm", "Figure Save");
@@ -175,13 +188,19 @@ bool FigToolbar::saveFigureAs(const ValueDict &parm)
     opt.dpi = double(parm.at("dpi").toInt());
     opt.transparent = parm.at("transparent").toBool();
     m_canvas->figure().execute_layout();
-    const plot::ExportResult r = plot::saveFigure(m_canvas->figure(), file.toStdString(), opt);
-    if (!r.success) {
-        gui::asker().message(this, QMessageBox::Warning, title, QString::fromStdString(r.message),
-                             QMessageBox::Ok);
-        return false;
-    }
-    setSavefigDirectory(QFileInfo(file).absolutePath());
+    QWidget *window = m_window ? m_window.data() : this;
+    const QPointer<FigToolbar> self(this);
+    saveInBackground(window, m_canvas->figure(), file.toStdString(), opt,
+                     [self, file, title, finished](const plot::ExportResult &r) {
+                         if (!r.success)
+                             gui::asker().message(self, QMessageBox::Warning, title,
+                                                  QString::fromStdString(r.message),
+                                                  QMessageBox::Ok);
+                         else
+                             setSavefigDirectory(QFileInfo(file).absolutePath());
+                         if (finished)
+                             finished(r.success);
+                     });
     return true;
 }
 

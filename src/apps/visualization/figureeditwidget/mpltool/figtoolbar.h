@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QToolBar>
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -41,9 +42,11 @@ public:
     // Opens "Figure Save" (Figuresave) over the window; its OK writes the figure through
     // saveFigureAs. Returns the dialog, which deletes itself when closed.
     Figuresave *save_figure();
-    // Writes the figure with a save dialog's {"fname", "dpi", "transparent"}; false, with a
-    // message naming the file, when that fails or no file name was given.
-    bool saveFigureAs(const ValueDict &parm);
+    // Starts writing the figure as it is now with a save dialog's {"fname", "dpi",
+    // "transparent"} on a worker (saveInBackground); false, with a message, when no file name
+    // was given. `finished` gets whether the file was written, after a failure's message
+    // naming the file; it does not run once the window is gone.
+    bool saveFigureAs(const ValueDict &parm, std::function<void(bool)> finished = {});
     // The pointer's data position at the right end of the bar.
     void addlocallabel();
 

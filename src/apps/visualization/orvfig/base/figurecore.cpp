@@ -6,6 +6,7 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/artisteditlookup.h"
 #include "apps/visualization/figureeditwidget/figpropssetter/propertysetters.h"
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
+#include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureeditwidget/mpltool/reflinedialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/refspandialog.h"
@@ -1297,10 +1298,14 @@ void Fig2DCore::copytoAi()
 void Fig2DCore::copyasbitmap()
 {
     fig->execute_layout();
-    const QImage image = plot::renderFigure(*fig, 600);
-    if (image.isNull())
-        throw std::runtime_error("the figure could not be rendered at 600 dpi");
-    QGuiApplication::clipboard()->setImage(image);
+    // Drawn on a worker: at 600 dpi a long line takes seconds.
+    renderInBackground(this, *fig, 600, [](const QImage &image, const plot::ExportResult &r) {
+        if (image.isNull())
+            throw std::runtime_error(r.message.empty()
+                                         ? std::string("the figure could not be drawn at 600 dpi")
+                                         : r.message);
+        QGuiApplication::clipboard()->setImage(image);
+    });
 }
 
 // ---- canvas editing ----

@@ -4,6 +4,7 @@
 // from their dialogs through a figure file and back.
 #include "apps/visualization/figureeditwidget/artistsetter/polygonprefs.h"
 #include "apps/visualization/figureeditwidget/mpltool/artistdefaults.h"
+#include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorlistdialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/dataspinbox.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
@@ -944,7 +945,8 @@ private slots:
         QCOMPARE(dlg->getfigformat(), QString(".png"));
         dlg->ui->figformat->setCurrentIndex(dlg->format.indexOf(".svg"));
         dlg->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
-        QVERIFY(QFile::exists(dir.filePath("Line1.svg")));
+        QTRY_VERIFY(QFile::exists(dir.filePath("Line1.svg")));
+        QTRY_COMPARE(plot::exportsRunning(), 0);
         QVERIFY(asker.texts.isEmpty());
         // No name: refused with a message, nothing written.
         dlg = w->toolbar->save_figure();
@@ -988,8 +990,9 @@ private slots:
         dlg->ui->path->setText(dir.path());
         dlg->ui->fn->setText("sub/Line1");
         ok->click();
+        QTRY_COMPARE(asker.texts.size(), 3);
         QVERIFY(dlg && dlg->isVisible());
-        QCOMPARE(asker.texts.size(), 3);
+        QVERIFY(dlg->ui->buttonBox->isEnabled());
         const QString target = dir.filePath("sub/Line1.svg");
         QCOMPARE(asker.texts.last().count(target), 1);
         QVERIFY2(!asker.texts.last().contains(" beside "), qPrintable(asker.texts.last()));
@@ -998,6 +1001,58 @@ private slots:
         QTRY_VERIFY(!dlg || !dlg->isVisible());
         QVERIFY(QFile::exists(dir.filePath("Line1.svg")));
         QCOMPARE(asker.texts.size(), 3);
+    }
+
+    // While the figure is written on a worker the window's export actions and the dialog's
+    // buttons wait, and they come back once it ends, written or failed; the file is the
+    // figure as it was when the save began, though the figure changes meanwhile.
+    void exportActionsWaitForTheExport()
+    {
+        auto w = lineWindow();
+        QTemporaryDir dir;
+        const QStringList held{"actionsave_figure", "actioncopyasbitmap", "actioncopytoAi"};
+        const auto enabled = [&] {
+            QStringList on;
+            for (QAction *a : exportActions(w.get()))
+                if (a->isEnabled())
+                    on << a->objectName();
+            on.sort();
+            return on;
+        };
+        QStringList all = held;
+        all.sort();
+        QCOMPARE(enabled(), all);
+        const QString before = dir.filePath("before.png");
+        w->fig->execute_layout();
+        QVERIFY(plot::saveFigure(*w->fig, before.toStdString(), {300.0}).success);
+        for (const QString &target : {dir.filePath("during.png"), dir.filePath("no/dir/x.png")}) {
+            const int messages = int(asker.texts.size());
+            std::optional<bool> written;
+            QVERIFY(w->toolbar->saveFigureAs(
+                ValueDict{{"fname", target.toStdString()}, {"dpi", 300}, {"transparent", false}},
+                [&](bool ok) { written = ok; }));
+            QCOMPARE(enabled(), QStringList());
+            w->fig->get_axes()[0]->set_title("changed meanwhile");
+            QTRY_VERIFY(written.has_value());
+            QCOMPARE(enabled(), all);
+            const bool good = !target.contains("no/dir");
+            QCOMPARE(*written, good);
+            QCOMPARE(int(asker.texts.size()), messages + (good ? 0 : 1));
+            if (good)
+                QCOMPARE(QImage(target), QImage(before));
+            else
+                QVERIFY(asker.texts.last().contains(target));
+            w->fig->get_axes()[0]->set_title("");
+        }
+        // Through the dialog: its buttons wait for the export as well.
+        QPointer<Figuresave> dlg = w->toolbar->save_figure();
+        dlg->ui->path->setText(dir.path());
+        dlg->ui->fn->setText("dialog");
+        dlg->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+        QVERIFY(!dlg || !dlg->ui->buttonBox->isEnabled());
+        QTRY_VERIFY(!dlg || !dlg->isVisible());
+        QVERIFY(QFile::exists(dir.filePath("dialog.png")));
+        QCOMPARE(enabled(), all);
     }
 
     // With ORVANE_SHOTS set: the save dialog, for a look at its browse button and fields.

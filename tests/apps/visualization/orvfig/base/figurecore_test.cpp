@@ -755,7 +755,8 @@ private slots:
         QVERIFY(w->toolbar->saveFigureAs(ValueDict{{"fname", dir.filePath("fig.svg").toStdString()},
                                                    {"dpi", 300},
                                                    {"transparent", false}}));
-        QVERIFY(QFile::exists(dir.filePath("fig.svg")));
+        QTRY_VERIFY(QFile::exists(dir.filePath("fig.svg")));
+        QTRY_COMPARE(plot::exportsRunning(), 0);
     }
 
     void settingsPastedBetweenWindows()
@@ -955,9 +956,11 @@ private slots:
         const QString svg = QGuiApplication::clipboard()->text();
         QVERIFY(svg.contains("<svg"));
         QVERIFY(svg.trimmed().endsWith("</svg>"));
+        QGuiApplication::clipboard()->clear();
         w->copyasbitmap();
-        const QImage img = QGuiApplication::clipboard()->image();
-        QCOMPARE(img.width(), int(std::lround(12 / 2.54 * 600)));
+        // Drawn on a worker: the clipboard takes the image once it is done.
+        QTRY_VERIFY(!QGuiApplication::clipboard()->image().isNull());
+        QCOMPARE(QGuiApplication::clipboard()->image().width(), int(std::lround(12 / 2.54 * 600)));
     }
 
     // A kind registered from outside draws, is saved and read back through its record, and

@@ -1,0 +1,267 @@
+// Exports on workers: the file is drawn and written off the GUI thread, from the figure as it
+// stood when the export began (edited or deleted meanwhile, it is still that figure), a failure
+// names the file and writes nothing, and a worker's own saveFigure gets its view from the GUI
+// thread. A snapshot keeps its twins, shared axes and colour bar pointing at its own axes.
+
+#include "lib/plot/colorbar.h"
+#include "lib/plot/export.h"
+#include "lib/plot/figure.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <thread>
+
+using namespace orvane::plot;
+
+namespace {
+
+// A dashed line long enough to go through the long-run paths, a twin and a colour bar.
+std::unique_ptr<Figure> sample(double phase = 0)
+{
+    auto fig = std::make_unique<Figure>(3.0, 2.0, 100.0);
+    Axes *ax = fig->add_subplot(1, 1, 1);
+    std::vector<double> x(40000), y(40000);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = double(i);
+        y[i] = std::sin(double(i) * 1e-3 + phase);
+    }
+    Line2D *line = ax->plot(x, y, "--");
+    line->set_label("wave");
+    ax->legend();
+    Axes *twin = ax->twinx();
+    twin->plot(std::vector<double>{0, 40000}, std::vector<double>{5, -5}, "r:");
+    QuadMesh *mesh = ax->pcolormesh({0, 20000, 40000}, {-1, 0, 1}, {1, 2, 3, 4});
+    fig->colorbar(*mesh, ax);
+    ax->set_title("before");
+    return fig;
+}
+
+QImage sameFormat(const QString &path)
+{
+    return QImage(path).convertToFormat(QImage::Format_ARGB32);
+}
+
+struct Outcome {
+    bool called = false;
+    ExportResult result;
+};
+
+} // namespace
+
+class ExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    // For each format the worker writes the same file the GUI thread writes, the thread that
+    // wrote it is not the GUI thread, and nothing is reported before the call returns.
+    void startedExportsWriteOnAWorker_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("png") << "png";
+        QTest::newRow("pdf") << "pdf";
+        QTest::newRow("svg") << "svg";
+    }
+    void startedExportsWriteOnAWorker()
+    {
+        QFETCH(QString, suffix);
+        QTemporaryDir dir;
+        auto fig = sample();
+        const std::string path = dir.filePath("worker." + suffix).toStdString();
+        QObject context;
+        Outcome out;
+        startSaveFigure(*fig, path, {}, &context, [&](const ExportResult &r) {
+            out.called = true;
+            out.result = r;
+        });
+        QVERIFY(!out.called);
+        QTRY_VERIFY_WITH_TIMEOUT(out.called, 120000);
+        QVERIFY2(out.result.success, out.result.message.c_str());
+        QVERIFY(out.result.writer != std::this_thread::get_id());
+        QVERIFY(out.result.writer != std::thread::id());
+        QCOMPARE(exportsRunning(), 0);
+        const std::string here = dir.filePath("here." + suffix).toStdString();
+        const ExportResult r = saveFigure(*fig, here);
+        QVERIFY(r.success);
+        QCOMPARE(r.writer, std::this_thread::get_id());
+        if (suffix == "png")
+            QCOMPARE(sameFormat(QString::fromStdString(path)),
+                     sameFormat(QString::fromStdString(here)));
+        else
+            QVERIFY(QFile(QString::fromStdString(path)).size() > 1000);
+    }
+
+    // Edited, then deleted, while its export runs: the file is the figure as it stood.
+    void theFileIsTheFigureAsItStoodWhenTheExportBegan()
+    {
+        QTemporaryDir dir;
+        auto fig = sample();
+        const QString png = dir.filePath("began.png"), pdf = dir.filePath("began.pdf");
+        QObject context;
+        int done = 0;
+        bool ok = true;
+        const auto count = [&](const ExportResult &r) {
+            ok = ok && r.success;
+            ++done;
+        };
+        startSaveFigure(*fig, png.toStdString(), {}, &context, count);
+        startSaveFigure(*fig, pdf.toStdString(), {}, &context, count);
+        Axes *ax = fig->get_axes()[0].get();
+        ax->set_title("after");
+        auto *line = static_cast<Line2D *>(ax->artists()[0].get());
+        line->ydata.edit()[0] = 50;
+        line->color = Rgba{0, 1, 0, 1};
+        line->touch();
+        ax->set_ylim(-10, 10);
+        fig.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(done, 2, 120000);
+        QVERIFY(ok);
+        QTemporaryDir ref;
+        auto same = sample();
+        QVERIFY(saveFigure(*same, ref.filePath("ref.png").toStdString()).success);
+        QCOMPARE(sameFormat(png), sameFormat(ref.filePath("ref.png")));
+        auto edited = sample(1.0);
+        QVERIFY(saveFigure(*edited, ref.filePath("edited.png").toStdString()).success);
+        QVERIFY(sameFormat(png) != sameFormat(ref.filePath("edited.png")));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("%PDF"));
+    }
+
+    // A target that cannot be written: reported as a failure naming it, nothing left behind;
+    // a figure too large for one image is refused before anything is drawn.
+    void failuresNameTheFile()
+    {
+        QTemporaryDir dir;
+        auto fig = sample();
+        const std::string nowhere = dir.filePath("no/such/folder/fig.png").toStdString();
+        QObject context;
+        Outcome out;
+        startSaveFigure(*fig, nowhere, {}, &context, [&](const ExportResult &r) {
+            out.called = true;
+            out.result = r;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(out.called, 60000);
+        QVERIFY(!out.result.success);
+        QVERIFY2(out.result.message.find(nowhere) != std::string::npos, out.result.message.c_str());
+        QVERIFY(!QFile::exists(QString::fromStdString(nowhere)));
+        out = {};
+        startSaveFigure(*fig, dir.filePath("fig.xyz").toStdString(), {}, &context,
+                        [&](const ExportResult &r) {
+                            out.called = true;
+                            out.result = r;
+                        });
+        QTRY_VERIFY(out.called);
+        QVERIFY(!out.result.success);
+        QVERIFY(out.result.message.find("fig.xyz") != std::string::npos);
+        ExportOptions huge;
+        huge.dpi = 20000;
+        const ExportResult big = saveFigure(*fig, dir.filePath("big.png").toStdString(), huge);
+        QVERIFY(!big.success);
+        QVERIFY2(big.message.find("60000 x 40000 pixels") != std::string::npos,
+                 big.message.c_str());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // The outcome goes nowhere once its receiver is gone, and the worker still ends.
+    void aGoneContextHearsNothing()
+    {
+        QTemporaryDir dir;
+        auto fig = sample();
+        bool called = false;
+        {
+            QObject context;
+            startSaveFigure(*fig, dir.filePath("gone.png").toStdString(), {}, &context,
+                            [&](const ExportResult &) { called = true; });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(exportsRunning(), 0, 120000);
+        QCoreApplication::processEvents();
+        QVERIFY(!called);
+        QVERIFY(QFile::exists(dir.filePath("gone.png")));
+    }
+
+    // A worker's own saveFigure and renderFigure: the view comes from the GUI thread (serving
+    // its events meanwhile), the drawing and the file are the worker's.
+    void aWorkerSavesWithAViewFromTheGuiThread()
+    {
+        QTemporaryDir dir;
+        auto fig = sample();
+        const std::string path = dir.filePath("thread.png").toStdString();
+        ExportResult r;
+        QImage image;
+        std::atomic<bool> finished{false};
+        std::thread worker([&] {
+            r = saveFigure(*fig, path);
+            image = renderFigure(*fig, 100.0);
+            finished = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 120000);
+        worker.join();
+        QVERIFY2(r.success, r.message.c_str());
+        QVERIFY(r.writer != std::this_thread::get_id());
+        QCOMPARE(sameFormat(QString::fromStdString(path)),
+                 renderFigure(*fig, 100.0).convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(image, renderFigure(*fig, 100.0));
+    }
+
+    // startRenderFigure gives the image renderFigure gives, drawn on a worker.
+    void startedRenderDrawsOnAWorker()
+    {
+        auto fig = sample();
+        QObject context;
+        QImage image;
+        ExportResult result;
+        startRenderFigure(*fig, 150.0, false, &context,
+                          [&](const QImage &i, const ExportResult &r) {
+                              image = i;
+                              result = r;
+                          });
+        QTRY_VERIFY_WITH_TIMEOUT(!image.isNull() || !result.message.empty(), 120000);
+        QVERIFY2(result.success, result.message.c_str());
+        QVERIFY(result.writer != std::this_thread::get_id());
+        QCOMPARE(image, renderFigure(*fig, 150.0));
+    }
+
+    // The snapshot's axes point at each other, not at the original's, and draw the same.
+    void aSnapshotKeepsItsOwnAxes()
+    {
+        auto fig = sample();
+        const std::unique_ptr<Figure> snap = fig->snapshot();
+        QCOMPARE(snap->get_axes().size(), fig->get_axes().size());
+        const auto mine = [&](const Axes *a) {
+            for (const auto &ax : snap->get_axes())
+                if (ax.get() == a)
+                    return true;
+            return false;
+        };
+        int twins = 0, bars = 0;
+        for (size_t i = 0; i < snap->get_axes().size(); ++i) {
+            const Axes &ax = *snap->get_axes()[i];
+            QCOMPARE(ax.get_figure(), snap.get());
+            QCOMPARE(ax.artists().size(), fig->get_axes()[i]->artists().size());
+            if (ax.isTwin()) {
+                ++twins;
+                QVERIFY(mine(ax.twinOf()) && mine(ax.sharedX()));
+            }
+            if (ax.get_colorbar()) {
+                ++bars;
+                QVERIFY(mine(ax.get_colorbar()->ax));
+                QVERIFY(ax.get_colorbar() != fig->get_axes()[i]->get_colorbar());
+            }
+        }
+        QCOMPARE(twins, 1);
+        QCOMPARE(bars, 1);
+        QVERIFY(snap->id() != fig->id());
+        // The long arrays are shared, not copied.
+        const auto *a = static_cast<const Line2D *>(fig->get_axes()[0]->artists()[0].get());
+        const auto *b = static_cast<const Line2D *>(snap->get_axes()[0]->artists()[0].get());
+        QVERIFY(a->ydata.sharesWith(b->ydata));
+        QCOMPARE(renderFigure(*snap, 80.0), renderFigure(*fig, 80.0));
+    }
+};
+
+QTEST_MAIN(ExportTest)
+#include "export_test.moc"
