@@ -125,7 +125,7 @@ const char *mathPath()
         return "avx2";
     return "sse2";
 #else
-    return "scalar";
+    return "portable";
 #endif
 }
 

@@ -12,7 +12,8 @@ namespace orvane::fit {
 // forces it from the start). Only the exp-based kernels differ in value between the paths.
 void setScalarMath(bool scalar);
 bool scalarMath();
-// What the kernels run on: "scalar", "avx512f", "avx2" or "sse2".
+// What the kernels run on: "scalar" when forced, else "avx512f", "avx2" or "sse2" (or
+// "portable": a build without the vector library, whose loops are the scalar ones).
 const char *mathPath();
 
 // v[i] = exp(v[i]) over a whole array. Model functions spend most of a fit in exp; this goes
