@@ -231,11 +231,11 @@ bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
     }
     putStrokeShape(g, pen);
     g += " points=\"";
-    // Formatted in pieces on the pool, joined in order.
-    constexpr int kPiece = 1 << 14;
-    std::vector<std::string> text(static_cast<size_t>((n + kPiece - 1) / kPiece));
+    // Formatted in chunks on the pool, joined in order.
+    constexpr int kChunk = 1 << 14;
+    std::vector<std::string> text(static_cast<size_t>((n + kChunk - 1) / kChunk));
     parallel::run(text.size(), [&](size_t k) {
-        const int a = int(k) * kPiece, b = std::min(n, a + kPiece);
+        const int a = int(k) * kChunk, b = std::min(n, a + kChunk);
         std::string &o = text[k];
         o.reserve(size_t(b - a) * 16);
         for (int i = a; i < b; ++i) {
