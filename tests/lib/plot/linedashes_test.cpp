@@ -278,8 +278,9 @@ void LineDashesTest::longWalksLieWhereMatplotlibsDo()
             failed += " " + name;
     }
     // Today each walk is Agg's moved half a pixel right and up (to 0.2-0.5 levels), the
-    // view's own pixel offset; moving the vertices back in the view alone does not mend it,
-    // as the roads after it fold and dash on whole pixels of the shifted grid.
+    // view's own pixel offset. Moving the dashed walks' vertices back after they are merged
+    // brings them to 0.2 levels, moving them before the merge does not; the solid walk is
+    // folded by pixel columns of the moved grid.
     QEXPECT_FAIL("", "long walks are placed otherwise than Agg places them", Continue);
     QVERIFY2(failed.empty(), failed.c_str());
 }
