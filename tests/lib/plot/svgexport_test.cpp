@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 using namespace orvane::plot;
@@ -230,6 +231,8 @@ void SvgExportTest::linesAreCutAtTheAxes()
         ax->set_ylim(-0.5, 0.5);
     });
     QVERIFY(!s.text.contains("orvanemarks"));
+    if (const char *shots = std::getenv("ORVANE_SHOTS"))
+        s.svg.save(QString("%1/svgcut-%2.png").arg(shots, QTest::currentDataTag()));
     int ink = 0, inside = 0;
     for (int py = 0; py < s.svg.height(); ++py)
         for (int px = 0; px < s.svg.width(); ++px) {
