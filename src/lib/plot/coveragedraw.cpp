@@ -505,10 +505,15 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
     const auto paintBand = [&](size_t k) {
         const int y0 = int(k) * kRows, y1 = std::min(box.height(), y0 + kRows);
         const size_t w = size_t(box.width());
-        std::vector<float> cover(size_t(y1 - y0) * w, 0.0f);
-        std::vector<int32_t> open(size_t(y1 - y0) * (w + 1));
-        for (size_t i = 0; i < open.size(); ++i)
-            open[i] = int32_t(i % (w + 1));
+        // Kept by each thread from band to band and draw to draw: fresh pages cost more than
+        // the band's own work on a short line.
+        thread_local std::vector<float> cover;
+        thread_local std::vector<int32_t> open;
+        cover.assign(size_t(y1 - y0) * w, 0.0f);
+        open.resize(size_t(y1 - y0) * (w + 1));
+        for (size_t row = 0; row < size_t(y1 - y0); ++row)
+            for (size_t x = 0; x <= w; ++x)
+                open[row * (w + 1) + x] = int32_t(x);
         const Band band{cover.data(), open.data(), y0, y1, box.width(), aliased};
         // A row band is only the mask's own pixels: the rest of each segment is cut off.
         const double yt = y0 - reach, yb = y1 + reach;

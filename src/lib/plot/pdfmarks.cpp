@@ -78,21 +78,21 @@ QByteArray inflate(const char *data, size_t size)
     return out;
 }
 
-// zlib's stream of `in`, deflated in pieces on the pool: each piece is a run of deflate blocks
-// ending on a byte, primed with the 32 KiB before it, so that the pieces joined are one stream
+// zlib's stream of `in`, deflated in chunks on the pool: each chunk is a run of deflate blocks
+// ending on a byte, primed with the 32 KiB before it, so that the chunks joined are one stream
 // and compress nearly as well. The fastest level: zlib's default took four times as long on
 // long paths for a tenth fewer bytes, and the file stays below matplotlib's.
 QByteArray deflate(const QByteArray &in)
 {
-    constexpr size_t kPiece = size_t(1) << 18;
+    constexpr size_t kChunk = size_t(1) << 18;
     constexpr size_t kWindow = size_t(1) << 15;
     const size_t n = size_t(in.size());
-    const size_t pieces = std::max<size_t>(1, (n + kPiece - 1) / kPiece);
-    std::vector<std::string> out(pieces);
-    std::vector<int> failed(pieces, 0);
+    const size_t chunks = std::max<size_t>(1, (n + kChunk - 1) / kChunk);
+    std::vector<std::string> out(chunks);
+    std::vector<int> failed(chunks, 0);
     const auto *bytes = reinterpret_cast<const Bytef *>(in.constData());
-    parallel::run(pieces, [&](size_t k) {
-        const size_t a = k * kPiece, b = std::min(n, a + kPiece);
+    parallel::run(chunks, [&](size_t k) {
+        const size_t a = k * kChunk, b = std::min(n, a + kChunk);
         z_stream z{};
         if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             failed[k] = 1;
@@ -106,8 +106,8 @@ QByteArray deflate(const QByteArray &in)
         z.avail_in = uInt(b - a);
         z.next_out = reinterpret_cast<Bytef *>(o.data());
         z.avail_out = uInt(o.size());
-        const int rc = ::deflate(&z, k + 1 == pieces ? Z_FINISH : Z_SYNC_FLUSH);
-        if ((k + 1 == pieces && rc != Z_STREAM_END) || (k + 1 < pieces && rc != Z_OK) ||
+        const int rc = ::deflate(&z, k + 1 == chunks ? Z_FINISH : Z_SYNC_FLUSH);
+        if ((k + 1 == chunks && rc != Z_STREAM_END) || (k + 1 < chunks && rc != Z_OK) ||
             z.avail_in != 0)
             failed[k] = 1;
         o.resize(z.total_out);
@@ -224,12 +224,12 @@ bool PdfMarks::polyline(QPainter *p, const QPointF *pts, int n)
         g += "] 0";
     }
     g += " d\n";
-    // Formatted in pieces on the pool, joined in order.
-    constexpr int kPiece = 1 << 14;
-    const int pieces = (n + kPiece - 1) / kPiece;
-    std::vector<std::string> text(static_cast<size_t>(pieces));
-    parallel::run(size_t(pieces), [&](size_t k) {
-        const int a = int(k) * kPiece, b = std::min(n, a + kPiece);
+    // Formatted in chunks on the pool, joined in order.
+    constexpr int kChunk = 1 << 14;
+    const int chunks = (n + kChunk - 1) / kChunk;
+    std::vector<std::string> text(static_cast<size_t>(chunks));
+    parallel::run(size_t(chunks), [&](size_t k) {
+        const int a = int(k) * kChunk, b = std::min(n, a + kChunk);
         std::string &o = text[k];
         o.reserve(size_t(b - a) * 18);
         for (int i = a; i < b; ++i) {

@@ -203,21 +203,127 @@ bool SvgMarks::draw(QPainter *p, const QPainterPath &path, const std::vector<QPo
     return true;
 }
 
+namespace {
+
+// The part of segment a-b inside `r` as fractions [t0, t1] of it; false where none is.
+bool cutSegment(QPointF a, QPointF b, const QRectF &r, double &t0, double &t1)
+{
+    t0 = 0;
+    t1 = 1;
+    const double d[2] = {b.x() - a.x(), b.y() - a.y()};
+    const double lo[2] = {r.left() - a.x(), r.top() - a.y()};
+    const double hi[2] = {r.right() - a.x(), r.bottom() - a.y()};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (lo[k] > 0 || hi[k] < 0)
+                return false;
+            continue;
+        }
+        double e0 = lo[k] / d[k], e1 = hi[k] / d[k];
+        if (e0 > e1)
+            std::swap(e0, e1);
+        t0 = std::max(t0, e0);
+        t1 = std::min(t1, e1);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+struct Stretch {
+    size_t from, to; // its points: kept[from..to)
+    double offset;   // length along the run before its first point
+};
+
+} // namespace
+
 bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
 {
     constexpr int kFrom = 1024;
     const QPaintEngine *engine = p->paintEngine();
     const QPen pen = p->pen();
-    if (n < kFrom || !engine || engine->type() != QPaintEngine::SVG || p->opacity() < 1 ||
+    if (n < 2 || !engine || engine->type() != QPaintEngine::SVG || p->opacity() < 1 ||
         pen.isCosmetic() || pen.widthF() <= 0 || pen.brush().style() != Qt::SolidPattern ||
         (pen.style() != Qt::SolidLine && pen.style() != Qt::CustomDashLine))
         return false;
+    // Qt's generator writes no clip, and its renderer (like other plain viewers) reads none:
+    // the run is cut at the clip's box, and the clip path is written for the viewers that
+    // read it, so a zoomed line shows nothing past the axes. Caps and joins still reach a
+    // little over where the cut leaves them.
+    const bool clipped = p->hasClipping();
+    const QRectF box = clipped ? p->clipBoundingRect() : QRectF();
+    const double reach = 0.75 * pen.widthF() + 1;
+    bool within = true;
+    if (clipped) {
+        const QRectF inner = box.adjusted(reach, reach, -reach, -reach);
+        for (int i = 0; i < n && within; ++i)
+            within = inner.contains(pts[i]);
+    }
+    // A short run wholly inside is as well written by the generator.
+    if (n < kFrom && within)
+        return false;
+    std::vector<QPointF> kept;
+    std::vector<Stretch> stretches;
+    if (within) {
+        kept.assign(pts, pts + n);
+        stretches.push_back({0, kept.size(), 0.0});
+    } else {
+        kept.reserve(size_t(n));
+        double along = 0;
+        bool open = false;
+        for (int i = 0; i + 1 < n; ++i) {
+            const QPointF a = pts[i], b = pts[i + 1];
+            const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+            double t0, t1;
+            if (std::isfinite(len) && cutSegment(a, b, box, t0, t1)) {
+                const QPointF c = a + t0 * (b - a), d = a + t1 * (b - a);
+                if (!open || t0 > 0) {
+                    if (open)
+                        stretches.back().to = kept.size();
+                    stretches.push_back({kept.size(), 0, along + t0 * len});
+                    kept.push_back(c);
+                }
+                kept.push_back(d);
+                open = t1 == 1;
+                if (!open)
+                    stretches.back().to = kept.size();
+            } else if (open) {
+                stretches.back().to = kept.size();
+                open = false;
+            }
+            if (std::isfinite(len))
+                along += len;
+        }
+        if (open)
+            stretches.back().to = kept.size();
+    }
     std::string g;
-    g.reserve(size_t(n) * 16 + 512);
-    g += "<polyline fill=\"none\"";
+    g.reserve(kept.size() * 16 + stretches.size() * 64 + 512);
+    std::string clipId;
+    if (clipped) {
+        clipId = "cl" + std::to_string(m_groups.size());
+        g += "<defs><clipPath id=\"";
+        g += clipId;
+        g += "\"><rect x=\"";
+        putNumber(g, box.x());
+        g += "\" y=\"";
+        putNumber(g, box.y());
+        g += "\" width=\"";
+        putNumber(g, box.width());
+        g += "\" height=\"";
+        putNumber(g, box.height());
+        g += "\"/></clipPath></defs>\n";
+    }
+    g += "<g fill=\"none\"";
+    if (clipped) {
+        g += " clip-path=\"url(#";
+        g += clipId;
+        g += ")\"";
+    }
     putColour(g, "stroke", "stroke-opacity", pen.color());
     // As the generator writes a dashed pen: the pattern and offset in pen widths, scaled.
-    if (pen.style() == Qt::CustomDashLine) {
+    const bool dashed = pen.style() == Qt::CustomDashLine;
+    if (dashed) {
         g += " stroke-dasharray=\"";
         const QList<qreal> dashes = pen.dashPattern();
         for (qsizetype k = 0; k < dashes.size(); ++k) {
@@ -225,30 +331,53 @@ bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
                 g += ',';
             putNumber(g, dashes[k] * pen.widthF());
         }
-        g += "\" stroke-dashoffset=\"";
-        putNumber(g, pen.dashOffset() * pen.widthF());
         g += '"';
     }
     putStrokeShape(g, pen);
-    g += " points=\"";
-    // Formatted in pieces on the pool, joined in order.
-    constexpr int kPiece = 1 << 14;
-    std::vector<std::string> text(static_cast<size_t>((n + kPiece - 1) / kPiece));
+    g += ">\n";
+    // Formatted in chunks on the pool, each point's text starting at a space.
+    constexpr size_t kChunk = 1 << 14;
+    const size_t m = kept.size();
+    std::vector<std::string> text((m + kChunk - 1) / kChunk);
+    std::vector<std::vector<size_t>> starts(text.size());
     parallel::run(text.size(), [&](size_t k) {
-        const int a = int(k) * kPiece, b = std::min(n, a + kPiece);
+        const size_t a = k * kChunk, b = std::min(m, a + kChunk);
         std::string &o = text[k];
-        o.reserve(size_t(b - a) * 16);
-        for (int i = a; i < b; ++i) {
-            if (i)
-                o += ' ';
-            putNumber(o, pts[i].x());
+        o.reserve((b - a) * 16);
+        starts[k].reserve(b - a);
+        for (size_t i = a; i < b; ++i) {
+            starts[k].push_back(o.size());
+            o += ' ';
+            putNumber(o, kept[i].x());
             o += ',';
-            putNumber(o, pts[i].y());
+            putNumber(o, kept[i].y());
         }
     });
-    for (const std::string &o : text)
-        g += o;
-    g += "\"/>";
+    auto putPoints = [&](size_t from, size_t to) {
+        while (from < to) {
+            const size_t k = from / kChunk, end = std::min(to, (k + 1) * kChunk);
+            const std::string &o = text[k];
+            const size_t at = starts[k][from - k * kChunk];
+            const size_t stop =
+                end < (k + 1) * kChunk && end < m ? starts[k][end - k * kChunk] : o.size();
+            g.append(o, at, stop - at);
+            from = end;
+        }
+    };
+    for (const Stretch &pc : stretches) {
+        if (pc.to - pc.from < 2)
+            continue;
+        g += "<polyline";
+        if (dashed) {
+            g += " stroke-dashoffset=\"";
+            putNumber(g, pen.dashOffset() * pen.widthF() + pc.offset);
+            g += '"';
+        }
+        g += " points=\"";
+        putPoints(pc.from, pc.to);
+        g += "\"/>\n";
+    }
+    g += "</g>";
     place(p, std::move(g));
     return true;
 }

@@ -35,10 +35,10 @@ public:
     bool draw(QPainter *p, const QPainterPath &path, const std::vector<QPointF> &pts, bool filled,
               const std::vector<QColor> &faces, const QPen &pen);
 
-    // Records a polyline of `n` points stroked with p's pen (drawPolyline) and draws its
-    // placeholder. False (nothing drawn) for fewer than 1024 points, or where `p` does not
-    // paint an SVG, its opacity is not whole or its pen is not a solid or custom-dashed one of
-    // one colour and some width.
+    // Records a polyline of `n` points stroked with p's pen (drawPolyline), cut at p's clip,
+    // and draws its placeholder. False (nothing drawn) for fewer than 1024 points wholly
+    // inside the clip, or where `p` does not paint an SVG, its opacity is not whole or its pen
+    // is not a solid or custom-dashed one of one colour and some width.
     bool polyline(QPainter *p, const QPointF *pts, int n);
 
     // The generator's output with each placeholder replaced by its markers or polyline.

@@ -17,6 +17,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -192,6 +193,7 @@ class LineDashesTest : public QObject {
     Q_OBJECT
 private slots:
     void linesInAnyOrderDashAsMatplotlibs();
+    void longWalksLieWhereMatplotlibsDo();
     void longPathsSimplifyAsMatplotlibs();
     void dashesRunOnAcrossManyVertices_data();
     void dashesRunOnAcrossManyVertices();
@@ -228,6 +230,58 @@ void LineDashesTest::linesInAnyOrderDashAsMatplotlibs()
         if (!nearlyEqual(ours, want, name))
             failed += " " + name;
     }
+    QVERIFY2(failed.empty(), failed.c_str());
+}
+
+// Long thick random walks, dashed, dotted and solid, against Agg's pictures of them where Agg
+// itself puts them: half a pixel off costs a few levels over the whole picture, where the
+// strokes alone differ by a fraction of one.
+void LineDashesTest::longWalksLieWhereMatplotlibsDo()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("walkdashes.json");
+    const double dpi = fx["dpi"].get<double>();
+    std::string failed;
+    for (const nlohmann::json &c : fx["cases"]) {
+        const std::string name = c["name"].get<std::string>();
+        const size_t n = c["points"].get<size_t>();
+        uint32_t s = c["seed"].get<uint32_t>();
+        std::vector<double> x(n), y(n);
+        double sum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            s = 1664525u * s + 1013904223u;
+            sum += double(s) / 4294967296.0 - 0.5;
+            x[i] = double(i);
+            y[i] = sum;
+        }
+        const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
+        const double d = *hi - *lo;
+        Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(), dpi);
+        Axes *ax = fig.add_axes(Bbox::fromBounds(0, 0, 1, 1));
+        ax->set_axis_off();
+        ax->set_xlim(-0.02 * double(n - 1), 1.02 * double(n - 1));
+        ax->set_ylim(*lo - 0.05 * d, *hi + 0.05 * d);
+        Line2D *line = ax->plot(x, y);
+        line->color = toRgba("k");
+        line->linestyle = c["linestyle"].get<std::string>();
+        line->linewidth = fx["linewidth"].get<double>();
+        const QImage ours = renderFigure(fig, dpi);
+        const QImage want(
+            QString::fromStdString(orvane::test::dataPath("plot/walkdashes/" + name + ".png")));
+        QCOMPARE(ours.size(), want.size());
+        if (const char *shots = std::getenv("ORVANE_SHOTS"))
+            ours.save(QString("%1/walkdashes-%2.png").arg(shots, name.c_str()));
+        qint64 levels = 0;
+        for (int py = 0; py < want.height(); ++py)
+            for (int px = 0; px < want.width(); ++px)
+                levels += std::abs(qGray(ours.pixel(px, py)) - qGray(want.pixel(px, py)));
+        if (!nearlyEqual(ours, want, name) || levels > qint64(want.width()) * want.height())
+            failed += " " + name;
+    }
+    // Today each walk is Agg's moved half a pixel right and up (to 0.2-0.5 levels), the
+    // view's own pixel offset. Moving the dashed walks' vertices back after they are merged
+    // brings them to 0.2 levels, moving them before the merge does not; the solid walk is
+    // folded by pixel columns of the moved grid.
+    QEXPECT_FAIL("", "long walks are placed otherwise than Agg places them", Continue);
     QVERIFY2(failed.empty(), failed.c_str());
 }
 

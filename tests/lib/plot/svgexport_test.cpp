@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 using namespace orvane::plot;
@@ -110,6 +111,8 @@ private slots:
     void rendersAsTheRasterFigure_data();
     void rendersAsTheRasterFigure();
     void markersPastTheAxesAreLeftOut();
+    void linesAreCutAtTheAxes_data();
+    void linesAreCutAtTheAxes();
 };
 
 void SvgExportTest::rendersAsTheRasterFigure_data()
@@ -202,6 +205,51 @@ void SvgExportTest::markersPastTheAxesAreLeftOut()
     const QRect margin(0, 0, s.axes.left() - 8, s.svg.height());
     QCOMPARE(difference(s.svg, s.raster, margin).first, 0);
     QVERIFY(difference(s.svg, s.raster, s.axes.adjusted(4, 4, -4, -4)).first <= 6);
+}
+
+void SvgExportTest::linesAreCutAtTheAxes_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<size_t>("points");
+    QTest::newRow("long solid") << QString("-") << size_t(5000);
+    QTest::newRow("long dashed") << QString("--") << size_t(5000);
+    QTest::newRow("long dotted") << QString(":") << size_t(5000);
+    QTest::newRow("short solid") << QString("-") << size_t(300);
+}
+
+void SvgExportTest::linesAreCutAtTheAxes()
+{
+    // Zoomed in, most of a line lies past the axes; Qt's renderer reads no clip paths, as
+    // other plain viewers, so the line itself has to stop at the axes.
+    QFETCH(QString, style);
+    QFETCH(size_t, points);
+    const std::vector<double> x = ramp(points), y = wave(points, 6.0 / double(points), 0.1);
+    const Saved s = save([=](Axes *ax) {
+        Line2D *l = ax->plot(x, y, style.toStdString());
+        l->linewidth = 3;
+        ax->set_xlim(0.4, 0.6);
+        ax->set_ylim(-0.5, 0.5);
+    });
+    QVERIFY(!s.text.contains("orvanemarks"));
+    if (const char *shots = std::getenv("ORVANE_SHOTS"))
+        s.svg.save(QString("%1/svgcut-%2.png").arg(shots, QTest::currentDataTag()));
+    int ink = 0, inside = 0;
+    for (int py = 0; py < s.svg.height(); ++py)
+        for (int px = 0; px < s.svg.width(); ++px) {
+            const bool dark = qGray(s.svg.pixel(px, py)) < 250;
+            // A 3 px pen's caps and joins reach up to 0.71 of its width past a cut.
+            if (s.axes.adjusted(-4, -4, 4, 4).contains(px, py))
+                inside += dark;
+            else
+                ink += dark;
+        }
+    QVERIFY2(inside > 200, qPrintable(QString::number(inside)));
+    QCOMPARE(ink, 0);
+    // Inside, each stretch left by the cut carries the dash phase on: the picture is the raster
+    // one.
+    const QRect in = s.axes.adjusted(4, 4, -4, -4);
+    const int far = difference(s.svg, s.raster, in, 32).second;
+    QVERIFY2(far * 200 < in.width() * in.height(), qPrintable(QString::number(far)));
 }
 
 QTEST_MAIN(SvgExportTest)
