@@ -1,4 +1,4 @@
-"""The curve-fitting window's report pieces as pandas 1.5 and lmfit 1.1 make them: R-squared
+"""The curve-fitting window's report chunks as pandas 1.5 and lmfit 1.1 make them: R-squared
 by 1 - var(residual)/var(y), the report title and R-squared line, the parameter table's
 to_markdown() (tabulate's pipe table) and to_clipboard() text, and the result sheet of
 pd.concat(axis=1). Run with Debian's /usr/bin/python3 (python3-tabulate needed); writes

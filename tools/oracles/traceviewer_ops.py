@@ -61,13 +61,13 @@ def detrend_case(name, n, fs, vertices):
     v = [list(p) for p in vertices]
     v[0][0] = tt[0]
     v[-1][0] = tt[-1]
-    pieces = []
+    chunks = []
     for k in range(len(v) - 1):
         x1, x2 = v[k][0], v[k + 1][0]
         m, c = getlineequation([v[k], v[k + 1]])
         sel = np.logical_and(tt >= x1, tt <= x2) if k == 0 else np.logical_and(tt > x1, tt <= x2)
-        pieces.append(m * tt[sel] + c)
-    trend = np.concatenate(pieces)
+        chunks.append(m * tt[sel] + c)
+    trend = np.concatenate(chunks)
     return {"name": name, "n": n, "fs": fs, "vertices": vertices,
             "trend": [float(v) for v in trend]}
 

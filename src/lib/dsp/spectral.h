@@ -23,7 +23,7 @@
 namespace orvane::dsp {
 
 // scipy.signal.detrend: type "linear" ("l") or "constant" ("c"); bp are the breakpoints of
-// a piecewise linear trend (indices into data; 0 and len(data) are implied).
+// a segmented linear trend (indices into data; 0 and len(data) are implied).
 std::vector<double> detrend(std::span<const double> data, const std::string &type = "linear",
                             std::span<const long> bp = {});
 

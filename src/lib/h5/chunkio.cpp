@@ -617,7 +617,7 @@ struct StoredRows::Source {
     }
 };
 
-// Decoded chunks kept for the next reads: a draw walks a column in pieces from several
+// Decoded chunks kept for the next reads: a draw walks a column in chunks from several
 // threads, and every single-cell read of the same stretch would decode its chunk again.
 struct StoredRows::Cache {
     std::mutex mutex;

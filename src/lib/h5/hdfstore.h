@@ -34,7 +34,7 @@ namespace orvane::h5 {
 //
 // Thread: one store from one thread at a time; different stores may be used from different
 // threads (calls into HDF5 are serialised).
-// A frame of float64 columns too long to hold whole, read in pieces as it is written: the
+// A frame of float64 columns too long to hold whole, read in chunks as it is written: the
 // column labels, rows labelled 0..rows-1, and the reader of rows [first, first + out.size())
 // of column `col`, which is called from several threads at once.
 struct StreamedFrame {

@@ -56,14 +56,14 @@ bool ReadAhead::read(Entry &e) const
     e.cells.resize(cols);
     for (std::vector<double> &c : e.cells)
         c.reserve(e.rows);
-    // Faulted in by one call a piece, on the pool: page by page on first touch, the fresh
+    // Faulted in by one call a chunk, on the pool: page by page on first touch, the fresh
     // pages of the columns cost about as much as decoding them.
-    const size_t pieces = (bytes + kTaskBytes - 1) / kTaskBytes;
+    const size_t chunks = (bytes + kTaskBytes - 1) / kTaskBytes;
     parallel::run(
-        cols * pieces,
+        cols * chunks,
         [&](size_t i) {
-            const size_t at = (i % pieces) * kTaskBytes;
-            memory::populateForWrite(reinterpret_cast<char *>(e.cells[i / pieces].data()) + at,
+            const size_t at = (i % chunks) * kTaskBytes;
+            memory::populateForWrite(reinterpret_cast<char *>(e.cells[i / chunks].data()) + at,
                                      std::min(kTaskBytes, bytes - at));
         },
         codingThreads());

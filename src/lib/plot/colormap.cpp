@@ -46,7 +46,7 @@ const Registry &registry()
     return reg;
 }
 
-// matplotlib's _create_lookup_table for piecewise-linear segment data on one channel
+// matplotlib's _create_lookup_table for linear-segment data on one channel
 // (from_list gives y0 == y1 at every node).
 std::vector<double> mappingArray(int n, const std::vector<double> &xs, const std::vector<double> &y,
                                  double gamma)

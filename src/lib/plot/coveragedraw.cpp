@@ -26,7 +26,7 @@ namespace {
 // reaching `reach` past the end (a square cap, or none: a flat cap, a dash's end, the end of a
 // segment the line goes on from). Past a vertex the next stretch starts with the round join's wedge
 // outside the turn, between the normals of the segment before (direction `fromX`, `fromY`) and its
-// own: the pieces of one stroke do not overlap, so the coverage they add up to is the stroke's, and
+// own: the chunks of one stroke do not overlap, so the coverage they add up to is the stroke's, and
 // a dash begun less than half a width before a vertex ends flat there, as its own stroke does.
 struct End {
     bool round = false;

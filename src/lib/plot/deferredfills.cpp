@@ -221,7 +221,7 @@ void DeferredFills::start(const std::shared_ptr<Job> &job)
                 q.setPen(Qt::NoPen);
                 q.setBrush(job->brush);
                 // As the view's own fill of a long outline (fillOutline in the patch views).
-                if (!fillBandPieces(&q, job->outline) && !fillCoverage(&q, job->outline))
+                if (!fillBandChunks(&q, job->outline) && !fillCoverage(&q, job->outline))
                     fillPolygonAnySize(&q, job->outline);
             }
         } catch (...) {

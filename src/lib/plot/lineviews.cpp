@@ -163,7 +163,7 @@ private:
             // A run that does not fold into strips (x going back and forth) and is long enough
             // to take the GUI thread past its turn is stroked on the view's worker.
             if (run.size() > 1 && !(pdf && pdf->polyline(p, run.constData(), int(run.size()))) &&
-                (!inStrips || !strokePieces(p, pen, run)) &&
+                (!inStrips || !strokeChunks(p, pen, run)) &&
                 !(svg && svg->polyline(p, run.constData(), int(run.size()))) &&
                 !pl.strokeLater(p, run) && !strokeCoverage(p, pen, run))
                 p->drawPolyline(run);
@@ -574,12 +574,12 @@ QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &point, double thre
 // A run that folds on itself in every pixel column (a dense oscillation) is stroked strip by
 // strip: Qt's rasterizer holds a few hundred cells at a time and walks the whole outline again
 // for every band of rows that fits, so one outline that crosses each row hundreds of times costs
-// about the square of its size, while a strip's piece is small. Each piece is every segment that
+// about the square of its size, while a strip's chunk is small. Each chunk is every segment that
 // reaches its strip and some pixels more, clipped to the strip's whole pixel columns: inside the
-// strip the piece has the whole outline's edges and winding, so every pixel gets the coverage one
+// strip the chunk has the whole outline's edges and winding, so every pixel gets the coverage one
 // stroke would give. False (nothing drawn) where that does not hold or does not pay: x going back,
 // too few folds, a device transform other than a shift, a device other than a raster image.
-bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
+bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
 {
     constexpr double kStrip = 8; // pixel columns
     constexpr double kFolds = 8;
@@ -591,7 +591,7 @@ bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run)
         return false;
     const QTransform device = p->deviceTransform();
     const double dx = device.dx();
-    // A piece's own ends stay this far outside its strip: a square cap reaches 0.71 of the
+    // A chunk's own ends stay this far outside its strip: a square cap reaches 0.71 of the
     // width past its end, a missing join half of it, and antialiasing one pixel more.
     const double reach = 0.75 * pen.widthF() + 1;
     QRectF box = run.boundingRect().adjusted(-reach, -reach, reach, reach);

@@ -14,7 +14,7 @@ inline constexpr double kPathSimplifyThreshold = 0.111111111111;
 // Strokes a dense run strip by strip with the same pixels as one drawPolyline with `pen`;
 // false (nothing drawn) where the run does not fold enough to gain, the strips cannot be cut
 // at whole device pixels or the device is not painted by Qt's rasterizer.
-bool strokePieces(QPainter *p, const QPen &pen, const QPolygonF &run);
+bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run);
 
 // Strokes a long run with `pen` as one drawPolyline would, in time linear in its length
 // whatever its order (a line that goes back and forth in x): its segments' coverage is

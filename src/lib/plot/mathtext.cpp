@@ -26,7 +26,7 @@ constexpr double kScriptScale = 0.7;
 constexpr double kFracScale = 0.85;
 constexpr double kMinScale = 0.35;
 
-// A laid-out piece: items relative to its origin on the baseline at the left edge, y down.
+// A laid-out chunk: items relative to its origin on the baseline at the left edge, y down.
 struct Box {
     double w = 0, asc = 0, desc = 0;
     std::vector<MathText::Item> items;

@@ -18,20 +18,20 @@
 namespace orvane::plot {
 
 // A band of a million points is cut into strips of whole device-pixel columns, each filled from
-// the vertices over it and the one either side, clipped to its columns: inside a strip the piece
+// the vertices over it and the one either side, clipped to its columns: inside a strip the chunk
 // has the whole band's edges, and its closing edges lie outside, so every pixel gets the coverage
 // one fill of the whole outline would give. The engine's coverage is exact area, so a pixel
 // takes from the outline left of it only the winding where it crosses the strip's left edge,
-// which the closing edge keeps: the pieces need no margin of neighbouring columns, which would
+// which the closing edge keeps: the chunks need no margin of neighbouring columns, which would
 // fill them twice or more. A strip holds a few thousand vertices, which the raster engine fills
 // (it refuses more than 65535) without walking one huge outline once per band of rows.
-bool fillBandPieces(QPainter *p, const QPolygonF &poly)
+bool fillBandChunks(QPainter *p, const QPolygonF &poly)
 {
-    constexpr qsizetype kPiece = 8192; // vertices along one edge of a strip, about
-    // and at most this many columns: the engine walks a wider piece once per band of rows.
+    constexpr qsizetype kChunk = 8192; // vertices along one edge of a strip, about
+    // and at most this many columns: the engine walks a wider chunk once per band of rows.
     constexpr double kColumns = 4;
     const qsizetype m = poly.size();
-    if (m < kPiece || m % 2)
+    if (m < kChunk || m % 2)
         return false;
     if (!stripsMatchOneDrawing(p))
         return false;
@@ -79,7 +79,7 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
     for (double c0 = std::floor(std::max(top(0).x(), box.left()) + dx) - dx; c0 <= last;) {
         while (a + 1 < n && top(a + 1).x() <= c0 - reach)
             ++a;
-        const qsizetype probe = std::min(a + kPiece, n - 1);
+        const qsizetype probe = std::min(a + kChunk, n - 1);
         const double c1 =
             std::min(std::max(std::floor(top(probe).x() + dx) - dx, c0 + 1), c0 + kColumns);
         qsizetype b = a;
@@ -88,17 +88,17 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
         strips.push_back({c0, c1, a, b});
         c0 = c1;
     }
-    const auto draw = [&](QPainter &q, const Strip &s, QPolygonF &piece) {
+    const auto draw = [&](QPainter &q, const Strip &s, QPolygonF &chunk) {
         // Each edge in the direction the whole outline runs it (the engine's coverage of a
         // pixel may round by a level with the other winding): either is one run of the outline.
         const qsizetype len = s.b - s.a + 1;
-        piece.resize(2 * len);
-        std::copy_n(poly.constData() + (up ? s.a : n - 1 - s.b), len, piece.data());
-        std::copy_n(poly.constData() + (up ? m - 1 - s.b : n + s.a), len, piece.data() + len);
+        chunk.resize(2 * len);
+        std::copy_n(poly.constData() + (up ? s.a : n - 1 - s.b), len, chunk.data());
+        std::copy_n(poly.constData() + (up ? m - 1 - s.b : n + s.a), len, chunk.data() + len);
         q.save();
         q.setClipRect(QRectF(s.c0, box.top(), s.c1 - s.c0, box.height()), Qt::IntersectClip);
         // A pixel column may be denser than the engine fills as a polygon.
-        fillPolygonAnySize(&q, piece);
+        fillPolygonAnySize(&q, chunk);
         q.restore();
     };
     // Strips share no pixel: on an image, runs of them are filled on the worker pool at once.
@@ -107,9 +107,9 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
     const std::optional<ImageBands> to =
         strips.size() < 4 || !plain ? std::nullopt : ImageBands::of(p);
     if (!to) {
-        QPolygonF piece;
+        QPolygonF chunk;
         for (const Strip &s : strips)
-            draw(*p, s, piece);
+            draw(*p, s, chunk);
         return true;
     }
     const size_t tasks = std::min(strips.size(), 4 * parallel::threadCount());
@@ -123,9 +123,9 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
                          box.height() + 2));
         q.setPen(Qt::NoPen);
         q.setBrush(brush);
-        QPolygonF piece;
+        QPolygonF chunk;
         for (size_t k = from; k < end; ++k)
-            draw(q, strips[k], piece);
+            draw(q, strips[k], chunk);
     });
     return true;
 }
@@ -133,7 +133,7 @@ bool fillBandPieces(QPainter *p, const QPolygonF &poly)
 namespace {
 
 // Fills and edges an outline with the painter's brush and pen; long outlines are filled in
-// pieces, or as a path past the engine's limit. An edgeless one of `later`, whose pixels
+// chunks, or as a path past the engine's limit. An edgeless one of `later`, whose pixels
 // nothing of its own draws over, may be left to the view's worker.
 void fillOutline(QPainter *p, const QPolygonF &poly, const ArtistPlottable *later = nullptr)
 {
@@ -146,7 +146,7 @@ void fillOutline(QPainter *p, const QPolygonF &poly, const ArtistPlottable *late
     if (later && pen.style() == Qt::NoPen && later->fillLater(p, poly))
         return;
     p->setPen(Qt::NoPen);
-    if (!fillBandPieces(p, poly) && !fillCoverage(p, poly))
+    if (!fillBandChunks(p, poly) && !fillCoverage(p, poly))
         fillPolygonAnySize(p, poly);
     p->setPen(pen);
     if (pen.style() != Qt::NoPen) {

@@ -30,10 +30,10 @@ inline void fillPolygonAnySize(QPainter *p, const QPolygonF &poly)
 }
 
 // Fills a long band (fill_between's outline: points along one edge, then as many back along the
-// other at the same x, x never going back) piece by piece with the painter's brush and no pen,
+// other at the same x, x never going back) chunk by chunk with the painter's brush and no pen,
 // with the same pixels as one fill of the whole outline; false (nothing drawn) where the outline
-// is short, no such band, or its pieces cannot be cut at whole device pixels on a raster image.
-bool fillBandPieces(QPainter *p, const QPolygonF &outline);
+// is short, no such band, or its chunks cannot be cut at whole device pixels on a raster image.
+bool fillBandChunks(QPainter *p, const QPolygonF &outline);
 
 // Fills a long outline in any order (a band whose x goes back and forth) with the painter's
 // solid brush and no pen as one fill would, through a coverage mask gathered on the pool; false

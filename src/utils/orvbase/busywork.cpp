@@ -127,7 +127,7 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void(Busy
     worker->start();
     show.start(delayMs);
     // Events that arrived before the start still reach the loop; the loop ends only with the
-    // thread, so a quick piece of work never leaves it running.
+    // thread, so a quick chunk of work never leaves it running.
     if (!worker->isFinished())
         loop.exec(QEventLoop::AllEvents);
     worker->wait();

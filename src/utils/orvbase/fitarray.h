@@ -36,7 +36,7 @@ struct FitWrite {
 // in, read chunk by chunk. A long fit array read from a file is read from the file's chunks
 // as it is asked for; a short one, or one stacked by a merge, keeps its frame.
 // Every read gives the values the whole float64 columns would hold, and a save writes their
-// datasets, streamed from the pieces.
+// datasets, streamed from the chunks.
 //
 // Never changed once made, so one array may be shared and read from several threads at once.
 class FitArray;
@@ -46,7 +46,7 @@ class FitArray {
 public:
     // The frame's columns as they stand; reads convert numeric cells to double.
     explicit FitArray(frame::Frame frame);
-    // Columns read in pieces from `stored` (a long table in a file, decoded as it is read),
+    // Columns read in chunks from `stored` (a long table in a file, decoded as it is read),
     // labelled 0, 1, ... whatever the file called them.
     explicit FitArray(h5::StreamedFrame stored);
     // The fit array stored under `key`: read as it is asked for when it is long, whole when
@@ -71,7 +71,7 @@ public:
     size_t rowCount() const { return m_rows; }
     size_t columnCount() const { return m_columns.size(); }
     std::pair<size_t, size_t> shape() const { return {m_rows, m_columns.size()}; }
-    // True while the columns are pieces rather than a frame.
+    // True while the columns are chunks rather than a frame.
     bool isStreamed() const { return !m_frame; }
     // A long array read from a file reads from a private copy of its chunks from then on, so
     // that the file can close while the array is still shown; nothing for one in memory.

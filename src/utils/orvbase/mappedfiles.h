@@ -20,7 +20,7 @@ std::vector<FileId> mappedFiles(const SampleArray &samples);
 
 // Every mapping of `file` that samples are read through, whichever array made it, moves to an
 // unlinked temporary copy in `dir` (the system's temporary folder if empty) of the bytes it
-// shows, written pages included: copied in pieces on the calling thread while readers go on
+// shows, written pages included: copied in chunks on the calling thread while readers go on
 // reading the old mapping, then mapped at the same address in its place, so that no view of
 // the samples changes. Afterwards the file is neither mapped nor held open for samples.
 // Throws std::runtime_error naming the folder when the copy cannot be made. A write into such

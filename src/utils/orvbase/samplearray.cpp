@@ -918,14 +918,14 @@ void moveMappingsOff(FileId file, const std::string &dirIn)
                                      "' to keep mapped samples in: " + std::strerror(errno));
         auto copy = std::make_shared<const MappedFile>(fd, fileIdOf(fd));
         // Each mapping's bytes as it shows them (written pages included), read from it in
-        // pieces while other threads go on reading it.
-        constexpr size_t piece = size_t(8) << 20;
+        // chunks while other threads go on reading it.
+        constexpr size_t chunk = size_t(8) << 20;
         uint64_t end = 0;
         for (Move &m : moves) {
             m.to = end;
             for (size_t done = 0; done < m.bytes;) {
                 const ssize_t w =
-                    ::pwrite(fd, m.at + done, std::min(piece, m.bytes - done), off_t(m.to + done));
+                    ::pwrite(fd, m.at + done, std::min(chunk, m.bytes - done), off_t(m.to + done));
                 if (w < 0 && errno == EINTR)
                     continue;
                 if (w <= 0)

@@ -69,9 +69,9 @@ FitArray::FittedColumn fittedColumn(stepfitting::FitColumn &c, size_t n,
 class PreviewPipeline {
 public:
     static constexpr size_t kAheadThreads = 3;
-    // Samples converted at a time: the forward pass waits for the first piece alone, and
-    // each piece costs a wake-up.
-    static constexpr size_t kPiece = size_t(1) << 16;
+    // Samples converted at a time: the forward pass waits for the first chunk alone, and
+    // each chunk costs a wake-up.
+    static constexpr size_t kChunk = size_t(1) << 16;
     // Samples the backward pass goes between wake-ups of the pyramid's thread; the filter's
     // thread shares what is left of them with it once the pass ends.
     static constexpr size_t kWakeStep = size_t(1) << 18;
@@ -79,7 +79,7 @@ public:
     PreviewPipeline(const SampleArray &samples, std::span<double> out,
                     plot::MinMaxPyramid<double> &pyramid)
         : m_samples(samples), m_out(out), m_pyramid(pyramid),
-          m_pieces((out.size() + kPiece - 1) / kPiece), m_converted(m_pieces),
+          m_chunks((out.size() + kChunk - 1) / kChunk), m_converted(m_chunks),
           m_step(pyramid.rangeStep()), m_ranges((out.size() + m_step - 1) / m_step),
           m_wakeAt(start(0))
     {
@@ -110,12 +110,12 @@ public:
     // On the filter's thread: out[first, first + count) hold their samples once this returns.
     void ready(size_t first, size_t count)
     {
-        const size_t last = (first + count + kPiece - 1) / kPiece;
-        for (size_t k = first / kPiece; k < last; ++k) {
+        const size_t last = (first + count + kChunk - 1) / kChunk;
+        for (size_t k = first / kChunk; k < last; ++k) {
             if (!m_converted[k].load(std::memory_order_acquire)) {
-                // Not there yet: the pieces nobody has taken up to this one are converted here.
-                for (size_t j; (j = m_nextPiece.load()) <= k;)
-                    if (m_nextPiece.compare_exchange_strong(j, j + 1))
+                // Not there yet: the chunks nobody has taken up to this one are converted here.
+                for (size_t j; (j = m_nextChunk.load()) <= k;)
+                    if (m_nextChunk.compare_exchange_strong(j, j + 1))
                         convert(j);
                 std::unique_lock lock(m_lock);
                 m_wake.wait(lock, [&] { return m_converted[k].load(std::memory_order_acquire); });
@@ -189,7 +189,7 @@ private:
 
     void convert(size_t k)
     {
-        const size_t first = k * kPiece, count = std::min(kPiece, m_out.size() - first);
+        const size_t first = k * kChunk, count = std::min(kChunk, m_out.size() - first);
         try {
             m_samples.visitChunks(first, count, [&](size_t at, auto in) {
                 std::copy(in.begin(), in.end(), m_out.begin() + ptrdiff_t(at));
@@ -221,7 +221,7 @@ private:
 
     void convertAhead()
     {
-        for (size_t k; !m_stopping.load() && (k = m_nextPiece.fetch_add(1)) < m_pieces;)
+        for (size_t k; !m_stopping.load() && (k = m_nextChunk.fetch_add(1)) < m_chunks;)
             convert(k);
     }
 
@@ -251,9 +251,9 @@ private:
     const SampleArray &m_samples;
     std::span<double> m_out;
     plot::MinMaxPyramid<double> &m_pyramid;
-    const size_t m_pieces;
+    const size_t m_chunks;
     std::vector<std::atomic<bool>> m_converted;
-    std::atomic<size_t> m_nextPiece{0}; // the next piece nobody has taken
+    std::atomic<size_t> m_nextChunk{0}; // the next chunk nobody has taken
     const size_t m_step;
     const size_t m_ranges;
     std::atomic<size_t> m_from{SIZE_MAX}; // out[m_from..] are final

@@ -120,7 +120,7 @@ ViewerResult<std::string> writeMat(const std::string &path, std::span<const doub
 // when all x are equal), slope first.
 std::pair<double, double> getlineequation(std::span<const std::pair<double, double>> points);
 
-// The piecewise-linear trend of a drawn polyline over the time axis t, one value per sample.
+// The segmented linear trend of a drawn polyline over the time axis t, one value per sample.
 // The end vertices are moved onto t's first and last time (their heights kept); the first
 // segment takes x1 <= t <= x2, later ones x1 < t <= x2. Fewer than two vertices, an empty
 // axis, or vertices out of time order are refused, so a trend of the wrong length never

@@ -452,7 +452,7 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     pw->setAntialiasedElements(QCP::aeAll);
     pw->setNotAntialiasedElements(QCP::aePlottables);
     pw->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    // Every full replot clears and lays over each paint buffer (8 MB apiece at 1920 x 1080);
+    // Every full replot clears and lays over each paint buffer (8 MB each at 1920 x 1080);
     // the overlay draws nothing here (no selection rectangle), so it shares the axes' buffer.
     pw->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     vb = pw->axisRect();

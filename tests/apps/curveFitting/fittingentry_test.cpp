@@ -1,6 +1,6 @@
 // The curve-fitting window: its form as laid out, the model-kind switch, the start-value table,
 // model building, the fit range, fits on the worker (status, Stop, Apply from the snapshot),
-// and the report pieces against pandas/lmfit (tools/oracles/fit_window.py).
+// and the report chunks against pandas/lmfit (tools/oracles/fit_window.py).
 #include "apps/curveFitting/fitparmmodel.h"
 #include "apps/curveFitting/fitparmtable.h"
 #include "apps/curveFitting/fittingentry.h"
@@ -778,7 +778,7 @@ private slots:
         QVERIFY(!report.contains("rsquared: -inf"));
     }
 
-    // R-squared by the window's formula and the report pieces, byte for byte against pandas.
+    // R-squared by the window's formula and the report chunks, byte for byte against pandas.
     void reportMatchesPandas()
     {
         const auto j = fixture();

@@ -41,7 +41,7 @@ QPolygonF band(qsizetype n, double left, double width, unsigned seed, bool backw
     return out;
 }
 
-enum class Road { Pieces, Polygon, Path };
+enum class Road { Chunks, Polygon, Path };
 
 QImage filled(const QPolygonF &outline, const QBrush &colour, const QTransform &shift,
               const QRect &clip, bool antialiased, Road road, bool *took = nullptr)
@@ -56,8 +56,8 @@ QImage filled(const QPolygonF &outline, const QBrush &colour, const QTransform &
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     bool t = false;
-    if (road == Road::Pieces)
-        t = fillBandPieces(&p, outline);
+    if (road == Road::Chunks)
+        t = fillBandChunks(&p, outline);
     else if (road == Road::Path) {
         QPainterPath path;
         path.addPolygon(outline);
@@ -85,7 +85,7 @@ int painted(const QImage &img)
 class BandFillTest : public QObject {
     Q_OBJECT
 private slots:
-    void piecesGiveOneFillsPixels_data()
+    void chunksGiveOneFillsPixels_data()
     {
         QTest::addColumn<QPolygonF>("outline");
         QTest::addColumn<QColor>("colour");
@@ -106,7 +106,7 @@ private slots:
         QTest::newRow("aliased") << b << QColor(214, 39, 40) << QTransform::fromTranslate(0.5, 0)
                                  << QRect() << false;
     }
-    void piecesGiveOneFillsPixels()
+    void chunksGiveOneFillsPixels()
     {
         QFETCH(QPolygonF, outline);
         QFETCH(QColor, colour);
@@ -115,10 +115,10 @@ private slots:
         QFETCH(bool, antialiased);
         QVERIFY(outline.size() < kMostFillVertices);
         bool took = false;
-        const QImage pieces =
-            filled(outline, colour, shift, clip, antialiased, Road::Pieces, &took);
+        const QImage chunks =
+            filled(outline, colour, shift, clip, antialiased, Road::Chunks, &took);
         QVERIFY(took);
-        QCOMPARE(pieces, filled(outline, colour, shift, clip, antialiased, Road::Polygon));
+        QCOMPARE(chunks, filled(outline, colour, shift, clip, antialiased, Road::Polygon));
     }
 
     // Random bands of several sizes, places and widths under a translucent brush: the strips,
@@ -152,14 +152,14 @@ private slots:
             Qt::BrushStyle(style));
         const QTransform shift = QTransform::fromTranslate(v[7] - 0.5, v[0] - 0.5);
         bool took = false;
-        const QImage pieces = filled(b, brush, shift, QRect(), true, Road::Pieces, &took);
+        const QImage chunks = filled(b, brush, shift, QRect(), true, Road::Chunks, &took);
         QVERIFY(took);
-        QVERIFY(painted(pieces) > 0);
-        QCOMPARE(pieces, filled(b, brush, shift, QRect(), true,
+        QVERIFY(painted(chunks) > 0);
+        QCOMPARE(chunks, filled(b, brush, shift, QRect(), true,
                                 b.size() > kMostFillVertices ? Road::Path : Road::Polygon));
     }
 
-    // A million points a side: the pieces give the pixels of the whole outline filled as a path,
+    // A million points a side: the chunks give the pixels of the whole outline filled as a path,
     // the road the engine takes without a vertex limit, also where one pixel column holds more
     // vertices than the engine fills in one polygon.
     void millionPointBandsAreFilled_data()
@@ -175,10 +175,10 @@ private slots:
         QVERIFY(b.size() > kMostFillVertices);
         const QColor c(31, 119, 180, 51);
         bool took = false;
-        const QImage pieces = filled(b, c, QTransform(), QRect(), true, Road::Pieces, &took);
+        const QImage chunks = filled(b, c, QTransform(), QRect(), true, Road::Chunks, &took);
         QVERIFY(took);
-        QVERIFY(painted(pieces) > 0);
-        QCOMPARE(pieces, filled(b, c, QTransform(), QRect(), true, Road::Path));
+        QVERIFY(painted(chunks) > 0);
+        QCOMPARE(chunks, filled(b, c, QTransform(), QRect(), true, Road::Path));
     }
 
     // Shapes other than a band, short outlines and devices that are no raster image keep the
@@ -187,15 +187,15 @@ private slots:
     {
         QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
         QPainter p(&img);
-        QVERIFY(!fillBandPieces(&p, band(1000, 0, 60, 5)));
+        QVERIFY(!fillBandChunks(&p, band(1000, 0, 60, 5)));
         QPolygonF skewed = band(10000, 0, 60, 5);
         skewed[skewed.size() - 1].rx() += 0.5;
-        QVERIFY(!fillBandPieces(&p, skewed));
+        QVERIFY(!fillBandChunks(&p, skewed));
         QPolygonF zigzag = band(10000, 0, 60, 5);
         std::swap(zigzag[10], zigzag[20]);
-        QVERIFY(!fillBandPieces(&p, zigzag));
+        QVERIFY(!fillBandChunks(&p, zigzag));
         p.rotate(10);
-        QVERIFY(!fillBandPieces(&p, band(10000, 0, 60, 5)));
+        QVERIFY(!fillBandChunks(&p, band(10000, 0, 60, 5)));
     }
 
     // The error band of a million-point trace is drawn through the figure's own render.

@@ -267,7 +267,7 @@ void DeferredFillsTest::startsWhenThePassEnds()
     {
         QPainter q(&expected);
         style(q);
-        if (!fillBandPieces(&q, outline))
+        if (!fillBandChunks(&q, outline))
             fillPolygonAnySize(&q, outline);
     }
     Polygon owner;

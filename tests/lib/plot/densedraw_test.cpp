@@ -38,7 +38,7 @@ QPolygonF foldedRun(int columns, double left, double top, double height, unsigne
 }
 
 QImage drawn(const QPolygonF &run, const QPen &pen, const QTransform &shift, const QRect &clip,
-             bool pieces, bool *took = nullptr)
+             bool chunks, bool *took = nullptr)
 {
     QImage img(640, 420, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::white);
@@ -48,7 +48,7 @@ QImage drawn(const QPolygonF &run, const QPen &pen, const QTransform &shift, con
     if (!clip.isNull())
         p.setClipRect(clip);
     p.setPen(pen);
-    const bool t = pieces && strokePieces(&p, pen, run);
+    const bool t = chunks && strokeChunks(&p, pen, run);
     if (!t)
         p.drawPolyline(run);
     if (took)
@@ -90,8 +90,8 @@ Q_DECLARE_METATYPE(Build)
 class DenseDrawTest : public QObject {
     Q_OBJECT
 private slots:
-    void piecesGiveOneStrokesPixels_data();
-    void piecesGiveOneStrokesPixels();
+    void chunksGiveOneStrokesPixels_data();
+    void chunksGiveOneStrokesPixels();
     void linesThatDoNotFoldAreLeftWhole();
     void collapsedStepsStayOnTheStaircase();
     void longStepLinesDrawAsTheirStaircase();
@@ -105,7 +105,7 @@ private slots:
     void bandsInAnyOrderGiveOneFillsPicture();
 };
 
-void DenseDrawTest::piecesGiveOneStrokesPixels_data()
+void DenseDrawTest::chunksGiveOneStrokesPixels_data()
 {
     QTest::addColumn<QPolygonF>("run");
     QTest::addColumn<QPen>("pen");
@@ -130,16 +130,16 @@ void DenseDrawTest::piecesGiveOneStrokesPixels_data()
         << QRect(123, 80, 301, 200);
 }
 
-void DenseDrawTest::piecesGiveOneStrokesPixels()
+void DenseDrawTest::chunksGiveOneStrokesPixels()
 {
     QFETCH(QPolygonF, run);
     QFETCH(QPen, pen);
     QFETCH(QTransform, shift);
     QFETCH(QRect, clip);
     bool took = false;
-    const QImage pieces = drawn(run, pen, shift, clip, true, &took);
+    const QImage chunks = drawn(run, pen, shift, clip, true, &took);
     QVERIFY(took);
-    QCOMPARE(pieces, drawn(run, pen, shift, clip, false));
+    QCOMPARE(chunks, drawn(run, pen, shift, clip, false));
 }
 
 void DenseDrawTest::linesThatDoNotFoldAreLeftWhole()
@@ -151,10 +151,10 @@ void DenseDrawTest::linesThatDoNotFoldAreLeftWhole()
     for (int i = 0; i < 2000; ++i)
         smooth << QPointF(i * 0.3, 30 + 20 * std::sin(i * 0.001));
     std::swap(back[100], back[101]);
-    QVERIFY(!strokePieces(&p, pen, smooth));
-    QVERIFY(!strokePieces(&p, pen, back));
+    QVERIFY(!strokeChunks(&p, pen, smooth));
+    QVERIFY(!strokeChunks(&p, pen, back));
     p.rotate(10);
-    QVERIFY(!strokePieces(&p, pen, foldedRun(200, 0, 0, 60, 3)));
+    QVERIFY(!strokeChunks(&p, pen, foldedRun(200, 0, 0, 60, 3)));
 }
 
 // A long step line (an ECDF, a gap in it) draws the pixels of the plain line through its

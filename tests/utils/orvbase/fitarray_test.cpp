@@ -1,4 +1,4 @@
-// The fit array an extraction attaches: its pieces (time from the rate, the current as a view,
+// The fit array an extraction attaches: its chunks (time from the rate, the current as a view,
 // fitted columns as a base with writes) read as the whole float64 columns would, and its save
 // writes the very file those columns give. Plain vectors with the writes applied in order are
 // the model every read is checked against.
@@ -69,7 +69,7 @@ std::vector<double> column(const FitArray &a, size_t col)
 
 } // namespace
 
-TEST(FitArray, piecesReadAsTheWholeColumns)
+TEST(FitArray, chunksReadAsTheWholeColumns)
 {
     const size_t n = 5003;
     const std::vector<float> trace = noisyTrace(n, 3);
@@ -95,7 +95,7 @@ TEST(FitArray, piecesReadAsTheWholeColumns)
         const auto fit1 = applied(asDouble, w1), fit2 = applied(asDouble, w2);
         EXPECT_EQ(column(*a, 2), fit1);
         EXPECT_EQ(column(*a, 3), fit2);
-        // Pieces that start and end inside written stretches.
+        // Chunks that start and end inside written stretches.
         std::mt19937 rng(11);
         for (int k = 0; k < 200; ++k) {
             const size_t first = rng() % n, len = rng() % (n - first + 1);
@@ -219,7 +219,7 @@ TEST(FitArray, longStoredArraysReadFromTheFileChunks)
         ASSERT_EQ(back->shape(), a->shape());
         EXPECT_LT(back->ownBytes(), n);
         for (size_t k = 0; k < 3; ++k) {
-            // Pieces read at once from several threads, across chunk edges.
+            // Chunks read at once from several threads, across chunk edges.
             std::vector<double> got(n);
             std::vector<std::thread> readers;
             for (size_t t = 0; t < 4; ++t)

@@ -197,7 +197,7 @@ TEST(Analyses, recurrencePlotsMatchNumpyAndPillow)
     EXPECT_THROW(m->rcplot(badPixel), std::invalid_argument);
 }
 
-TEST(Analyses, detrendRemovesPiecewiseMeansFromACopy)
+TEST(Analyses, detrendRemovesSegmentMeansFromACopy)
 {
     const json want = oracle();
     const auto m = oracleModel();
