@@ -1636,6 +1636,32 @@ std::unique_ptr<Figure> Figure::snapshot() const
             ax->m_colorbar = std::move(cb);
         }
     }
+    // A draw autoscales a norm that has no limits yet, so the copy's norms are its own: an
+    // export drawing on a worker never writes into the live figure's. One norm shared by an
+    // artist and its colour bar stays shared in the copy.
+    std::map<const Norm *, std::shared_ptr<Norm>> norms;
+    const auto detach = [&](std::shared_ptr<Norm> &n) {
+        if (!n)
+            return;
+        auto &mine = norms[n.get()];
+        if (!mine)
+            mine = std::shared_ptr<Norm>(n->clone());
+        n = mine;
+    };
+    for (auto &ax : f->m_axes) {
+        for (auto &a : ax->m_artists) {
+            if (auto *s = dynamic_cast<Scatter *>(a.get()))
+                detach(s->norm);
+            else if (auto *im = dynamic_cast<AxesImage *>(a.get()))
+                detach(im->norm);
+            else if (auto *m = dynamic_cast<QuadMesh *>(a.get()))
+                detach(m->norm);
+            else if (auto *p3 = dynamic_cast<Poly3DCollection *>(a.get()))
+                detach(p3->norm);
+        }
+        if (ax->m_colorbar)
+            detach(ax->m_colorbar->norm);
+    }
     for (int i = 0; i < 2; ++i)
         for (const auto &[ax, group] : m_labelGroups[i])
             if (Axes *mine = mapped(ax))

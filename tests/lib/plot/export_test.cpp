@@ -259,6 +259,24 @@ private slots:
         const auto *a = static_cast<const Line2D *>(fig->get_axes()[0]->artists()[0].get());
         const auto *b = static_cast<const Line2D *>(snap->get_axes()[0]->artists()[0].get());
         QVERIFY(a->ydata.sharesWith(b->ydata));
+        // Norms are its own (a draw may autoscale one), shared with its colour bar as before.
+        const auto meshOf = [](const Figure &f) -> const QuadMesh * {
+            for (const auto &art : f.get_axes()[0]->artists())
+                if (const auto *m = dynamic_cast<const QuadMesh *>(art.get()))
+                    return m;
+            return nullptr;
+        };
+        const auto barOf = [](const Figure &f) -> const Colorbar * {
+            for (const auto &ax : f.get_axes())
+                if (ax->get_colorbar())
+                    return ax->get_colorbar();
+            return nullptr;
+        };
+        QVERIFY(meshOf(*fig) && meshOf(*snap) && meshOf(*snap)->norm);
+        QVERIFY(meshOf(*snap)->norm != meshOf(*fig)->norm);
+        QCOMPARE(barOf(*fig)->norm == meshOf(*fig)->norm,
+                 barOf(*snap)->norm == meshOf(*snap)->norm);
+        QVERIFY(barOf(*snap)->norm != barOf(*fig)->norm);
         QCOMPARE(renderFigure(*snap, 80.0), renderFigure(*fig, 80.0));
     }
 };
