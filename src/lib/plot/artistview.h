@@ -62,6 +62,9 @@ public:
     bool fillLater(QPainter *p, const QPolygonF &outline) const;
     // Whether long runs drawn now may be left to them (the view's own paint).
     bool deferring() const;
+    // Whether this artist waits for a later pass of the view's paint
+    // (DeferredFills::leaveForLaterPass).
+    bool leaveForLaterPass() const;
     // Strokes its long run with p's pen through them in the same way; `simplify`: the worker
     // simplifies the run first, as mergedAlongDirections does.
     bool strokeLater(QPainter *p, const QPolygonF &run, bool simplify = false) const;

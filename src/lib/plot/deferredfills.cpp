@@ -119,6 +119,18 @@ bool DeferredFills::busyIn(const QObject &view)
     return fills && fills->busy();
 }
 
+bool DeferredFills::leaveForLaterPass(const Artist *owner)
+{
+    if (!m_open || !m_passLeftOut)
+        return false;
+    const auto it = m_entries.find(owner);
+    if (it != m_entries.end() && it->second.job)
+        return false;
+    m_entries[owner].met = true;
+    ++m_leftOut;
+    return true;
+}
+
 bool DeferredFills::fill(const Artist *owner, QPainter *p, const QPolygonF &outline)
 {
     if (p->pen().style() != Qt::NoPen || p->brush().style() != Qt::SolidPattern)
@@ -151,10 +163,15 @@ bool DeferredFills::take(const Artist *owner, QPainter *p, const QPolygonF &outl
             : all;
     if (box.isEmpty())
         return true;
-    const QPen pen = p->pen();
-    const size_t digest = digestOf(outline, p->brush(), *state, stroke ? &pen : nullptr, simplify);
     Entry &e = m_entries[owner];
     e.met = true;
+    if (m_passLeftOut && !e.job) {
+        // Waits for a later pass either way: hashing its points costs the turn for nothing.
+        ++m_leftOut;
+        return true;
+    }
+    const QPen pen = p->pen();
+    const size_t digest = digestOf(outline, p->brush(), *state, stroke ? &pen : nullptr, simplify);
     if (e.job && e.job->digest == digest && e.job->box == box &&
         holds(*state->image, box, e.job->beneath)) {
         if (e.job->done) {

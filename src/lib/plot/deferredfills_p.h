@@ -48,6 +48,10 @@ public:
     // `simplify`, the worker simplifies the run first (mergedAlongDirections), which costs the
     // GUI thread tens of milliseconds for a million points.
     bool stroke(const Artist *owner, QPainter *p, const QPolygonF &run, bool simplify = false);
+    // Counts `owner` left out of this pass, and says so, where anything it would leave to the
+    // worker waits for a later pass anyway: another fill of the pass was left out and none
+    // of its own is running. The caller then draws nothing of it.
+    bool leaveForLaterPass(const Artist *owner);
     // Whether a pass is open, in which fills and strokes may be left to the worker.
     bool open() const { return m_open; }
     // How many fills were left out so far: a drawing during which it grew is incomplete.

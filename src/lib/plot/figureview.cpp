@@ -448,6 +448,11 @@ bool ArtistPlottable::deferring() const
     return m_fills && m_fills->open();
 }
 
+bool ArtistPlottable::leaveForLaterPass() const
+{
+    return m_fills && m_fills->leaveForLaterPass(m_artist);
+}
+
 bool ArtistPlottable::strokeLater(QPainter *p, const QPolygonF &run, bool simplify) const
 {
     return m_fills && m_fills->stroke(m_artist, p, run, simplify);

@@ -101,6 +101,10 @@ private:
                           std::optional<double> alpha, double ppp)
     {
         const size_t n = l.xdata.size();
+        // A line long enough for the worker, after one this pass left to it, waits for a later
+        // pass: that one lands first and draws again, so none of its points need mapping now.
+        if (n >= size_t(DeferredFills::kFewestStrokeVertices) && pl.leaveForLaterPass())
+            return;
         QPen pen(toQColor(l.color, alpha), l.linewidth * ppp);
         pen.setCapStyle(Qt::SquareCap);
         pen.setJoinStyle(Qt::RoundJoin);
@@ -207,14 +211,17 @@ private:
         if (merge && affine && step == Step::None) {
             // Each stretch between gaps is simplified as its points are mapped, never held whole.
             const double *xs = l.xdata.data(), *ys = l.ydata.data();
-            // The gaps, found on the pool.
+            // The gaps, found on the pool; in the view's own paint here, where long stretches
+            // are only mapped for the worker and waiting on a busy pool cost more than the scan.
             constexpr size_t kParts = 16;
             std::vector<size_t> gapsIn[kParts];
-            parallel::forParts(n, n < (1 << 16) ? 1 : kParts, [&](size_t a, size_t b, size_t t) {
-                for (size_t i = a; i < b; ++i)
-                    if (!std::isfinite(xs[i]) || !std::isfinite(ys[i]))
-                        gapsIn[t].push_back(i);
-            });
+            const bool deferring = pl.deferring();
+            parallel::forParts(n, n < (1 << 16) || deferring ? 1 : kParts,
+                               [&](size_t a, size_t b, size_t t) {
+                                   for (size_t i = a; i < b; ++i)
+                                       if (!std::isfinite(xs[i]) || !std::isfinite(ys[i]))
+                                           gapsIn[t].push_back(i);
+                               });
             std::vector<size_t> gaps;
             for (const std::vector<size_t> &g : gapsIn)
                 gaps.insert(gaps.end(), g.begin(), g.end());
@@ -222,14 +229,12 @@ private:
             size_t from = 0;
             for (size_t i : gaps) {
                 const ScaledPoints points{xs + from, ys + from, 1, kx0, kx1, xl, vy0, vy1, yl};
-                if (i - from >= DeferredFills::kFewestStrokeVertices && pl.deferring()) {
-                    // Mapped whole on the pool, for the worker to simplify.
+                if (i - from >= DeferredFills::kFewestStrokeVertices && deferring) {
+                    // Mapped whole, for the worker to simplify: one multiply-add a coordinate.
                     run.resize(qsizetype(i - from));
                     QPointF *to = run.data();
-                    parallel::forChunks(i - from, 1 << 15, [&](size_t a, size_t b) {
-                        for (size_t k = a; k < b; ++k)
-                            to[k] = points(k);
-                    });
+                    for (size_t k = 0; k < i - from; ++k)
+                        to[k] = points(k);
                     flush();
                 } else {
                     run = mergedAlongDirections(i - from, points);

@@ -77,6 +77,8 @@ private slots:
     void linesInAnyOrderLandAsAStrokeInPlace();
     void zoomAndWheelReplotsLeaveLongLinesToTheWorker_data();
     void zoomAndWheelReplotsLeaveLongLinesToTheWorker();
+    void firstDrawLeavesEveryLongLine_data();
+    void firstDrawLeavesEveryLongLine();
 };
 
 using Change = std::function<void(FigureView &, Axes &, Polygon &)>;
@@ -287,6 +289,46 @@ void DeferredFillsTest::startsWhenThePassEnds()
     QCOMPARE(fills.leftOut(), size_t(1));
     p.end();
     QCOMPARE(image, expected);
+}
+
+// A figure's first paint with four long lines in scrambled order (past the length whose runs
+// are otherwise cut over the pool) draws the axes alone and returns; the lines land one after
+// the other, and the picture they complete is the one a direct replot draws in place.
+void DeferredFillsTest::firstDrawLeavesEveryLongLine_data()
+{
+    QTest::addColumn<QString>("linestyle");
+    QTest::newRow("solid") << "-";
+    QTest::newRow("dashed") << "--";
+}
+
+void DeferredFillsTest::firstDrawLeavesEveryLongLine()
+{
+    QFETCH(QString, linestyle);
+    const size_t n = 270000;
+    auto fig = std::make_shared<Figure>(6, 4, 80);
+    Axes *ax = fig->subplots(1, 1).front();
+    for (int line = 0; line < 4; ++line) {
+        std::vector<double> x(n), y(n);
+        for (size_t i = 0; i < n; ++i) {
+            const size_t k = (i * 7919) % n;
+            x[i] = double(k) * 1e-4;
+            y[i] = std::sin(x[i] + line) + 0.1 * std::sin(double(k) * 0.37);
+        }
+        ax->plot(x, y)->linestyle = linestyle.toStdString();
+    }
+    auto view = shown(fig);
+    view->rebuild();
+    view->repaint();
+    const auto *fills = view->findChild<DeferredFills *>();
+    QVERIFY(fills && fills->leftOut() >= 4);
+    const QImage first = shot(*view);
+    QVERIFY(landed(*view));
+    const QImage drawn = shot(*view);
+    QVERIFY(first != drawn);
+    auto fresh = shown(fig);
+    fresh->resize(view->size());
+    fresh->replot();
+    QCOMPARE(drawn, shot(*fresh));
 }
 
 QTEST_MAIN(DeferredFillsTest)
