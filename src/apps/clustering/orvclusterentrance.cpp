@@ -346,23 +346,25 @@ void Clustering::recordresult()
                                     std::to_string(s->rowcount()) + " rows, the run labelled " +
                                     std::to_string(fitresult->data.size()));
     const std::vector<std::string> names = s->names(), units = s->units();
-    std::vector<frame::Column> group{s->data().columnAt(xpos), s->data().columnAt(ypos),
-                                     frame::Column::int64(fitresult->data)};
+    // The result shares the source's columns: a write to either copies the column it writes.
+    std::vector<std::shared_ptr<const frame::Column>> group{
+        s->data().columnPtr(xpos), s->data().columnPtr(ypos),
+        std::make_shared<const frame::Column>(frame::Column::int64(fitresult->data))};
     HeaderRows header(4);
     header[0] = {Value(cutU20(names.at(xpos))), Value(cutU20(names.at(ypos))), Value("label")};
     header[1] = {Value("None"), Value("None"), Value("None")};
     header[2] = {Value(cutU20(units.at(xpos))), Value(cutU20(units.at(ypos))), Value("")};
-    for (const frame::Column &c : group)
-        header[3].emplace_back(c.dtypeName());
+    for (const auto &c : group)
+        header[3].emplace_back(c->dtypeName());
 
-    std::vector<frame::Column> columns;
+    std::vector<std::shared_ptr<const frame::Column>> columns;
     HeaderRows rows(4);
     std::string name;
     if (record) {
         const OrvArray &old = *record->sheet;
         name = record->name;
         for (std::size_t c = 0; c < old.colcount(); ++c) {
-            columns.push_back(old.data().columnAt(c));
+            columns.push_back(old.data().columnPtr(c));
             for (std::size_t r = 0; r < 4; ++r)
                 rows[r].push_back(old.htinfo().iat(r, c));
         }
@@ -376,8 +378,10 @@ void Clustering::recordresult()
     }
     const std::vector<std::string> letters = iter_all_strings(int64_t(columns.size()));
     const ValueDict attrs = resultAttributes();
-    auto result = std::make_shared<OrvArray>(
-        frame::Frame(std::move(columns), frame::Index::texts(letters)), HeaderSource(rows), &attrs);
+    auto result =
+        std::make_shared<OrvArray>(frame::Frame(std::move(columns), frame::Index::texts(letters),
+                                                frame::Index::range(s->rowcount())),
+                                   HeaderSource(rows), &attrs);
     result->setSheetname(name);
     record = ClusterRecord{name, result};
     fitresult->record = true;
