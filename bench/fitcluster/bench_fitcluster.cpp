@@ -1,5 +1,6 @@
 // bench_fitcluster [JOB...]: the curve-fitting and clustering windows end to end, against the
-// Python libraries doing the same work in the same run. With names, only those jobs run.
+// Python libraries doing the same work in the same run. With names, only those jobs run;
+// ORVANE_BENCH_REPEAT=N runs each N times (for a profiler).
 
 #include "jobs.h"
 
@@ -18,12 +19,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::vector<std::string> only(argv + 1, argv + argc);
     auto jobs = orvane::bench::windowJobs();
+    // Repeated runs give a profiler enough samples of the windows' own work.
+    const int repeats = std::max(1, qEnvironmentVariableIntValue("ORVANE_BENCH_REPEAT"));
     std::sort(jobs.begin(), jobs.end(),
               [](const auto &a, const auto &b) { return a.name < b.name; });
     for (const auto &job : jobs) {
         if (!only.empty() && std::find(only.begin(), only.end(), job.name) == only.end())
             continue;
-        job.run();
+        for (int i = 0; i < repeats; ++i)
+            job.run();
         std::fflush(stdout);
     }
     return 0;

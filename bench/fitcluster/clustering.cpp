@@ -17,8 +17,10 @@
 #include <QTextBrowser>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -35,6 +37,15 @@ double unit(uint64_t i)
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
     return double(z >> 11) * 0x1p-53;
+}
+
+// The CPU time of the calling thread: the window's own share, which the load of the machine
+// inflates far less than the wall time.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 // Three groups of event-like points (dwell in ms, blockade in pA), as clustering.py makes them.
@@ -76,6 +87,7 @@ void windowJob(const char *job, int method, const char *spin, double value)
         control<QDoubleSpinBox>(w, spin)->setValue(value);
     QApplication::processEvents();
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = threadSeconds();
     auto lap = [&t0](const char *what) {
         if (qEnvironmentVariableIsSet("ORVANE_BENCH_LAPS"))
             std::fprintf(
@@ -94,13 +106,15 @@ void windowJob(const char *job, int method, const char *spin, double value)
     lap("apply");
     const double ours =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double gui = threadSeconds() - cpu0;
     if (const QString shots = qEnvironmentVariable("ORVANE_SHOTS"); !shots.isEmpty())
         w.grab().save(shots + "/" + job + ".png");
     if (book.size() != 2)
         std::fprintf(stderr, "%s: the result did not reach the workbook: %s\n", job,
                      qPrintable(control<QTextBrowser>(w, "textBrowser")->toPlainText()));
     bench::report(job, ours, bench::referenceSeconds(kScript, job, std::to_string(kPoints)),
-                  std::to_string(kPoints) + " points, Fit to Apply");
+                  std::to_string(kPoints) + " points, Fit to Apply, GUI thread " +
+                      std::to_string(int(std::lround(gui * 1e3))) + " ms");
 }
 
 const bench::JobRegistrar kmeans{

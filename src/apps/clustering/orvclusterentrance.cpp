@@ -42,6 +42,31 @@ std::string infoText(const ValueDict &info, const char *key)
     return v ? (v->isText() ? v->text() : v->str()) : std::string();
 }
 
+// The X and Y columns as the engine's rows of two; refuses missing and non-numeric cells.
+cluster::Points pointsOf(const OrvSeriers &x, const OrvSeriers &y)
+{
+    const std::vector<double> xs = visualization::numbers(x), ys = visualization::numbers(y);
+    if (xs.size() != ys.size())
+        throw std::invalid_argument("the X and Y columns differ in length");
+    for (const auto &[values, which] : {std::pair{&xs, "X"}, std::pair{&ys, "Y"}}) {
+        std::size_t bad = 0;
+        for (double v : *values)
+            bad += !std::isfinite(v);
+        if (bad)
+            throw std::invalid_argument(std::string("the ") + which + " column holds " +
+                                        std::to_string(bad) + " missing or non-numeric value(s)");
+    }
+    cluster::Points points;
+    points.rows = xs.size();
+    points.cols = 2;
+    points.values.resize(2 * xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        points.values[2 * i] = xs[i];
+        points.values[2 * i + 1] = ys[i];
+    }
+    return points;
+}
+
 ValueDict resultAttributes()
 {
     return {{"filename", ""}, {"model", "customized"}, {"comments", ""}, {"range", 0}};
@@ -191,31 +216,14 @@ void Clustering::runfit()
     ++fitcounts;
     const std::string method = ui->comboBox_model->currentText().toStdString();
     report(QStringLiteral("start fitting: %1; method: %2").arg(fitcounts).arg(q(method)), false);
-    cluster::Points points;
     ValueDict parm;
+    // The worker reads the columns as they are now: a sheet's columns are shared read-only and
+    // copied before a write, so these stay as they were while the user edits the sheet.
+    OrvSeriers x, y;
     try {
         sheet("Fit");
-        const OrvSeriers &x = currentdata.role("X").at(0);
-        const OrvSeriers &y = currentdata.role("Y").at(0);
-        const std::vector<double> xs = visualization::numbers(x), ys = visualization::numbers(y);
-        if (xs.size() != ys.size())
-            throw std::invalid_argument("the X and Y columns differ in length");
-        for (const auto &[values, which] : {std::pair{&xs, "X"}, std::pair{&ys, "Y"}}) {
-            std::size_t bad = 0;
-            for (double v : *values)
-                bad += !std::isfinite(v);
-            if (bad)
-                throw std::invalid_argument(std::string("the ") + which + " column holds " +
-                                            std::to_string(bad) +
-                                            " missing or non-numeric value(s)");
-        }
-        points.rows = xs.size();
-        points.cols = 2;
-        points.values.reserve(2 * xs.size());
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            points.values.push_back(xs[i]);
-            points.values.push_back(ys[i]);
-        }
+        x = currentdata.role("X").at(0);
+        y = currentdata.role("Y").at(0);
         parm = getclusterparm(method);
     } catch (const std::exception &e) {
         report(QStringLiteral("Fitting Error: %1").arg(q(e.what())), true);
@@ -225,23 +233,25 @@ void Clustering::runfit()
     auto run = std::make_shared<Run>();
     run->method = method;
     m_run = run;
-    QThread *thread = QThread::create([run, points = std::move(points), parm = std::move(parm)] {
-        // The worker's barrier: whatever the engine throws ends here as the run's result.
-        try {
-            ORVCluster engine(points, ValueDict{{"methods", run->method}, {"fitparm", parm}});
-            cluster::RunControl control;
-            control.cancelled = [run] { return run->stop.load(std::memory_order_relaxed); };
-            control.progress = [run](int p) { run->progress.store(p); };
-            run->labels = engine.run_fit(&control);
-            run->ok = true;
-        } catch (const cluster::Cancelled &) {
-            run->cancelled = true;
-        } catch (const std::exception &e) {
-            run->message = e.what();
-        } catch (...) {
-            run->message = "unknown error";
-        }
-    });
+    QThread *thread =
+        QThread::create([run, x = std::move(x), y = std::move(y), parm = std::move(parm)] {
+            // The worker's barrier: whatever the engine throws ends here as the run's result.
+            try {
+                ORVCluster engine(pointsOf(x, y),
+                                  ValueDict{{"methods", run->method}, {"fitparm", parm}});
+                cluster::RunControl control;
+                control.cancelled = [run] { return run->stop.load(std::memory_order_relaxed); };
+                control.progress = [run](int p) { run->progress.store(p); };
+                run->labels = engine.run_fit(&control);
+                run->ok = true;
+            } catch (const cluster::Cancelled &) {
+                run->cancelled = true;
+            } catch (const std::exception &e) {
+                run->message = e.what();
+            } catch (...) {
+                run->message = "unknown error";
+            }
+        });
     thread->setObjectName(QStringLiteral("clustering worker"));
     m_thread = thread;
     // A lambda without arguments: QThread::finished carries a private tag that must not be
@@ -336,23 +346,25 @@ void Clustering::recordresult()
                                     std::to_string(s->rowcount()) + " rows, the run labelled " +
                                     std::to_string(fitresult->data.size()));
     const std::vector<std::string> names = s->names(), units = s->units();
-    std::vector<frame::Column> group{s->data().columnAt(xpos), s->data().columnAt(ypos),
-                                     frame::Column::int64(fitresult->data)};
+    // The result shares the source's columns: a write to either copies the column it writes.
+    std::vector<std::shared_ptr<const frame::Column>> group{
+        s->data().columnPtr(xpos), s->data().columnPtr(ypos),
+        std::make_shared<const frame::Column>(frame::Column::int64(fitresult->data))};
     HeaderRows header(4);
     header[0] = {Value(cutU20(names.at(xpos))), Value(cutU20(names.at(ypos))), Value("label")};
     header[1] = {Value("None"), Value("None"), Value("None")};
     header[2] = {Value(cutU20(units.at(xpos))), Value(cutU20(units.at(ypos))), Value("")};
-    for (const frame::Column &c : group)
-        header[3].emplace_back(c.dtypeName());
+    for (const auto &c : group)
+        header[3].emplace_back(c->dtypeName());
 
-    std::vector<frame::Column> columns;
+    std::vector<std::shared_ptr<const frame::Column>> columns;
     HeaderRows rows(4);
     std::string name;
     if (record) {
         const OrvArray &old = *record->sheet;
         name = record->name;
         for (std::size_t c = 0; c < old.colcount(); ++c) {
-            columns.push_back(old.data().columnAt(c));
+            columns.push_back(old.data().columnPtr(c));
             for (std::size_t r = 0; r < 4; ++r)
                 rows[r].push_back(old.htinfo().iat(r, c));
         }
@@ -366,8 +378,10 @@ void Clustering::recordresult()
     }
     const std::vector<std::string> letters = iter_all_strings(int64_t(columns.size()));
     const ValueDict attrs = resultAttributes();
-    auto result = std::make_shared<OrvArray>(
-        frame::Frame(std::move(columns), frame::Index::texts(letters)), HeaderSource(rows), &attrs);
+    auto result =
+        std::make_shared<OrvArray>(frame::Frame(std::move(columns), frame::Index::texts(letters),
+                                                frame::Index::range(s->rowcount())),
+                                   HeaderSource(rows), &attrs);
     result->setSheetname(name);
     record = ClusterRecord{name, result};
     fitresult->record = true;

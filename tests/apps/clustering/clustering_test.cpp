@@ -369,6 +369,14 @@ void ClusteringTest::recordAndApplyBuildTheResultSheet()
     QCOMPARE(r.rowcount(), std::size_t(120));
     QCOMPARE(r.attrinfo().at("range").toInt(), 0);
     QCOMPARE(r.attrinfo().at("model").text(), std::string("customized"));
+    // The result and its source hold the same cells until one is written: an edit of either
+    // stays in it.
+    const double kept = r.data().iat(0, 0).toDouble();
+    sheet->data().setIat(0, 0, Value(kept + 1000));
+    QCOMPARE(r.data().iat(0, 0).toDouble(), kept);
+    w.record->sheet->data().setIat(1, 1, Value(-1000.0));
+    QVERIFY(sheet->data().iat(1, 1).toDouble() != -1000.0);
+    sheet->data().setIat(0, 0, Value(kept));
     // Record again does nothing; Apply hands the sheet over once and stays enabled, and a
     // second press with nothing recorded emits nothing.
     w.ui->pbt_record->click();

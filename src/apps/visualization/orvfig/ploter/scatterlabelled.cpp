@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <span>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcScatterlabelled, "orvane.apps.visualization.orvfig.ploter.scatterlabelled")
@@ -37,6 +39,99 @@ struct LabelOrder {
     }
 };
 
+// The groups of a label column: each row's group (-1 for no label) and each group's name, in
+// LabelOrder (named only when there are no more than the guard allows).
+struct Grouping {
+    std::vector<int32_t> of;
+    size_t count = 0;
+    std::vector<std::string> names;
+};
+
+// Number columns group on their cells, not on a Value per row (a clustering has 1e5 rows and a
+// few labels); a group's name is its first row's value, as the map of Values kept it.
+std::optional<Grouping> numberGroups(const frame::Column &c, size_t most)
+{
+    const size_t n = c.size();
+    Grouping g;
+    g.of.assign(n, -1);
+    if (c.dtype() == frame::DType::Int64) {
+        const std::span<const int64_t> v = c.i64();
+        if (n == 0)
+            return g;
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        const uint64_t span = uint64_t(*hi) - uint64_t(*lo);
+        std::vector<int64_t> keys;
+        if (span < (uint64_t(1) << 16)) {
+            std::vector<uint8_t> seen(size_t(span) + 1, 0);
+            for (int64_t x : v)
+                seen[size_t(uint64_t(x) - uint64_t(*lo))] = 1;
+            for (size_t k = 0; k < seen.size(); ++k)
+                if (seen[k])
+                    keys.push_back(int64_t(uint64_t(*lo) + k));
+            std::vector<int32_t> id(seen.size(), -1);
+            for (size_t k = 0; k < keys.size(); ++k)
+                id[size_t(uint64_t(keys[k]) - uint64_t(*lo))] = int32_t(k);
+            for (size_t r = 0; r < n; ++r)
+                g.of[r] = id[size_t(uint64_t(v[r]) - uint64_t(*lo))];
+        } else {
+            keys.assign(v.begin(), v.end());
+            std::sort(keys.begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+            for (size_t r = 0; r < n; ++r)
+                g.of[r] = int32_t(std::lower_bound(keys.begin(), keys.end(), v[r]) - keys.begin());
+        }
+        g.count = keys.size();
+        for (size_t k = 0; g.count <= most && k < keys.size(); ++k)
+            g.names.push_back(labelText(Value(static_cast<long long>(keys[k]))));
+        return g;
+    }
+    if (c.dtype() != frame::DType::Float64)
+        return std::nullopt;
+    const std::span<const double> v = c.f64();
+    std::vector<double> keys;
+    keys.reserve(n);
+    for (double x : v)
+        if (!std::isnan(x))
+            keys.push_back(x == 0 ? 0.0 : x);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<size_t> first(keys.size(), n);
+    for (size_t r = 0; r < n; ++r) {
+        if (std::isnan(v[r]))
+            continue;
+        const size_t k = size_t(std::lower_bound(keys.begin(), keys.end(), v[r] == 0 ? 0.0 : v[r]) -
+                                keys.begin());
+        g.of[r] = int32_t(k);
+        first[k] = std::min(first[k], r);
+    }
+    g.count = keys.size();
+    for (size_t k = 0; g.count <= most && k < keys.size(); ++k)
+        g.names.push_back(labelText(Value(v[first[k]])));
+    return g;
+}
+
+// Any other column by its values, in LabelOrder; none and NaN are no label.
+Grouping valueGroups(const ValueList &values)
+{
+    std::map<Value, int32_t, LabelOrder> ids;
+    for (const Value &v : values)
+        if (!(v.isNone() || (v.isFloat() && std::isnan(v.toDouble()))))
+            ids.emplace(v, 0);
+    Grouping g;
+    int32_t k = 0;
+    for (auto &[value, id] : ids) {
+        id = k++;
+        g.names.push_back(labelText(value));
+    }
+    g.count = g.names.size();
+    g.of.reserve(values.size());
+    for (const Value &v : values) {
+        const bool none = v.isNone() || (v.isFloat() && std::isnan(v.toDouble()));
+        g.of.push_back(none ? -1 : ids.find(v)->second);
+    }
+    return g;
+}
+
 } // namespace
 
 ScatterNlabel::ScatterNlabel(QWidget *parent) : OrvPlotter(parent)
@@ -59,9 +154,18 @@ void ScatterNlabel::_plot(const PlotInput &data)
     while (xs.size() < ys.size())
         xs.push_back(xs.back());
     // One scatter per label value: a continuous column as the label is refused before any axes.
-    for (size_t i = 0; i < labels.size() && i < ys.size(); ++i)
-        checkDistinct("label", headerText(labels[i].longname()), distinctValues(labels[i]),
-                      kMostLabelGroups);
+    std::vector<Grouping> groupings;
+    for (size_t i = 0; i < labels.size() && i < ys.size(); ++i) {
+        std::optional<Grouping> g = numberGroups(labels[i].data().column(), kMostLabelGroups);
+        if (!g) {
+            checkDistinct("label", headerText(labels[i].longname()), distinctValues(labels[i]),
+                          kMostLabelGroups);
+            g = valueGroups(labels[i].values());
+        } else {
+            checkDistinct("label", headerText(labels[i].longname()), g->count, kMostLabelGroups);
+        }
+        groupings.push_back(std::move(*g));
+    }
     if (labels.empty())
         qCWarning(lcScatterlabelled,
                   "no label data is selected! Maybe you could use scatter to plot this datasets.");
@@ -81,40 +185,31 @@ void ScatterNlabel::_plot(const PlotInput &data)
                                ax, longnames, units, group);
         };
         if (i < labels.size()) {
-            const ValueList values = labels[i].values();
-            if (values.size() != x.size() || values.size() != y.size())
+            const Grouping &g = groupings.at(i);
+            if (g.of.size() != x.size() || g.of.size() != y.size())
                 throw std::invalid_argument(
-                    "the label column holds " + std::to_string(values.size()) + " values for " +
+                    "the label column holds " + std::to_string(g.of.size()) + " values for " +
                     std::to_string(std::min(x.size(), y.size())) + " points");
-            std::map<Value, std::vector<std::size_t>, LabelOrder> groups;
             // Points without a label are one group of their own, drawn after the others, so
             // that no point of the pair is lost.
-            std::vector<std::size_t> unlabelled;
-            for (std::size_t r = 0; r < values.size(); ++r) {
-                const Value &v = values[r];
-                if (v.isNone() || (v.isFloat() && std::isnan(v.toDouble())))
-                    unlabelled.push_back(r);
-                else
-                    groups[v].push_back(r);
+            const size_t k = g.names.size();
+            std::vector<size_t> counts(k + 1, 0);
+            for (int32_t id : g.of)
+                ++counts[id < 0 ? k : size_t(id)];
+            std::vector<std::vector<double>> px(k + 1), py(k + 1);
+            for (size_t j = 0; j <= k; ++j) {
+                px[j].reserve(counts[j]);
+                py[j].reserve(counts[j]);
             }
-            for (const auto &[value, rowsOf] : groups) {
-                std::vector<double> px, py;
-                px.reserve(rowsOf.size());
-                py.reserve(rowsOf.size());
-                for (std::size_t r : rowsOf) {
-                    px.push_back(x[r]);
-                    py.push_back(y[r]);
-                }
-                addScatter(std::move(px), std::move(py), "label_" + labelText(value), true);
+            for (size_t r = 0; r < g.of.size(); ++r) {
+                const size_t j = g.of[r] < 0 ? k : size_t(g.of[r]);
+                px[j].push_back(x[r]);
+                py[j].push_back(y[r]);
             }
-            if (!unlabelled.empty()) {
-                std::vector<double> px, py;
-                for (std::size_t r : unlabelled) {
-                    px.push_back(x[r]);
-                    py.push_back(y[r]);
-                }
-                addScatter(std::move(px), std::move(py), "label_nan", true);
-            }
+            for (size_t j = 0; j < k; ++j)
+                addScatter(std::move(px[j]), std::move(py[j]), "label_" + g.names[j], true);
+            if (counts[k] > 0)
+                addScatter(std::move(px[k]), std::move(py[k]), "label_nan", true);
         } else {
             addScatter(x, y, "sc" + std::to_string(i), false);
             ax->legend();

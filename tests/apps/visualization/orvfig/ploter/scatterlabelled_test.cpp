@@ -9,10 +9,14 @@
 #include "lib/plot/figure.h"
 
 #include <QTest>
+
 #include <QTreeWidget>
+#include <cmath>
 
 using namespace orvane;
 using namespace orvane::visualization;
+
+Q_DECLARE_METATYPE(orvane::OrvSeriers)
 
 namespace {
 
@@ -87,6 +91,8 @@ private slots:
     void identity();
     void labelledAndPlainPairs();
     void manyLabelsAreListed();
+    void groupsOfEveryLabelKind_data();
+    void groupsOfEveryLabelKind();
     void gridQuestion_data();
     void gridQuestion();
     void refusals();
@@ -148,6 +154,44 @@ void ScatterlabelledTest::manyLabelsAreListed()
     QCOMPARE(shown, drawn(w));
     w.treeInit(w.setupio->figobj);
     QCOMPARE(listed(w), shown);
+}
+
+// Each kind of label column splits the same way: groups in ascending order of their values,
+// -0.0 with 0.0 under the name of the first, missing labels last as "label_nan". Each group is
+// shown as "name:x,x".
+void ScatterlabelledTest::groupsOfEveryLabelKind_data()
+{
+    const double nan = std::nan("");
+    QTest::addColumn<OrvSeriers>("label");
+    QTest::addColumn<QString>("groups");
+    QTest::newRow("int64, small range")
+        << labels({3, -1, 3, 0, -1}) << "label_-1:2,5 label_0:4 label_3:1,3";
+    QTest::newRow("int64, wide range")
+        << labels({70000, -5, 70000, 3, -5}) << "label_-5:2,5 label_3:4 label_70000:1,3";
+    QTest::newRow("float64 with zeros and NaN") << numbers({2.5, nan, -0.0, 0.0, 2.5}, "label")
+                                                << "label_-0.0:3,4 label_2.5:1,5 label_nan:2";
+    QTest::newRow("texts and none")
+        << OrvSeriers(frame::Series(frame::Column::object(
+                          {Value("b"), Value(), Value("a"), Value("b"), Value(3)})),
+                      ValueList{Value("label"), Value("label"), Value(""), Value("object")})
+        << "label_3:5 label_a:3 label_b:1,4 label_nan:2";
+}
+
+void ScatterlabelledTest::groupsOfEveryLabelKind()
+{
+    QFETCH(OrvSeriers, label);
+    QFETCH(QString, groups);
+    const OrvSeriers x = numbers({1, 2, 3, 4, 5}, "t");
+    ScatterNlabel w;
+    w._plot(input({x}, {x}, {label}));
+    QStringList shown;
+    for (const auto &[name, artist] : w.setupio->figobj.at("Figure").at("ax0")) {
+        QStringList xs;
+        for (double v : std::dynamic_pointer_cast<OrvLine2d>(artist)->artist()->xdata)
+            xs << QString::number(v);
+        shown << QString::fromStdString(name) + ":" + xs.join(',');
+    }
+    QCOMPARE(shown.join(' '), groups);
 }
 
 void ScatterlabelledTest::gridQuestion_data()
