@@ -277,11 +277,6 @@ void LineDashesTest::longWalksLieWhereMatplotlibsDo()
         if (!nearlyEqual(ours, want, name) || levels > qint64(want.width()) * want.height())
             failed += " " + name;
     }
-    // Today each walk is Agg's moved half a pixel right and up (to 0.2-0.5 levels), the
-    // view's own pixel offset. Moving the dashed walks' vertices back after they are merged
-    // brings them to 0.2 levels, moving them before the merge does not; the solid walk is
-    // folded by pixel columns of the moved grid.
-    QEXPECT_FAIL("", "long walks are placed otherwise than Agg places them", Continue);
     QVERIFY2(failed.empty(), failed.c_str());
 }
 
