@@ -4,9 +4,6 @@
 Writes tests/data/plot/linedashes.json and one grey PNG per case under
 tests/data/plot/linedashes/: a white figure of the given size at 100 dpi, one axes filling it
 (axis off, limits 0..1 both ways) and one black line through the case's points in their order.
-The plot layer's antialiased painter draws data half a pixel right of and above where Agg
-puts them; the line here is moved by that half pixel, so that the pictures differ only in how
-the line is stroked and dashed.
 The points (also made by tests/lib/plot/linedashes_test.cpp):
   random   - u, v in turn from the generator s = (1664525 s + 1013904223) mod 2^32 from
              s = seed, u = s / 2^32; the point (0.05 + 0.9 u, 0.05 + 0.9 v)
@@ -24,7 +21,6 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
-import matplotlib.transforms as mtransforms  # noqa: E402
 import numpy as np  # noqa: E402
 from PIL import Image  # noqa: E402
 
@@ -77,8 +73,7 @@ def main():
         ax.set_ylim(0, 1)
         ax.set_axis_off()
         x, y = points(order, n, seed)
-        shifted = ax.transData + mtransforms.Affine2D().translate(0.5, 0.5)
-        ax.plot(x, y, color="k", linestyle=style, linewidth=width, transform=shifted)
+        ax.plot(x, y, color="k", linestyle=style, linewidth=width)
         fig.canvas.draw()
         rgb = np.asarray(fig.canvas.buffer_rgba())[:, :, :3].astype(float)
         grey = np.rint(rgb.mean(axis=2)).astype(np.uint8)

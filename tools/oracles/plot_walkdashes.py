@@ -28,6 +28,8 @@ CASES = [
     ("walk-dashed", 10000, 21, "--"),
     ("walk-dotted", 10000, 22, ":"),
     ("walk-solid", 10000, 23, "-"),
+    # Long enough that the shown view strokes it on its worker.
+    ("walk-dashed-long", 40000, 24, "--"),
 ]
 
 

@@ -54,6 +54,16 @@ void paintLineHandle(const ArtistPlottable &pl, QCPPainter *p, const QRectF &rec
         paintMarks(pl, p, {rect.center()}, l, alpha, ppp);
 }
 
+// How far a line's vertices move to lie where Agg draws them: an antialiased raster painter
+// stands half a pixel right and down, and the value axis maps from a bottom edge one pixel high,
+// which together put the line half a pixel right and up.
+QPointF aggGridShift(const QCPPainter *p)
+{
+    if (!p->antialiasing() || p->modes().testFlag(QCPPainter::pmVectorized))
+        return {};
+    return {-0.5, 0.5};
+}
+
 class LineView : public ArtistViewOf<Line2D> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Line2D &l) const override
@@ -135,6 +145,7 @@ private:
         const double vy1 = vy->range().size() > 0
                                ? (vy->coordToPixel(vy->range().upper) - vy0) / vy->range().size()
                                : 0;
+        const QPointF grid = aggGridShift(p);
         QPolygonF run;
         // Dense solid runs are stroked strip by strip (the same pixels, far fewer cells).
         // Long solid step lines (an ECDF) collapse the same way once their steps are drawn out.
@@ -155,14 +166,23 @@ private:
             if (steps)
                 collapse.finish();
             stepFrom = false;
-            if (merge && !simplified && run.size() > 2) {
-                // Long enough for the view's worker, the run is simplified there.
-                if (run.size() >= DeferredFills::kFewestStrokeVertices &&
-                    pl.strokeLater(p, run, true)) {
-                    run.clear();
-                    return;
+            // A merged run moves onto Agg's grid only once merged, as Agg merges it unmoved.
+            if (merge && !simplified) {
+                if (run.size() > 2) {
+                    // Long enough for the view's worker, the run is simplified there.
+                    if (run.size() >= DeferredFills::kFewestStrokeVertices) {
+                        p->save();
+                        p->translate(grid);
+                        const bool later = pl.strokeLater(p, run, true);
+                        p->restore();
+                        if (later) {
+                            run.clear();
+                            return;
+                        }
+                    }
+                    run = mergedAlongDirections(run);
                 }
-                run = mergedAlongDirections(run);
+                run.translate(grid);
             }
             // A run that does not fold into strips (x going back and forth) and is long enough
             // to take the GUI thread past its turn is stroked on the view's worker.
@@ -178,7 +198,7 @@ private:
                 allColumnRuns(
                     l,
                     [&](double x, double y) {
-                        return QPointF(kx0 + kx1 * (x - xl), vy0 + vy1 * (y - yl));
+                        return QPointF(kx0 + kx1 * (x - xl), vy0 + vy1 * (y - yl)) + grid;
                     },
                     run, flush);
             } else {
@@ -186,15 +206,20 @@ private:
                 const size_t n = l.xdata.size();
                 columnRuns(
                     l.xdata.data(), l.ydata.data(), 0, n,
-                    [&](double x, double y) { return pl.toPixel(x, y, l.xcoords, l.ycoords); },
+                    [&](double x, double y) {
+                        return pl.toPixel(x, y, l.xcoords, l.ycoords) + grid;
+                    },
                     [&](QPointF q) { run << q; }, flush);
             }
             flush();
             return;
         }
+        // Runs to be merged move once merged (in flush).
+        const QPointF moved = merge ? QPointF() : grid;
         auto toScreen = [&](double x, double y) {
-            return affine ? QPointF(kx0 + kx1 * (x - xl), vy0 + vy1 * (y - yl))
-                          : pl.toPixel(x, y, l.xcoords, l.ycoords);
+            return (affine ? QPointF(kx0 + kx1 * (x - xl), vy0 + vy1 * (y - yl))
+                           : pl.toPixel(x, y, l.xcoords, l.ycoords)) +
+                   moved;
         };
         // The style is looked up once, not at every point.
         enum class Step { None, Mid, Post, Pre };
@@ -238,6 +263,7 @@ private:
                     flush();
                 } else {
                     run = mergedAlongDirections(i - from, points);
+                    run.translate(grid);
                     flush(true);
                 }
                 from = i + 1;

@@ -235,7 +235,7 @@ void LineDashesTest::linesInAnyOrderDashAsMatplotlibs()
 
 // Long thick random walks, dashed, dotted and solid, against Agg's pictures of them where Agg
 // itself puts them: half a pixel off costs a few levels over the whole picture, where the
-// strokes alone differ by a fraction of one.
+// strokes alone differ by a fraction of one. The longest is also shown, stroked by the worker.
 void LineDashesTest::longWalksLieWhereMatplotlibsDo()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("walkdashes.json");
@@ -255,8 +255,9 @@ void LineDashesTest::longWalksLieWhereMatplotlibsDo()
         }
         const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
         const double d = *hi - *lo;
-        Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(), dpi);
-        Axes *ax = fig.add_axes(Bbox::fromBounds(0, 0, 1, 1));
+        auto fig = std::make_shared<Figure>(fx["inches"][0].get<double>(),
+                                            fx["inches"][1].get<double>(), dpi);
+        Axes *ax = fig->add_axes(Bbox::fromBounds(0, 0, 1, 1));
         ax->set_axis_off();
         ax->set_xlim(-0.02 * double(n - 1), 1.02 * double(n - 1));
         ax->set_ylim(*lo - 0.05 * d, *hi + 0.05 * d);
@@ -264,24 +265,37 @@ void LineDashesTest::longWalksLieWhereMatplotlibsDo()
         line->color = toRgba("k");
         line->linestyle = c["linestyle"].get<std::string>();
         line->linewidth = fx["linewidth"].get<double>();
-        const QImage ours = renderFigure(fig, dpi);
+        std::vector<std::pair<std::string, QImage>> pictures{{name, renderFigure(*fig, dpi)}};
+        if (n >= size_t(DeferredFills::kFewestStrokeVertices)) {
+            // Shown, the view strokes the run on its worker.
+            FigureView view;
+            view.resize(fig->widthPixels(), fig->heightPixels());
+            view.setFigure(fig);
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            view.rebuild();
+            view.repaint();
+            const auto *fills = view.findChild<DeferredFills *>();
+            QVERIFY(fills && fills->leftOut() > 0);
+            QVERIFY(QTest::qWaitFor([&] { return !DeferredFills::busyIn(view); }, 60000));
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            pictures.emplace_back(name + " shown", view.grab().toImage());
+        }
         const QImage want(
             QString::fromStdString(orvane::test::dataPath("plot/walkdashes/" + name + ".png")));
-        QCOMPARE(ours.size(), want.size());
-        if (const char *shots = std::getenv("ORVANE_SHOTS"))
-            ours.save(QString("%1/walkdashes-%2.png").arg(shots, name.c_str()));
-        qint64 levels = 0;
-        for (int py = 0; py < want.height(); ++py)
-            for (int px = 0; px < want.width(); ++px)
-                levels += std::abs(qGray(ours.pixel(px, py)) - qGray(want.pixel(px, py)));
-        if (!nearlyEqual(ours, want, name) || levels > qint64(want.width()) * want.height())
-            failed += " " + name;
+        for (const auto &[what, ours] : pictures) {
+            QCOMPARE(ours.size(), want.size());
+            if (const char *shots = std::getenv("ORVANE_SHOTS"))
+                ours.save(QString("%1/walkdashes-%2.png").arg(shots, what.c_str()));
+            qint64 levels = 0;
+            for (int py = 0; py < want.height(); ++py)
+                for (int px = 0; px < want.width(); ++px)
+                    levels += std::abs(qGray(ours.pixel(px, py)) - qGray(want.pixel(px, py)));
+            if (!nearlyEqual(ours, want, what) || levels > qint64(want.width()) * want.height())
+                failed += " " + what;
+        }
     }
-    // Today each walk is Agg's moved half a pixel right and up (to 0.2-0.5 levels), the
-    // view's own pixel offset. Moving the dashed walks' vertices back after they are merged
-    // brings them to 0.2 levels, moving them before the merge does not; the solid walk is
-    // folded by pixel columns of the moved grid.
-    QEXPECT_FAIL("", "long walks are placed otherwise than Agg places them", Continue);
     QVERIFY2(failed.empty(), failed.c_str());
 }
 
