@@ -126,8 +126,9 @@ void PdfMarksTest::rendersAsTheRasterFigure_data()
 {
     QTest::addColumn<Build>("build");
     QTest::addColumn<int>("alphas"); // graphics states of our own lines
-    const auto [xs, ys] = wave(5000);
-    const auto [xr, yr] = scrambled(3000);
+    // Plain names: clang 14 cannot capture structured bindings in a lambda.
+    const auto w = wave(5000), r = scrambled(3000);
+    const std::vector<double> &xs = w.first, &ys = w.second, &xr = r.first, &yr = r.second;
     QTest::newRow("long dotted line, thick")
         << Build([=](Axes *ax) { ax->plot(xs, ys, ":")->linewidth = 3; }) << 0;
     QTest::newRow("translucent dashed line, scrambled")
