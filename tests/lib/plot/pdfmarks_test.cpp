@@ -170,7 +170,8 @@ void PdfMarksTest::translucentDashesAreOneStroke()
     // a hundred megabytes for 1e5 points.
     const nlohmann::json sizes =
         nlohmann::json::parse(orvane::test::readFile(orvane::test::dataPath("plot/pdflines.json")));
-    const auto [x, y] = scrambled(20000);
+    const auto points = scrambled(20000);
+    const std::vector<double> &x = points.first, &y = points.second;
     for (const char *key : {"translucent_dashed_20000", "opaque_dashed_20000"}) {
         const bool translucent = std::string(key).starts_with("translucent");
         const Saved s = save(
