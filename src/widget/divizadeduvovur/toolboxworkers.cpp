@@ -379,9 +379,31 @@ void installPsdFigureWriter()
                     error = f.path + ": " + e.what();
                 }
             };
-            // Drawn and written on this (pool) thread: only the figure view, a widget, is made
-            // on the GUI thread, which saveFigure waits for on a mutex a thread checker sees.
-            save();
+            // Figures render on the GUI thread; a pool thread waits for its file there. The
+            // wait is on our own mutex, not a blocking queued call: the figure built here is
+            // drawn there and freed here again, and the hand-off must be one the thread
+            // checker sees (Qt's semaphore is outside its view).
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!app)
+                throw std::runtime_error("the spectrum figure needs the application");
+            if (QThread::currentThread() == app->thread()) {
+                save();
+            } else {
+                std::mutex lock;
+                std::condition_variable cv;
+                bool done = false;
+                QMetaObject::invokeMethod(
+                    app,
+                    [&] {
+                        save();
+                        std::lock_guard g(lock);
+                        done = true;
+                        cv.notify_one();
+                    },
+                    Qt::QueuedConnection);
+                std::unique_lock g(lock);
+                cv.wait(g, [&] { return done; });
+            }
             if (!error.empty())
                 throw std::runtime_error(error);
         });
