@@ -1,4 +1,5 @@
 #include "lib/plot/export.h"
+#include "lib/plot/guithread.h"
 
 #include "lib/io/replacefile.h"
 #include "lib/plot/figureview.h"
@@ -39,8 +40,8 @@ bool onGuiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-// Runs `work` on the GUI thread and waits for it. The hand-off is on our own mutex, which a
-// thread checker sees (a blocking queued call waits on Qt's semaphore, outside its view).
+} // namespace
+
 void onGui(const std::function<void()> &work)
 {
     if (onGuiThread()) {
@@ -72,6 +73,8 @@ void onGui(const std::function<void()> &work)
     if (error)
         std::rethrow_exception(error);
 }
+
+namespace {
 
 // What an export draws: raster pixels at the dpi, or vector output in points.
 struct Plan {

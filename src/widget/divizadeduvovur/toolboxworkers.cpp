@@ -8,6 +8,7 @@
 #include "lib/plot/colorbar.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/guithread.h"
 #include "lib/plot/norm.h"
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
@@ -379,31 +380,9 @@ void installPsdFigureWriter()
                     error = f.path + ": " + e.what();
                 }
             };
-            // Figures render on the GUI thread; a pool thread waits for its file there. The
-            // wait is on our own mutex, not a blocking queued call: the figure built here is
-            // drawn there and freed here again, and the hand-off must be one the thread
-            // checker sees (Qt's semaphore is outside its view).
-            QCoreApplication *app = QCoreApplication::instance();
-            if (!app)
-                throw std::runtime_error("the spectrum figure needs the application");
-            if (QThread::currentThread() == app->thread()) {
-                save();
-            } else {
-                std::mutex lock;
-                std::condition_variable cv;
-                bool done = false;
-                QMetaObject::invokeMethod(
-                    app,
-                    [&] {
-                        save();
-                        std::lock_guard g(lock);
-                        done = true;
-                        cv.notify_one();
-                    },
-                    Qt::QueuedConnection);
-                std::unique_lock g(lock);
-                cv.wait(g, [&] { return done; });
-            }
+            // Figures render on the GUI thread; a pool thread waits for its file there (text
+            // drawn on a pool thread would leave Qt's font caches of that thread behind).
+            plot::onGui(save);
             if (!error.empty())
                 throw std::runtime_error(error);
         });
