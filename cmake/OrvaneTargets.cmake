@@ -25,10 +25,21 @@ function(orvane_warnings target)
     endif()
 endfunction()
 
+# The thread checks: a Qt test labelled "threads", or any test of a folder that sets
+# ORVANE_THREAD_TESTS (and labels itself so: a discovered GoogleTest case keeps one label only),
+# runs workers against each other. The test command runs these again under ThreadSanitizer;
+# the target orvane_thread_tests builds just them.
+macro(orvane_thread_label)
+    if(ORVANE_THREAD_TESTS OR "threads" IN_LIST T_LABELS)
+        set_property(GLOBAL APPEND PROPERTY ORVANE_THREAD_TEST_TARGETS ${T_NAME})
+    endif()
+endmacro()
+
 # orvane_add_gtest(NAME <name> LABELS <labels...> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable, registered with CTest test by test, run on the offscreen platform.
 function(orvane_add_gtest)
     cmake_parse_arguments(T "" "NAME;TIMEOUT;LOCK" "LABELS;SOURCES;LIBS" ${ARGN})
+    orvane_thread_label()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main orvane_testsupport)
     orvane_warnings(${T_NAME})
@@ -50,6 +61,7 @@ endfunction()
 # orvane_add_qtest(NAME <name> LABELS <labels...> SOURCES <files...> LIBS <targets...>)
 function(orvane_add_qtest)
     cmake_parse_arguments(T "" "NAME" "LABELS;SOURCES;LIBS" ${ARGN})
+    orvane_thread_label()
     add_executable(${T_NAME} ${T_SOURCES})
     set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test orvane_testsupport)

@@ -2,6 +2,7 @@
 #include "lib/plot/guithread.h"
 
 #include "lib/io/replacefile.h"
+#include "lib/parallel/handoff.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/pdfmarks_p.h"
 #include "lib/plot/svgmarks_p.h"
@@ -55,9 +56,11 @@ void onGui(const std::function<void()> &work)
     std::condition_variable cv;
     bool done = false;
     std::exception_ptr error;
+    parallel::handOffSent(&lock);
     QMetaObject::invokeMethod(
         app,
         [&] {
+            parallel::handOffReceived(&lock);
             try {
                 work();
             } catch (...) {
@@ -434,16 +437,18 @@ void startWorker(std::unique_ptr<FigureView> view, std::function<void()> work,
     }();
     (void)registered;
     FigureView *v = view.release();
-    QThread *thread = QThread::create([work = std::move(work)] {
+    QThread *thread = QThread::create([v, work = std::move(work)] {
         // work catches what it can report; anything else must not end the program.
         try {
             work();
         } catch (...) {
             qCWarning(lcExport, "a figure export ended by an unknown failure");
         }
+        parallel::handOffSent(v);
     });
     runningExports().insert(thread);
     QObject::connect(thread, &QThread::finished, thread, [thread, v, finish = std::move(finish)] {
+        parallel::handOffReceived(v);
         runningExports().erase(thread);
         thread->deleteLater();
         delete v;

@@ -4,6 +4,7 @@
 #include "apps/signalfrequency/superlets.h"
 #include "lib/dsp/spectral.h"
 #include "lib/numpy/sum.h"
+#include "lib/parallel/handoff.h"
 #include "lib/parallel/pool.h"
 #include "lib/plot/colorbar.h"
 #include "lib/plot/export.h"
@@ -423,9 +424,11 @@ QStringList RunBatch::failures() const
 
 void RunBatch::post(std::function<void()> fn)
 {
+    parallel::handOffSent(this);
     QMetaObject::invokeMethod(
         m_gui.get(),
-        [fn = std::move(fn)] {
+        [this, fn = std::move(fn)] {
+            parallel::handOffReceived(this);
             try {
                 fn();
             } catch (const std::exception &e) {

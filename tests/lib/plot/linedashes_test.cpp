@@ -29,10 +29,13 @@ using namespace orvane::plot;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+// Sanitized builds (address or thread) reserve shadow memory and hold freed blocks in
+// quarantine or history, so a memory bound knows every one of them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                       \
+    __has_feature(memory_sanitizer)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
@@ -435,10 +438,13 @@ void LineDashesTest::millionPointDashedLinesDrawAndExportInBounds()
     // Data: two doubles a point. Sanitized builds hold freed blocks in quarantine.
     const size_t data = n * 2 * sizeof(double);
     const size_t bound = 12 * data + (kSanitized ? size_t(1) << 30 : 0);
+    // The message owns its bytes: a pointer into a temporary would dangle by the time
+    // QVERIFY2 reads it.
     const auto within = [&](size_t grew, const char *what) {
-        return qPrintable(QString("%1 raised the resident peak by %2 MB")
-                              .arg(what)
-                              .arg(grew == SIZE_MAX ? -1.0 : double(grew) / 1e6));
+        return QString("%1 raised the resident peak by %2 MB")
+            .arg(what)
+            .arg(grew == SIZE_MAX ? -1.0 : double(grew) / 1e6)
+            .toLocal8Bit();
     };
     {
         // The mask takes the dashed run, whatever its order.
@@ -481,14 +487,14 @@ void LineDashesTest::millionPointDashedLinesDrawAndExportInBounds()
                 inked += qGray(shot.pixel(px, py)) < 200;
         QVERIFY(inked * 4 > qsizetype(shot.width()) * shot.height());
     });
-    QVERIFY2(grew < bound, within(grew, "the shown view"));
+    QVERIFY2(grew < bound, within(grew, "the shown view").constData());
     QTemporaryDir dir;
     for (const char *format : {"png", "svg", "pdf"}) {
         const QString path = dir.filePath(QString("line.") + format);
         ExportResult r;
         grew = peakGrowth([&] { r = saveFigure(*fig, path.toStdString()); });
         QVERIFY2(r.success, r.message.c_str());
-        QVERIFY2(grew < bound, within(grew, format));
+        QVERIFY2(grew < bound, within(grew, format).constData());
         // Some 20 bytes of text a point: the path written once.
         if (std::strcmp(format, "png") != 0)
             QVERIFY2(QFileInfo(path).size() < qint64(32 * n),
