@@ -153,6 +153,7 @@ private slots:
     void unreadableFigureOfAProjectIsKeptBySaves();
     void damagedFigureListNamesTheFileAndItsFigures();
     void damagedListsAndMissingContainersLoseNothing();
+    void damagedProjectsMetInUseAskBeforeTheyLoseItems();
     void olderFigureLayoutOpensNothing();
     void storedFigureOpensFromTheItemTable();
     void deletingFigureItemsAsksOnce();
@@ -892,6 +893,65 @@ void OrvaneFiguresTest::damagedListsAndMissingContainersLoseNothing()
         check(third);
         QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
         QVERIFY(!third.unsaved);
+    }
+}
+
+// Projects damaged as they were met in use: a flipped byte of a container's HDF5 index or
+// superblock hides listed items, which the alert names as not opened (never "Nothing was left
+// out") and the save asks before it writes the project without them; a "tablelist" that is no
+// list opens every workbook from its groups, names the list, and the save asks nothing.
+void OrvaneFiguresTest::damagedProjectsMetInUseAskBeforeTheyLoseItems()
+{
+    const QString seeds = QStringLiteral(ORVANE_TEST_DATA_DIR) + "/project/seeds/orv/";
+    const struct {
+        const char *file;
+        QString named; // in the alert
+        bool asks;
+    } cases[] = {
+        {"odd-data-root-flip712.orv",
+         "Data.orvdat: \"datalist\" names \"a/b\", \"100%\", \".\", which could not be opened",
+         true},
+        {"figures-figure-superblock-flip41.orv", "customplot26", true},
+        {"tablelist-broken.orv",
+         "Table.orvtbz: \"tablelist\" is not a list of names; its workbooks were read from their "
+         "groups: \"Table1\"",
+         false},
+    };
+    for (const auto &c : cases) {
+        const QString path = seeds + c.file, again = m_dir.filePath("damaged-again.orv");
+        Orvane w(false);
+        w.show();
+        m_asker.asked.clear();
+        w.loadproject(path);
+        QVERIFY2(!m_asker.asked.isEmpty(), c.file);
+        const QString alert = m_asker.asked.last();
+        QVERIFY2(alert.startsWith("Alert|Some items of the project") && alert.contains(c.named),
+                 qPrintable(QString(c.file) + ": " + alert));
+        QVERIFY2(alert.endsWith(c.asks ? "A save asks before it writes the project without them."
+                                       : "Nothing was left out: a save writes the project as it "
+                                         "is open now."),
+                 qPrintable(QString(c.file) + ": " + alert));
+        QVERIFY2(w.unsaved, c.file);
+
+        m_asker.asked.clear();
+        m_asker.saveName = again;
+        m_asker.answers = {QMessageBox::No};
+        const bool saved = w.saveproject(true);
+        m_asker.answers.clear();
+        const QStringList question =
+            m_asker.asked.filter(QRegularExpression("^Save\\|The project opened without"));
+        QCOMPARE(question.size(), c.asks ? 1 : 0);
+        QCOMPARE(saved, !c.asks);
+        if (c.asks)
+            QVERIFY2(question[0].contains(c.named), qPrintable(question[0]));
+        else {
+            Orvane third(false);
+            m_asker.asked.clear();
+            third.loadproject(again);
+            QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+            QCOMPARE(third.model().project().at("Folder1").Table.keys(),
+                     std::vector<std::string>{"Table1"});
+        }
     }
 }
 
