@@ -796,14 +796,22 @@ void OrvaneFiguresTest::damagedListsAndMissingContainersLoseNothing()
         m.saveonefigfolderv2(figures, "Folder1");
     }
     QCOMPARE(figs.size(), size_t(2));
-    auto relisted = [&](const std::string &from, const char *attribute, const std::string &name) {
-        const std::string to = from + ".relisted";
+    int copies = 0;
+    auto relistedAll = [&](const std::string &from, const char *attribute,
+                           const std::vector<std::string> &names) {
+        const std::string to = from + ".relisted" + std::to_string(++copies);
         QFile::remove(QString::fromStdString(to));
         QFile::copy(QString::fromStdString(from), QString::fromStdString(to));
+        ValueList list;
+        for (const std::string &n : names)
+            list.emplace_back(n);
         h5::File f = h5::File::open(to, true);
-        f.root().setAttribute(attribute, Value::list({Value(name)}));
+        f.root().setAttribute(attribute, Value::list(std::move(list)));
         f.close();
         return to;
+    };
+    auto relisted = [&](const std::string &from, const char *attribute, const std::string &name) {
+        return relistedAll(from, attribute, {name});
     };
     using Members = std::vector<std::pair<const char *, std::string>>;
     const std::vector<std::string> recs{"recA", "recB", "recC"}, books{"tA", "tB", "tV"};
@@ -837,6 +845,14 @@ void OrvaneFiguresTest::damagedListsAndMissingContainersLoseNothing()
          books,
          {figs[1], figs[0]},
          ", Figure.orvfigz: \"figurelist\" does not name \"" + figs[0] + "\""},
+        {"figurelist naming a figure twice",
+         {{"Data.orvdat", data},
+          {"Table.orvtbz", table},
+          {"Figure.orvfigz", relistedAll(figures, "figurelist", {figs[1], figs[0], figs[1]})}},
+         recs,
+         books,
+         {figs[1], figs[0]},
+         ", Figure.orvfigz: \"figurelist\" names \"" + figs[1] + "\" more than once"},
         {"no data container",
          {{"Table.orvtbz", table}, {"Figure.orvfigz", figures}},
          {},
