@@ -1213,7 +1213,8 @@ std::optional<QString> versionIn(QNetworkReply &reply)
 
 } // namespace
 
-void Workspacewidget::getlatestverion(std::function<void(const std::optional<QString> &)> done)
+void Workspacewidget::getlatestverion(QPointer<QNetworkReply> &pending,
+                                      std::function<void(const std::optional<QString> &)> done)
 {
     // Read here, on the GUI thread, which is the one that writes the settings.
     QNetworkRequest request(QUrl(QString::fromStdString(config::onlineSetting("versionurl"))));
@@ -1221,18 +1222,13 @@ void Workspacewidget::getlatestverion(std::function<void(const std::optional<QSt
     if (!m_net)
         m_net = new QNetworkAccessManager(this);
     QNetworkReply *reply = m_net->get(request);
-    versionReply = reply;
-    QAction *action = actionContainer.value(QStringLiteral("actioncheckupdate"));
-    if (action)
-        action->setEnabled(false);
+    pending = reply;
     // The window is the context: once it is destroyed (and its manager with the reply), no
-    // answer arrives.
+    // answer arrives. `pending` is a member of the window, so it lives as long.
     connectGuarded(reply, &QNetworkReply::finished, this, QStringLiteral("Version check"),
-                   [this, reply, action, done = std::move(done)] {
+                   [reply, &pending, done = std::move(done)] {
                        reply->deleteLater();
-                       versionReply = nullptr;
-                       if (action)
-                           action->setEnabled(true);
+                       pending = nullptr;
                        done(versionIn(*reply));
                    });
 }
@@ -1241,7 +1237,12 @@ void Workspacewidget::checkupdate()
 {
     if (versionReply)
         return;
-    getlatestverion([this](const std::optional<QString> &latest) {
+    QAction *action = actionContainer.value(QStringLiteral("actioncheckupdate"));
+    if (action)
+        action->setEnabled(false);
+    getlatestverion(versionReply, [this, action](const std::optional<QString> &latest) {
+        if (action)
+            action->setEnabled(true);
         const auto newer = latest ? isNewerVersion(*latest, version) : std::nullopt;
         if (!latest || !newer) {
             // An answer that names no comparable version is as good as none.
@@ -1267,10 +1268,11 @@ void Workspacewidget::checkupdate()
 
 void Workspacewidget::initchecklog()
 {
-    if (versionReply)
+    if (initReply)
         return;
-    getlatestverion(
-        [this](const std::optional<QString> &latest) { showupdate(latest.has_value(), latest); });
+    getlatestverion(initReply, [this](const std::optional<QString> &latest) {
+        showupdate(latest.has_value(), latest);
+    });
 }
 
 void Workspacewidget::showupdate(bool flag, const std::optional<QString> &latest)

@@ -266,10 +266,12 @@ public:
     void updatelog(int tabnum);
 
     // Version check. getlatestverion asks the package index named in the settings without
-    // waiting and calls `done` with the version it names (nothing when it gives none) once
-    // the answer is in, unless the window is gone by then; Help > Update is disabled until
-    // then. One check runs at a time: checkupdate and initchecklog do nothing meanwhile.
-    void getlatestverion(std::function<void(const std::optional<QString> &)> done);
+    // waiting, holds the request in `pending` until its answer is in, and then calls `done`
+    // with the version it names (nothing when it gives none), unless the window is gone by
+    // then. The check on demand and the one at start-up are independent, each with its own
+    // request; Help > Update is disabled while its own runs, and starts no second one.
+    void getlatestverion(QPointer<QNetworkReply> &pending,
+                         std::function<void(const std::optional<QString> &)> done);
     void checkupdate();
     void initchecklog();
     void showupdate(bool flag, const std::optional<QString> &latest);
@@ -317,7 +319,8 @@ public:
     QMenu *menu_theme_ = nullptr;
     QString version;
     QPointer<AboutWidget> aboutpanel;
-    QPointer<QNetworkReply> versionReply; // the version check under way, or none
+    QPointer<QNetworkReply> versionReply; // the check on demand under way, or none
+    QPointer<QNetworkReply> initReply;    // the start-up check under way, or none
 
 protected:
     // The main window form, compiled by uic from ui/mainwindowform.ui.

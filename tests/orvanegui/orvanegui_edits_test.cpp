@@ -1,6 +1,8 @@
 // Every edit made inside a window marks the saved project changed: the title gets its "*"
 // and setting the project aside asks; a save clears the mark. Looking without editing (opening
 // windows, paging, a refresh) leaves it clean.
+#include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "orvanegui.h"
@@ -231,6 +233,14 @@ const std::map<QString, EditRoute> &routes()
               ORVModel &m = p.w.model();
               QVERIFY(m.setData(m.index(0, 1), QStringLiteral("renamed"), Qt::EditRole));
           }}},
+        {"figure zoomed, its options opened and cancelled",
+         {{},
+          [](Project &p) {
+              // The dialog takes the view into the settings, which a save then writes.
+              viewDrag(p, "Zoom", QPointF(60, 40));
+              p.figure->openParmSetDialog();
+              p.figure->parmsetdialog->reject();
+          }}},
         {"console sheet added",
          {{},
           [](Project &p) {
@@ -275,6 +285,29 @@ const std::map<QString, EditRoute> &looks()
           }}},
         {"autoscale on autoscaled axes",
          {[](Project &p) { p.figure->autoscale(); }, [](Project &p) { p.figure->autoscale(); }}},
+        {"home after a zoom",
+         {{},
+          [](Project &p) {
+              viewDrag(p, "Zoom", QPointF(60, 40));
+              p.figure->toolbar->home();
+          }}},
+        {"back and forward after a zoom",
+         {{},
+          [](Project &p) {
+              viewDrag(p, "Zoom", QPointF(60, 40));
+              p.figure->toolbar->back();
+              p.figure->toolbar->forward();
+          }}},
+        {"figure options OK with nothing changed",
+         {[](Project &p) {
+              // Opened once before the save: the settings hold the view as it stands.
+              p.figure->openParmSetDialog();
+              p.figure->parmsetdialog->reject();
+          },
+          [](Project &p) {
+              p.figure->openParmSetDialog();
+              p.figure->parmsetdialog->accept();
+          }}},
     };
     return table;
 }

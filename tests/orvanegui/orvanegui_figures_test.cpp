@@ -153,6 +153,7 @@ private slots:
     void unreadableFigureOfAProjectIsKeptBySaves();
     void damagedFigureListNamesTheFileAndItsFigures();
     void damagedListsAndMissingContainersLoseNothing();
+    void damagedProjectsMetInUseAskBeforeTheyLoseItems();
     void olderFigureLayoutOpensNothing();
     void storedFigureOpensFromTheItemTable();
     void deletingFigureItemsAsksOnce();
@@ -795,14 +796,22 @@ void OrvaneFiguresTest::damagedListsAndMissingContainersLoseNothing()
         m.saveonefigfolderv2(figures, "Folder1");
     }
     QCOMPARE(figs.size(), size_t(2));
-    auto relisted = [&](const std::string &from, const char *attribute, const std::string &name) {
-        const std::string to = from + ".relisted";
+    int copies = 0;
+    auto relistedAll = [&](const std::string &from, const char *attribute,
+                           const std::vector<std::string> &names) {
+        const std::string to = from + ".relisted" + std::to_string(++copies);
         QFile::remove(QString::fromStdString(to));
         QFile::copy(QString::fromStdString(from), QString::fromStdString(to));
+        ValueList list;
+        for (const std::string &n : names)
+            list.emplace_back(n);
         h5::File f = h5::File::open(to, true);
-        f.root().setAttribute(attribute, Value::list({Value(name)}));
+        f.root().setAttribute(attribute, Value::list(std::move(list)));
         f.close();
         return to;
+    };
+    auto relisted = [&](const std::string &from, const char *attribute, const std::string &name) {
+        return relistedAll(from, attribute, {name});
     };
     using Members = std::vector<std::pair<const char *, std::string>>;
     const std::vector<std::string> recs{"recA", "recB", "recC"}, books{"tA", "tB", "tV"};
@@ -836,6 +845,14 @@ void OrvaneFiguresTest::damagedListsAndMissingContainersLoseNothing()
          books,
          {figs[1], figs[0]},
          ", Figure.orvfigz: \"figurelist\" does not name \"" + figs[0] + "\""},
+        {"figurelist naming a figure twice",
+         {{"Data.orvdat", data},
+          {"Table.orvtbz", table},
+          {"Figure.orvfigz", relistedAll(figures, "figurelist", {figs[1], figs[0], figs[1]})}},
+         recs,
+         books,
+         {figs[1], figs[0]},
+         ", Figure.orvfigz: \"figurelist\" names \"" + figs[1] + "\" more than once"},
         {"no data container",
          {{"Table.orvtbz", table}, {"Figure.orvfigz", figures}},
          {},
@@ -892,6 +909,65 @@ void OrvaneFiguresTest::damagedListsAndMissingContainersLoseNothing()
         check(third);
         QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
         QVERIFY(!third.unsaved);
+    }
+}
+
+// Projects damaged as they were met in use: a flipped byte of a container's HDF5 index or
+// superblock hides listed items, which the alert names as not opened (never "Nothing was left
+// out") and the save asks before it writes the project without them; a "tablelist" that is no
+// list opens every workbook from its groups, names the list, and the save asks nothing.
+void OrvaneFiguresTest::damagedProjectsMetInUseAskBeforeTheyLoseItems()
+{
+    const QString seeds = QStringLiteral(ORVANE_TEST_DATA_DIR) + "/project/seeds/orv/";
+    const struct {
+        const char *file;
+        QString named; // in the alert
+        bool asks;
+    } cases[] = {
+        {"odd-data-root-flip712.orv",
+         "Data.orvdat: \"datalist\" names \"a/b\", \"100%\", \".\", which could not be opened",
+         true},
+        {"figures-figure-superblock-flip41.orv", "customplot26", true},
+        {"tablelist-broken.orv",
+         "Table.orvtbz: \"tablelist\" is not a list of names; its workbooks were read from their "
+         "groups: \"Table1\"",
+         false},
+    };
+    for (const auto &c : cases) {
+        const QString path = seeds + c.file, again = m_dir.filePath("damaged-again.orv");
+        Orvane w(false);
+        w.show();
+        m_asker.asked.clear();
+        w.loadproject(path);
+        QVERIFY2(!m_asker.asked.isEmpty(), c.file);
+        const QString alert = m_asker.asked.last();
+        QVERIFY2(alert.startsWith("Alert|Some items of the project") && alert.contains(c.named),
+                 qPrintable(QString(c.file) + ": " + alert));
+        QVERIFY2(alert.endsWith(c.asks ? "A save asks before it writes the project without them."
+                                       : "Nothing was left out: a save writes the project as it "
+                                         "is open now."),
+                 qPrintable(QString(c.file) + ": " + alert));
+        QVERIFY2(w.unsaved, c.file);
+
+        m_asker.asked.clear();
+        m_asker.saveName = again;
+        m_asker.answers = {QMessageBox::No};
+        const bool saved = w.saveproject(true);
+        m_asker.answers.clear();
+        const QStringList question =
+            m_asker.asked.filter(QRegularExpression("^Save\\|The project opened without"));
+        QCOMPARE(question.size(), c.asks ? 1 : 0);
+        QCOMPARE(saved, !c.asks);
+        if (c.asks)
+            QVERIFY2(question[0].contains(c.named), qPrintable(question[0]));
+        else {
+            Orvane third(false);
+            m_asker.asked.clear();
+            third.loadproject(again);
+            QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+            QCOMPARE(third.model().project().at("Folder1").Table.keys(),
+                     std::vector<std::string>{"Table1"});
+        }
     }
 }
 

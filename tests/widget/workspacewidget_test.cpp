@@ -412,7 +412,7 @@ void WorkspaceTest::backgroundCheckShowsOnlyANewerVersion()
         w.initchecklog();
         QTRY_VERIFY_WITH_TIMEOUT(!w.statusbar->pbt_update->isHidden(), 60000);
         QCOMPARE(w.statusbar->currentMessage(), QString("New Version 9.0.0 is available!"));
-        QVERIFY(!w.versionReply);
+        QVERIFY(!w.initReply);
         QVERIFY(m_asker.asked.isEmpty());
     }
     {
@@ -425,7 +425,7 @@ void WorkspaceTest::backgroundCheckShowsOnlyANewerVersion()
         Workspacewidget w(false);
         w.version = "0.1.0";
         w.initchecklog();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.versionReply, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.initReply, 60000);
         QVERIFY(w.statusbar->pbt_update->isHidden());
         QVERIFY(w.statusbar->currentMessage().isEmpty());
         QVERIFY(m_asker.asked.isEmpty());
@@ -465,8 +465,9 @@ void WorkspaceTest::threadWorkerReportsEachRunOnce()
 }
 
 // The check waits for its answer in the window's own event loop: Help > Update stays
-// disabled meanwhile and comes back with the answer; a window closed before the answer gets
-// none (it used to be freed under the check's nested event loop).
+// disabled meanwhile and comes back with the answer, whatever the start-up check does; a
+// window closed before the answer gets none (it used to be freed under the check's nested
+// event loop).
 void WorkspaceTest::versionCheckLeavesTheWindowWorking()
 {
     OneReplyServer server("200 OK", R"({"info": {"version": "9.0.0"}})");
@@ -476,17 +477,25 @@ void WorkspaceTest::versionCheckLeavesTheWindowWorking()
         Workspacewidget w(false);
         w.version = "0.1.0";
         QAction *update = w.actionContainer.value("actioncheckupdate");
+        // The start-up check and the one on demand are independent, each with its own
+        // request: one waiting for its answer leaves Help > Update working.
+        w.initchecklog();
+        QTRY_COMPARE_WITH_TIMEOUT(server.held.size(), 1, 60000);
+        QVERIFY(update->isEnabled());
         update->trigger();
         QVERIFY(!update->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(server.held.size(), 1, 60000);
-        const QNetworkReply *first = w.versionReply;
-        w.checkupdate(); // one check at a time
+        QTRY_COMPARE_WITH_TIMEOUT(server.held.size(), 2, 60000);
+        const QNetworkReply *first = w.versionReply, *atStart = w.initReply;
+        QVERIFY(first && atStart && first != atStart);
+        w.checkupdate(); // one of each at a time
         w.initchecklog();
         QCOMPARE(w.versionReply.data(), first);
+        QCOMPARE(w.initReply.data(), atStart);
         QVERIFY(m_asker.asked.isEmpty());
         server.release();
-        QTRY_VERIFY_WITH_TIMEOUT(update->isEnabled(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(update->isEnabled() && !w.initReply, 60000);
         QCOMPARE(m_asker.asked, QStringList{"Updata|New version 9.0.0 is available!"});
+        QCOMPARE(w.statusbar->currentMessage(), QString("New Version 9.0.0 is available!"));
     }
     m_asker.asked.clear();
     server.hold = true;

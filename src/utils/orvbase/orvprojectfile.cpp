@@ -66,6 +66,13 @@ std::vector<std::string> childGroups(const h5::Group &g)
     return out;
 }
 
+// One line on standard output, whole even when workers print at the same time.
+void printLine(const std::string &line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
 // ---- ZIP through libzip -----------------------------------------------------------------
 
 std::string zipError(zip_t *z)
@@ -345,28 +352,37 @@ ORVModel::withUnlisted(const h5::Group &root, const std::vector<std::string> &li
                        const std::function<std::string(const std::string &)> &linkOf,
                        const std::function<std::string(const std::string &)> &nameOf)
 {
-    std::vector<std::string> names, absent, unlisted;
-    std::set<std::string> links;
+    std::vector<std::string> names, unopened, unlisted, repeated;
+    std::set<std::string> links, seen;
     for (const std::string &n : list) {
         // A group that cannot even be looked up counts as there: its reader names the damage.
         bool there = true;
+        std::string link = n;
         try {
-            const std::string link = linkOf(n);
-            links.insert(link);
+            link = linkOf(n);
+        } catch (const std::exception &) {
+        }
+        // A name listed twice is one item: it opens once.
+        if (!seen.insert(link).second) {
+            if (std::find(repeated.begin(), repeated.end(), n) == repeated.end())
+                repeated.push_back(n);
+            continue;
+        }
+        links.insert(link);
+        try {
             there = root.hasChild(link) && root.isGroup(link);
         } catch (const std::exception &) {
         }
         if (there || !m_keeping)
             names.push_back(n);
         else
-            absent.push_back(n);
+            unopened.push_back(n);
     }
     std::vector<std::string> children;
     try {
         children = root.children();
     } catch (const std::exception &) {
         // A root that cannot be listed: the listed items are read by name, each on its own.
-        return names;
     }
     for (const std::string &c : children) {
         bool group = true; // one whose header is damaged is named when it is read
@@ -379,11 +395,21 @@ ORVModel::withUnlisted(const h5::Group &root, const std::vector<std::string> &li
             names.push_back(unlisted.back());
         }
     }
+    if (!repeated.empty())
+        noteLoad(where + " names " + quotedNames(repeated) + " more than once; each opened once");
     if (!unlisted.empty())
         noteLoad(where + " does not name " + quotedNames(unlisted) +
                  ", which the file holds; opened after the listed ones");
-    if (!absent.empty())
-        noteLoad(where + " names " + quotedNames(absent) + ", which the file does not hold");
+    if (!unopened.empty()) {
+        // The list says the file held them: a damaged index may hide groups that are there,
+        // so they are lost to this load, and a save that writes the folder without them asks.
+        const std::string line = where + " names " + quotedNames(unopened) +
+                                 ", which could not be opened: the file finds no group of " +
+                                 (unopened.size() == 1 ? "that name" : "those names");
+        noteLoad(line);
+        if (m_keeping)
+            m_unkept.push_back(line);
+    }
     return names;
 }
 
@@ -625,6 +651,7 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
     const h5::Group root = hf.root();
     std::vector<std::string> names;
     bool listed = false;
+    std::string damagedList;
     try {
         if (programVersionNumber(m_version) < 240) {
             // Items ordered by the number after "Data".
@@ -647,7 +674,19 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
                     names.push_back(k.second);
             }
         } else {
-            names = textNames(root.attribute("datalist"), where + ": \"datalist\"");
+            // Held but unreadable or no list of names: damage, named as the other lists are.
+            bool held = true;
+            try {
+                held = root.hasAttribute("datalist");
+            } catch (const std::exception &) {
+            }
+            try {
+                names = textNames(root.attribute("datalist"), where + ": \"datalist\"");
+            } catch (const std::exception &e) {
+                if (held)
+                    damagedList = e.what();
+                throw;
+            }
             listed = true;
         }
     } catch (const std::exception &e) {
@@ -657,13 +696,19 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
             names.push_back(h5RealName(n));
         qCWarning(lcOrvModel).noquote() << QString::fromStdString(where + ": " + e.what()) << "\n"
                                         << "错误重新排序保存的顺序，使用安全方法打开";
+        if (!damagedList.empty()) {
+            const std::string why =
+                damagedList.rfind(where, 0) == 0 ? damagedList : where + ": " + damagedList;
+            noteLoad(why + "; its recordings and spectra were read from their groups: " +
+                     (names.empty() ? std::string("none") : quotedNames(names)));
+        }
     }
     // Every item the file holds is read, the listed ones first.
     if (listed)
         names = withUnlisted(
             root, names, where + ": \"datalist\"",
             [&](const std::string &n) { return h5ChildName(root, n); }, h5RealName);
-    qCDebug(lcOrvModel) << "Datalist:" << names.size() << "items";
+    printLine("Datalist: " + nameList(names).repr());
     for (const std::string &key : names) {
         try {
             const std::string tag =
@@ -674,6 +719,7 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
                 loadsampdataitem(root, key, mapFrom, mapBase);
             else if (tag == OrvSpeData::orvtype)
                 loadspedataitem(root, key);
+            printLine(tag);
         } catch (const std::exception &) {
             try {
                 loadsampdataitem(root, key, mapFrom, mapBase);
@@ -714,13 +760,26 @@ void ORVModel::loadtablefolder(const std::string &fileobj)
 void ORVModel::loadTableStore(h5::HDFStore &store, const std::string &where)
 {
     const h5::Group root = store.root();
-    std::vector<std::string> tables =
-        root.hasAttribute("tablelist")
-            ? withUnlisted(
-                  root, textNames(root.attribute("tablelist"), where + ": \"tablelist\""),
-                  where + ": \"tablelist\"", [](const std::string &n) { return n; },
-                  [](const std::string &n) { return n; })
-            : childGroups(root);
+    std::optional<std::vector<std::string>> listed;
+    std::string damagedList;
+    try {
+        if (root.hasAttribute("tablelist"))
+            listed = textNames(root.attribute("tablelist"), where + ": \"tablelist\"");
+    } catch (const std::exception &e) {
+        // As the other lists: a damaged one costs no workbook, they open from their groups.
+        damagedList = e.what();
+    }
+    std::vector<std::string> tables;
+    if (listed)
+        tables = withUnlisted(
+            root, *listed, where + ": \"tablelist\"", [](const std::string &n) { return n; },
+            [](const std::string &n) { return n; });
+    else
+        tables = childGroups(root);
+    if (!damagedList.empty())
+        noteLoad((damagedList.rfind(where, 0) == 0 ? damagedList : where + ": " + damagedList) +
+                 "; its workbooks were read from their groups: " +
+                 (tables.empty() ? std::string("none") : quotedNames(tables)));
     for (const std::string &tname : tables) {
         try {
             loadTableBook(store, where, tname);
@@ -1079,7 +1138,8 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
 
     ORVModel staging(m_version);
     staging.m_developer = m_developer;
-    staging.projectInit(true);
+    // The default folder stands first, empty unless the file holds a folder of its name.
+    staging.projectInit();
     // What cannot be read is left out and kept, to be written back by the next save.
     staging.m_keeping = true;
     m_loadingInto = &staging;
@@ -1200,7 +1260,8 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
     const std::string dir = tmp.path().toStdString();
     ORVModel staging(m_version);
     staging.m_developer = m_developer;
-    staging.projectInit(true);
+    // The default folder stands first, empty unless the file holds a folder of its name.
+    staging.projectInit();
     // What cannot be read is left out and kept, to be written back by the next save.
     staging.m_keeping = true;
     m_loadingInto = &staging;

@@ -1933,7 +1933,8 @@ void DivizadeDuvoVur::showTimeFreq(const std::vector<double> &ampls, size_t rows
     figinfo.set("itemname", Value(s(item)));
     chart->info = figinfo;
     chart->_plot(input);
-    const QString title = item + QString::number(++m_figureCount);
+    // Numbered as every figure window is, by the figure's own number.
+    const QString title = item + QString::number(chart->figureNumber());
     chart->setWindowTitle(title);
     gui::showWindowOnScreen(chart.get(), this);
     auto *shown = chart.release();
@@ -1999,8 +2000,8 @@ void DivizadeDuvoVur::addlinechart(const PsdColumns &columns)
 {
     auto *chart = new visualization::Linechart();
     chart->_plot(visualization::PlotInput::fromRoles({{"X", columns.X}, {"Y", columns.Y}}));
-    const QString title =
-        q(signalmodel->currentindex().value_or("")) + QStringLiteral("_PSD%1").arg(++m_figureCount);
+    const QString title = q(signalmodel->currentindex().value_or("")) +
+                          QStringLiteral("_PSD%1").arg(chart->figureNumber());
     chart->setWindowTitle(title);
     gui::showWindowOnScreen(chart, this);
     linecontainer.insert(title, chart);

@@ -279,7 +279,7 @@ private:
     std::optional<std::pair<double, double>> m_xlimit; // the view never leaves the data
     std::pair<double, double> m_lastRegion{0, 0};
     QMetaObject::Connection m_selection;
-    int m_figureCount = 0;
+    int m_figureCount = 0; // the recurrence figures: plain views, which carry no number
 };
 
 } // namespace orvane::toolboxwindow

@@ -142,7 +142,8 @@ public slots:
     void runpsd();
 
 signals:
-    void resultsignal(bool ok, const QString &text);
+    // Declared for the frame's users; no run emits it.
+    void resultsignal(bool ok, const orvane::ValueDict &result);
     void _trigger(int progress);
     void finished(bool done);
     void nanoporetriger(bool ok, const QString &text);

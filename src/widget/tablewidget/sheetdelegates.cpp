@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcSheetdelegates, "orvane.widget.tablewidget.sheetdelegates")
@@ -300,6 +301,8 @@ void HeaderviewDelegate::setModelData(QWidget *, QAbstractItemModel *,
         return;
     const QString value = getter();
     const std::string text = value.toStdString();
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
     const int r = index.row();
     const QString old = textForm(oldvalue);
     // Qt's setModelData is const; the signals are not.

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 using namespace orvane;
@@ -264,7 +265,11 @@ TEST_F(Files, dataContainerRoundTripKeepsOrdersTypesAndInfo)
     ORVModel back("2.4.0");
     back.projectInit();
     back.updateviewfolder("Folder1", "Data");
+    // The reader prints the list it reads, then each item's type tag.
+    testing::internal::CaptureStdout();
     back.loaddatafolder(file);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Datalist: ['Data2', 'Data10', 'Data1']\nsampleData\nspeData\nsampleData\n");
     EXPECT_EQ(back.project().at("Folder1").Data.keys(),
               (std::vector<std::string>{"Data2", "Data10", "Data1"}));
     const auto rec = std::get<OrvSamDataPtr>(back.getDataItem("Folder1", "Data2"));
@@ -1671,8 +1676,9 @@ TEST_F(Files, aContainerCutShortIsNamedAndTheRestOpens)
 // A folder's list that names only some of its groups, or a folder without one of the
 // containers the program always writes: every group the file holds is read, the listed ones
 // first; what did not match is named by file, folder and container, and nothing of the file
-// is lost, so a save needs no question and the next open finds everything. A member that is
-// no container cannot be written back: the save asks first. Each case is also a seed of the
+// is lost, so a save needs no question and the next open finds everything. A listed name
+// whose group cannot be found (a damaged index hides groups that are there) and a member
+// that is no container cannot be written back: the save asks first. Each case is also a seed of the
 // project fuzzer.
 TEST_F(Files, aDamagedListOrAMissingContainerLosesNothing)
 {
@@ -1723,8 +1729,8 @@ TEST_F(Files, aDamagedListOrAMissingContainerLosesNothing)
          {"recC", "recA", "recB"},
          allTables,
          {", Data.orvdat: \"datalist\" does not name \"recA\", \"recB\", which the file holds",
-          ", Data.orvdat: \"datalist\" names \"recX\", which the file does not hold"},
-         false},
+          ", Data.orvdat: \"datalist\" names \"recX\", which could not be opened"},
+         true},
         {"tablelist-names-one",
          {{"Data.orvdat", data},
           {"Table.orvtbz", relisted(table, "tablelist", {"tV"})},
@@ -1783,5 +1789,306 @@ TEST_F(Files, aDamagedListOrAMissingContainerLosesNothing)
         EXPECT_TRUE(third.unread().empty()) << third.unread().front();
         EXPECT_EQ(third.project().at("Folder1").Data.keys(), c.dataKeys);
         EXPECT_EQ(third.project().at("Folder1").Table.keys(), c.tableKeys);
+    }
+}
+
+namespace {
+
+// The names of the part `part` of `folder` that a load opened or kept for the next save.
+std::set<std::string> openedOrKept(const ORVModel &m, const std::string &folder,
+                                   const std::string &part)
+{
+    std::set<std::string> out;
+    const OrvFolder &f = m.project().at(folder);
+    if (part == "Data")
+        for (const std::string &k : f.Data.keys())
+            out.insert(k);
+    else
+        for (const std::string &k : f.Table.keys())
+            out.insert(k);
+    for (const KeptGroup &k : f.kept)
+        if (k.part == part)
+            out.insert(k.name);
+    return out;
+}
+
+// What a project load of a damaged file must hold to: every item the file's folder held
+// opens or is kept for the save, or the load names what a save cannot write back (so that
+// the save asks, and its alert does not say that nothing was left out).
+::testing::AssertionResult losesNothingUnasked(const ORVModel &m, const std::string &folder,
+                                               const std::string &part,
+                                               const std::vector<std::string> &held)
+{
+    if (!m.unkept().empty())
+        return ::testing::AssertionSuccess();
+    const std::set<std::string> there = openedOrKept(m, folder, part);
+    for (const std::string &n : held)
+        if (!there.count(n))
+            return ::testing::AssertionFailure()
+                   << part << " item \"" << n << "\" did not open, was not kept, and the "
+                   << "save would not ask (" << m.unread().size() << " lines named)";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// The damaged projects met in use (each is also a seed of the project fuzzer): a Data
+// container whose group index no longer finds its listed recordings names them as not opened
+// and the save asks; a "tablelist" that is no list opens every workbook from its groups,
+// names the list, and a save keeps them all.
+TEST_F(Files, damagedProjectsMetInUseAskBeforeTheyLoseItems)
+{
+    const std::string seeds = test::dataPath("project/seeds/orv/");
+    {
+        SCOPED_TRACE("a flipped byte of a Data container's index");
+        const std::string file = seeds + "odd-data-root-flip712.orv";
+        ORVModel back("2.4.0");
+        back.projectInit();
+        back.loadproject(file);
+        const std::vector<std::string> held{"a/b", "100%", "."};
+        EXPECT_TRUE(losesNothingUnasked(back, "Folder1", "Data", held));
+        EXPECT_FALSE(back.unkept().empty());
+        std::string named;
+        for (const std::string &line : back.unread())
+            named += line + "\n";
+        for (const std::string &n : held)
+            EXPECT_NE(named.find("\"" + n + "\""), std::string::npos) << named;
+        EXPECT_EQ(named.find("which the file does not hold"), std::string::npos) << named;
+    }
+    {
+        SCOPED_TRACE("a tablelist that is no list");
+        const std::string file = seeds + "tablelist-broken.orv", again = path("again.orv");
+        ORVModel back("2.4.0");
+        back.projectInit();
+        back.loadproject(file);
+        const std::vector<std::string> books{"Table1"};
+        EXPECT_EQ(back.project().at("Folder1").Table.keys(), books);
+        ASSERT_EQ(back.unread().size(), 1u);
+        EXPECT_EQ(back.unread()[0].rfind("'" + file +
+                                             "', folder \"Folder1\", Table.orvtbz: "
+                                             "\"tablelist\" is not a list of names; its workbooks "
+                                             "were read from their groups: \"Table1\"",
+                                         0),
+                  0u)
+            << back.unread()[0];
+        EXPECT_TRUE(back.unkept().empty());
+        ASSERT_TRUE(back.saveproject(again).ok);
+        ORVModel third("2.4.0");
+        third.projectInit();
+        third.loadproject(again);
+        EXPECT_TRUE(third.unread().empty());
+        EXPECT_EQ(third.project().at("Folder1").Table.keys(), books);
+    }
+}
+
+// A list that is no list of names, or that names an item twice: the items open from their
+// groups, each once, in the order the list gives where it can; the list is named, so the
+// project counts as changed, and a save writes each item once.
+TEST_F(Files, aListNamingAnItemTwiceOrNoListOpensEachItemOnce)
+{
+    const std::string at = path("lists");
+    QDir().mkpath(QString::fromStdString(at));
+    const std::string data = at + "/Data.orvdat", table = at + "/Table.orvtbz",
+                      figure = at + "/Figure.orvfigz";
+    {
+        ORVModel model("2.4.0");
+        model.projectInit();
+        model.updateviewfolder("Folder1", "Data");
+        for (const auto &[name, first] : {std::pair{"recA", 0.f}, {"recB", 100.f}})
+            model.addDataItem(oneSweep(first, name), name);
+        model.updateviewfolder("Folder1", "Table");
+        for (const char *name : {"tA", "tB"})
+            model.addnewTablewithdata(
+                frame::Frame::fromColumns({{Value("x"), frame::Column::float64({1, 2})}}), name);
+        model.savedatafolder(data, "Folder1");
+        model.saveonetablefolder(table, "Folder1");
+        model.saveonefigfolderv2(figure, "Folder1");
+    }
+    int copies = 0;
+    auto relisted = [&](const std::string &from, const char *attribute, const Value &list) {
+        const std::string to = path(attribute) + std::to_string(++copies);
+        QFile::remove(QString::fromStdString(to));
+        QFile::copy(QString::fromStdString(from), QString::fromStdString(to));
+        h5::File f = h5::File::open(to, true);
+        f.root().setAttribute(attribute, list);
+        f.close();
+        return to;
+    };
+    const struct {
+        const char *name;
+        Containers members;
+        std::vector<std::string> dataKeys, tableKeys;
+        std::string named; // the one line, after "'<file>', folder "Folder1""
+    } cases[] = {
+        {"datalist twice",
+         {{"Data.orvdat",
+           relisted(data, "datalist", Value::list({Value("recB"), Value("recA"), Value("recB")}))},
+          {"Table.orvtbz", table},
+          {"Figure.orvfigz", figure}},
+         {"recB", "recA"},
+         {"tA", "tB"},
+         ", Data.orvdat: \"datalist\" names \"recB\" more than once; each opened once"},
+        {"tablelist twice",
+         {{"Data.orvdat", data},
+          {"Table.orvtbz",
+           relisted(table, "tablelist", Value::list({Value("tA"), Value("tA"), Value("tB")}))},
+          {"Figure.orvfigz", figure}},
+         {"recA", "recB"},
+         {"tA", "tB"},
+         ", Table.orvtbz: \"tablelist\" names \"tA\" more than once; each opened once"},
+        {"datalist no list",
+         {{"Data.orvdat", relisted(data, "datalist", Value::list({Value(1), Value(2)}))},
+          {"Table.orvtbz", table},
+          {"Figure.orvfigz", figure}},
+         {"recA", "recB"},
+         {"tA", "tB"},
+         ", Data.orvdat: \"datalist\" holds a int, not a name; its recordings and spectra were "
+         "read from their groups: \"recA\", \"recB\""},
+        {"tablelist an integer",
+         {{"Data.orvdat", data},
+          {"Table.orvtbz", relisted(table, "tablelist", Value(7))},
+          {"Figure.orvfigz", figure}},
+         {"recA", "recB"},
+         {"tA", "tB"},
+         ", Table.orvtbz: \"tablelist\" is not a list of names; its workbooks were read from "
+         "their groups: \"tA\", \"tB\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("p.orv"), again = path("again.orv");
+        writeProject(file, {{"Folder1", c.members}});
+        ORVModel back("2.4.0");
+        back.projectInit();
+        back.loadproject(file);
+        EXPECT_EQ(back.project().at("Folder1").Data.keys(), c.dataKeys);
+        EXPECT_EQ(back.project().at("Folder1").Table.keys(), c.tableKeys);
+        ASSERT_EQ(back.unread().size(), 1u);
+        EXPECT_EQ(back.unread()[0], "'" + file + "', folder \"Folder1\"" + c.named);
+        EXPECT_TRUE(back.unkept().empty());
+        ASSERT_TRUE(back.saveproject(again).ok);
+        ORVModel third("2.4.0");
+        third.projectInit();
+        third.loadproject(again);
+        EXPECT_TRUE(third.unread().empty()) << third.unread().front();
+        EXPECT_EQ(third.project().at("Folder1").Data.keys(), c.dataKeys);
+        EXPECT_EQ(third.project().at("Folder1").Table.keys(), c.tableKeys);
+    }
+}
+
+// Every one-byte change of the first 1,536 bytes of a Data container (its superblock, root
+// group, index and heap): the load never loses an item the folder held without naming it as
+// what a save cannot write back, and a save it lets through without asking loses nothing.
+TEST_F(Files, aFlippedByteOfADataContainerLosesNothingUnasked)
+{
+    const std::string at = path("clean");
+    QDir().mkpath(QString::fromStdString(at));
+    const std::string data = at + "/Data.orvdat", table = at + "/Table.orvtbz",
+                      figure = at + "/Figure.orvfigz";
+    const std::vector<std::string> held{"a/b", "100%", ".", "recD"};
+    {
+        ORVModel model("2.4.0");
+        model.projectInit();
+        model.updateviewfolder("Folder1", "Data");
+        float first = 0;
+        for (const std::string &name : held)
+            model.addDataItem(oneSweep(first += 100, name), name);
+        model.savedatafolder(data, "Folder1");
+        model.saveonetablefolder(table, "Folder1");
+        model.saveonefigfolderv2(figure, "Folder1");
+    }
+    const std::string clean = test::readFile(data);
+    ASSERT_GE(clean.size(), 1536u);
+    const std::string damaged = path("Data.orvdat"), file = path("p.orv"),
+                      again = path("again.orv");
+    size_t asked = 0;
+    for (size_t i = 0; i < 1536; ++i) {
+        std::string bytes = clean;
+        bytes[i] = char(bytes[i] ^ 0xba);
+        {
+            QFile out(QString::fromStdString(damaged));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes.data(), qint64(bytes.size()));
+        }
+        writeProject(
+            file,
+            {{"Folder1",
+              {{"Data.orvdat", damaged}, {"Table.orvtbz", table}, {"Figure.orvfigz", figure}}}});
+        ORVModel back("2.4.0");
+        back.projectInit();
+        try {
+            back.loadproject(file);
+        } catch (const std::exception &) {
+            continue; // refused whole: the open project stays, nothing is lost
+        }
+        ASSERT_TRUE(losesNothingUnasked(back, "Folder1", "Data", held)) << "byte " << i;
+        if (!back.unkept().empty()) {
+            ++asked;
+            continue; // the save asks first
+        }
+        if (back.unread().empty())
+            continue; // all opened, as from a sound file
+        ASSERT_TRUE(back.saveproject(again).ok) << "byte " << i;
+        ORVModel third("2.4.0");
+        third.projectInit();
+        third.loadproject(again);
+        ASSERT_TRUE(losesNothingUnasked(third, "Folder1", "Data", held)) << "byte " << i;
+        ASSERT_TRUE(third.unkept().empty()) << "byte " << i << ": " << third.unkept().front();
+    }
+    // Some changes cost items: those the load could not open are asked about.
+    EXPECT_GT(asked, 0u);
+}
+
+// A project opens after the default folder "Folder1", empty unless the file holds a folder of
+// that name (which then takes its place); a file without folders opens with that one, so
+// items can still be added. New folders take the next free number.
+TEST_F(Files, aProjectOpensAfterTheDefaultFolder)
+{
+    ORVModel model("2.4.0");
+    model.projectInit();
+    model.updateviewfolder("Folder1", "Data");
+    model.addDataItem(oneSweep(0, "a"), "recA");
+    const std::string at = path("folder");
+    QDir().mkpath(QString::fromStdString(at));
+    model.savedatafolder(at + "/Data.orvdat", "Folder1");
+    model.saveonetablefolder(at + "/Table.orvtbz", "Folder1");
+    model.saveonefigfolderv2(at + "/Figure.orvfigz", "Folder1");
+    const Containers one{{"Data.orvdat", at + "/Data.orvdat"},
+                         {"Table.orvtbz", at + "/Table.orvtbz"},
+                         {"Figure.orvfigz", at + "/Figure.orvfigz"}};
+    const struct {
+        const char *name;
+        std::vector<std::string> folders, opened;
+        const char *added;
+    } cases[] = {
+        {"A and B", {"A", "B"}, {"Folder1", "A", "B"}, "Folder2"},
+        {"Folder1 and Folder2", {"Folder1", "Folder2"}, {"Folder1", "Folder2"}, "Folder3"},
+        {"B and Folder1", {"B", "Folder1"}, {"Folder1", "B"}, "Folder2"},
+        {"no folder", {}, {"Folder1"}, "Folder2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("p.orv");
+        std::vector<std::pair<std::string, Containers>> folders;
+        for (const std::string &f : c.folders)
+            folders.emplace_back(f, one);
+        if (folders.empty())
+            writeArchive(file, {});
+        else
+            writeProject(file, folders);
+        ORVModel back("2.4.0");
+        back.projectInit();
+        back.addfolder();
+        back.loadproject(file);
+        EXPECT_EQ(back.project().keys(), c.opened);
+        EXPECT_TRUE(back.unread().empty());
+        for (const std::string &f : c.opened) {
+            const bool fromFile =
+                std::find(c.folders.begin(), c.folders.end(), f) != c.folders.end();
+            EXPECT_EQ(back.project().at(f).Data.size(), fromFile ? 1u : 0u) << f;
+        }
+        EXPECT_EQ(back.addfolder(), c.added);
+        back.updateviewfolder("Folder1", "Data");
+        back.addDataItem(oneSweep(0, "b"), "recB");
+        EXPECT_TRUE(back.project().at("Folder1").Data.contains("recB"));
     }
 }

@@ -8,9 +8,14 @@
 #include <QColor>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -460,6 +465,27 @@ void SheetModelsTest::dataEditsLeaveOnlyWhenChanged()
     QCOMPARE(qobject_cast<QComboBox *>(ce.get())->currentText(), QString("3"));
 }
 
+namespace {
+
+// What `run` writes to standard output.
+QString stdoutOf(const std::function<void()> &run)
+{
+    QTemporaryFile out;
+    if (!out.open())
+        return {};
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(out.handle(), STDOUT_FILENO);
+    run();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    out.seek(0);
+    return QString::fromUtf8(out.readAll());
+}
+
+} // namespace
+
 void SheetModelsTest::headerEditsLeaveAsTheirSignals()
 {
     auto book = bookOf(Frame::fromColumns(
@@ -496,7 +522,8 @@ void SheetModelsTest::headerEditsLeaveAsTheirSignals()
         commit(0, 0, refused);
     }
     QVERIFY(edits.empty());
-    commit(0, 1, "Current");
+    // Each committed value is one line on standard output, refused or not.
+    QCOMPARE(stdoutOf([&] { commit(0, 1, "Current"); }), QString("Current\n"));
     commit(1, 0, "pA"); // unchanged unit: nothing
     commit(1, 0, "nA");
     QCOMPARE(edits.size(), size_t(2));

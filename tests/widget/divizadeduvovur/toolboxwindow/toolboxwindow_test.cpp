@@ -7,6 +7,7 @@
 #include "apps/visualization/orvfig/artist/orvimshow.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/ploter/histchart.h"
+#include "apps/visualization/orvfig/ploter/linechart.h"
 #include "apps/visualization/orvfig/ploter/timefreqchart.h"
 #include "apps/visualization/specialfig/poreinfofigure.h"
 #include "lib/h5/hdfstore.h"
@@ -1522,16 +1523,17 @@ void ToolboxWindowTest::currentSignalFigures_data()
     QTest::addColumn<QString>("ylabel");
     QTest::addColumn<double>("top");
     using A = DivizadeDuvoVur::Analysis;
+    // The figure windows' titles end in the figure's own number, given after the prefix.
     QTest::newRow("spectrum") << int(A::Psd) << "psdprops"
-                              << "signal0_PSD1" << QString() << 0.0;
+                              << "signal0_PSD" << QString() << 0.0;
     QTest::newRow("short-time Fourier") << int(A::Stft) << "stftparm"
-                                        << "signal0_timefreq1"
+                                        << "signal0_timefreq"
                                         << "frequency (Hz)" << 5000.0;
     // A plain figure: the trace above the image, both image axes in samples.
     QTest::newRow("recurrence") << int(A::Recurrence) << "plotparm"
                                 << "Figure 1" << QString() << 0.0;
     QTest::newRow("superlets") << int(A::Superlets) << "superletsparm"
-                               << "signal0_timefreq1"
+                               << "signal0_timefreq"
                                << "frequency (Hz)" << 2000.0;
 }
 
@@ -1543,6 +1545,7 @@ void ToolboxWindowTest::currentSignalFigures()
     QFETCH(QString, title);
     QFETCH(QString, ylabel);
     QFETCH(double, top);
+    const auto earlier = std::make_unique<visualization::Linechart>();
     DivizadeDuvoVur w;
     w.initdata(trace(steppedTrace(), 10000, {{2500, 4500}}));
     ValueDict psd, stft, rc;
@@ -1593,9 +1596,15 @@ void ToolboxWindowTest::currentSignalFigures()
     }
     QVERIFY2(asker.asked.isEmpty(), qPrintable(asker.asked.join("; ")));
     QVERIFY(!w.batchRunning());
-    QCOMPARE(w.linecontainer.keys(), QStringList{title});
-    QPointer<QWidget> fig = w.linecontainer.value(title);
+    QCOMPARE(w.linecontainer.size(), 1);
+    QPointer<QWidget> fig = w.linecontainer.first();
     QVERIFY(fig && fig->isVisible());
+    if (auto *numbered = qobject_cast<visualization::OrvPlotter *>(fig.data())) {
+        // Numbered by the figure, as every figure window is: another figure came first.
+        QVERIFY(numbered->figureNumber() > earlier->figureNumber());
+        title += QString::number(numbered->figureNumber());
+    }
+    QCOMPARE(w.linecontainer.keys(), QStringList{title});
     if (top != 0) {
         // The time-frequency window: the signal's trace above the map, in seconds and hertz,
         // with its colour bar.

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
@@ -359,9 +360,15 @@ void ToolboxWorkersTest::noModel()
     connect(&x, &RunBatch::nanoporetriger, [&](bool ok, const QString &t) {
         outcomes.append({ok, t});
     });
+    // The frame's result signal carries (flag, dictionary); no run emits it.
+    QCOMPARE(QMetaMethod::fromSignal(&RunBatch::resultsignal).parameterTypes(),
+             (QList<QByteArray>{"bool", "orvane::ValueDict"}));
+    int results = 0;
+    connect(&x, &RunBatch::resultsignal, [&](bool, const ValueDict &) { ++results; });
     runAndWait(x, &RunBatch::runnanoporeanalysis);
     QCOMPARE(outcomes.size(), 1);
     QVERIFY(!outcomes.first().first);
+    QCOMPARE(results, 0);
 }
 
 void ToolboxWorkersTest::timeFrequencyFiles_data()

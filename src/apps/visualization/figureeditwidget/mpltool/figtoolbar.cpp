@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 namespace orvane::visualization {
 
@@ -72,6 +73,9 @@ void FigToolbar::applyView(const View &v)
         axes[i]->set_xlim(v[i].first.first, v[i].first.second);
         axes[i]->set_ylim(v[i].second.first, v[i].second.second);
     }
+    // A view, as a pan or zoom is: the limits enter the settings only when a settings dialog
+    // opens, so nothing a save writes changed.
+    const QSignalBlocker quiet(m_canvas);
     m_canvas->draw_idle();
 }
 

@@ -308,13 +308,16 @@ std::vector<std::string> figureNames(const h5::Group &root, std::string *damage)
         return groups;
     }
     // Every figure the file holds opens, the listed ones first: a list that lost names must
-    // not lose their figures.
-    std::vector<std::string> out, absent, unlisted;
+    // not lose their figures. A listed name the file's index does not find stays: opening it
+    // names it, as a figure that could not be opened, so a save asks before it drops it.
+    std::vector<std::string> out, unlisted, repeated;
     for (const std::string &n : listed) {
-        if (damage && std::find(groups.begin(), groups.end(), n) == groups.end())
-            absent.push_back(n);
-        else
-            out.push_back(n);
+        if (std::find(out.begin(), out.end(), n) != out.end()) {
+            if (std::find(repeated.begin(), repeated.end(), n) == repeated.end())
+                repeated.push_back(n);
+            continue;
+        }
+        out.push_back(n);
     }
     for (const std::string &g : groups)
         if (std::find(listed.begin(), listed.end(), g) == listed.end()) {
@@ -323,12 +326,12 @@ std::vector<std::string> figureNames(const h5::Group &root, std::string *damage)
         }
     if (damage) {
         std::vector<std::string> notes;
+        if (!repeated.empty())
+            notes.push_back("\"figurelist\" names " + quoted(repeated) +
+                            " more than once; each opened once");
         if (!unlisted.empty())
             notes.push_back("\"figurelist\" does not name " + quoted(unlisted) +
                             ", which the file holds; opened after the listed ones");
-        if (!absent.empty())
-            notes.push_back("\"figurelist\" names " + quoted(absent) +
-                            ", which the file does not hold");
         for (const std::string &n : notes)
             *damage += (damage->empty() ? "" : "; ") + n;
     }

@@ -73,10 +73,11 @@ std::string artistType(const h5::Group &axesgroup, const std::string &artistName
 h5::Group artistGroup(const h5::Group &axesgroup, const std::string &artistName);
 h5::Group childGroup(const h5::Group &parent, const std::string &name);
 
-// The figure groups of a container: those "figurelist" names, then the child groups it leaves
-// out, in name order (no list: the child groups). Names are unescaped. With `damage`, a list
-// that cannot be read gives the child groups, listed names without a group are left out, and
-// `damage` says why and names the figures concerned.
+// The figure groups of a container: those "figurelist" names (each once), then the child
+// groups it leaves out, in name order (no list: the child groups). Names are unescaped; a
+// listed name without a group stays, for its opening to name. With `damage`, a list that
+// cannot be read gives the child groups, and `damage` says why and names the figures
+// concerned.
 std::vector<std::string> figureNames(const h5::Group &root, std::string *damage = nullptr);
 
 // Requires `v` to be a text (FormatError naming `where` and `key` otherwise).

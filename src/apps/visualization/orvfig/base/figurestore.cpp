@@ -207,14 +207,24 @@ void Figurestore::updateaxlim(const std::string &axobname)
     if (entry.isNone())
         return;
     ValueDict &d = entry.dict();
-    if (Value *x = d.find("xaxisparm")) {
-        const auto [lo, hi] = a.ax->get_xlim();
-        x->dict().set("xlim", pair(lo, hi));
-    }
-    if (Value *y = d.find("yaxisparm")) {
-        const auto [lo, hi] = a.ax->get_ylim();
-        y->dict().set("ylim", pair(lo, hi));
-    }
+    bool changed = false;
+    auto store = [&](Value &axis, const char *key, std::pair<double, double> lim) {
+        // Stored as a list or a tuple, of integers or floats: the same limits either way.
+        if (const Value *was = axis.dict().find(key);
+            was && was->isSequence() && was->items().size() == 2 && was->items()[0].isNumber() &&
+            was->items()[1].isNumber() && was->items()[0].toDouble() == lim.first &&
+            was->items()[1].toDouble() == lim.second)
+            return;
+        axis.dict().set(key, pair(lim.first, lim.second));
+        changed = true;
+    };
+    if (Value *x = d.find("xaxisparm"))
+        store(*x, "xlim", a.ax->get_xlim());
+    if (Value *y = d.find("yaxisparm"))
+        store(*y, "ylim", a.ax->get_ylim());
+    // The view a pan or zoom left now enters what a save writes: the figure is changed.
+    if (changed)
+        requestDraw();
 }
 
 void Figurestore::updateallaxlim()
@@ -821,13 +831,16 @@ void Figurestore::applyFigureOptions(const ValueDict &options)
             if (!(pp == w->plotparm()))
                 artists.emplace_back(std::move(w), &pp);
         }
-    if (!(Value(figprops) == parm.at("figprops")))
+    const bool figure = !(Value(figprops) == parm.at("figprops"));
+    if (figure)
         setFigprops(figprops);
     for (const auto &[axname, entry] : axes)
         axsetter(*entry, axname);
     for (const auto &[w, pp] : artists)
         w->applyset(*pp, true);
-    requestDraw();
+    // OK with nothing changed changes nothing a save writes: no redraw, no mark.
+    if (figure || !axes.empty() || !artists.empty())
+        requestDraw();
 }
 
 } // namespace orvane::visualization
