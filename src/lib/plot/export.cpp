@@ -3,6 +3,7 @@
 
 #include "lib/io/replacefile.h"
 #include "lib/parallel/handoff.h"
+#include "lib/parallel/queuedcall.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/pdfmarks_p.h"
 #include "lib/plot/svgmarks_p.h"
@@ -56,21 +57,16 @@ void onGui(const std::function<void()> &work)
     std::condition_variable cv;
     bool done = false;
     std::exception_ptr error;
-    parallel::handOffSent(&lock);
-    QMetaObject::invokeMethod(
-        app,
-        [&] {
-            parallel::handOffReceived(&lock);
-            try {
-                work();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            std::lock_guard g(lock);
-            done = true;
-            cv.notify_one();
-        },
-        Qt::QueuedConnection);
+    parallel::postQueued(app, [&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard g(lock);
+        done = true;
+        cv.notify_one();
+    });
     std::unique_lock g(lock);
     cv.wait(g, [&] { return done; });
     if (error)

@@ -1,5 +1,6 @@
 #include "utils/orvbase/busywork.h"
 
+#include "lib/parallel/handoff.h"
 #include "utils/orvbase/busydialog.h"
 #include "widget/basewidget/asker.h"
 
@@ -95,6 +96,7 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void(Busy
         } catch (...) {
             error = std::current_exception();
         }
+        parallel::handOffSent(&error);
     }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
@@ -131,6 +133,7 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void(Busy
     if (!worker->isFinished())
         loop.exec(QEventLoop::AllEvents);
     worker->wait();
+    parallel::handOffReceived(&error);
     show.stop();
     tick.stop();
     if (dialog)

@@ -1,12 +1,13 @@
 #include "utils/orvbase/guithread.h"
 
-#include "lib/parallel/handoff.h"
+#include "lib/parallel/queuedcall.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 
 namespace orvane {
 
@@ -17,21 +18,22 @@ void onGuiThread(const std::function<void()> &f)
         f();
         return;
     }
+    std::mutex lock;
+    std::condition_variable cv;
+    bool done = false;
     std::exception_ptr error;
-    parallel::handOffSent(&error);
-    QMetaObject::invokeMethod(
-        app,
-        [&] {
-            parallel::handOffReceived(&error);
-            try {
-                f();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            parallel::handOffSent(&error);
-        },
-        Qt::BlockingQueuedConnection);
-    parallel::handOffReceived(&error);
+    parallel::postQueued(app, [&] {
+        try {
+            f();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard g(lock);
+        done = true;
+        cv.notify_one();
+    });
+    std::unique_lock g(lock);
+    cv.wait(g, [&] { return done; });
     if (error)
         std::rethrow_exception(error);
 }

@@ -4,7 +4,7 @@
 #include "apps/signalfrequency/superlets.h"
 #include "lib/dsp/spectral.h"
 #include "lib/numpy/sum.h"
-#include "lib/parallel/handoff.h"
+#include "lib/parallel/queuedcall.h"
 #include "lib/parallel/pool.h"
 #include "lib/plot/colorbar.h"
 #include "lib/plot/export.h"
@@ -424,18 +424,13 @@ QStringList RunBatch::failures() const
 
 void RunBatch::post(std::function<void()> fn)
 {
-    parallel::handOffSent(this);
-    QMetaObject::invokeMethod(
-        m_gui.get(),
-        [this, fn = std::move(fn)] {
-            parallel::handOffReceived(this);
-            try {
-                fn();
-            } catch (const std::exception &e) {
-                qCWarning(lcToolboxWorkers, "%s", e.what());
-            }
-        },
-        Qt::QueuedConnection);
+    parallel::postQueued(m_gui.get(), [fn = std::move(fn)] {
+        try {
+            fn();
+        } catch (const std::exception &e) {
+            qCWarning(lcToolboxWorkers, "%s", e.what());
+        }
+    });
 }
 
 void RunBatch::addFailure(const std::string &key, const std::string &what)
