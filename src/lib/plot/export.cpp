@@ -4,6 +4,7 @@
 #include "lib/io/replacefile.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/pdfmarks_p.h"
+#include "lib/plot/pngencode_p.h"
 #include "lib/plot/svgmarks_p.h"
 
 #include <QBuffer>
@@ -276,17 +277,29 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
             const int dpm = int(std::lround(dpi / 0.0254));
             img.setDotsPerMeterX(dpm);
             img.setDotsPerMeterY(dpm);
-            const QByteArray fmt = QByteArray::fromStdString(format).toUpper();
-            QImageWriter writer(temp, fmt);
-            if (format == "jpg")
-                writer.setQuality(95);
-            // TIFF is stored uncompressed unless asked: LZW, lossless.
-            if (format == "tiff")
-                writer.setCompression(1);
-            if (!writer.write(img)) {
-                done.message = "Could not write " + path + " as " + format + ": " +
-                               writer.errorString().toStdString();
-                return done;
+            if (format == "png") {
+                // Deflated in bands on the pool: libpng alone takes longer than the drawing.
+                const QByteArray png = encodePng(img);
+                QFile file(temp);
+                if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() ||
+                    !file.flush()) {
+                    done.message =
+                        "Could not write " + path + ": " + file.errorString().toStdString();
+                    return done;
+                }
+            } else {
+                const QByteArray fmt = QByteArray::fromStdString(format).toUpper();
+                QImageWriter writer(temp, fmt);
+                if (format == "jpg")
+                    writer.setQuality(95);
+                // TIFF is stored uncompressed unless asked: LZW, lossless.
+                if (format == "tiff")
+                    writer.setCompression(1);
+                if (!writer.write(img)) {
+                    done.message = "Could not write " + path + " as " + format + ": " +
+                                   writer.errorString().toStdString();
+                    return done;
+                }
             }
         } else {
             // Vector output in points: one pixel per point.
