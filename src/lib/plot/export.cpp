@@ -279,10 +279,14 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
             img.setDotsPerMeterY(dpm);
             if (format == "png") {
                 // Deflated in bands on the pool: libpng alone takes longer than the drawing.
-                const QByteArray png = encodePng(img);
                 QFile file(temp);
-                if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() ||
-                    !file.flush()) {
+                if (!file.open(QIODevice::WriteOnly)) {
+                    done.message =
+                        "Could not write " + path + ": " + file.errorString().toStdString();
+                    return done;
+                }
+                writePng(img, file);
+                if (!file.flush()) {
                     done.message =
                         "Could not write " + path + ": " + file.errorString().toStdString();
                     return done;

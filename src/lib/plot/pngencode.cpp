@@ -2,6 +2,8 @@
 
 #include "lib/parallel/pool.h"
 
+#include <QBuffer>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@ namespace {
 
 constexpr size_t kBandBytes = size_t(1) << 19; // filtered bytes a band holds, about
 constexpr size_t kWindow = size_t(1) << 15;    // deflate's window: what a band is primed with
+constexpr size_t kGroup = 64;                  // bands made at once
 
 void put32(std::vector<uint8_t> &out, uint32_t v)
 {
@@ -149,7 +152,7 @@ struct Band {
 
 } // namespace
 
-QByteArray encodePng(const QImage &source)
+void writePng(const QImage &source, QIODevice &device)
 {
     if (source.isNull())
         throw std::runtime_error("no image to write as PNG");
@@ -165,63 +168,11 @@ QByteArray encodePng(const QImage &source)
     const size_t primeRows = (kWindow + line - 1) / line;
     const size_t bands = (h + bandRows - 1) / bandRows;
 
-    std::vector<Band> out(bands);
-    parallel::run(bands, [&](size_t k) {
-        const size_t y0 = k * bandRows, y1 = std::min(h, y0 + bandRows);
-        const size_t p0 = y0 - std::min(y0, primeRows);
-        std::vector<uint8_t> filtered((y1 - p0) * line), raw(2 * row, 0), trial(row);
-        uint8_t *prev = raw.data(), *cur = raw.data() + row;
-        if (p0 > 0)
-            rowBytes(img, int(p0 - 1), alpha, prev);
-        for (size_t y = p0; y < y1; ++y) {
-            rowBytes(img, int(y), alpha, cur);
-            filterRow(prev, cur, row, bpp, filtered.data() + (y - p0) * line, trial.data());
-            std::swap(prev, cur);
-        }
-        const uint8_t *data = filtered.data() + (y0 - p0) * line;
-        const size_t len = (y1 - y0) * line;
-        z_stream zs{};
-        // Runs only: on filtered plot rows as small as the default's matches, and some times
-        // faster.
-        if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
-            throw std::runtime_error("zlib could not start a PNG band");
-        const size_t dict = std::min(kWindow, (y0 - p0) * line);
-        if (dict > 0)
-            deflateSetDictionary(&zs, data - dict, uInt(dict));
-        Band &b = out[k];
-        const size_t from = openChunk(b.chunk, "IDAT");
-        if (k == 0) {
-            // The zlib header: deflate, a 32 KiB window, the default level.
-            b.chunk.push_back(0x78);
-            b.chunk.push_back(0x9C);
-        }
-        const bool last = k + 1 == bands;
-        zs.next_in = const_cast<Bytef *>(data);
-        zs.avail_in = uInt(len);
-        size_t at = b.chunk.size();
-        b.chunk.resize(at + deflateBound(&zs, uLong(len)) + 64);
-        int rc = Z_OK;
-        for (;;) {
-            zs.next_out = b.chunk.data() + at;
-            zs.avail_out = uInt(b.chunk.size() - at);
-            rc = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
-            at = b.chunk.size() - zs.avail_out;
-            if (rc == Z_STREAM_ERROR)
-                break;
-            // Done once all input is taken and the flush had room to end.
-            if (last ? rc == Z_STREAM_END : (zs.avail_in == 0 && zs.avail_out > 0))
-                break;
-            b.chunk.resize(b.chunk.size() * 2);
-        }
-        deflateEnd(&zs);
-        if (rc == Z_STREAM_ERROR)
-            throw std::runtime_error("zlib failed on a PNG band");
-        b.chunk.resize(at);
-        closeChunk(b.chunk, from);
-        b.adler = adler32_z(1, data, len);
-        b.length = len;
-    });
-
+    const auto write = [&](const std::vector<uint8_t> &bytes) {
+        if (device.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())) !=
+            qint64(bytes.size()))
+            throw std::runtime_error(device.errorString().toStdString());
+    };
     std::vector<uint8_t> head{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> ihdr;
     put32(ihdr, uint32_t(w));
@@ -235,28 +186,90 @@ QByteArray encodePng(const QImage &source)
         phys.push_back(1); // per metre
         chunk(head, "pHYs", phys);
     }
+    write(head);
+
+    // Bands are made a group at a time and written in order: what is held beside the image
+    // stays a few dozen bands, whatever its size.
     uLong adler = 1;
-    size_t total = head.size() + 12 + 4 + 12;
-    for (const Band &b : out) {
-        adler = adler32_combine(adler, b.adler, z_off_t(b.length));
-        total += b.chunk.size();
+    std::vector<Band> out(std::min(bands, kGroup));
+    for (size_t g0 = 0; g0 < bands; g0 += kGroup) {
+        const size_t g1 = std::min(bands, g0 + kGroup);
+        parallel::run(g1 - g0, [&](size_t t) {
+            const size_t k = g0 + t;
+            Band &b = out[t];
+            b = Band{};
+            const size_t y0 = k * bandRows, y1 = std::min(h, y0 + bandRows);
+            const size_t p0 = y0 - std::min(y0, primeRows);
+            std::vector<uint8_t> filtered((y1 - p0) * line), raw(2 * row, 0), trial(row);
+            uint8_t *prev = raw.data(), *cur = raw.data() + row;
+            if (p0 > 0)
+                rowBytes(img, int(p0 - 1), alpha, prev);
+            for (size_t y = p0; y < y1; ++y) {
+                rowBytes(img, int(y), alpha, cur);
+                filterRow(prev, cur, row, bpp, filtered.data() + (y - p0) * line, trial.data());
+                std::swap(prev, cur);
+            }
+            const uint8_t *data = filtered.data() + (y0 - p0) * line;
+            const size_t len = (y1 - y0) * line;
+            z_stream zs{};
+            // Runs only: on filtered plot rows as small as the default's matches, and some times
+            // faster.
+            if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
+                throw std::runtime_error("zlib could not start a PNG band");
+            const size_t dict = std::min(kWindow, (y0 - p0) * line);
+            if (dict > 0)
+                deflateSetDictionary(&zs, data - dict, uInt(dict));
+            const size_t from = openChunk(b.chunk, "IDAT");
+            if (k == 0) {
+                // The zlib header: deflate, a 32 KiB window, the default level.
+                b.chunk.push_back(0x78);
+                b.chunk.push_back(0x9C);
+            }
+            const bool last = k + 1 == bands;
+            zs.next_in = const_cast<Bytef *>(data);
+            zs.avail_in = uInt(len);
+            size_t at = b.chunk.size();
+            b.chunk.resize(at + deflateBound(&zs, uLong(len)) + 64);
+            int rc = Z_OK;
+            for (;;) {
+                zs.next_out = b.chunk.data() + at;
+                zs.avail_out = uInt(b.chunk.size() - at);
+                rc = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+                at = b.chunk.size() - zs.avail_out;
+                if (rc == Z_STREAM_ERROR)
+                    break;
+                // Done once all input is taken and the flush had room to end.
+                if (last ? rc == Z_STREAM_END : (zs.avail_in == 0 && zs.avail_out > 0))
+                    break;
+                b.chunk.resize(b.chunk.size() * 2);
+            }
+            deflateEnd(&zs);
+            if (rc == Z_STREAM_ERROR)
+                throw std::runtime_error("zlib failed on a PNG band");
+            b.chunk.resize(at);
+            closeChunk(b.chunk, from);
+            b.adler = adler32_z(1, data, len);
+            b.length = len;
+        });
+        for (size_t t = 0; t < g1 - g0; ++t) {
+            adler = adler32_combine(adler, out[t].adler, z_off_t(out[t].length));
+            write(out[t].chunk);
+        }
     }
-    if (total >= size_t(1) << 31)
-        throw std::runtime_error("the PNG file would be " + std::to_string(total >> 20) +
-                                 " MiB, more than one file may be written in one piece");
     std::vector<uint8_t> tail;
     std::vector<uint8_t> sum;
     put32(sum, uint32_t(adler));
     chunk(tail, "IDAT", sum);
     chunk(tail, "IEND", {});
+    write(tail);
+}
 
-    QByteArray file;
-    file.reserve(qsizetype(total));
-    file.append(reinterpret_cast<const char *>(head.data()), qsizetype(head.size()));
-    for (const Band &b : out)
-        file.append(reinterpret_cast<const char *>(b.chunk.data()), qsizetype(b.chunk.size()));
-    file.append(reinterpret_cast<const char *>(tail.data()), qsizetype(tail.size()));
-    return file;
+QByteArray encodePng(const QImage &image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writePng(image, buffer);
+    return buffer.data();
 }
 
 } // namespace orvane::plot
