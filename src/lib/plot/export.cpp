@@ -2,6 +2,7 @@
 #include "lib/plot/guithread.h"
 
 #include "lib/io/replacefile.h"
+#include "lib/parallel/pool.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/pdfmarks_p.h"
 #include "lib/plot/pngencode_p.h"
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -206,7 +208,13 @@ QImage drawImage(FigureView &view, int w, int h, double dpi, bool transparent, b
     if (img.isNull())
         throw std::runtime_error("no memory for an image of " + std::to_string(w) + " x " +
                                  std::to_string(h) + " pixels");
-    img.fill(Qt::transparent);
+    // Cleared in bands on the pool: the first touch of a print-size image's pages is spread
+    // over the threads.
+    uchar *bits = img.bits();
+    const size_t stride = size_t(img.bytesPerLine());
+    parallel::forChunks(size_t(h), 64, [&](size_t a, size_t b) {
+        std::memset(bits + a * stride, 0, (b - a) * stride);
+    });
     renderInto(view, &img, w, h, {});
     if (tight) {
         QImage probe = img;
