@@ -364,6 +364,39 @@ void lineJobs(const std::function<bool(const std::string &)> &want)
     }
 }
 
+// Four 1e6-point lines (sorted, reversed, walk, sorted again) on a 12 x 10 cm figure saved as
+// PNG at 1200 dpi, once, as reference.py's print_png.
+void printPngJob()
+{
+    auto fig = std::make_unique<Figure>(12 / 2.54, 10 / 2.54);
+    Axes *ax = fig->add_subplot();
+    std::vector<double> x, y;
+    int k = 0;
+    for (const char *order : {"sorted", "reversed", "walk", "sorted"}) {
+        lineData(order, 1'000'000, x, y);
+        for (double &v : y)
+            v += k;
+        ax->plot(x, y);
+        ++k;
+    }
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "orvane-bench-print.png").string();
+    ExportOptions options;
+    options.dpi = 1200;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!saveFigure(*fig, path, options).success)
+        std::fprintf(stderr, "png export failed\n");
+    const double ours =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double bytes = double(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+    char extra[96];
+    std::snprintf(extra, sizeof extra, "%.0f KiB, peak RSS %.0f MiB", bytes / 1024,
+                  bench::peakRssMiB());
+    bench::report("png_print_4x1e6", ours, bench::referenceSeconds(kScript, "png_print_4x1e6"),
+                  extra);
+}
+
 void traceJobs(bool pyramid, bool frame)
 {
     const size_t n = 1'000'000'000;
@@ -450,6 +483,8 @@ int main(int argc, char **argv)
         svgJob(1'000'000, false, "svg_line_1e6");
     if (want("svg_dots_125k"))
         svgJob(125'000, true, "svg_dots_125k");
+    if (want("png_print_4x1e6"))
+        printPngJob();
     // Lines of every style and row order: every job by its name, or all of them by "lines".
     lineJobs([&](const std::string &job) {
         return wanted.empty() || wanted.count(job) || wanted.count("lines");

@@ -241,6 +241,22 @@ def lines(name):
         print(job + ".bytes", size, flush=True)
 
 
+def print_png():
+    """Four 1e6-point lines (sorted, reversed, walk, sorted again) on a 12 x 10 cm figure saved as
+    PNG at 1200 dpi: once, as it takes seconds."""
+    lines = [line_data(order, 1_000_000) for order in ("sorted", "reversed", "walk", "sorted")]
+    fig, ax = plt.subplots(figsize=(12 / 2.54, 10 / 2.54))
+    for k, (x, y) in enumerate(lines):
+        ax.plot(x, y + k)
+    path = os.path.join(tempfile.gettempdir(), "orvane-reference-print.png")
+    t0 = time.perf_counter()
+    fig.savefig(path, dpi=1200)
+    secs = time.perf_counter() - t0
+    plt.close(fig)
+    os.remove(path)
+    return secs
+
+
 def main():
     wanted = set(sys.argv[1:])
     for name in wanted:
@@ -250,7 +266,7 @@ def main():
                       ("restyle_40x10", restyle), ("mesh_1000", mesh), ("contourf_500", contourf),
                       ("grid_20", grid),
                       ("svg_line_125k", svg(125_000, "-")), ("svg_line_1e6", svg(1_000_000, "-")),
-                      ("svg_dots_125k", svg(125_000, "."))]:
+                      ("svg_dots_125k", svg(125_000, ".")), ("png_print_4x1e6", print_png)]:
         if not wanted or name in wanted:
             print(name, job(), flush=True)
 

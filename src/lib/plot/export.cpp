@@ -3,9 +3,11 @@
 
 #include "lib/io/replacefile.h"
 #include "lib/parallel/handoff.h"
+#include "lib/parallel/pool.h"
 #include "lib/parallel/queuedcall.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/pdfmarks_p.h"
+#include "lib/plot/pngencode_p.h"
 #include "lib/plot/svgmarks_p.h"
 
 #include <QBuffer>
@@ -25,6 +27,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -204,7 +207,13 @@ QImage drawImage(FigureView &view, int w, int h, double dpi, bool transparent, b
     if (img.isNull())
         throw std::runtime_error("no memory for an image of " + std::to_string(w) + " x " +
                                  std::to_string(h) + " pixels");
-    img.fill(Qt::transparent);
+    // Cleared in bands on the pool: the first touch of a print-size image's pages is spread
+    // over the threads.
+    uchar *bits = img.bits();
+    const size_t stride = size_t(img.bytesPerLine());
+    parallel::forChunks(size_t(h), 64, [&](size_t a, size_t b) {
+        std::memset(bits + a * stride, 0, (b - a) * stride);
+    });
     renderInto(view, &img, w, h, {});
     if (tight) {
         QImage probe = img;
@@ -275,17 +284,33 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
             const int dpm = int(std::lround(dpi / 0.0254));
             img.setDotsPerMeterX(dpm);
             img.setDotsPerMeterY(dpm);
-            const QByteArray fmt = QByteArray::fromStdString(format).toUpper();
-            QImageWriter writer(temp, fmt);
-            if (format == "jpg")
-                writer.setQuality(95);
-            // TIFF is stored uncompressed unless asked: LZW, lossless.
-            if (format == "tiff")
-                writer.setCompression(1);
-            if (!writer.write(img)) {
-                done.message = "Could not write " + path + " as " + format + ": " +
-                               writer.errorString().toStdString();
-                return done;
+            if (format == "png") {
+                // Deflated in bands on the pool: libpng alone takes longer than the drawing.
+                QFile file(temp);
+                if (!file.open(QIODevice::WriteOnly)) {
+                    done.message =
+                        "Could not write " + path + ": " + file.errorString().toStdString();
+                    return done;
+                }
+                writePng(img, file);
+                if (!file.flush()) {
+                    done.message =
+                        "Could not write " + path + ": " + file.errorString().toStdString();
+                    return done;
+                }
+            } else {
+                const QByteArray fmt = QByteArray::fromStdString(format).toUpper();
+                QImageWriter writer(temp, fmt);
+                if (format == "jpg")
+                    writer.setQuality(95);
+                // TIFF is stored uncompressed unless asked: LZW, lossless.
+                if (format == "tiff")
+                    writer.setCompression(1);
+                if (!writer.write(img)) {
+                    done.message = "Could not write " + path + " as " + format + ": " +
+                                   writer.errorString().toStdString();
+                    return done;
+                }
             }
         } else {
             // Vector output in points: one pixel per point.

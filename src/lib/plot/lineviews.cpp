@@ -612,7 +612,6 @@ QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &point, double thre
 // too few folds, a device transform other than a shift, a device other than a raster image.
 bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
 {
-    constexpr double kStrip = 8; // pixel columns
     constexpr double kFolds = 8;
     if (run.size() < 256 || folds(run) < kFolds)
         return false;
@@ -625,6 +624,9 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
     // A chunk's own ends stay this far outside its strip: a square cap reaches 0.71 of the
     // width past its end, a missing join half of it, and antialiasing one pixel more.
     const double reach = 0.75 * pen.widthF() + 1;
+    // Pixel columns a strip is wide: at least twice the reach, so that a wide pen (print dpi)
+    // strokes each segment in two or three chunks, not a dozen.
+    const double strip = std::max(8.0, std::floor(2 * reach));
     QRectF box = run.boundingRect().adjusted(-reach, -reach, reach, reach);
     if (p->hasClipping())
         box &= p->clipBoundingRect();
@@ -637,8 +639,8 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
     std::vector<Strip> strips;
     const qsizetype n = run.size();
     qsizetype a = 0;
-    for (double c0 = std::floor(box.left() + dx) - dx; c0 < box.right(); c0 += kStrip) {
-        const double c1 = c0 + kStrip;
+    for (double c0 = std::floor(box.left() + dx) - dx; c0 < box.right(); c0 += strip) {
+        const double c1 = c0 + strip;
         while (a + 1 < n && run[a + 1].x() < c0 - reach)
             ++a;
         qsizetype b = a;
@@ -648,7 +650,7 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
     }
     auto draw = [&](QPainter &q, const Strip &s) {
         q.save();
-        q.setClipRect(QRectF(s.c0, box.top() - 1, kStrip, box.height() + 2), Qt::IntersectClip);
+        q.setClipRect(QRectF(s.c0, box.top() - 1, strip, box.height() + 2), Qt::IntersectClip);
         q.drawPolyline(run.constData() + s.a, int(s.b - s.a + 1));
         q.restore();
     };
@@ -667,7 +669,7 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
         QPainter q;
         to->begin(q, view,
                   QRectF(strips[from].c0, box.top() - 1,
-                         strips[to_ - 1].c0 + kStrip - strips[from].c0, box.height() + 2));
+                         strips[to_ - 1].c0 + strip - strips[from].c0, box.height() + 2));
         q.setPen(stroke);
         q.setBrush(Qt::NoBrush);
         for (size_t k = from; k < to_; ++k)

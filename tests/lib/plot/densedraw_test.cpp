@@ -128,6 +128,10 @@ void DenseDrawTest::chunksGiveOneStrokesPixels_data()
     QTest::newRow("clipped to part of the run")
         << run << pen(QColor(44, 160, 44), 1.5) << QTransform::fromTranslate(0.5, 0.5)
         << QRect(123, 80, 301, 200);
+    // 1.5 pt at 1200 dpi: strips as wide as twice the pen's reach.
+    QTest::newRow("print-dpi pen, translucent")
+        << foldedRun(500, 60.6, 60, 300, 4) << pen(QColor(31, 119, 180, 150), 25)
+        << QTransform::fromTranslate(0.5, 0.5) << QRect();
 }
 
 void DenseDrawTest::chunksGiveOneStrokesPixels()
