@@ -177,6 +177,30 @@ std::string ExprError::caret() const
 
 Array evaluate(std::string_view expression, const NameTable &names, const Options &options)
 {
+    return detail::run(detail::compileExpression(expression, names, options));
+}
+
+Compiled Compiled::compile(std::string_view expression, const NameTable &names,
+                           const Options &options)
+{
+    if (options.dialect != Dialect::Numexpr)
+        throw std::logic_error("a compiled expression is for the numexpr dialect only");
+    Compiled c;
+    c.m_program = std::make_shared<const detail::Program>(
+        detail::compileExpression(expression, names, options));
+    return c;
+}
+
+Array Compiled::run() const
+{
+    if (!m_program)
+        throw std::logic_error("the expression was never compiled");
+    return detail::run(*m_program);
+}
+
+detail::Program detail::compileExpression(std::string_view expression, const NameTable &names,
+                                          const Options &options)
+{
     auto statements = detail::parseStatements(expression, options.dialect);
     if (statements.size() > 1)
         throw ExprError("ValueError", "multi-line expressions are only valid in the context of "
@@ -189,7 +213,7 @@ Array evaluate(std::string_view expression, const NameTable &names, const Option
     ctx.dialect = options.dialect;
     ctx.names = &names;
     ctx.locals = options.locals;
-    return detail::run(detail::compileStatement(st, ctx));
+    return detail::compileStatement(st, ctx);
 }
 
 namespace {

@@ -129,6 +129,25 @@ private:
 // Evaluates one expression (no assignment) over equally long arrays. Throws ExprError.
 Array evaluate(std::string_view expression, const NameTable &names, const Options &options = {});
 
+namespace detail {
+struct Program;
+}
+
+// One expression parsed and compiled once, for callers that evaluate it many times over the
+// same storage with new cells (a model evaluated at every step of a fit): run() reads the
+// arrays `names` gave at compile time, as they hold then, so that storage must stay alive and
+// keep its size. Numexpr dialect only (a pandas `in` reads its set when compiled). Throws
+// ExprError as evaluate does.
+class Compiled {
+public:
+    static Compiled compile(std::string_view expression, const NameTable &names,
+                            const Options &options = {});
+    Array run() const;
+
+private:
+    std::shared_ptr<const detail::Program> m_program;
+};
+
 // The names an expression reads, in order of first appearance; called function names are not
 // among them. Throws ExprError on a syntax error.
 std::vector<std::string> readNames(std::string_view expression, Dialect dialect = Dialect::Pandas);

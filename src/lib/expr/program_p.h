@@ -92,6 +92,9 @@ struct Context {
 };
 
 Program compileStatement(const Statement &st, Context &ctx);
+// One expression statement (no assignment, one line) parsed and compiled over `names`.
+Program compileExpression(std::string_view expression, const NameTable &names,
+                          const Options &options);
 // Runs the program over all rows (chunked, on several threads for long inputs).
 Array run(const Program &p);
 // Cells of rows [begin, end) of a program with a result per row, written to out on the

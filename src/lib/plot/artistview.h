@@ -78,10 +78,12 @@ public:
                      double sizePx, const std::vector<QColor> &faces, const QColor &edge,
                      double edgeWidthPx, const std::string &fillstyle = "full",
                      const QColor &altFace = Qt::transparent, bool edgeIsFace = false) const;
-    // drawMarkers' road for many markers of one look: blits pre-rasterised stamps; false
-    // (nothing drawn) where it does not apply.
+    // drawMarkers' road for many markers of one shape: blits pre-rasterised stamps, one set a
+    // face colour (marker i takes faces[i % size]; edgeIsFace strokes each in its face);
+    // false (nothing drawn) where it does not apply.
     bool drawMarkerStamps(QCPPainter *p, const std::vector<QPointF> &pts, const QPainterPath &path,
-                          bool filled, const std::vector<QColor> &faces, const QPen &pen) const;
+                          bool filled, const std::vector<QColor> &faces, const QPen &pen,
+                          bool edgeIsFace = false) const;
     void drawHatch(QCPPainter *p, const QPainterPath &outline, const std::string &hatch,
                    const QColor &colour) const;
 

@@ -623,6 +623,94 @@ void paintMarkers(QPainter *p, const std::vector<QPointF> &pts, const QRectF &re
     });
 }
 
+// Qt's source-over of a premultiplied pixel on a premultiplied one, as its raster engine
+// blends an unscaled image: the same rounding, so that the pixels are those drawImage makes.
+inline uint32_t overPremultiplied(uint32_t s, uint32_t d)
+{
+    if (s >= 0xff000000u)
+        return s;
+    if (s == 0)
+        return d;
+    const uint32_t a = 255 - (s >> 24);
+    uint32_t t = (d & 0xff00ffu) * a;
+    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+    t &= 0xff00ffu;
+    uint32_t x = ((d >> 8) & 0xff00ffu) * a;
+    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
+    x &= 0xff00ff00u;
+    return s + (x | t);
+}
+
+// Markers of pre-rasterised stamps blended straight into a premultiplied image, band by band
+// of rows on the pool, each pixel in the order drawImage would blend it: a marker costs its
+// pixels rather than a painter call. stampOf(i, at) gives marker i's stamp and its device
+// corner. False (nothing drawn) where the painter does more than shift and clip to whole
+// pixels.
+template <typename StampOf>
+bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most,
+                 const StampOf &stampOf)
+{
+    const std::optional<ImageBands> to = ImageBands::capture(p);
+    if (!to || to->opacity != 1.0 || to->image->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    QRect rows = to->image->rect();
+    if (to->clipped) {
+        const QRectF c = to->device.mapRect(to->clip);
+        if (c != QRectF(c.toRect()))
+            return false;
+        rows &= c.toRect();
+    }
+    if (rows.isEmpty())
+        return true;
+    const bool pool = parallel::threadCount() > 1 && !parallel::inTask();
+    const int height =
+        pool ? std::max(32, rows.height() / int(4 * parallel::threadCount()) + 1) : rows.height();
+    const int bands = (rows.height() + height - 1) / height;
+    // Each marker to every band its stamp's rows touch.
+    std::vector<std::vector<uint32_t>> members(static_cast<size_t>(bands));
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (!std::isfinite(pts[i].x()) || !std::isfinite(pts[i].y()))
+            continue;
+        const QPointF d = to->device.map(pts[i]);
+        if (d.y() + most.height() + 1 < rows.top() || d.y() - most.height() - 1 > rows.bottom() ||
+            d.x() + most.width() + 1 < rows.left() || d.x() - most.width() - 1 > rows.right())
+            continue;
+        QPoint at;
+        const QImage &img = stampOf(i, at);
+        const int lo = std::max(at.y(), rows.top()) - rows.top();
+        const int hi = std::min(at.y() + img.height() - 1, rows.bottom()) - rows.top();
+        for (int b = lo / height; lo <= hi && b <= hi / height; ++b)
+            members[size_t(b)].push_back(uint32_t(i));
+    }
+    // The pixels the painter draws into, under its own header: no detach.
+    auto *bits = const_cast<uchar *>(to->image->constBits());
+    const qsizetype stride = to->image->bytesPerLine();
+    const auto band = [&](size_t b) {
+        const int y0 = rows.top() + int(b) * height;
+        const int y1 = std::min(y0 + height - 1, rows.bottom());
+        for (uint32_t i : members[b]) {
+            QPoint at;
+            const QImage &img = stampOf(i, at);
+            const int sy0 = std::max(at.y(), y0), sy1 = std::min(at.y() + img.height() - 1, y1);
+            const int sx0 = std::max(at.x(), rows.left());
+            const int sx1 = std::min(at.x() + img.width() - 1, rows.right());
+            for (int y = sy0; y <= sy1; ++y) {
+                const auto *src =
+                    reinterpret_cast<const uint32_t *>(img.constScanLine(y - at.y())) - at.x();
+                auto *dst = reinterpret_cast<uint32_t *>(bits + stride * y);
+                for (int x = sx0; x <= sx1; ++x)
+                    dst[x] = overPremultiplied(src[x], dst[x]);
+            }
+        }
+    };
+    if (pool && bands > 1)
+        parallel::run(size_t(bands), band);
+    else
+        for (int b = 0; b < bands; ++b)
+            band(size_t(b));
+    return true;
+}
+
 } // namespace
 
 void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts,
@@ -664,6 +752,11 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     // matplotlib fills every marker path with the face colour, an open one (a caret) as if
     // closed; the markers it calls unfilled differ only on a scatter, where its callers say so.
     auto draw = [&](const QPainterPath &path, const std::vector<QColor> &fills) {
+        // Many markers in a few colours (a clustering's groups): one stamp pass, not a path
+        // filled per marker.
+        if (fills.size() > 1 && !SvgMarks::active() &&
+            drawMarkerStamps(p, at, path, true, fills, pen, edgeIsFace && pen.style() != Qt::NoPen))
+            return;
         if (edgeIsFace && pen.style() != Qt::NoPen && fills.size() > 1) {
             paintMarkers(p, at,
                          path.boundingRect().adjusted(-pen.widthF(), -pen.widthF(), pen.widthF(),
@@ -704,19 +797,43 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
 
 bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF> &pts,
                                        const QPainterPath &path, bool filled,
-                                       const std::vector<QColor> &faces, const QPen &pen) const
+                                       const std::vector<QColor> &faces, const QPen &pen,
+                                       bool edgeIsFace) const
 {
-    // Tens of thousands of markers of one look (a clustering of an event table) would each be
+    // Tens of thousands of markers of one shape (a clustering of an event table) would each be
     // rasterised anew; below that, and on scaled or high-density devices, every marker is
     // filled as a path. The stamps are the same path rasterised once per quarter-pixel
-    // phase, so a marker lands within an eighth of a pixel of where the path would.
+    // phase and face colour, so a marker lands within an eighth of a pixel of where the path
+    // would, in its own colour.
     constexpr size_t kStampFrom = 5000;
     constexpr int kPhases = 4;
-    if (pts.size() < kStampFrom || faces.size() > 1)
+    constexpr size_t kMostColours = 64;
+    if (pts.size() < kStampFrom)
         return false;
     const QTransform device = p->deviceTransform();
     if (device.type() > QTransform::TxTranslate)
         return false;
+    // The face colours as a few distinct looks; each marker's look by index.
+    std::vector<QColor> looks;
+    std::vector<uint8_t> lookOf;
+    if (faces.size() > 1) {
+        std::vector<QRgb> seen;
+        lookOf.resize(faces.size());
+        for (size_t k = 0; k < faces.size(); ++k) {
+            const QRgb c = faces[k].rgba();
+            auto it = std::find(seen.begin(), seen.end(), c);
+            if (it == seen.end()) {
+                if (seen.size() == kMostColours)
+                    return false;
+                seen.push_back(c);
+                looks.push_back(faces[k]);
+                it = seen.end() - 1;
+            }
+            lookOf[k] = uint8_t(it - seen.begin());
+        }
+    } else {
+        looks.push_back(faces.empty() ? QColor(Qt::transparent) : faces[0]);
+    }
     const double grow = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
     const QRectF box = path.boundingRect().adjusted(-grow - 1, -grow - 1, grow + 2, grow + 2);
     const int left = int(std::floor(box.left())), top = int(std::floor(box.top()));
@@ -724,7 +841,6 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
                      int(std::ceil(box.bottom())) - top + 1);
     if (size.width() > 256 || size.height() > 256)
         return false;
-    const QBrush brush = filled && !faces.empty() ? QBrush(faces[0]) : QBrush(Qt::NoBrush);
     // On a premultiplied image a clear source pixel leaves the destination as it was, so each
     // stamp there keeps only the box of its drawn pixels (far fewer pixels blended per marker);
     // other formats convert every destination pixel the image covers, so they get it whole.
@@ -733,47 +849,61 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
                       engine->paintDevice()->devType() == QInternal::Image &&
                       static_cast<const QImage *>(engine->paintDevice())->format() ==
                           QImage::Format_ARGB32_Premultiplied;
-    std::vector<std::pair<QImage, QPoint>> stamps(kPhases * kPhases);
-    auto stamp = [&](int px, int py) -> const std::pair<QImage, QPoint> & {
-        auto &[img, at] = stamps[size_t(py * kPhases + px)];
-        if (img.isNull()) {
-            img = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            {
-                QPainter q(&img);
-                q.setRenderHints(p->renderHints());
-                q.setPen(pen);
-                q.setBrush(brush);
-                q.drawPath(
-                    path.translated(-left + (px + 0.5) / kPhases, -top + (py + 0.5) / kPhases));
-            }
-            QRect drawn = img.rect();
-            if (crop) {
-                drawn = QRect();
-                for (int y = 0; y < img.height(); ++y) {
-                    const auto *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-                    for (int x = 0; x < img.width(); ++x)
-                        if (row[x] != 0)
-                            drawn |= QRect(x, y, 1, 1);
-                }
-                if (drawn.isEmpty())
-                    drawn = QRect(0, 0, 1, 1);
-                img = img.copy(drawn);
-            }
-            at = drawn.topLeft() + QPoint(left, top);
+    constexpr size_t kPerLook = kPhases * kPhases;
+    std::vector<std::pair<QImage, QPoint>> stamps(looks.size() * kPerLook);
+    auto make = [&](size_t look, int px, int py) {
+        auto &[img, at] = stamps[look * kPerLook + size_t(py * kPhases + px)];
+        img = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter q(&img);
+            q.setRenderHints(p->renderHints());
+            QPen own = pen;
+            if (edgeIsFace)
+                own.setColor(looks[look]);
+            q.setPen(own);
+            q.setBrush(filled ? QBrush(looks[look]) : QBrush(Qt::NoBrush));
+            q.drawPath(path.translated(-left + (px + 0.5) / kPhases, -top + (py + 0.5) / kPhases));
         }
-        return stamps[size_t(py * kPhases + px)];
+        QRect drawn = img.rect();
+        if (crop) {
+            drawn = QRect();
+            for (int y = 0; y < img.height(); ++y) {
+                const auto *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+                for (int x = 0; x < img.width(); ++x)
+                    if (row[x] != 0)
+                        drawn |= QRect(x, y, 1, 1);
+            }
+            if (drawn.isEmpty())
+                drawn = QRect(0, 0, 1, 1);
+            img = img.copy(drawn);
+        }
+        at = drawn.topLeft() + QPoint(left, top);
     };
-    // Every phase made up front: the bands draw them on several threads.
-    for (int py = 0; py < kPhases; ++py)
-        for (int px = 0; px < kPhases; ++px)
-            stamp(px, py);
+    // Every stamp made up front: the bands draw them on several threads.
+    for (size_t look = 0; look < looks.size(); ++look)
+        for (int py = 0; py < kPhases; ++py)
+            for (int px = 0; px < kPhases; ++px)
+                make(look, px, py);
+    const auto stampOf = [&](size_t i, QPoint &to) -> const QImage & {
+        const QPointF d = device.map(pts[i]);
+        const double ix = std::floor(d.x()), iy = std::floor(d.y());
+        const int px = std::min(kPhases - 1, int((d.x() - ix) * kPhases));
+        const int py = std::min(kPhases - 1, int((d.y() - iy) * kPhases));
+        const size_t look = lookOf.empty() ? 0 : lookOf[i % lookOf.size()];
+        const auto &[img, at] = stamps[look * kPerLook + size_t(py * kPhases + px)];
+        to = QPoint(int(ix) + at.x(), int(iy) + at.y());
+        return img;
+    };
+    if (crop && blendStamps(p, pts, size, stampOf))
+        return true;
     paintMarkers(p, pts, QRectF(QPointF(left, top), size), [&](QPainter &q, size_t i) {
         const QPointF d = device.map(pts[i]);
         const double ix = std::floor(d.x()), iy = std::floor(d.y());
         const int px = std::min(kPhases - 1, int((d.x() - ix) * kPhases));
         const int py = std::min(kPhases - 1, int((d.y() - iy) * kPhases));
-        const auto &[img, at] = stamps[size_t(py * kPhases + px)];
+        const size_t look = lookOf.empty() ? 0 : lookOf[i % lookOf.size()];
+        const auto &[img, at] = stamps[look * kPerLook + size_t(py * kPhases + px)];
         q.drawImage(QPointF(ix + at.x() - device.dx(), iy + at.y() - device.dy()), img);
     });
     return true;

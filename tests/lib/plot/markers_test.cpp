@@ -121,6 +121,7 @@ private slots:
     void textMarkersDrawAsMatplotlib();
     void textMarkersSplitAtTheirDollars_data();
     void textMarkersSplitAtTheirDollars();
+    void manyColouredMarkersDrawAsOneColourEach();
     void screenshot();
 };
 
@@ -304,6 +305,57 @@ void MarkersTest::textMarkersSplitAtTheirDollars()
     } catch (const std::invalid_argument &e) {
         QVERIFY2(QString(e.what()).contains("frac{1}"), e.what());
     }
+}
+
+// A scatter of many points in a few colours draws each point as a scatter of that colour
+// alone would: the same stamps, whatever the mix.
+void MarkersTest::manyColouredMarkersDrawAsOneColourEach()
+{
+    const Rgba colours[] = {Rgba{0.12, 0.47, 0.71, 1}, Rgba{1, 0.5, 0.05, 0.6},
+                            Rgba{0.17, 0.63, 0.17, 1}};
+    std::vector<double> x, y;
+    for (int r = 0; r < 100; ++r)
+        for (int c = 0; c < 160; ++c) {
+            x.push_back(c + 0.37 * (r % 7) / 7);
+            y.push_back(r + 0.29 * (c % 5) / 5);
+        }
+    const auto drawn = [&](bool mixed) {
+        Figure fig{8, 6, 100};
+        Axes *ax = fig.add_axes(Bbox{0, 0, 1, 1});
+        ax->set_axis_off();
+        ax->set_xlim(-1, 160);
+        ax->set_ylim(-1, 100);
+        const auto style = [](Scatter *sc) {
+            sc->sizes = {2.0};
+            sc->linewidths = {0.5};
+        };
+        if (mixed) {
+            Scatter *sc = ax->scatter(x, y);
+            style(sc);
+            sc->facecolors.clear();
+            for (size_t i = 0; i < x.size(); ++i)
+                sc->facecolors.push_back(colours[i % 3]);
+        } else {
+            for (size_t k = 0; k < 3; ++k) {
+                std::vector<double> gx, gy;
+                for (size_t i = k; i < x.size(); i += 3) {
+                    gx.push_back(x[i]);
+                    gy.push_back(y[i]);
+                }
+                Scatter *sc = ax->scatter(gx, gy);
+                style(sc);
+                sc->facecolors = {colours[k]};
+            }
+        }
+        return renderFigure(fig, 100).convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage mixed = drawn(true), apart = drawn(false);
+    QCOMPARE(mixed.size(), apart.size());
+    long differing = 0;
+    for (int r = 0; r < mixed.height(); ++r)
+        for (int c = 0; c < mixed.width(); ++c)
+            differing += mixed.pixel(c, r) != apart.pixel(c, r);
+    QCOMPARE(differing, 0L);
 }
 
 void MarkersTest::screenshot()

@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 using namespace orvane;
 using namespace orvane::orvfitmodel;
@@ -243,4 +244,46 @@ TEST(FitModels, guessesRefuseWhatTheSolveCannotTake)
                 // a refusal is fine; a crash is not
             }
         }
+}
+
+// An expression model compiled once gives at every evaluation what a model made afresh gives:
+// new parameter values, an x of another length or at another place, a constant, several
+// threads evaluating one model at once.
+TEST(FitModels, expressionModelEvaluatesAsMadeAfresh)
+{
+    const std::string formula = "a * exp(-(x - c) ** 2 / w) + b * pi";
+    const fit::Model once = fit::expressionModel(formula);
+    const auto fresh = [&](const std::vector<std::pair<std::string, double>> &p,
+                           const std::vector<double> &x) {
+        const fit::Model m = fit::expressionModel(formula);
+        return m.eval(m.makeParams(p), x);
+    };
+    std::vector<double> x(1000), shorter(17), moved;
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = -2.0 + 4.0 * double(i) / double(x.size() - 1);
+    for (size_t i = 0; i < shorter.size(); ++i)
+        shorter[i] = 0.1 * double(i);
+    using P = std::vector<std::pair<std::string, double>>;
+    const P trials[] = {{{"a", 2.0}, {"c", 1.0}, {"w", 0.3}, {"b", 0.1}},
+                        {{"a", -1.0}, {"c", 0.0}, {"w", 2.0}, {"b", 0.0}},
+                        {{"a", 5.0}, {"c", -0.5}, {"w", 0.1}, {"b", 3.0}}};
+    for (const P &p : trials) {
+        EXPECT_EQ(once.eval(once.makeParams(p), x), fresh(p, x));
+        EXPECT_EQ(once.eval(once.makeParams(p), shorter), fresh(p, shorter));
+        moved = x; // the same cells elsewhere
+        moved[3] += 1.0;
+        EXPECT_EQ(once.eval(once.makeParams(p), moved), fresh(p, moved));
+    }
+    const std::vector<double> want = fresh(trials[1], x);
+    std::vector<std::vector<double>> got(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < got.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i)
+                got[t] = once.eval(once.makeParams(trials[i % 2 ? 1 : 0]), x);
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (const auto &g : got)
+        EXPECT_EQ(g, want);
 }

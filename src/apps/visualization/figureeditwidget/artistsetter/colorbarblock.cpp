@@ -278,19 +278,38 @@ void ColorbarBlock::getnormparm()
 
 void ColorbarBlock::writeMapping(const ValueDict &p)
 {
+    writeCmap(p);
+    writeNorm(p);
+    writeLimits(p);
+}
+
+void ColorbarBlock::writeColors(const ValueDict &p)
+{
+    writeCmap(p);
+    writeLimits(p);
+}
+
+void ColorbarBlock::writeCmap(const ValueDict &p)
+{
     const ValueDict &cmap = needDict(p, "cmap", kWhere);
     const QString name = str(need(cmap, "name", "colour-bar settings, \"cmap\""), "cmap/name");
     const Value &lutValue = need(cmap, "lut", "colour-bar settings, \"cmap\"");
     selectText(comboBox_cmap, name);
     setSpin(lut, lutValue, "cmap/lut");
+}
 
+void ColorbarBlock::writeNorm(const ValueDict &p)
+{
     const Value &norm = need(p, "norm", kWhere);
     const ValueDict &nd = asDict(norm, "norm");
     const QString normtype =
         str(need(nd, "normtype", "colour-bar settings, \"norm\""), "norm/normtype");
     normparm = norm; // the loaded dictionary itself: a Value shares it
     normlineEdit->setText(normtype);
+}
 
+void ColorbarBlock::writeLimits(const ValueDict &p)
+{
     setSpin(clim_min, needItem(p, "clim", 0, kWhere), "clim");
     setSpin(clim_max, needItem(p, "clim", 1, kWhere), "clim");
     setSpin(coloralpha, need(p, "alpha", kWhere), "alpha");
@@ -313,7 +332,9 @@ void ColorbarBlock::writeBar(const ValueDict &p)
     }
     if (!loc.isEmpty() && barlocator->findText(loc, exact) < 0) {
         unlistedLocator = loc;
-        unlistedValue = at("ylctvalue").deepCopy();
+        // Kept as loaded when there is one; such a locator does not need it.
+        const Value *given = p.find("ylctvalue");
+        unlistedValue = given ? given->deepCopy() : Value(ValueDict{});
         barlocator->addItem(loc);
     }
     selectText(barlocator, loc);

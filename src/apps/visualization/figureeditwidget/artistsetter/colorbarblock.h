@@ -51,6 +51,10 @@ public:
     // label; then the closing locator rule. Each throws std::invalid_argument naming the key
     // that is missing or unreadable; the fields loaded before it keep their new contents.
     void writeMapping(const ValueDict &p);
+    // writeMapping in two parts, for a panel that loads its own keys between the limits and
+    // the norm: the colour map, limits and transparency; then the norm.
+    void writeColors(const ValueDict &p);
+    void writeNorm(const ValueDict &p);
     void writeBar(const ValueDict &p);
     void finishWrite(const ValueDict &p);
 
@@ -118,6 +122,9 @@ public:
     QDoubleSpinBox *barlabelpad = nullptr;
 
 private:
+    void writeCmap(const ValueDict &p);
+    void writeLimits(const ValueDict &p);
+
     QWidget *m_panel;
 };
 

@@ -6,34 +6,11 @@ class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
-class QTableWidget;
 
 namespace orvane::visualization {
 
 class ColorListLayout;
-
-// A list of numbers edited as one row of cells. It holds the very list it is given (a list
-// value shares its items); an edit replaces it by a copy with the edited element, so the list
-// given is never changed. A cell is edited as a number, shown as Python's str shows it.
-class NumberRowEditor : public QWidget {
-    Q_OBJECT
-public:
-    explicit NumberRowEditor(QWidget *parent = nullptr);
-
-    // The list held: the one last given, or the copy the last edit made; empty at first.
-    Value datalist() const { return m_list; }
-    // Holds `list` (a list or tuple) and shows one cell per element; throws
-    // std::invalid_argument naming `what` for any other value, the row unchanged.
-    void setDatalist(const Value &list, const std::string &what = "datalist");
-
-    QTableWidget *htb = nullptr;
-
-private:
-    void rebuild();
-    void edited(int column);
-
-    Value m_list = Value(ValueList{});
-};
+class Listtablestyler;
 
 // The settings panel of an event raster ("ev"): one line style and one width for every row,
 // a colour, an offset and a tick length per row. No form: the panel lays its five rows out
@@ -61,8 +38,9 @@ public:
     QComboBox *ls = nullptr;
     QDoubleSpinBox *lw = nullptr;
     ColorListLayout *coloredit = nullptr;
-    NumberRowEditor *lineoffsetsedit = nullptr;
-    NumberRowEditor *linelengthsedit = nullptr;
+    // The one-row list editors of the pie dialog; each holds the very list loaded.
+    Listtablestyler *lineoffsetsedit = nullptr;
+    Listtablestyler *linelengthsedit = nullptr;
 };
 
 } // namespace orvane::visualization

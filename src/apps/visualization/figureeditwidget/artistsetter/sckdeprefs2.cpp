@@ -59,7 +59,8 @@ void SCEditer2::writesetting()
 {
     const ValueDict &p = settingparm;
     ui->sclabeledit->setText(QString::fromStdString(text(need(p, "legend", kWhere), "legend")));
-    m_block->writeMapping(p);
+    // The norm comes after the marker: a row that fails leaves no later row loaded.
+    m_block->writeColors(p);
     if (m_sizePair) {
         const Value &size = needItem(p, "s", 0, kWhere);
         const Value &scale = needItem(p, "s", 1, kWhere);
@@ -73,6 +74,7 @@ void SCEditer2::writesetting()
     const Value &marker = need(p, "marker", kWhere);
     styletables::selectCode(ui->mkstyle, styletables::markerstyle().codes,
                             isNothing(marker) ? Value("None") : marker, "marker");
+    m_block->writeNorm(p);
     m_block->writeBar(p);
 }
 

@@ -94,24 +94,33 @@ Listtablestyler::Listtablestyler(QWidget *parent) : QWidget(parent)
 
 void Listtablestyler::setDatalist(ValueList list)
 {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!(list[i].isInt() || list[i].isFloat()) || list[i].isBool())
-            throw std::invalid_argument("list editor: entry " + std::to_string(i) + " (" +
-                                        list[i].repr() + ") is not a number");
-    m_list = std::move(list);
+    setDatalist(Value(std::move(list)), "list editor");
+}
+
+void Listtablestyler::setDatalist(const Value &list, const std::string &what)
+{
+    if (!list.isSequence())
+        throw std::invalid_argument(what + ": " + list.repr() + " is no list");
+    const ValueList &items = list.items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!(items[i].isInt() || items[i].isFloat()) || items[i].isBool())
+            throw std::invalid_argument(what + ": entry " + std::to_string(i) + " (" +
+                                        items[i].repr() + ") is not a number");
+    m_list = list;
     buildui();
 }
 
 void Listtablestyler::buildui()
 {
+    const ValueList &items = m_list.items();
     htb->clearContents();
-    htb->setColumnCount(int(m_list.size()));
-    for (size_t p = 0; p < m_list.size(); ++p) {
-        auto *item = new QTableWidgetItem(cellText(m_list[p]));
+    htb->setColumnCount(int(items.size()));
+    for (size_t p = 0; p < items.size(); ++p) {
+        auto *item = new QTableWidgetItem(cellText(items[p]));
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         // The entry itself, an int staying an int.
-        item->setData(Qt::UserRole, m_list[p].isInt() ? QVariant(qlonglong(m_list[p].toInt()))
-                                                      : QVariant(m_list[p].toDouble()));
+        item->setData(Qt::UserRole, items[p].isInt() ? QVariant(qlonglong(items[p].toInt()))
+                                                     : QVariant(items[p].toDouble()));
         htb->setItem(0, int(p), item);
     }
     htb->setItemDelegate(deletaget);
@@ -119,11 +128,12 @@ void Listtablestyler::buildui()
 
 void Listtablestyler::updatedata(int column, double value)
 {
-    if (column < 0 || size_t(column) >= m_list.size())
+    if (column < 0 || size_t(column) >= m_list.items().size())
         return;
-    ValueList next = m_list;
+    // A new list of the same kind: the one given stays as it was.
+    ValueList next = m_list.items();
     next[size_t(column)] = Value(value);
-    setDatalist(std::move(next));
+    setDatalist(m_list.isTuple() ? Value::tuple(std::move(next)) : Value::list(std::move(next)));
 }
 
 } // namespace orvane::visualization

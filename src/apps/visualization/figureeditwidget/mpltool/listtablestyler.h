@@ -46,10 +46,16 @@ class Listtablestyler : public QWidget {
 public:
     explicit Listtablestyler(QWidget *parent = nullptr);
 
-    const ValueList &datalist() const { return m_list; }
+    const ValueList &datalist() const { return m_list.items(); }
+    // The list held as a value: the very list (or tuple) last given, or the one the last
+    // edit made, of the same kind.
+    const Value &datalistValue() const { return m_list; }
     // Stores the list and redraws the row; entries that are not numbers are refused with
     // std::invalid_argument naming their position, and the list stays as it was.
     void setDatalist(ValueList list);
+    // The same for a list or tuple value, held itself (its items shared, not copied); any
+    // other value is refused naming `what`.
+    void setDatalist(const Value &list, const std::string &what = "datalist");
     void buildui();
     // A finished edit of `column`: a new list with that entry replaced, then a redraw.
     void updatedata(int column, double value);
@@ -61,7 +67,7 @@ public:
     ListCellDelegate *deletaget = nullptr;
 
 private:
-    ValueList m_list;
+    Value m_list = Value(ValueList{});
 };
 
 } // namespace orvane::visualization

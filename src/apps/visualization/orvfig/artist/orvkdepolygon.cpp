@@ -192,9 +192,11 @@ Value OrvKDEPolygons::parmgetter()
     }
     out.set("edgewidth", m_order.empty() ? 1.0 : m_artist.at(m_order.back())->linewidth);
     // The values in use, so that handing the dict back changes nothing.
+    // Keyed in the order the settings panel and the figure file list them.
     const ValueDict cur = m_plotparm.isDict() ? m_plotparm.dict() : ValueDict();
-    for (const auto &[k, v] : defaults())
-        out.set(k, cur.contains(k) ? cur.at(k) : v);
+    const ValueDict fallback = defaults();
+    for (const char *k : {"bw_method", "num", "alpha"})
+        out.set(k, cur.contains(k) ? cur.at(k) : fallback.at(k));
     return Value(std::move(out));
 }
 

@@ -22,6 +22,7 @@
 #include "config/globalsettings.h"
 #include "config/settingsstore.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/artistview.h"
 #include "lib/plot/export.h"
 #include "lib/value/json.h"
 #include "orvane/version.h"
@@ -1310,6 +1311,20 @@ void Fig2DCore::copyasbitmap()
 
 // ---- canvas editing ----
 
+namespace {
+
+// Where the canvas last drew a text or note, in widget pixels.
+std::optional<QRectF> drawnBox(FigureCanvas &canvas, const plot::Artist *artist)
+{
+    for (int i = 0; i < canvas.plottableCount(); ++i)
+        if (const auto *pl = qobject_cast<const plot::ArtistPlottable *>(canvas.plottable(i)))
+            if (pl->artist() == artist && pl->members().size() <= 1)
+                return pl->pickBox();
+    return std::nullopt;
+}
+
+} // namespace
+
 void Fig2DCore::onclick(const CanvasEvent &event)
 {
     if (event.dblclick && event.button == 1 && !dragged) {
@@ -1319,13 +1334,12 @@ void Fig2DCore::onclick(const CanvasEvent &event)
         if (!a || a->kind() != plot::Artist::Kind::Text)
             return;
         const auto *t = static_cast<const plot::Text *>(a);
-        // The box opens over the text: its left edge under the text's anchor, as far above
-        // the pointer as the pointer is above the anchor.
+        // The box opens over the text: its left edge at the left of the drawn text, as far
+        // above the pointer as the pointer is above the text's lower edge, whatever the
+        // text's alignment and coordinates.
         double x0 = event.x, y0 = event.y;
-        if (t->coords == plot::Coords::Figure)
-            std::tie(x0, y0) = std::pair{t->x * canvas->width(), t->y * canvas->height()};
-        else if (t->coords == plot::Coords::Data && dragged->axes)
-            std::tie(x0, y0) = canvas->dataToDisplay(dragged->axes, t->x, t->y);
+        if (const std::optional<QRectF> drawn = drawnBox(*canvas, a))
+            std::tie(x0, y0) = std::pair{drawn->left(), canvas->height() - drawn->bottom()};
         const QPoint p = QCursor::pos();
         auto *box = new gui::ORVTextBox(nullptr, nullptr, QString::fromStdString(t->text));
         textbox = box;

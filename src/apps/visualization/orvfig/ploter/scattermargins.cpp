@@ -32,7 +32,8 @@ void Scattermargins::_plot(const PlotInput &data)
     const std::string mainName = addaxs(main, "ax0", std::nullopt, cellIndex(1, 0));
     const std::string topName = addaxs(top, "ax_twinx", std::nullopt, cellIndex(0, 0));
     const std::string rightName = addaxs(right, "ax_twiny", std::nullopt, cellIndex(1, 1));
-    const std::vector<plot::Rgba> &cycle = plot::defaultColorCycle();
+    // Pair i takes colour i of the style in use, as the scatter does.
+    const std::vector<plot::Rgba> &cycle = setupio->fig->rcParams().cycle();
     for (size_t i = 0; i < pairs.size(); ++i) {
         const auto &[x, y] = pairs[i];
         const NamePair names = pairNames(x, y), units = pairUnits(x, y);

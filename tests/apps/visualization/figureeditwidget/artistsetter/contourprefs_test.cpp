@@ -193,6 +193,14 @@ void ContourprefsTest::levelLocatorSurvivesAnUntouchedApply()
     QCOMPARE(locators->count(), offered);
     QCOMPARE(locators->findText("FixedLocator"), -1);
     QCOMPARE(p.readsetting().at("ylocator").repr(), "'AutoLocator'");
+
+    // Such a locator takes no parameters from the dictionary: without "ylctvalue" it loads,
+    // and reads back with none.
+    parm.erase("ylctvalue");
+    p.settingparm = parm;
+    p.writesetting();
+    QCOMPARE(locators->currentText(), QString("FixedLocator"));
+    QCOMPARE(p.readsetting().at("ylctvalue").repr(), "{}");
 }
 
 void ContourprefsTest::labelsOffGiveGAndNoKey()

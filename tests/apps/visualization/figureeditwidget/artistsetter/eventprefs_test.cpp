@@ -3,6 +3,7 @@
 // new list, the caller's stays), a missing key stopping the load there.
 #include "apps/visualization/figureeditwidget/artistsetter/eventprefs.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "apps/visualization/figureeditwidget/mpltool/listtablestyler.h"
 #include "lib/value/qvariant.h"
 
 #include <QAbstractItemDelegate>
@@ -10,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -79,6 +81,15 @@ void EventEditerTest::fiveRowsStartEmpty()
         QCOMPARE(label->text(), captions[row]);
         QCOMPARE(label->maximumHeight(), 25);
         QCOMPARE(p.formLayout->itemAt(row, QFormLayout::FieldRole)->widget(), fields[row]);
+    }
+    // The two lists are edited with the pie dialog's one-row list editor and its cell editor.
+    for (int row : {3, 4}) {
+        auto *list = qobject_cast<Listtablestyler *>(
+            p.formLayout->itemAt(row, QFormLayout::FieldRole)->widget());
+        QVERIFY(list);
+        QCOMPARE(list->parentWidget(), &p);
+        QCOMPARE(list->htb->rowCount(), 1);
+        QCOMPARE(list->htb->maximumHeight(), 50);
     }
     QCOMPARE(p.ls->count(), 8);
     QCOMPARE(p.lw->minimum(), 0.1);
@@ -182,10 +193,10 @@ void EventEditerTest::anEditedCellMakesANewList()
     QVERIFY(QTest::qWaitForWindowExposed(&p));
     QTableWidget *table = p.lineoffsetsedit->htb;
     table->editItem(table->item(0, 1));
-    auto *box = table->findChild<QDoubleSpinBox *>();
+    auto *box = table->findChild<QLineEdit *>();
     QVERIFY(box);
-    // A data value keeps its digits: the default two decimals would make 1.0e-3 nothing.
-    box->setValue(0.00125);
+    // A data value keeps its digits: a spin box's two decimals would make 1.0e-3 nothing.
+    box->setText("0.00125");
     QTest::keyClick(box, Qt::Key_Return); // committed on the next turn of the event loop
     QTRY_COMPARE(p.readsetting().at("lineoffsets"), Value::list({2, 0.00125, 6}));
     QCOMPARE(table->item(0, 1)->text(), QString("0.00125"));

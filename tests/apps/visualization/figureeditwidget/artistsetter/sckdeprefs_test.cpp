@@ -79,6 +79,8 @@ private slots:
     void nothingMarkers();
     void applyToAllAndRegistry();
     void pairSizeRoundTrip();
+    void aFailingRowLeavesTheNorm_data();
+    void aFailingRowLeavesTheNorm();
 };
 
 void SckdeprefsTest::construction()
@@ -249,6 +251,42 @@ void SckdeprefsTest::pairSizeRoundTrip()
         for (const std::string &k : once.keys())
             QVERIFY2(twice.at(k).repr() == once.at(k).repr(), k.c_str());
     }
+}
+
+void SckdeprefsTest::aFailingRowLeavesTheNorm_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<Value>("value");
+    QTest::newRow("clim missing") << "clim" << Value();
+    QTest::newRow("clim short") << "clim" << Value::list({0.0});
+    QTest::newRow("alpha missing") << "alpha" << Value();
+    QTest::newRow("s missing") << "s" << Value();
+    QTest::newRow("s no number") << "s" << Value("big");
+    QTest::newRow("marker missing") << "marker" << Value();
+}
+
+// The norm loads after the limits, the transparency, the size and the marker: when one of
+// those rows fails, the norm shown and held is still the one loaded before.
+void SckdeprefsTest::aFailingRowLeavesTheNorm()
+{
+    QFETCH(QString, key);
+    QFETCH(Value, value);
+    SCEditer2 p(sckde(2.0));
+    p.writesetting();
+    ValueDict next = sckde(2.0);
+    next.set("norm", ValueDict{{"normtype", "LogNorm"}, {"value", ValueDict{}}});
+    if (value.isNone())
+        next.erase(key.toStdString());
+    else
+        next.set(key.toStdString(), value);
+    p.settingparm = next;
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, p.writesetting());
+    QCOMPARE(p.form()->normlineEdit->text(), QString("Normalize"));
+    QCOMPARE(p.block()->normparm.dict().at("normtype"), Value("Normalize"));
+    // A whole dictionary loads the norm as the last of the scatter's own rows.
+    p.settingparm.set(key.toStdString(), sckde(2.0).at(key.toStdString()));
+    p.writesetting();
+    QCOMPARE(p.form()->normlineEdit->text(), QString("LogNorm"));
 }
 
 QTEST_MAIN(SckdeprefsTest)

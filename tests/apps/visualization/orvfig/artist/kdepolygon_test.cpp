@@ -97,8 +97,8 @@ TEST_F(Kde, densitiesPerColumnSkippingWhatHasNone)
     EXPECT_EQ(ax->get_xlabel(), "values");
     EXPECT_EQ(ax->get_ylabel(), "Density");
     const ValueDict &p = kde->plotparm().dict();
-    EXPECT_EQ(p.keys(), (std::vector<std::string>{"fc", "ec", "label", "edgewidth", "num",
-                                                  "bw_method", "alpha"}));
+    EXPECT_EQ(p.keys(), (std::vector<std::string>{"fc", "ec", "label", "edgewidth", "bw_method",
+                                                  "num", "alpha"}));
     EXPECT_EQ(p.at("fc").items()[0], Value("#1f77b480"));
     EXPECT_EQ(p.at("fc").items()[1], Value("none"));      // the skipped column
     EXPECT_EQ(p.at("fc").items()[2], Value("#ff7f0e80")); // the next colour of the cycle

@@ -21,6 +21,7 @@
 #include "config/globalsettings.h"
 #include "config/settingsstore.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/artistview.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "widget/basewidget/asker.h"
@@ -652,6 +653,68 @@ private slots:
         QTest::keyClick(w->canvas, Qt::Key_Delete);
         QVERIFY(w->setupio->text.empty());
         sendMouse(w->canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    // The pop-up editor opens over the drawn text whatever anchors it: its left edge at the
+    // text's left, as far above the pointer as the pointer is above the text's lower edge.
+    void textEditorOpensAtTheTextsLowerLeft()
+    {
+        auto w = lineFigure();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const ValueDict font{
+            {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "normal"}, {"size", 14}};
+        auto figtext = std::make_shared<OrvFigText>(
+            "text0", w->setupio->fig,
+            Value(ValueDict{{"model", "text"},
+                            {"eventsite", Value::list({0.6, 0.5})},
+                            {"value", ValueDict{{"text", "Right top"},
+                                                {"xy", Value::list({0.6, 0.5})},
+                                                {"fontdict", font},
+                                                {"color", "black"},
+                                                {"rotation", 0},
+                                                {"ha", "right"},
+                                                {"va", "top"}}}}));
+        figtext->create();
+        w->setupio->text.set("text0", figtext);
+        auto note = std::make_shared<OrvTextNote>(
+            "note0", w->getaxobject("ax0"),
+            Value(
+                ValueDict{{"model", "annotation"},
+                          {"eventsite", Value::list({0.3, 0.3})},
+                          {"value", ValueDict{{"text", "centred note"},
+                                              {"xy", Value::tuple({0.3, 0.3})},
+                                              {"xytext", Value::tuple({0.2, 0.2})},
+                                              {"color", "#000000ff"},
+                                              {"fontdict", font},
+                                              {"rotation", 0},
+                                              {"ha", "center"},
+                                              {"va", "center"},
+                                              {"arrowprops", ValueDict{{"arrowstyle", "->"}}}}}}));
+        note->create();
+        w->addartist("ax0", note->name, note);
+        const plot::Artist *texts[] = {figtext->artist(), note->artist()};
+        for (const plot::Artist *text : texts) {
+            w->canvas->redraw();
+            std::optional<QRectF> drawn;
+            for (int i = 0; i < w->canvas->plottableCount(); ++i)
+                if (auto *pl = qobject_cast<plot::ArtistPlottable *>(w->canvas->plottable(i)))
+                    if (pl->artist() == text)
+                        drawn = pl->pickBox();
+            QVERIFY(drawn);
+            const auto on = findPick(
+                w->canvas, [&](const plot::FigureView::Pick &p) { return p.artist == text; });
+            QVERIFY(on);
+            const QPoint click = on->toPoint();
+            QTest::mouseDClick(w->canvas, Qt::LeftButton, {}, click);
+            QVERIFY(w->textboxWidget());
+            const QPoint cursor = QCursor::pos();
+            QCOMPARE(w->textboxWidget()->pos(),
+                     QPoint(int(cursor.x() - (click.x() - drawn->left())),
+                            int(cursor.y() - (drawn->bottom() - click.y()))));
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(w->textboxWidget(), &leave);
+        }
     }
 
     void legendDragIsStored()

@@ -16,8 +16,11 @@
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "config/globalsettings.h"
+#include "config/settingsstore.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/style.h"
 
 #include <QtTest>
 
@@ -540,6 +543,42 @@ private slots:
         QVERIFY(!parm.at("ax_twiny").dict().contains("yaxisparm"));
         QVERIFY(parm.at("ax0").dict().contains("xaxisparm"));
         QCOMPARE(d.win->tag.at("figlabel"), Value("ScatterDist"));
+    }
+
+    // Under a style with its own colour cycle the histograms of pair i take colour i of that
+    // cycle, as the scatters do.
+    void marginalHistogramsTakeTheStyleCycle()
+    {
+        const PlotInput input =
+            PlotInput::fromRoles({{"X", {column("t", "s", {0, 1, 2, 3, 5})}}, {"Y", columns(3)}});
+        config::ConfigSection *mpl = config::baseconfig()["matplotlib"];
+        QVERIFY(mpl);
+        struct Restore {
+            config::ConfigSection *mpl;
+            Value before;
+            ~Restore()
+            {
+                mpl->set("pltstyle", before);
+                plot::useStyle("default");
+            }
+        } restore{mpl, *mpl->get("pltstyle")};
+        mpl->set("pltstyle", Value(ValueList{Value("ggplot")}));
+        Drawn d;
+        draw(d, "Scattermargins", input);
+        QVERIFY2(d.ok, d.message.c_str());
+        Figurestore &s = *d.win->setupio;
+        const std::vector<plot::Rgba> &cycle = s.fig->rcParams().cycle();
+        QCOMPARE(plot::toHex(cycle[0]), std::string("#e24a33"));
+        const std::vector<std::string> top = s.ax_artistlist("ax_twinx");
+        const std::vector<std::string> right = s.ax_artistlist("ax_twiny");
+        QCOMPARE(top.size(), size_t(3));
+        QCOMPARE(right.size(), size_t(3));
+        for (size_t i = 0; i < 3; ++i) {
+            auto x = std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax_twinx", top[i]));
+            auto y = std::dynamic_pointer_cast<OrvHistPatch>(s.getartist("ax_twiny", right[i]));
+            QCOMPARE(x->initcolor(), plot::toHex(cycle[i]));
+            QCOMPARE(y->initcolor(), plot::toHex(cycle[i]));
+        }
     }
 
     void boxAndViolinFromABlock()
