@@ -3,6 +3,7 @@
 // is written and read back. With ORVANE_PLOT_SHOTS=<dir> a gallery of every artist kind is
 // written there for looking at.
 
+#include "lib/parallel/handoff.h"
 #include "lib/plot/artistview.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
@@ -524,6 +525,9 @@ void FigureViewTest::everyFormatIsWrittenAndReadBack()
     QVERIFY(pdfBytes.startsWith("%PDF-"));
     QVERIFY(pdfBytes.contains("/MediaBox [0 0 288.000000 216.000000]"));
 
+#ifndef ORVANE_THREAD_SANITIZER
+    // EPS runs pdftops, and this clang's thread checker stops a program that starts a child
+    // the way Qt does: the sanitized run leaves EPS to the other builds.
     const QString eps = dir.filePath("f.eps");
     const ExportResult e = saveFigure(*fig, eps.toStdString());
     QVERIFY2(e.success, e.message.c_str());
@@ -532,6 +536,7 @@ void FigureViewTest::everyFormatIsWrittenAndReadBack()
     const QByteArray epsBytes = ef.readAll();
     QVERIFY(epsBytes.startsWith("%!PS-Adobe"));
     QVERIFY(epsBytes.contains("%%BoundingBox: 0 0 288 216"));
+#endif
 }
 
 void FigureViewTest::failedSaveNamesTheFileAndKeepsTheOldOne()
