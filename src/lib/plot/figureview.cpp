@@ -2065,8 +2065,12 @@ void FigureView::draw(QCPPainter *painter)
     const bool raster =
         dev && (dev->devType() == QInternal::Image || dev->devType() == QInternal::Pixmap ||
                 dev->devType() == QInternal::Widget);
-    if (!raster)
+    if (!raster) {
         prepareVectorOutput();
+        // Qt's PDF engine writes images as JPEG unless told otherwise; a colour map's cells
+        // would come out blended with their neighbours and off in colour.
+        painter->setRenderHint(QPainter::LosslessImageRendering);
+    }
     QCustomPlot::draw(painter);
 }
 
