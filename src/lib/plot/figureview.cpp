@@ -1779,13 +1779,15 @@ void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
 void FigureView::addOffsetTexts(const Axes &ax, QCPAxisRect *rect, QCPAxis *xa, QCPAxis *ya,
                                 double ppp, std::vector<QCPLayerable *> &order)
 {
-    if (drawnFlat(ax) || !ax.axison())
+    // A polar axes' r axis has its offset text over the box as a 2-D y axis does; theta none.
+    const bool polar = dynamic_cast<const PolarAxes *>(&ax) != nullptr;
+    if ((drawnFlat(ax) && !polar) || !ax.axison())
         return;
     const double dpi = m_figure->get_dpi();
     // Model pixels to the view's: texts and pads scale with the points.
     const double scale = ppp * 72.0 / dpi;
     for (const bool isX : {true, false}) {
-        if (ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY()))
+        if ((ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY())) || (polar && isX))
             continue;
         QCPAxis *qa = isX ? xa : ya;
         const Axis &model = isX ? ax.xaxis : ax.yaxis;
@@ -1794,8 +1796,10 @@ void FigureView::addOffsetTexts(const Axes &ax, QCPAxisRect *rect, QCPAxis *xa, 
         const Axes *axes = &ax;
         // The string follows the view's range, as the tick labels do.
         auto *item = new BaselineText(this, [=](QString &text, QPointF &at) {
-            const std::string off = ModelTicker(axes, isX).offsetText(qa->range());
-            if (off.empty() || !qa->visible())
+            // The polar view's axes span the plane, not r: the model's limits give the string.
+            const std::string off =
+                polar ? axes->yOffsetText() : ModelTicker(axes, isX).offsetText(qa->range());
+            if (off.empty() || (!polar && !qa->visible()))
                 return false;
             const TextExtent e = textExtent(off, size, dpi);
             const double g = place.baselineGap(e.height, e.descent) * scale;
