@@ -1886,12 +1886,27 @@ void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
     }
     const int idx = rect->insetLayout()->elementCount() - 1;
     if (lg->dragOffset) {
-        // The legend's box was always sized against a rect not yet laid out, which makes it a
-        // fifth of the axes each way; kept as it is.
+        // A dropped legend keeps its own size, its entries' box, with its lower-left corner at
+        // the fractions of the axes rect as last laid out (before the first layout, as the
+        // axes' position gives it); the inset's fractions count inside its margins.
         rect->insetLayout()->setInsetPlacement(idx, QCPLayoutInset::ipFree);
-        const double w = 0.2, h = 0.2;
-        rect->insetLayout()->setInsetRect(
-            idx, QRectF(lg->dragOffset->first, 1 - lg->dragOffset->second - h, w, h));
+        const QSize hint = legend->minimumOuterSizeHint();
+        const Bbox pos = ax.get_position();
+        const auto [figW, figH] = m_figure->get_size_inches();
+        const QRectF ar = rect->rect().isEmpty() ? QRectF(0, 0, pos.width() * figW * 72 * ppp,
+                                                          pos.height() * figH * 72 * ppp)
+                                                 : QRectF(rect->rect());
+        const QRectF in = ar.marginsRemoved(QMarginsF(rect->insetLayout()->margins()));
+        if (in.width() > 0 && in.height() > 0) {
+            const double left = ar.left() + ar.width() * lg->dragOffset->first;
+            const double top =
+                ar.top() + ar.height() * (1 - lg->dragOffset->second) - hint.height();
+            // The inset truncates its pixels: half a pixel on rounds them.
+            rect->insetLayout()->setInsetRect(idx, QRectF((left + 0.5 - in.left()) / in.width(),
+                                                          (top + 0.5 - in.top()) / in.height(),
+                                                          hint.width() / in.width(),
+                                                          hint.height() / in.height()));
+        }
     } else {
         rect->insetLayout()->setInsetAlignment(idx, locs[ax.legendLoc()]);
     }
