@@ -2,7 +2,7 @@
 """Where matplotlib 3.6 draws the texts around an axes: each axis' offset text ("1e6",
 "+1e3", the mathtext multiplier), the titles, and how many pixels its hatches darken.
 
-Offset texts: a 4 x 3 inch figure at 100 dpi, subplots_adjust(left=0.2, bottom=0.2,
+Offset texts: a 4 x 3 inch figure (polar axes for "polar") at 100 dpi, subplots_adjust(left=0.2, bottom=0.2,
 right=0.8, top=0.8), no layout engine, one axes with fixed limits per case. For each offset
 text shown, its string and the box of its ink (columns and rows from the image's top left,
 inclusive): the pixels that change when that text alone is hidden.
@@ -28,10 +28,10 @@ from matplotlib.patches import Rectangle  # noqa: E402
 out = sys.argv[1] if len(sys.argv) > 1 else "offsettext.json"
 
 
-def figure():
+def figure(projection=None):
     fig = plt.figure(figsize=(4, 3), dpi=100)
     fig.subplots_adjust(left=0.2, bottom=0.2, right=0.8, top=0.8)
-    return fig, fig.add_subplot()
+    return fig, fig.add_subplot(projection=projection)
 
 
 def image(fig):
@@ -86,6 +86,30 @@ def twin(ax):
     return [("x", ax.xaxis), ("y", ax.yaxis), ("twiny", tw.yaxis)]
 
 
+def twinx_left(ax):
+    # A twin's offset text follows its own ticks.
+    ax.set_xlim(0, 1)
+    ax.set_ylim(0, 1)
+    tw = ax.twinx()
+    tw.set_ylim(0, 3e6)
+    tw.yaxis.set_ticks_position("left")
+    return [("twin", tw.yaxis)]
+
+
+def twiny_bottom(ax):
+    ax.set_xlim(0, 1)
+    ax.set_ylim(0, 1)
+    tw = ax.twiny()
+    tw.set_xlim(0, 1e6)
+    tw.xaxis.set_ticks_position("bottom")
+    return [("twin", tw.xaxis)]
+
+
+def polar(ax):
+    ax.plot(np.linspace(0, 2 * np.pi, 50), np.linspace(0, 1e6, 50))
+    return [("y", ax.yaxis)]
+
+
 def bar(orientation):
     def make(ax):
         mesh = ax.pcolormesh(np.arange(5), np.arange(4),
@@ -96,11 +120,12 @@ def bar(orientation):
 
 
 cases = {"linear": linear, "plus": plus, "mathtext": mathtext, "top": top, "right": right, "logy": logy,
-         "twin": twin, "colorbar": bar("vertical"), "colorbarh": bar("horizontal")}
+         "twin": twin, "twinxleft": twinx_left, "twinybottom": twiny_bottom, "polar": polar,
+         "colorbar": bar("vertical"), "colorbarh": bar("horizontal")}
 result = {"matplotlib": matplotlib.__version__, "offsets": {}, "titles": {}, "hatches": {}}
 for name, make in cases.items():
     with matplotlib.rc_context({"axes.formatter.use_mathtext": name == "mathtext"}):
-        fig, ax = figure()
+        fig, ax = figure("polar" if name == "polar" else None)
         axes = make(ax) or [("x", ax.xaxis), ("y", ax.yaxis)]
         full = image(fig)
         entry = {}

@@ -2,8 +2,9 @@
 """Long dashed random walks for src/lib/plot: matplotlib 3.6.3's Agg pictures, unshifted.
 
 Writes tests/data/plot/walkdashes.json and one grey PNG per case under
-tests/data/plot/walkdashes/: a white 4 x 3 inch figure at 100 dpi, one axes filling it (axis
-off) and one black line of width 3 through a random walk, where Agg itself puts it.
+tests/data/plot/walkdashes/: a white 4 x 3 inch figure at 100 dpi, one axes filling it or in
+the case's box (axis off) and one black line of width 3 through a random walk, where Agg
+itself puts it.
 The walk (also made by tests/lib/plot/linedashes_test.cpp): s = (1664525 s + 1013904223)
 mod 2^32 from s = seed, u = s / 2^32; x = i, y = the running sum of u - 0.5.
 Limits: x from -0.02 (n - 1) to 1.02 (n - 1), y from min - 0.05 d to max + 0.05 d, d = max - min.
@@ -23,13 +24,18 @@ assert matplotlib.__version__ == "3.6.3", matplotlib.__version__
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "data",
                    "plot")
 
+FULL = [0, 0, 1, 1]
 CASES = [
-    # name, points, seed, line style
-    ("walk-dashed", 10000, 21, "--"),
-    ("walk-dotted", 10000, 22, ":"),
-    ("walk-solid", 10000, 23, "-"),
+    # name, points, seed, line style, axes box (figure fractions)
+    ("walk-dashed", 10000, 21, "--", FULL),
+    ("walk-dotted", 10000, 22, ":", FULL),
+    ("walk-solid", 10000, 23, "-", FULL),
     # Long enough that the shown view strokes it on its worker.
-    ("walk-dashed-long", 40000, 24, "--"),
+    ("walk-dashed-long", 40000, 24, "--", FULL),
+    # A box whose edges fall between pixels, as a subplot's do: the dashes follow its exact
+    # height along the walk's whole length.
+    ("walk-dashed-subplot", 10000, 25, "--", [0.125, 0.107, 0.775, 0.771]),
+    ("walk-dotted-subplot", 10000, 26, ":", [0.125, 0.107, 0.775, 0.771]),
 ]
 
 
@@ -44,9 +50,9 @@ def walk(n, seed):
 def main():
     os.makedirs(os.path.join(OUT, "walkdashes"), exist_ok=True)
     cases = []
-    for name, n, seed, style in CASES:
+    for name, n, seed, style, box in CASES:
         fig = plt.figure(figsize=(4, 3), dpi=100)
-        ax = fig.add_axes([0, 0, 1, 1])
+        ax = fig.add_axes(box)
         ax.set_axis_off()
         x, y = walk(n, seed)
         d = y.max() - y.min()
@@ -59,7 +65,7 @@ def main():
         Image.fromarray(grey, "L").save(os.path.join(OUT, "walkdashes", name + ".png"),
                                         optimize=True)
         plt.close(fig)
-        cases.append({"name": name, "points": n, "seed": seed, "linestyle": style})
+        cases.append({"name": name, "points": n, "seed": seed, "linestyle": style, "box": box})
     with open(os.path.join(OUT, "walkdashes.json"), "w") as f:
         json.dump({"dpi": 100, "inches": [4, 3], "linewidth": 3, "cases": cases}, f, indent=1)
 

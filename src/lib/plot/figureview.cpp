@@ -1909,13 +1909,15 @@ void FigureView::addTitles(const Axes &ax, QCPAxisRect *rect, double ppp,
 void FigureView::addOffsetTexts(const Axes &ax, QCPAxisRect *rect, QCPAxis *xa, QCPAxis *ya,
                                 double ppp, std::vector<QCPLayerable *> &order)
 {
-    if (drawnFlat(ax) || !ax.axison())
+    // A polar axes' r axis has its offset text over the box as a 2-D y axis does; theta none.
+    const bool polar = dynamic_cast<const PolarAxes *>(&ax) != nullptr;
+    if ((drawnFlat(ax) && !polar) || !ax.axison())
         return;
     const double dpi = m_figure->get_dpi();
     // Model pixels to the view's: texts and pads scale with the points.
     const double scale = ppp * 72.0 / dpi;
     for (const bool isX : {true, false}) {
-        if (ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY()))
+        if ((ax.isTwin() && (isX ? ax.sharedX() : ax.sharedY())) || (polar && isX))
             continue;
         QCPAxis *qa = isX ? xa : ya;
         const Axis &model = isX ? ax.xaxis : ax.yaxis;
@@ -1924,8 +1926,10 @@ void FigureView::addOffsetTexts(const Axes &ax, QCPAxisRect *rect, QCPAxis *xa, 
         const Axes *axes = &ax;
         // The string follows the view's range, as the tick labels do.
         auto *item = new BaselineText(this, [=](QString &text, QPointF &at) {
-            const std::string off = ModelTicker(axes, isX).offsetText(qa->range());
-            if (off.empty() || !qa->visible())
+            // The polar view's axes span the plane, not r: the model's limits give the string.
+            const std::string off =
+                polar ? axes->yOffsetText() : ModelTicker(axes, isX).offsetText(qa->range());
+            if (off.empty() || (!polar && !qa->visible()))
                 return false;
             const TextExtent e = textExtent(off, size, dpi);
             const double g = place.baselineGap(e.height, e.descent) * scale;
@@ -2012,12 +2016,27 @@ void FigureView::addLegend(const Axes &ax, QCPAxisRect *rect,
     }
     const int idx = rect->insetLayout()->elementCount() - 1;
     if (lg->dragOffset) {
-        // The legend's box was always sized against a rect not yet laid out, which makes it a
-        // fifth of the axes each way; kept as it is.
+        // A dropped legend keeps its own size, its entries' box, with its lower-left corner at
+        // the fractions of the axes rect as last laid out (before the first layout, as the
+        // axes' position gives it); the inset's fractions count inside its margins.
         rect->insetLayout()->setInsetPlacement(idx, QCPLayoutInset::ipFree);
-        const double w = 0.2, h = 0.2;
-        rect->insetLayout()->setInsetRect(
-            idx, QRectF(lg->dragOffset->first, 1 - lg->dragOffset->second - h, w, h));
+        const QSize hint = legend->minimumOuterSizeHint();
+        const Bbox pos = ax.get_position();
+        const auto [figW, figH] = m_figure->get_size_inches();
+        const QRectF ar = rect->rect().isEmpty() ? QRectF(0, 0, pos.width() * figW * 72 * ppp,
+                                                          pos.height() * figH * 72 * ppp)
+                                                 : QRectF(rect->rect());
+        const QRectF in = ar.marginsRemoved(QMarginsF(rect->insetLayout()->margins()));
+        if (in.width() > 0 && in.height() > 0) {
+            const double left = ar.left() + ar.width() * lg->dragOffset->first;
+            const double top =
+                ar.top() + ar.height() * (1 - lg->dragOffset->second) - hint.height();
+            // The inset truncates its pixels: half a pixel on rounds them.
+            rect->insetLayout()->setInsetRect(idx, QRectF((left + 0.5 - in.left()) / in.width(),
+                                                          (top + 0.5 - in.top()) / in.height(),
+                                                          hint.width() / in.width(),
+                                                          hint.height() / in.height()));
+        }
     } else {
         rect->insetLayout()->setInsetAlignment(idx, locs[ax.legendLoc()]);
     }
@@ -2195,8 +2214,12 @@ void FigureView::draw(QCPPainter *painter)
     const bool raster =
         dev && (dev->devType() == QInternal::Image || dev->devType() == QInternal::Pixmap ||
                 dev->devType() == QInternal::Widget);
-    if (!raster)
+    if (!raster) {
         prepareVectorOutput();
+        // Qt's PDF engine writes images as JPEG unless told otherwise; a colour map's cells
+        // would come out blended with their neighbours and off in colour.
+        painter->setRenderHint(QPainter::LosslessImageRendering);
+    }
     QCustomPlot::draw(painter);
 }
 

@@ -148,6 +148,14 @@ Bbox polarTightBbox(const PolarAxes &ax)
             const double x = cx + rho * std::cos(ray), y = cy + rho * std::sin(ray);
             bb = unite(bb, {x, y, x + e.width, y + e.height});
         }
+        // The r axis' offset text ("1e6") over the box, where the view draws it.
+        if (const std::string off = ax.yOffsetText(); !off.empty()) {
+            const TextExtent e = textExtent(off, ax.yaxis.tickLabelSize, dpi);
+            const Axes::OffsetTextPlace place = ax.offsetTextPlace(false);
+            const double base = box.y1 + place.baselineGap(e.height, e.descent);
+            const double left = place.right ? box.x1 - e.width : box.x0;
+            bb = unite(bb, {left, base - e.descent, left + e.width, base + e.height - e.descent});
+        }
         if (!ax.xaxis.label.empty()) {
             const TextExtent e = textExtent(ax.xaxis.label, ax.xaxis.labelSize, dpi);
             const double y = box.y0 - (ax.thetaLabelsBelow(dpi) + ax.xaxis.labelpad) * ppt;
@@ -365,7 +373,9 @@ Axes::OffsetTextPlace Axes::offsetTextPlace(bool x) const
     if (x) {
         // Beyond the tick labels on the ticks' side (the box's edge when none shows), by
         // matplotlib's OFFSETTEXTPAD of 3 points.
-        place.above = xaxis.ticksPosition == "top" || (isTwin() && sharedY());
+        // A twiny's stays on top (its ticks were put there) until its ticks go to the bottom.
+        const std::string &at = xaxis.ticksPosition;
+        place.above = at == "top" || (isTwin() && sharedY() && at != "bottom" && at != "default");
         const double height = p.height() * H;
         const bool labelled =
             m_axisOn && !shownTicks(*this, true, p.x0 * W, p.x1 * W, true).empty();
@@ -376,7 +386,9 @@ Axes::OffsetTextPlace Axes::offsetTextPlace(bool x) const
         return place;
     }
     place.above = place.baseline = true;
-    place.right = yaxis.ticksPosition == "right" || (isTwin() && sharedX());
+    // A twinx's stays on the right until its ticks go to the left ("default" keeps it).
+    place.right =
+        yaxis.ticksPosition == "right" || (isTwin() && sharedX() && yaxis.ticksPosition != "left");
     place.gap = 3 * ppt;
     // A colour bar's offset stands over its outline, the extension's triangle included.
     const Colorbar *cb = get_colorbar();

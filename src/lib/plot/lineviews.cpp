@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -64,6 +65,39 @@ QPointF aggGridShift(const QCPPainter *p)
     return {-0.5, 0.5};
 }
 
+// The axes' box as matplotlib's transAxes has it, in fractions of a pixel, against the whole
+// pixels the axis rect is laid out on: a long line's length (a walk's up and down) and its
+// dashes along it follow the box's exact height, not one shorter by up to a pixel.
+struct ExactBox {
+    double rx = 0, sx = 1, ex = 0, ry = 0, sy = 1, ey = 0;
+    double x(double px) const { return ex + (px - rx) * sx; }
+    double y(double py) const { return ey + (py - ry) * sy; }
+    QPointF operator()(QPointF p) const { return {x(p.x()), y(p.y())}; }
+};
+
+ExactBox exactBox(const ArtistPlottable &pl)
+{
+    ExactBox b;
+    const QCPAxisRect *rect = pl.keyAxis()->axisRect();
+    const QCustomPlot *plot = rect->parentPlot();
+    const Axes *ax = pl.axes();
+    const QRect r = rect->rect(), v = plot->viewport();
+    // 3-D and polar axes draw in a plane of their own, their other parts on the rect.
+    if (!ax || std::strcmp(ax->name(), "rectilinear") != 0 || r.width() <= 0 || r.height() <= 0 ||
+        pl.keyAxis()->orientation() != Qt::Horizontal)
+        return b;
+    const Bbox pos = ax->get_position();
+    const double left = v.left() + pos.x0 * v.width(), top = v.top() + (1 - pos.y1) * v.height();
+    const double width = pos.width() * v.width(), height = pos.height() * v.height();
+    // Only where the rect is that box rounded (an axes laid out by the figure's layout).
+    if (std::abs(left - r.left()) > 1 || std::abs(top - r.top()) > 1 ||
+        std::abs(width - r.width()) > 1 || std::abs(height - r.height()) > 1)
+        return b;
+    b.rx = r.left(), b.sx = width / r.width(), b.ex = left;
+    b.ry = r.top(), b.sy = height / r.height(), b.ey = top;
+    return b;
+}
+
 class LineView : public ArtistViewOf<Line2D> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Line2D &l) const override
@@ -76,10 +110,12 @@ protected:
         if (hasLine)
             paintPath(pl, p, l, alpha, ppp);
         if (!drawsNoMarker(l.marker)) {
+            // The marks stand on the points of the line's own (exact) mapping.
+            const ExactBox exact = exactBox(pl);
             std::vector<QPointF> pts;
             pts.reserve(n);
             for (size_t i = 0; i < n; ++i)
-                pts.push_back(pl.toPixel(l.xdata[i], l.ydata[i], l.xcoords, l.ycoords));
+                pts.push_back(exact(pl.toPixel(l.xdata[i], l.ydata[i], l.xcoords, l.ycoords)));
             paintMarks(pl, p, pts, l, alpha, ppp);
         }
     }
@@ -137,14 +173,17 @@ private:
                             !pl.transformedY();
         // Offsets from the range's lower ends keep far-from-zero data exact.
         const double xl = kx->range().lower, yl = vy->range().lower;
-        const double kx0 = kx->coordToPixel(xl);
-        const double kx1 = kx->range().size() > 0
-                               ? (kx->coordToPixel(kx->range().upper) - kx0) / kx->range().size()
-                               : 0;
-        const double vy0 = vy->coordToPixel(yl);
-        const double vy1 = vy->range().size() > 0
-                               ? (vy->coordToPixel(vy->range().upper) - vy0) / vy->range().size()
-                               : 0;
+        const ExactBox exact = exactBox(pl);
+        const double kx0 = exact.x(kx->coordToPixel(xl));
+        const double kx1 =
+            kx->range().size() > 0
+                ? (exact.x(kx->coordToPixel(kx->range().upper)) - kx0) / kx->range().size()
+                : 0;
+        const double vy0 = exact.y(vy->coordToPixel(yl));
+        const double vy1 =
+            vy->range().size() > 0
+                ? (exact.y(vy->coordToPixel(vy->range().upper)) - vy0) / vy->range().size()
+                : 0;
         const QPointF grid = aggGridShift(p);
         QPolygonF run;
         // Dense solid runs are stroked strip by strip (the same pixels, far fewer cells).
@@ -207,7 +246,7 @@ private:
                 columnRuns(
                     l.xdata.data(), l.ydata.data(), 0, n,
                     [&](double x, double y) {
-                        return pl.toPixel(x, y, l.xcoords, l.ycoords) + grid;
+                        return exact(pl.toPixel(x, y, l.xcoords, l.ycoords)) + grid;
                     },
                     [&](QPointF q) { run << q; }, flush);
             }
@@ -218,7 +257,7 @@ private:
         const QPointF moved = merge ? QPointF() : grid;
         auto toScreen = [&](double x, double y) {
             return (affine ? QPointF(kx0 + kx1 * (x - xl), vy0 + vy1 * (y - yl))
-                           : pl.toPixel(x, y, l.xcoords, l.ycoords)) +
+                           : exact(pl.toPixel(x, y, l.xcoords, l.ycoords))) +
                    moved;
         };
         // The style is looked up once, not at every point.

@@ -187,8 +187,26 @@ protected:
         if (flipX || flipY)
             img = img.mirrored(flipX, flipY);
         const bool smooth = im.interpolation == "bilinear" || im.interpolation == "bicubic";
+        target = target.normalized();
+        const bool raster = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster;
+        if (smooth && !raster) {
+            // Vector output (drawn in points) holds a smoothed image resampled at the figure's
+            // dpi, as matplotlib's does: the viewer's own interpolation, if any, is not ours.
+            const double px = pl.axes()->get_figure()->get_dpi() / 72.0;
+            const QSize size(int(std::ceil(target.width() * px)),
+                             int(std::ceil(target.height() * px)));
+            if (!size.isEmpty() && qint64(size.width()) * size.height() <= qint64(4096) * 4096) {
+                QImage resampled(size, QImage::Format_ARGB32_Premultiplied);
+                resampled.fill(Qt::transparent);
+                QPainter q(&resampled);
+                q.setRenderHint(QPainter::SmoothPixmapTransform);
+                q.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), img);
+                q.end();
+                img = resampled;
+            }
+        }
         p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-        p->drawImage(target.normalized(), img);
+        p->drawImage(target, img);
     }
 
     double distance(const ArtistPlottable &pl, const QPointF &pos,
@@ -208,7 +226,13 @@ protected:
         const size_t rows = m.yedges.size() - 1, cols = m.xedges.size() - 1;
         const std::vector<QRgb> colours =
             mappedColours(m.values, *m.norm, m.cmap, m.lut, m.get_alpha());
-        if (uniform(m.xedges) && uniform(m.yedges) && linearAxes(pl)) {
+        // Vector output fills each cell as a path, as matplotlib's quad mesh does: an image
+        // there is smoothed by viewers at small magnifications, blending neighbouring cells.
+        // Past a size where paths would swamp the file, the image (written losslessly) stays.
+        constexpr size_t kMostVectorCells = 250000;
+        const bool raster = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster;
+        if (uniform(m.xedges) && uniform(m.yedges) && linearAxes(pl) &&
+            (raster || rows * cols > kMostVectorCells)) {
             // Evenly spaced cells: one image stretched over the mesh, cell edges on pixel edges.
             QImage img(int(cols), int(rows), QImage::Format_ARGB32);
             for (size_t r = 0; r < rows; ++r) {
@@ -235,10 +259,18 @@ protected:
         for (size_t j = 0; j < ys.size(); ++j)
             ys[j] = pl.valueAxis()->coordToPixel(axisCoord(ax.yaxis, m.yedges[j]));
         for (size_t r = 0; r < rows; ++r)
-            for (size_t c = 0; c < cols; ++c) {
-                p->setBrush(QColor::fromRgba(colours[r * cols + c]));
-                p->drawRect(
-                    QRectF(QPointF(xs[c], ys[r + 1]), QPointF(xs[c + 1], ys[r])).normalized());
+            for (size_t c = 0; c < cols;) {
+                // A run of equal cells is one rectangle; clear cells draw nothing.
+                const QRgb colour = colours[r * cols + c];
+                size_t end = c + 1;
+                while (end < cols && colours[r * cols + end] == colour)
+                    ++end;
+                if (qAlpha(colour) != 0) {
+                    p->setBrush(QColor::fromRgba(colour));
+                    p->drawRect(
+                        QRectF(QPointF(xs[c], ys[r + 1]), QPointF(xs[end], ys[r])).normalized());
+                }
+                c = end;
             }
         p->setRenderHint(QPainter::Antialiasing, aa);
     }

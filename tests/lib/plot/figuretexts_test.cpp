@@ -1,7 +1,8 @@
 // The texts matplotlib draws around an axes, in the view and in every export: each axis'
 // offset text ("1e6", "1e−9", "+1e3", the mathtext multiplier) for linear and log axes, ticks
-// on either side, twins and colour bars, and the titles standing on their baseline; each
-// against the ink of matplotlib's own picture (tools/oracles/plot_offsettext.py).
+// on either side, twins on their own ticks' side, polar axes and colour bars, and the titles
+// standing on their baseline; each against the ink of matplotlib's own picture
+// (tools/oracles/plot_offsettext.py).
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/ticker.h"
@@ -42,7 +43,7 @@ Case build(const std::string &name)
 {
     Case c;
     c.fig->subplots_adjust(0.2, 0.2, 0.8, 0.8);
-    c.ax = c.fig->add_subplot();
+    c.ax = c.fig->add_subplot(1, 1, 1, name == "polar" ? "polar" : "");
     Axes &ax = *c.ax;
     c.axes = {{"x", {&ax, true}}, {"y", {&ax, false}}};
     if (name == "plus") {
@@ -60,6 +61,28 @@ Case build(const std::string &name)
         Axes *tw = ax.twinx();
         tw->set_ylim(0, 3e6);
         c.axes["twiny"] = {tw, false};
+    } else if (name == "twinxleft" || name == "twinybottom") {
+        // A twin's offset text follows the twin's own ticks.
+        const bool x = name == "twinxleft";
+        ax.set_xlim(0, 1);
+        ax.set_ylim(0, 1);
+        Axes *tw = x ? ax.twinx() : ax.twiny();
+        if (x) {
+            tw->set_ylim(0, 3e6);
+            tw->yaxis.ticksPosition = "left";
+        } else {
+            tw->set_xlim(0, 1e6);
+            tw->xaxis.ticksPosition = "bottom";
+        }
+        c.axes = {{"twin", {tw, !x}}};
+    } else if (name == "polar") {
+        std::vector<double> theta, r;
+        for (int i = 0; i < 50; ++i) {
+            theta.push_back(2 * M_PI * i / 49);
+            r.push_back(1e6 * i / 49);
+        }
+        ax.plot(theta, r);
+        c.axes = {{"y", {&ax, false}}};
     } else if (name == "colorbar" || name == "colorbarh") {
         std::vector<double> values;
         for (int i = 0; i < 12; ++i)
@@ -153,6 +176,7 @@ void FigureTextsTest::offsetTextsStandWhereMatplotlibsDo_data()
         QTest::newRow((std::string("linear.") + format).c_str())
             << QString("linear") << QString(format);
     QTest::newRow("colorbar.pdf") << QString("colorbar") << QString("pdf");
+    QTest::newRow("polar.pdf") << QString("polar") << QString("pdf");
 }
 
 void FigureTextsTest::offsetTextsStandWhereMatplotlibsDo()

@@ -689,6 +689,14 @@ void FigureViewTest::draggingLegendAndLineMovesThem()
     const QRect moved = s.view.axisRectFor(s.ax)->insetLayout()->elementAt(0)->outerRect();
     QVERIFY(std::abs(moved.left() - (lr.left() - 100)) <= 1);
     QVERIFY(std::abs(moved.bottom() - (lr.bottom() + 60)) <= 1);
+    // and keeps the size of its one entry's box
+    QVERIFY2(std::abs(moved.width() - lr.width()) <= 1 &&
+                 std::abs(moved.height() - lr.height()) <= 1,
+             qPrintable(QString("%1x%2, was %3x%4")
+                            .arg(moved.width())
+                            .arg(moved.height())
+                            .arg(lr.width())
+                            .arg(lr.height())));
     const QPoint on = s.at(4, 5);
     drag(&s.view, on, on + QPoint(40, 0));
     QVERIFY2(std::fabs(v->value - (4 + 40 * s.pxX())) < 1e-9,

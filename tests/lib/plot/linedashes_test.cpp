@@ -239,6 +239,8 @@ void LineDashesTest::linesInAnyOrderDashAsMatplotlibs()
 // Long thick random walks, dashed, dotted and solid, against Agg's pictures of them where Agg
 // itself puts them: half a pixel off costs a few levels over the whole picture, where the
 // strokes alone differ by a fraction of one. The longest is also shown, stroked by the worker.
+// In a box whose edges fall between pixels the dashes keep to the box's exact height: on the
+// whole pixels the rect is laid out on, they drifted along the walk.
 void LineDashesTest::longWalksLieWhereMatplotlibsDo()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("walkdashes.json");
@@ -260,7 +262,8 @@ void LineDashesTest::longWalksLieWhereMatplotlibsDo()
         const double d = *hi - *lo;
         auto fig = std::make_shared<Figure>(fx["inches"][0].get<double>(),
                                             fx["inches"][1].get<double>(), dpi);
-        Axes *ax = fig->add_axes(Bbox::fromBounds(0, 0, 1, 1));
+        const auto box = c["box"].get<std::vector<double>>();
+        Axes *ax = fig->add_axes(Bbox::fromBounds(box[0], box[1], box[2], box[3]));
         ax->set_axis_off();
         ax->set_xlim(-0.02 * double(n - 1), 1.02 * double(n - 1));
         ax->set_ylim(*lo - 0.05 * d, *hi + 0.05 * d);

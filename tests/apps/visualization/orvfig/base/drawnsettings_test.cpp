@@ -1231,6 +1231,8 @@ private slots:
     void figureKeyIsDrawn_data();
     void figureKeyIsDrawn();
     void twinTitleClearsTheTwinsTopAxis();
+    void optionsTitleStaysOnTheCanvas_data();
+    void optionsTitleStaysOnTheCanvas();
     void artistRoundTripOnTheWindow_data();
     void artistRoundTripOnTheWindow();
     void refusedHistogramApplyChangesNoPixel();
@@ -2132,6 +2134,40 @@ void DrawnSettingsTest::twinTitleClearsTheTwinsTopAxis()
         QVERIFY2(std::abs(lowest - want) <= 8,
                  (std::to_string(own) + ": " + std::to_string(lowest)).c_str());
     }
+}
+
+void DrawnSettingsTest::optionsTitleStaysOnTheCanvas_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const auto &[kind, input] : sweptFigureKinds())
+        QTest::newRow(kind.c_str()) << QString::fromStdString(kind);
+}
+
+// A title set on the face of a window laid out automatically stands whole on the canvas: the
+// layout leaves the room its ink takes above the axes.
+void DrawnSettingsTest::optionsTitleStaysOnTheCanvas()
+{
+    QFETCH(QString, kind);
+    SweptWindow w(kind.toStdString());
+    if (!w.has("faceparm"))
+        QSKIP("no face to title");
+    ValueDict face = w.read("faceparm");
+    face.set("title", "Blockades");
+    face.set("fontsize_tl", 24);
+    face.set("fontweight_tl", "bold");
+    face.set("fontname_tl", "Times New Roman");
+    w.apply("faceparm", face);
+    const QImage img = w.render();
+    int top = img.height();
+    for (int r = 0; r < img.height() && top == img.height(); ++r)
+        for (int c = 0; c < img.width(); ++c)
+            if (qGray(img.pixel(c, r)) < 128) {
+                top = r;
+                break;
+            }
+    if (qEnvironmentVariableIsSet("ORVANE_PLOT_SHOTS"))
+        img.save(qEnvironmentVariable("ORVANE_PLOT_SHOTS") + "/title-" + kind + ".png");
+    QVERIFY2(top >= 3, qPrintable(QString("ink from row %1").arg(top)));
 }
 
 void DrawnSettingsTest::artistRoundTripOnTheWindow_data()

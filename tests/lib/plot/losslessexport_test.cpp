@@ -1,0 +1,145 @@
+// Colour-mapped figures written as PDF and EPS hold no lossy image: no JPEG (/DCTDecode)
+// anywhere, and the PDF read back shows every flat cell, band and colour-bar step in the very
+// colour the PNG export has there.
+#include "lib/plot/export.h"
+#include "lib/plot/figure.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace orvane::plot;
+
+namespace {
+
+std::shared_ptr<Figure> build(const QString &kind)
+{
+    auto fig = std::make_shared<Figure>(4.8, 3.6, 100);
+    Axes *ax = fig->add_subplot();
+    std::vector<double> values;
+    for (int i = 0; i < 20; ++i)
+        values.push_back(i);
+    if (kind == "imshow") {
+        AxesImage *im = ax->imshow(4, 5, values);
+        im->interpolation = "nearest";
+        fig->colorbar(*im, ax);
+    } else if (kind == "pcolormesh") {
+        QuadMesh *mesh = ax->pcolormesh({0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4}, values);
+        fig->colorbar(*mesh, ax);
+    } else if (kind == "pcolormesh uneven") {
+        ax->pcolormesh({0, 1, 3, 4, 7, 8}, {0, 2, 3, 4, 6}, values);
+    } else if (kind == "hist2d") {
+        std::vector<double> x, y;
+        for (int i = 0; i < 400; ++i) {
+            x.push_back(std::sin(i * 0.37) * std::cos(i * 0.11));
+            y.push_back(std::cos(i * 0.23));
+        }
+        ax->hist2d(x, y, 6, 5);
+    } else if (kind == "contourf") {
+        std::vector<double> x, y, z;
+        for (int i = 0; i < 30; ++i) {
+            x.push_back(i);
+            y.push_back(i);
+        }
+        for (int r = 0; r < 30; ++r)
+            for (int c = 0; c < 30; ++c)
+                z.push_back(std::hypot(r - 14.5, c - 14.5));
+        ax->contourf(x, y, z, 5);
+    }
+    return fig;
+}
+
+QImage toImage(const QString &path)
+{
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels whose 7 x 7 neighbourhood is of one colour in `img`.
+bool flatAround(const QImage &img, int x, int y)
+{
+    const QRgb c = img.pixel(x, y);
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            if (img.pixel(x + dx, y + dy) != c)
+                return false;
+    return true;
+}
+
+} // namespace
+
+class LosslessExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void mappedColoursSurviveThePdf_data();
+    void mappedColoursSurviveThePdf();
+};
+
+void LosslessExportTest::mappedColoursSurviveThePdf_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"imshow", "pcolormesh", "pcolormesh uneven", "hist2d", "contourf"})
+        QTest::newRow(kind) << QString(kind);
+}
+
+void LosslessExportTest::mappedColoursSurviveThePdf()
+{
+    QFETCH(QString, kind);
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    const std::shared_ptr<Figure> fig = build(kind);
+    QTemporaryDir dir;
+    for (const char *format : {"png", "pdf", "eps"}) {
+        const ExportResult r = saveFigure(*fig, dir.filePath(QString("f.") + format).toStdString());
+        QVERIFY2(r.success, r.message.c_str());
+    }
+    for (const char *format : {"pdf", "eps"}) {
+        QFile f(dir.filePath(QString("f.") + format));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(!f.readAll().contains("DCTDecode"), format);
+    }
+    QProcess ppm;
+    ppm.start("pdftoppm",
+              {"-r", "100", "-png", "-singlefile", dir.filePath("f.pdf"), dir.filePath("page")});
+    QVERIFY(ppm.waitForFinished(60000));
+    const QImage png = toImage(dir.filePath("f.png"));
+    const QImage pdf = toImage(dir.filePath("page.png"));
+    QCOMPARE(png.size(), QSize(480, 360));
+    QVERIFY(pdf.width() >= 480 && pdf.height() >= 360);
+    if (const QByteArray shots = qgetenv("ORVANE_PLOT_SHOTS"); !shots.isEmpty()) {
+        png.save(QString("%1/lossless-%2-png.png").arg(QString(shots), kind));
+        pdf.save(QString("%1/lossless-%2-pdf.png").arg(QString(shots), kind));
+    }
+    // Inside every flat stretch of the PNG (cells, bands, colour-bar steps, the paper) the
+    // PDF shows the same colour; JPEG was tens of levels off in the cells.
+    int compared = 0, coloured = 0, worst = 0;
+    QString where;
+    for (int y = 3; y < png.height() - 3; ++y)
+        for (int x = 3; x < png.width() - 3; ++x) {
+            if (!flatAround(png, x, y))
+                continue;
+            const QRgb a = png.pixel(x, y), b = pdf.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            if (d > worst) {
+                worst = d;
+                where = QString("(%1,%2): png %3, pdf %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(QColor(a).name(), QColor(b).name());
+            }
+            ++compared;
+            coloured += qRed(a) != qGreen(a) || qGreen(a) != qBlue(a);
+        }
+    QVERIFY2(coloured > 2000, qPrintable(QString::number(coloured)));
+    QVERIFY2(
+        worst <= 1,
+        qPrintable(
+            QString("%1 pixels compared, worst %2 at %3").arg(compared).arg(worst).arg(where)));
+}
+
+QTEST_MAIN(LosslessExportTest)
+#include "losslessexport_test.moc"
