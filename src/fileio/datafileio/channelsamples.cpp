@@ -30,12 +30,20 @@ public:
     orvane::SampleType dtype() const override { return m_type; }
     void read(size_t first, std::span<float> out) const override { readAny(first, out); }
     void read(size_t first, std::span<double> out) const override { readAny(first, out); }
+    std::optional<std::string> changedOnDisk() const override
+    {
+        std::string c = m_file->change();
+        return c.empty() ? std::nullopt : std::optional(std::move(c));
+    }
 
 private:
     template <typename T> void readAny(size_t first, std::span<T> out) const
     {
         if (out.empty())
             return;
+        // Asked before and after: a file cut short reads zeros past its end, a rewritten one
+        // its new bytes, and neither is this recording's samples.
+        refuseChanged();
         size_t ri = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), uint64_t(first)) -
                            m_starts.begin()) -
                     1;
@@ -50,6 +58,13 @@ private:
             done += size_t(take);
             ++ri;
         }
+        refuseChanged();
+    }
+
+    void refuseChanged() const
+    {
+        if (std::string c = m_file->change(); !c.empty())
+            throw FileChangedError(c);
     }
 
     std::shared_ptr<const MappedFile> m_file;

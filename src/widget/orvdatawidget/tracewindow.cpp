@@ -940,12 +940,20 @@ void Tracewindow::updateplot(bool autoscaleView)
     if (!(fs > 0) || !std::isfinite(fs))
         throw std::invalid_argument("channel " + ch.chname() + ": sampling rate \"fs\" is " +
                                     std::to_string(fs) + ", not a positive number");
-    if (ch.size() == 0) {
+    // A file cut short or rewritten under the recording holds other samples than it did: they
+    // are not drawn (what was read into memory stays in the recording).
+    const std::optional<std::string> changedOnDisk = ch.data().changedOnDisk();
+    if (ch.size() == 0 || changedOnDisk) {
         plotDataitem->setSamples(std::span<const double>(), 0, 1 / fs);
         m_drawn = SampleArray();
         m_xlimits.reset();
-        showEmpty(tr("Channel %1 of sweep %2 holds no samples.")
-                      .arg(q(*model->currentviewchannel), q(*model->currentviewsweep)));
+        if (changedOnDisk)
+            showEmpty(tr("Channel %1 of sweep %2 is not drawn: %3")
+                          .arg(q(*model->currentviewchannel), q(*model->currentviewsweep),
+                               q(*changedOnDisk)));
+        else
+            showEmpty(tr("Channel %1 of sweep %2 holds no samples.")
+                          .arg(q(*model->currentviewchannel), q(*model->currentviewsweep)));
         for (TraceLine *l : {baselinecurose, levelcurose})
             if (l)
                 l->setVisible(false);
