@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -147,6 +148,46 @@ private slots:
         const OrvArrayPtr saved = book->at(book->datalist().front());
         QVERIFY(saved);
         QCOMPARE(saved->data().shape(), (std::pair<size_t, size_t>(3, 1)));
+    }
+
+    // Recordings of an opened project are read from the project file itself: another program
+    // cutting it short is caught before the save replaces it, and the save asks about both.
+    void aProjectFileCutShortUnderItsRecordingsIsAskedAbout()
+    {
+        const QString raw = m_dir.filePath("held.dat");
+        writeBytes(raw, floats(300000));
+        const QString project = m_dir.filePath("held.orv");
+        {
+            Window w;
+            w.show();
+            w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+            w.dragloadfilewntrance({raw});
+            m_asker.saveName = project;
+            QVERIFY(w.saveproject(true));
+        }
+        Window w;
+        w.show();
+        w.loadproject(project);
+        QCOMPARE(w.model().project().at("Folder1").Data.size(), size_t(1));
+        const qint64 size = QFileInfo(project).size();
+        QVERIFY(QFile::resize(project, size / 2));
+        w.updatesavestatus(true);
+        m_asker.asked.clear();
+        m_asker.answers = {QMessageBox::No};
+        QVERIFY(!w.saveproject(false));
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY2(m_asker.asked.front().contains("The project file " + project + " changed on disk"),
+                 qPrintable(m_asker.asked.front()));
+        QCOMPARE(QFileInfo(project).size(), size / 2);
+        m_asker.asked.clear();
+        m_asker.answers = {QMessageBox::Yes, QMessageBox::No};
+        QVERIFY(!w.saveproject(false));
+        QCOMPARE(m_asker.asked.size(), 2);
+        QVERIFY2(m_asker.asked[1].contains("These recordings changed on disk") &&
+                     m_asker.asked[1].contains(project + "' changed on disk"),
+                 qPrintable(m_asker.asked.join('\n')));
+        QCOMPARE(QFileInfo(project).size(), size / 2);
+        QVERIFY(w.unsaved);
     }
 };
 
