@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <qcustomplot.h>
+
 #include <cstring>
 
 using namespace orvane;
@@ -109,7 +111,10 @@ private slots:
         // Another program cuts both recordings short: to half, and to the header.
         QVERIFY(QFile::resize(raw, 400000));
         QVERIFY(QFile::resize(xdat, 96));
-        viewer->updateplot();
+        // A zoom reads the drawn samples again: the viewer names the change instead.
+        const QCPRange range = viewer->pw->xAxis->range();
+        viewer->pw->xAxis->setRange(range.lower, range.lower + range.size() / 8);
+        QCoreApplication::processEvents();
         QVERIFY(viewer->showsEmpty());
         QVERIFY2(viewer->emptyText().contains(raw + "' changed on disk"),
                  qPrintable(viewer->emptyText()));

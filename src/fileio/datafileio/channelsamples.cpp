@@ -41,9 +41,6 @@ private:
     {
         if (out.empty())
             return;
-        // Asked before and after: a file cut short reads zeros past its end, a rewritten one
-        // its new bytes, and neither is this recording's samples.
-        refuseChanged();
         size_t ri = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), uint64_t(first)) -
                            m_starts.begin()) -
                     1;
@@ -58,8 +55,13 @@ private:
             done += size_t(take);
             ++ri;
         }
-        refuseChanged();
+        // Asked once the samples are read: a file cut short reads zeros past its end, a
+        // rewritten one its new bytes, and neither is this recording's. A read of a few
+        // samples (a readout) is not worth the system call; the passes over a channel ask.
+        if (out.size() >= kAskFrom)
+            refuseChanged();
     }
+    static constexpr size_t kAskFrom = 1024;
 
     void refuseChanged() const
     {

@@ -465,6 +465,16 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
                    QStringLiteral("trace view range"), [this] {
                        m_autoRange = m_autoRange && m_fitting;
                        clampXRange();
+                       // A zoom or pan reads the drawn samples again: a file changed on disk
+                       // under them is named instead, once this event is done.
+                       if (m_drawn.size() && m_drawn.changedOnDisk())
+                           QMetaObject::invokeMethod(
+                               this,
+                               [this] {
+                                   guarded(this, QStringLiteral("trace view"),
+                                           [this] { updateplot(false); });
+                               },
+                               Qt::QueuedConnection);
                    });
     // Any other change of the view than the fit itself ends automatic ranging.
     connectGuarded(pw->yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
