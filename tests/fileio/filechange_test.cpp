@@ -2,6 +2,7 @@
 // no read ends the process, none takes the changed bytes as the recording's, and a file
 // renamed over the recording leaves it whole.
 #include "fileio/dataloader.h"
+#include "utils/orvbase/mappedfiles.h"
 #include "utils/orvbase/orvdata.h"
 
 #include "support/testsupport.h"
@@ -198,6 +199,12 @@ TEST(FileChange, samplesMappedFromInsideAFileCutShort)
     ASSERT_TRUE(a.changedOnDisk());
     EXPECT_NE(a.changedOnDisk()->find("is 16384 bytes long"), std::string::npos);
     EXPECT_THROW(a.toDoubles(), FileChangedError);
+    // Closing the project moves its mappings to copies of their own: not those of a changed
+    // file, whose copy would hold the zeros as samples.
+    ASSERT_EQ(mappedFiles(a).size(), 1u);
+    EXPECT_THROW(moveMappingsOff(mappedFiles(a).front(), dir.path().toStdString()),
+                 FileChangedError);
+    EXPECT_TRUE(a.changedOnDisk());
 }
 
 } // namespace

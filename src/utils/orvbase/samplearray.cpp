@@ -959,12 +959,15 @@ void moveMappingsOff(FileId file, const std::string &dirIn)
         std::vector<Move> moves;
         bool unowned = false;
         std::string shown;
+        std::shared_ptr<const MappedFile> original;
         {
             Mappings &all = mappings();
             const std::lock_guard lock(all.mutex);
             for (const MappedRange &r : all.ranges)
                 if (r.file->id == file) {
                     shown = r.file->path;
+                    if (!original)
+                        original = r.file;
                     // Without an owner for a moment: a buffer still being made or going.
                     if (auto owner = r.owner->weak_from_this().lock())
                         moves.push_back({std::move(owner), r.at, r.bytes});
@@ -978,6 +981,10 @@ void moveMappingsOff(FileId file, const std::string &dirIn)
             std::this_thread::yield();
             continue;
         }
+        // A copy of a file changed on disk would hold its zeros or new bytes as the samples,
+        // and tell no more: such mappings stay where they are, and say so.
+        if (const std::string c = original->change(); !c.empty())
+            throw FileChangedError(c);
         const int fd = unnamedFile(dir);
         if (fd < 0)
             throw std::runtime_error("cannot make a temporary file in '" + dir +
@@ -1002,6 +1009,8 @@ void moveMappingsOff(FileId file, const std::string &dirIn)
             }
             end += (m.bytes + page - 1) / page * page;
         }
+        if (const std::string c = original->change(); !c.empty())
+            throw FileChangedError(c);
         Mappings &all = mappings();
         const std::lock_guard lock(all.mutex);
         for (const Move &m : moves) {
