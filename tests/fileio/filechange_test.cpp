@@ -61,6 +61,51 @@ std::string rawFloats(size_t n)
     return b;
 }
 
+// A TDMS file of one little-endian float32 channel whose samples start on a multiple of 4
+// bytes, so that they are mapped where they lie.
+std::string tdmsFloat32(size_t n)
+{
+    auto u32 = [](std::string &b, uint32_t v) { b.append(reinterpret_cast<const char *>(&v), 4); };
+    auto u64 = [](std::string &b, uint64_t v) { b.append(reinterpret_cast<const char *>(&v), 8); };
+    auto text = [&](std::string &b, const std::string &t) {
+        u32(b, uint32_t(t.size()));
+        b += t;
+    };
+    for (std::string channel = "c";; channel += "c") {
+        std::string meta;
+        u32(meta, 3);
+        text(meta, "/");
+        u32(meta, 0xFFFFFFFF);
+        u32(meta, 0);
+        text(meta, "/'g'");
+        u32(meta, 0xFFFFFFFF);
+        u32(meta, 0);
+        text(meta, "/'g'/'" + channel + "'");
+        u32(meta, 20); // raw data index: float32, one dimension, n values
+        u32(meta, 9);
+        u32(meta, 1);
+        u64(meta, n);
+        u32(meta, 1);
+        text(meta, "wf_increment");
+        u32(meta, 10);
+        const double dt = 2e-6;
+        meta.append(reinterpret_cast<const char *>(&dt), 8);
+        if ((28 + meta.size()) % 4 != 0)
+            continue;
+        std::string b = "TDSm";
+        u32(b, 0x2 | 0x4 | 0x8); // metadata, new object list, raw data
+        u32(b, 4713);
+        u64(b, meta.size() + 4 * n);
+        u64(b, meta.size());
+        b += meta;
+        for (size_t i = 0; i < n; ++i) {
+            const float v = float(i % 613) - 100.25f;
+            b.append(reinterpret_cast<const char *>(&v), 4);
+        }
+        return b;
+    }
+}
+
 std::vector<SampleArray> channelsOf(const OrvSamDataPtr &rec)
 {
     std::vector<SampleArray> out;
@@ -100,6 +145,7 @@ TEST(FileChange, aChangedRecordingIsRefusedAndNeverEndsTheProcess)
         {"big.xdat", xdat(300000), 96},
         {"small.xdat", fixture("fileio/xdat/small.xdat"), 96}, // shorter than a page
         {"trace.dat", rawFloats(500000), 0},
+        {"float32.tdms", tdmsFloat32(300000), 28},
         {"raw1.tdms", fixture("fileio/tdms/raw1.tdms"), 28},
         {"big_endian.tdms", fixture("fileio/tdms/big_endian.tdms"), 28},
         {"gapfree.abf", fixture("fileio/abf/16d22006_kim_gapfree.abf"), 512},
@@ -122,6 +168,10 @@ TEST(FileChange, aChangedRecordingIsRefusedAndNeverEndsTheProcess)
             const std::vector<SampleArray> channels =
                 channelsOf(std::get<OrvSamDataPtr>(answer.datas));
             ASSERT_FALSE(channels.empty());
+            // Both routes: mapped where they lie, and converted where read.
+            if (std::string(f.name) == "float32.tdms" || std::string(f.name) == "trace.dat") {
+                EXPECT_TRUE(channels[0].isMapped() && !channels[0].isLazy());
+            }
             std::vector<std::vector<double>> before;
             for (const SampleArray &a : channels)
                 before.push_back(a.toDoubles());
