@@ -218,6 +218,7 @@ TEST(FileChange, aChangedRecordingIsRefusedAndNeverEndsTheProcess)
                     // The recording holds its own bytes still: read as they were.
                     EXPECT_FALSE(why) << *why;
                     EXPECT_EQ(a.toDoubles(), before[c]);
+                    EXPECT_EQ(a.copy().toDoubles(), before[c]);
                     continue;
                 }
                 ASSERT_TRUE(why);

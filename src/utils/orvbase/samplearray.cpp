@@ -1131,6 +1131,10 @@ SampleArray SampleArray::copy() const
     if (pendingChunks())
         return fromChunks(chunks());
     if (m_buffer && m_buffer->lazy()) {
+        // A source whose file changed on disk reads other samples now: what was converted
+        // from it while it was whole is copied instead.
+        if (!m_buffer->pendingSource() && m_buffer->source()->changedOnDisk())
+            return visit([](auto s) { return fromSpan(s); });
         // The source never changes: a copy reads it too.
         SampleArray a = *this;
         a.m_buffer = std::make_shared<SampleBuffer>(m_buffer->source());
