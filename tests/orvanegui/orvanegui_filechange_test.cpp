@@ -100,8 +100,8 @@ private slots:
         w.createNewTable();
         auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
         QVERIFY(sheet);
-        auto data = std::make_shared<OrvArray>(frame::Frame::fromColumns(
-            {{Value("Dwell"), frame::Column::float64({1.5, 2.5, 3.5})}}));
+        auto data = std::make_shared<OrvArray>(
+            frame::Frame::fromColumns({{Value("Dwell"), frame::Column::float64({1.5, 2.5, 3.5})}}));
         sheet->data->set(sheet->currentsheet(), data);
         sheet->data->setViewdf(data);
         sheet->resetview();

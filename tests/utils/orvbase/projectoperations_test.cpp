@@ -451,9 +451,10 @@ TEST_F(ProjectOperationsTest, saveAsksBeforeReplacingAProjectFileChangedOnDisk)
         host.answer = false;
         EXPECT_FALSE(ops.saveProject(file).has_value());
         ASSERT_EQ(host.notices.size(), 1) << host.notices.join('\n').toStdString();
-        EXPECT_TRUE(host.notices[0].startsWith("Save|The project file " + file +
-                                               " changed on disk"));
-        EXPECT_TRUE(host.notices[0].contains(renamedOver ? "replaced by another file" : "bytes long"))
+        EXPECT_TRUE(
+            host.notices[0].startsWith("Save|The project file " + file + " changed on disk"));
+        EXPECT_TRUE(
+            host.notices[0].contains(renamedOver ? "replaced by another file" : "bytes long"))
             << host.notices[0].toStdString();
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
