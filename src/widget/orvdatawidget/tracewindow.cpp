@@ -619,6 +619,11 @@ void Tracewindow::pyramidBuilt(const std::shared_ptr<PyramidJob> &job)
         statusbar->showMessage(tr("The trace could not be drawn: %1").arg(q(job->error)));
         return;
     }
+    // A file cut short during the pass gave it zeros: the change is named instead.
+    if (m_drawn.changedOnDisk()) {
+        updateplot(false);
+        return;
+    }
     if (!plotDataitem || !model)
         return;
     plotDataitem->setSamples(std::move(job->pyramid), 0, job->dt);
