@@ -361,14 +361,20 @@ public:
                 return c;
         if (m_source && !m_converted.load(std::memory_order_acquire))
             return m_source->changedOnDisk();
-        if (m_chunks && !m_chunksWritten.load(std::memory_order_acquire))
+        if (m_chunks && !m_chunksWritten.load(std::memory_order_acquire)) {
+            // A written trace holds many stretches of a few arrays: each is asked once.
+            std::vector<const SampleBuffer *> asked;
             for (size_t i = 0; i < m_chunks->stretchCount(); ++i) {
                 const SampleChunk &c = *m_chunks->stretchChunk(i);
-                if (c.kind == SampleChunk::Kind::Source && c.source.m_buffer &&
-                    c.source.m_buffer.get() != this)
-                    if (auto change = c.source.m_buffer->changedOnDisk())
-                        return change;
+                const SampleBuffer *b = c.source.m_buffer.get();
+                if (c.kind != SampleChunk::Kind::Source || !b || b == this ||
+                    std::find(asked.begin(), asked.end(), b) != asked.end())
+                    continue;
+                asked.push_back(b);
+                if (auto change = b->changedOnDisk())
+                    return change;
             }
+        }
         SampleArray flat;
         {
             const std::lock_guard lock(m_convert);
