@@ -4509,6 +4509,22 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在保存项目 %1 ...</translation>
     </message>
     <message>
+        <source>The project file %1 changed on disk since this project was opened or saved (it %2). Replace it with the project as it is open now?</source>
+        <translation>项目文件 %1 自本项目打开或保存以来已在磁盘上被改动（%2）。要用当前打开的项目替换它吗？</translation>
+    </message>
+    <message>
+        <source>These recordings changed on disk since they were opened; their samples can no longer be read as they were:</source>
+        <translation>以下记录自打开以来已在磁盘上被改动，其数据点已无法按原样读取：</translation>
+    </message>
+    <message>
+        <source>Save the project without them?</source>
+        <translation>不含这些内容保存项目吗？</translation>
+    </message>
+    <message>
+        <source>Left out, changed on disk: %1</source>
+        <translation>已略去（磁盘上已改动）：%1</translation>
+    </message>
+    <message>
         <location filename="../../src/orvanegui.cpp" line="1137"/>
         <source>Some figures could not be opened:</source>
         <translation>部分图片无法打开：</translation>
@@ -5867,6 +5883,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="651"/>
         <source>Channel %1 of sweep %2 holds no samples.</source>
         <translation>扫描 %2 的通道 %1 没有数据点。</translation>
+    </message>
+    <message>
+        <source>Channel %1 of sweep %2 is not drawn: %3</source>
+        <translation>扫描 %2 的通道 %1 未绘制：%3</translation>
     </message>
     <message>
         <location filename="../../src/widget/orvdatawidget/tracewindow.cpp" line="601"/>

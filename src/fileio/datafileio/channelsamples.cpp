@@ -30,6 +30,11 @@ public:
     orvane::SampleType dtype() const override { return m_type; }
     void read(size_t first, std::span<float> out) const override { readAny(first, out); }
     void read(size_t first, std::span<double> out) const override { readAny(first, out); }
+    std::optional<std::string> changedOnDisk() const override
+    {
+        std::string c = m_file->change();
+        return c.empty() ? std::nullopt : std::optional(std::move(c));
+    }
 
 private:
     template <typename T> void readAny(size_t first, std::span<T> out) const
@@ -50,6 +55,18 @@ private:
             done += size_t(take);
             ++ri;
         }
+        // Asked once the samples are read: a file cut short reads zeros past its end, a
+        // rewritten one its new bytes, and neither is this recording's. A read of a few
+        // samples (a readout) is not worth the system call; the passes over a channel ask.
+        if (out.size() >= kAskFrom)
+            refuseChanged();
+    }
+    static constexpr size_t kAskFrom = 1024;
+
+    void refuseChanged() const
+    {
+        if (std::string c = m_file->change(); !c.empty())
+            throw FileChangedError(c);
     }
 
     std::shared_ptr<const MappedFile> m_file;

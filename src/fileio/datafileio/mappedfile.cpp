@@ -12,6 +12,7 @@ MappedFile::MappedFile(const QString &path) : m_path(path), m_file(path) {}
 
 MappedFile::~MappedFile()
 {
+    memory::unguardMapping(m_guard);
     if (m_data)
         memory::unmap(const_cast<uint8_t *>(m_data), m_size);
 }
@@ -22,7 +23,8 @@ std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
     if (!f->m_file.open(QIODevice::ReadOnly))
         throw ReadError(path.toStdString() + ": cannot open the file (" +
                         f->m_file.errorString().toStdString() + ")");
-    f->m_size = uint64_t(f->m_file.size());
+    f->m_opened = memory::fileState(f->m_file.handle());
+    f->m_size = f->m_opened ? f->m_opened->size : uint64_t(f->m_file.size());
     if (f->m_size == 0)
         return f;
     // Read-only: a writable private map is charged against the commit limit in full, so a
@@ -34,7 +36,18 @@ std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
     // The viewer scans traces front to back.
     memory::adviseSequential(p, f->m_size);
     f->m_data = static_cast<const uint8_t *>(p);
+    f->m_guard = memory::guardMapping(p, f->m_size);
     return f;
+}
+
+std::string MappedFile::change() const
+{
+    if (!m_opened)
+        return {};
+    const std::string how = memory::describeChange(*m_opened, memory::fileState(m_file.handle()));
+    return how.empty() ? how
+                       : "'" + m_path.toStdString() + "' changed on disk since it was opened (it " +
+                             how + "): its samples not yet read cannot be read";
 }
 
 } // namespace orvane::fileio

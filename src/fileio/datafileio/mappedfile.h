@@ -3,15 +3,21 @@
 #include <QFile>
 #include <QString>
 
+#include "lib/memory/faultguard.h"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 namespace orvane::fileio {
 
 // A whole file mapped read-only. The map stays valid while any shared owner lives, so channels
 // can keep it as their sample store; the file is never written. An empty file maps to an empty
-// span. Throws ReadError naming the file when it cannot be opened or mapped.
+// span. Throws ReadError naming the file when it cannot be opened or mapped. Another program
+// may cut the file short while it is mapped: what lies past its new end reads as zeros (see
+// memory::guardMapping), which change() tells.
 class MappedFile : public std::enable_shared_from_this<MappedFile> {
 public:
     static std::shared_ptr<const MappedFile> open(const QString &path);
@@ -24,6 +30,9 @@ public:
     std::span<const uint8_t> bytes() const { return {m_data, m_size}; }
     uint64_t size() const { return m_size; }
     const QString &path() const { return m_path; }
+    // How the file differs on disk from what was mapped, in a sentence naming it; empty when
+    // it does not. A file renamed over this one leaves the mapped one whole: no change.
+    std::string change() const;
 
 private:
     explicit MappedFile(const QString &path);
@@ -31,6 +40,8 @@ private:
     QFile m_file;
     const uint8_t *m_data = nullptr;
     uint64_t m_size = 0;
+    std::optional<memory::FileState> m_opened;
+    uint32_t m_guard = 0;
 };
 
 } // namespace orvane::fileio

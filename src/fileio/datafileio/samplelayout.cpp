@@ -124,6 +124,13 @@ void readRunAny(const ChannelLayout &l, std::span<const uint8_t> bytes, const Sa
                 uint64_t first, size_t n, Out *o)
 {
     const bool swap = l.bigEndian != (std::endian::native == std::endian::big);
+    // The runs were checked against the file at open; a range past a run's end is a caller's
+    // fault, which must not read past the mapping.
+    if (n && (first + n > r.count ||
+              r.byteOffset + (first + n - 1) * r.stride + sampleTypeSize(l.type) > bytes.size()))
+        throw ReadError("samples " + std::to_string(first) + " to " + std::to_string(first + n) +
+                        " of a run of " + std::to_string(r.count) + " lie past the file's " +
+                        std::to_string(bytes.size()) + " bytes");
     const uint8_t *p = bytes.data() + r.byteOffset + first * r.stride;
     switch (l.type) {
     case SampleType::Int8:

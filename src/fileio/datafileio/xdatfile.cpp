@@ -46,6 +46,10 @@ OrvSamDataPtr Xdat_io::read() const
     const XdatHeader h = parseXdat(ByteReader(file->bytes(), filename));
     const ValueDict header = headerDict(h);
     qCInfo(lcXdat).noquote() << QString::fromStdString(Value(header).repr());
+    // The samples read are those the file holds, whatever the header states.
+    if (const std::string note = xdatCountNote(h); !note.empty())
+        qCInfo(lcXdat).noquote() << QString::fromStdString(filename + ": " + note +
+                                                           "; the samples the file holds are read");
 
     auto record = std::make_shared<OrvSamData>();
     auto channel = [&](int index, const char *name, const char *unit, float offset) {

@@ -36,14 +36,29 @@ XdatHeader parseXdat(const ByteReader &f)
     if (body % 8 != 0)
         f.invalid("the sample block holds an odd number of values (" + std::to_string(body / 4) +
                   "); expected current/voltage pairs");
-    if (h.dataByteLength < 0 || uint64_t(h.dataByteLength) > body)
-        f.invalid("DataByteLength " + std::to_string(h.dataByteLength) +
-                  " is larger than the sample block (" + std::to_string(body) + " bytes)");
-    if (h.dataCount < 0 || uint64_t(h.dataCount) > body / 4)
-        f.invalid("DataCount " + std::to_string(h.dataCount) + " is larger than the " +
-                  std::to_string(body / 4) + " values the file holds");
+    // DataCount and DataByteLength only describe the block: the samples are what the file holds
+    // (a recording cut short by a full disk keeps what was written).
     h.pairs = body / 8;
     return h;
+}
+
+std::string xdatCountNote(const XdatHeader &h)
+{
+    const int64_t values = int64_t(h.pairs * 2), bytes = int64_t(h.pairs * 8);
+    std::string note;
+    auto differ = [&](const char *field, int64_t stated, int64_t held, const char *unit) {
+        if (stated == held)
+            return;
+        if (!note.empty())
+            note += "; ";
+        note += std::string(field) + " " + std::to_string(stated) + " states " +
+                std::to_string(stated > held ? stated - held : held - stated) + " " + unit +
+                (stated > held ? " more" : " fewer") + " than the file holds (" +
+                std::to_string(held) + ")";
+    };
+    differ("DataCount", h.dataCount, values, "values");
+    differ("DataByteLength", h.dataByteLength, bytes, "bytes");
+    return note;
 }
 
 ChannelLayout xdatChannelLayout(const XdatHeader &h, int channel)

@@ -33,9 +33,12 @@ constexpr uint64_t kXdatHeaderBytes = 96;
 inline constexpr std::array<int, 6> kXdatSampling{1000, 10000, 50000, 100000, 250000, 500000};
 inline constexpr std::array<int, 3> kXdatCutOff{0, 10000, 5000};
 
-// Reads and checks the header: codes must lie in their tables, the samples must be whole
-// current/voltage float32 pairs, and a stated data count or byte length must fit in the file.
+// Reads and checks the header: codes must lie in their tables and the samples must be whole
+// current/voltage float32 pairs. DataCount and DataByteLength are not held against the file.
 XdatHeader parseXdat(const ByteReader &file);
+// How DataCount and DataByteLength differ from the values and bytes the file holds after its
+// header ("DataCount 400 states 200 values more than the file holds"); empty when they agree.
+std::string xdatCountNote(const XdatHeader &header);
 
 // Channel 0 is the current (pA), channel 1 the voltage (mV); stored values, offsets not applied.
 ChannelLayout xdatChannelLayout(const XdatHeader &header, int channel);

@@ -41,6 +41,8 @@ std::optional<std::string> ProjectOperations::readProject(
     const QString &path, const std::function<void(const std::string &, h5::HDFStore &)> &figures)
 {
     std::string fileVersion;
+    // The file as read: a save over it asks when another program changed it since.
+    const auto opened = memory::pathState(s(path));
     try {
         m_host.runWork(tr("Opening the project %1 ...").arg(QFileInfo(path).fileName()),
                        [&](const std::function<void(int)> &progress) {
@@ -51,7 +53,62 @@ std::optional<std::string> ProjectOperations::readProject(
         m_host.notify(ProjectHost::Level::Warning, tr("Alert"), q(e.what()));
         return std::nullopt;
     }
+    m_projectPath = QFileInfo(path).absoluteFilePath();
+    m_projectState = opened;
     return fileVersion;
+}
+
+bool ProjectOperations::mayReplace(const QString &path)
+{
+    if (!m_projectState || QFileInfo(path).absoluteFilePath() != m_projectPath)
+        return true;
+    const std::string how = memory::describeChange(*m_projectState, memory::pathState(s(path)));
+    if (how.empty())
+        return true;
+    return m_host.ask(tr("Save"),
+                      tr("The project file %1 changed on disk since this project was opened or "
+                         "saved (it %2). Replace it with the project as it is open now?")
+                          .arg(path, q(how)));
+}
+
+bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &left)
+{
+    struct Changed {
+        OrderedItems<DataItem> *items;
+        std::string name;
+    };
+    std::vector<Changed> changed;
+    QStringList lines;
+    for (ProjectSnapshot::Folder &folder : project.folders)
+        for (const auto &[name, item] : folder.Data) {
+            const auto *rec = std::get_if<OrvSamDataPtr>(&item);
+            if (!rec || !*rec)
+                continue;
+            std::optional<std::string> why;
+            for (const auto &[sweep, data] : **rec) {
+                for (const auto &[channel, ch] : data->channelDict())
+                    if ((why = ch->data().changedOnDisk()))
+                        break;
+                if (why)
+                    break;
+            }
+            if (!why)
+                continue;
+            changed.push_back({&folder.Data, name});
+            left << q(folder.name + "/" + name);
+            lines << q(folder.name + "/" + name + ": " + *why);
+        }
+    if (changed.empty())
+        return true;
+    if (!m_host.ask(tr("Save"),
+                    tr("These recordings changed on disk since they were opened; their samples "
+                       "can no longer be read as they were:") +
+                        QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                        tr("Save the project without them?")))
+        return false;
+    for (const Changed &c : changed)
+        c.items->erase(c.name);
+    return true;
 }
 
 bool ProjectOperations::maySave()
@@ -77,9 +134,12 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
                                         QLatin1Char('\n') + tr("Save the project without them?")))
             return std::nullopt;
     }
+    if (!mayReplace(path))
+        return std::nullopt;
     m_host.status(tr("Project saving ......"));
     // The model replaces the file only with a complete project.
     SaveReport report;
+    QStringList leftOut;
     try {
         m_saving = true;
         m_changedWhileSaving = false;
@@ -95,7 +155,11 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
         // The containers are written on a worker while the window serves its events: from
         // the project as it stands now, whatever arrives meanwhile (a toolbox's table, a
         // viewer's extraction), which goes into the project and leaves it changed.
-        const ProjectSnapshot project = m_model.snapshot();
+        ProjectSnapshot project = m_model.snapshot();
+        if (!leaveOutChanged(project, leftOut)) {
+            m_host.status(QString());
+            return std::nullopt;
+        }
         // no barrier: the slot only sets a flag
         done.watch = QObject::connect(&m_model, &ORVModel::projectchanged,
                                       [this](bool) { m_changedWhileSaving = true; });
@@ -114,9 +178,15 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
         return std::nullopt;
     }
     m_model.forgetUnkept();
+    m_projectPath = QFileInfo(path).absoluteFilePath();
+    m_projectState = memory::pathState(s(path));
     m_host.status(tr("Project saving finished"));
     qCInfo(lcOps, "Save project %s", qPrintable(path));
-    return q(report.report);
+    QString shown = q(report.report);
+    if (!leftOut.isEmpty())
+        shown += QLatin1Char('\n') +
+                 tr("Left out, changed on disk: %1").arg(leftOut.join(QStringLiteral(", ")));
+    return shown;
 }
 
 // ---- Files ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "fileio/dataloader.h"
 #include "fileio/fileformats.h"
+#include "lib/memory/faultguard.h"
 #include "lib/value/value.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 
 namespace orvane {
 class ORVModel;
+struct ProjectSnapshot;
 namespace h5 {
 class HDFStore;
 class Group;
@@ -89,7 +91,10 @@ public:
     // False, after saying so, while a save runs.
     bool maySave();
     // Writes the project to `path`; the report to show on success, or nothing after the
-    // failure was shown (the file at `path` then keeps its previous content).
+    // failure was shown (the file at `path` then keeps its previous content). Asks first when
+    // `path` is the project file opened or last saved and another program has changed or
+    // replaced it since, and when recordings changed on disk under the project (those are
+    // then left out, named in the report).
     std::optional<QString> saveProject(const QString &path);
 
     // Opens each file by its kind; the ones that fail are listed together at the end.
@@ -123,11 +128,20 @@ private:
     fileio::LoadAnswer readRecording(const QString &path);
     // Adds `problems` to `report` when given, else shows them under `heading`.
     void deliver(const QStringList &problems, QStringList *report, const QString &heading);
+    // False when the user keeps the file at `path`, which changed on disk since this project
+    // read or wrote it.
+    bool mayReplace(const QString &path);
+    // Leaves out of `project` the recordings whose files changed on disk, once the user
+    // agrees; false when not. Their names go to `left`.
+    bool leaveOutChanged(ProjectSnapshot &project, QStringList &left);
 
     ORVModel &m_model;
     ProjectHost &m_host;
     bool m_saving = false;
     bool m_changedWhileSaving = false;
+    // The project file as this project last read or wrote it.
+    QString m_projectPath;
+    std::optional<memory::FileState> m_projectState;
 };
 
 } // namespace orvane::gui

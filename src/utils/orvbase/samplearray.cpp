@@ -1,6 +1,7 @@
 #include "utils/orvbase/samplearray.h"
 #include "utils/orvbase/mappedfiles.h"
 
+#include "lib/memory/faultguard.h"
 #include "lib/memory/pages.h"
 #include "lib/parallel/pool.h"
 #include "utils/orvbase/chunkstore.h"
@@ -88,14 +89,31 @@ void dropReadPages(const char *p, size_t bytes, const char *lo, const char *hi)
 // holds no more resident memory than the stretch being read.
 constexpr size_t kDropBehindBytes = size_t(1) << 20;
 
-// An open file that samples are mapped from, shared by the buffers mapping it.
+// An open file that samples are mapped from, shared by the buffers mapping it, with what it
+// was when opened: another program may cut it short or rewrite it while it is mapped.
 struct MappedFile {
-    MappedFile(int f, FileId i) : fd(f), id(i) {}
+    MappedFile(int f, FileId i, std::string p = {})
+        : fd(f), id(i), path(std::move(p)), opened(memory::fileState(f))
+    {
+    }
     MappedFile(const MappedFile &) = delete;
     MappedFile &operator=(const MappedFile &) = delete;
     ~MappedFile() { ::close(fd); }
+    // How the file differs on disk from what was mapped, in a sentence naming it; empty when
+    // it does not. A file renamed over this one leaves this one whole: not a change.
+    std::string change() const
+    {
+        if (!opened)
+            return {};
+        const std::string how = memory::describeChange(*opened, memory::fileState(fd));
+        return how.empty() ? how
+                           : "'" + path + "' changed on disk since it was opened (it " + how +
+                                 "): its samples not yet read cannot be read";
+    }
     int fd;
     FileId id;
+    std::string path;
+    std::optional<memory::FileState> opened;
 };
 
 FileId fileIdOf(int fd)
@@ -188,6 +206,7 @@ public:
             throw std::runtime_error("cannot map '" + what + "': " + std::strerror(errno));
         m_map = static_cast<char *>(p);
         m_data = m_map + (m_fileOffset - start);
+        m_guard = memory::guardMapping(m_map, m_mapBytes);
         all.ranges.push_back({this, m_map, m_mapBytes, m_file, false});
     }
     SampleBuffer(const SampleBuffer &) = delete;
@@ -199,6 +218,8 @@ public:
             const std::lock_guard lock(all.mutex);
             std::erase_if(all.ranges, [this](const MappedRange &r) { return r.owner == this; });
         }
+        memory::unguardMapping(m_guard);
+        memory::unguardMapping(m_regionGuard);
         if (m_region)
             memory::unmap(m_region, m_regionBytes);
         if (m_map)
@@ -226,9 +247,12 @@ public:
         }
         if (m_map && !m_writable) {
             const std::lock_guard lock(mappings().mutex);
-            if (!memory::protect(m_map, m_mapBytes, memory::Access::ReadWrite))
+            memory::setGuardWritable(m_guard, true);
+            if (!memory::protect(m_map, m_mapBytes, memory::Access::ReadWrite)) {
+                memory::setGuardWritable(m_guard, false);
                 throw std::runtime_error(std::string("cannot write mapped samples: ") +
                                          std::strerror(errno));
+            }
             m_writable = true;
         }
         return m_data;
@@ -321,6 +345,44 @@ public:
         }
         if (flat.m_buffer && flat.m_buffer.get() != this)
             flat.m_buffer->addFiles(out);
+    }
+    // How a file the samples are still read from differs from what it was when mapped: the
+    // mapped file, the source's, the chunks' sources and the flat view's. Samples already
+    // converted into memory are whole and not asked about.
+    std::optional<std::string> changedOnDisk() const
+    {
+        std::shared_ptr<const MappedFile> file;
+        {
+            const std::lock_guard lock(mappings().mutex);
+            file = m_map ? m_file : nullptr;
+        }
+        if (file)
+            if (std::string c = file->change(); !c.empty())
+                return c;
+        if (m_source && !m_converted.load(std::memory_order_acquire))
+            return m_source->changedOnDisk();
+        if (m_chunks && !m_chunksWritten.load(std::memory_order_acquire)) {
+            // A written trace holds many stretches of a few arrays: each is asked once.
+            std::vector<const SampleBuffer *> asked;
+            for (size_t i = 0; i < m_chunks->stretchCount(); ++i) {
+                const SampleChunk &c = *m_chunks->stretchChunk(i);
+                const SampleBuffer *b = c.source.m_buffer.get();
+                if (c.kind != SampleChunk::Kind::Source || !b || b == this ||
+                    std::find(asked.begin(), asked.end(), b) != asked.end())
+                    continue;
+                asked.push_back(b);
+                if (auto change = b->changedOnDisk())
+                    return change;
+            }
+        }
+        SampleArray flat;
+        {
+            const std::lock_guard lock(m_convert);
+            flat = m_flat;
+        }
+        if (flat.m_buffer && flat.m_buffer.get() != this)
+            return flat.m_buffer->changedOnDisk();
+        return std::nullopt;
     }
     // The access [at, at + bytes) of this buffer's mappings has now; under the mappings' mutex.
     memory::Access accessOf(const MappedRange &r) const
@@ -470,6 +532,8 @@ private:
             });
         });
         record.keep = true;
+        if (!fileRanges.empty())
+            m_regionGuard = memory::guardMapping(base, bytes);
         m_region = std::exchange(reserve.base, nullptr);
         m_regionBytes = bytes;
         m_regionFiles = std::move(fileRanges);
@@ -489,7 +553,8 @@ private:
                 m_flat = m_flat.copy();
                 p = static_cast<char *>(m_flat.mutableRawData());
             } else if (const std::lock_guard mapping(mappings().mutex);
-                       memory::protect(m_region, m_regionBytes, memory::Access::ReadWrite)) {
+                       (memory::setGuardWritable(m_regionGuard, true),
+                        memory::protect(m_region, m_regionBytes, memory::Access::ReadWrite))) {
                 // Under the mutex: a mapping let go of meanwhile keeps the access it has.
                 m_chunksWritten.store(true, std::memory_order_release);
                 p = m_region;
@@ -517,6 +582,9 @@ private:
         char *p = static_cast<char *>(::operator new(m_bytes, std::align_val_t(64)));
         try {
             readSource(*m_source, 0, m_source->size(), p);
+            // Read whole, or not kept: a file cut short meanwhile read as zeros.
+            if (auto change = m_source->changedOnDisk())
+                throw FileChangedError(*change);
         } catch (...) {
             ::operator delete(p, std::align_val_t(64));
             throw;
@@ -543,6 +611,8 @@ private:
     std::shared_ptr<const MappedFile> m_file;
     uint64_t m_fileOffset = 0;
     std::atomic<bool> m_writable{false};
+    uint32_t m_guard = 0;               // the mapping's fault guard
+    mutable uint32_t m_regionGuard = 0; // the assembled range's
 };
 
 // A slice's own conversion of its range, made on its first flat view.
@@ -822,7 +892,7 @@ SampleArray SampleArray::mapFile(const std::string &path, uint64_t offset, size_
         a.m_type = type;
         a.m_size = count;
         auto file = std::make_shared<const MappedFile>(
-            fd, FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)});
+            fd, FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)}, path);
         a.m_buffer = std::make_shared<SampleBuffer>(std::move(file), offset, count * item, path);
         return a;
     }
@@ -894,11 +964,16 @@ void moveMappingsOff(FileId file, const std::string &dirIn)
         };
         std::vector<Move> moves;
         bool unowned = false;
+        std::string shown;
+        std::shared_ptr<const MappedFile> original;
         {
             Mappings &all = mappings();
             const std::lock_guard lock(all.mutex);
             for (const MappedRange &r : all.ranges)
                 if (r.file->id == file) {
+                    shown = r.file->path;
+                    if (!original)
+                        original = r.file;
                     // Without an owner for a moment: a buffer still being made or going.
                     if (auto owner = r.owner->weak_from_this().lock())
                         moves.push_back({std::move(owner), r.at, r.bytes});
@@ -912,11 +987,16 @@ void moveMappingsOff(FileId file, const std::string &dirIn)
             std::this_thread::yield();
             continue;
         }
+        // A copy of a file changed on disk would hold its zeros or new bytes as the samples,
+        // and tell no more: such mappings stay where they are, and say so.
+        if (const std::string c = original->change(); !c.empty())
+            throw FileChangedError(c);
         const int fd = unnamedFile(dir);
         if (fd < 0)
             throw std::runtime_error("cannot make a temporary file in '" + dir +
                                      "' to keep mapped samples in: " + std::strerror(errno));
-        auto copy = std::make_shared<const MappedFile>(fd, fileIdOf(fd));
+        auto copy = std::make_shared<MappedFile>(fd, fileIdOf(fd), shown);
+        copy->opened.reset(); // an unnamed file of ours, which no other program changes
         // Each mapping's bytes as it shows them (written pages included), read from it in
         // chunks while other threads go on reading it.
         constexpr size_t chunk = size_t(8) << 20;
@@ -935,6 +1015,8 @@ void moveMappingsOff(FileId file, const std::string &dirIn)
             }
             end += (m.bytes + page - 1) / page * page;
         }
+        if (const std::string c = original->change(); !c.empty())
+            throw FileChangedError(c);
         Mappings &all = mappings();
         const std::lock_guard lock(all.mutex);
         for (const Move &m : moves) {
@@ -984,6 +1066,8 @@ const void *SampleArray::rawData() const
             return nullptr;
         auto data = std::make_unique_for_overwrite<std::byte[]>(nbytes());
         readSource(*m_buffer->source(), m_offset, m_size, data.get());
+        if (auto change = m_buffer->source()->changedOnDisk())
+            throw FileChangedError(*change);
         w.data = std::move(data);
         w.ready.store(w.data.get(), std::memory_order_release);
         return w.data.get();
@@ -1034,11 +1118,29 @@ SampleArray SampleArray::slice(size_t start, size_t end) const
     return a;
 }
 
+std::optional<std::string> SampleArray::changedOnDisk() const
+{
+    return m_buffer ? m_buffer->changedOnDisk() : std::nullopt;
+}
+
+void SampleArray::requireUnchanged() const
+{
+    if (auto change = changedOnDisk())
+        throw FileChangedError(*change);
+}
+
 SampleArray SampleArray::copy() const
 {
+    // A copy of samples a changed file holds would change or read zeros.
+    if (isMapped() || pendingChunks())
+        requireUnchanged();
     if (pendingChunks())
         return fromChunks(chunks());
     if (m_buffer && m_buffer->lazy()) {
+        // A source whose file changed on disk reads other samples now: what was converted
+        // from it while it was whole is copied instead.
+        if (!m_buffer->pendingSource() && m_buffer->source()->changedOnDisk())
+            return visit([](auto s) { return fromSpan(s); });
         // The source never changes: a copy reads it too.
         SampleArray a = *this;
         a.m_buffer = std::make_shared<SampleBuffer>(m_buffer->source());
@@ -1061,6 +1163,7 @@ std::vector<double> SampleArray::toDoubles() const
             std::copy(s.begin(), s.end(), out.begin() + std::ptrdiff_t(at));
         });
     });
+    requireUnchanged();
     return out;
 }
 
@@ -1075,6 +1178,7 @@ SampleArray SampleArray::astype(SampleType type) const
             });
         });
     });
+    requireUnchanged();
     return out;
 }
 

@@ -22,6 +22,13 @@ size_t sampleTypeSize(SampleType type);
 
 class ChunkStore;
 class SampleBuffer;
+
+// Samples refused because the file they are read from changed on disk since it was opened
+// (cut short, rewritten): the text names the file and how it changed.
+class FileChangedError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 struct SampleWindow;
 
 // Samples a file holds in another form (integers with a gain and offset, interleaved with
@@ -36,6 +43,9 @@ public:
     // dtype() is called (the other throws std::logic_error).
     virtual void read(size_t first, std::span<float> out) const;
     virtual void read(size_t first, std::span<double> out) const;
+    // How the file the source reads differs from what it was when opened, in a sentence
+    // naming it; nothing when it does not (or the source reads no file).
+    virtual std::optional<std::string> changedOnDisk() const { return std::nullopt; }
 };
 
 // One channel's samples: a typed one-dimensional array over shared storage, as a numpy array
@@ -200,6 +210,13 @@ public:
     // Storage of its own with the same type and values. An unwritten mapping is mapped again,
     // so a backup of a mapped recording costs no memory either.
     SampleArray copy() const;
+    // How a file the samples are still read from (not yet converted or copied into memory)
+    // changed on disk since it was mapped, in a sentence naming it; nothing when none did.
+    // A file cut short reads as zeros past its end (see memory::guardMapping), a rewritten
+    // one as its new bytes: a reader that must not take those asks here before and after.
+    std::optional<std::string> changedOnDisk() const;
+    // Throws FileChangedError with that sentence.
+    void requireUnchanged() const;
     // Samples as float64 (a copy, converted in parallel for long arrays).
     std::vector<double> toDoubles() const;
     // The same samples converted to `type` (a copy; the same type copies too).

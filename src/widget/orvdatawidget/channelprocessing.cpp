@@ -420,9 +420,13 @@ SampleArray ChannelProcessing::run(bool filter, bool apply, const ValueDict &par
         // The pass's chunks, freed once spilled, went back to the worker threads' heaps, which
         // keep the pages: hand them back, or they stay resident beside the spilled result.
         memory::releaseFreedHeap();
+        // A file changed on disk during the pass gave it other samples than the recording's.
+        samples.requireUnchanged();
         return out;
     }
-    return filter ? m_channel.runfilter(parm, mask) : m_channel.rundenoise(parm, mask);
+    SampleArray out = filter ? m_channel.runfilter(parm, mask) : m_channel.rundenoise(parm, mask);
+    m_channel.data().requireUnchanged();
+    return out;
 }
 
 SampleArray ChannelProcessing::previewFilter(const ValueDict &parm, const RangePair &mask,

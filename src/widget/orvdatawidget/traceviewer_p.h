@@ -128,8 +128,10 @@ inline SampleArray writtenChunks(const SampleArray &src, size_t first, const Chu
 }
 
 // What a worker or a cache reads: a snapshot sharing the array's chunks, never the live array.
+// Samples of a file that changed on disk are refused (FileChangedError names the file).
 inline SampleArray snapshotOf(const SampleArray &a)
 {
+    a.requireUnchanged();
     return a.isChunked() ? a.copy() : SampleArray::fromChunks(a.chunks());
 }
 

@@ -465,6 +465,16 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
                    QStringLiteral("trace view range"), [this] {
                        m_autoRange = m_autoRange && m_fitting;
                        clampXRange();
+                       // A zoom or pan reads the drawn samples again: a file changed on disk
+                       // under them is named instead, once this event is done.
+                       if (m_drawn.size() && m_drawn.changedOnDisk())
+                           QMetaObject::invokeMethod(
+                               this,
+                               [this] {
+                                   guarded(this, QStringLiteral("trace view"),
+                                           [this] { updateplot(false); });
+                               },
+                               Qt::QueuedConnection);
                    });
     // Any other change of the view than the fit itself ends automatic ranging.
     connectGuarded(pw->yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
@@ -607,6 +617,11 @@ void Tracewindow::pyramidBuilt(const std::shared_ptr<PyramidJob> &job)
     if (!job->error.empty()) {
         qCWarning(lcTracewindow, "the trace could not be drawn: %s", job->error.c_str());
         statusbar->showMessage(tr("The trace could not be drawn: %1").arg(q(job->error)));
+        return;
+    }
+    // A file cut short during the pass gave it zeros: the change is named instead.
+    if (m_drawn.changedOnDisk()) {
+        updateplot(false);
         return;
     }
     if (!plotDataitem || !model)
@@ -940,12 +955,20 @@ void Tracewindow::updateplot(bool autoscaleView)
     if (!(fs > 0) || !std::isfinite(fs))
         throw std::invalid_argument("channel " + ch.chname() + ": sampling rate \"fs\" is " +
                                     std::to_string(fs) + ", not a positive number");
-    if (ch.size() == 0) {
+    // A file cut short or rewritten under the recording holds other samples than it did: they
+    // are not drawn (what was read into memory stays in the recording).
+    const std::optional<std::string> changedOnDisk = ch.data().changedOnDisk();
+    if (ch.size() == 0 || changedOnDisk) {
         plotDataitem->setSamples(std::span<const double>(), 0, 1 / fs);
         m_drawn = SampleArray();
         m_xlimits.reset();
-        showEmpty(tr("Channel %1 of sweep %2 holds no samples.")
-                      .arg(q(*model->currentviewchannel), q(*model->currentviewsweep)));
+        if (changedOnDisk)
+            showEmpty(tr("Channel %1 of sweep %2 is not drawn: %3")
+                          .arg(q(*model->currentviewchannel), q(*model->currentviewsweep),
+                               q(*changedOnDisk)));
+        else
+            showEmpty(tr("Channel %1 of sweep %2 holds no samples.")
+                          .arg(q(*model->currentviewchannel), q(*model->currentviewsweep)));
         for (TraceLine *l : {baselinecurose, levelcurose})
             if (l)
                 l->setVisible(false);

@@ -48,7 +48,7 @@ TEST(XdatHeader, readsCodesOffsetsAndInterleavedChannels)
               ref["voltage"].get<std::vector<double>>());
 }
 
-TEST(XdatHeader, refusesCodesOutsideTheTablesAndSizesPastTheEnd)
+TEST(XdatHeader, refusesCodesOutsideTheTablesAndPartialSamples)
 {
     std::string b = fixture();
     put(b, 76, 6);
@@ -56,12 +56,6 @@ TEST(XdatHeader, refusesCodesOutsideTheTablesAndSizesPastTheEnd)
     b = fixture();
     put(b, 80, -1); // counted from the end of the table in the original; refused here
     EXPECT_NE(refusal(b).find("CutoffFrequency code -1"), std::string::npos);
-    b = fixture();
-    put(b, 84, 1000);
-    EXPECT_NE(refusal(b).find("DataCount 1000"), std::string::npos);
-    b = fixture();
-    put(b, 92, 33);
-    EXPECT_NE(refusal(b).find("DataByteLength 33"), std::string::npos);
     b = fixture();
     EXPECT_NE(refusal(b.substr(0, 95)).find("XDAT header"), std::string::npos);
     EXPECT_NE(refusal(b.substr(0, 98)).find("whole number"), std::string::npos);
@@ -71,6 +65,37 @@ TEST(XdatHeader, refusesCodesOutsideTheTablesAndSizesPastTheEnd)
     put(empty, 84, 0);
     put(empty, 92, 0);
     EXPECT_EQ(parseXdat(ByteReader(test::asBytes(empty), "e.xdat")).pairs, 0u);
+}
+
+// The counts only describe the block: a recording cut short by a full disk states more than it
+// holds, and its samples are those it holds, the difference named.
+TEST(XdatHeader, readsTheSamplesTheFileHoldsWhateverTheCountsState)
+{
+    const struct {
+        int32_t count, length;
+        const char *note;
+    } cases[] = {
+        {1000, 32, "DataCount 1000 states 992 values more than the file holds (8)"},
+        {8, 33, "DataByteLength 33 states 1 bytes more than the file holds (32)"},
+        {-1, -5, "DataCount -1 states 9 values fewer"},
+        {8, 32, ""},
+    };
+    for (const auto &c : cases) {
+        std::string b = fixture();
+        put(b, 84, c.count);
+        put(b, 92, c.length);
+        const XdatHeader h = parseXdat(ByteReader(test::asBytes(b), "t.xdat"));
+        EXPECT_EQ(h.pairs, 4u) << c.count;
+        EXPECT_EQ(test::readAll(xdatChannelLayout(h, 0), test::asBytes(b)),
+                  test::readAll(xdatChannelLayout(
+                                    parseXdat(ByteReader(test::asBytes(fixture()), "t.xdat")), 0),
+                                test::asBytes(fixture())));
+        const std::string note = xdatCountNote(h);
+        if (*c.note)
+            EXPECT_NE(note.find(c.note), std::string::npos) << note;
+        else
+            EXPECT_EQ(note, "");
+    }
 }
 
 TEST(RawFloat32, mapsWholeSamplesAndRefusesPartialOnes)

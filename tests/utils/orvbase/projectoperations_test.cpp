@@ -3,6 +3,8 @@
 #include "lib/h5/hdfstore.h"
 #include "utils/orvbase/orvmodel.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -345,6 +348,131 @@ TEST_F(ProjectOperationsTest, saveAsksBeforeDroppingWhatTheOpenLeftOut)
     host.notices.clear();
     EXPECT_TRUE(ops.saveProject(file).has_value());
     EXPECT_TRUE(host.notices.isEmpty()) << host.notices.join('\n').toStdString();
+}
+
+// A raw float32 recording longer than a page, opened into Folder1 under `name`.
+void addRecording(ORVModel &model, const QString &file, const std::string &name)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i) {
+        const float v = float(i % 301) + 0.25f;
+        bytes.append(reinterpret_cast<const char *>(&v), 4);
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const fileio::LoadAnswer a = fileio::DataLoad(file.toStdString()).read();
+    ASSERT_TRUE(a.flag) << a.msg;
+    model.updateviewfolder(std::string("Folder1"), std::string("Data"));
+    model.addDataItem(std::get<OrvSamDataPtr>(a.datas), name);
+}
+
+QStringList entries(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A recording whose file was cut short under the project is named before a save, which writes
+// the project without it only when the user agrees; one cut short while the save runs fails
+// the save, which keeps the old file and leaves no temporary behind.
+TEST_F(ProjectOperationsTest, saveAsksBeforeLeavingOutARecordingChangedOnDisk)
+{
+    addRecording(model, path("kept.dat"), "kept");
+    addRecording(model, path("cut.dat"), "cut");
+    const QString file = path("out.orv");
+    ASSERT_TRUE(ops.saveProject(file).has_value());
+    ASSERT_TRUE(QFile::resize(path("cut.dat"), 4096 * 3 + 8));
+    const QStringList before = entries(dir);
+    QFile f(file);
+
+    host.notices.clear();
+    host.answer = false;
+    EXPECT_FALSE(ops.saveProject(file).has_value());
+    ASSERT_EQ(host.notices.size(), 1) << host.notices.join('\n').toStdString();
+    EXPECT_TRUE(host.notices[0].startsWith("Save|These recordings changed on disk"));
+    EXPECT_TRUE(host.notices[0].contains("Folder1/cut: '" + path("cut.dat") + "' changed on disk"));
+    EXPECT_FALSE(host.notices[0].contains("Folder1/kept"));
+
+    host.answer = true;
+    const auto report = ops.saveProject(file);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_TRUE(report->contains("Left out, changed on disk: Folder1/cut"));
+    EXPECT_EQ(entries(dir), before);
+    ORVModel reread("0.1.0");
+    reread.loadproject(file.toStdString());
+    EXPECT_EQ(reread.project().at("Folder1").Data.keys(), std::vector<std::string>{"kept"});
+    // The model keeps the recording: the save left it out, the user did not remove it.
+    EXPECT_EQ(model.project().at("Folder1").Data.size(), 2u);
+
+    // Cut short while the save runs: the writer refuses it, the file stays as it was.
+    model.dropitemwithname("Folder1", "Data", "cut");
+    addRecording(model, path("late.dat"), "late");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray second = f.readAll();
+    f.close();
+    host.duringWork = [&] { ASSERT_TRUE(QFile::resize(path("late.dat"), 100)); };
+    host.notices.clear();
+    EXPECT_FALSE(ops.saveProject(file).has_value());
+    ASSERT_EQ(host.notices.size(), 1) << host.notices.join('\n').toStdString();
+    EXPECT_TRUE(host.notices[0].startsWith("Save failed|save project failed!"));
+    EXPECT_TRUE(host.notices[0].contains(path("late.dat") + "' changed on disk"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), second);
+    QStringList after = before + QStringList{"late.dat"};
+    after.sort();
+    EXPECT_EQ(entries(dir), after);
+}
+
+// A project file another program replaced or rewrote since it was opened or saved is replaced
+// only when the user agrees; a save asks nothing when the file is as it was left.
+TEST_F(ProjectOperationsTest, saveAsksBeforeReplacingAProjectFileChangedOnDisk)
+{
+    const QString file = path("project.orv");
+    ASSERT_TRUE(ops.saveProject(file).has_value());
+    host.notices.clear();
+    ASSERT_TRUE(ops.saveProject(file).has_value());
+    EXPECT_TRUE(host.notices.isEmpty()) << host.notices.join('\n').toStdString();
+
+    const QByteArray theirs("another program's file");
+    for (const bool renamedOver : {true, false}) {
+        SCOPED_TRACE(renamedOver ? "renamed over" : "rewritten in place");
+        if (renamedOver) {
+            writeBytes(path("other"), theirs);
+            ASSERT_EQ(std::rename(qPrintable(path("other")), qPrintable(file)), 0);
+        } else {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(theirs);
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                      QFileDevice::FileModificationTime));
+        }
+        host.notices.clear();
+        host.answer = false;
+        EXPECT_FALSE(ops.saveProject(file).has_value());
+        ASSERT_EQ(host.notices.size(), 1) << host.notices.join('\n').toStdString();
+        EXPECT_TRUE(
+            host.notices[0].startsWith("Save|The project file " + file + " changed on disk"));
+        EXPECT_TRUE(
+            host.notices[0].contains(renamedOver ? "replaced by another file" : "bytes long"))
+            << host.notices[0].toStdString();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), theirs);
+        f.close();
+        host.answer = true;
+        EXPECT_TRUE(ops.saveProject(file).has_value());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_NE(f.readAll(), theirs);
+    }
+    // A project opened from a file is held against that file too.
+    ASSERT_TRUE(ops.readProject(file, {}));
+    writeBytes(path("other"), theirs);
+    ASSERT_EQ(std::rename(qPrintable(path("other")), qPrintable(file)), 0);
+    host.notices.clear();
+    host.answer = false;
+    EXPECT_FALSE(ops.saveProject(file).has_value());
+    EXPECT_EQ(host.notices.size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Samples read straight from file mappings, while another program may cut the file short,
+// rewrite it in place or put another file in its place.
+namespace orvane::memory {
+
+// A read of a mapped page past the end of its file raises SIGBUS, which ends the process.
+// Pages of a guarded mapping that fault so are mapped over with zeros instead (the access the
+// mapping has kept), one page per fault, and the read goes on: nothing is ended and no page
+// anyone wrote is replaced. The readers tell that the zeros are no samples by the file's
+// state (fileState), which they compare before and after they read; a fault on any other
+// address ends the process as before. Installs the handler on first use.
+//
+// Returns the token unguardMapping() takes; 0 when the table is full (the mapping is then
+// unguarded, as before). Thread-safe; the handler reads the table without a lock.
+uint32_t guardMapping(const void *p, size_t bytes, bool writable = false);
+// The guarded mapping now takes writes (turned copy-on-write): zeros put in are writable.
+void setGuardWritable(uint32_t token, bool writable) noexcept;
+void unguardMapping(uint32_t token) noexcept;
+// How many faults guarded mappings took since the program started.
+uint64_t guardedFaults();
+
+// What a file is on disk: which file, how long, when last written.
+struct FileState {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t mtimeNs = 0;
+    bool operator==(const FileState &) const = default;
+};
+// The open file `fd`; nothing when it cannot be read.
+std::optional<FileState> fileState(int fd);
+// The file now at `path` (another file when one was renamed over it); nothing when none is.
+std::optional<FileState> pathState(const std::string &path);
+// How `now` differs from `then` in words ("is 512 bytes long, was 4096", "was rewritten",
+// "was replaced by another file", "was removed"); empty when it does not.
+std::string describeChange(const FileState &then, const std::optional<FileState> &now);
+
+} // namespace orvane::memory

@@ -1,0 +1,200 @@
+// Recordings whose files another program cuts short under the open project, through the main
+// window: the viewer names the change instead of drawing zeros, the save names the recordings
+// and writes the project without them only on Yes, and an unsaved sheet edit is never lost.
+#include "orvanegui.h"
+#include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvmodel.h"
+#include "widget/basewidget/asker.h"
+#include "widget/guitestsupport.h"
+#include "widget/orvdatawidget/traceviewer.h"
+#include "widget/tablewidget/orvtablewidget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qcustomplot.h>
+
+#include <cstring>
+
+using namespace orvane;
+using namespace orvane::gui;
+using orvane::test::ScriptedAsker;
+
+namespace {
+
+struct Window : Orvane {
+    Window() : Orvane(false) {}
+};
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray floats(int n, size_t header = 0)
+{
+    QByteArray b(qsizetype(header), '\0');
+    if (header) {
+        const int32_t codes[2] = {5, 1}; // an XDAT header: 500 kHz, 10 kHz
+        std::memcpy(b.data() + 76, codes, sizeof codes);
+    }
+    for (int i = 0; i < n; ++i) {
+        const float v = float(i % 401) + 0.5f;
+        b.append(reinterpret_cast<const char *>(&v), 4);
+    }
+    return b;
+}
+
+QStringList entries(const QTemporaryDir &dir)
+{
+    QStringList e =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    e.sort();
+    return e;
+}
+
+} // namespace
+
+class OrvaneFileChangeTest : public QObject {
+    Q_OBJECT
+    ScriptedAsker m_asker;
+    QTemporaryDir m_dir;
+
+private slots:
+    void init()
+    {
+        m_asker = ScriptedAsker();
+        setAsker(&m_asker);
+    }
+    void cleanup() { setAsker(nullptr); }
+
+    void recordingsCutShortUnderTheProjectAreNamedAndTheSheetEditSurvives()
+    {
+        const QString raw = m_dir.filePath("trace.dat"), xdat = m_dir.filePath("run.xdat");
+        writeBytes(raw, floats(200000));
+        writeBytes(xdat, floats(2 * 100000, 96));
+        const QString project = m_dir.filePath("project.orv");
+        Window w;
+        w.resize(1200, 800);
+        w.show();
+        w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+        w.dragloadfilewntrance({raw, xdat});
+        QCOMPARE(w.model().project().at("Folder1").Data.size(), size_t(2));
+        w.tableWidget_PE->selectRow(0);
+        w.allentranceOfrawdatafig();
+        auto *viewer = qobject_cast<Traceviewer *>(w.mdiMain->activeSubWindow()->widget());
+        QVERIFY(viewer);
+        QVERIFY(!viewer->showsEmpty());
+        m_asker.saveName = project;
+        QVERIFY(w.saveproject(true));
+        QVERIFY(!w.unsaved);
+
+        // The unsaved edit: a new sheet with a column of values.
+        w.createNewTable();
+        auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
+        QVERIFY(sheet);
+        auto data = std::make_shared<OrvArray>(
+            frame::Frame::fromColumns({{Value("Dwell"), frame::Column::float64({1.5, 2.5, 3.5})}}));
+        sheet->data->set(sheet->currentsheet(), data);
+        sheet->data->setViewdf(data);
+        sheet->resetview();
+        QVERIFY(w.unsaved);
+        const QStringList before = entries(m_dir);
+
+        // Another program cuts both recordings short: to half, and to the header.
+        QVERIFY(QFile::resize(raw, 400000));
+        QVERIFY(QFile::resize(xdat, 96));
+        // A zoom reads the drawn samples again: the viewer names the change instead.
+        const QCPRange range = viewer->pw->xAxis->range();
+        viewer->pw->xAxis->setRange(range.lower, range.lower + range.size() / 8);
+        QCoreApplication::processEvents();
+        QVERIFY(viewer->showsEmpty());
+        QVERIFY2(viewer->emptyText().contains(raw + "' changed on disk"),
+                 qPrintable(viewer->emptyText()));
+
+        // Ctrl+S names both and, declined, writes nothing and keeps the edit unsaved.
+        m_asker.asked.clear();
+        m_asker.answers = {QMessageBox::No};
+        QVERIFY(!w.saveproject(false));
+        QCOMPARE(m_asker.asked.size(), 1);
+        const QString question = m_asker.asked.front();
+        // The XDAT channels were read whole into memory by the first save (their samples are
+        // converted where read): they are kept, and only the mapped raw trace is named.
+        QVERIFY2(question.contains("These recordings changed on disk") && question.contains(raw) &&
+                     !question.contains(xdat),
+                 qPrintable(question));
+        QVERIFY(w.unsaved);
+        QCOMPARE(entries(m_dir), before);
+
+        // Yes: the project is written without them, with the sheet.
+        m_asker.asked.clear();
+        m_asker.answers = {QMessageBox::Yes};
+        QVERIFY(w.saveproject(false));
+        QVERIFY(!w.unsaved);
+        QVERIFY2(m_asker.asked.filter("Left out, changed on disk").size() == 1,
+                 qPrintable(m_asker.asked.join('\n')));
+        QCOMPARE(entries(m_dir), before);
+        ORVModel back("0.1.0");
+        back.loadproject(project.toStdString(), {});
+        QCOMPARE(back.project().at("Folder1").Data.keys(), std::vector<std::string>{"Data2"});
+        const auto run = std::get<OrvSamDataPtr>(*back.project().at("Folder1").Data.find("Data2"));
+        QCOMPARE(run->at("sweep0")->channelDict().at("Current")->size(), size_t(100000));
+        QCOMPARE(run->at("sweep0")->channelDict().at("Current")->data().at(7), 14.5);
+        const auto &tables = back.project().at("Folder1").Table;
+        QCOMPARE(tables.size(), size_t(1));
+        const auto &book = tables.begin()->second;
+        const OrvArrayPtr saved = book->at(book->datalist().front());
+        QVERIFY(saved);
+        QCOMPARE(saved->data().shape(), (std::pair<size_t, size_t>(3, 1)));
+    }
+
+    // Recordings of an opened project are read from the project file itself: another program
+    // cutting it short is caught before the save replaces it, and the save asks about both.
+    void aProjectFileCutShortUnderItsRecordingsIsAskedAbout()
+    {
+        const QString raw = m_dir.filePath("held.dat");
+        writeBytes(raw, floats(300000));
+        const QString project = m_dir.filePath("held.orv");
+        {
+            Window w;
+            w.show();
+            w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+            w.dragloadfilewntrance({raw});
+            m_asker.saveName = project;
+            QVERIFY(w.saveproject(true));
+        }
+        Window w;
+        w.show();
+        w.loadproject(project);
+        QCOMPARE(w.model().project().at("Folder1").Data.size(), size_t(1));
+        const qint64 size = QFileInfo(project).size();
+        QVERIFY(QFile::resize(project, size / 2));
+        w.updatesavestatus(true);
+        m_asker.asked.clear();
+        m_asker.answers = {QMessageBox::No};
+        QVERIFY(!w.saveproject(false));
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY2(m_asker.asked.front().contains("The project file " + project + " changed on disk"),
+                 qPrintable(m_asker.asked.front()));
+        QCOMPARE(QFileInfo(project).size(), size / 2);
+        m_asker.asked.clear();
+        m_asker.answers = {QMessageBox::Yes, QMessageBox::No};
+        QVERIFY(!w.saveproject(false));
+        QCOMPARE(m_asker.asked.size(), 2);
+        QVERIFY2(m_asker.asked[1].contains("These recordings changed on disk") &&
+                     m_asker.asked[1].contains(project + "' changed on disk"),
+                 qPrintable(m_asker.asked.join('\n')));
+        QCOMPARE(QFileInfo(project).size(), size / 2);
+        QVERIFY(w.unsaved);
+    }
+};
+
+QTEST_MAIN(OrvaneFileChangeTest)
+#include "orvanegui_filechange_test.moc"
