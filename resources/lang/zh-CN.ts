@@ -8822,4 +8822,11 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>%1：最多 %2</translation>
     </message>
 </context>
+<context>
+    <name>CanvasParmEditer</name>
+    <message>
+        <source>Canvas</source>
+        <translation>画布</translation>
+    </message>
+</context>
 </TS>

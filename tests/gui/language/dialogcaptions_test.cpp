@@ -2,6 +2,7 @@
 // itself afterwards: no caption is left in English but the values the code reads back. Figure
 // Options open across a switch keeps its page header and its unseen kinds column. A long text
 // of the busy notice stays readable, and a short question under a long title shows the title.
+#include "apps/clustering/orvclusterwidget.h"
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorlistdialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/colornormdialog.h"
@@ -19,6 +20,7 @@
 #include "widget/orvspewidget/spectratools.h"
 #include "widget/toolwidget/grouperparms.h"
 
+#include "ui_clusteringform.h"
 #include "ui_parmtableform.h"
 
 #include <QApplication>
@@ -191,12 +193,33 @@ private slots:
             QCOMPARE(d->ui->label_4->text(), header);
             QCOMPARE(d->ui->treeWidget->columnCount(), 1);
             QCOMPARE(d->ui->bt_ok->text(), QCoreApplication::translate("figpropeditor", "OK"));
+            // The canvas page shown follows too.
+            QVERIFY(test::shownCaptions(d).contains(
+                QCoreApplication::translate("FigpropsForm", "SizeModel")));
+            QVERIFY(!test::shownCaptions(d).contains(QStringLiteral("SizeModel")));
             saveShot(d, QStringLiteral("zh-figure-options"));
         }
         QCoreApplication::processEvents();
         QCOMPARE(d->windowTitle(), QStringLiteral("Figure Options"));
         QCOMPARE(d->ui->treeWidget->columnCount(), 1);
         d->close();
+    }
+
+    // The clustering window's model caption, open across a switch, is shown whole.
+    void clusteringCaptionFitsAfterASwitch()
+    {
+        gui::ClusterWidget w(nullptr, ValueDict{});
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Chinese chinese;
+        QCoreApplication::processEvents();
+        QLabel *model = w.ui->label_10;
+        QCOMPARE(model->text(), QStringLiteral("模型："));
+        QVERIFY2(model->contentsRect().width() >=
+                     model->fontMetrics().horizontalAdvance(model->text()),
+                 qPrintable(QString::number(model->contentsRect().width())));
+        saveShot(&w, QStringLiteral("zh-clustering"));
     }
 
     // A long file name loses its middle, not its end; the whole text is the tool tip.

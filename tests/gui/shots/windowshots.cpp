@@ -342,9 +342,17 @@ public:
     }
     std::vector<double> tickValues(double vmin, double vmax) const override
     {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
             NoticeWatch::waitPast(m_shown, m_before);
+            ++gated();
+        }
         return AutoLocator::tickValues(vmin, vmax);
+    }
+    // Ticks asked for on a worker so far: none would leave the notice to the machine's speed.
+    static std::atomic<int> &gated()
+    {
+        static std::atomic<int> n{0};
+        return n;
     }
 
 private:
@@ -390,6 +398,8 @@ QStringList showNotices(QWidget *window, NoticeWatch &watch, const QString &fold
         [&ended](const QImage &, const plot::ExportResult &) { ended = true; }, 0);
     (void)QTest::qWaitFor([&] { return ended; }, 120000);
     expect(QStringLiteral("figure copy"), before);
+    if (NoticeGate::gated() == 0)
+        std::fprintf(stderr, "gui_windowshots: the exports drew no ticks on their worker\n");
     return missed;
 }
 
