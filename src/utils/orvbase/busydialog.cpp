@@ -26,9 +26,9 @@ QString WaitDialog::text() const
     return m_text;
 }
 
-// The notice grows to its text within the screen; a text wider still (a long file name) loses
-// its middle, so that both the start and the file's end stay readable, and shows whole as the
-// tool tip.
+// The notice grows to its text within its own limits (the form's 300 pixels, or what its owner
+// widened it to) and the screen; a text wider still (a long file name) loses its middle, so
+// that both its start and the file's end stay readable, and shows whole as the tool tip.
 void WaitDialog::setText(const QString &text)
 {
     m_text = text;
@@ -36,18 +36,18 @@ void WaitDialog::setText(const QString &text)
     ensurePolished();
     const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
     const int around = m.left() + m.right() + label->width() - label->contentsRect().width() + 4;
-    const int screenWidth = screen() ? screen()->availableGeometry().width() * 9 / 10 : 1200;
+    int limit = maximumWidth();
+    if (const QScreen *s = screen())
+        limit = std::min(limit, s->availableGeometry().width() * 9 / 10);
     const QFontMetrics fm = label->fontMetrics();
-    const int room = std::max(screenWidth - around, 100);
+    const int room = std::max(limit - around, 50);
     const QString shown =
         fm.horizontalAdvance(text) > room ? fm.elidedText(text, Qt::ElideMiddle, room) : text;
     label->setText(shown);
     label->setToolTip(shown == text ? QString() : text);
-    const int want = fm.horizontalAdvance(shown) + around;
-    if (want > width()) {
-        setMaximumWidth(std::max(maximumWidth(), want));
+    const int want = std::min(fm.horizontalAdvance(shown) + around, limit);
+    if (want > width())
         resize(want, height());
-    }
 }
 
 void WaitDialog::accept()

@@ -19,8 +19,8 @@ public:
     explicit WaitDialog(const QString &text, QWidget *parent = nullptr);
     ~WaitDialog() override;
 
-    // The line of text (the form's "label"; shortened in the middle where it would pass the
-    // screen's width).
+    // The line of text (the form's "label"; shown shortened in the middle where it would pass
+    // the dialog's maximum width).
     QString text() const;
     void setText(const QString &text);
 

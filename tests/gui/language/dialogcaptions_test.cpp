@@ -242,6 +242,7 @@ private slots:
                  qPrintable(QString::number(label->contentsRect().width())));
         if (const QScreen *s = d.screen())
             QVERIFY(d.width() <= s->availableGeometry().width());
+        QVERIFY(d.width() <= d.maximumWidth());
         saveShot(&d, QStringLiteral("long-notice"));
     }
 
