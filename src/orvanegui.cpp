@@ -636,17 +636,17 @@ ValueDict Orvane::currentSelectedItem() const
     return out;
 }
 
-bool Orvane::maySetProjectAside()
+bool Orvane::maySetProjectAside(const QString &title)
 {
     if (!unsaved || (!isnamed && !hasWork()))
         return true;
     const auto answer = asker().message(
-        this, QMessageBox::Question, tr("Close"),
+        this, QMessageBox::Question, title.isEmpty() ? tr("Close") : title,
         tr("The project has unsaved changes.") + QLatin1Char('\n') + tr("Save them first?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     // What arrived during the save is unsaved still: asked again.
     if (answer == QMessageBox::Save)
-        return saveproject(false) && maySetProjectAside();
+        return saveproject(false) && maySetProjectAside(title);
     return answer == QMessageBox::Discard;
 }
 
@@ -662,7 +662,7 @@ void Orvane::selectTreeNode(const QString &folder, const QString &part)
 
 void Orvane::projectclear()
 {
-    if (!maySetProjectAside())
+    if (!maySetProjectAside(tr("New Project")))
         return;
     removeallsubwindows();
     orvmodel->projectInit();
@@ -696,7 +696,8 @@ void Orvane::loadproject(const QString &given)
                                   QStringLiteral("Orvane Project File (*.orv)"));
     if (fnload.isEmpty())
         return;
-    if (!maySetProjectAside())
+    // The question names what the user is doing: opening, not closing.
+    if (!maySetProjectAside(tr("Open Project")))
         return;
     // The model reads the whole file before it drops the open project, so a damaged file
     // leaves the work on screen as it was. Stored figures are rebuilt into windows while
@@ -857,7 +858,12 @@ bool Orvane::saveproject(bool saveAs)
     // The file holds the project as the save began; what arrived since is not in it.
     if (m_ops->changedWhileSaving())
         updatesavestatus(true);
-    asker().message(this, QMessageBox::Information, tr("Notice"), *report, QMessageBox::Ok);
+    // The model's report begins with its fixed lead; what follows names parts of the project.
+    const QString lead = QStringLiteral("save project finished!");
+    const QString shown = report->startsWith(lead)
+                              ? tr("save project finished!") + report->mid(lead.size())
+                              : *report;
+    asker().message(this, QMessageBox::Information, tr("Notice"), shown, QMessageBox::Ok);
     return true;
 }
 

@@ -119,8 +119,9 @@ public:
     // calls it.
     void projectupdate();
     ValueDict currentSelectedItem() const;
-    // Asks Save / Discard / Cancel when the project has unsaved work; false: stay.
-    bool maySetProjectAside();
+    // Asks Save / Discard / Cancel when the project has unsaved work, titled after what sets
+    // the project aside ("Close" when empty); false: stay.
+    bool maySetProjectAside(const QString &title = QString());
     void projectclear();
     void initLoadproject();
 

@@ -553,6 +553,10 @@
         <source>Apply to all axes</source>
         <translation>应用到所有坐标轴</translation>
     </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;axis aspect&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;坐标轴纵横比&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
 </context>
 <context>
     <name>Baselineadjust</name>
@@ -887,6 +891,10 @@
         <location filename="../../src/widget/orvspewidget/spectratools.cpp" line="14"/>
         <source>Extract Spectrum</source>
         <translation>提取光谱</translation>
+    </message>
+    <message>
+        <source>X unit</source>
+        <translation>X 单位</translation>
     </message>
 </context>
 <context>
@@ -1264,6 +1272,58 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/orvspewidget/spedataui/fetchdata.ui" line="42"/>
         <source>Frame</source>
         <translation>框架</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>提取光谱</translation>
+    </message>
+    <message>
+        <source>Cross Section</source>
+        <translation>截面</translation>
+    </message>
+    <message>
+        <source>Full image</source>
+        <translation>整幅图像</translation>
+    </message>
+    <message>
+        <source>Custom ROI</source>
+        <translation>自定义 ROI</translation>
+    </message>
+    <message>
+        <source>Current Frame</source>
+        <translation>当前帧</translation>
+    </message>
+    <message>
+        <source>All Frame</source>
+        <translation>所有帧</translation>
+    </message>
+    <message>
+        <source>X unit</source>
+        <translation>X 单位</translation>
+    </message>
+    <message>
+        <source>wavelength / nm</source>
+        <translation>波长 / nm</translation>
+    </message>
+    <message>
+        <source>Raman shift / cm^{-1}</source>
+        <translation>拉曼位移 / cm^{-1}</translation>
+    </message>
+    <message>
+        <source>Wavenumber / cm^{-1}</source>
+        <translation>波数 / cm^{-1}</translation>
+    </message>
+    <message>
+        <source>laser wavelength </source>
+        <translation>激光波长 </translation>
+    </message>
+    <message>
+        <source>method</source>
+        <translation>方法</translation>
+    </message>
+    <message>
+        <source>remove background</source>
+        <translation>扣除背景</translation>
     </message>
 </context>
 <context>
@@ -2472,6 +2532,22 @@ p, li { white-space: pre-wrap; }
         <source>Align YLabel</source>
         <translation>对齐 Y 轴标签</translation>
     </message>
+    <message>
+        <source>Customed</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>SCI one Column</source>
+        <translation>SCI 单栏</translation>
+    </message>
+    <message>
+        <source>SCI 1/2 Column</source>
+        <translation>SCI 1/2 栏</translation>
+    </message>
+    <message>
+        <source>SCI 1/4 Column</source>
+        <translation>SCI 1/4 栏</translation>
+    </message>
 </context>
 <context>
     <name>FigureexportForm</name>
@@ -2978,6 +3054,10 @@ p, li { white-space: pre-wrap; }
         <source>normalization</source>
         <translation>归一化</translation>
     </message>
+    <message>
+        <source>Dialog</source>
+        <translation>设置聚类参数</translation>
+    </message>
 </context>
 <context>
     <name>Grouperpramget</name>
@@ -3131,6 +3211,10 @@ p, li { white-space: pre-wrap; }
         <source>Line Type</source>
         <translation>线类型</translation>
     </message>
+    <message>
+        <source>Infinity Line</source>
+        <translation>无限长直线</translation>
+    </message>
 </context>
 <context>
     <name>InfinitySpanparm</name>
@@ -3143,6 +3227,10 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/visualization/figureeditwidget/mpltool/refspandialog.cpp" line="41"/>
         <source>vertical span</source>
         <translation>垂直区间</translation>
+    </message>
+    <message>
+        <source>Infinity Span</source>
+        <translation>无限长区间</translation>
     </message>
 </context>
 <context>
@@ -3571,6 +3659,10 @@ li.unchecked::marker { content: &quot;\2610&quot;; }
 li.checked::marker { content: &quot;\2612&quot;; }
 &lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
 &lt;p align=&quot;center&quot; style=&quot; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;&quot;&gt;&lt;span style=&quot; font-size:14pt; font-weight:700;&quot;&gt;未打开内核&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Ipython Console</source>
+        <translation>IPython 控制台</translation>
     </message>
 </context>
 <context>
@@ -4151,6 +4243,22 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Set Type As</source>
         <translation>设置类型为</translation>
     </message>
+    <message>
+        <source>Copying %1 cells ...</source>
+        <translation>正在复制 %1 个单元格 ...</translation>
+    </message>
+    <message>
+        <source>Reading %1 pasted lines ...</source>
+        <translation>正在读取粘贴的 %1 行 ...</translation>
+    </message>
+    <message>
+        <source>Describing %1 rows ...</source>
+        <translation>正在描述 %1 行 ...</translation>
+    </message>
+    <message>
+        <source>No data is selected: select the columns to plot first.</source>
+        <translation>未选择数据：请先选择要绘制的列。</translation>
+    </message>
 </context>
 <context>
     <name>OrvPsdprops</name>
@@ -4569,6 +4677,34 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>CPU:%1% | Memory: %2M (%3%)</source>
         <translation>CPU：%1% | 内存：%2M（%3%）</translation>
     </message>
+    <message>
+        <source>Opening the project %1 ...</source>
+        <translation>正在打开项目 %1 ...</translation>
+    </message>
+    <message>
+        <source>New Project</source>
+        <translation>新建项目</translation>
+    </message>
+    <message>
+        <source>save project finished!</source>
+        <translation>项目保存完成！</translation>
+    </message>
+    <message>
+        <source>Some items of the project could not be opened, or opened with parts missing:</source>
+        <translation>项目中有些项无法打开，或打开时缺少部分内容：</translation>
+    </message>
+    <message>
+        <source>A save asks before it writes the project without them.</source>
+        <translation>保存前会询问是否在没有这些内容的情况下写入项目。</translation>
+    </message>
+    <message>
+        <source>A save writes back what could not be read, as it was.</source>
+        <translation>保存时会把无法读取的内容按原样写回。</translation>
+    </message>
+    <message>
+        <source>Nothing was left out: a save writes the project as it is open now.</source>
+        <translation>没有遗漏任何内容：保存时按当前打开的样子写入项目。</translation>
+    </message>
 </context>
 <context>
     <name>OrvpsdForm</name>
@@ -4609,6 +4745,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/widget/toolwidget/parameterinput.cpp" line="93"/>
         <source>Savitzky-Golay window</source>
         <translation>Savitzky-Golay 窗口</translation>
+    </message>
+    <message>
+        <source>&apos;window_length&apos; must be a positive odd integer!</source>
+        <translation>&apos;window_length&apos;（窗口长度）必须是正奇数！</translation>
+    </message>
+    <message>
+        <source>&apos;polyorder&apos; must be less than &apos;window_length&apos;!</source>
+        <translation>&apos;polyorder&apos;（多项式阶数）必须小于 &apos;window_length&apos;（窗口长度）！</translation>
     </message>
 </context>
 <context>
@@ -4818,6 +4962,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Window</source>
         <translation>窗函数</translation>
     </message>
+    <message>
+        <source>Dialog</source>
+        <translation>功率谱密度参数</translation>
+    </message>
 </context>
 <context>
     <name>PsdpropsForm</name>
@@ -4898,6 +5046,54 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Busy</source>
         <translation>忙碌</translation>
     </message>
+    <message>
+        <source>Working</source>
+        <translation>处理中</translation>
+    </message>
+    <message>
+        <source>Saving the figure %1 ...</source>
+        <translation>正在保存图形 %1 ...</translation>
+    </message>
+    <message>
+        <source>Copying the figure ...</source>
+        <translation>正在复制图形 ...</translation>
+    </message>
+    <message>
+        <source>Figure Save</source>
+        <translation>保存图形</translation>
+    </message>
+    <message>
+        <source>Copy as Bitmap</source>
+        <translation>复制为位图</translation>
+    </message>
+    <message>
+        <source>Copying %1 cells ...</source>
+        <translation>正在复制 %1 个单元格 ...</translation>
+    </message>
+    <message>
+        <source>Sorting %1 rows ...</source>
+        <translation>正在排序 %1 行 ...</translation>
+    </message>
+    <message>
+        <source>Restoring the order of %1 rows ...</source>
+        <translation>正在恢复 %1 行的顺序 ...</translation>
+    </message>
+    <message>
+        <source>Pasting %1 cells ...</source>
+        <translation>正在粘贴 %1 个单元格 ...</translation>
+    </message>
+    <message>
+        <source>Computing the %1 sheet ...</source>
+        <translation>正在计算 %1 表 ...</translation>
+    </message>
+    <message>
+        <source>Copying the %1 cells of %2 ...</source>
+        <translation>正在复制 %2 的 %1 个单元格 ...</translation>
+    </message>
+    <message>
+        <source>Computing the %1 of %2 columns ...</source>
+        <translation>正在计算 %2 列的 %1 ...</translation>
+    </message>
 </context>
 <context>
     <name>QueryDialog</name>
@@ -4929,6 +5125,22 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Line Type</source>
         <translation>线类型</translation>
     </message>
+    <message>
+        <source>Dialog</source>
+        <translation>无限长直线</translation>
+    </message>
+    <message>
+        <source>Tab 1</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>Tab 2</source>
+        <translation>斜线</translation>
+    </message>
+    <message>
+        <source>By</source>
+        <translation>依据</translation>
+    </message>
 </context>
 <context>
     <name>RefspanForm</name>
@@ -4941,6 +5153,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/refspanform.ui" line="12"/>
         <source>vertical span</source>
         <translation>垂直区间</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>无限长区间</translation>
     </message>
 </context>
 <context>
@@ -5371,6 +5587,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Window</source>
         <translation>窗函数</translation>
     </message>
+    <message>
+        <source>PSD Parm</source>
+        <translation>功率谱密度参数</translation>
+    </message>
 </context>
 <context>
     <name>Spectraview</name>
@@ -5393,6 +5613,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/widget/orvspewidget/spedataui/spectraview.ui" line="1"/>
         <source>Regions</source>
         <translation>区域</translation>
+    </message>
+    <message>
+        <source>toolBar</source>
+        <translation>工具栏</translation>
     </message>
 </context>
 <context>
@@ -5783,6 +6007,50 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Wait Drop data</source>
         <translation>等待删除数据</translation>
     </message>
+    <message>
+        <source>Runing baselineadjustting...</source>
+        <translation>正在调整基线...</translation>
+    </message>
+    <message>
+        <source>a computation on this channel is still running; try again when it ends</source>
+        <translation>此通道上的计算仍在进行；请在其结束后重试</translation>
+    </message>
+    <message>
+        <source>the cursor range holds no samples; place the second cursor right of the first</source>
+        <translation>光标范围内没有采样点；请把第二个光标放在第一个的右侧</translation>
+    </message>
+    <message>
+        <source>an IV curve takes one point per sweep; the recording has one sweep</source>
+        <translation>IV 曲线每个扫描取一个点；此记录只有一个扫描</translation>
+    </message>
+    <message>
+        <source>an IV curve needs a voltage and a current channel; the sweep %1 has one channel</source>
+        <translation>IV 曲线需要一个电压通道和一个电流通道；扫描 %1 只有一个通道</translation>
+    </message>
+    <message>
+        <source>a denoise or filter dialog is open and shares the preview curve; close it first</source>
+        <translation>降噪或滤波对话框已打开并共用预览曲线；请先关闭它</translation>
+    </message>
+    <message>
+        <source>a fit on this channel is still running; try again when it ends</source>
+        <translation>此通道上的拟合仍在进行；请在其结束后重试</translation>
+    </message>
+    <message>
+        <source>the range holds no samples; place the second cursor right of the first</source>
+        <translation>该范围内没有采样点；请把第二个光标放在第一个的右侧</translation>
+    </message>
+    <message>
+        <source>the channel %1 holds fewer than two samples; there is no trend</source>
+        <translation>通道 %1 的采样点少于两个；没有趋势</translation>
+    </message>
+    <message>
+        <source>the nanopore toolbox cannot receive a segment in this build yet; nothing was handed over</source>
+        <translation>此版本的纳米孔工具箱尚不能接收片段；没有移交任何内容</translation>
+    </message>
+    <message>
+        <source>the sweeps could not be concatenated</source>
+        <translation>无法拼接这些扫描</translation>
+    </message>
 </context>
 <context>
     <name>Tracewindow</name>
@@ -5937,6 +6205,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>tag2</source>
         <translation>游标2</translation>
     </message>
+    <message>
+        <source>Drawing the trace ...</source>
+        <translation>正在绘制曲线 ...</translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation>分析</translation>
+    </message>
 </context>
 <context>
     <name>Ui_DialogExportTB</name>
@@ -5965,6 +6241,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colornormdialog.cpp" line="64"/>
         <source>NormType</source>
         <translation>归一化类型</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Please check the normrange set</source>
+        <translation>请检查归一化区间的设置</translation>
     </message>
 </context>
 <context>
@@ -6064,6 +6348,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/ui/extensions/waitform.ui" line="44"/>
         <source>Wait operation</source>
         <translation>等待操作</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>请稍候</translation>
     </message>
 </context>
 <context>
@@ -6756,6 +7044,22 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>Path:</source>
         <translation>路径：</translation>
     </message>
+    <message>
+        <source>DataFile</source>
+        <translation>数据文件</translation>
+    </message>
+    <message>
+        <source>FrequentlyPlot</source>
+        <translation>常用绘图</translation>
+    </message>
+    <message>
+        <source>MdiWindow</source>
+        <translation>子窗口</translation>
+    </message>
+    <message>
+        <source>FigureGroup</source>
+        <translation>图形组</translation>
+    </message>
 </context>
 <context>
     <name>barpatchstylerForm</name>
@@ -7139,6 +7443,18 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/heatmapform.ui" line="8"/>
         <source>transpose</source>
         <translation>转置</translation>
+    </message>
+    <message>
+        <source>XticksLabel</source>
+        <translation>X 刻度标签</translation>
+    </message>
+    <message>
+        <source>YticksLabel</source>
+        <translation>Y 刻度标签</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>热图设置</translation>
     </message>
 </context>
 <context>
@@ -8484,6 +8800,53 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="184"/>
         <source>Applied to all stem</source>
         <translation>应用到所有茎图</translation>
+    </message>
+</context>
+<context>
+    <name>MplListColor</name>
+    <message>
+        <source>Listed colours</source>
+        <translation>列表颜色</translation>
+    </message>
+</context>
+<context>
+    <name>Heatmapsetdialog</name>
+    <message>
+        <source>Heatmap Init</source>
+        <translation>热图设置</translation>
+    </message>
+    <message>
+        <source>Colormesh Init</source>
+        <translation>色块网格设置</translation>
+    </message>
+</context>
+<context>
+    <name>PlotInput</name>
+    <message>
+        <source>This figure takes its data from labelled columns, not from a whole sheet or block; select the columns to plot and set a column&apos;s label to &apos;%1&apos; with Set Label As</source>
+        <translation>此图形的数据取自带标签的列，而不是整个工作表或数据块；请选择要绘制的列，并用“设置标签为”把一列的标签设为 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>No column is selected; select the columns to plot and set a column&apos;s label to &apos;%1&apos; with Set Label As</source>
+        <translation>未选择任何列；请选择要绘制的列，并用“设置标签为”把一列的标签设为 &apos;%1&apos;</translation>
+    </message>
+</context>
+<context>
+    <name>ClusterWidget</name>
+    <message>
+        <source>%1: %2 to %3</source>
+        <translation>%1：%2 至 %3</translation>
+    </message>
+    <message>
+        <source>%1: at most %2</source>
+        <translation>%1：最多 %2</translation>
+    </message>
+</context>
+<context>
+    <name>CanvasParmEditer</name>
+    <message>
+        <source>Canvas</source>
+        <translation>画布</translation>
     </message>
 </context>
 </TS>

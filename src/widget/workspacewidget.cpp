@@ -9,6 +9,7 @@
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/aboutpanel.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/divizadeduvovur/consolepanel.h"
 #include "widget/itemwindow.h"
 #include "widget/orvdatawidget/tracewindow.h"
@@ -748,7 +749,8 @@ QToolBar *Workspacewidget::addnewtoolbar(const QString &obname, Qt::ToolBarArea 
 {
     auto *bar = new QToolBar(this);
     bar->setObjectName(obname);
-    bar->setWindowTitle(obname);
+    // The name stays the key; the title, in the window's context menu, is translated.
+    gui::setTitleCaption(bar, "Workspacewidget", obname.toUtf8().constData());
     bar->setMinimumSize(40, 40);
     addToolBar(area, bar);
     return bar;

@@ -102,9 +102,7 @@ inline bool keptAsIs(const QString &text)
         "Asexgrid", "Vezaruvo Rizazoda", "Boost:", "Eigen:", "FFTW:", "HDF5:", "QCustomPlot:",
         "Qt:", "Left button pans, Right button zooms", "high (Hz)", "low (Hz)",
         // the plot style question, shown as it stands in every language
-        "Set Plot Style", "Style:",
-        // the title of the context "Dialog", whose spectral-density form stays English
-        "Dialog"};
+        "Set Plot Style", "Style:"};
     // clang-format on
     static const QRegularExpression file(QStringLiteral("\\.(abf|orv|csv)\\b"),
                                          QRegularExpression::CaseInsensitiveOption);

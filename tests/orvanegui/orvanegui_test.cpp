@@ -285,11 +285,18 @@ void OrvaneTest::unsavedWorkAsksSaveDiscardCancel()
         QVERIFY(QFile::exists(m_asker.saveName));
     }
     {
-        // "New Project" over unsaved work: Cancel keeps it.
+        // "New Project" over unsaved work: Cancel keeps it. The question is titled for what
+        // sets the project aside, opening another too.
         Orvane w(false);
         w.model().addnewTable();
+        m_asker.asked.clear();
         m_asker.answers = {QMessageBox::Cancel};
         w.projectclear();
+        QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(1));
+        QVERIFY(m_asker.asked.last().startsWith("New Project|The project has unsaved changes"));
+        m_asker.answers = {QMessageBox::Cancel};
+        w.loadproject(m_dir.filePath("other.orv"));
+        QVERIFY(m_asker.asked.last().startsWith("Open Project|The project has unsaved changes"));
         QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(1));
         m_asker.answers = {QMessageBox::Discard};
         w.projectclear();
@@ -1445,7 +1452,7 @@ void OrvaneTest::languageChoiceLastsTheRun()
         w.actionContainer.value("actionChinese")->trigger();
         QCOMPARE(w.lang, QString("zh-CN"));
         QCOMPARE(w.menuContainer.value("menuFile")->title(), QString::fromUtf8("文件"));
-        QCOMPARE(w.dockWidget->windowTitle(), QString("Ipython Console")); // the form stays English
+        QCOMPARE(w.dockWidget->windowTitle(), QString::fromUtf8("IPython 控制台"));
         w.actionContainer.value("actionEnglish")->trigger();
         QCOMPARE(w.menuContainer.value("menuFile")->title(), QString("File"));
         w.actionContainer.value("actionChinese")->trigger();

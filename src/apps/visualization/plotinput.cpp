@@ -1,5 +1,8 @@
 #include "apps/visualization/plotinput.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -39,18 +42,23 @@ bool PlotInput::hasRole(const std::string &name) const
 
 const std::vector<OrvSeriers> &PlotInput::role(const std::string &name) const
 {
-    // The raw lookup error first, as the figure's callers know it, then what the user does.
+    // What the user does, in the user's language: the lookup's own error says nothing to them.
+    const QString role = QString::fromStdString(name);
     if (kind != Kind::Roles && kind != Kind::None)
         throw std::invalid_argument(
-            "TypeError: 'NoneType' object is not subscriptable: this figure takes its data from "
-            "labelled columns, not from a whole sheet or block; select the columns to plot and "
-            "set a column's label to '" +
-            name + "' with Set Label As");
+            QCoreApplication::translate(
+                "PlotInput", "This figure takes its data from labelled columns, not from a whole "
+                             "sheet or block; select the columns to plot and set a column's label "
+                             "to '%1' with Set Label As")
+                .arg(role)
+                .toStdString());
     if (kind == Kind::None)
         throw std::invalid_argument(
-            "TypeError: 'NoneType' object is not subscriptable: no column is selected; select "
-            "the columns to plot and set a column's label to '" +
-            name + "' with Set Label As");
+            QCoreApplication::translate("PlotInput",
+                                        "No column is selected; select the columns to plot and "
+                                        "set a column's label to '%1' with Set Label As")
+                .arg(role)
+                .toStdString());
     for (const auto &[r, cols] : roles)
         if (r == name)
             return cols;

@@ -28,9 +28,8 @@ struct PlotInput {
 
     bool hasRole(const std::string &role) const;
     // The records of `role`; throws std::out_of_range "KeyError: '<role>'" when absent, and
-    // std::invalid_argument "TypeError: 'NoneType' object is not subscriptable" for input that
-    // is no role dictionary, each followed by what the user must do ("set a column's label to
-    // '<role>' with Set Label As").
+    // std::invalid_argument (translated) for input that is no role dictionary, each saying
+    // what the user must do ("set a column's label to '<role>' with Set Label As").
     const std::vector<OrvSeriers> &role(const std::string &role) const;
 };
 

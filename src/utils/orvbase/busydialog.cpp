@@ -2,35 +2,52 @@
 
 #include "ui_waitform.h"
 
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+
+#include <algorithm>
+
 namespace orvane {
 
 WaitDialog::WaitDialog(const QString &text, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::WaitForm>())
 {
     m_ui->setupUi(this);
-    retranslateUi();
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    m_ui->label->setText(text);
+    setText(text);
 }
 
 WaitDialog::~WaitDialog() = default;
 
 QString WaitDialog::text() const
 {
-    return m_ui->label->text();
+    return m_text;
 }
 
+// The notice grows to its text within its own limits (the form's 300 pixels, or what its owner
+// widened it to) and the screen; a text wider still (a long file name) loses its middle, so
+// that both its start and the file's end stay readable, and shows whole as the tool tip.
 void WaitDialog::setText(const QString &text)
 {
-    m_ui->label->setText(text);
-}
-
-// The form's captions keep the translation context "Dialog" of the catalogue.
-void WaitDialog::retranslateUi()
-{
-    setWindowTitle(QCoreApplication::translate("Dialog", "Dialog"));
-    m_ui->label->setText(QCoreApplication::translate("Dialog", "Wait operation"));
+    m_text = text;
+    QLabel *label = m_ui->label;
+    ensurePolished();
+    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+    const int around = m.left() + m.right() + label->width() - label->contentsRect().width() + 4;
+    int limit = maximumWidth();
+    if (const QScreen *s = screen())
+        limit = std::min(limit, s->availableGeometry().width() * 9 / 10);
+    const QFontMetrics fm = label->fontMetrics();
+    const int room = std::max(limit - around, 50);
+    const QString shown =
+        fm.horizontalAdvance(text) > room ? fm.elidedText(text, Qt::ElideMiddle, room) : text;
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
+    const int want = std::min(fm.horizontalAdvance(shown) + around, limit);
+    if (want > width())
+        resize(want, height());
 }
 
 void WaitDialog::accept()

@@ -19,7 +19,8 @@ public:
     explicit WaitDialog(const QString &text, QWidget *parent = nullptr);
     ~WaitDialog() override;
 
-    // The line of text (the form's "label").
+    // The line of text (the form's "label"; shown shortened in the middle where it would pass
+    // the dialog's maximum width).
     QString text() const;
     void setText(const QString &text);
 
@@ -31,9 +32,8 @@ signals:
     void applysignal(bool apply);
 
 private:
-    void retranslateUi();
-
     std::unique_ptr<Ui::WaitForm> m_ui;
+    QString m_text;
     bool m_answered = false;
 };
 

@@ -106,11 +106,20 @@ auto runInput(QInputDialog *raw, QWidget *parent, Read read) -> std::optional<de
 
 } // namespace
 
+// A title bar shows as much of the title as the window is wide: a short question under a long
+// title (in Chinese, for one) is widened to show it whole, with room for the bar's buttons.
+static void widenToTitle(QDialog *dialog, const QString &title)
+{
+    const int want = dialog->fontMetrics().horizontalAdvance(title) + 160;
+    dialog->setMinimumWidth(std::max(dialog->minimumWidth(), want));
+}
+
 std::optional<QString> Asker::item(QWidget *parent, const QString &title, const QString &label,
                                    const QStringList &items, int current, bool editable)
 {
     auto *dialog = new QInputDialog(parent);
     dialog->setWindowTitle(title);
+    widenToTitle(dialog, title);
     dialog->setLabelText(label);
     dialog->setComboBoxItems(items);
     if (current >= 0 && current < items.size())
@@ -124,6 +133,7 @@ std::optional<int> Asker::integer(QWidget *parent, const QString &title, const Q
 {
     auto *dialog = new QInputDialog(parent);
     dialog->setWindowTitle(title);
+    widenToTitle(dialog, title);
     dialog->setLabelText(label);
     dialog->setIntRange(minimum, maximum);
     dialog->setIntValue(value);

@@ -67,9 +67,16 @@ std::pair<size_t, size_t> Traceviewer::cursorRange() const
     return model->maskrange();
 }
 
+// The reason in the language of its lead-in: a fixed reason has its own entry in the catalogue;
+// one that names an item comes translated.
 void Traceviewer::refuse(const QString &what, const std::string &why)
 {
-    reportRefusal(this, what, q(why));
+    reportRefusal(this, what, translate("Traceviewer", why.c_str()));
+}
+
+void Traceviewer::refuseTranslated(const QString &what, const QString &why)
+{
+    reportRefusal(this, what, why);
 }
 
 void Traceviewer::signalreverse()

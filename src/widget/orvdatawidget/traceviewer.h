@@ -280,6 +280,8 @@ private:
     // Mask range of the shown channel, clipped to it.
     std::pair<size_t, size_t> cursorRange() const;
     void refuse(const QString &what, const std::string &why);
+    // The same for a reason translated already.
+    void refuseTranslated(const QString &what, const QString &why);
 };
 
 } // namespace orvane::gui

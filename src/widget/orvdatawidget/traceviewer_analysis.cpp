@@ -311,8 +311,10 @@ void Traceviewer::ivcurve()
         return refuse(what, "an IV curve takes one point per sweep; the recording has one sweep");
     OrvDataSweep &sweep = model->viewsweep();
     if (sweep.chcounts() < 2)
-        return refuse(what, "an IV curve needs a voltage and a current channel; the sweep " +
-                                sweep.sweepname() + " has one channel");
+        return refuseTranslated(
+            what, tr("an IV curve needs a voltage and a current channel; the sweep %1 "
+                     "has one channel")
+                      .arg(q(sweep.sweepname())));
     QStringList chns;
     for (const auto &c : sweep.channels())
         chns << q(c);
@@ -585,8 +587,9 @@ void Traceviewer::datadetrend()
     }
     const OrvChannel &ch = model->viewdata();
     if (ch.size() < 2)
-        return refuse(tr("Detrend"), "the channel " + ch.chname() +
-                                         " holds fewer than two samples; there is no trend");
+        return refuseTranslated(tr("Detrend"),
+                                tr("the channel %1 holds fewer than two samples; there is no trend")
+                                    .arg(q(ch.chname())));
     const double t1 = double(ch.size() - 1) / ch.fs();
     const double first = ch.data().at(0), last = ch.data().at(ch.size() - 1);
     auto *line = new plot::PolylineRoi(pw, vb, {QPointF(0, first), QPointF(t1, last)});

@@ -533,6 +533,12 @@ void Tracewindow::changeEvent(QEvent *event)
         for (TraceLine *l : {baselinecurose, levelcurose})
             if (l)
                 updatelevelline(l);
+        if (cv1 && cv2) {
+            cv1->setLabelHtml(cursortext(tr("tag1"), fixed2(cv1->value()) + QStringLiteral(" s")));
+            cv2->setLabelHtml(
+                cursortext(tr("tag2"),
+                           QStringLiteral("&Delta; ") + distancetext(cv2->value() - cv1->value())));
+        }
         // The idle notice follows; a message of work in progress stays until it is replaced.
         if (statusbar && !statusbar->currentMessage().isEmpty() &&
             statusbar->currentMessage() == statusbar->property("orvaneIdle").toString()) {
@@ -634,7 +640,8 @@ QToolBar *Tracewindow::addnewtoolbar(const QString &obname, Qt::ToolBarArea area
 {
     auto *bar = new QToolBar(this);
     bar->setObjectName(obname);
-    bar->setWindowTitle(obname);
+    // The name stays the key; the title, in the window's context menu, is translated.
+    gui::setTitleCaption(bar, "Tracewindow", obname.toUtf8().constData());
     bar->setMinimumSize(40, 40);
     addToolBar(area, bar);
     return bar;

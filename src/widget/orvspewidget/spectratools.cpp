@@ -13,8 +13,14 @@ CrossSectionTool::CrossSectionTool(QWidget *parent)
     ui->setupUi(this);
     setWindowTitle(tr("Extract Spectrum"));
     setWindowModality(Qt::NonModal);
+    // The spectrum reads the unit back as "quantity / unit": each item keeps its English
+    // text as its data, in every language.
+    static const char *const units[] = {"wavelength / nm", "Raman shift / cm^{-1}",
+                                        "Wavenumber / cm^{-1}"};
+    for (int i = 0; i < ui->comboBox->count() && i < 3; ++i)
+        ui->comboBox->setItemData(i, QString::fromLatin1(units[i]));
     connectGuarded(ui->comboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                   QStringLiteral("x unit"), [this] { updateui(); });
+                   tr("X unit"), [this] { updateui(); });
 }
 
 CrossSectionTool::~CrossSectionTool() = default;
@@ -30,7 +36,7 @@ ValueDict CrossSectionTool::value() const
     out.set("sectionrange", Value(ui->radioButton->isChecked() ? "full" : "roi"));
     out.set("framerange", Value(ui->radioButton_4->isChecked() ? "current" : "all"));
     out.set("xunit", Value(ValueList{Value(int64_t(ui->comboBox->currentIndex())),
-                                     Value(ui->comboBox->currentText().toStdString())}));
+                                     Value(ui->comboBox->currentData().toString().toStdString())}));
     out.set("laser", Value(ui->doubleSpinBox->value()));
     out.set("method", Value(ui->comboBox_2->currentText().toStdString()));
     out.set("removerf", Value(ui->checkBox_rf->isChecked()));

@@ -794,7 +794,8 @@ QToolBar *Spectrawindow::addnewtoolbar(const QString &obname, Qt::ToolBarArea ar
 {
     auto *bar = new QToolBar(this);
     bar->setObjectName(obname);
-    bar->setWindowTitle(obname);
+    // The name stays the key; the title, in the window's context menu, is translated.
+    gui::setTitleCaption(bar, "Spectrawindow", obname.toUtf8().constData());
     bar->setMinimumSize(40, 40);
     addToolBar(area, bar);
     return bar;

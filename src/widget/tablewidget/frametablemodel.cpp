@@ -27,6 +27,16 @@ bool isDisplayRole(int role)
 
 } // namespace
 
+QString floatCellText(double v)
+{
+    // A cell never claims 0.0000 for what is not zero (a column of amperes, 5e-10).
+    const std::string fixed = formatValue(Value(v), ".4f");
+    const bool zeroLooking = v != 0 && (fixed == "0.0000" || fixed == "-0.0000");
+    if (zeroLooking || (std::isfinite(v) && std::abs(v) >= 1e16))
+        return QString::fromStdString(formatValue(Value(v), ".4e"));
+    return QString::fromStdString(fixed);
+}
+
 QString textForm(const Value &value)
 {
     return QString::fromStdString(value.str());
@@ -146,7 +156,7 @@ QVariant Frametablemodel::data(const QModelIndex &index, int role) const
     const auto types = model->dtypes();
     const std::string &type = types.at(size_t(index.column()));
     if (type == "float64" && value.isNumber())
-        return QString::fromStdString(formatValue(Value(value.toDouble()), ".4f"));
+        return floatCellText(value.toDouble());
     if (type == "int64" && value.isNumber()) {
         // int() of the value: a float cell in an int64-declared column truncates.
         const double d = value.toDouble();

@@ -147,4 +147,8 @@ int frameModelDemo(int argc, char **argv);
 // Text of a value as Python's str() gives it, for cells and editors.
 QString textForm(const Value &value);
 
+// A float64 cell's text: four decimals, but pandas' scientific form ("5.0000e-10") for a
+// nonzero value four decimals would show as zero and for one of 1e16 and more.
+QString floatCellText(double v);
+
 } // namespace orvane::gui

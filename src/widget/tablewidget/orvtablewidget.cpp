@@ -1853,7 +1853,8 @@ PlotData ORVTableWidget::get1dData(const std::string &label) const
 {
     const auto cols = htview->selectedCols();
     if (cols.empty())
-        throw std::invalid_argument("no data selected");
+        throw std::invalid_argument(
+            trWindow("No data is selected: select the columns to plot first.").toStdString());
     std::vector<OrvSeriers> columns;
     for (const std::string &letter : mapcolindextocolname(cols))
         columns.push_back(data->viewdf()->getcolitem(letter, true, true));
@@ -1866,7 +1867,8 @@ PlotData ORVTableWidget::getmeshplotdata() const
 {
     const auto cols = htview->selectedCols();
     if (cols.empty())
-        throw std::invalid_argument("no data selected");
+        throw std::invalid_argument(
+            trWindow("No data is selected: select the columns to plot first.").toStdString());
     PlotData out;
     out.sheet = data->viewdf()->getitem(mapcolindextocolname(cols));
     return out;

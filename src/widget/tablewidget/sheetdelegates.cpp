@@ -107,7 +107,7 @@ QString EditDelegate::cellText(const Value &value, bool missing, const std::stri
     if (missing || (value.isText() && value.text().empty()))
         return {};
     if (type == "float64" && value.isNumber())
-        return QString::fromStdString(formatValue(Value(value.toDouble()), ".4f"));
+        return floatCellText(value.toDouble());
     if (type == "int64" && value.isNumber())
         return QString::number(value.isFloat() ? qlonglong(std::trunc(value.toDouble()))
                                                : qlonglong(value.toInt()));

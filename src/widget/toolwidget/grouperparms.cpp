@@ -15,7 +15,6 @@ Grouperpramget::Grouperpramget(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::GrouperForm>())
 {
     ui->setupUi(this);
-    retranslateUi();
     setWindowTitle(QCoreApplication::translate("Grouperpramget", "Set cluster parm"));
     setWindowModality(Qt::NonModal);
     gui::connectGuarded(ui->comboBox_method, &QComboBox::currentIndexChanged, this, windowTitle(),
@@ -23,20 +22,6 @@ Grouperpramget::Grouperpramget(QWidget *parent)
 }
 
 Grouperpramget::~Grouperpramget() = default;
-
-// The form's captions keep the catalogue's context "Dialog".
-void Grouperpramget::retranslateUi()
-{
-    auto tr = [](const char *s) { return QCoreApplication::translate("Dialog", s); };
-    setWindowTitle(tr("Dialog"));
-    ui->label->setText(tr("Methods"));
-    ui->label_3->setText(tr("eps"));
-    ui->label_4->setText(tr("min_samples"));
-    ui->checkBox_norm->setText(tr("normalization"));
-    ui->label_2->setText(tr("n_cluster"));
-    ui->comboBox_method->setItemText(0, tr("Kmeans"));
-    ui->comboBox_method->setItemText(1, tr("DBSCAN"));
-}
 
 void Grouperpramget::setinput(int index)
 {

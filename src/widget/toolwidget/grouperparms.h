@@ -32,9 +32,6 @@ public:
     void setinput(int index);
 
     std::unique_ptr<Ui::GrouperForm> ui;
-
-private:
-    void retranslateUi();
 };
 
 } // namespace orvane::toolwidget

@@ -92,8 +92,8 @@ Parameterinput::Parameterinput(QWidget *parent, const std::optional<ValueDict> &
     using gui::connectGuarded;
     connectGuarded(ui->sf_wl, &QSpinBox::valueChanged, this, tr("Savitzky-Golay window"),
                    [this] { checkinput(); });
-    ui->sf_wl->setToolTip(QStringLiteral("'window_length' must be a positive odd integer!"));
-    ui->sf_po->setToolTip(QStringLiteral("'polyorder' must be less than 'window_length'!"));
+    ui->sf_wl->setToolTip(tr("'window_length' must be a positive odd integer!"));
+    ui->sf_po->setToolTip(tr("'polyorder' must be less than 'window_length'!"));
     connectGuarded(ui->comboBox_model, &QComboBox::currentIndexChanged, this,
                    tr("Extraction model"), [this] { setwidgetmodel(); });
     for (const auto &[text, hz] : cutofffreq())

@@ -36,7 +36,8 @@ const Control controls[] = {
     {"label_4", "QLabel", "widget", "2,0,1,1", L25, M25, "Ydata"},
     {"label_3", "QLabel", "widget", "1,0,1,1", L25, M25, "Xdata"},
     {"label_9", "QLabel", "widget", "", L25, M25, "Results"},
-    {"label_10", "QLabel", "widget_2", "0,0,1,1", QSize(30, 25), QSize(30, 25), "Model:"},
+    // At least as wide as "Model:", as wide as its caption needs in any language.
+    {"label_10", "QLabel", "widget_2", "0,0,1,1", QSize(30, 25), M25, "Model:"},
     {"comboBox_model", "QComboBox", "widget_2", "0,1,1,1", QSize(200, 25), QSize(300, 25), ""},
     {"pushButton", "QPushButton", "widget_2", "0,3,1,1", L25, M25, "HELP"},
     // k-means

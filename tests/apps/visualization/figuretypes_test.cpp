@@ -582,8 +582,8 @@ private slots:
             << std::string("Linechart1ax") << 2 << labelled.arg("X");
         QTest::newRow("no selection")
             << std::string("Linechart1ax") << 3
-            << "TypeError: 'NoneType' object is not subscriptable: no column is selected; select "
-               "the columns to plot and set a column's label to 'X' with Set Label As";
+            << "No column is selected; select the columns to plot and set a column's label to "
+               "'X' with Set Label As";
     }
     void lookupErrorsSayWhatToDo()
     {

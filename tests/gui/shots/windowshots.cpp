@@ -15,14 +15,18 @@
 // runs the same passes without saving pictures, and fails listing
 // every window that still shows English in Chinese but for the names and units kept as they
 // are: the windows opened in English stay open or are shown again, so a window that misses
-// the switch is found too.
+// the switch is found too. Every busy notice is shown once whatever the machine's speed (its
+// work waits until the notice was seen), and any notice shown meanwhile is read as it shows.
+#include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "fileio/importwizard.h"
 #include "gui/showntexts.h"
 #include "lang/translations.h"
 #include "lib/frame/frame.h"
+#include "lib/plot/figure.h"
 #include "orvanegui.h"
 #include "ui/stylesheet/theme.h"
 #include "ui_fittingform.h"
+#include "utils/orvbase/busydialog.h"
 #include "utils/orvbase/busywork.h"
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/asker.h"
@@ -55,16 +59,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <thread>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -288,6 +297,112 @@ private:
     QTimer m_visitor;
 };
 
+// Reads the texts of every busy notice as it shows, however briefly, and counts the notices,
+// so that work may wait until its notice was seen.
+class NoticeWatch : public QObject {
+public:
+    explicit NoticeWatch(std::map<QString, std::set<QString>> &english) : m_english(english) {}
+
+    int count() const { return m_shown->load(); }
+    // Any thread: blocks until more than `before` notices were shown (a minute at most).
+    static void waitPast(const std::shared_ptr<std::atomic<int>> &shown, int before)
+    {
+        for (int i = 0; i < 60000 && shown->load() <= before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::shared_ptr<std::atomic<int>> shown() const { return m_shown; }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto *d = qobject_cast<WaitDialog *>(o)) {
+                for (const QString &t : shownTexts(d))
+                    m_english[QString::fromUtf8(d->metaObject()->className())].insert(t);
+                ++*m_shown;
+            }
+        return false;
+    }
+
+private:
+    std::map<QString, std::set<QString>> &m_english;
+    std::shared_ptr<std::atomic<int>> m_shown = std::make_shared<std::atomic<int>>(0);
+};
+
+// Ticks that, on an export's worker, wait until the export's notice was seen: the notice
+// shows however fast the machine draws.
+class NoticeGate : public plot::AutoLocator {
+public:
+    NoticeGate(std::shared_ptr<std::atomic<int>> shown, int before)
+        : m_shown(std::move(shown)), m_before(before)
+    {
+    }
+    std::unique_ptr<plot::Locator> clone() const override
+    {
+        return std::make_unique<NoticeGate>(*this);
+    }
+    std::vector<double> tickValues(double vmin, double vmax) const override
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            NoticeWatch::waitPast(m_shown, m_before);
+            ++gated();
+        }
+        return AutoLocator::tickValues(vmin, vmax);
+    }
+    // Ticks asked for on a worker so far: none would leave the notice to the machine's speed.
+    static std::atomic<int> &gated()
+    {
+        static std::atomic<int> n{0};
+        return n;
+    }
+
+private:
+    std::shared_ptr<std::atomic<int>> m_shown;
+    int m_before;
+};
+
+// Shows each kind of busy notice once: the busy work's and the figure exports'. Returns the
+// names of those that did not show.
+QStringList showNotices(QWidget *window, NoticeWatch &watch, const QString &folder)
+{
+    QStringList missed;
+    auto expect = [&](const QString &what, int before) {
+        if (watch.count() <= before)
+            missed << what;
+    };
+    int before = watch.count();
+    runBusy(
+        window, QStringLiteral("recording.abf"),
+        [shown = watch.shown(), before] { NoticeWatch::waitPast(shown, before); }, 0);
+    expect(QStringLiteral("busy work"), before);
+
+    auto figure = [&watch](int before) {
+        auto fig = std::make_unique<plot::Figure>(3.0, 2.0, 50.0);
+        plot::Axes *ax = fig->add_subplot(1, 1, 1);
+        ax->plot(std::vector<double>{0, 1, 2}, std::vector<double>{1, 0, 1});
+        ax->xaxis.majorLocator = std::make_unique<NoticeGate>(watch.shown(), before);
+        ax->yaxis.majorLocator = std::make_unique<NoticeGate>(watch.shown(), before);
+        return fig;
+    };
+    bool ended = false;
+    before = watch.count();
+    visualization::saveInBackground(
+        window, *figure(before), (folder + "/notice.png").toStdString(), {},
+        [&ended](const plot::ExportResult &) { ended = true; }, 0);
+    (void)QTest::qWaitFor([&] { return ended; }, 120000);
+    expect(QStringLiteral("figure save"), before);
+
+    ended = false;
+    before = watch.count();
+    visualization::renderInBackground(
+        window, *figure(before), 50,
+        [&ended](const QImage &, const plot::ExportResult &) { ended = true; }, 0);
+    (void)QTest::qWaitFor([&] { return ended; }, 120000);
+    expect(QStringLiteral("figure copy"), before);
+    if (NoticeGate::gated() == 0)
+        std::fprintf(stderr, "gui_windowshots: the exports drew no ticks on their worker\n");
+    return missed;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -355,6 +470,8 @@ int main(int argc, char **argv)
     shooter.scan = true;
     w._toChinese();
     QCoreApplication::installTranslator(&recorder);
+    NoticeWatch notices(shooter.english);
+    app.installEventFilter(&notices);
     openItems();
     for (const QString &theme : themes) {
         w.theme->style = theme;
@@ -371,6 +488,11 @@ int main(int argc, char **argv)
         for (const QString &t : shownTexts(&fitting))
             shooter.english["Fittingform"].insert(t);
     }
+    const QStringList missed = showNotices(&w, notices, folder);
+    for (const QString &what : missed)
+        std::fprintf(stderr, "gui_windowshots: the notice of the %s did not show\n",
+                     qPrintable(what));
+    app.removeEventFilter(&notices);
     recorder.on = false;
 
     lang::Translator catalogue;
@@ -410,7 +532,7 @@ int main(int argc, char **argv)
                     ++left;
                 }
         std::fprintf(stderr, "gui_windowshots --check: %d English texts left\n", left);
-        return left ? 1 : 0;
+        return left || !missed.isEmpty() ? 1 : 0;
     }
     return 0;
 }

@@ -6,6 +6,9 @@
 #include "widget/tablewidget/sheetdelegates.h"
 
 #include <QColor>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryFile>
@@ -71,6 +74,7 @@ private slots:
     void headerSetDataChecks();
     void floatTexts_data();
     void floatTexts();
+    void floatCellsNeverReadZeroForANonzeroValue();
     void editorsConvertValues();
     void dataEditsLeaveOnlyWhenChanged();
     void commitAndCloseEditorLeavesTheEditOpen();
@@ -132,7 +136,7 @@ void SheetModelsTest::cellTextsFollowTheDeclaredType()
     auto book = bookOf(typedFrame());
     Frametablemodel m(book.get());
     QCOMPARE(m.columnCount(), 5);
-    const QStringList floats{"1.2346", "2.5000", "-0.0000", "inf", "Nan"};
+    const QStringList floats{"1.2346", "2.5000", "-1.0000e-05", "inf", "Nan"};
     for (int r = 0; r < 5; ++r)
         QCOMPARE(shown(m, r, 0), floats[r]);
     const QVariant seven = m.data(m.index(0, 1), Qt::EditRole);
@@ -315,6 +319,29 @@ void SheetModelsTest::floatTexts()
         QVERIFY(!got);
     else
         QCOMPARE(got->toDouble(), value);
+}
+
+// Four decimals, but pandas' scientific form where they would read 0.0000 for a nonzero value
+// (a column of amperes) or for 1e16 and more (tools/oracles/sheet_cell_text.py); the editor
+// opens on the full value.
+void SheetModelsTest::floatCellsNeverReadZeroForANonzeroValue()
+{
+    QFile f(qEnvironmentVariable("ORVANE_TEST_DATA") + "/sheet/cell_texts.json");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QJsonArray cases = QJsonDocument::fromJson(f.readAll()).array();
+    QVERIFY(cases.size() > 10);
+    for (const auto &c : cases) {
+        const QString repr = c.toArray().at(0).toString();
+        const double v = repr == "nan"    ? kNaN
+                         : repr == "inf"  ? kInf
+                         : repr == "-inf" ? -kInf
+                                          : repr.toDouble();
+        QCOMPARE(EditDelegate::cellText(Value(v), false, "float64"), c.toArray().at(1).toString());
+    }
+    FloatEditer e;
+    e.setvalue(Value(0.5e-9));
+    QCOMPARE(e.text(), QString("5e-10"));
+    QCOMPARE(e.getvalue()->toDouble(), 0.5e-9);
 }
 
 void SheetModelsTest::editorsConvertValues()

@@ -2,12 +2,14 @@
 
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include "ui_figprops.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -65,6 +67,13 @@ void selectText(QComboBox *box, const Value &v)
 }
 
 } // namespace
+
+void CanvasParmEditer::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        gui::guarded(this, tr("Canvas"), [&] { gui::retranslateForm(*ui, this); });
+}
 
 struct CanvasParmEditer::SuperColumn {
     const char *key;

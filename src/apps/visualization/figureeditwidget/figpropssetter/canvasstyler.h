@@ -68,6 +68,10 @@ public:
 signals:
     void parmSignal(const orvane::ValueDict &settings);
 
+protected:
+    // The page's captions follow a language switch; what it shows of the settings stays.
+    void changeEvent(QEvent *event) override;
+
 private:
     struct SuperColumn;
     void setSpin(QDoubleSpinBox *box, const Value &v, const std::string &key);

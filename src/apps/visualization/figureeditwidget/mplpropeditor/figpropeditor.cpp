@@ -423,7 +423,12 @@ void FigpropsEditer::changeEvent(QEvent *event)
     if (event->type() != QEvent::LanguageChange)
         return;
     gui::guarded(this, kTitle, [&] {
+        // The form's pass would show the kinds' column again and put its placeholder over
+        // the page's header.
+        const QString header = ui->label_4->text();
         gui::retranslateForm(*ui, this);
+        ui->treeWidget->setColumnCount(1);
+        ui->label_4->setText(header);
         gui::retranslateCaptions(this);
     });
 }

@@ -6,6 +6,7 @@
 #include "ui/stylesheet/mplresource/mplcmap.h"
 #include "ui/stylesheet/mplresource/pictures.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include "ui_colorlistform.h"
 
@@ -47,6 +48,7 @@ MplListColor::MplListColor(QWidget *parent, ValueList listcolor_)
     if (listcolor.empty())
         throw std::invalid_argument("listed colours: the colour list is empty");
     ui->setupUi(this);
+    gui::setTitleCaption(this, "MplListColor", "Listed colours");
     setWindowModality(Qt::WindowModal);
     const int n = colornum();
     gradient.resize(2 * size_t(n));
@@ -66,7 +68,7 @@ MplListColor::MplListColor(QWidget *parent, ValueList listcolor_)
     initui();
     updateplot();
 
-    const QString what = QStringLiteral("Listed colours");
+    const QString what = tr("Listed colours");
     gui::connectGuarded(ui->comboBox_cmap, &QComboBox::currentIndexChanged, this, what,
                         [this] { updateplot(); });
     gui::connectGuarded(ui->slider_alpha, &QSlider::valueChanged, this, what, [this] {

@@ -41,7 +41,6 @@ Uniformcolornorm::Uniformcolornorm(const ValueDict &normparm_, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::ColornormForm>())
 {
     ui->setupUi(this);
-    retranslateUi();
     setWindowModality(Qt::NonModal);
     normparm = ValueDict{{"normtype", normparm_.at("normtype")},
                          {"value", normparm_.contains("value") ? normparm_.at("value") : Value()}};
@@ -49,27 +48,11 @@ Uniformcolornorm::Uniformcolornorm(const ValueDict &normparm_, QWidget *parent)
         ui->comboBox_normype->addItem(QString::fromStdString(name));
     disenableall();
     initui();
-    connect(ui->comboBox_normype, &QComboBox::currentIndexChanged, this, [this](int) {
-        gui::guarded(this, QStringLiteral("Cmap Normalization"), [&] { updatui(); });
-    });
+    connect(ui->comboBox_normype, &QComboBox::currentIndexChanged, this,
+            [this](int) { gui::guarded(this, tr("Cmap Normalization"), [&] { updatui(); }); });
 }
 
 Uniformcolornorm::~Uniformcolornorm() = default;
-
-// The captions keep the catalogue's context "Dialog" of the form.
-void Uniformcolornorm::retranslateUi()
-{
-    auto tr = [](const char *s) { return QCoreApplication::translate("Dialog", s); };
-    setWindowTitle(tr("Cmap Normalization"));
-    ui->label->setText(tr("NormType"));
-    ui->label_4->setText(tr("vcenter"));
-    ui->label_3->setText(tr("Vmax"));
-    ui->label_5->setText(tr("halfrange"));
-    ui->label_6->setText(tr("gamma"));
-    ui->label_8->setText(tr("ncolors"));
-    ui->label_2->setText(tr("Vmin"));
-    ui->label_7->setText(tr("boundaries"));
-}
 
 void Uniformcolornorm::disenableall()
 {
@@ -156,9 +139,8 @@ std::optional<ValueDict> Uniformcolornorm::getparm()
         for (const QString &item : ui->normrange->text().split(',')) {
             const auto v = pyFloat(item);
             if (!v) {
-                gui::asker().message(this, QMessageBox::Information, QStringLiteral("Alert"),
-                                     QStringLiteral("Please check the normrange set"),
-                                     QMessageBox::Ok);
+                gui::asker().message(this, QMessageBox::Information, tr("Alert"),
+                                     tr("Please check the normrange set"), QMessageBox::Ok);
                 return std::nullopt;
             }
             bounds.push_back(*v);

@@ -35,9 +35,6 @@ public:
 
     ValueDict normparm;
     std::unique_ptr<Ui::ColornormForm> ui;
-
-private:
-    void retranslateUi();
 };
 
 } // namespace orvane::visualization

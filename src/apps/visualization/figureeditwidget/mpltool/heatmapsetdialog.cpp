@@ -2,6 +2,7 @@
 
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include "ui_heatmapform.h"
 
@@ -13,12 +14,12 @@ Heatmapsetdialog::Heatmapsetdialog(QWidget *parent) : Heatmapsetdialog(parent, "
     ui->checkBox_2->hide();
 }
 
-Heatmapsetdialog::Heatmapsetdialog(QWidget *parent, const QString &title)
+Heatmapsetdialog::Heatmapsetdialog(QWidget *parent, const char *title)
     : QDialog(parent), ui(std::make_unique<Ui::heatmapDialog>())
 {
     ui->setupUi(this);
     setStyleSheet(gui::orvtheme().readstyle());
-    setWindowTitle(title);
+    gui::setTitleCaption(this, "Heatmapsetdialog", title);
     setWindowIcon(QIcon(QStringLiteral(":/blue/colormesh_blue.svg")));
     setWindowModality(Qt::NonModal);
 }
@@ -43,9 +44,8 @@ ValueDict Heatmapsetdialog::getparm() const
 Coloemeshparm::Coloemeshparm(QWidget *parent) : Heatmapsetdialog(parent, "Colormesh Init")
 {
     ui->comboBox->setCurrentIndex(3);
-    connect(ui->checkBox_2, &QCheckBox::stateChanged, this, [this](int) {
-        gui::guarded(this, QStringLiteral("Colormesh Init"), [&] { updatelabel(); });
-    });
+    connect(ui->checkBox_2, &QCheckBox::stateChanged, this,
+            [this](int) { gui::guarded(this, windowTitle(), [&] { updatelabel(); }); });
 }
 
 ValueDict Coloemeshparm::getparm() const
@@ -58,8 +58,10 @@ ValueDict Coloemeshparm::getparm() const
 void Coloemeshparm::updatelabel()
 {
     const bool swapped = ui->checkBox_2->isChecked();
-    ui->label_2->setText(swapped ? QStringLiteral("YticksLabel") : QStringLiteral("XticksLabel"));
-    ui->label_3->setText(swapped ? QStringLiteral("XticksLabel") : QStringLiteral("YticksLabel"));
+    const QString x = QCoreApplication::translate("heatmapDialog", "XticksLabel");
+    const QString y = QCoreApplication::translate("heatmapDialog", "YticksLabel");
+    ui->label_2->setText(swapped ? y : x);
+    ui->label_3->setText(swapped ? x : y);
 }
 
 } // namespace orvane::visualization

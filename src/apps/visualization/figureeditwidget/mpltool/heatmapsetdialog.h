@@ -27,7 +27,7 @@ public:
     std::unique_ptr<Ui::heatmapDialog> ui;
 
 protected:
-    Heatmapsetdialog(QWidget *parent, const QString &title);
+    Heatmapsetdialog(QWidget *parent, const char *title);
 };
 
 // "Colormesh Init": the same questions plus "trs" (draw the block transposed).

@@ -1,6 +1,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/reflinedialog.h"
 
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include "ui_reflineform.h"
 
@@ -13,45 +14,19 @@ InfinityLineparm::InfinityLineparm(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::ReflineForm>())
 {
     ui->setupUi(this);
-    retranslateUi();
-    setWindowTitle(QStringLiteral("Infinity Line"));
+    gui::setTitleCaption(this, "InfinityLineparm", "Infinity Line");
     setWindowIcon(QIcon(QStringLiteral(":/blue/line_blue.svg")));
     setWindowModality(Qt::NonModal);
     ui->tabWidget->tabBar()->hide();
     gui::connectGuarded(ui->comboBox_linetype, &QComboBox::currentIndexChanged, this,
-                        QStringLiteral("Infinity Line"), [this] { updatetab(); });
-    gui::connectGuarded(ui->comboBox_by, &QComboBox::currentIndexChanged, this,
-                        QStringLiteral("Infinity Line"), [this] { updatelabel(); });
+                        tr("Infinity Line"), [this] { updatetab(); });
+    gui::connectGuarded(ui->comboBox_by, &QComboBox::currentIndexChanged, this, tr("Infinity Line"),
+                        [this] { updatelabel(); });
     ui->label_10->hide();
     ui->parm_y2->hide();
 }
 
 InfinityLineparm::~InfinityLineparm() = default;
-
-void InfinityLineparm::retranslateUi()
-{
-    auto tr = [](const char *s) { return QCoreApplication::translate("Dialog", s); };
-    setWindowTitle(tr("Dialog"));
-    ui->label->setText(tr("Line Type"));
-    ui->comboBox_linetype->setItemText(0, tr("VLine"));
-    ui->comboBox_linetype->setItemText(1, tr("HLine"));
-    ui->comboBox_linetype->setItemText(2, tr("slopeline"));
-    ui->label_2->setText(tr("coord"));
-    ui->label_3->setText(tr("min"));
-    ui->label_4->setText(tr("max"));
-    ui->tabWidget->setTabText(ui->tabWidget->indexOf(ui->tab), tr("Tab 1"));
-    ui->label_7->setText(tr("slope"));
-    ui->comboBox_trans->setItemText(0, tr("axes"));
-    ui->comboBox_trans->setItemText(1, tr("data"));
-    ui->label_8->setText(tr("transform"));
-    ui->label_5->setText(tr("By"));
-    ui->comboBox_by->setItemText(0, tr("slope"));
-    ui->comboBox_by->setItemText(1, tr("coord"));
-    ui->label_6->setText(tr("x1"));
-    ui->label_9->setText(tr("y1"));
-    ui->label_10->setText(tr("y2"));
-    ui->tabWidget->setTabText(ui->tabWidget->indexOf(ui->tab_2), tr("Tab 2"));
-}
 
 void InfinityLineparm::updatetab()
 {

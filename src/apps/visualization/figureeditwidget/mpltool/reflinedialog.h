@@ -31,8 +31,6 @@ public:
     void updatetab();
     // "slope" hides the y2 row and captions the shared field "slope"; "coord" shows it as x2.
     void updatelabel();
-    // The form's captions (context "Dialog"), as Designer's translation step sets them.
-    void retranslateUi();
 
     std::unique_ptr<Ui::ReflineForm> ui;
 };

@@ -1,6 +1,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/refspandialog.h"
 
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include "ui_refspanform.h"
 
@@ -20,30 +21,17 @@ InfinitySpanparm::InfinitySpanparm(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::RefspanForm>())
 {
     ui->setupUi(this);
-    retranslateUi();
-    setWindowTitle(QStringLiteral("Infinity Span"));
+    gui::setTitleCaption(this, "InfinitySpanparm", "Infinity Span");
     setWindowIcon(QIcon(QStringLiteral(":/blue/line_blue.svg")));
     setWindowModality(Qt::NonModal);
     for (QRadioButton *rb : {ui->rb_h, ui->rb_v})
-        gui::connectGuarded(rb, &QRadioButton::toggled, this, QStringLiteral("Infinity Span"),
+        gui::connectGuarded(rb, &QRadioButton::toggled, this, tr("Infinity Span"),
                             [this] { updateui(); });
     // After the connections, so that the vertical mode is applied at opening.
     ui->rb_v->setChecked(true);
 }
 
 InfinitySpanparm::~InfinitySpanparm() = default;
-
-void InfinitySpanparm::retranslateUi()
-{
-    auto tr = [](const char *s) { return QCoreApplication::translate("Dialog", s); };
-    setWindowTitle(tr("Dialog"));
-    ui->rb_h->setText(tr("horizontal span"));
-    ui->rb_v->setText(tr("vertical span"));
-    ui->label_3->setText(tr("xmin"));
-    ui->label_4->setText(tr("xmax"));
-    ui->label_6->setText(tr("ymin"));
-    ui->label_5->setText(tr("ymax"));
-}
 
 void InfinitySpanparm::updateui()
 {

@@ -28,8 +28,6 @@ public:
     // Entering a mode resets its fraction pair to 0 and 1 and opens its data pair to the
     // data bounds.
     void updateui();
-    // The form's captions (context "Dialog").
-    void retranslateUi();
 
     std::unique_ptr<Ui::RefspanForm> ui;
     // Runs of updateui so far (the construction runs it once).

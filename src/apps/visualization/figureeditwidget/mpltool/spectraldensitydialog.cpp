@@ -2,6 +2,7 @@
 
 #include "lib/dsp/windows.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include "ui_psdform.h"
 
@@ -52,8 +53,7 @@ Spectraldensitydialog::Spectraldensitydialog(QWidget *parent, int fs)
     : QDialog(parent), ui(std::make_unique<Ui::PsdForm>())
 {
     ui->setupUi(this);
-    retranslateUi();
-    setWindowTitle(QStringLiteral("PSD Parm"));
+    gui::setTitleCaption(this, "Spectraldensitydialog", "PSD Parm");
     setWindowIcon(QIcon(QStringLiteral(":/blue/psd_blue.svg")));
     setWindowModality(Qt::NonModal);
     // Only close and What's-This in the title bar; the dialog type stays, or a dialog with a
@@ -69,26 +69,6 @@ Spectraldensitydialog::Spectraldensitydialog(QWidget *parent, int fs)
 }
 
 Spectraldensitydialog::~Spectraldensitydialog() = default;
-
-void Spectraldensitydialog::retranslateUi()
-{
-    auto tr = [](const char *s) { return QCoreApplication::translate("Dialog", s); };
-    setWindowTitle(tr("Dialog"));
-    ui->label->setText(tr("Sample Frequency"));
-    ui->lineEdit_fs->setText(tr("256"));
-    ui->label_2->setText(tr("Window"));
-    ui->label_3->setText(tr("nfft"));
-    ui->lineEdit_nfft->setText(tr("256"));
-    ui->label_4->setText(tr("detrend"));
-    ui->comboBox_detrend->setItemText(0, tr("none"));
-    ui->comboBox_detrend->setItemText(1, tr("default"));
-    ui->comboBox_detrend->setItemText(2, tr("mean"));
-    ui->comboBox_detrend->setItemText(3, tr("linear"));
-    ui->label_5->setText(tr("sides"));
-    ui->comboBox_side->setItemText(0, tr("default"));
-    ui->comboBox_side->setItemText(1, tr("onesided"));
-    ui->comboBox_side->setItemText(2, tr("twosided"));
-}
 
 ValueDict Spectraldensitydialog::getparm() const
 {
@@ -124,8 +104,7 @@ std::optional<ValueDict> Spectraldensitydialog::getValue()
 bool Spectraldensitydialog::event(QEvent *e)
 {
     if (e->type() == QEvent::EnterWhatsThisMode)
-        gui::guarded(this, QStringLiteral("PSD Parm"),
-                     [] { gui::asker().openUrl(nullptr, helpUrl()); });
+        gui::guarded(this, tr("PSD Parm"), [] { gui::asker().openUrl(nullptr, helpUrl()); });
     return QDialog::event(e);
 }
 

@@ -34,8 +34,6 @@ public:
     std::optional<ValueDict> getValue();
     // Throws std::invalid_argument naming the field whose text is no whole number.
     ValueDict getparm() const;
-    // The form's captions (context "Dialog").
-    void retranslateUi();
 
     std::unique_ptr<Ui::PsdForm> ui;
 

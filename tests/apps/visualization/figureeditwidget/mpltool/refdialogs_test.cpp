@@ -332,9 +332,9 @@ private slots:
         dlg.ui->comboBox_by->setCurrentIndex(1);
         dlg.ui->comboBox_linetype->setCurrentIndex(2);
         QCOMPARE(dlg.ui->label_7->text(), QString("x2"));
-        dlg.retranslateUi();
+        dlg.ui->retranslateUi(&dlg);
         checkCaptions(&dlg, captions);
-        dlg.retranslateUi();
+        dlg.ui->retranslateUi(&dlg);
         checkCaptions(&dlg, captions);
         // Indexes and values stay as they were.
         QCOMPARE(dlg.ui->comboBox_linetype->currentIndex(), 2);
@@ -495,9 +495,9 @@ private slots:
             {"", "Dialog"},      {"rb_h", "horizontal span"}, {"rb_v", "vertical span"},
             {"label_3", "xmin"}, {"label_4", "xmax"},         {"label_6", "ymin"},
             {"label_5", "ymax"}};
-        dlg.retranslateUi();
+        dlg.ui->retranslateUi(&dlg);
         checkCaptions(&dlg, captions);
-        dlg.retranslateUi();
+        dlg.ui->retranslateUi(&dlg);
         checkCaptions(&dlg, captions);
         QVERIFY(dlg.ui->rb_v->isChecked());
     }
@@ -572,19 +572,24 @@ private slots:
                                 {"label_3", "nfft"},    {"lineEdit_nfft", "256"},
                                 {"label_4", "detrend"}, {"label_5", "sides"}};
         dlg.ui->comboBox_side->setCurrentIndex(2);
-        dlg.retranslateUi();
+        dlg.ui->retranslateUi(&dlg);
         checkCaptions(&dlg, captions);
-        dlg.retranslateUi();
+        dlg.ui->retranslateUi(&dlg);
         checkCaptions(&dlg, captions);
         QCOMPARE(dlg.ui->comboBox_side->currentText(), QString("twosided"));
         QCOMPARE(dlg.ui->comboBox_window->count(),
                  int(Spectraldensitydialog::windowNames().size()));
-        // The catalogue has none of the form's texts: Chinese shows the same captions.
+        // In Chinese the form's pass shows the catalogue's captions, and the choices the
+        // dialog reads back stay as they are.
         QTranslator zh;
         QVERIFY(zh.load(":/lang/zh-CN.qm"));
         QCoreApplication::installTranslator(&zh);
-        dlg.retranslateUi();
+        dlg.ui->retranslateUi(&dlg);
         QCoreApplication::removeTranslator(&zh);
+        QCOMPARE(dlg.ui->label->text(), QString("采样频率"));
+        QCOMPARE(dlg.ui->label_2->text(), QString("窗函数"));
+        QCOMPARE(items(dlg.ui->comboBox_side), QStringList({"default", "onesided", "twosided"}));
+        dlg.ui->retranslateUi(&dlg);
         checkCaptions(&dlg, captions);
     }
 
