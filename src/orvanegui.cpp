@@ -4,6 +4,7 @@
 #include "apps/curveFitting/fittingentry.h"
 #include "apps/visualization/dialogdrawasker.h"
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "apps/visualization/figureeditwidget/mpltool/pickers.h"
@@ -2195,6 +2196,68 @@ void Orvane::exportFigure()
     }
     // Only a listed "Figure" part has figures to check.
     int count = 0;
+    if (orvmodel->childitem() == "Figure" && textOf(*parm, "format") != ".orvfig") {
+        // Images are drawn on workers, one after another, from the figures as they are now.
+        // Named as the model names them: the item's name unless one name is given.
+        std::vector<visualization::SnapshotSave> files;
+        try {
+            const std::string fname = parm->at("fname").text();
+            std::string dir = parm->at("path").text();
+            if (!dir.empty() && dir.back() != '/')
+                dir += '/';
+            for (const std::string &n : orvmodel->checkitemnames()) {
+                const FigureItem &item = orvmodel->project().at(*orvmodel->rootitem()).Figure.at(n);
+                auto *window = qobject_cast<visualization::Fig2DCore *>(item.widgetID.data());
+                if (!window || !window->fig) {
+                    // A window of another kind saves itself, as the model has it do.
+                    files.clear();
+                    break;
+                }
+                plot::ExportOptions opt;
+                opt.dpi = parm->at("dpi").toDouble();
+                opt.transparent = parm->at("transparent").toBool();
+                window->fig->execute_layout();
+                files.push_back({window->fig->snapshot(),
+                                 dir + (fname.empty() ? n : fname) + parm->at("format").text(),
+                                 opt});
+            }
+        } catch (const std::exception &e) {
+            asker().message(this, QMessageBox::Warning, tr("Alert"),
+                            tr("Figure export failed: {}").replace("{}", q(e.what())),
+                            QMessageBox::Ok);
+            return;
+        }
+        if (!files.empty()) {
+            const QPointer<Orvane> self(this);
+            visualization::saveSeriesInBackground(
+                this, std::move(files),
+                [self, path](const std::vector<plot::ExportResult> &results) {
+                    if (!self)
+                        return;
+                    QStringList failed;
+                    bool cancelled = false;
+                    for (const plot::ExportResult &r : results) {
+                        cancelled = cancelled || r.cancelled;
+                        if (!r.success && !r.cancelled)
+                            failed << q(r.message);
+                    }
+                    if (!failed.isEmpty()) {
+                        asker().message(
+                            self, QMessageBox::Warning, tr("Alert"),
+                            tr("Figure export failed: {}").replace("{}", failed.join('\n')),
+                            QMessageBox::Ok);
+                    } else if (cancelled) {
+                        qCInfo(lcOrvane, "Export Figure to %s cancelled", qPrintable(path));
+                    } else {
+                        asker().message(self, QMessageBox::Information, tr("Notice"),
+                                        tr("Figure Export Success!"), QMessageBox::Ok);
+                        self->statusbar->showMessage(tr("Figure Export Success!"));
+                        qCInfo(lcOrvane, "Export Figure to %s", qPrintable(path));
+                    }
+                });
+            return;
+        }
+    }
     if (orvmodel->childitem() == "Figure") {
         try {
             count = orvmodel->exportcheckedfig(*parm);

@@ -499,7 +499,12 @@ void OrvaneFiguresTest::checkedFiguresAreExported()
             d.ui->dpi->setValue(100);
         },
         true);
+    // Drawn on a worker: the call returns before the file exists, the notice follows it.
+    const int asked = int(m_asker.asked.size());
     w.exportFigure();
+    QCOMPARE(int(m_asker.asked.size()), asked);
+    QVERIFY(!QFile::exists(out + "/" + a->windowTitle() + ".png"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_asker.asked.size()), asked + 1, 120000);
     QCOMPARE(m_asker.asked.last(), QString("Notice|Figure Export Success!"));
     QCOMPARE(w.statusbar->currentMessage(), QString("Figure Export Success!"));
     const QImage png(out + "/" + a->windowTitle() + ".png");

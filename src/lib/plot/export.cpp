@@ -86,6 +86,7 @@ struct Plan {
     bool transparent = false;
     bool tight = false;
     int w = 1, h = 1; // pixels, or points for vector output
+    std::function<bool(int)> progress; // ExportOptions::progress
 };
 
 // One image may hold up to 2 GiB (QImage's limit); refused before anything is allocated.
@@ -252,6 +253,7 @@ std::optional<Plan> planFor(const Figure &figure, const std::string &path, const
     plan.dpi = opt.dpi.value_or(figure.get_dpi());
     plan.transparent = opt.transparent && f != "jpg";
     plan.tight = opt.tight;
+    plan.progress = opt.progress;
     const double scale = plan.raster ? plan.dpi : 72.0;
     plan.w = pixelsOf(figure.get_size_inches().first, scale);
     plan.h = pixelsOf(figure.get_size_inches().second, scale);
@@ -267,13 +269,26 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
 {
     ExportResult done{false, {}, std::this_thread::get_id()};
     const std::string &format = plan.format;
+    // Where the export has come to: drawn (most of the time), then encoded and written.
+    constexpr int kDrawn = 80;
+    const auto goOn = [&](int percent) { return !plan.progress || plan.progress(percent); };
+    const auto stopped = [&] {
+        done.cancelled = true;
+        done.message = "The export of " + path + " was cancelled";
+        return done;
+    };
     try {
+        if (!goOn(0))
+            return stopped();
+        // Not committed, the temporary goes with `out`: a stopped export leaves the old file.
         io::ReplaceFile out(path);
         const QString temp = QString::fromStdString(out.tempPath());
         const double dpi = plan.dpi;
         if (plan.raster) {
             QImage img = view ? drawImage(*view, plan.w, plan.h, dpi, plan.transparent, plan.tight)
                               : renderFigure(figure, dpi, plan.transparent, plan.tight);
+            if (!goOn(kDrawn))
+                return stopped();
             if (format == "jpg" || format == "bmp") {
                 // No alpha in these formats: flatten on white as Agg does.
                 QImage flat(img.size(), QImage::Format_RGB32);
@@ -318,6 +333,8 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
             QRect box(0, 0, w, h);
             if (plan.tight)
                 box = tightBox(drawImage(*view, w, h, 72.0, false, false), 72.0);
+            if (plan.tight && !goOn(kDrawn / 2))
+                return stopped();
             if (format == "svg") {
                 // Into memory first: the markers are put in after the generator is done.
                 QBuffer buffer;
@@ -394,6 +411,8 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                 }
             }
         }
+        if (!goOn(100))
+            return stopped();
         out.commit();
         done.success = true;
         return done;
@@ -447,10 +466,13 @@ void waitForExports()
     runningExports().clear();
 }
 
+bool g_failThreads = false;
+
 // Runs `work` on a thread of its own; `finish` runs on the GUI thread once it ended, with the
-// view deleted there first.
+// view deleted there first, and with false (never before this returns) when no thread could be
+// started, the work undone.
 void startWorker(std::unique_ptr<FigureView> view, std::function<void()> work,
-                 std::function<void()> finish)
+                 std::function<void(bool ran)> finish)
 {
     static const bool registered = [] {
         qAddPostRoutine(waitForExports);
@@ -467,20 +489,34 @@ void startWorker(std::unique_ptr<FigureView> view, std::function<void()> work,
         }
         parallel::handOffSent(v);
     });
-    runningExports().insert(thread);
-    QObject::connect(thread, &QThread::finished, thread, [thread, v, finish = std::move(finish)] {
-        parallel::handOffReceived(v);
-        runningExports().erase(thread);
-        thread->deleteLater();
+    const auto finishing = [v, finish = std::move(finish)](bool ran) {
         delete v;
         try {
-            finish();
+            finish(ran);
         } catch (const std::exception &e) {
             qCWarning(lcExport, "after a figure export: %s", e.what());
         }
+    };
+    runningExports().insert(thread);
+    QObject::connect(thread, &QThread::finished, thread, [thread, v, finishing] {
+        parallel::handOffReceived(v);
+        runningExports().erase(thread);
+        thread->deleteLater();
+        finishing(true);
     });
-    thread->start();
+    if (!g_failThreads)
+        thread->start();
+    if (thread->isRunning() || thread->isFinished())
+        return;
+    // No thread to be had (the system's limit): the export says so, after this returns.
+    qCWarning(lcExport, "no thread could be started for a figure export");
+    runningExports().erase(thread);
+    delete thread;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [finishing] { finishing(false); }, Qt::QueuedConnection);
 }
+
+const char *const kNoThread = "no thread could be started to draw it (the system has none left)";
 
 // Queues `call` to the GUI thread after this turn, unless `context` is gone by then.
 void later(QObject *context, std::function<void()> call)
@@ -543,16 +579,29 @@ void startSaveFigure(const Figure &figure, const std::string &path, const Export
                      QObject *context, std::function<void(const ExportResult &)> done)
 {
     std::shared_ptr<const Figure> snapshot;
+    try {
+        snapshot = figure.snapshot();
+    } catch (const std::exception &e) {
+        const std::string message = "Could not write " + path + ": " + e.what();
+        later(context, [done, message] { done({false, message, {}}); });
+        return;
+    }
+    startSaveFigure(std::move(snapshot), path, opt, context, std::move(done));
+}
+
+void startSaveFigure(std::shared_ptr<const Figure> snapshot, const std::string &path,
+                     const ExportOptions &opt, QObject *context,
+                     std::function<void(const ExportResult &)> done)
+{
     std::unique_ptr<FigureView> view;
     std::optional<Plan> plan;
     try {
         std::string error;
-        plan = planFor(figure, path, opt, error);
+        plan = planFor(*snapshot, path, opt, error);
         if (!plan) {
             later(context, [done, error] { done({false, error, {}}); });
             return;
         }
-        snapshot = figure.snapshot();
         view = makeView(snapshot, *plan);
     } catch (const std::exception &e) {
         const std::string message = "Could not write " + path + ": " + e.what();
@@ -567,14 +616,17 @@ void startSaveFigure(const Figure &figure, const std::string &path, const Export
         [v, snapshot, path, plan = *plan, result] {
             *result = writeFigure(v, *snapshot, path, plan);
         },
-        [ctx, done = std::move(done), result] {
+        [ctx, done = std::move(done), result, path](bool ran) {
+            if (!ran)
+                result->message = "Could not write " + path + ": " + kNoThread;
             if (ctx)
                 done(*result);
         });
 }
 
 void startRenderFigure(const Figure &figure, double dpi, bool transparent, QObject *context,
-                       std::function<void(const QImage &, const ExportResult &)> done)
+                       std::function<void(const QImage &, const ExportResult &)> done,
+                       std::function<bool(int)> progress)
 {
     const auto failed = [&](const std::string &cause) {
         const std::string message = "Could not render the figure at " +
@@ -605,10 +657,19 @@ void startRenderFigure(const Figure &figure, double dpi, bool transparent, QObje
     QPointer<QObject> ctx(context);
     startWorker(
         std::move(view),
-        [v, snapshot, plan, outcome] {
+        [v, snapshot, plan, outcome, progress = std::move(progress)] {
             outcome->result.writer = std::this_thread::get_id();
+            const auto stopped = [&] {
+                outcome->result.cancelled = true;
+                outcome->result.message = "The figure's image was cancelled";
+            };
             try {
-                outcome->image = drawImage(*v, plan.w, plan.h, plan.dpi, plan.transparent, false);
+                if (progress && !progress(0))
+                    return stopped();
+                QImage image = drawImage(*v, plan.w, plan.h, plan.dpi, plan.transparent, false);
+                if (progress && !progress(100))
+                    return stopped();
+                outcome->image = std::move(image);
                 outcome->result.success = true;
             } catch (const std::exception &e) {
                 outcome->result.message = "Could not render the figure at " +
@@ -616,7 +677,11 @@ void startRenderFigure(const Figure &figure, double dpi, bool transparent, QObje
                                           " dpi: " + e.what();
             }
         },
-        [ctx, done = std::move(done), outcome] {
+        [ctx, done = std::move(done), outcome, dpi = plan.dpi](bool ran) {
+            if (!ran)
+                outcome->result.message = "Could not render the figure at " +
+                                          QString::number(dpi, 'g', 6).toStdString() +
+                                          " dpi: " + kNoThread;
             if (ctx)
                 done(outcome->image, outcome->result);
         });
@@ -625,6 +690,11 @@ void startRenderFigure(const Figure &figure, double dpi, bool transparent, QObje
 int exportsRunning()
 {
     return int(runningExports().size());
+}
+
+void failExportThreadsForTesting(bool fail)
+{
+    g_failThreads = fail;
 }
 
 } // namespace orvane::plot

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -19,6 +20,9 @@ struct ExportOptions {
     bool transparent = false;
     bool tight = false; // bbox_inches="tight": cropped to what is drawn, 0.1 in padding
     std::string format{}; // empty: from the file extension
+    // Asked on the drawing thread as the export goes, with how far it is (0..100); false stops
+    // it: nothing is written, an existing file stays as it was, the result says cancelled.
+    std::function<bool(int percent)> progress{};
 };
 
 struct ExportResult {
@@ -26,6 +30,7 @@ struct ExportResult {
     std::string message;
     // The thread that drew and wrote the file (a worker's for the exports started below).
     std::thread::id writer{};
+    bool cancelled = false; // stopped by the progress callback; the message says so
 };
 
 // Renders the figure to an image at the dpi. Any thread: off the GUI thread the view (a widget)
@@ -47,10 +52,20 @@ ExportResult saveFigure(const Figure &figure, const std::string &path,
 // `context` is gone.
 void startSaveFigure(const Figure &figure, const std::string &path, const ExportOptions &options,
                      QObject *context, std::function<void(const ExportResult &)> done);
+// The same from a snapshot taken earlier (several figures exported one after another, each as
+// it was when asked). GUI thread; nothing else may change `snapshot`.
+void startSaveFigure(std::shared_ptr<const Figure> snapshot, const std::string &path,
+                     const ExportOptions &options, QObject *context,
+                     std::function<void(const ExportResult &)> done);
 // renderFigure the same way; the image is null and the message says why when it failed.
+// `progress` as ExportOptions::progress.
 void startRenderFigure(const Figure &figure, double dpi, bool transparent, QObject *context,
-                       std::function<void(const QImage &, const ExportResult &)> done);
+                       std::function<void(const QImage &, const ExportResult &)> done,
+                       std::function<bool(int percent)> progress = {});
 // How many started exports have not finished yet (tests, shutdown).
 int exportsRunning();
+// Tests: while set, the started exports find no thread to run on, as when the system has none
+// to give. GUI thread.
+void failExportThreadsForTesting(bool fail);
 
 } // namespace orvane::plot

@@ -6,6 +6,7 @@
 #include "lib/plot/check_p.h"
 #include "lib/plot/colorbar.h"
 #include "lib/plot/contour.h"
+#include "lib/plot/detachedformatter.h"
 #include "lib/plot/histogram.h"
 #include "lib/plot/polaraxes.h"
 #include "lib/value/format.h"
@@ -1624,8 +1625,18 @@ std::unique_ptr<Figure> Figure::snapshot() const
         const auto it = to.find(a);
         return it == to.end() ? nullptr : it->second;
     };
+    // Tick labels that read settings shared by all figures take them as they are now.
+    const auto detachTickers = [](Axis &a) {
+        for (std::unique_ptr<Formatter> *f : {&a.majorFormatter, &a.minorFormatter})
+            if (const auto *d = dynamic_cast<const DetachedFormatter *>(f->get()))
+                *f = d->detached();
+    };
     for (auto &ax : f->m_axes) {
         ax->m_figure = f.get();
+        detachTickers(ax->xaxis);
+        detachTickers(ax->yaxis);
+        if (auto *a3 = dynamic_cast<Axes3D *>(ax.get()))
+            detachTickers(a3->zaxis);
         ax->m_sharedX = mapped(ax->m_sharedX);
         ax->m_sharedY = mapped(ax->m_sharedY);
         ax->m_twinOf = mapped(ax->m_twinOf);

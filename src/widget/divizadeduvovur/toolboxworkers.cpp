@@ -363,6 +363,73 @@ std::shared_ptr<plot::Figure> psdFigure(const PsdFigure &f)
     return fig;
 }
 
+namespace {
+
+// Saves a figure at 300 dpi on one of the plot layer's export workers and waits for the file.
+// Its view is made on the GUI thread, which goes on serving its events meanwhile, and it is
+// drawn on a thread that ends with the export (a pool thread would keep Qt's font caches of
+// that thread). Gives up when `closing` is set (the export then stops where it is, leaving
+// nothing), so that a GUI thread waiting for the caller is not waited for in turn. Not on the
+// GUI thread.
+void saveOnExportWorker(std::shared_ptr<const plot::Figure> figure, const std::string &path,
+                        const std::atomic<bool> &closing)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        throw std::runtime_error("saving " + path + " needs the application");
+    if (QThread::currentThread() == app->thread())
+        throw std::logic_error("saving " + path + " waits for the GUI thread: not there");
+    struct Handoff {
+        std::mutex lock;
+        std::condition_variable cv;
+        bool done = false;
+        bool abandoned = false;
+        std::string error;
+        void finish(std::string e)
+        {
+            std::lock_guard g(lock);
+            error = std::move(e);
+            done = true;
+            cv.notify_one();
+        }
+    };
+    auto h = std::make_shared<Handoff>();
+    QMetaObject::invokeMethod(
+        app,
+        [h, figure, path] {
+            {
+                std::lock_guard g(h->lock);
+                if (h->abandoned)
+                    return;
+            }
+            try {
+                plot::ExportOptions o;
+                o.dpi = 300;
+                o.progress = [h](int) {
+                    std::lock_guard g(h->lock);
+                    return !h->abandoned;
+                };
+                plot::startSaveFigure(figure, path, o, QCoreApplication::instance(),
+                                      [h](const plot::ExportResult &r) {
+                                          h->finish(r.success ? std::string() : r.message);
+                                      });
+            } catch (const std::exception &e) {
+                h->finish(path + ": " + e.what());
+            }
+        },
+        Qt::QueuedConnection);
+    std::unique_lock g(h->lock);
+    while (!h->cv.wait_for(g, std::chrono::milliseconds(100), [&] { return h->done; }))
+        if (closing.load()) {
+            h->abandoned = true;
+            throw std::runtime_error("the batch was closed before " + path + " was saved");
+        }
+    if (!h->error.empty())
+        throw std::runtime_error(h->error);
+}
+
+} // namespace
+
 void installPsdFigureWriter()
 {
     static std::once_flag once;
@@ -381,9 +448,16 @@ void installPsdFigureWriter()
                     error = f.path + ": " + e.what();
                 }
             };
-            // Figures render on the GUI thread; a pool thread waits for its file there (text
-            // drawn on a pool thread would leave Qt's font caches of that thread behind).
-            plot::onGui(save);
+            // A pool thread waits for its file from an export worker, the GUI thread serving its
+            // events meanwhile (text drawn on a pool thread would leave Qt's font caches of that
+            // thread behind).
+            const QCoreApplication *app = QCoreApplication::instance();
+            if (app && QThread::currentThread() != app->thread()) {
+                static const std::atomic<bool> never{false};
+                saveOnExportWorker(fig, f.path, never);
+                return;
+            }
+            save();
             if (!error.empty())
                 throw std::runtime_error(error);
         });
@@ -399,13 +473,6 @@ RunBatch::RunBatch(SignalModel *model, ValueDict p, QObject *parent)
     installPsdFigureWriter();
     if (model)
         m_snapshot = BatchSnapshot::of(*model);
-    m_saver = [](const plot::Figure &fig, const std::string &path) {
-        plot::ExportOptions o;
-        o.dpi = 300;
-        const plot::ExportResult r = plot::saveFigure(fig, path, o);
-        if (!r.success)
-            throw std::runtime_error(r.message);
-    };
 }
 
 RunBatch::~RunBatch() = default;
@@ -467,10 +534,30 @@ void RunBatch::saveFigure(std::shared_ptr<plot::Figure> figure, const std::strin
     const std::string tif = detail::joinPath(folder, key + ending + ".tif");
     const std::string svg = detail::joinPath(folder, key + ending + ".svg");
     figure->tight_layout();
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!m_saver && app && QThread::currentThread() != app->thread()) {
+        // Drawn on the export workers while this batch waits; the GUI thread stays free.
+        try {
+            for (const std::string &path : {tif, svg})
+                saveOnExportWorker(figure, path, stopsignal);
+        } catch (const std::exception &e) {
+            addFailure(key, e.what());
+        }
+        return;
+    }
     post([this, figure, key, tif, svg] {
         try {
-            m_saver(*figure, tif);
-            m_saver(*figure, svg);
+            const FigureSaver save =
+                m_saver ? m_saver
+                        : FigureSaver([](const plot::Figure &fig, const std::string &path) {
+                              plot::ExportOptions o;
+                              o.dpi = 300;
+                              const plot::ExportResult r = plot::saveFigure(fig, path, o);
+                              if (!r.success)
+                                  throw std::runtime_error(r.message);
+                          });
+            save(*figure, tif);
+            save(*figure, svg);
         } catch (const std::exception &e) {
             addFailure(key, e.what());
         }
@@ -844,60 +931,6 @@ void RunBatch::processSignal(Kind kind, const SnapshotSignal &sig)
 
 // ---- the thread-pool short-time Fourier batch ----
 
-namespace {
-
-// Saves on the GUI thread, where figures render, and waits for the file; gives up when the
-// task is closing, so that a GUI thread waiting for the pool is not waited for in turn.
-void saveOnGuiThread(const std::shared_ptr<plot::Figure> &figure, const std::string &path,
-                     const std::atomic<bool> &closing)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        throw std::runtime_error("saving " + path + " needs the application");
-    struct Handoff {
-        std::mutex lock;
-        std::condition_variable cv;
-        bool done = false;
-        bool abandoned = false;
-        std::string error;
-    };
-    auto h = std::make_shared<Handoff>();
-    QMetaObject::invokeMethod(
-        app,
-        [h, figure, path] {
-            std::string error;
-            {
-                std::lock_guard g(h->lock);
-                if (h->abandoned)
-                    return;
-            }
-            try {
-                plot::ExportOptions o;
-                o.dpi = 300;
-                const plot::ExportResult r = plot::saveFigure(*figure, path, o);
-                if (!r.success)
-                    error = r.message;
-            } catch (const std::exception &e) {
-                error = path + ": " + e.what();
-            }
-            std::lock_guard g(h->lock);
-            h->error = std::move(error);
-            h->done = true;
-            h->cv.notify_one();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock g(h->lock);
-    while (!h->cv.wait_for(g, std::chrono::milliseconds(100), [&] { return h->done; }))
-        if (closing.load()) {
-            h->abandoned = true;
-            throw std::runtime_error("the batch was closed before " + path + " was saved");
-        }
-    if (!h->error.empty())
-        throw std::runtime_error(h->error);
-}
-
-} // namespace
-
 Thread::Thread(std::vector<double> rawdata, double fs, std::string name,
                std::shared_ptr<const ValueDict> parm, Task *task)
     : rawdata(std::move(rawdata)), fs(fs), name(std::move(name)), parm(std::move(parm)),
@@ -930,7 +963,7 @@ void Thread::runstft()
         if (const FigureSaver &saver = m_task->figureSaver())
             saver(*fig, path);
         else
-            saveOnGuiThread(fig, path, m_task->closing);
+            saveOnExportWorker(fig, path, m_task->closing);
     }
     if (!parm->at("tofile").toBool())
         return;

@@ -44,33 +44,44 @@ IPythonKernelThread::~IPythonKernelThread()
 
 void IPythonKernelThread::run()
 {
-    KernelManager manager;
-    manager.start_kernel();
-    std::unique_ptr<KernelClient> client(manager.client());
-    kernel_manager = &manager;
-    kernel_client = client.get();
-    client->start_channels();
-    // What the kernel prints comes back as output_signal; each finished cell ends in
-    // finished_signal.
-    // Runs on this thread: a failure is logged here and shown by the GUI thread.
-    gui::connectGuarded(client.get(), &KernelClient::messageReceived, client.get(),
-                        QStringLiteral("Console output"),
-                        [this](Channel channel, const KernelMessage &m) {
-                            if (channel != Channel::IOPub)
-                                return;
-                            if (m.msgType() == "stream")
-                                write(QString::fromStdString(m.content.dict().at("text").text()));
-                            else if (m.msgType() == "execute_reply" ||
-                                     (m.msgType() == "status" &&
-                                      m.content.dict().at("execution_state").text() == "idle" &&
-                                      m.parent.isDict() && m.parent.dict().find("msg_type") &&
-                                      m.parent.dict().at("msg_type").text() == "execute_request"))
-                                on_code_finished();
-                        });
-    exec();
-    client->stop_channels();
-    kernel_client = nullptr;
-    kernel_manager = nullptr;
+    // A kernel that cannot start (no interpreter, no ports) is reported; escaping run() it
+    // would end the program.
+    gui::guarded(nullptr, QStringLiteral("Start the kernel"), [this] {
+        KernelManager manager;
+        manager.start_kernel();
+        std::unique_ptr<KernelClient> client(manager.client());
+        // The pointers go before the objects do, also on a failure.
+        struct Forget {
+            IPythonKernelThread *self;
+            ~Forget()
+            {
+                self->kernel_client = nullptr;
+                self->kernel_manager = nullptr;
+            }
+        } forget{this};
+        kernel_manager = &manager;
+        kernel_client = client.get();
+        client->start_channels();
+        // What the kernel prints comes back as output_signal; each finished cell ends in
+        // finished_signal.
+        // Runs on this thread: a failure is logged here and shown by the GUI thread.
+        gui::connectGuarded(
+            client.get(), &KernelClient::messageReceived, client.get(),
+            QStringLiteral("Console output"), [this](Channel channel, const KernelMessage &m) {
+                if (channel != Channel::IOPub)
+                    return;
+                if (m.msgType() == "stream")
+                    write(QString::fromStdString(m.content.dict().at("text").text()));
+                else if (m.msgType() == "execute_reply" ||
+                         (m.msgType() == "status" &&
+                          m.content.dict().at("execution_state").text() == "idle" &&
+                          m.parent.isDict() && m.parent.dict().find("msg_type") &&
+                          m.parent.dict().at("msg_type").text() == "execute_request"))
+                    on_code_finished();
+            });
+        exec();
+        client->stop_channels();
+    });
 }
 
 void IPythonKernelThread::write(const QString &msg)

@@ -526,7 +526,9 @@ private slots:
         QCOMPARE(after, artists);
         QCOMPARE(plot::renderFigure(*w.fig, 50), before);
 
+        QGuiApplication::clipboard()->clear();
         w.action("actioncopytoAi")->trigger();
+        QTRY_VERIFY(QGuiApplication::clipboard()->text().contains("</svg>"));
         const QString svg = QGuiApplication::clipboard()->text();
         QVERIFY(svg.contains("<image"));
         QVERIFY2(svg.size() < 8'000'000, qPrintable(QString::number(svg.size())));
@@ -534,7 +536,9 @@ private slots:
         Closing c;
         const auto [ok, message] = drawPair(asker, answer(), c);
         QVERIFY2(ok, message.c_str());
+        QGuiApplication::clipboard()->clear();
         c.win->action("actioncopytoAi")->trigger();
+        QTRY_VERIFY(QGuiApplication::clipboard()->text().contains("</svg>"));
         QVERIFY(!QGuiApplication::clipboard()->text().contains("<image"));
         QVERIFY(QGuiApplication::clipboard()->text().contains("<svg"));
     }

@@ -807,7 +807,7 @@ private slots:
         // "Copy To Ai" still copies the figure as SVG text (large scatters go in as images).
         QGuiApplication::clipboard()->clear();
         w->action("actioncopytoAi")->trigger();
-        QVERIFY(QGuiApplication::clipboard()->text().contains("<svg"));
+        QTRY_VERIFY(QGuiApplication::clipboard()->text().contains("<svg"));
 
         // Reopened: the same keywords, so the same band, pixel for pixel.
         const std::string path = dir.filePath("reg.orvfig").toStdString();

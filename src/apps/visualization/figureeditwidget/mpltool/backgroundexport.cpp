@@ -8,55 +8,170 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+
+#include <atomic>
 
 namespace orvane::visualization {
 
 namespace {
 
-// Holds the window's export actions and shows the busy notice while one export runs; deleted
-// when it ends (or with the window), giving back exactly what it took.
-class ExportHold : public QObject {
+// What the GUI thread and an export's worker share: how far it has come, and whether to stop.
+struct ExportControl {
+    std::atomic<int> percent{-1};
+    std::atomic<bool> cancel{false};
+};
+using Control = std::shared_ptr<ExportControl>;
+
+// The progress an export's worker is asked: records how far it is, then says whether to go on
+// (the caller's own callback first). Reads nothing but the control and what it was given.
+std::function<bool(int)> reporter(Control control, std::function<bool(int)> own, int done = 0,
+                                  int of = 1)
+{
+    return [control = std::move(control), own = std::move(own), done, of](int percent) {
+        control->percent.store((done * 100 + percent) / of);
+        if (own && !own(percent))
+            return false;
+        return !control->cancel.load();
+    };
+}
+
+// The window's export actions, taken by its first running export and given back by its last,
+// and the controls of those exports (to stop them when the window closes). A child of the
+// window; GUI thread.
+class ExportGate : public QObject {
 public:
-    ExportHold(QWidget *window, const QString &text, int delayMs)
-        : QObject(window), m_window(window)
+    static ExportGate *of(QWidget *window, bool make)
     {
-        for (QAction *a : exportActions(window))
-            if (a->isEnabled()) {
-                a->setEnabled(false);
-                m_held << a;
-            }
-        m_show.setSingleShot(true);
-        gui::connectGuarded(&m_show, &QTimer::timeout, this, QObject::tr("Busy"), [this, text] {
-            // Tells only: the export cannot be stopped half way, so it offers no answer.
-            m_notice = new WaitDialog(text, m_window);
-            m_notice->setWindowTitle(QObject::tr("Working"));
-            if (auto *buttons = m_notice->findChild<QDialogButtonBox *>())
-                buttons->hide();
-            m_notice->show();
-        });
-        m_show.start(delayMs);
+        static const QString name = QStringLiteral("orvane_exportGate");
+        if (auto *gate = window->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+            return static_cast<ExportGate *>(gate);
+        if (!make)
+            return nullptr;
+        auto *gate = new ExportGate(window);
+        gate->setObjectName(name);
+        return gate;
     }
-    ~ExportHold() override { release(); }
-    // Ends the hold at once; the object itself goes later (it may be the caller's context).
-    void release()
+    void enter(const Control &control)
     {
-        m_show.stop();
-        if (m_notice)
-            m_notice->close();
+        if (m_running.isEmpty())
+            for (QAction *a : exportActions(static_cast<QWidget *>(parent())))
+                if (a->isEnabled()) {
+                    a->setEnabled(false);
+                    m_held << a;
+                }
+        m_running << control;
+    }
+    void leave(const Control &control)
+    {
+        m_running.removeOne(control);
+        if (!m_running.isEmpty())
+            return;
         for (const QPointer<QAction> &a : m_held)
             if (a)
                 a->setEnabled(true);
         m_held.clear();
     }
+    bool running() const { return !m_running.isEmpty(); }
+    void cancelAll()
+    {
+        for (const Control &c : m_running)
+            c->cancel.store(true);
+    }
 
 private:
-    QWidget *m_window;
+    explicit ExportGate(QWidget *window) : QObject(window) {}
     QList<QPointer<QAction>> m_held;
-    QTimer m_show;
-    QPointer<WaitDialog> m_notice;
+    QList<Control> m_running;
 };
+
+// One export of a window: holds the window's export actions and shows the busy notice while
+// it runs; deleted when it ends (or with the window), giving back what it took.
+class ExportHold : public QObject {
+public:
+    ExportHold(QWidget *window, const QString &text, int delayMs)
+        : QObject(window), m_window(window), m_text(text),
+          m_control(std::make_shared<ExportControl>())
+    {
+        m_gate = ExportGate::of(window, true);
+        m_gate->enter(m_control);
+        m_show.setSingleShot(true);
+        gui::connectGuarded(&m_show, &QTimer::timeout, this, QObject::tr("Busy"), [this] {
+            // A window of its own over the figure's, raised: a dialog open there must not
+            // cover it.
+            m_notice = new WaitDialog(shownText(), m_window);
+            m_notice->setWindowTitle(QObject::tr("Working"));
+            if (auto *buttons = m_notice->findChild<QDialogButtonBox *>())
+                if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+                    ok->hide();
+            gui::connectGuarded(m_notice.data(), &WaitDialog::applysignal, this,
+                                QObject::tr("Busy"), [this](bool apply) {
+                                    if (!apply)
+                                        cancel();
+                                });
+            m_notice->show();
+            m_notice->raise();
+            m_notice->activateWindow();
+            m_tick.start(100);
+        });
+        gui::connectGuarded(&m_tick, &QTimer::timeout, this, QObject::tr("Busy"), [this] {
+            if (m_notice)
+                m_notice->setText(shownText());
+        });
+        // An export still running as the program ends stops where it is.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            gui::connectGuarded(app, &QCoreApplication::aboutToQuit, this, QObject::tr("Busy"),
+                                [this] { cancel(); });
+        m_show.start(delayMs);
+    }
+    ~ExportHold() override { release(); }
+    const Control &control() const { return m_control; }
+    void setText(const QString &text)
+    {
+        m_text = text;
+        if (m_notice)
+            m_notice->setText(shownText());
+    }
+    void cancel() { m_control->cancel.store(true); }
+    // Ends the hold at once; the object itself goes later (it may be the caller's context).
+    void release()
+    {
+        if (m_released)
+            return;
+        m_released = true;
+        m_show.stop();
+        m_tick.stop();
+        if (m_notice) {
+            m_notice->disconnect(this);
+            m_notice->close();
+        }
+        if (m_gate)
+            m_gate->leave(m_control);
+    }
+
+private:
+    QString shownText() const
+    {
+        const int p = m_control->percent.load();
+        return p < 0 ? m_text : QStringLiteral("%1  %2 %").arg(m_text).arg(p);
+    }
+
+    QPointer<QWidget> m_window;
+    QString m_text;
+    Control m_control;
+    QTimer m_show, m_tick;
+    QPointer<WaitDialog> m_notice;
+    QPointer<ExportGate> m_gate;
+    bool m_released = false;
+};
+
+QString savingText(const std::string &path)
+{
+    return QObject::tr("Saving the figure %1 ...")
+        .arg(QFileInfo(QString::fromStdString(path)).fileName());
+}
 
 } // namespace
 
@@ -74,13 +189,26 @@ QList<QAction *> exportActions(QWidget *window)
     return out;
 }
 
+bool exportsRunning(QWidget *window)
+{
+    const ExportGate *gate = window ? ExportGate::of(window, false) : nullptr;
+    return gate && gate->running();
+}
+
+void cancelExports(QWidget *window)
+{
+    if (ExportGate *gate = window ? ExportGate::of(window, false) : nullptr)
+        gate->cancelAll();
+}
+
 void saveInBackground(QWidget *window, const plot::Figure &figure, const std::string &path,
                       const plot::ExportOptions &options,
                       std::function<void(const plot::ExportResult &)> done, int delayMs)
 {
-    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
-    auto *hold = new ExportHold(window, QObject::tr("Saving the figure %1 ...").arg(name), delayMs);
-    plot::startSaveFigure(figure, path, options, hold,
+    auto *hold = new ExportHold(window, savingText(path), delayMs);
+    plot::ExportOptions opt = options;
+    opt.progress = reporter(hold->control(), options.progress);
+    plot::startSaveFigure(figure, path, opt, hold,
                           [hold, window, done = std::move(done)](const plot::ExportResult &r) {
                               hold->release();
                               hold->deleteLater();
@@ -99,7 +227,61 @@ void renderInBackground(QWidget *window, const plot::Figure &figure, double dpi,
             hold->release();
             hold->deleteLater();
             gui::guarded(window, QObject::tr("Copy as Bitmap"), [&] { done(image, r); });
-        });
+        },
+        reporter(hold->control(), {}));
+}
+
+namespace {
+
+// A series of files written one after another; lives on the GUI thread with its hold.
+struct Series {
+    std::vector<SnapshotSave> files;
+    std::vector<plot::ExportResult> results;
+    ExportHold *hold = nullptr;
+    QWidget *window = nullptr;
+    std::function<void(const std::vector<plot::ExportResult> &)> done;
+};
+
+void nextOf(const std::shared_ptr<Series> &s)
+{
+    const size_t i = s->results.size();
+    if (i == s->files.size() || s->hold->control()->cancel.load()) {
+        // What was never started counts as cancelled.
+        while (s->results.size() < s->files.size()) {
+            plot::ExportResult r;
+            r.cancelled = true;
+            r.message = "The export of " + s->files[s->results.size()].path + " was cancelled";
+            s->results.push_back(r);
+        }
+        s->hold->release();
+        s->hold->deleteLater();
+        gui::guarded(s->window, QObject::tr("Figure Save"), [&] { s->done(s->results); });
+        return;
+    }
+    const SnapshotSave &f = s->files[i];
+    s->hold->setText(savingText(f.path));
+    plot::ExportOptions opt = f.options;
+    opt.progress = reporter(s->hold->control(), f.options.progress, int(i), int(s->files.size()));
+    plot::startSaveFigure(f.figure, f.path, opt, s->hold, [s](const plot::ExportResult &r) {
+        s->results.push_back(r);
+        nextOf(s);
+    });
+}
+
+} // namespace
+
+void saveSeriesInBackground(QWidget *window, std::vector<SnapshotSave> files,
+                            std::function<void(const std::vector<plot::ExportResult> &)> done,
+                            int delayMs)
+{
+    auto s = std::make_shared<Series>();
+    s->files = std::move(files);
+    s->window = window;
+    s->done = std::move(done);
+    s->hold = new ExportHold(window, s->files.empty() ? QString() : savingText(s->files[0].path),
+                             delayMs);
+    // Started after this returns, as each export reports.
+    QTimer::singleShot(0, s->hold, [s] { nextOf(s); });
 }
 
 } // namespace orvane::visualization

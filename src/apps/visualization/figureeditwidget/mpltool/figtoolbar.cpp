@@ -156,8 +156,10 @@ Figuresave *FigToolbar::save_figure()
     dlg->init(name, savefigDirectory());
     // PNG first, as the tool bar always proposed; the list itself starts with ".bmp".
     dlg->ui->figformat->setCurrentIndex(std::max<qsizetype>(0, dlg->format.indexOf(".png")));
-    // The dialog stays open until the file is written: a save that fails leaves it for another
-    // folder or name. Its buttons wait meanwhile, so that one answer starts one export.
+    // The dialog steps aside while the file is written (the export's notice, with its Cancel,
+    // must not sit under a modal dialog) and comes back when the save fails or is cancelled,
+    // for another folder, name or resolution. Its buttons wait meanwhile, so that one answer starts
+    // one export.
     gui::connectGuarded(dlg, &Figuresave::saveSignal, this, QStringLiteral("Figure Save"),
                         [this, dlg](bool ok, const ValueDict &parm) {
                             if (!ok)
@@ -168,11 +170,17 @@ Figuresave *FigToolbar::save_figure()
                                 if (!shown)
                                     return;
                                 shown->ui->buttonBox->setEnabled(true);
-                                if (written)
+                                if (written) {
                                     shown->close();
+                                    return;
+                                }
+                                shown->show();
+                                shown->raise();
                             });
-                            if (started)
+                            if (started) {
                                 dlg->ui->buttonBox->setEnabled(false);
+                                dlg->hide();
+                            }
                         });
     dlg->show();
     return dlg;
@@ -196,12 +204,14 @@ bool FigToolbar::saveFigureAs(const ValueDict &parm, std::function<void(bool)> f
     const QPointer<FigToolbar> self(this);
     saveInBackground(window, m_canvas->figure(), file.toStdString(), opt,
                      [self, file, title, finished](const plot::ExportResult &r) {
-                         if (!r.success)
+                         // Cancelled: the user knows, and nothing was written.
+                         if (!r.success && !r.cancelled) {
                              gui::asker().message(self, QMessageBox::Warning, title,
                                                   QString::fromStdString(r.message),
                                                   QMessageBox::Ok);
-                         else
+                         } else if (r.success) {
                              setSavefigDirectory(QFileInfo(file).absolutePath());
+                         }
                          if (finished)
                              finished(r.success);
                      });

@@ -29,6 +29,7 @@
 #include "ui/stylesheet/mplresource/pictures.h"
 #include "ui/stylesheet/theme.h"
 #include "utils/func.h"
+#include "utils/orvbase/busywork.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
 #include "widget/basewidget/orvqtwidget.h"
@@ -41,6 +42,7 @@
 #include <QCloseEvent>
 #include <QDrag>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QRandomGenerator>
@@ -1282,18 +1284,25 @@ void Fig2DCore::pastefigsetup()
 
 void Fig2DCore::copytoAi()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("figure.svg");
+    // Written on a worker from the figure as it is now: a long line takes seconds.
+    auto dir = std::make_shared<QTemporaryDir>();
+    if (!dir->isValid())
+        throw std::runtime_error("no temporary folder for the figure's SVG text: " +
+                                 dir->errorString().toStdString());
+    const QString path = dir->filePath("figure.svg");
     plot::ExportOptions opt;
     opt.format = "svg";
     fig->execute_layout();
-    const plot::ExportResult r = plot::saveFigure(*fig, path.toStdString(), opt);
-    if (!r.success)
-        throw std::runtime_error(r.message);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the figure's SVG text could not be read back");
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(f.readAll()));
+    saveInBackground(this, *fig, path.toStdString(), opt, [dir, path](const plot::ExportResult &r) {
+        if (r.cancelled)
+            return;
+        if (!r.success)
+            throw std::runtime_error(r.message);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the figure's SVG text could not be read back");
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(f.readAll()));
+    });
 }
 
 void Fig2DCore::copyasbitmap()
@@ -1301,6 +1310,8 @@ void Fig2DCore::copyasbitmap()
     fig->execute_layout();
     // Drawn on a worker: at 600 dpi a long line takes seconds.
     renderInBackground(this, *fig, 600, [](const QImage &image, const plot::ExportResult &r) {
+        if (r.cancelled)
+            return;
         if (image.isNull())
             throw std::runtime_error(r.message.empty()
                                          ? std::string("the figure could not be drawn at 600 dpi")
@@ -1584,6 +1595,8 @@ void Fig2DCore::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
+        // An export of the window stops where it is: nothing of it is written.
+        cancelExports(this);
         // The model (and with it the figure) may live on in the settings clipboard, so the
         // figure is released, not cleared.
         setupio.reset();
@@ -1664,7 +1677,19 @@ void Fig2DCore::saveImage(const std::string &path, double dpi, bool transparent)
     opt.dpi = dpi;
     opt.transparent = transparent;
     fig->execute_layout();
-    const plot::ExportResult r = plot::saveFigure(*fig, path, opt);
+    // Drawn on a worker from a copy of the figure, the windows answering meanwhile.
+    const std::shared_ptr<const plot::Figure> copy = fig->snapshot();
+    plot::ExportResult r;
+    runBusy(this,
+            QObject::tr("Saving the figure %1 ...")
+                .arg(QFileInfo(QString::fromStdString(path)).fileName()),
+            [&](BusyProgress &progress) {
+                opt.progress = [&progress](int percent) {
+                    progress.set(percent);
+                    return true;
+                };
+                r = plot::saveFigure(*copy, path, opt);
+            });
     if (!r.success)
         throw std::runtime_error(r.message);
 }

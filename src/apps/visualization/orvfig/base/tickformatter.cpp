@@ -10,9 +10,8 @@ funcformater &funcparm()
     return holder;
 }
 
-std::string scalling(const Value &x)
+std::string scalling(const Value &x, const funcformater &p)
 {
-    const funcformater &p = funcparm();
     const Value &f = p.scalfactor;
     if (!f.isNumber() || !x.isNumber())
         throw std::invalid_argument("Scale Factor: unsupported operand type(s) for *: '" +
@@ -23,12 +22,34 @@ std::string scalling(const Value &x)
     return p.prefix + product.str() + p.suffix;
 }
 
+std::string scalling(const Value &x)
+{
+    return scalling(x, funcparm());
+}
+
+ScaleFactorFormatter::ScaleFactorFormatter()
+    : plot::FuncFormatter([](double x, std::optional<int>) { return scalling(x); })
+{
+}
+
+std::unique_ptr<plot::Formatter> ScaleFactorFormatter::detached() const
+{
+    auto copy = std::make_unique<ScaleFactorFormatter>(*this);
+    if (!copy->m_held)
+        copy->m_held = funcparm();
+    return copy;
+}
+
+std::string ScaleFactorFormatter::operator()(double x, std::optional<int>) const
+{
+    return m_held ? scalling(x, *m_held) : scalling(x);
+}
+
 const std::vector<std::pair<std::string, std::shared_ptr<const plot::FuncFormatter>>> &
 orvfuncformater()
 {
     static const std::vector<std::pair<std::string, std::shared_ptr<const plot::FuncFormatter>>>
-        table{{"Scale Factor", std::make_shared<plot::FuncFormatter>(
-                                   [](double x, std::optional<int>) { return scalling(x); })}};
+        table{{"Scale Factor", std::make_shared<ScaleFactorFormatter>()}};
     return table;
 }
 

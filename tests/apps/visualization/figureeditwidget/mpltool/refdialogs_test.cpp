@@ -974,7 +974,7 @@ private slots:
     }
 
     // A typed folder is taken only as the whole path of an existing folder; a save that fails
-    // says why once and keeps the dialog open, so that another folder or name can be given.
+    // says why once and brings the dialog back, so that another folder or name can be given.
     void failedSaveKeepsTheDialogOpen()
     {
         auto w = lineWindow();
@@ -1003,7 +1003,9 @@ private slots:
         QVERIFY2(!asker.texts.last().contains(" beside "), qPrintable(asker.texts.last()));
         dlg->ui->fn->setText("Line1");
         ok->click();
-        QTRY_VERIFY(!dlg || !dlg->isVisible());
+        // Out of the way while the file is written, closed once it is.
+        QVERIFY(dlg && !dlg->isVisible());
+        QTRY_VERIFY(!dlg);
         QVERIFY(QFile::exists(dir.filePath("Line1.svg")));
         QCOMPARE(asker.texts.size(), 3);
     }
@@ -1054,8 +1056,8 @@ private slots:
         dlg->ui->path->setText(dir.path());
         dlg->ui->fn->setText("dialog");
         dlg->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
-        QVERIFY(!dlg || !dlg->ui->buttonBox->isEnabled());
-        QTRY_VERIFY(!dlg || !dlg->isVisible());
+        QVERIFY(dlg && !dlg->ui->buttonBox->isEnabled() && !dlg->isVisible());
+        QTRY_VERIFY(!dlg);
         QVERIFY(QFile::exists(dir.filePath("dialog.png")));
         QCOMPARE(enabled(), all);
     }

@@ -293,3 +293,39 @@ TEST(AxisParm, locatorAndFormatterNamesThatKeepTheAxis)
     EXPECT_EQ((*b.ax->xaxis.majorFormatter)(0.25), "250.0");
     funcparm().scalfactor = 1;
 }
+
+// A snapshot (what an export draws on its worker) keeps the labels the figure showed when it
+// was taken, whatever another figure's apply writes into the shared parameters afterwards; the
+// figure on screen follows the last apply, and so does a snapshot taken after it.
+TEST(AxisParm, scaleFactorSnapshotHoldsItsLabels)
+{
+    Plot a, b;
+    const auto apply = [](Plot &p, const Value &factor, const char *prefix) {
+        ValueDict y = p.store.get_yaxisparm("ax0");
+        y.set("yfmt", "FuncFormatter");
+        y.set("yfmtvalue",
+              ValueDict{{"func", "Scale Factor"}, {"parm", ValueDict{{"scalfactor", factor}}}});
+        y.set("prefix_ytl", prefix);
+        p.store.setyaxisparm("ax0", y);
+    };
+    apply(a, 0.5, "");
+    const std::vector<std::string> shown = a.ax->get_yticklabels();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "16.25") << ::testing::PrintToString(shown);
+    const std::unique_ptr<plot::Figure> copy = a.figure.snapshot();
+    const plot::Axes &held = *copy->get_axes().front();
+
+    apply(b, 1000, "string ");
+    EXPECT_EQ(held.get_yticklabels(), shown);
+    EXPECT_EQ(a.ax->get_yticklabels().back(), "string 32500.0");
+    // The copy's own copies (a draw clones the formatter) hold the same.
+    const std::unique_ptr<plot::Figure> again = copy->snapshot();
+    funcparm().scalfactor = "not a number";
+    EXPECT_EQ(again->get_axes().front()->get_yticklabels(), shown);
+    EXPECT_THROW(a.ax->get_yticklabels(), std::invalid_argument);
+
+    apply(b, 2, "");
+    const std::unique_ptr<plot::Figure> later = a.figure.snapshot();
+    EXPECT_EQ(later->get_axes().front()->get_yticklabels().back(), "65.0");
+    funcparm() = funcformater{};
+}

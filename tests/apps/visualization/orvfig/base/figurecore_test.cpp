@@ -1015,7 +1015,10 @@ private slots:
     void clipboardExports()
     {
         auto w = lineFigure();
+        QGuiApplication::clipboard()->clear();
         w->copytoAi();
+        // Written on a worker as well: the clipboard takes the text once it is done.
+        QTRY_VERIFY(QGuiApplication::clipboard()->text().contains("</svg>"));
         const QString svg = QGuiApplication::clipboard()->text();
         QVERIFY(svg.contains("<svg"));
         QVERIFY(svg.trimmed().endsWith("</svg>"));

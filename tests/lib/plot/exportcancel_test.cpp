@@ -1,0 +1,176 @@
+// An export's way out and its report: a progress callback that says stop leaves no file behind
+// and an existing one as it was, wherever it stops and on whichever thread; the percentages
+// rise to 100 on the thread that draws; and an export that finds no thread to run on says so
+// after the call returns, as a finished one does.
+
+#include "lib/plot/export.h"
+#include "lib/plot/figure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace orvane::plot;
+
+namespace {
+
+std::unique_ptr<Figure> sample()
+{
+    auto fig = std::make_unique<Figure>(2.0, 1.5, 100.0);
+    Axes *ax = fig->add_subplot(1, 1, 1);
+    ax->plot(std::vector<double>{0, 1, 2, 3}, std::vector<double>{1, 3, 2, 4});
+    ax->set_title("kept");
+    return fig;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ExportCancelTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Stopped at each point it asks (before drawing, once drawn, once encoded), here and on a
+    // worker: cancelled, the old file byte for byte, nothing else in the folder; a new target
+    // is not made at all.
+    void aStoppedExportKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<bool>("worker");
+        for (const char *suffix : {"png", "svg", "pdf"})
+            for (int stopAt : {0, 80, 100})
+                for (bool worker : {false, true})
+                    QTest::addRow("%s at %d%s", suffix, stopAt, worker ? " on a worker" : "")
+                        << suffix << stopAt << worker;
+    }
+    void aStoppedExportKeepsTheOldFile()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, stopAt);
+        QFETCH(bool, worker);
+        QTemporaryDir dir;
+        const QString old = dir.filePath("old." + suffix), fresh = dir.filePath("new." + suffix);
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the file as it was");
+        }
+        auto fig = sample();
+        fig->execute_layout();
+        for (const QString &target : {old, fresh}) {
+            std::vector<int> asked;
+            ExportOptions opt;
+            opt.progress = [&asked, stopAt](int percent) {
+                asked.push_back(percent);
+                return percent < stopAt;
+            };
+            ExportResult r;
+            if (worker) {
+                QObject context;
+                bool called = false;
+                startSaveFigure(*fig, target.toStdString(), opt, &context,
+                                [&](const ExportResult &got) {
+                                    r = got;
+                                    called = true;
+                                });
+                QTRY_VERIFY_WITH_TIMEOUT(called, 120000);
+            } else {
+                r = saveFigure(*fig, target.toStdString(), opt);
+            }
+            QVERIFY(!r.success);
+            QVERIFY(r.cancelled);
+            QVERIFY2(r.message.find(target.toStdString()) != std::string::npos, r.message.c_str());
+            QVERIFY(!asked.empty());
+            QVERIFY(asked.back() >= stopAt);
+        }
+        QCOMPARE(contents(old), QByteArray("the file as it was"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"old." + suffix});
+        QCOMPARE(exportsRunning(), 0);
+    }
+
+    // Let run, the percentages rise to 100 on the writing thread, and the file is written.
+    void progressRisesToAHundredOnTheWriter()
+    {
+        QTemporaryDir dir;
+        auto fig = sample();
+        const QString path = dir.filePath("whole.png");
+        std::vector<int> asked;
+        std::vector<std::thread::id> threads;
+        ExportOptions opt;
+        opt.progress = [&](int percent) {
+            asked.push_back(percent);
+            threads.push_back(std::this_thread::get_id());
+            return true;
+        };
+        QObject context;
+        std::optional<ExportResult> r;
+        startSaveFigure(*fig, path.toStdString(), opt, &context,
+                        [&](const ExportResult &got) { r = got; });
+        QTRY_VERIFY_WITH_TIMEOUT(r.has_value(), 120000);
+        QVERIFY2(r->success, r->message.c_str());
+        QVERIFY(std::is_sorted(asked.begin(), asked.end()));
+        QCOMPARE(asked.front(), 0);
+        QCOMPARE(asked.back(), 100);
+        for (std::thread::id t : threads)
+            QCOMPARE(t, r->writer);
+        QVERIFY(r->writer != std::this_thread::get_id());
+        QVERIFY(!QImage(path).isNull());
+
+        // The image for the clipboard stops the same way and gives none.
+        std::optional<ExportResult> image;
+        startRenderFigure(
+            *fig, 100, false, &context,
+            [&](const QImage &img, const ExportResult &got) {
+                QVERIFY(img.isNull());
+                image = got;
+            },
+            [](int) { return false; });
+        QTRY_VERIFY_WITH_TIMEOUT(image.has_value(), 120000);
+        QVERIFY(image->cancelled);
+    }
+
+    // No thread to be had: each export says so, naming the file, after the call returned;
+    // none is left counted as running.
+    void noThreadIsReportedAfterTheCall()
+    {
+        QTemporaryDir dir;
+        auto fig = sample();
+        const QString path = dir.filePath("none.png");
+        QObject context;
+        std::optional<ExportResult> saved, drawn;
+        failExportThreadsForTesting(true);
+        startSaveFigure(*fig, path.toStdString(), {}, &context,
+                        [&](const ExportResult &r) { saved = r; });
+        startRenderFigure(*fig, 100, false, &context,
+                          [&](const QImage &img, const ExportResult &r) {
+                              QVERIFY(img.isNull());
+                              drawn = r;
+                          });
+        failExportThreadsForTesting(false);
+        QVERIFY(!saved && !drawn);
+        QCOMPARE(exportsRunning(), 0);
+        QTRY_VERIFY(saved && drawn);
+        QVERIFY(!saved->success && !saved->cancelled);
+        QVERIFY2(saved->message.find(path.toStdString()) != std::string::npos &&
+                     saved->message.find("no thread") != std::string::npos,
+                 saved->message.c_str());
+        QVERIFY(!drawn->success);
+        QVERIFY2(drawn->message.find("no thread") != std::string::npos, drawn->message.c_str());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+};
+
+QTEST_MAIN(ExportCancelTest)
+#include "exportcancel_test.moc"
