@@ -656,6 +656,13 @@
     </message>
 </context>
 <context>
+    <name>CanvasParmEditer</name>
+    <message>
+        <source>Canvas</source>
+        <translation>画布</translation>
+    </message>
+</context>
+<context>
     <name>Cavas2DSignalview</name>
     <message>
         <location filename="../../src/widget/orvdatawidget/signalview.cpp" line="415"/>
@@ -676,6 +683,17 @@
         <location filename="../../src/widget/orvdatawidget/signalview.cpp" line="70"/>
         <source>Reading the samples for the view: %p%</source>
         <translation>正在读取视图数据：%p%</translation>
+    </message>
+</context>
+<context>
+    <name>ClusterWidget</name>
+    <message>
+        <source>%1: %2 to %3</source>
+        <translation>%1：%2 至 %3</translation>
+    </message>
+    <message>
+        <source>%1: at most %2</source>
+        <translation>%1：最多 %2</translation>
     </message>
 </context>
 <context>
@@ -3078,6 +3096,17 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>Heatmapsetdialog</name>
+    <message>
+        <source>Heatmap Init</source>
+        <translation>热图设置</translation>
+    </message>
+    <message>
+        <source>Colormesh Init</source>
+        <translation>色块网格设置</translation>
+    </message>
+</context>
+<context>
     <name>Hist2dstyler</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/hist2dprefs.cpp" line="41"/>
@@ -3679,6 +3708,13 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/widget/tablewidget/tabletool/markovdialog.cpp" line="28"/>
         <source>Markov Chain</source>
         <translation>马尔科夫链</translation>
+    </message>
+</context>
+<context>
+    <name>MplListColor</name>
+    <message>
+        <source>Listed colours</source>
+        <translation>列表颜色</translation>
     </message>
 </context>
 <context>
@@ -4917,6 +4953,17 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/widget/tablewidget/tabletool/pivotingdialog.cpp" line="30"/>
         <source>Pivot</source>
         <translation>透视</translation>
+    </message>
+</context>
+<context>
+    <name>PlotInput</name>
+    <message>
+        <source>This figure takes its data from labelled columns, not from a whole sheet or block; select the columns to plot and set a column&apos;s label to &apos;%1&apos; with Set Label As</source>
+        <translation>此图形的数据取自带标签的列，而不是整个工作表或数据块；请选择要绘制的列，并用“设置标签为”把一列的标签设为 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>No column is selected; select the columns to plot and set a column&apos;s label to &apos;%1&apos; with Set Label As</source>
+        <translation>未选择任何列；请选择要绘制的列，并用“设置标签为”把一列的标签设为 &apos;%1&apos;</translation>
     </message>
 </context>
 <context>
@@ -8800,53 +8847,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="184"/>
         <source>Applied to all stem</source>
         <translation>应用到所有茎图</translation>
-    </message>
-</context>
-<context>
-    <name>MplListColor</name>
-    <message>
-        <source>Listed colours</source>
-        <translation>列表颜色</translation>
-    </message>
-</context>
-<context>
-    <name>Heatmapsetdialog</name>
-    <message>
-        <source>Heatmap Init</source>
-        <translation>热图设置</translation>
-    </message>
-    <message>
-        <source>Colormesh Init</source>
-        <translation>色块网格设置</translation>
-    </message>
-</context>
-<context>
-    <name>PlotInput</name>
-    <message>
-        <source>This figure takes its data from labelled columns, not from a whole sheet or block; select the columns to plot and set a column&apos;s label to &apos;%1&apos; with Set Label As</source>
-        <translation>此图形的数据取自带标签的列，而不是整个工作表或数据块；请选择要绘制的列，并用“设置标签为”把一列的标签设为 &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>No column is selected; select the columns to plot and set a column&apos;s label to &apos;%1&apos; with Set Label As</source>
-        <translation>未选择任何列；请选择要绘制的列，并用“设置标签为”把一列的标签设为 &apos;%1&apos;</translation>
-    </message>
-</context>
-<context>
-    <name>ClusterWidget</name>
-    <message>
-        <source>%1: %2 to %3</source>
-        <translation>%1：%2 至 %3</translation>
-    </message>
-    <message>
-        <source>%1: at most %2</source>
-        <translation>%1：最多 %2</translation>
-    </message>
-</context>
-<context>
-    <name>CanvasParmEditer</name>
-    <message>
-        <source>Canvas</source>
-        <translation>画布</translation>
     </message>
 </context>
 </TS>

@@ -106,6 +106,8 @@ inline bool keptAsIs(const QString &text)
     // clang-format on
     static const QRegularExpression file(QStringLiteral("\\.(abf|orv|csv)\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
+    // A sheet's column letters ("A" … "Z", "AA" … "AZ"): the columns' own names, data.
+    static const QRegularExpression letters(QStringLiteral("^A?[A-Z]$"));
     // Item names the project gives ("Data1", "Table1", "Data1_psd_0", "Folder1Figurepsd").
     static const QRegularExpression item(QStringLiteral("^[A-Za-z]+[0-9]+[A-Za-z0-9_]*$"));
     // Parameter and method names: no capital, or joined by underscores ("Savgol_filter").
@@ -117,9 +119,10 @@ inline bool keptAsIs(const QString &text)
         QStringLiteral("^.+ \\[(X|Y|Z|xerr|yerr|color|size|label|weights)\\]$"));
     static const QRegularExpression title(
         QStringLiteral("^(Nanopore Toolbox|Orvane |Version: |C\\+\\+: |TypeError: )"));
-    return kept.contains(text) || text.contains(file) || item.match(text).hasMatch() ||
-           name.match(text).hasMatch() || role.match(text).hasMatch() ||
-           title.match(text).hasMatch() || text.startsWith(QLatin1String("2018_12_09"));
+    return kept.contains(text) || text.contains(file) || letters.match(text).hasMatch() ||
+           item.match(text).hasMatch() || name.match(text).hasMatch() ||
+           role.match(text).hasMatch() || title.match(text).hasMatch() ||
+           text.startsWith(QLatin1String("2018_12_09"));
 }
 
 } // namespace orvane::test

@@ -31,7 +31,9 @@ const QString kDelivered = QStringLiteral(ORVANE_SOURCE_DIR "/src/config/orvdata
 void checkSample(Orvane &w)
 {
     const auto &project = w.model().project();
-    QCOMPARE(project.keys(), std::vector<std::string>{"Sample"});
+    // A loaded project keeps the empty default folder before the file's own.
+    QCOMPARE(project.keys(), (std::vector<std::string>{"Folder1", "Sample"}));
+    QVERIFY(project.at("Folder1").Data.empty() && project.at("Folder1").Table.empty());
     const OrvFolder &f = project.at("Sample");
     QCOMPARE(f.Data.keys(), std::vector<std::string>{"sample_translocations"});
     QCOMPARE(f.Table.keys(), (std::vector<std::string>{"events", "populations"}));
