@@ -1334,7 +1334,13 @@ void MonkeyTest::randomUse()
     {
         Orvane again(false);
         again.loadproject(plain.saveName);
-        const QStringList after = projectContent(again.model());
+        QStringList after = projectContent(again.model());
+        // A load keeps the empty default folder before the file's own: a project saved
+        // without "Folder1" comes back with an empty one first.
+        const QString defaultFolder = QStringLiteral("folder Folder1");
+        if (!before.contains(defaultFolder) && after.size() > 1 && after.front() == defaultFolder &&
+            after.at(1).startsWith(QLatin1String("folder ")))
+            after.removeFirst();
         // The project file keeps a part's items in name order, not in the order shown (an
         // item renamed past another comes back in another place): told, not failed, until
         // the file keeps the order.
