@@ -1338,8 +1338,8 @@ void MonkeyTest::randomUse()
         // A load keeps the empty default folder before the file's own: a project saved
         // without "Folder1" comes back with an empty one first.
         const QString defaultFolder = QStringLiteral("folder Folder1");
-        if (!before.contains(defaultFolder) && after.size() > 1 && after.front() == defaultFolder &&
-            after.at(1).startsWith(QLatin1String("folder ")))
+        if (!before.contains(defaultFolder) && !after.isEmpty() && after.front() == defaultFolder &&
+            (after.size() == 1 || after.at(1).startsWith(QLatin1String("folder "))))
             after.removeFirst();
         // The project file keeps a part's items in name order, not in the order shown (an
         // item renamed past another comes back in another place): told, not failed, until
