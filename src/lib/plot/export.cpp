@@ -26,11 +26,9 @@
 
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <set>
 
 namespace orvane::plot {
@@ -56,24 +54,7 @@ void onGui(const std::function<void()> &work)
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         throw std::runtime_error("a figure is drawn through the application, and none runs");
-    std::mutex lock;
-    std::condition_variable cv;
-    bool done = false;
-    std::exception_ptr error;
-    parallel::postQueued(app, [&] {
-        try {
-            work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        std::lock_guard g(lock);
-        done = true;
-        cv.notify_one();
-    });
-    std::unique_lock g(lock);
-    cv.wait(g, [&] { return done; });
-    if (error)
-        std::rethrow_exception(error);
+    parallel::runQueued(app, work);
 }
 
 namespace {

@@ -5,10 +5,6 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-
 namespace orvane {
 
 void onGuiThread(const std::function<void()> &f)
@@ -18,24 +14,7 @@ void onGuiThread(const std::function<void()> &f)
         f();
         return;
     }
-    std::mutex lock;
-    std::condition_variable cv;
-    bool done = false;
-    std::exception_ptr error;
-    parallel::postQueued(app, [&] {
-        try {
-            f();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        std::lock_guard g(lock);
-        done = true;
-        cv.notify_one();
-    });
-    std::unique_lock g(lock);
-    cv.wait(g, [&] { return done; });
-    if (error)
-        std::rethrow_exception(error);
+    parallel::runQueued(app, f);
 }
 
 } // namespace orvane
