@@ -25,10 +25,13 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace orvane::plot {
@@ -243,6 +246,14 @@ std::optional<Plan> planFor(const Figure &figure, const std::string &path, const
     return plan;
 }
 
+// setExportStepHookForTesting's; written only while no export runs.
+std::function<bool(const std::string &, int)> g_stepHook;
+
+bool stepAllowed(const std::string &path, int percent)
+{
+    return !g_stepHook || g_stepHook(path, percent);
+}
+
 // Draws and writes the file. `view` was made by makeView for this plan; null: a raster export
 // on the GUI thread, drawn by the kept view.
 ExportResult writeFigure(FigureView *view, const Figure &figure, const std::string &path,
@@ -252,7 +263,9 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
     const std::string &format = plan.format;
     // Where the export has come to: drawn (most of the time), then encoded and written.
     constexpr int kDrawn = 80;
-    const auto goOn = [&](int percent) { return !plan.progress || plan.progress(percent); };
+    const auto goOn = [&](int percent) {
+        return stepAllowed(path, percent) && (!plan.progress || plan.progress(percent));
+    };
     const auto stopped = [&] {
         done.cancelled = true;
         done.message = "The export of " + path + " was cancelled";
@@ -645,10 +658,13 @@ void startRenderFigure(const Figure &figure, double dpi, bool transparent, QObje
                 outcome->result.message = "The figure's image was cancelled";
             };
             try {
-                if (progress && !progress(0))
+                const auto goOn = [&](int percent) {
+                    return stepAllowed({}, percent) && (!progress || progress(percent));
+                };
+                if (!goOn(0))
                     return stopped();
                 QImage image = drawImage(*v, plan.w, plan.h, plan.dpi, plan.transparent, false);
-                if (progress && !progress(100))
+                if (!goOn(100))
                     return stopped();
                 outcome->image = std::move(image);
                 outcome->result.success = true;
@@ -668,9 +684,62 @@ void startRenderFigure(const Figure &figure, double dpi, bool transparent, QObje
         });
 }
 
+ExportResult saveFigureFromWorker(std::shared_ptr<const Figure> figure, const std::string &path,
+                                  ExportOptions options, const std::atomic<bool> *stop)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return {false,
+                "Could not write " + path +
+                    ": a figure is drawn through the application, "
+                    "and none runs",
+                std::this_thread::get_id()};
+    if (onGuiThread())
+        throw std::logic_error("saving " + path + " waits for the GUI thread: not there");
+    // Shared with the GUI thread's part, which may outlive a wait that gave up.
+    struct Wait {
+        std::mutex lock;
+        std::condition_variable cv;
+        std::optional<ExportResult> result;
+        std::atomic<bool> abandoned{false};
+    };
+    auto wait = std::make_shared<Wait>();
+    options.progress = [wait, own = std::move(options.progress)](int percent) {
+        return !wait->abandoned.load() && (!own || own(percent));
+    };
+    const auto finish = [wait](const ExportResult &r) {
+        std::lock_guard g(wait->lock);
+        wait->result = r;
+        wait->cv.notify_one();
+    };
+    parallel::postQueued(app, [app, figure = std::move(figure), path, options, finish] {
+        try {
+            startSaveFigure(figure, path, options, app, finish);
+        } catch (const std::exception &e) {
+            finish({false, "Could not write " + path + ": " + e.what(), {}});
+        }
+    });
+    std::unique_lock g(wait->lock);
+    while (!wait->cv.wait_for(g, std::chrono::milliseconds(100),
+                              [&] { return wait->result.has_value(); }))
+        if (stop && stop->load()) {
+            wait->abandoned = true;
+            ExportResult r;
+            r.cancelled = true;
+            r.message = "The export of " + path + " was cancelled";
+            return r;
+        }
+    return *wait->result;
+}
+
 int exportsRunning()
 {
     return int(runningExports().size());
+}
+
+void setExportStepHookForTesting(std::function<bool(const std::string &, int)> hook)
+{
+    g_stepHook = std::move(hook);
 }
 
 void failExportThreadsForTesting(bool fail)

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -62,8 +63,21 @@ void startSaveFigure(std::shared_ptr<const Figure> snapshot, const std::string &
 void startRenderFigure(const Figure &figure, double dpi, bool transparent, QObject *context,
                        std::function<void(const QImage &, const ExportResult &)> done,
                        std::function<bool(int percent)> progress = {});
+// saveFigure of `figure` on an export worker for a caller off the GUI thread, which waits for
+// the outcome: the view is made on the GUI thread, which goes on serving its events, and the
+// drawing is done on a thread that ends with the export (a pool thread would keep Qt's font
+// caches of that thread). Once `stop` is set the wait ends as cancelled and the export stops
+// where it is, leaving nothing, so that a GUI thread waiting for the caller is not waited for
+// in turn. The figure is the export's from the call on: nothing may change it. Not on the GUI
+// thread.
+ExportResult saveFigureFromWorker(std::shared_ptr<const Figure> figure, const std::string &path,
+                                  ExportOptions options, const std::atomic<bool> *stop = nullptr);
 // How many started exports have not finished yet (tests, shutdown).
 int exportsRunning();
+// Tests: asked on the drawing thread at each step of every figure export and image, wherever
+// it runs, with the file (empty for an image) and how far it is, before the export's own
+// progress; false stops it as a cancel does. Set and cleared only while no export runs.
+void setExportStepHookForTesting(std::function<bool(const std::string &path, int percent)> hook);
 // Tests: while set, the started exports find no thread to run on, as when the system has none
 // to give. GUI thread.
 void failExportThreadsForTesting(bool fail);

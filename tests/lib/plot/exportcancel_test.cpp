@@ -1,7 +1,8 @@
 // An export's way out and its report: a progress callback that says stop leaves no file behind
 // and an existing one as it was, wherever it stops and on whichever thread; the percentages
 // rise to 100 on the thread that draws; and an export that finds no thread to run on says so
-// after the call returns, as a finished one does.
+// after the call returns, as a finished one does. A worker that waits for its file from an
+// export worker gets the file the GUI thread writes, and its stop keeps the old one.
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -11,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -169,6 +173,76 @@ private slots:
         QVERIFY2(drawn->message.find("no thread") != std::string::npos, drawn->message.c_str());
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A worker's caller waits for its file from an export worker: the file is the one the GUI
+    // thread writes, drawn on neither; a stop ends the wait as cancelled, the old file kept.
+    void aWorkerWaitsForItsFileFromAnExportWorker()
+    {
+        QTemporaryDir dir;
+        const std::shared_ptr<const Figure> fig = sample();
+        const QString mine = dir.filePath("mine.png"), here = dir.filePath("here.png");
+        QVERIFY(saveFigure(*fig, here.toStdString()).success);
+        std::mutex lock;
+        std::vector<std::thread::id> steps;
+        std::promise<void> open;
+        const std::shared_future<void> opened = open.get_future().share();
+        setExportStepHookForTesting([&](const std::string &path, int) {
+            if (path == mine.toStdString()) {
+                std::lock_guard g(lock);
+                steps.push_back(std::this_thread::get_id());
+            }
+            opened.wait();
+            return true;
+        });
+        std::atomic<bool> stop{false};
+        const auto caller = [&](std::atomic<bool> *stopping) {
+            return std::async(std::launch::async, [&, stopping] {
+                return std::pair{std::this_thread::get_id(),
+                                 saveFigureFromWorker(fig, mine.toStdString(), {}, stopping)};
+            });
+        };
+        // Stopped while the export is held at its first step.
+        writeOld(mine);
+        auto stopped = caller(&stop);
+        QTRY_VERIFY_WITH_TIMEOUT(exportsRunning() == 1, 120000);
+        stop = true;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return stopped.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            120000));
+        QVERIFY(stopped.get().second.cancelled);
+        open.set_value();
+        QTRY_COMPARE_WITH_TIMEOUT(exportsRunning(), 0, 120000);
+        QCOMPARE(contents(mine), QByteArray("the file as it was"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"here.png", "mine.png"}));
+        // Let run: the file equals the one written here.
+        steps.clear();
+        auto whole = caller(nullptr);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return whole.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            120000));
+        const auto [callerThread, r] = whole.get();
+        QVERIFY2(r.success, r.message.c_str());
+        QCOMPARE(contents(mine), contents(here));
+        QTRY_COMPARE_WITH_TIMEOUT(exportsRunning(), 0, 120000);
+        setExportStepHookForTesting({});
+        QVERIFY(!steps.empty());
+        for (std::thread::id t : steps) {
+            QCOMPARE(t, r.writer);
+            QVERIFY(t != std::this_thread::get_id() && t != callerThread);
+        }
+        // Not on the GUI thread, which it would wait for.
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 saveFigureFromWorker(fig, mine.toStdString(), {}));
+    }
+
+private:
+    static void writeOld(const QString &path)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("the file as it was");
     }
 };
 
