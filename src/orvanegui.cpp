@@ -2261,6 +2261,9 @@ void Orvane::exportFigure()
     if (orvmodel->childitem() == "Figure") {
         try {
             count = orvmodel->exportcheckedfig(*parm);
+        } catch (const ExportCancelled &) {
+            qCInfo(lcOrvane, "Export Figure to %s cancelled", qPrintable(path));
+            return;
         } catch (const std::exception &e) {
             asker().message(this, QMessageBox::Warning, tr("Alert"),
                             tr("Figure export failed: {}").replace("{}", q(e.what())),
@@ -2488,8 +2491,11 @@ void Orvane::closeEvent(QCloseEvent *event)
                             QMessageBox::Ok);
             return;
         }
-        // Other long work (a sheet sorting) reads windows that closing would delete.
+        // Other long work (a sheet sorting) reads windows that closing would delete. An
+        // export waited for stops where it is, leaving the old file; the window closes once
+        // its caller has gone on.
         if (busyRunning()) {
+            visualization::cancelWaitingExports();
             event->ignore();
             return;
         }
@@ -2498,6 +2504,8 @@ void Orvane::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
+        // The figures' exports of File > Export Figure stop where they are.
+        visualization::cancelExports(this);
         removeallsubwindows();
         event->accept();
     });

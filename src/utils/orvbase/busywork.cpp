@@ -31,6 +31,16 @@ bool busyRunning()
     return g_running > 0;
 }
 
+BusyScope::BusyScope()
+{
+    ++g_running;
+}
+
+BusyScope::~BusyScope()
+{
+    --g_running;
+}
+
 BusyFreeze::BusyFreeze(QWidget *window)
 {
     if (!window)
@@ -122,10 +132,7 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void(Busy
         if (dialog)
             dialog->setText(shownText());
     });
-    ++g_running;
-    struct Leave {
-        ~Leave() { --g_running; }
-    } leave;
+    const BusyScope busy;
     worker->start();
     show.start(delayMs);
     // Events that arrived before the start still reach the loop; the loop ends only with the

@@ -36,8 +36,18 @@ private:
 void runBusy(QWidget *parent, const QString &text, const std::function<void(BusyProgress &)> &work,
              int delayMs = 250);
 
-// True while a runBusy() of this thread has not returned.
+// True while a runBusy() of this thread has not returned, or a BusyScope lives.
 bool busyRunning();
+
+// Busy work as runBusy's while it lives, for a local event loop that waits for a worker of its
+// own (busyRunning is true). GUI thread.
+class BusyScope {
+public:
+    BusyScope();
+    ~BusyScope();
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+};
 
 // Disables a window and every enabled action in it (their shortcuts included) while long work
 // runs, so that nothing changes the work's data; gives back exactly what it took.

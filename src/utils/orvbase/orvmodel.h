@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -48,8 +49,15 @@ public:
     // Writes a single-figure file at `fname` (asking for one when empty); the file written,
     // empty when the user cancelled.
     virtual std::string exportorvfig(const std::string &fname) = 0;
-    // Saves the drawing as an image; the type follows the extension.
+    // Saves the drawing as an image; the type follows the extension. Throws on failure, and
+    // ExportCancelled when the user stopped it (nothing written, an existing file kept).
     virtual void saveImage(const std::string &path, double dpi, bool transparent) = 0;
+};
+
+// An export the user cancelled: not a failure to report.
+class ExportCancelled : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // A "Figure" item: the document-area sub-window, the figure window and its kind.
@@ -282,6 +290,7 @@ public:
     int exportcheckedTable(const std::string &format, const std::string &folder);
     void exporeoneTable(const std::string &itemname, const std::string &format,
                         const std::string &folder);
+    // Each checked figure in turn; one the user cancels (ExportCancelled) ends the rest.
     int exportcheckedfig(const ValueDict &parm);
     void exportonefig(const std::string &itemname, const ValueDict &parm);
 

@@ -1,18 +1,26 @@
 #include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 
 #include "utils/orvbase/busydialog.h"
+#include "utils/orvbase/busywork.h"
 #include "widget/basewidget/asker.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
 #include <atomic>
+#include <optional>
+#include <stdexcept>
 
 namespace orvane::visualization {
 
@@ -91,17 +99,20 @@ private:
 // it runs; deleted when it ends (or with the window), giving back what it took.
 class ExportHold : public QObject {
 public:
+    // A null `window`: the notice stands alone, and no actions are held.
     ExportHold(QWidget *window, const QString &text, int delayMs)
         : QObject(window), m_window(window), m_text(text),
           m_control(std::make_shared<ExportControl>())
     {
-        m_gate = ExportGate::of(window, true);
-        m_gate->enter(m_control);
+        if (window) {
+            m_gate = ExportGate::of(window, true);
+            m_gate->enter(m_control);
+        }
         m_show.setSingleShot(true);
         gui::connectGuarded(&m_show, &QTimer::timeout, this, QObject::tr("Busy"), [this] {
             // A window of its own over the figure's, raised: a dialog open there must not
             // cover it.
-            m_notice = new WaitDialog(shownText(), m_window);
+            m_notice = new WaitDialog(shownText(), m_window.data());
             m_notice->setWindowTitle(QObject::tr("Working"));
             if (auto *buttons = m_notice->findChild<QDialogButtonBox *>())
                 if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
@@ -126,7 +137,13 @@ public:
                                 [this] { cancel(); });
         m_show.start(delayMs);
     }
-    ~ExportHold() override { release(); }
+    // Gone with its window while the export runs: the export stops where it is.
+    ~ExportHold() override
+    {
+        if (!m_released)
+            cancel();
+        release();
+    }
     const Control &control() const { return m_control; }
     void setText(const QString &text)
     {
@@ -229,6 +246,109 @@ void renderInBackground(QWidget *window, const plot::Figure &figure, double dpi,
             gui::guarded(window, QObject::tr("Copy as Bitmap"), [&] { done(image, r); });
         },
         reporter(hold->control(), {}));
+}
+
+namespace {
+
+// Where "Copy To Ai" writes its SVG text before it reads it onto the clipboard.
+std::shared_ptr<QTemporaryDir> svgFolder()
+{
+    auto dir = std::make_shared<QTemporaryDir>();
+    if (!dir->isValid())
+        throw std::runtime_error("no temporary folder for the figure's SVG text: " +
+                                 dir->errorString().toStdString());
+    return dir;
+}
+
+} // namespace
+
+void copySvgInBackground(QWidget *window, const plot::Figure &figure)
+{
+    const std::shared_ptr<QTemporaryDir> dir = svgFolder();
+    const QString path = dir->filePath(QStringLiteral("figure.svg"));
+    plot::ExportOptions opt;
+    opt.format = "svg";
+    saveInBackground(
+        window, figure, path.toStdString(), opt, [dir, path](const plot::ExportResult &r) {
+            if (r.cancelled)
+                return;
+            if (!r.success)
+                throw std::runtime_error(r.message);
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error("the figure's SVG text could not be read back");
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(f.readAll()));
+        });
+}
+
+void copyImageInBackground(QWidget *window, const plot::Figure &figure, double dpi)
+{
+    renderInBackground(
+        window, figure, dpi, [dpi](const QImage &image, const plot::ExportResult &r) {
+            if (r.cancelled)
+                return;
+            if (image.isNull())
+                throw std::runtime_error(
+                    !r.message.empty() ? r.message
+                                       : "the figure could not be drawn at " +
+                                             QString::number(dpi, 'g', 6).toStdString() + " dpi");
+            QGuiApplication::clipboard()->setImage(image);
+        });
+}
+
+namespace {
+
+// The controls of the saveAndWait calls on the stack, innermost last. GUI thread.
+QList<Control> &waiting()
+{
+    static QList<Control> list;
+    return list;
+}
+
+} // namespace
+
+bool cancelWaitingExports()
+{
+    for (const Control &c : waiting())
+        c->cancel.store(true);
+    return !waiting().isEmpty();
+}
+
+plot::ExportResult saveAndWait(QWidget *window, std::shared_ptr<const plot::Figure> snapshot,
+                               const std::string &path, const plot::ExportOptions &options,
+                               int delayMs)
+{
+    std::optional<plot::ExportResult> outcome;
+    QEventLoop loop;
+    auto *hold = new ExportHold(window, savingText(path), delayMs);
+    const Control control = hold->control();
+    waiting() << control;
+    struct Leave {
+        Control control;
+        ~Leave() { waiting().removeOne(control); }
+    } leave{control};
+    // The window's going takes the hold with it (and stops the export): the wait ends too.
+    QObject::connect(hold, &QObject::destroyed, &loop, &QEventLoop::quit);
+    plot::ExportOptions opt = options;
+    opt.progress = reporter(control, options.progress);
+    plot::startSaveFigure(std::move(snapshot), path, opt, hold,
+                          [hold, &outcome, &loop](const plot::ExportResult &r) {
+                              outcome = r;
+                              hold->release();
+                              hold->deleteLater();
+                              loop.quit();
+                          });
+    {
+        const BusyScope busy;
+        // The outcome arrives only through the loop (never before startSaveFigure returns).
+        loop.exec(QEventLoop::AllEvents);
+    }
+    if (outcome)
+        return *outcome;
+    plot::ExportResult gone;
+    gone.cancelled = true;
+    gone.message = "The export of " + path + " was cancelled";
+    return gone;
 }
 
 namespace {

@@ -19,10 +19,10 @@ namespace orvane::visualization {
 // (plot::startSaveFigure): the window keeps answering, the busy notice (a window of its own
 // over `window`, with the percentage the export gives and a Cancel) shows once the export has
 // taken longer than `delayMs`, and the window's export actions stay disabled until every export
-// of the window has ended, failed, cancelled or not. A cancelled export writes nothing and
-// leaves an existing file as it was; `done` then hears `cancelled`. `options.progress`, if
-// any, is asked as well (false cancels). `done` runs on the GUI thread inside the failure
-// barrier, and not at all once `window` is gone. GUI thread.
+// of the window has ended, failed, cancelled or not. The window's going stops its exports. A
+// cancelled export writes nothing and leaves an existing file as it was; `done` then hears
+// `cancelled`. `options.progress`, if any, is asked as well (false cancels). `done` runs on the
+// GUI thread inside the failure barrier, and not at all once `window` is gone. GUI thread.
 void saveInBackground(QWidget *window, const plot::Figure &figure, const std::string &path,
                       const plot::ExportOptions &options,
                       std::function<void(const plot::ExportResult &)> done, int delayMs = 250);
@@ -30,6 +30,24 @@ void saveInBackground(QWidget *window, const plot::Figure &figure, const std::st
 void renderInBackground(QWidget *window, const plot::Figure &figure, double dpi,
                         std::function<void(const QImage &, const plot::ExportResult &)> done,
                         int delayMs = 250);
+// "Copy To Ai" and "Copy as Bitmap": the figure as SVG text, or as an image at `dpi`, put on
+// the clipboard once its worker is done; a cancelled copy leaves the clipboard as it was, a
+// failed one is shown. GUI thread.
+void copySvgInBackground(QWidget *window, const plot::Figure &figure);
+void copyImageInBackground(QWidget *window, const plot::Figure &figure, double dpi);
+
+// saveInBackground for a caller that needs the outcome before it goes on (a model's call that
+// returns what it wrote): the export runs on its worker from `snapshot` while a local event
+// loop serves the windows, with the notice on top and its Cancel; closing `window`, or its
+// going, cancels it. Null `window`: the notice stands alone. Counts as busy work
+// (busyRunning) until it returns, so that the main window does not close under the caller.
+// GUI thread.
+plot::ExportResult saveAndWait(QWidget *window, std::shared_ptr<const plot::Figure> snapshot,
+                               const std::string &path, const plot::ExportOptions &options,
+                               int delayMs = 250);
+// Stops every saveAndWait still waiting (the program's window closing); whether there was one.
+// Each returns as cancelled once its export has stopped. GUI thread.
+bool cancelWaitingExports();
 
 // One file of a series: the figure as it was when the series was asked for.
 struct SnapshotSave {

@@ -38,7 +38,6 @@
 #include "ui_canvasbaseform.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDrag>
 #include <QFile>
@@ -47,7 +46,6 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <iostream>
@@ -1285,39 +1283,15 @@ void Fig2DCore::pastefigsetup()
 void Fig2DCore::copytoAi()
 {
     // Written on a worker from the figure as it is now: a long line takes seconds.
-    auto dir = std::make_shared<QTemporaryDir>();
-    if (!dir->isValid())
-        throw std::runtime_error("no temporary folder for the figure's SVG text: " +
-                                 dir->errorString().toStdString());
-    const QString path = dir->filePath("figure.svg");
-    plot::ExportOptions opt;
-    opt.format = "svg";
     fig->execute_layout();
-    saveInBackground(this, *fig, path.toStdString(), opt, [dir, path](const plot::ExportResult &r) {
-        if (r.cancelled)
-            return;
-        if (!r.success)
-            throw std::runtime_error(r.message);
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("the figure's SVG text could not be read back");
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(f.readAll()));
-    });
+    copySvgInBackground(this, *fig);
 }
 
 void Fig2DCore::copyasbitmap()
 {
     fig->execute_layout();
     // Drawn on a worker: at 600 dpi a long line takes seconds.
-    renderInBackground(this, *fig, 600, [](const QImage &image, const plot::ExportResult &r) {
-        if (r.cancelled)
-            return;
-        if (image.isNull())
-            throw std::runtime_error(r.message.empty()
-                                         ? std::string("the figure could not be drawn at 600 dpi")
-                                         : r.message);
-        QGuiApplication::clipboard()->setImage(image);
-    });
+    copyImageInBackground(this, *fig, 600);
 }
 
 // ---- canvas editing ----
@@ -1615,8 +1589,18 @@ std::string Fig2DCore::exportorvfig(const std::string &fname)
                    .toStdString();
     if (path.empty())
         return {};
-    writeOrvfig(path, ValueDict{{"version", figversion}}, windowTitle().toStdString(),
-                [this](h5::HDFStore &hf, h5::Group &group) { getsavefigIO(hf, group); });
+    // The figure is taken as it stands here; the file is written on a worker, the windows
+    // answering meanwhile (a long line takes seconds).
+    const std::string title = windowTitle().toStdString();
+    const Value version = ValueDict{{"version", figversion}};
+    const Writer write = storedFigure("/" + figfile::escapeName(title));
+    runBusy(this,
+            QObject::tr("Saving the figure %1 ...")
+                .arg(QFileInfo(QString::fromStdString(path)).fileName()),
+            [&] {
+                writeOrvfig(path, version, title,
+                            [&write](h5::HDFStore &hf, h5::Group &group) { write(hf, group); });
+            });
     return path;
 }
 
@@ -1677,19 +1661,11 @@ void Fig2DCore::saveImage(const std::string &path, double dpi, bool transparent)
     opt.dpi = dpi;
     opt.transparent = transparent;
     fig->execute_layout();
-    // Drawn on a worker from a copy of the figure, the windows answering meanwhile.
-    const std::shared_ptr<const plot::Figure> copy = fig->snapshot();
-    plot::ExportResult r;
-    runBusy(this,
-            QObject::tr("Saving the figure %1 ...")
-                .arg(QFileInfo(QString::fromStdString(path)).fileName()),
-            [&](BusyProgress &progress) {
-                opt.progress = [&progress](int percent) {
-                    progress.set(percent);
-                    return true;
-                };
-                r = plot::saveFigure(*copy, path, opt);
-            });
+    // Drawn on a worker from a copy of the figure, the windows answering meanwhile; the
+    // window may go while it waits.
+    const plot::ExportResult r = saveAndWait(this, fig->snapshot(), path, opt);
+    if (r.cancelled)
+        throw ExportCancelled(r.message);
     if (!r.success)
         throw std::runtime_error(r.message);
 }

@@ -17,7 +17,6 @@
 #include "widget/basewidget/captions.h"
 #include "widget/basewidget/orvqtwidget.h"
 
-#include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
 #include <QMenu>
@@ -29,11 +28,6 @@
 namespace orvane::visualization {
 
 namespace {
-
-QString trc(const char *s)
-{
-    return QCoreApplication::translate("Fig2DCore", s);
-}
 
 double mplNumber(const char *key)
 {
@@ -259,17 +253,7 @@ void Fig2DCoreSNS::onclick(const CanvasEvent &event)
 
 std::string Fig2DCoreSNS::exportorvfig(const std::string &fname)
 {
-    std::string path = fname;
-    if (path.empty())
-        path = gui::asker()
-                   .saveFile(this, trc("Export ORV Figure"), windowTitle() + ".orvfig",
-                             QStringLiteral("Orvane Figure File (*.orvfig)"))
-                   .toStdString();
-    if (path.empty())
-        return {};
-    writeOrvfig(path, ValueDict{{"version", figversion}}, windowTitle().toStdString(),
-                [this](h5::HDFStore &hf, h5::Group &group) { getsavefigIO(hf, group); });
-    return path;
+    return Fig2DCore::exportorvfig(fname);
 }
 
 OrvFigureWindow::Writer Fig2DCoreSNS::storedFigure(const std::string &figgroupPath)
