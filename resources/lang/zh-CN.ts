@@ -2785,6 +2785,11 @@ p, li { white-space: pre-wrap; }
 <context>
     <name>Fittingwidget</name>
     <message>
+        <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="225"/>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
         <location filename="../../src/apps/curveFitting/fittingwidget.cpp" line="236"/>
         <source>Copy To Ai</source>
         <translation>复制为矢量图</translation>

@@ -1,25 +1,21 @@
 #include "apps/curveFitting/fittingwidget.h"
 
 #include "apps/curveFitting/fittingwidget_p.h"
+#include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "lib/fit/minimizer.h"
 #include "lib/plot/color.h"
-#include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
 
 #include "ui_fittingform.h"
 
-#include <QApplication>
-#include <QBuffer>
 #include <QButtonGroup>
-#include <QClipboard>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
-#include <QSvgGenerator>
-#include <qcustomplot.h>
 
 #include <cmath>
 
@@ -210,48 +206,24 @@ void Fittingwidget::changefitmodel(QAbstractButton *button)
     emit modeltypeChanged(modeltype);
 }
 
-QString Fittingwidget::figureSvg() const
-{
-    // Vector output at one pixel per point, as the plot layer's SVG export writes it.
-    plot::FigureView view;
-    view.setRenderDpi(72.0);
-    view.setFigure(
-        std::shared_ptr<const plot::Figure>(std::shared_ptr<const plot::Figure>(), figure.get()));
-    const int w = std::max(1, int(std::lround(figure->get_size_inches().first * 72)));
-    const int h = std::max(1, int(std::lround(figure->get_size_inches().second * 72)));
-    view.resize(w, h);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QSvgGenerator gen;
-        gen.setOutputDevice(&buffer);
-        gen.setSize(QSize(w, h));
-        gen.setViewBox(QRect(0, 0, w, h));
-        gen.setResolution(72);
-        gen.setTitle(QStringLiteral("Figure"));
-        QCPPainter painter(&gen);
-        view.toPainter(&painter, w, h);
-    }
-    return QString::fromUtf8(buffer.data());
-}
-
-QImage Fittingwidget::figureBitmap() const
-{
-    // Rendered straight at 600 dpi; no detour through an encoded file.
-    return plot::renderFigure(*figure, 600.0);
-}
-
 void Fittingwidget::copytoAi()
 {
-    QApplication::clipboard()->setText(figureSvg());
+    // Drawn on a worker from the figure as it is now, as the figure windows copy theirs.
+    figure->execute_layout();
+    visualization::copySvgInBackground(this, *figure);
 }
 
 void Fittingwidget::copyasbitmap()
 {
-    const QImage img = figureBitmap();
-    if (img.isNull())
-        throw std::runtime_error("the figure could not be rendered at 600 dpi");
-    QApplication::clipboard()->setImage(img);
+    figure->execute_layout();
+    visualization::copyImageInBackground(this, *figure, 600);
+}
+
+void Fittingwidget::closeEvent(QCloseEvent *event)
+{
+    // A copy still being drawn stops where it is: the clipboard stays as it was.
+    gui::guarded(this, tr("Close"), [&] { visualization::cancelExports(this); });
+    QDialog::closeEvent(event);
 }
 
 QMenu *Fittingwidget::buildFigureMenu()
@@ -263,6 +235,12 @@ QMenu *Fittingwidget::buildFigureMenu()
     menucopytToAI = figmenu->addAction(QString());
     menucopytTofig = figmenu->addAction(QString());
     menucopyParm = figmenu->addAction(QString());
+    // Named as a figure window's, so that a copy being drawn holds them.
+    menucopytToAI->setObjectName(QStringLiteral("actioncopytoAi"));
+    menucopytTofig->setObjectName(QStringLiteral("actioncopyasbitmap"));
+    const bool free = !visualization::exportsRunning(this);
+    menucopytToAI->setEnabled(free);
+    menucopytTofig->setEnabled(free);
     gui::setCaption(menucopytToAI, "Fittingwidget", "Copy To Ai");
     gui::setCaption(menucopytTofig, "Fittingwidget", "Copy as Bitmap");
     gui::setCaption(menucopyParm, "Fittingwidget", "Copy fit result parm");

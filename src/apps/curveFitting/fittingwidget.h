@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QFont>
-#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -75,9 +74,8 @@ public:
 
     // Kind switch of the button group: shows the page of the button's id.
     void changefitmodel(QAbstractButton *button);
-    // The figure as SVG text and as a 600-dpi image, and the copies to the clipboard.
-    QString figureSvg() const;
-    QImage figureBitmap() const;
+    // The figure onto the clipboard as SVG text and as a 600-dpi image, each drawn on a worker
+    // (copySvgInBackground, copyImageInBackground).
     void copytoAi();
     void copyasbitmap();
     // Builds the plot's context menu ("Copy To Ai", "Copy as Bitmap", "Copy fit result parm").
@@ -104,6 +102,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     std::unique_ptr<Ui::Fittingform> ui;
 
 private:

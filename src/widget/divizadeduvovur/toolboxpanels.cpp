@@ -1,5 +1,6 @@
 #include "widget/divizadeduvovur/toolboxpanels.h"
 
+#include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
@@ -593,6 +594,8 @@ void DivizadeDuvoVurUi::closeEvent(QCloseEvent *event)
             }
             stopBatchAndWait();
         }
+        // A chart still being drawn stops where it is: nothing of it is written.
+        visualization::cancelExports(this);
         emit closesignal(QString::number(winId()));
         event->accept();
     });

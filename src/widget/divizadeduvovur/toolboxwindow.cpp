@@ -1,6 +1,7 @@
 #include "widget/divizadeduvovur/toolboxwindow.h"
 
 #include "apps/signalfrequency/superlets.h"
+#include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "apps/visualization/orvfig/artist/orvhistpatch.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/ploter/histchart.h"
@@ -1547,7 +1548,10 @@ QString DivizadeDuvoVur::statistics()
     const QString path = QDir(workfolder).filePath(QStringLiteral("mkNum.tif"));
     plot::ExportOptions o;
     o.dpi = 300;
-    const plot::ExportResult r = plot::saveFigure(*fig, s(path), o);
+    // Drawn on a worker, the window waiting with the notice; cancelled, nothing was written.
+    const plot::ExportResult r = visualization::saveAndWait(this, fig, s(path), o);
+    if (r.cancelled)
+        return {};
     if (!r.success)
         throw std::runtime_error(r.message);
     return path;

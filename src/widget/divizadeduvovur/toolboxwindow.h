@@ -139,7 +139,8 @@ public:
     static SignalStatistics getOneSignalInfo(const frame::Frame &data);
     std::shared_ptr<OrvArray> createstaticssheet() const;
     std::vector<MarkedSegment> getmarkersignal() const;
-    // The bar chart "mkNum.tif" of how many signals carry how many marks; returns its path.
+    // The bar chart "mkNum.tif" of how many signals carry how many marks; returns its path,
+    // empty when the user cancelled it.
     QString statistics();
     // The T/R-state MAT files of every marked table; returns the paths written.
     QStringList exportRTstate();

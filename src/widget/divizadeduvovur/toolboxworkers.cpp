@@ -2,10 +2,11 @@
 #include "lib/value/characters.h"
 
 #include "apps/signalfrequency/superlets.h"
+#include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "lib/dsp/spectral.h"
 #include "lib/numpy/sum.h"
-#include "lib/parallel/queuedcall.h"
 #include "lib/parallel/pool.h"
+#include "lib/parallel/queuedcall.h"
 #include "lib/plot/colorbar.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -365,67 +366,25 @@ std::shared_ptr<plot::Figure> psdFigure(const PsdFigure &f)
 
 namespace {
 
-// Saves a figure at 300 dpi on one of the plot layer's export workers and waits for the file.
-// Its view is made on the GUI thread, which goes on serving its events meanwhile, and it is
-// drawn on a thread that ends with the export (a pool thread would keep Qt's font caches of
-// that thread). Gives up when `closing` is set (the export then stops where it is, leaving
-// nothing), so that a GUI thread waiting for the caller is not waited for in turn. Not on the
-// GUI thread.
+plot::ExportOptions at300()
+{
+    plot::ExportOptions o;
+    o.dpi = 300;
+    return o;
+}
+
+// Saves a figure at 300 dpi on one of the plot layer's export workers and waits for the file
+// (plot::saveFigureFromWorker); gives up when `closing` is set. Throws naming what failed. Not
+// on the GUI thread.
 void saveOnExportWorker(std::shared_ptr<const plot::Figure> figure, const std::string &path,
                         const std::atomic<bool> &closing)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        throw std::runtime_error("saving " + path + " needs the application");
-    if (QThread::currentThread() == app->thread())
-        throw std::logic_error("saving " + path + " waits for the GUI thread: not there");
-    struct Handoff {
-        std::mutex lock;
-        std::condition_variable cv;
-        bool done = false;
-        bool abandoned = false;
-        std::string error;
-        void finish(std::string e)
-        {
-            std::lock_guard g(lock);
-            error = std::move(e);
-            done = true;
-            cv.notify_one();
-        }
-    };
-    auto h = std::make_shared<Handoff>();
-    QMetaObject::invokeMethod(
-        app,
-        [h, figure, path] {
-            {
-                std::lock_guard g(h->lock);
-                if (h->abandoned)
-                    return;
-            }
-            try {
-                plot::ExportOptions o;
-                o.dpi = 300;
-                o.progress = [h](int) {
-                    std::lock_guard g(h->lock);
-                    return !h->abandoned;
-                };
-                plot::startSaveFigure(figure, path, o, QCoreApplication::instance(),
-                                      [h](const plot::ExportResult &r) {
-                                          h->finish(r.success ? std::string() : r.message);
-                                      });
-            } catch (const std::exception &e) {
-                h->finish(path + ": " + e.what());
-            }
-        },
-        Qt::QueuedConnection);
-    std::unique_lock g(h->lock);
-    while (!h->cv.wait_for(g, std::chrono::milliseconds(100), [&] { return h->done; }))
-        if (closing.load()) {
-            h->abandoned = true;
-            throw std::runtime_error("the batch was closed before " + path + " was saved");
-        }
-    if (!h->error.empty())
-        throw std::runtime_error(h->error);
+    const plot::ExportResult r =
+        plot::saveFigureFromWorker(std::move(figure), path, at300(), &closing);
+    if (r.cancelled)
+        throw std::runtime_error("the batch was closed before " + path + " was saved");
+    if (!r.success)
+        throw std::runtime_error(r.message);
 }
 
 } // namespace
@@ -435,19 +394,7 @@ void installPsdFigureWriter()
     static std::once_flag once;
     std::call_once(once, [] {
         SignalModel::setPsdFigureWriter([](const PsdFigure &f) {
-            auto fig = psdFigure(f);
-            std::string error;
-            auto save = [&] {
-                try {
-                    plot::ExportOptions o;
-                    o.dpi = 300;
-                    const plot::ExportResult r = plot::saveFigure(*fig, f.path, o);
-                    if (!r.success)
-                        error = r.message;
-                } catch (const std::exception &e) {
-                    error = f.path + ": " + e.what();
-                }
-            };
+            const std::shared_ptr<const plot::Figure> fig = psdFigure(f);
             // A pool thread waits for its file from an export worker, the GUI thread serving its
             // events meanwhile (text drawn on a pool thread would leave Qt's font caches of that
             // thread behind).
@@ -457,9 +404,10 @@ void installPsdFigureWriter()
                 saveOnExportWorker(fig, f.path, never);
                 return;
             }
-            save();
-            if (!error.empty())
-                throw std::runtime_error(error);
+            // The model called on the GUI thread: the same worker, the windows served meanwhile.
+            const plot::ExportResult r = visualization::saveAndWait(nullptr, fig, f.path, at300());
+            if (!r.success)
+                throw std::runtime_error(r.message);
         });
     });
 }
@@ -515,11 +463,21 @@ void RunBatch::addFailure(const std::string &key, const std::string &what)
 void RunBatch::endRun()
 {
     post([this] {
-        const QStringList list = failures();
-        if (!list.isEmpty())
-            emit failed(list);
-        emit finished(true);
+        if (m_pendingSaves > 0) {
+            m_finishAfterSaves = true;
+            return;
+        }
+        finishRun();
     });
+}
+
+void RunBatch::finishRun()
+{
+    m_finishAfterSaves = false;
+    const QStringList list = failures();
+    if (!list.isEmpty())
+        emit failed(list);
+    emit finished(true);
 }
 
 void RunBatch::updateprogress(int progress)
@@ -534,8 +492,18 @@ void RunBatch::saveFigure(std::shared_ptr<plot::Figure> figure, const std::strin
     const std::string tif = detail::joinPath(folder, key + ending + ".tif");
     const std::string svg = detail::joinPath(folder, key + ending + ".svg");
     figure->tight_layout();
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (!m_saver && app && QThread::currentThread() != app->thread()) {
+    if (m_saver) {
+        post([this, figure, key, tif, svg] {
+            try {
+                m_saver(*figure, tif);
+                m_saver(*figure, svg);
+            } catch (const std::exception &e) {
+                addFailure(key, e.what());
+            }
+        });
+        return;
+    }
+    if (!m_runOnGui) {
         // Drawn on the export workers while this batch waits; the GUI thread stays free.
         try {
             for (const std::string &path : {tif, svg})
@@ -545,21 +513,18 @@ void RunBatch::saveFigure(std::shared_ptr<plot::Figure> figure, const std::strin
         }
         return;
     }
+    // A batch run on the GUI thread cannot wait there for the GUI thread: its figures go to the
+    // export workers once it has handed them over, and its end waits for them.
     post([this, figure, key, tif, svg] {
-        try {
-            const FigureSaver save =
-                m_saver ? m_saver
-                        : FigureSaver([](const plot::Figure &fig, const std::string &path) {
-                              plot::ExportOptions o;
-                              o.dpi = 300;
-                              const plot::ExportResult r = plot::saveFigure(fig, path, o);
-                              if (!r.success)
-                                  throw std::runtime_error(r.message);
-                          });
-            save(*figure, tif);
-            save(*figure, svg);
-        } catch (const std::exception &e) {
-            addFailure(key, e.what());
+        for (const std::string &path : {tif, svg}) {
+            ++m_pendingSaves;
+            plot::startSaveFigure(std::shared_ptr<const plot::Figure>(figure), path, at300(),
+                                  m_gui.get(), [this, key](const plot::ExportResult &r) {
+                                      if (!r.success)
+                                          addFailure(key, r.message);
+                                      if (--m_pendingSaves == 0 && m_finishAfterSaves)
+                                          finishRun();
+                                  });
         }
     });
 }
@@ -752,6 +717,8 @@ void RunBatch::runpsd()
 
 void RunBatch::perSignal(Kind kind)
 {
+    const QCoreApplication *app = QCoreApplication::instance();
+    m_runOnGui = app && QThread::currentThread() == app->thread();
     try {
         if (!m_snapshot)
             throw std::runtime_error("there is no signal model");

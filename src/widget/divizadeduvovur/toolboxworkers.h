@@ -104,10 +104,10 @@ std::shared_ptr<plot::Figure> stftFigure(std::span<const double> data, double fs
 
 // The spectrum figure of one signal: its samples above, the spectrum on log axes below.
 std::shared_ptr<plot::Figure> psdFigure(const PsdFigure &figure);
-// Gives the signal model's spectrum figures to the plot layer (rendered on the GUI thread).
+// Gives the signal model's spectrum figures to the plot layer's export workers.
 void installPsdFigureWriter();
 
-// Saves a figure; the default goes through the plot layer on the GUI thread.
+// Saves a figure (on the GUI thread); the default draws it on the plot layer's export workers.
 using FigureSaver = std::function<void(const plot::Figure &, const std::string &path)>;
 
 class RunBatch : public QObject {
@@ -163,12 +163,20 @@ private:
     void saveFigure(std::shared_ptr<plot::Figure> figure, const std::string &key,
                     const std::string &ending);
     void addFailure(const std::string &key, const std::string &what);
+    // Reports the failures and `finished` on the GUI thread, once the figures handed to the
+    // export workers there are written.
     void endRun();
+    void finishRun();
 
     std::shared_ptr<const BatchSnapshot> m_snapshot;
     std::unique_ptr<QObject> m_gui; // lives on the constructing thread
     size_t m_maxThreads = 0;
     FigureSaver m_saver;
+    // Whether the run is on the GUI thread (tests), and its figures still being written there
+    // (GUI thread only).
+    bool m_runOnGui = false;
+    int m_pendingSaves = 0;
+    bool m_finishAfterSaves = false;
     mutable std::mutex m_mutex;
     std::vector<std::pair<size_t, QString>> m_failures;
 };

@@ -1,5 +1,6 @@
 #include "widget/divizadeduvovur/stft/stft.h"
 
+#include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "lib/dsp/spectral.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/h5/plainarray.h"
@@ -167,8 +168,9 @@ void runstft(const WorkItem &data)
     const auto fig = toolboxworkers::stftFigure(data.samples, data.fs, r.t, r.f, amp);
     plot::ExportOptions eo;
     eo.dpi = 300;
+    // Drawn on an export worker, the notice with its Cancel shown meanwhile.
     const plot::ExportResult saved =
-        plot::saveFigure(*fig, detail::joinPath(data.folder, names[0]), eo);
+        visualization::saveAndWait(nullptr, fig, detail::joinPath(data.folder, names[0]), eo);
     if (!saved.success)
         throw std::runtime_error(saved.message);
     const size_t n = data.samples.size();

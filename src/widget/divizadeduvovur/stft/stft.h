@@ -42,8 +42,9 @@ std::vector<WorkItem> splitdata(double fs, const std::vector<double> &rawdata,
 
 // The three files of one item, in the order written.
 std::vector<std::string> outputNames(const std::string &name);
-// Writes the item's figure, raw array and result array (GUI thread: the figure goes through
-// the plot layer). A figure or file that cannot be written throws; files written before stay.
+// Writes the item's figure, raw array and result array (GUI thread: the figure is drawn on an
+// export worker, visualization::saveAndWait). A figure or file that cannot be written, or a
+// figure cancelled, throws; files written before stay.
 void runstft(const WorkItem &data);
 // The result array: 1 + F rows by 1 + T columns, [0][0] = 0, times in row 0, frequencies in
 // column 0, 10 ln |Zxx| elsewhere.
