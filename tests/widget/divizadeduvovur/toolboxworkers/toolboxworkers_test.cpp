@@ -25,6 +25,8 @@
 #include <QThread>
 
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 using namespace orvane;
@@ -198,6 +200,7 @@ private slots:
     void poolBatch();
     void poolFailureStaysWithItsSignal();
     void poolSavesItsFiguresOnTheGuiThread();
+    void batchOnTheGuiThreadDrawsOnExportWorkers();
 };
 
 void ToolboxWorkersTest::poolBatch_data()
@@ -278,6 +281,42 @@ void ToolboxWorkersTest::poolSavesItsFiguresOnTheGuiThread()
     // The task refuses to wait for the pool where the pool waits for it.
     Task task(model.get(), analysisParm("stftparm", stftProps(), 3, dir, ".csv"));
     QVERIFY_THROWS_EXCEPTION(std::logic_error, task.start());
+}
+
+// A batch run on the GUI thread itself hands its figures to the export workers: drawn off the
+// GUI thread, written by the time it says finished, and equal to the files of the same batch
+// on a thread of its own.
+void ToolboxWorkersTest::batchOnTheGuiThreadDrawsOnExportWorkers()
+{
+    auto model = fourSignals();
+    ValueDict props;
+    props.set("pixel", Value("16"));
+    const std::string onGui = test::scratchDir("tbw_guifigures");
+    const std::string onThread = test::scratchDir("tbw_threadfigures");
+    std::mutex lock;
+    std::vector<std::thread::id> drawn;
+    plot::setExportStepHookForTesting([&](const std::string &, int) {
+        std::lock_guard g(lock);
+        drawn.push_back(std::this_thread::get_id());
+        return true;
+    });
+    RunBatch here(model.get(), analysisParm("plotparm", props, 3, onGui));
+    QStringList atFinish;
+    connect(&here, &RunBatch::finished, this, [&] { atFinish = filesIn(onGui); });
+    const Outcome a = runAndWait(here, &RunBatch::runRecurrencePlot);
+    RunBatch there(model.get(), analysisParm("plotparm", props, 3, onThread));
+    const Outcome b = runAndWait(there, &RunBatch::runRecurrencePlot, true);
+    QTRY_COMPARE_WITH_TIMEOUT(plot::exportsRunning(), 0, 120000);
+    plot::setExportStepHookForTesting({});
+    QVERIFY2(a.failed.isEmpty() && b.failed.isEmpty(),
+             qPrintable((a.failed + b.failed).join("; ")));
+    QCOMPARE(atFinish, (QStringList{"signal2.mat", "signal2_replot.svg", "signal2_replot.tif"}));
+    QCOMPARE(filesIn(onThread), atFinish);
+    for (const QString &f : atFinish)
+        QCOMPARE(contents(onGui, f), contents(onThread, f));
+    QVERIFY(!drawn.empty());
+    for (std::thread::id t : drawn)
+        QVERIFY(t != std::this_thread::get_id());
 }
 
 void ToolboxWorkersTest::selection_data()
