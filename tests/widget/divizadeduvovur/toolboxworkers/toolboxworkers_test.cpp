@@ -312,8 +312,10 @@ void ToolboxWorkersTest::batchOnTheGuiThreadDrawsOnExportWorkers()
              qPrintable((a.failed + b.failed).join("; ")));
     QCOMPARE(atFinish, (QStringList{"signal2.mat", "signal2_replot.svg", "signal2_replot.tif"}));
     QCOMPARE(filesIn(onThread), atFinish);
+    // The figures alike (the MAT file carries the second it was made in).
     for (const QString &f : atFinish)
-        QCOMPARE(contents(onGui, f), contents(onThread, f));
+        if (!f.endsWith(".mat"))
+            QCOMPARE(contents(onGui, f), contents(onThread, f));
     QVERIFY(!drawn.empty());
     for (std::thread::id t : drawn)
         QVERIFY(t != std::this_thread::get_id());
