@@ -15,7 +15,6 @@
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 #include <algorithm>
@@ -394,9 +393,9 @@ void saveOnExportWorker(std::shared_ptr<const plot::Figure> figure, const std::s
         }
     };
     auto h = std::make_shared<Handoff>();
-    QMetaObject::invokeMethod(
-        app,
-        [h, figure, path] {
+    // The figure was drawn up on this thread: the call carries it marked for the thread checker.
+    parallel::postQueued(
+        app, [h, figure, path] {
             {
                 std::lock_guard g(h->lock);
                 if (h->abandoned)
@@ -416,8 +415,7 @@ void saveOnExportWorker(std::shared_ptr<const plot::Figure> figure, const std::s
             } catch (const std::exception &e) {
                 h->finish(path + ": " + e.what());
             }
-        },
-        Qt::QueuedConnection);
+        });
     std::unique_lock g(h->lock);
     while (!h->cv.wait_for(g, std::chrono::milliseconds(100), [&] { return h->done; }))
         if (closing.load()) {
@@ -940,6 +938,8 @@ Thread::Thread(std::vector<double> rawdata, double fs, std::string name,
 
 void Thread::run()
 {
+    // Qt's pool hands items over under its own locks, which the thread checker does not see.
+    parallel::handOffReceived(this);
     try {
         runstft();
     } catch (const std::exception &e) {
@@ -947,6 +947,7 @@ void Thread::run()
     } catch (...) {
         m_task->addFailure(name, "an unknown failure");
     }
+    parallel::handOffSent(m_task);
 }
 
 void Thread::runstft()
@@ -996,6 +997,7 @@ Task::~Task()
     // The items use this task: they end before it goes.
     closing = true;
     pool.waitForDone();
+    parallel::handOffReceived(this);
 }
 
 void Task::start()
@@ -1018,10 +1020,12 @@ void Task::start()
         const auto [first, end] = snap.window(sig.startindex, sig.stopindex);
         auto *item = new Thread(snap.values(first, end), *snap.fs, sig.key, parm, this);
         item->setAutoDelete(true);
+        parallel::handOffSent(item);
         pool.start(item);
         emit _trigger(progressOf(i, n));
     }
     pool.waitForDone();
+    parallel::handOffReceived(this);
 }
 
 QStringList Task::failures() const
@@ -1048,6 +1052,8 @@ WorkerSTFT::~WorkerSTFT()
 {
     task->closing = true;
     wait();
+    // What run() left behind is read and freed here; Qt's wait is unseen by the thread checker.
+    parallel::handOffReceived(this);
 }
 
 void WorkerSTFT::updateprogress(int value)
@@ -1062,6 +1068,7 @@ void WorkerSTFT::run()
     } catch (const std::exception &e) {
         qCCritical(lcToolboxWorkers, "short-time Fourier batch: %s", e.what());
     }
+    parallel::handOffSent(this);
 }
 
 } // namespace orvane::toolboxworkers
