@@ -16,7 +16,6 @@
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 
 #include <algorithm>
@@ -907,6 +906,8 @@ Thread::Thread(std::vector<double> rawdata, double fs, std::string name,
 
 void Thread::run()
 {
+    // Qt's pool hands items over under its own locks, which the thread checker does not see.
+    parallel::handOffReceived(this);
     try {
         runstft();
     } catch (const std::exception &e) {
@@ -914,6 +915,7 @@ void Thread::run()
     } catch (...) {
         m_task->addFailure(name, "an unknown failure");
     }
+    parallel::handOffSent(m_task);
 }
 
 void Thread::runstft()
@@ -963,6 +965,7 @@ Task::~Task()
     // The items use this task: they end before it goes.
     closing = true;
     pool.waitForDone();
+    parallel::handOffReceived(this);
 }
 
 void Task::start()
@@ -985,10 +988,12 @@ void Task::start()
         const auto [first, end] = snap.window(sig.startindex, sig.stopindex);
         auto *item = new Thread(snap.values(first, end), *snap.fs, sig.key, parm, this);
         item->setAutoDelete(true);
+        parallel::handOffSent(item);
         pool.start(item);
         emit _trigger(progressOf(i, n));
     }
     pool.waitForDone();
+    parallel::handOffReceived(this);
 }
 
 QStringList Task::failures() const
@@ -1015,6 +1020,8 @@ WorkerSTFT::~WorkerSTFT()
 {
     task->closing = true;
     wait();
+    // What run() left behind is read and freed here; Qt's wait is unseen by the thread checker.
+    parallel::handOffReceived(this);
 }
 
 void WorkerSTFT::updateprogress(int value)
@@ -1029,6 +1036,7 @@ void WorkerSTFT::run()
     } catch (const std::exception &e) {
         qCCritical(lcToolboxWorkers, "short-time Fourier batch: %s", e.what());
     }
+    parallel::handOffSent(this);
 }
 
 } // namespace orvane::toolboxworkers
