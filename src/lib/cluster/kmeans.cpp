@@ -310,15 +310,15 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomSt
     for (int run = 0; run < options.nInit; ++run) {
         std::vector<double> centers =
             options.init == "random" ? randomInit(data, k, rng) : plusPlus(data, k, rng, seeding);
-        // Each step labels every point; only the first comparison needs the old ones unset.
-        std::fill(old.begin(), old.end(), -1);
+        // Each step labels every point: the first has no labels before it to compare with.
+        bool haveOld = false;
         bool strict = false;
         int it = 0;
         for (; it < options.maxIter; ++it) {
             detail::checkpoint();
             const double shift = lloydStep(data, centers, k, labels, next);
             centers.swap(next);
-            if (labels == old) {
+            if (haveOld && labels == old) {
                 strict = true;
                 break;
             }
@@ -326,6 +326,7 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomSt
                 break;
             // The next step overwrites every label.
             old.swap(labels);
+            haveOld = true;
         }
         detail::reportProgress(run + 1, options.nInit);
         if (!strict)
