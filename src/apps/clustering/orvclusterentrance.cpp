@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcClustering, "orvane.apps.clustering.orvclusterentrance")
@@ -43,27 +44,37 @@ std::string infoText(const ValueDict &info, const char *key)
 }
 
 // The X and Y columns as the engine's rows of two; refuses missing and non-numeric cells.
+// Number columns are read in place, checked and interleaved in one walk.
 cluster::Points pointsOf(const OrvSeriers &x, const OrvSeriers &y)
 {
-    const std::vector<double> xs = visualization::numbers(x), ys = visualization::numbers(y);
+    const frame::Column &xc = x.data().column(), &yc = y.data().column();
+    std::vector<double> xcopy, ycopy;
+    const auto valuesOf = [](const OrvSeriers &s, const frame::Column &c,
+                             std::vector<double> &copy) -> std::span<const double> {
+        if (c.dtype() == frame::DType::Float64)
+            return c.f64();
+        copy = visualization::numbers(s);
+        return copy;
+    };
+    const std::span<const double> xs = valuesOf(x, xc, xcopy), ys = valuesOf(y, yc, ycopy);
     if (xs.size() != ys.size())
         throw std::invalid_argument("the X and Y columns differ in length");
-    for (const auto &[values, which] : {std::pair{&xs, "X"}, std::pair{&ys, "Y"}}) {
-        std::size_t bad = 0;
-        for (double v : *values)
-            bad += !std::isfinite(v);
-        if (bad)
-            throw std::invalid_argument(std::string("the ") + which + " column holds " +
-                                        std::to_string(bad) + " missing or non-numeric value(s)");
-    }
     cluster::Points points;
     points.rows = xs.size();
     points.cols = 2;
     points.values.resize(2 * xs.size());
+    double *to = points.values.data();
+    std::size_t badX = 0, badY = 0;
     for (std::size_t i = 0; i < xs.size(); ++i) {
-        points.values[2 * i] = xs[i];
-        points.values[2 * i + 1] = ys[i];
+        to[2 * i] = xs[i];
+        to[2 * i + 1] = ys[i];
+        badX += !std::isfinite(xs[i]);
+        badY += !std::isfinite(ys[i]);
     }
+    for (const auto &[bad, which] : {std::pair{badX, "X"}, std::pair{badY, "Y"}})
+        if (bad)
+            throw std::invalid_argument(std::string("the ") + which + " column holds " +
+                                        std::to_string(bad) + " missing or non-numeric value(s)");
     return points;
 }
 
@@ -319,8 +330,8 @@ void Clustering::finishRun()
         ui->labelmsg->setText(QStringLiteral("Fitting Error!"));
         return;
     }
-    fitresult = FitResult{false, run->labels, run->method};
-    updatedata(run->labels);
+    fitresult = FitResult{false, std::move(run->labels), run->method};
+    updatedata(fitresult->data);
     m_recordable = true;
     ui->pbt_record->setEnabled(true);
     report(QStringLiteral("Fitting finished!"), false);

@@ -44,8 +44,10 @@ double sqDist(const double *a, const double *b, std::size_t d)
     return s;
 }
 
-// Squared distances of every point to point `c` by the norm expansion scikit-learn uses.
-void distancesTo(const Data &data, std::size_t c, std::vector<double> &out)
+// Squared distances of every point to point `c` by the norm expansion scikit-learn uses; with
+// `cap`, each no more than its cap.
+void distancesTo(const Data &data, std::size_t c, std::vector<double> &out,
+                 const std::vector<double> *cap = nullptr)
 {
     out.resize(data.n);
     const double *pc = data.row(c);
@@ -57,52 +59,82 @@ void distancesTo(const Data &data, std::size_t c, std::vector<double> &out)
             v += data.norms[i];
             out[i] = std::max(v, 0.0);
         }
+        if (cap)
+            for (std::size_t i = b; i < e; ++i)
+                out[i] = std::min((*cap)[i], out[i]);
     });
 }
 
-std::vector<double> plusPlus(const Data &data, int k, RandomState &rng)
+// The first T vectors' sums, each over its first n values in order, in one walk.
+template <std::size_t T>
+void sumsSideBySide(const std::vector<std::vector<double>> &v, std::size_t n,
+                    std::vector<double> &sums)
+{
+    const double *p[T];
+    double acc[T] = {};
+    for (std::size_t t = 0; t < T; ++t)
+        p[t] = v[t].data();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t t = 0; t < T; ++t)
+            acc[t] += p[t][i];
+    for (std::size_t t = 0; t < T; ++t)
+        sums[t] = acc[t];
+}
+
+// The buffers of the seeding, kept from one run to the next.
+struct Seeding {
+    std::vector<double> closest, cumsum;
+    std::vector<std::vector<double>> cand;
+};
+
+std::vector<double> plusPlus(const Data &data, int k, RandomState &rng, Seeding &s)
 {
     const std::size_t n = data.n, d = data.d;
     std::vector<double> centers(std::size_t(k) * d);
     const int trials = 2 + int(std::log(double(k)));
     const auto first = std::size_t(rng.randint(int64_t(n)));
     std::copy_n(data.row(first), d, centers.begin());
-    std::vector<double> closest;
+    std::vector<double> &closest = s.closest;
     distancesTo(data, first, closest);
     double pot = std::accumulate(closest.begin(), closest.end(), 0.0);
-    std::vector<double> cumsum(n), cand, best;
+    s.cumsum.resize(n);
+    s.cand.resize(std::size_t(trials));
+    std::vector<double> rv(static_cast<std::size_t>(trials)), candPot(rv.size());
+    std::vector<std::size_t> ids(rv.size());
     for (int c = 1; c < k; ++c) {
-        std::vector<double> rv(static_cast<std::size_t>(trials));
         for (auto &v : rv)
             v = rng.randomSample() * pot;
         double run = 0;
         for (std::size_t i = 0; i < n; ++i)
-            cumsum[i] = (run += closest[i]);
-        double bestPot = std::numeric_limits<double>::infinity();
-        std::size_t bestId = 0;
-        bool have = false;
-        for (double v : rv) {
-            auto id =
-                std::size_t(std::lower_bound(cumsum.begin(), cumsum.end(), v) - cumsum.begin());
-            id = std::min(id, n - 1);
-            distancesTo(data, id, cand);
-            parallel::forChunks(n, kPointBlock, [&](std::size_t b, std::size_t e) {
-                for (std::size_t i = b; i < e; ++i)
-                    cand[i] = std::min(closest[i], cand[i]);
-            });
-            double candPot = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                candPot += cand[i];
-            if (!have || candPot < bestPot) {
-                have = true;
-                bestPot = candPot;
-                bestId = id;
-                best.swap(cand);
-            }
+            s.cumsum[i] = (run += closest[i]);
+        for (std::size_t t = 0; t < rv.size(); ++t) {
+            const auto id = std::size_t(std::lower_bound(s.cumsum.begin(), s.cumsum.end(), rv[t]) -
+                                        s.cumsum.begin());
+            ids[t] = std::min(id, n - 1);
+            distancesTo(data, ids[t], s.cand[t], &closest);
         }
+        // Each trial's potential sums its points in order; the trials side by side, as their
+        // sums do not depend on each other.
+        if (rv.size() == 2)
+            sumsSideBySide<2>(s.cand, n, candPot);
+        else if (rv.size() == 3)
+            sumsSideBySide<3>(s.cand, n, candPot);
+        else if (rv.size() == 4)
+            sumsSideBySide<4>(s.cand, n, candPot);
+        else
+            for (std::size_t t = 0; t < rv.size(); ++t)
+                candPot[t] =
+                    std::accumulate(s.cand[t].begin(), s.cand[t].begin() + std::ptrdiff_t(n), 0.0);
+        double bestPot = std::numeric_limits<double>::infinity();
+        std::size_t best = 0;
+        for (std::size_t t = 0; t < rv.size(); ++t)
+            if (t == 0 || candPot[t] < bestPot) {
+                bestPot = candPot[t];
+                best = t;
+            }
         pot = bestPot;
-        closest.swap(best);
-        std::copy_n(data.row(bestId), d, centers.begin() + std::ptrdiff_t(std::size_t(c) * d));
+        closest.swap(s.cand[best]);
+        std::copy_n(data.row(ids[best]), d, centers.begin() + std::ptrdiff_t(std::size_t(c) * d));
     }
     return centers;
 }
@@ -274,24 +306,27 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomSt
     bool haveBest = false;
     std::vector<int64_t> labels(data.n), old(data.n);
     std::vector<double> next;
+    Seeding seeding;
     for (int run = 0; run < options.nInit; ++run) {
         std::vector<double> centers =
-            options.init == "random" ? randomInit(data, k, rng) : plusPlus(data, k, rng);
-        std::fill(labels.begin(), labels.end(), -1);
-        std::fill(old.begin(), old.end(), -1);
+            options.init == "random" ? randomInit(data, k, rng) : plusPlus(data, k, rng, seeding);
+        // Each step labels every point: the first has no labels before it to compare with.
+        bool haveOld = false;
         bool strict = false;
         int it = 0;
         for (; it < options.maxIter; ++it) {
             detail::checkpoint();
             const double shift = lloydStep(data, centers, k, labels, next);
             centers.swap(next);
-            if (labels == old) {
+            if (haveOld && labels == old) {
                 strict = true;
                 break;
             }
             if (shift <= tol)
                 break;
-            old = labels;
+            // The next step overwrites every label.
+            old.swap(labels);
+            haveOld = true;
         }
         detail::reportProgress(run + 1, options.nInit);
         if (!strict)
@@ -363,6 +398,7 @@ KMeansResult miniBatchKMeans(const Points &points, const MiniBatchKMeansOptions 
     std::vector<double> centers;
     double bestInertia = 0;
     std::vector<int64_t> labels;
+    Seeding seeding;
     for (int run = 0; run < o.nInit; ++run) {
         std::vector<int64_t> idx(n);
         if (initSize < n)
@@ -371,7 +407,7 @@ KMeansResult miniBatchKMeans(const Points &points, const MiniBatchKMeansOptions 
             std::iota(idx.begin(), idx.end(), int64_t(0));
         const Data init = sample(idx);
         std::vector<double> c =
-            o.init == "random" ? randomInit(init, k, rng) : plusPlus(init, k, rng);
+            o.init == "random" ? randomInit(init, k, rng) : plusPlus(init, k, rng, seeding);
         labels.resize(valid.n);
         assign(valid, c, k, labels);
         const double in = inertia(valid, c, labels);

@@ -132,6 +132,16 @@ Grouping valueGroups(const ValueList &values)
     return g;
 }
 
+// A column's numbers: a number column's own cells, else converted into `copy`.
+std::span<const double> numbersOf(const OrvSeriers &s, std::vector<double> &copy)
+{
+    const frame::Column &c = s.data().column();
+    if (c.dtype() == frame::DType::Float64)
+        return c.f64();
+    copy = numbers(s);
+    return copy;
+}
+
 } // namespace
 
 ScatterNlabel::ScatterNlabel(QWidget *parent) : OrvPlotter(parent)
@@ -178,7 +188,8 @@ void ScatterNlabel::_plot(const PlotInput &data)
         plot::Axes *ax = axs().at(axesNames[i]).ax;
         const NamePair longnames{headerText(xs[i].longname()), headerText(ys[i].longname())};
         const NamePair units{headerText(xs[i].unit()), headerText(ys[i].unit())};
-        const std::vector<double> x = numbers(xs[i]), y = numbers(ys[i]);
+        std::vector<double> xcopy, ycopy;
+        const std::span<const double> x = numbersOf(xs[i], xcopy), y = numbersOf(ys[i], ycopy);
         auto addScatter = [&](std::vector<double> px, std::vector<double> py,
                               const std::string &name, bool group) {
             creatScatterartist(name, std::make_shared<XYData>(XYData{std::move(px), std::move(py)}),
@@ -211,7 +222,7 @@ void ScatterNlabel::_plot(const PlotInput &data)
             if (counts[k] > 0)
                 addScatter(std::move(px[k]), std::move(py[k]), "label_nan", true);
         } else {
-            addScatter(x, y, "sc" + std::to_string(i), false);
+            addScatter({x.begin(), x.end()}, {y.begin(), y.end()}, "sc" + std::to_string(i), false);
             ax->legend();
         }
         setupio->get_axparm(axesNames[i]);
