@@ -77,7 +77,8 @@ FormTexts::FormTexts(QWidget *root, std::function<void()> pass)
             for (int i = 0; i < tabs->count(); ++i) {
                 QPointer<QWidget> page = tabs->widget(i);
                 add(
-                    tabs, [tabs, page] { return page ? tabs->tabText(tabs->indexOf(page)) : QString(); },
+                    tabs,
+                    [tabs, page] { return page ? tabs->tabText(tabs->indexOf(page)) : QString(); },
                     [tabs, page](const QString &t) {
                         if (page)
                             tabs->setTabText(tabs->indexOf(page), t);
@@ -179,14 +180,14 @@ void FormTexts::noteChoices(QComboBox *box)
     connectGuarded(model, &QAbstractItemModel::rowsMoved, this, what, owned);
     connectGuarded(model, &QAbstractItemModel::modelReset, this, what, owned);
     connectGuarded(model, &QAbstractItemModel::layoutChanged, this, what, owned);
-    connectGuarded(model, &QAbstractItemModel::dataChanged, this, what,
-                   [this, at, owned](const QModelIndex &from, const QModelIndex &,
-                                     const QList<int> &roles) {
-                       if (from.row() < m_choices[at].formCount &&
-                           (roles.isEmpty() || roles.contains(Qt::DisplayRole) ||
-                            roles.contains(Qt::EditRole)))
-                           owned();
-                   });
+    connectGuarded(
+        model, &QAbstractItemModel::dataChanged, this, what,
+        [this, at, owned](const QModelIndex &from, const QModelIndex &, const QList<int> &roles) {
+            if (from.row() < m_choices[at].formCount &&
+                (roles.isEmpty() || roles.contains(Qt::DisplayRole) ||
+                 roles.contains(Qt::EditRole)))
+                owned();
+        });
 }
 
 void FormTexts::retranslate()
