@@ -1238,7 +1238,9 @@ void Orvane::viewfittedSignal()
     const std::string item = orvmodel->rowName(row);
     const TableItem &book = orvmodel->getTableItem(*folder, item);
     if (!book || !book->contains("result") || !book->at("result")->fitdata)
-        throw std::invalid_argument("the table " + item + " holds no fitted signal to view");
+        throw std::invalid_argument(tr("The table %1 holds no fitted signal to view")
+                                        .arg(QString::fromStdString(item))
+                                        .toStdString());
     const QString title = QStringLiteral("SignalView_") + q(item);
     for (QMdiSubWindow *w : mdiMain->subWindowList()) {
         const auto *open = qobject_cast<gui::Cavas2DSignalview *>(w->widget());
@@ -1259,7 +1261,10 @@ void Orvane::viewfittedSignal()
                                      sheets, int(sheets.indexOf(QStringLiteral("result"))), false);
     const std::string sheetname = picked && !picked->isEmpty() ? s(*picked) : "result";
     if (!book->contains(sheetname))
-        throw std::invalid_argument("the table " + item + " has no sheet " + sheetname);
+        throw std::invalid_argument(
+            tr("The table %1 has no sheet %2")
+                .arg(QString::fromStdString(item), QString::fromStdString(sheetname))
+                .toStdString());
     auto *view = new gui::Cavas2DSignalview(book->at("result")->fitdata, *book->at(sheetname));
     view->closeSignal = [this](const ValueDict &at, const QString &shown) {
         rawfigcloseevent(at, shown);

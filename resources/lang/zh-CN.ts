@@ -661,6 +661,38 @@
         <source>Canvas</source>
         <translation>画布</translation>
     </message>
+    <message>
+        <source>%1 entry %2</source>
+        <translation>%1 第 %2 项</translation>
+    </message>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1 为空</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a number</source>
+        <translation>%1：“%2”不是数字</translation>
+    </message>
+    <message>
+        <source>%1 must be above 0, not %2</source>
+        <translation>%1 必须大于 0，而不是 %2</translation>
+    </message>
+    <message>
+        <source>Height(cm): the figure size must be above 0</source>
+        <translation>高度(cm)：图形尺寸必须大于 0</translation>
+    </message>
+    <message>
+        <source>Width(cm): the figure size must be above 0</source>
+        <translation>宽度(cm)：图形尺寸必须大于 0</translation>
+    </message>
+    <message>
+        <source>left: the left margin must be below the right one (%1 &gt;= %2)</source>
+        <translation>left：左边距必须小于右边距（%1 &gt;= %2）</translation>
+    </message>
+    <message>
+        <source>bottom: the bottom margin must be below the top one (%1 &gt;= %2)</source>
+        <translation>bottom：下边距必须小于上边距（%1 &gt;= %2）</translation>
+    </message>
 </context>
 <context>
     <name>Cavas2DSignalview</name>
@@ -702,6 +734,10 @@
         <location filename="../../src/apps/clustering/orvclusterentrance.cpp" line="1"/>
         <source>Clustering Tools</source>
         <translation>聚类工具</translation>
+    </message>
+    <message>
+        <source>Clustering: the sheet &quot;%1&quot; has %2 column(s); X and Y need two</source>
+        <translation>聚类：工作表“%1”只有 %2 列；X 和 Y 需要两列</translation>
     </message>
 </context>
 <context>
@@ -789,6 +825,14 @@
         <source>Not a colour matplotlib knows</source>
         <translation>matplotlib 无法识别的颜色</translation>
     </message>
+    <message>
+        <source>colour chooser: &quot;%1&quot; is no colour</source>
+        <translation>颜色选择器：“%1”不是颜色</translation>
+    </message>
+    <message>
+        <source>colour field: &quot;%1&quot; is no colour; kept &quot;%2&quot;</source>
+        <translation>颜色字段：“%1”不是颜色；保留“%2”</translation>
+    </message>
 </context>
 <context>
     <name>ColorListLayout</name>
@@ -801,6 +845,14 @@
         <location filename="../../src/apps/visualization/figureeditwidget/mpltool/colorbutton.cpp" line="356"/>
         <source>Edit the list of colours</source>
         <translation>编辑颜色列表</translation>
+    </message>
+    <message>
+        <source>colour chooser: &quot;%1&quot; is no colour</source>
+        <translation>颜色选择器：“%1”不是颜色</translation>
+    </message>
+    <message>
+        <source>colour list chooser: &quot;%1&quot; is no colour</source>
+        <translation>颜色列表选择器：“%1”不是颜色</translation>
     </message>
 </context>
 <context>
@@ -987,6 +1039,13 @@
         <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="105"/>
         <source>Concatenate sweeps</source>
         <translation>拼接扫描</translation>
+    </message>
+</context>
+<context>
+    <name>Datageneratorform</name>
+    <message>
+        <source>Cols: a generated sheet needs at least one column</source>
+        <translation>列数：生成的工作表至少需要一列</translation>
     </message>
 </context>
 <context>
@@ -2160,6 +2219,10 @@ p, li { white-space: pre-wrap; }
         <source>Recurrence Plot Setup</source>
         <translation>递归图设置</translation>
     </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not an integer</source>
+        <translation>%1：“%2”不是整数</translation>
+    </message>
 </context>
 <context>
     <name>Divizadeduvovur</name>
@@ -2944,6 +3007,13 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/boxstyler.ui" line="166"/>
         <source>whiskers</source>
         <translation>须线</translation>
+    </message>
+</context>
+<context>
+    <name>FormTexts</name>
+    <message>
+        <source>Language switch</source>
+        <translation>切换语言</translation>
     </message>
 </context>
 <context>
@@ -3867,6 +3937,58 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>run fitting... %1 evaluations</source>
         <translation>正在拟合… 已计算 %1 次</translation>
     </message>
+    <message>
+        <source>This window does not offer data for curve fitting</source>
+        <translation>此窗口不提供曲线拟合的数据</translation>
+    </message>
+    <message>
+        <source>The %1 does not offer data for curve fitting</source>
+        <translation>%1 不提供曲线拟合的数据</translation>
+    </message>
+    <message>
+        <source>The sheet window holds no sheet to fit</source>
+        <translation>工作表窗口中没有可拟合的工作表</translation>
+    </message>
+    <message>
+        <source>The sheet %1 has %2 column(s); curve fitting needs an x and a y column</source>
+        <translation>工作表 %1 只有 %2 列；曲线拟合需要一个 x 列和一个 y 列</translation>
+    </message>
+    <message>
+        <source>The figure has no line or histogram to fit</source>
+        <translation>图形中没有可拟合的曲线或直方图</translation>
+    </message>
+    <message>
+        <source>Curve fitting takes its data from a sheet or a figure, not from a %1 window</source>
+        <translation>曲线拟合的数据来自工作表或图形，而不是 %1 窗口</translation>
+    </message>
+    <message>
+        <source>No model is chosen</source>
+        <translation>未选择模型</translation>
+    </message>
+    <message>
+        <source>Choose both models of the sum</source>
+        <translation>请选择求和的两个模型</translation>
+    </message>
+    <message>
+        <source>Type a formula in x first</source>
+        <translation>请先输入关于 x 的公式</translation>
+    </message>
+    <message>
+        <source>No model is built yet</source>
+        <translation>尚未建立模型</translation>
+    </message>
+    <message>
+        <source>The source sheet %1 was deleted; open the window again</source>
+        <translation>源工作表 %1 已被删除；请重新打开窗口</translation>
+    </message>
+    <message>
+        <source>No point lies in the fit range</source>
+        <translation>拟合范围内没有数据点</translation>
+    </message>
+    <message>
+        <source>No fit has finished yet</source>
+        <translation>尚无完成的拟合</translation>
+    </message>
 </context>
 <context>
     <name>OLSdailog</name>
@@ -4300,6 +4422,22 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>No data is selected: select the columns to plot first.</source>
         <translation>未选择数据：请先选择要绘制的列。</translation>
     </message>
+    <message>
+        <source>transcope: the sheet&apos;s %1 rows would become as many columns; a transpose makes at most %2</source>
+        <translation>转置：工作表的 %1 行将变成同样多的列；转置最多生成 %2 列</translation>
+    </message>
+    <message>
+        <source>The sheet has no columns to fit</source>
+        <translation>工作表中没有可拟合的列</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no table</source>
+        <translation>剪贴板中没有表格</translation>
+    </message>
+    <message>
+        <source>CopyData: %1 rows by %2 columns are %3 cells; at most %4 go to the clipboard at once</source>
+        <translation>复制数据：%1 行 × %2 列共 %3 个单元格；一次最多可复制 %4 个单元格到剪贴板</translation>
+    </message>
 </context>
 <context>
     <name>OrvPsdprops</name>
@@ -4317,6 +4455,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/widget/toolwidget/psdprops.cpp" line="105"/>
         <source>Window</source>
         <translation>窗函数</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not an integer</source>
+        <translation>%1：“%2”不是整数</translation>
     </message>
 </context>
 <context>
@@ -4745,6 +4887,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Nothing was left out: a save writes the project as it is open now.</source>
         <translation>没有遗漏任何内容：保存时按当前打开的样子写入项目。</translation>
+    </message>
+    <message>
+        <source>The table %1 holds no fitted signal to view</source>
+        <translation>表格 %1 中没有可查看的拟合信号</translation>
+    </message>
+    <message>
+        <source>The table %1 has no sheet %2</source>
+        <translation>表格 %1 中没有工作表 %2</translation>
     </message>
 </context>
 <context>
@@ -5589,6 +5739,26 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>no meets columns！</source>
         <translation>没有符合条件的列！</translation>
     </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not an integer</source>
+        <translation>%1：“%2”不是整数</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not a number</source>
+        <translation>%1：“%2”不是数字</translation>
+    </message>
+    <message>
+        <source>first condition</source>
+        <translation>第一个条件</translation>
+    </message>
+    <message>
+        <source>second condition</source>
+        <translation>第二个条件</translation>
+    </message>
+    <message>
+        <source>replacement</source>
+        <translation>替换值</translation>
+    </message>
 </context>
 <context>
     <name>Sheettoolbox</name>
@@ -5643,6 +5813,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>PSD Parm</source>
         <translation>功率谱密度参数</translation>
     </message>
+    <message>
+        <source>%1: &quot;%2&quot; is no whole number</source>
+        <translation>%1：“%2”不是整数</translation>
+    </message>
 </context>
 <context>
     <name>Spectraview</name>
@@ -5669,6 +5843,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>toolBar</source>
         <translation>工具栏</translation>
+    </message>
+    <message>
+        <source>laser: the Raman shift needs a laser wavelength above 0 nm</source>
+        <translation>激光：拉曼位移需要大于 0 nm 的激光波长</translation>
     </message>
 </context>
 <context>
@@ -6301,6 +6479,21 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>Please check the normrange set</source>
         <translation>请检查归一化区间的设置</translation>
+    </message>
+</context>
+<context>
+    <name>ValueTreeEditor</name>
+    <message>
+        <source>setting %1: &quot;%2&quot; is not True or False</source>
+        <translation>设置 %1：“%2”不是 True 或 False</translation>
+    </message>
+    <message>
+        <source>setting %1: &quot;%2&quot; is not a whole number</source>
+        <translation>设置 %1：“%2”不是整数</translation>
+    </message>
+    <message>
+        <source>setting %1: &quot;%2&quot; is not a number</source>
+        <translation>设置 %1：“%2”不是数字</translation>
     </message>
 </context>
 <context>

@@ -104,9 +104,13 @@ Clustering::Clustering(QWidget *parent, OrvArrayPtr data, ValueDict info_, Value
     if (!data)
         throw std::invalid_argument("Clustering: no sheet was given to cluster");
     if (data->colcount() < 2)
-        throw std::invalid_argument("Clustering: the sheet \"" + data->sheetname() + "\" has " +
-                                    std::to_string(data->colcount()) +
-                                    " column(s); X and Y need two");
+        throw std::invalid_argument(
+            QCoreApplication::translate("Clustering",
+                                        "Clustering: the sheet \"%1\" has %2 column(s); X and Y "
+                                        "need two")
+                .arg(QString::fromStdString(data->sheetname()))
+                .arg(data->colcount())
+                .toStdString());
     gui::setTitleCaption(this, "Clustering", "Clustering Tools");
     for (const std::string &m : clustermethods())
         ui->comboBox_model->addItem(q(m));

@@ -547,18 +547,22 @@ void NonlinearFitting::buildui()
     const bool enabled = tag.contains("fitenabled") ? tag.at("fitenabled").toBool() : false;
     const std::string kind = tag.contains("widgettype") ? tag.at("widgettype").str() : "";
     if (!enabled)
-        throw std::invalid_argument("the " + (kind.empty() ? std::string("window") : kind) +
-                                    " does not offer data for curve fitting");
+        throw std::invalid_argument((kind.empty()
+                                         ? tr("This window does not offer data for curve fitting")
+                                         : tr("The %1 does not offer data for curve fitting")
+                                               .arg(QString::fromStdString(kind)))
+                                        .toStdString());
     if (kind == "Table") {
         const auto *sheet = std::get_if<OrvArrayPtr>(&data);
         if (!sheet || !*sheet)
-            throw std::invalid_argument("the sheet window holds no sheet to fit");
+            throw std::invalid_argument(tr("The sheet window holds no sheet to fit").toStdString());
         const std::string sheetname = info.contains("sheetname") ? info.at("sheetname").str() : "";
         if ((*sheet)->colcount() < 2)
-            throw std::invalid_argument("the sheet " + sheetname + " has " +
-                                        std::to_string((*sheet)->colcount()) + " column" +
-                                        ((*sheet)->colcount() == 1 ? "" : "s") +
-                                        "; curve fitting needs an x and a y column");
+            throw std::invalid_argument(
+                tr("The sheet %1 has %2 column(s); curve fitting needs an x and a y column")
+                    .arg(QString::fromStdString(sheetname))
+                    .arg((*sheet)->colcount())
+                    .toStdString());
         m_sheet = *sheet;
         datasource = "Table";
         ui->comboBox_figobj->setEnabled(false);
@@ -577,7 +581,8 @@ void NonlinearFitting::buildui()
     } else if (kind == "figure") {
         const auto *dict = std::get_if<ValueDict>(&data);
         if (!dict || dict->empty())
-            throw std::invalid_argument("the figure has no line or histogram to fit");
+            throw std::invalid_argument(
+                tr("The figure has no line or histogram to fit").toStdString());
         datasource = "Figure";
         ui->comboBox_figobj->setEnabled(true);
         ui->comboBox_xdata->setEnabled(false);
@@ -587,9 +592,10 @@ void NonlinearFitting::buildui()
         ui->comboBox_figobj->setCurrentIndex(0);
         fitdata = fitDataFromFigure(dict->keys().front(), dict->at(dict->keys().front()));
     } else {
-        throw std::invalid_argument("curve fitting takes its data from a sheet or a figure, "
-                                    "not from a " +
-                                    kind + " window");
+        throw std::invalid_argument(
+            tr("Curve fitting takes its data from a sheet or a figure, not from a %1 window")
+                .arg(QString::fromStdString(kind))
+                .toStdString());
     }
     for (QComboBox *box : {ui->comboBox_model, ui->comboBox_mm1, ui->comboBox_mm2})
         for (const auto &[name, formula] : orvmodelstr())
@@ -688,7 +694,7 @@ bool NonlinearFitting::buildmodel(bool askStart, bool forFit)
             const std::string name = ui->comboBox_model->currentText().toStdString();
             const int n = ui->comboBox_degree->currentIndex();
             if (name.empty())
-                throw std::invalid_argument("no model is chosen");
+                throw std::invalid_argument(tr("No model is chosen").toStdString());
             if (name == "Polynomial" || n == 0 || name == "Linear" || name == "Quadratic" ||
                 name == "Constant") {
                 orvfitmodel::FitModel m = make(name, "", name == "Polynomial" ? n + 1 : 3);
@@ -714,7 +720,7 @@ bool NonlinearFitting::buildmodel(bool askStart, bool forFit)
             const std::string a = ui->comboBox_mm1->currentText().toStdString();
             const std::string b = ui->comboBox_mm2->currentText().toStdString();
             if (a.empty() || b.empty())
-                throw std::invalid_argument("choose both models of the sum");
+                throw std::invalid_argument(tr("Choose both models of the sum").toStdString());
             orvfitmodel::FitModel m1 = make(a, "comp1_", 3), m2 = make(b, "comp2_", 3);
             params = m1.guess(y, x);
             params += m2.guess(y, x);
@@ -723,7 +729,7 @@ bool NonlinearFitting::buildmodel(bool askStart, bool forFit)
         } else if (t == "customedmodel") {
             const std::string expr = ui->lineEdit_func->text().toStdString();
             if (expr.empty())
-                throw std::invalid_argument("type a formula in x first");
+                throw std::invalid_argument(tr("Type a formula in x first").toStdString());
             model = fit::expressionModel(expr, propagate);
             params = model->makeParams();
             if (askStart)
@@ -757,7 +763,7 @@ bool NonlinearFitting::buildmodel(bool askStart, bool forFit)
 void NonlinearFitting::cuntomedparm()
 {
     if (!fitmodel)
-        throw std::invalid_argument("no model is built yet");
+        throw std::invalid_argument(tr("No model is built yet").toStdString());
     parms = askStartValues(parms);
     invalidateApply();
 }
@@ -818,9 +824,10 @@ void NonlinearFitting::runfit()
         const OrvArrayPtr sheet = m_sheet.lock();
         if (!sheet || (holdsSheet && !holdsSheet(sheet.get())))
             throw std::invalid_argument(
-                "the source sheet " +
-                (info.contains("sheetname") ? info.at("sheetname").str() : std::string()) +
-                " was deleted; open the window again");
+                tr("The source sheet %1 was deleted; open the window again")
+                    .arg(QString::fromStdString(
+                        info.contains("sheetname") ? info.at("sheetname").str() : std::string()))
+                    .toStdString());
     }
     m_curveKept = false;
     // Auto Parms: fresh start values every run. Off: the start values as edited, unless the
@@ -834,7 +841,7 @@ void NonlinearFitting::runfit()
     if (x.empty()) {
         if (std::exchange(m_curveKept, false))
             initplot();
-        throw std::invalid_argument("no point lies in the fit range");
+        throw std::invalid_argument(tr("No point lies in the fit range").toStdString());
     }
     auto job = std::make_shared<Job>(*fitmodel);
     job->curveKept = std::exchange(m_curveKept, false);
@@ -962,7 +969,7 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
 frame::Frame NonlinearFitting::copyresult() const
 {
     if (!snapshot)
-        throw std::invalid_argument("no fit has finished yet");
+        throw std::invalid_argument(tr("No fit has finished yet").toStdString());
     return snapshot->table;
 }
 
@@ -974,14 +981,14 @@ void NonlinearFitting::copyresulttoclipboard()
 std::string NonlinearFitting::buildlog() const
 {
     if (!snapshot)
-        throw std::invalid_argument("no fit has finished yet");
+        throw std::invalid_argument(tr("No fit has finished yet").toStdString());
     return snapshot->report;
 }
 
 void NonlinearFitting::applyfit()
 {
     if (!snapshot)
-        throw std::invalid_argument("no fit has finished yet");
+        throw std::invalid_argument(tr("No fit has finished yet").toStdString());
     resultdata = {snapshot->fitdata.at(0).column, snapshot->fitdata.at(1).column,
                   frame::Column::float64(snapshot->result.x),
                   frame::Column::float64(snapshot->result.bestFit),

@@ -158,8 +158,8 @@ std::shared_ptr<OrvTbModel> Spectraview::extract(const ValueDict &options) const
     if (unitIndex == 1) {
         const double laser = option(options, "laser").toDouble();
         if (laser == 0)
-            throw std::invalid_argument("laser: the Raman shift needs a laser wavelength "
-                                        "above 0 nm");
+            throw std::invalid_argument(
+                tr("laser: the Raman shift needs a laser wavelength above 0 nm").toStdString());
         for (double &v : x)
             v = (1 / laser - 1 / v) * 10000000;
     } else if (unitIndex != 0) {

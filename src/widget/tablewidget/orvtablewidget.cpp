@@ -989,10 +989,11 @@ void ORVTableWidget::transcope()
     // Every row becomes a column of both grids: a long sheet would ask for millions of them.
     const size_t rows = data->viewdf()->rowcount();
     if (rows > kMostTransposedRows)
-        throw std::invalid_argument("transcope: the sheet's " + std::to_string(rows) +
-                                    " rows would become as many columns; a transpose makes at "
-                                    "most " +
-                                    std::to_string(kMostTransposedRows));
+        throw std::invalid_argument(trWindow("transcope: the sheet's %1 rows would become as many "
+                                             "columns; a transpose makes at most %2")
+                                        .arg(rows)
+                                        .arg(kMostTransposedRows)
+                                        .toStdString());
     pushCommand(new Transcopecommand(this));
 }
 
@@ -1222,7 +1223,7 @@ void ORVTableWidget::smOLSfit()
     const auto letters = data->columns();
     const int64_t x = parm->find("x")->toInt(), y = parm->find("y")->toInt();
     if (x < 0 || y < 0 || size_t(x) >= letters.size() || size_t(y) >= letters.size())
-        throw std::invalid_argument("the sheet has no columns to fit");
+        throw std::invalid_argument(trWindow("The sheet has no columns to fit").toStdString());
     pushCommand(new SMOLScommand(this, {letters[size_t(x)], letters[size_t(y)]}));
 }
 
@@ -1269,7 +1270,7 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
         width = std::max(width, size_t(cells.back().size()));
     }
     if (cells.empty())
-        throw std::invalid_argument("the clipboard holds no table");
+        throw std::invalid_argument(trWindow("The clipboard holds no table").toStdString());
     // Short rows are filled out to the longest one: a single long line makes every row long.
     if (cells.size() * width > kMostCopiedCells)
         throw std::length_error(std::to_string(cells.size()) + " rows by " + std::to_string(width) +
@@ -1335,9 +1336,13 @@ void ORVTableWidget::copydata()
     }
     if (rows.size() * cols.size() > kMostCopiedCells)
         throw std::invalid_argument(
-            "CopyData: " + std::to_string(rows.size()) + " rows by " + std::to_string(cols.size()) +
-            " columns are " + std::to_string(rows.size() * cols.size()) + " cells; at most " +
-            std::to_string(kMostCopiedCells) + " go to the clipboard at once");
+            trWindow("CopyData: %1 rows by %2 columns are %3 cells; at most %4 go to the "
+                     "clipboard at once")
+                .arg(rows.size())
+                .arg(cols.size())
+                .arg(rows.size() * cols.size())
+                .arg(kMostCopiedCells)
+                .toStdString());
     // Millions of cells take seconds to write out: the text is built off the GUI thread with
     // the window frozen, and handed to the clipboard here.
     QString text;

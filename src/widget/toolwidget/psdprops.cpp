@@ -43,8 +43,8 @@ long requireInt(const QLineEdit *edit, const char *key)
 {
     const auto v = fieldInt(edit);
     if (!v)
-        throw std::invalid_argument(std::string(key) + ": '" + edit->text().toStdString() +
-                                    "' is not an integer");
+        throw std::invalid_argument(
+            text("%1: '%2' is not an integer").arg(QLatin1String(key), edit->text()).toStdString());
     return *v;
 }
 

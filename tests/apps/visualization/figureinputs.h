@@ -2,6 +2,7 @@
 
 // One small input per creatable figure kind, shared by the tests that draw every kind.
 
+#include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "utils/orvbase/orvarray.h"
 
@@ -188,6 +189,48 @@ inline const std::map<std::string, std::function<PlotInput()>> &inputs()
          }},
     };
     return table;
+}
+
+// The answers a type asks for while drawing, beyond Cancel.
+inline void answer(ScriptedDrawAsker &a, const std::string &figtype)
+{
+    a.integers.clear();
+    a.choices.assign(4, std::nullopt);
+    a.pies.clear();
+    a.boxes.clear();
+    a.meshes.clear();
+    a.drawparms.clear();
+    a.asked.clear();
+    if (figtype == "Pie")
+        a.pies.push_back(ValueDict{{"explode", Value()}, {"autopct", "%1.1f%%"}});
+    if (figtype == "Box")
+        a.boxes.push_back(ValueDict{{"notch", false}, {"showmeans", false}, {"vert", false}});
+    if (figtype == "Pcolormeshchart" || figtype == "Wireframe3D" || figtype == "Surface3D")
+        a.meshes.push_back(ValueDict{{"xlabel", "None"},
+                                     {"ylabel", "RowIndex"},
+                                     {"annot", false},
+                                     {"fmt", ".2g"},
+                                     {"trs", true}});
+    if (figtype == "Linetwinxy")
+        a.choices.push_front("y");
+    if (figtype == "SNS_Violin")
+        a.drawparms.push_back(ValueDict{
+            {"x", Value()}, {"y", Value()}, {"hue", Value()}, {"bw", "scott"}, {"inner", "box"}});
+    if (figtype == "SNS_PAIR")
+        a.drawparms.push_back(ValueDict{{"x_vars", Value()},
+                                        {"y_vars", Value()},
+                                        {"vars", Value()},
+                                        {"hue", Value()},
+                                        {"palette", "tab10"},
+                                        {"kind", "scatter"},
+                                        {"diag_kind", "auto"},
+                                        {"height", 2.5},
+                                        {"aspect", 1.0},
+                                        {"corner", false},
+                                        {"dropna", false}});
+    if (figtype == "SNS_DIS")
+        a.drawparms.push_back(ValueDict{
+            {"x", "col0"}, {"kind", "hist"}, {"bins", 4}, {"stat", "density"}, {"kde", true}});
 }
 
 } // namespace orvane::visualization::figureinputs

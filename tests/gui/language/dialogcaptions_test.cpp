@@ -3,31 +3,43 @@
 // Options open across a switch keeps its page header and its unseen kinds column. A long text
 // of the busy notice stays readable, and a short question under a long title shows the title.
 #include "apps/clustering/orvclusterwidget.h"
+#include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/figureeditwidget/figpropssetter/canvasstyler.h"
 #include "apps/visualization/figureeditwidget/mplpropeditor/figpropeditor.h"
+#include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorlistdialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/colornormdialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/heatmapsetdialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/reflinedialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/refspandialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/spectraldensitydialog.h"
+#include "apps/visualization/figureentry.h"
+#include "apps/visualization/figureinputs.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "apps/visualization/orvfig/base/figurestore.h"
+#include "apps/visualization/specialfig/userlayoutfigure.h"
 #include "gui/showntexts.h"
 #include "lang/translations.h"
 #include "utils/orvbase/busydialog.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 #include "widget/orvspewidget/spectratools.h"
 #include "widget/toolwidget/grouperparms.h"
 
 #include "ui_clusteringform.h"
+#include "ui_figprops.h"
 #include "ui_parmtableform.h"
+#include "ui_psdform.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +49,7 @@
 #include "support/qtestmain.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace orvane;
@@ -54,7 +67,9 @@ const QSet<QString> values{"VLine",  "HLine",     "slopeline", "slope",    "coor
 
 bool shownAsIs(const QString &text)
 {
-    return values.contains(text) || test::keptAsIs(text);
+    // A font field shows the font it holds: its family and size ("DejaVu Sans, 10.0").
+    static const QRegularExpression font(QStringLiteral("^[A-Za-z][A-Za-z ]*, [0-9.]+$"));
+    return values.contains(text) || test::keptAsIs(text) || font.match(text).hasMatch();
 }
 
 void saveShot(QWidget *w, const QString &name)
@@ -86,6 +101,15 @@ struct Chinese {
     }
 };
 
+// What the main window does after it installs a catalogue: the language change event reaches
+// every form, and the captions set in code are set again in every open window.
+void followSwitch()
+{
+    QCoreApplication::processEvents();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        gui::retranslateCaptions(top);
+}
+
 std::unique_ptr<Fig2DCore> lineFigure()
 {
     auto w = std::make_unique<Fig2DCore>(nullptr);
@@ -102,11 +126,92 @@ std::unique_ptr<Fig2DCore> lineFigure()
     return w;
 }
 
+// Picks the offered default of every question a figure asks while it draws.
+struct DefaultAsker : gui::Asker {
+    std::optional<QString> item(QWidget *, const QString &, const QString &,
+                                const QStringList &items, int current, bool) override
+    {
+        return items.value(current);
+    }
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
+                                        const QString &, QMessageBox::StandardButtons) override
+    {
+        return QMessageBox::Ok;
+    }
+};
+
+// A figure of `figtype` drawn from the shared small input, in the language installed now.
+std::unique_ptr<OrvPlotter> drawnFigure(const std::string &figtype, ScriptedDrawAsker &asker)
+{
+    figureinputs::answer(asker, figtype);
+    Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
+    entry.loaddata(figureinputs::inputs().at(figtype)());
+    std::string message;
+    auto [ok, drawn] = entry.draw(&message);
+    if (!ok)
+        throw std::runtime_error(figtype + ": " + message);
+    std::unique_ptr<OrvPlotter> w(drawn);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->closewithoutconfirm = true;
+    return w;
+}
+
+// The keys of every page of Figure Options: the canvas, each axes, each artist with a page.
+std::vector<std::string> pageKeys(const FigpropsEditer &d)
+{
+    std::vector<std::string> keys{"Figure"};
+    const ValueDict tree = d.treedict(); // held: the loop reads into it
+    for (const auto &[axname, artists] : tree.at("Figure").dict()) {
+        keys.push_back(axname);
+        for (const auto &[artist, kind] : artists.dict())
+            keys.push_back(axname + "/" + artist);
+    }
+    return keys;
+}
+
+// Per page, the captions the dialog shows with that page current, sorted.
+std::map<std::string, QStringList> pageCaptions(FigpropsEditer &d)
+{
+    std::map<std::string, QStringList> out;
+    for (const std::string &key : pageKeys(d)) {
+        d.showNode(key);
+        QCoreApplication::processEvents();
+        QStringList shown = test::shownCaptions(&d);
+        shown.sort();
+        out[key] = shown;
+    }
+    d.showNode("Figure");
+    return out;
+}
+
 } // namespace
 
 class DialogCaptionsTest : public QObject {
     Q_OBJECT
+    DefaultAsker asker;
+    ScriptedDrawAsker drawAsker;
+    std::unique_ptr<DrawAskerScope> drawScope;
+
 private slots:
+    void initTestCase()
+    {
+        gui::setAsker(&asker);
+        drawScope = std::make_unique<DrawAskerScope>(drawAsker);
+        CustomPlot::askLayout = [](QWidget *) {
+            CustomPlot::Answer a{{{"ax0", {0, 0}, {0, 0}}, {"ax1", {0, 0}, {1, 1}}},
+                                 {"default", "default"},
+                                 {1, 2},
+                                 {16.0, 8.0}};
+            return std::pair<bool, std::optional<CustomPlot::Answer>>{true, a};
+        };
+        provideBuiltFigures();
+    }
+    void cleanupTestCase()
+    {
+        drawScope.reset();
+        gui::setAsker(nullptr);
+    }
+
     void dialogsOpenInChinese_data()
     {
         QTest::addColumn<std::function<QDialog *()>>("make");
@@ -203,6 +308,126 @@ private slots:
         QCOMPARE(d->windowTitle(), QStringLiteral("Figure Options"));
         QCOMPARE(d->ui->treeWidget->columnCount(), 1);
         d->close();
+    }
+
+    // Every figure kind's Figure Options, opened in English with every page built, then
+    // switched to Chinese: each page shows what it shows when opened in Chinese, nothing in
+    // English but the names and values kept, and the settings read back as before.
+    void figureOptionsPagesFollowASwitch_data()
+    {
+        QTest::addColumn<std::string>("figtype");
+        for (const FigureClass &c : figattrsnew())
+            if (c.make)
+                QTest::newRow(c.figtype.c_str()) << c.figtype;
+    }
+    void figureOptionsPagesFollowASwitch()
+    {
+        QFETCH(std::string, figtype);
+        std::map<std::string, QStringList> inChinese;
+        {
+            Chinese chinese;
+            auto w = drawnFigure(figtype, drawAsker);
+            w->openParmSetDialog();
+            QPointer<FigpropsEditer> d = w->parmsetdialog;
+            QVERIFY(d);
+            d->show();
+            inChinese = pageCaptions(*d);
+            d->close();
+        }
+        auto w = drawnFigure(figtype, drawAsker);
+        w->openParmSetDialog();
+        QPointer<FigpropsEditer> d = w->parmsetdialog;
+        QVERIFY(d);
+        d->show();
+        (void)pageCaptions(*d); // every page built in English
+        const ValueDict before = d->readsetting();
+        Chinese chinese;
+        followSwitch();
+        QVERIFY(d);
+        const std::map<std::string, QStringList> switched = pageCaptions(*d);
+        QCOMPARE(d->ui->treeWidget->columnCount(), 1);
+        QStringList wrong;
+        for (const auto &[key, captions] : switched) {
+            if (captions != inChinese.at(key)) {
+                QStringList only, missing;
+                for (const QString &c : captions)
+                    if (!inChinese.at(key).contains(c))
+                        only << c;
+                for (const QString &c : inChinese.at(key))
+                    if (!captions.contains(c))
+                        missing << c;
+                wrong << QString::fromStdString(key) + ": after the switch " + only.join(" | ") +
+                             "; opened in Chinese " + missing.join(" | ");
+            }
+            for (const QString &c : captions)
+                if (test::plainEnglish(c) && !shownAsIs(c))
+                    wrong << QString::fromStdString(key) + ": English " + c;
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n")));
+        const ValueDict after = d->readsetting();
+        QVERIFY2(after == before,
+                 (Value(before).repr() + "\n  vs\n" + Value(after).repr()).c_str());
+        if (figtype == "Linechart1ax")
+            for (const std::string &key : pageKeys(*d)) {
+                d->showNode(key);
+                saveShot(d, QStringLiteral("zh-figure-options-") +
+                                QString::fromStdString(key).replace('/', '-'));
+            }
+        d->close();
+    }
+
+    // A refusal reads in one language: the reason is translated with its lead-in, the values
+    // it names kept as typed. Each row is a user's input refused by the slot that reads it.
+    void refusalReasonsFollowTheLanguage_data()
+    {
+        QTest::addColumn<std::function<void()>>("refuse");
+        auto guardedRead = [](std::function<void()> read) {
+            return std::function<void()>([read] {
+                gui::guarded(nullptr, QCoreApplication::translate("figpropeditor", "Apply"), read);
+            });
+        };
+        QTest::newRow("typed colour") << std::function<void()>([] {
+            ColorLayout field;
+            field.lineedit->setText(QStringLiteral("nocolour"));
+            emit field.lineedit->editingFinished();
+        });
+        QTest::newRow("canvas margins") << guardedRead([] {
+            auto w = lineFigure();
+            CanvasParmEditer page(w->getfigprops(), false);
+            page.writesetting();
+            page.ui->sub_left->setValue(0.9);
+            page.ui->sub_right->setValue(0.2);
+            (void)page.readsetting();
+        });
+        QTest::newRow("spectral density field") << guardedRead([] {
+            Spectraldensitydialog d(nullptr, 1000);
+            d.ui->lineEdit_fs->setText(QStringLiteral("12x"));
+            (void)d.getparm();
+        });
+    }
+    void refusalReasonsFollowTheLanguage()
+    {
+        QFETCH(std::function<void()>, refuse);
+        QStringList shown;
+        gui::setFailureHook([&](const QString &what, const QString &detail, bool refusal) {
+            shown << (refusal ? QString() : QStringLiteral("failed: ")) + what + '\n' + detail;
+        });
+        refuse();
+        QCOMPARE(shown.size(), 1);
+        const QString english = shown.takeFirst();
+        QVERIFY2(test::plainEnglish(english), qPrintable(english));
+        {
+            Chinese chinese;
+            refuse();
+        }
+        gui::setFailureHook(nullptr);
+        QCOMPARE(shown.size(), 1);
+        const QString chinese = shown.front();
+        QVERIFY2(!chinese.startsWith(QLatin1String("failed: ")), qPrintable(chinese));
+        // Every line, the reason's too, is Chinese: no line of the box left in English.
+        for (const QString &line : chinese.split('\n'))
+            QVERIFY2(!test::plainEnglish(line) && line != english.section('\n', 1),
+                     qPrintable(chinese));
     }
 
     // The clustering window's model caption, open across a switch, is shown whole.

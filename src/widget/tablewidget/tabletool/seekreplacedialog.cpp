@@ -151,8 +151,10 @@ std::optional<ValueDict> SeekreplaceDialog::getparm()
             if (ok)
                 return Value(v);
         }
-        throw std::invalid_argument(std::string(field) + ": '" + text.toStdString() + "' is not " +
-                                    (aimtype == "int" ? "an integer" : "a number"));
+        throw std::invalid_argument((aimtype == "int" ? trDialog("%1: '%2' is not an integer")
+                                                      : trDialog("%1: '%2' is not a number"))
+                                        .arg(trDialog(field), text)
+                                        .toStdString());
     };
     ValueList colList;
     for (const QString &c : *cols)

@@ -266,7 +266,8 @@ std::optional<NewSheetChoice> Datageneratorform::getparm() const
             return c;
         }
         if (c.cols < 1)
-            throw std::invalid_argument("Cols: a generated sheet needs at least one column");
+            throw std::invalid_argument(
+                tr("Cols: a generated sheet needs at least one column").toStdString());
         const FillKind kind = ui->radioButton_line->isChecked()  ? FillKind::Linspace
                               : ui->radioButton_log->isChecked() ? FillKind::Logspace
                                                                  : FillKind::Random;

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_axmarginstyler.h"
 
@@ -30,6 +31,7 @@ AxesmarginalEdit::AxesmarginalEdit(Value axesprefs_)
       m_y(this, 'y'), m_mx(this, 'y', "mx"), m_my(this, 'x', "my")
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     ui->tabWidget->setTabPosition(QTabWidget::West);
     for (QComboBox *c : {ui->gridls, ui->mxgridls, ui->mygridls})
         c->addItems(lineStyleCaptions());

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_axisstyler.h"
 
@@ -61,6 +62,7 @@ AxesEdit::AxesEdit(Value axesprefs_)
       ui(std::make_unique<Ui::AxesstylerForm>()), m_frame(this, 'x'), m_x(this, 'x'), m_y(this, 'y')
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     ui->tabWidget->setTabPosition(QTabWidget::West);
     ui->gridls->addItems(lineStyleCaptions());
     // A spine position may be negative or large on every side, as on the left one.

@@ -3,6 +3,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_barstyler.h"
 
@@ -56,6 +57,7 @@ BarSetGroup::BarSetGroup(QWidget *parent)
       m_hatches(hatchCodes())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     barec = colorRow(this, ui->formLayout_2, 4);
     barfc = colorRow(this, ui->formLayout_2, 5);
     blfont = new Fontlayout;

@@ -5,6 +5,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "lib/value/format.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_barpatchstyler.h"
 
@@ -29,6 +30,7 @@ Barpatchstyler::Barpatchstyler(const ValueDict &barprefs, QWidget *parent)
     : SettingPanel(barprefs, parent), ui(std::make_unique<Ui::barpatchstylerForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     barec = new ColorLayout(this);
     barfc = new ColorLayout(this);
     blcolor = new ColorLayout(this);

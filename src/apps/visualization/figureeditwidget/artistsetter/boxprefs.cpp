@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_boxstyler.h"
 
@@ -33,6 +34,7 @@ Boxstyler::Boxstyler(const ValueDict &boxprefs, QWidget *parent)
       m_markers(styletables::markerstyle().codes)
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     QFormLayout *form = ui->formLayout;
     box_ec = colorRow(this, form, 2);
     box_fc = new ColorListLayout(this);

@@ -5,6 +5,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "lib/value/format.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_qcsstyler.h"
 
@@ -35,6 +36,7 @@ ContourEditer::ContourEditer(ValueDict pcmprefs, QWidget *parent)
     : SettingPanel(std::move(pcmprefs), parent), ui(std::make_unique<Ui::qcsedit>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     m_block = new ColorbarBlock(this, 14);
     // The block swapped in exact limit boxes: the form's members follow, not the deleted ones.
     ui->clim_min = m_block->clim_min;

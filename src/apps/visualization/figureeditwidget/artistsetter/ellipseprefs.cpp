@@ -3,6 +3,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_ellipsestyler.h"
 
@@ -23,6 +24,7 @@ Ellipsestyler::Ellipsestyler(const ValueDict &scatterprefs, QWidget *parent)
       m_markers(styletables::markerstyle().codes), m_linestyles(styletables::linestyle().codes)
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     eccolor = new ColorLayout(this);
     fccolor = new ColorLayout(this);
     ui->formLayout->setWidget(9, QFormLayout::FieldRole, eccolor);

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_errorbarstyler.h"
 
@@ -20,6 +21,7 @@ Errorbarstyler::Errorbarstyler(const ValueDict &settings, QWidget *parent)
     : SettingPanel(settings, parent), ui(std::make_unique<Ui::errorEditerForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     takeGroups();
     linecolor = new ColorLayout(this);
     eccolor = new ColorLayout(this);

@@ -4,9 +4,9 @@
 #include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "apps/visualization/figureeditwidget/mpltool/listtablestyler.h"
+#include "widget/basewidget/captions.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -34,7 +34,7 @@ EventEditer::EventEditer(const ValueDict &settings, QWidget *parent)
         l->setMinimumSize(0, 25);
         l->setMaximumSize(16777215, 25);
         l->setObjectName(QString::fromLatin1(caption));
-        l->setText(QCoreApplication::translate("EventEditer", caption));
+        gui::setCaption(l, "EventEditer", caption);
         formLayout->setWidget(row, QFormLayout::LabelRole, l);
         return l;
     };

@@ -2,6 +2,8 @@
 
 #include "apps/visualization/figureeditwidget/artistsetter/colorbarblock.h"
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+#include "widget/basewidget/captions.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_hist2dstyler.h"
 
@@ -25,6 +27,7 @@ Hist2dstyler::Hist2dstyler(ValueDict settings, QWidget *parent, bool oneAxis)
       m_oneAxis(oneAxis)
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     m_block = new ColorbarBlock(this, 17);
     // The block swapped in exact limit boxes: the form's members follow, not the deleted ones.
     ui->clim_min = m_block->clim_min;
@@ -40,8 +43,8 @@ Hist2dstyler::Hist2dstyler(ValueDict settings, QWidget *parent, bool oneAxis)
                  ui->label_18, ui->label_19, ui->yrangemin, ui->yrangemax, ui->ybins, ui->label_21,
                  ui->label_22, ui->pbt_applytoall})
             w->hide();
-        ui->label_16->setText(tr("Min"));
-        ui->label_17->setText(tr("Max"));
+        gui::setCaption(ui->label_16, "Hist2dstyler", "Min");
+        gui::setCaption(ui->label_17, "Hist2dstyler", "Max");
     } else {
         offerApplyToAll(ui->pbt_applytoall);
     }

@@ -3,6 +3,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_histfitlinestyler.h"
 
@@ -28,6 +29,7 @@ Histfitlinestyler::Histfitlinestyler(const ValueDict &histfitlineprefs, QWidget 
       m_linestyles(styletables::linestyle().codes), m_markers(styletables::markerstyle().codes)
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     barec = colorRow(this, ui->formLayout_2, 4);
     barfc = colorRow(this, ui->formLayout_2, 5);
     linecolor = colorRow(this, ui->formLayout, 5);

@@ -4,6 +4,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_histstyler.h"
 
@@ -33,6 +34,7 @@ Histstyler::Histstyler(const ValueDict &histprefs, QWidget *parent)
     : SettingPanel(histprefs, parent), ui(std::make_unique<Ui::HiststylerForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     // The range ends are data values: three decimals would move the bins of a histogram
     // of small currents on an untouched OK, so the boxes keep every digit they are given.
     makeExact(ui->binmin, ui->gridLayout_2);

@@ -4,6 +4,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "lib/plot/color.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_linefillstyler.h"
 
@@ -37,6 +38,7 @@ Linefillstyler::Linefillstyler(const ValueDict &linefillprefs, QWidget *parent)
     : SettingPanel(linefillprefs, parent), ui(std::make_unique<Ui::LinefillstylerForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     LineFields fields = fieldsOf(*ui, nullptr, nullptr, nullptr);
     fields.placeColors(this, ui->formLayout);
     linecolor = fields.linecolor;

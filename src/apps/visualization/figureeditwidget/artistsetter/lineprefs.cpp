@@ -1,6 +1,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/lineprefs.h"
 
 #include "apps/visualization/figureeditwidget/artistsetter/linefields_p.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_linestyler.h"
 
@@ -30,6 +31,7 @@ Linestyler::Linestyler(const ValueDict &lineprefs, QWidget *parent)
     : SettingPanel(lineprefs, parent), ui(std::make_unique<Ui::LinestylerForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     LineFields fields = fieldsOf(*ui, nullptr, nullptr, nullptr);
     fields.placeColors(this, ui->formLayout);
     linecolor = fields.linecolor;

@@ -3,6 +3,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/errorbarprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/lineprefs.h"
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_linestyler.h"
 #include "ui_linexyerrorstyler.h"
@@ -24,6 +25,7 @@ LineXYerrEditer::LineXYerrEditer(const ValueDict &settings)
     : SettingPanel(settings), ui(std::make_unique<Ui::LinexyerrorstylerForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     lineprefs = need(settingparm, "lineparm", kWhere);
     asDict(lineprefs, std::string(kWhere) + ", lineparm");
     const ValueDict &errors = needDict(settingparm, "errorparm", kWhere);

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/artistsetter/linefields_p.h"
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_lineyoffsetstyler.h"
 
@@ -35,6 +36,7 @@ Lineyoffsetstyler::Lineyoffsetstyler(const ValueDict &lineprefs)
     : SettingPanel(lineprefs), ui(std::make_unique<Ui::LineyoffsetstylerForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     // The offset is a data value (a current can be 1e-10): shown and kept with every digit,
     // where two decimals would round it to nothing.
     panelfields::makeExact(ui->yoffset, ui->formLayout);

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/artistsetter/colorbarblock.h"
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_pcmstyler.h"
 
@@ -13,6 +14,7 @@ Pcmstyler::Pcmstyler(ValueDict pcmprefs, QWidget *parent)
     : SettingPanel(std::move(pcmprefs), parent), ui(std::make_unique<Ui::pcmedit>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     m_block = new ColorbarBlock(this, 14);
     // The block swapped in exact limit boxes: the form's members follow, not the deleted ones.
     ui->clim_min = m_block->clim_min;

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_piestyler.h"
 
@@ -48,6 +49,7 @@ Piestyler::Piestyler(const ValueDict &pieprefs, QWidget *parent)
     : SettingPanel(pieprefs, parent), ui(std::make_unique<Ui::piestylerForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     QFormLayout *form = ui->formLayout;
     wedgecolor = new ColorListLayout(this);
     form->setWidget(0, QFormLayout::FieldRole, wedgecolor);

@@ -3,6 +3,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "lib/plot/color.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_kdepgstyler.h"
 #include "ui_polygonstyler.h"
@@ -105,6 +106,7 @@ KDEPolygonstyler::KDEPolygonstyler(const ValueDict &polygonprefs, QWidget *paren
     : SettingPanel(polygonprefs, parent), ui(std::make_unique<Ui::KDEPGForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     polygonfccolor = new ColorListLayout(this);
     ui->formLayout->setWidget(3, QFormLayout::FieldRole, polygonfccolor);
     polygonedgecolor = new ColorListLayout(this);
@@ -170,6 +172,7 @@ Polygonstyler2::Polygonstyler2(const ValueDict &polygonprefs, QWidget *parent)
     // The form names the panel "Form", as the violin panel's does; the class is named apart
     // so that the two form classes can live in one program (see Violinstyler).
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     polygonfccolor = new ColorLayout(this);
     ui->formLayout->setWidget(1, QFormLayout::FieldRole, polygonfccolor);
     polygonedgecolor = new ColorLayout(this);
@@ -235,6 +238,7 @@ Polygonstyler::Polygonstyler(const ValueDict &polygonprefs, QWidget *parent)
     : SettingPanel(polygonprefs, parent), ui(std::make_unique<Ui::PolygonstylerForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     pgfc = new ColorLayout(this);
     ui->formLayout->setWidget(0, QFormLayout::FieldRole, pgfc);
 }

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/artistsetter/scatterprefs.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_scatterlabelstyler.h"
 
@@ -37,6 +38,7 @@ Scatterlabelstyler::Scatterlabelstyler(Value scatterlabelprefs, QWidget *parent)
     // Refused before any widget is built.
     groups(settingparm);
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     gui::connectGuarded(ui->pbt_applytoall, &QPushButton::clicked, this, ui->pbt_applytoall->text(),
                         [this] { applytoall(); });
     _initcontrol();

@@ -4,6 +4,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_scattermarginstyler.h"
 
@@ -33,6 +34,7 @@ Scattermarginstyler::Scattermarginstyler(ValueDict scattermarginprefs)
       ui(std::make_unique<Ui::ScattermarginstylerForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     eccolor = new ColorLayout(this);
     fccolor = new ColorLayout(this);
     ui->formLayout->setWidget(5, QFormLayout::FieldRole, eccolor);

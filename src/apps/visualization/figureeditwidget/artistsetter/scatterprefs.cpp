@@ -3,6 +3,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_scatterstyler.h"
 
@@ -20,6 +21,7 @@ Scatterstyler::Scatterstyler(ValueDict scatterprefs, QWidget *parent)
     : SettingPanel(std::move(scatterprefs), parent), ui(std::make_unique<Ui::ScatterstylerForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     eccolor = new ColorLayout(this);
     fccolor = new ColorLayout(this);
     ui->formLayout->setWidget(5, QFormLayout::FieldRole, eccolor);

@@ -3,6 +3,7 @@
 #include "apps/visualization/figureeditwidget/artistsetter/colorbarblock.h"
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/artistsetter/styletables.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_sckdestyler.h"
 
@@ -35,6 +36,7 @@ SCEditer2::SCEditer2(ValueDict settings, QWidget *parent, bool sizePair)
       m_sizePair(sizePair)
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     m_block = new ColorbarBlock(this, 16, "gridLayout_35", "gridLayout_11");
     // The block swapped in exact limit boxes: the form's members follow, not the deleted ones.
     ui->clim_min = m_block->clim_min;

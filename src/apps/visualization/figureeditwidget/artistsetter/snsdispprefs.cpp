@@ -9,6 +9,7 @@
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
+#include "widget/basewidget/formtexts.h"
 #include "widget/basewidget/itemvalues.h"
 
 #include "ui_snsdispstyler.h"
@@ -125,6 +126,7 @@ SNSDISEditer::SNSDISEditer(const ValueDict &dispsetting, QWidget *parent)
     Q_UNUSED(parent);
     setWindowModality(Qt::ApplicationModal);
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     // The kinds and statistics are the plotting library's words, whatever the captions say.
     gui::setItemValues(ui->combox_kind, {"hist", "kde", "ecdf"});
     gui::setItemValues(ui->combox_histstate,

@@ -5,6 +5,7 @@
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
+#include "widget/basewidget/formtexts.h"
 #include "widget/basewidget/itemvalues.h"
 
 #include "ui_snspairstyler.h"
@@ -103,6 +104,7 @@ Snspairstyler::Snspairstyler(const ValueDict &pairsetting, QWidget *parent)
     // A window of its own over the whole application; the asking figure only places it.
     Q_UNUSED(parent);
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     gui::setItemValues(ui->combox_kind, {"scatter", "kde", "hist", "reg"});
     gui::setItemValues(ui->combox_diagkind, {"auto", "hist", "kde", QString(kNone)});
     // Non-modal as built: only getValue's run blocks the application.

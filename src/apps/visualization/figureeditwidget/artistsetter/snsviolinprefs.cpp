@@ -5,6 +5,7 @@
 #include "ui/stylesheet/theme.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
+#include "widget/basewidget/formtexts.h"
 #include "widget/basewidget/itemvalues.h"
 
 #include "ui_snsviolinstyler.h"
@@ -42,6 +43,7 @@ Snsviolinstyler::Snsviolinstyler(const Value &columns, QWidget *parent)
     Q_UNUSED(parent);
     setWindowModality(Qt::ApplicationModal);
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     gui::setItemValues(ui->combox_bw, {"scott", "silverman"});
     gui::setItemValues(ui->combox_scale, {"area", "count", "width"});
     gui::setTitleCaption(this, "Snsviolinstyler", "Violinchart Editer");

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_stemstyler.h"
 
@@ -20,6 +21,7 @@ Stemstyler::Stemstyler(const ValueDict &stemprefs, QWidget *parent)
     : SettingPanel(stemprefs, parent), ui(std::make_unique<Ui::stemstylerForm>())
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     eccolor = new ColorLayout(this);
     fccolor = new ColorLayout(this);
     ui->formLayout->setWidget(5, QFormLayout::FieldRole, eccolor);

@@ -2,6 +2,7 @@
 
 #include "apps/visualization/figureeditwidget/artistsetter/panelfields_p.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_violinstyler.h"
 
@@ -25,6 +26,7 @@ Violinstyler::Violinstyler(const ValueDict &violinprefs, QWidget *parent)
     // the class name as their translation context: the translations hold neither it nor
     // "Form", so every language shows them as written.
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     polygoncolor = new ColorListLayout(this);
     ui->formLayout->setWidget(1, QFormLayout::FieldRole, polygoncolor);
     polygonedgecolor = new ColorLayout(this);

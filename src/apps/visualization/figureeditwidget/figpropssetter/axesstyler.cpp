@@ -5,6 +5,7 @@
 #include "lib/value/format.h"
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/formtexts.h"
 
 #include "ui_axisstyler.h"
 
@@ -51,6 +52,7 @@ AxesEdit::AxesEdit(const ValueDict &prefs, const QString &obname, QWidget *paren
       m_fields(std::make_unique<KeepingCodec>()), m_frame(this, 'x')
 {
     ui->setupUi(this);
+    gui::followLanguage(this, *ui);
     setObjectName(obname);
     ui->tabWidget->setTabPosition(QTabWidget::North);
     axesprefs = Value(prefs).deepCopy().dict();

@@ -180,9 +180,9 @@ Value CanvasParmEditer::readRatios(const char *key, const QTableWidget *table) c
     ValueList out;
     for (int c = 0; c < table->columnCount(); ++c) {
         const QTableWidgetItem *item = table->item(0, c);
-        const std::string field = std::string(key) + " entry " + std::to_string(c + 1);
+        const QString field = tr("%1 entry %2").arg(QLatin1String(key)).arg(c + 1);
         if (!item)
-            throw std::invalid_argument(field + " is empty");
+            throw std::invalid_argument(tr("%1 is empty").arg(field).toStdString());
         if (kept != m_ratios.end() && size_t(c) < kept->second.shown.size() &&
             kept->second.shown[size_t(c)] == item->text()) {
             out.push_back(kept->second.stored[size_t(c)]);
@@ -190,13 +190,15 @@ Value CanvasParmEditer::readRatios(const char *key, const QTableWidget *table) c
             bool ok = false;
             const double d = item->text().toDouble(&ok);
             if (!ok)
-                throw std::invalid_argument(field + ": \"" + item->text().toStdString() +
-                                            "\" is not a number");
+                throw std::invalid_argument(
+                    tr("%1: \"%2\" is not a number").arg(field, item->text()).toStdString());
             out.emplace_back(d);
         }
         const Value &r = out.back();
         if (!r.isNumber() || !(r.toDouble() > 0))
-            throw std::invalid_argument(field + " must be above 0, not " + r.repr());
+            throw std::invalid_argument(tr("%1 must be above 0, not %2")
+                                            .arg(field, QString::fromStdString(r.repr()))
+                                            .toStdString());
     }
     return Value::list(std::move(out));
 }
@@ -263,8 +265,9 @@ ValueDict CanvasParmEditer::readsetting() const
     const Value size = readPair(ui->figwidth, ui->figheight, settingparm.find("figsize"));
     for (size_t i = 0; i < 2; ++i)
         if (!(size.items()[i].toDouble() > 0))
-            throw std::invalid_argument(std::string(i ? "Height(cm)" : "Width(cm)") +
-                                        ": the figure size must be above 0");
+            throw std::invalid_argument((i ? tr("Height(cm): the figure size must be above 0")
+                                           : tr("Width(cm): the figure size must be above 0"))
+                                            .toStdString());
     d.set("figsize", size);
     d.set("facecolor", figfc->color());
     d.set("autolayout", ui->checkBox_2->isChecked());
@@ -275,11 +278,17 @@ ValueDict CanvasParmEditer::readsetting() const
     d.set("hspace", readSpin(ui->sub_hspace));
     d.set("wspace", readSpin(ui->sub_wspace));
     if (!(d.at("left").toDouble() < d.at("right").toDouble()))
-        throw std::invalid_argument("left: the left margin must be below the right one (" +
-                                    d.at("left").repr() + " >= " + d.at("right").repr() + ")");
+        throw std::invalid_argument(
+            tr("left: the left margin must be below the right one (%1 >= %2)")
+                .arg(QString::fromStdString(d.at("left").repr()),
+                     QString::fromStdString(d.at("right").repr()))
+                .toStdString());
     if (!(d.at("bottom").toDouble() < d.at("top").toDouble()))
-        throw std::invalid_argument("bottom: the bottom margin must be below the top one (" +
-                                    d.at("bottom").repr() + " >= " + d.at("top").repr() + ")");
+        throw std::invalid_argument(
+            tr("bottom: the bottom margin must be below the top one (%1 >= %2)")
+                .arg(QString::fromStdString(d.at("bottom").repr()),
+                     QString::fromStdString(d.at("top").repr()))
+                .toStdString());
     if (!isgrid)
         return d;
     d.set("height_ratios", readRatios("height_ratios", ui->htb));

@@ -41,9 +41,10 @@ std::optional<Value> parseNumber(const QString &t)
 Value readLeaf(const Value &orig, const QString &raw, const std::string &path)
 {
     const QString t = raw.trimmed();
+    // `what` is one of the three texts below, translated as a whole sentence.
     auto fail = [&](const char *what) -> Value {
-        throw std::invalid_argument("setting " + path + ": \"" + raw.toStdString() + "\" is not " +
-                                    what);
+        throw std::invalid_argument(
+            ValueTreeEditor::tr(what).arg(QString::fromStdString(path), raw).toStdString());
     };
     switch (orig.type()) {
     case Value::Type::Text:
@@ -53,16 +54,17 @@ Value readLeaf(const Value &orig, const QString &raw, const std::string &path)
             return true;
         if (t == "False" || t == "false")
             return false;
-        return fail("True or False");
+        return fail(QT_TR_NOOP("setting %1: \"%2\" is not True or False"));
     case Value::Type::Int: {
         bool ok = false;
         const qlonglong i = t.toLongLong(&ok);
-        return ok ? Value(int64_t(i)) : fail("a whole number");
+        return ok ? Value(int64_t(i))
+                  : fail(QT_TR_NOOP("setting %1: \"%2\" is not a whole number"));
     }
     case Value::Type::Float: {
         bool ok = false;
         const double d = t.toDouble(&ok);
-        return ok ? Value(d) : fail("a number");
+        return ok ? Value(d) : fail(QT_TR_NOOP("setting %1: \"%2\" is not a number"));
     }
     case Value::Type::None: {
         if (t == "None" || t.isEmpty())

@@ -290,8 +290,8 @@ void ColorLayout::pick()
     if (!picked || *picked == lineedit->text())
         return;
     if (!tryRgba(*picked))
-        throw std::invalid_argument("colour chooser: \"" + picked->toStdString() +
-                                    "\" is no colour");
+        throw std::invalid_argument(
+            tr("colour chooser: \"%1\" is no colour").arg(*picked).toStdString());
     lineedit->setText(*picked);
     m_lastGood = *picked;
     showSwatch();
@@ -310,8 +310,9 @@ void ColorLayout::typed()
     if (!tryRgba(text)) {
         lineedit->setText(m_lastGood);
         showSwatch();
-        throw std::invalid_argument("colour field: \"" + text.toStdString() +
-                                    "\" is no colour; kept \"" + m_lastGood.toStdString() + "\"");
+        throw std::invalid_argument(tr("colour field: \"%1\" is no colour; kept \"%2\"")
+                                        .arg(text, m_lastGood)
+                                        .toStdString());
     }
     lineedit->setText(text);
     m_lastGood = text;
@@ -394,8 +395,8 @@ void ColorListLayout::pick(int index)
     if (!picked || *picked == m_texts[index])
         return;
     if (!tryRgba(*picked))
-        throw std::invalid_argument("colour chooser: \"" + picked->toStdString() +
-                                    "\" is no colour");
+        throw std::invalid_argument(
+            tr("colour chooser: \"%1\" is no colour").arg(*picked).toStdString());
     m_texts[index] = *picked;
     m_edited = true;
     rebuild();
@@ -412,8 +413,8 @@ bool ColorListLayout::pickList()
         return true;
     for (const QString &t : *picked)
         if (!tryRgba(t))
-            throw std::invalid_argument("colour list chooser: \"" + t.toStdString() +
-                                        "\" is no colour");
+            throw std::invalid_argument(
+                tr("colour list chooser: \"%1\" is no colour").arg(t).toStdString());
     m_texts = *picked;
     m_edited = true;
     rebuild();

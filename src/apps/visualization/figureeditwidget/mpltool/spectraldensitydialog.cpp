@@ -24,8 +24,9 @@ int64_t wholeNumber(const QString &text, const char *field)
     bool ok = whole.match(text).hasMatch();
     const qlonglong v = ok ? text.trimmed().toLongLong(&ok) : 0;
     if (!ok)
-        throw std::invalid_argument(std::string(field) + ": \"" + text.toStdString() +
-                                    "\" is no whole number");
+        throw std::invalid_argument(Spectraldensitydialog::tr("%1: \"%2\" is no whole number")
+                                        .arg(Spectraldensitydialog::tr(field), text)
+                                        .toStdString());
     return v;
 }
 
@@ -73,7 +74,7 @@ Spectraldensitydialog::~Spectraldensitydialog() = default;
 ValueDict Spectraldensitydialog::getparm() const
 {
     ValueDict out;
-    out.set("Fs", wholeNumber(ui->lineEdit_fs->text(), "Sample Frequency"));
+    out.set("Fs", wholeNumber(ui->lineEdit_fs->text(), QT_TR_NOOP("Sample Frequency")));
     out.set("sides", ui->comboBox_side->currentText().toStdString());
     out.set("NFFT", wholeNumber(ui->lineEdit_nfft->text(), "nfft"));
     out.set("detrend", ui->comboBox_detrend->currentText().toStdString());
