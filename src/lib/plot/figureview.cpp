@@ -8,6 +8,7 @@
 #include "lib/plot/fontlookup_p.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/markershapes_p.h"
+#include "lib/plot/pixelgrid_p.h"
 #include "lib/plot/polaraxes.h"
 #include "lib/plot/projection3d.h"
 #include "lib/plot/svgmarks_p.h"
@@ -159,16 +160,33 @@ bool FigureLayout::take(QCPLayoutElement *element)
 void FigureLayout::updateLayout()
 {
     const QRect r = rect();
-    for (const Entry &e : m_elements) {
+    for (Entry &e : m_elements) {
         const Bbox b = e.axes->get_position();
         const double left = r.left() + b.x0 * r.width();
         const double top = r.top() + (1.0 - b.y1) * r.height();
         const double right = r.left() + b.x1 * r.width();
         const double bottom = r.top() + (1.0 - b.y0) * r.height();
+        e.exact = QRectF(QPointF(left, top), QPointF(right, bottom));
         e.element->setOuterRect(
             QRect(QPoint(int(std::lround(left)), int(std::lround(top))),
                   QPoint(int(std::lround(right)) - 1, int(std::lround(bottom)) - 1)));
     }
+}
+
+QRectF FigureLayout::exactRect(const QCPLayoutElement *element) const
+{
+    for (const Entry &e : m_elements)
+        if (e.element == element)
+            return e.exact;
+    return {};
+}
+
+QRectF exactBoxOf(const QCPAxisRect *rect)
+{
+    if (const auto *layout = qobject_cast<const FigureLayout *>(rect->layout()))
+        if (const QRectF box = layout->exactRect(rect); !box.isNull())
+            return box;
+    return QRectF(rect->rect());
 }
 
 // ---- SpineLines ----
@@ -186,44 +204,178 @@ void SpineLines::takeBasePens()
 
 void SpineLines::applyDefaultAntialiasingHint(QCPPainter *painter) const
 {
-    applyAntialiasingHint(painter, m_spines.empty() || m_spines.front().first->antialiased(),
-                          QCP::aeAxes);
+    // Agg antialiases the frame: a spine of 1.1 pixels is one black row and faint grey beside.
+    applyAntialiasingHint(painter, true, QCP::aeAxes);
 }
 
 void SpineLines::draw(QCPPainter *painter)
 {
-    // Where QCustomPlot's axis painter lays its base line: from the rect's corner, moved out by
-    // the axis' offset, a pixel over on the top and right sides.
-    const QRect r = m_rect->rect();
-    for (const auto &[axis, pen] : m_spines) {
-        if (!axis->realVisibility() || pen.style() == Qt::NoPen)
+    // Along the rect's unrounded box, moved out by the axis' offset; in raster output a
+    // two-vertex line snapped onto Agg's pixel grid, as matplotlib's spines are, with square ends.
+    const QRectF box = exactBoxOf(m_rect);
+    for (const auto &[axis, basePen] : m_spines) {
+        if (!axis->realVisibility() || basePen.style() == Qt::NoPen)
             continue;
-        const int offset = axis->offset();
-        QPointF origin;
-        QPointF along;
+        const double offset = axis->offset();
+        QPointF from, to;
         switch (axis->axisType()) {
         case QCPAxis::atLeft:
-            origin = QPointF(r.bottomLeft() + QPoint(-offset, 0));
-            along = QPointF(0, -r.height());
+            from = QPointF(box.left() - offset, box.bottom());
+            to = QPointF(box.left() - offset, box.top());
             break;
         case QCPAxis::atRight:
-            origin = QPointF(r.bottomRight() + QPoint(offset, 0)) + QPointF(1, 0);
-            along = QPointF(0, -r.height());
+            from = QPointF(box.right() + offset, box.bottom());
+            to = QPointF(box.right() + offset, box.top());
             break;
         case QCPAxis::atTop:
-            origin = QPointF(r.topLeft() + QPoint(0, -offset)) + QPointF(0, -1);
-            along = QPointF(r.width(), 0);
+            from = QPointF(box.left(), box.top() - offset);
+            to = QPointF(box.right(), box.top() - offset);
             break;
         case QCPAxis::atBottom:
-            origin = QPointF(r.bottomLeft() + QPoint(0, offset));
-            along = QPointF(r.width(), 0);
+            from = QPointF(box.left(), box.bottom() + offset);
+            to = QPointF(box.right(), box.bottom() + offset);
             break;
         }
+        const auto place = [&](QPointF q) {
+            if (onPixelGrid(painter)) {
+                const double w = basePen.widthF();
+                q = QPointF(snapped(q.x(), w), snapped(q.y(), w));
+            }
+            return QPointF(painterCoord(painter, q.x()), painterCoord(painter, q.y()));
+        };
+        QPen pen = basePen;
+        pen.setCapStyle(Qt::SquareCap);
         painter->setPen(pen);
-        QLineF line(origin, origin + along);
+        QLineF line(place(from), place(to));
         if (axis->rangeReversed())
             line = QLineF(line.p2(), line.p1());
         painter->drawLine(line);
+    }
+}
+
+// ---- AxisMarks ----
+
+AxisMarks::AxisMarks(QCPAxisRect *rect) : QCPLayerable(rect->parentPlot()), m_rect(rect) {}
+
+void AxisMarks::takePens()
+{
+    m_pens.clear();
+    bool any = false;
+    for (QCPAxis *axis : m_rect->axes()) {
+        QCPGrid *grid = axis->grid();
+        Pens p{axis,
+               axis->tickPen(),
+               axis->subTickPen(),
+               grid->pen(),
+               grid->subGridPen(),
+               grid->visible(),
+               grid->subGridVisible()};
+        axis->setTickPen(Qt::NoPen);
+        axis->setSubTickPen(Qt::NoPen);
+        grid->setPen(Qt::NoPen);
+        grid->setSubGridPen(Qt::NoPen);
+        grid->setZeroLinePen(Qt::NoPen);
+        any = any || (axis->visible() && (p.tick.style() != Qt::NoPen ||
+                                          p.subTick.style() != Qt::NoPen || p.gridShown));
+        m_pens.push_back(p);
+    }
+    setVisible(any);
+}
+
+void AxisMarks::applyDefaultAntialiasingHint(QCPPainter *painter) const
+{
+    applyAntialiasingHint(painter, true, QCP::aeAxes);
+}
+
+void AxisMarks::draw(QCPPainter *painter)
+{
+    const QRectF box = exactBoxOf(m_rect);
+    const bool grid = onPixelGrid(painter);
+    // A tick value's place along the axis, in device pixels over the unrounded box.
+    const auto along = [&](const QCPAxis *axis, double t) {
+        const bool h = axis->orientation() == Qt::Horizontal;
+        const QCPRange r = axis->range();
+        const double a = axis->coordToPixel(r.lower), b = axis->coordToPixel(r.upper);
+        const double f = b != a ? (axis->coordToPixel(t) - a) / (b - a) : 0;
+        const bool rev = axis->rangeReversed();
+        const double lo = h ? (rev ? box.right() : box.left()) : (rev ? box.top() : box.bottom());
+        const double hi = h ? (rev ? box.left() : box.right()) : (rev ? box.bottom() : box.top());
+        return lo + f * (hi - lo);
+    };
+    const auto line = [&](QPointF p, QPointF q) {
+        painter->drawLine(QLineF(painterCoord(painter, p.x()), painterCoord(painter, p.y()),
+                                 painterCoord(painter, q.x()), painterCoord(painter, q.y())));
+    };
+    // matplotlib draws the x axis' marks, then the y axis', each tick's grid line under it.
+    for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        for (const Pens &p : m_pens) {
+            QCPAxis *axis = p.axis;
+            if (axis->orientation() != o || !axis->realVisibility())
+                continue;
+            const bool h = o == Qt::Horizontal;
+            // QCustomPlot keeps its minor ticks to itself: the ticker gives them again.
+            QVector<double> major, minor;
+            if (axis->ticks() && axis->subTicks())
+                axis->ticker()->generate(axis->range(), QLocale::c(), 'g', 6, major, &minor,
+                                         nullptr);
+            // Grid lines: two-vertex lines across the box, snapped.
+            const auto gridLines = [&](const QVector<double> &ticks, const QPen &pen) {
+                if (pen.style() == Qt::NoPen)
+                    return;
+                QPen flat = pen;
+                flat.setCapStyle(Qt::FlatCap);
+                painter->setPen(flat);
+                const double w = pen.widthF();
+                for (double t : ticks) {
+                    double at = along(axis, t);
+                    double a0 = h ? box.bottom() : box.left(), a1 = h ? box.top() : box.right();
+                    if (grid) {
+                        at = snapped(at, w);
+                        a0 = snapped(a0, w);
+                        a1 = snapped(a1, w);
+                    }
+                    h ? line({at, a0}, {at, a1}) : line({a0, at}, {a1, at});
+                }
+            };
+            if (p.gridShown && axis->ticks())
+                gridLines(axis->tickVector(), p.grid);
+            if (p.subGridShown && axis->ticks() && axis->subTicks())
+                gridLines(minor, p.subGrid);
+            if (!axis->ticks())
+                continue;
+            // Ticks: markers anchored at the spine, each a short snapped segment.
+            const QCPAxis::AxisType type = axis->axisType();
+            const double offset = axis->offset();
+            const double spine = type == QCPAxis::atLeft    ? box.left() - offset
+                                 : type == QCPAxis::atRight ? box.right() + offset
+                                 : type == QCPAxis::atTop   ? box.top() - offset
+                                                            : box.bottom() + offset;
+            // Out of the box is up on the top and left sides.
+            const double outward = type == QCPAxis::atTop || type == QCPAxis::atLeft ? -1.0 : 1.0;
+            const auto ticks = [&](const QVector<double> &values, const QPen &pen, int in,
+                                   int out) {
+                if (pen.style() == Qt::NoPen || (in == 0 && out == 0))
+                    return;
+                QPen flat = pen;
+                flat.setCapStyle(Qt::FlatCap);
+                painter->setPen(flat);
+                const double w = pen.widthF();
+                const double off = grid ? snapOffset(w) : 0.0;
+                double base = spine;
+                if (grid)
+                    base = markerAnchor(spine) + off;
+                const double e0 = base - outward * in, e1 = base + outward * out;
+                for (double t : values) {
+                    double at = along(axis, t);
+                    if (grid)
+                        at = markerAnchor(at) + off;
+                    h ? line({at, e0}, {at, e1}) : line({e0, at}, {e1, at});
+                }
+            };
+            ticks(axis->tickVector(), p.tick, axis->tickLengthIn(), axis->tickLengthOut());
+            if (axis->subTicks())
+                ticks(minor, p.subTick, axis->subTickLengthIn(), axis->subTickLengthOut());
+        }
     }
 }
 
@@ -1037,6 +1189,8 @@ struct FigureView::Private {
     std::map<const Axes *, std::array<std::shared_ptr<AxesDrawCache>, 2>> drawCaches;
     // Each 2-D axis rect's spines, drawn over its lines.
     std::map<const Axes *, SpineLines *> spines;
+    // ... and its ticks and grid lines, drawn with its axes.
+    std::map<const Axes *, AxisMarks *> marks;
     // Long fills of the view's own paints, made on a worker; a child of the view.
     DeferredFills *fills = nullptr;
     // The fills' pass was opened by a replot outside a paint, and ends with it.
@@ -1447,6 +1601,7 @@ void FigureView::clearAll()
     d->axesRevisions.clear();
     d->drawCaches.clear();
     d->spines.clear();
+    d->marks.clear();
     d->projected.clear();
     d->flatSource.clear();
     d->layout = nullptr;
@@ -1518,6 +1673,9 @@ QCPAxisRect *FigureView::axisRectOf(const Axes &ax, bool reuse)
     const qsizetype before = main ? main->children().size() : 0;
     auto *rect = new QCPAxisRect(this, true);
     if (!drawnFlat(ax)) {
+        auto *marks = new AxisMarks(rect);
+        marks->setParent(rect);
+        d->marks[&ax] = marks;
         auto *spines = new SpineLines(rect);
         spines->setParent(rect);
         d->spines[&ax] = spines;
@@ -1744,6 +1902,8 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
                                             : int(std::lround(spineShift(ax, i, lengths[i], ppp))));
     if (const auto sp = d->spines.find(&ax); sp != d->spines.end())
         sp->second->takeBasePens();
+    if (const auto m = d->marks.find(&ax); m != d->marks.end())
+        m->second->takePens();
     return {xa, ya};
 }
 
@@ -2182,7 +2342,8 @@ void FigureView::rebuild()
             // Hidden grids and axes stay with the face, out of the way of the kept runs.
             std::vector<QCPLayerable *> between, spines;
             for (QCPLayerable *l : own) {
-                const bool axisPart = qobject_cast<QCPGrid *>(l) || qobject_cast<QCPAxis *>(l);
+                const bool axisPart = qobject_cast<QCPGrid *>(l) || qobject_cast<QCPAxis *>(l) ||
+                                      qobject_cast<AxisMarks *>(l);
                 (qobject_cast<SpineLines *>(l) ? spines
                  : axisPart && l->visible()    ? between
                                                : mainOrder)

@@ -1,0 +1,90 @@
+#!/usr/bin/python3
+"""Frames, ticks, grid lines, bar edges and markers on Agg's pixel grid, for src/lib/plot:
+matplotlib 3.6.3's Agg pictures of small figures without text.
+
+Writes tests/data/plot/pixelgrid.json and one grey PNG per case under
+tests/data/plot/pixelgrid/: a white 3.2 x 2.4 in figure at 100 dpi, one axes, tick labels
+left out (NullFormatter on both axes) so that only lines and marks are drawn. Cases:
+  frame   - the default subplot, xlim -0.1..1, ylim 0..1: the four 0.8 pt spines and the
+            ticks at fractional pixels
+  grid    - as frame, with the major grid
+  inticks - axes at [0.1234, 0.1567, 0.7, 0.65], xlim 0..3, ylim -1..2, 2 pt spines (an even
+            number of pixels), ticks "in", 6 pt long and 1.5 pt wide
+Also the PDF page of a 6.4 x 4.8 in figure (the MediaBox, in points).
+Run: /usr/bin/python3 tools/oracles/plot_pixelgrid.py
+"""
+import io
+import json
+import os
+import re
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+from matplotlib.ticker import NullFormatter  # noqa: E402
+from PIL import Image  # noqa: E402
+
+assert matplotlib.__version__ == "3.6.3", matplotlib.__version__
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "data",
+                   "plot")
+DPI = 100
+INCHES = (3.2, 2.4)
+
+
+def frame(fig):
+    ax = fig.add_subplot()
+    ax.set_xlim(-0.1, 1)
+    ax.set_ylim(0, 1)
+    return ax
+
+
+def grid(fig):
+    ax = frame(fig)
+    ax.grid(True)
+    return ax
+
+
+def inticks(fig):
+    ax = fig.add_axes([0.1234, 0.1567, 0.7, 0.65])
+    ax.set_xlim(0, 3)
+    ax.set_ylim(-1, 2)
+    for s in ax.spines.values():
+        s.set_linewidth(2.0)
+    ax.tick_params(direction="in", length=6, width=1.5)
+    return ax
+
+
+CASES = [("frame", frame), ("grid", grid), ("inticks", inticks)]
+
+
+def main():
+    os.makedirs(os.path.join(OUT, "pixelgrid"), exist_ok=True)
+    cases = []
+    for name, make in CASES:
+        fig = plt.figure(figsize=INCHES, dpi=DPI)
+        ax = make(fig)
+        ax.xaxis.set_major_formatter(NullFormatter())
+        ax.yaxis.set_major_formatter(NullFormatter())
+        fig.canvas.draw()
+        rgb = np.asarray(fig.canvas.buffer_rgba())[:, :, :3].astype(float)
+        grey = np.rint(rgb.mean(axis=2)).astype(np.uint8)
+        Image.fromarray(grey, "L").save(os.path.join(OUT, "pixelgrid", name + ".png"),
+                                        optimize=True)
+        cases.append({"name": name})
+        plt.close(fig)
+    fig = plt.figure(figsize=(6.4, 4.8))
+    buf = io.BytesIO()
+    fig.savefig(buf, format="pdf")
+    box = re.search(rb"/MediaBox \[ *([-0-9. ]+)\]", buf.getvalue()).group(1).split()
+    plt.close(fig)
+    with open(os.path.join(OUT, "pixelgrid.json"), "w") as f:
+        json.dump({"dpi": DPI, "inches": list(INCHES), "cases": cases,
+                   "pdf": {"inches": [6.4, 4.8], "mediabox": [float(v) for v in box]}},
+                  f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
