@@ -10,13 +10,22 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
   grid    - as frame, with the major grid
   inticks - axes at [0.1234, 0.1567, 0.7, 0.65], xlim 0..3, ylim -1..2, 2 pt spines (an even
             number of pixels), ticks "in", 6 pt long and 1.5 pt wide
-Also the PDF page of a 6.4 x 4.8 in figure (the MediaBox, in points).
+  bars    - axes at [0.1, 0.1, 0.8, 0.8] (whole pixels), xlim 0..4, ylim 0..3: three grey bars
+            with 1 pt black edges at x 0.3, 1.37, 2.61 (heights 1.23, 2.71, 1.9, width 0.55)
+            and an edgeless dark one at 3.5 (height 2.2, width 0.43)
+  events  - the same axes: eventplot rows [0.37, 1.21, 2.66] at offset 1.5, length 1.3, and,
+            vertical, [0.77, 2.33] at offset 3.1, length 1.1 (black, 1.5 pt)
+Each case's PDF as well, drawn by poppler's pdftoppm at 100 dpi (NAME-pdf.png): the vector
+places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
+figure (the MediaBox, in points).
 Run: /usr/bin/python3 tools/oracles/plot_pixelgrid.py
 """
 import io
 import json
 import os
 import re
+import subprocess
+import tempfile
 
 import matplotlib
 
@@ -56,7 +65,28 @@ def inticks(fig):
     return ax
 
 
-CASES = [("frame", frame), ("grid", grid), ("inticks", inticks)]
+def bars(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.bar([0.3, 1.37, 2.61], [1.23, 2.71, 1.9], width=0.55, color="0.6", edgecolor="k",
+           linewidth=1.0)
+    ax.bar([3.5], [2.2], width=0.43, color="0.3")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+def events(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.eventplot([[0.37, 1.21, 2.66]], colors="k", lineoffsets=[1.5], linelengths=[1.3])
+    ax.eventplot([[0.77, 2.33]], orientation="vertical", colors="k", lineoffsets=[3.1],
+                 linelengths=[1.1])
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
+         ("events", events)]
 
 
 def main():
@@ -72,6 +102,14 @@ def main():
         grey = np.rint(rgb.mean(axis=2)).astype(np.uint8)
         Image.fromarray(grey, "L").save(os.path.join(OUT, "pixelgrid", name + ".png"),
                                         optimize=True)
+        with tempfile.TemporaryDirectory() as tmp:
+            pdf = os.path.join(tmp, "f.pdf")
+            fig.savefig(pdf)
+            subprocess.run(["pdftoppm", "-r", str(DPI), "-gray", "-png", "-singlefile", pdf,
+                            os.path.join(tmp, "page")], check=True)
+            page = np.asarray(Image.open(os.path.join(tmp, "page.png")).convert("L"))
+            Image.fromarray(page, "L").save(os.path.join(OUT, "pixelgrid", name + "-pdf.png"),
+                                            optimize=True)
         cases.append({"name": name})
         plt.close(fig)
     fig = plt.figure(figsize=(6.4, 4.8))

@@ -142,7 +142,7 @@ QRect tightBox(const QImage &img, double dpi)
     return QRect(QPoint(x0 - pad, y0 - pad), QPoint(x1 + pad, y1 + pad));
 }
 
-void renderInto(FigureView &view, QPaintDevice *device, int w, int h, QPoint offset)
+void renderInto(FigureView &view, QPaintDevice *device, int w, int h, QPointF offset)
 {
     QCPPainter painter(device);
     painter.translate(-offset);
@@ -370,7 +370,11 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                     writer.setPageSize(QPageSize(box.size(), QPageSize::Point));
                     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
                     writer.setCreator("Orvane");
-                    renderInto(*view, &writer, w, h, box.topLeft());
+                    // Qt's page is whole points tall and set from its bottom: the figure's top
+                    // stands at the top of the page of its exact height (setExactMediaBox).
+                    const double below =
+                        plan.tight ? 0.0 : h - figure.get_size_inches().second * 72;
+                    renderInto(*view, &writer, w, h, QPointF(box.topLeft()) - QPointF(0, below));
                 };
                 bool spliced = true;
                 {

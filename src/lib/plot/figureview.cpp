@@ -160,13 +160,20 @@ bool FigureLayout::take(QCPLayoutElement *element)
 void FigureLayout::updateLayout()
 {
     const QRect r = rect();
+    // The unrounded boxes span the figure's own size where the view is that size rounded
+    // (a PDF 230.4 points wide is laid out on 230).
+    const bool figureSized = std::abs(m_figureSize.width() - r.width()) < 1 &&
+                             std::abs(m_figureSize.height() - r.height()) < 1;
+    const double fw = figureSized ? m_figureSize.width() : r.width();
+    const double fh = figureSized ? m_figureSize.height() : r.height();
     for (Entry &e : m_elements) {
         const Bbox b = e.axes->get_position();
+        e.exact = QRectF(QPointF(r.left() + b.x0 * fw, r.top() + (1.0 - b.y1) * fh),
+                         QPointF(r.left() + b.x1 * fw, r.top() + (1.0 - b.y0) * fh));
         const double left = r.left() + b.x0 * r.width();
         const double top = r.top() + (1.0 - b.y1) * r.height();
         const double right = r.left() + b.x1 * r.width();
         const double bottom = r.top() + (1.0 - b.y0) * r.height();
-        e.exact = QRectF(QPointF(left, top), QPointF(right, bottom));
         e.element->setOuterRect(
             QRect(QPoint(int(std::lround(left)), int(std::lround(top))),
                   QPoint(int(std::lround(right)) - 1, int(std::lround(bottom)) - 1)));
@@ -352,10 +359,16 @@ void AxisMarks::draw(QCPPainter *painter)
                                                             : box.bottom() + offset;
             // Out of the box is up on the top and left sides.
             const double outward = type == QCPAxis::atTop || type == QCPAxis::atLeft ? -1.0 : 1.0;
-            const auto ticks = [&](const QVector<double> &values, const QPen &pen, int in,
-                                   int out) {
+            // Whole pixels on the pixel grid (as Agg snaps the tick's ends), unrounded in a file.
+            const auto exact = m_lengths.find(axis);
+            const auto ticks = [&](const QVector<double> &values, const QPen &pen, double in,
+                                   double out, size_t which) {
                 if (pen.style() == Qt::NoPen || (in == 0 && out == 0))
                     return;
+                if (!grid && exact != m_lengths.end()) {
+                    in = exact->second[which];
+                    out = exact->second[which + 1];
+                }
                 QPen flat = pen;
                 flat.setCapStyle(Qt::FlatCap);
                 painter->setPen(flat);
@@ -372,9 +385,9 @@ void AxisMarks::draw(QCPPainter *painter)
                     h ? line({at, e0}, {at, e1}) : line({e0, at}, {e1, at});
                 }
             };
-            ticks(axis->tickVector(), p.tick, axis->tickLengthIn(), axis->tickLengthOut());
+            ticks(axis->tickVector(), p.tick, axis->tickLengthIn(), axis->tickLengthOut(), 0);
             if (axis->subTicks())
-                ticks(minor, p.subTick, axis->subTickLengthIn(), axis->subTickLengthOut());
+                ticks(minor, p.subTick, axis->subTickLengthIn(), axis->subTickLengthOut(), 2);
         }
     }
 }
@@ -533,7 +546,10 @@ QRect ArtistPlottable::clipRect() const
 {
     if (!m_artist->get_clip_on() && mParentPlot)
         return mParentPlot->viewport();
-    return QCPAbstractPlottable::clipRect();
+    // QCustomPlot's layers clip a pixel above the rect (the rect moved up by one); the
+    // artists lie where Agg puts them, which clips to the rect itself, so a line along the
+    // bottom spine shows its upper half as there.
+    return QCPAbstractPlottable::clipRect().translated(0, 1);
 }
 
 QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
@@ -705,20 +721,29 @@ int labelPaddingFor(const QCPAxis &qa, const QFont &tickFont, const QFont &label
 
 // Tick lengths inside and outside the spine by direction ("in", "out", "inout"), the minor
 // ticks' own direction where they have one.
-void setTickLengths(QCPAxis &qa, const Axis &model, double ppp)
+// Returns the lengths unrounded (major in and out, minor in and out), as a vector file draws
+// them.
+TickLengths setTickLengths(QCPAxis &qa, const Axis &model, double ppp)
 {
-    const auto split = [&](const std::string &dir, double length, int &in, int &out) {
+    TickLengths exact{};
+    const auto split = [&](const std::string &dir, double length, int &in, int &out,
+                           double *unrounded) {
         const int l = int(std::lround(length * ppp));
         in = dir == "in" ? l : dir == "inout" ? l / 2 : 0;
         out = dir == "out" ? l : dir == "inout" ? l - l / 2 : 0;
+        const double u = length * ppp;
+        unrounded[0] = dir == "in" ? u : dir == "inout" ? u / 2 : 0;
+        unrounded[1] = dir == "out" ? u : dir == "inout" ? u / 2 : 0;
     };
     int in = 0, out = 0;
-    split(model.tickDirection, model.majorTickLength, in, out);
+    split(model.tickDirection, model.majorTickLength, in, out, exact.data());
     qa.setTickLengthIn(in);
     qa.setTickLengthOut(out);
-    split(model.minorTickDirection.value_or(model.tickDirection), model.minorTickLength, in, out);
+    split(model.minorTickDirection.value_or(model.tickDirection), model.minorTickLength, in, out,
+          exact.data() + 2);
     qa.setSubTickLengthIn(in);
     qa.setSubTickLengthOut(out);
+    return exact;
 }
 
 // Calls draw(painter, i) for every finite point: on p in order, or, for many markers on an
@@ -1662,6 +1687,8 @@ bool FigureView::beginRebuild(const Figure &fig, double ppp)
         plotLayout()->setMargins(QMargins(0, 0, 0, 0));
         plotLayout()->setRowSpacing(0);
     }
+    const auto [figW, figH] = fig.get_size_inches();
+    d->layout->setFigureSize(QSizeF(figW * 72 * ppp, figH * 72 * ppp));
     return reuse;
 }
 
@@ -1797,7 +1824,9 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         qa->setTickLabelPadding(int(std::lround(model->tickPad * ppp)));
         qa->setLabelPadding(int(std::lround(model->labelpad * ppp)));
         qa->setTickLabelRotation(model->tickLabelRotation);
-        setTickLengths(*qa, *model, ppp);
+        const TickLengths lengths = setTickLengths(*qa, *model, ppp);
+        if (const auto m = d->marks.find(&ax); m != d->marks.end())
+            m->second->setExactLengths(qa, lengths);
         // The label a labelpad beyond the tick labels as the layout measured them (aligned
         // labels, Figure::align_xlabels, beyond the group's outermost ones).
         if (!drawnFlat(ax) && !model->label.empty()) {
@@ -1866,7 +1895,9 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         if (model->ticksPosition == "both" || model->ticksPosition == "default") {
             far->setTicker(near->ticker());
             far->setScaleType(near->scaleType());
-            setTickLengths(*far, *model, ppp);
+            const TickLengths lengths = setTickLengths(*far, *model, ppp);
+            if (const auto m = d->marks.find(&ax); m != d->marks.end())
+                m->second->setExactLengths(far, lengths);
             far->setTickPen(near->tickPen());
             far->setSubTickPen(near->subTickPen());
             far->setTicks(true);

@@ -5,7 +5,9 @@
 
 #include <qcustomplot.h>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace orvane::plot {
@@ -23,6 +25,8 @@ public:
     // The element's box as its fractions place it, unrounded (its rect is whole pixels); null
     // for an element not laid out here.
     QRectF exactRect(const QCPLayoutElement *element) const;
+    // The figure's size in the view's pixels, unrounded.
+    void setFigureSize(QSizeF size) { m_figureSize = size; }
 
 protected:
     void updateLayout() override;
@@ -34,6 +38,7 @@ private:
         QRectF exact{};
     };
     std::vector<Entry> m_elements;
+    QSizeF m_figureSize{};
 };
 
 // The spines of one axis rect, drawn apart from its axes: matplotlib draws the ticks with the
@@ -55,6 +60,9 @@ private:
     std::vector<std::pair<QCPAxis *, QPen>> m_spines;
 };
 
+// Tick lengths in pixels: major in and out of the spine, minor in and out.
+using TickLengths = std::array<double, 4>;
+
 // The ticks and grid lines of one axis rect, drawn apart from its axes where Agg draws them:
 // at the rect's unrounded box, snapped onto the pixel grid in raster output. The axes keep
 // their tick labels and the tick lengths that place them, and draw no marks.
@@ -65,12 +73,18 @@ public:
     // Takes each axis' tick and grid pens and leaves the axis and its grid without them; the
     // marks show only when there is one to draw.
     void takePens();
+    // The axis' tick lengths unrounded, which vector output draws.
+    void setExactLengths(const QCPAxis *axis, const TickLengths &lengths)
+    {
+        m_lengths[axis] = lengths;
+    }
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
     void draw(QCPPainter *painter) override;
 
 private:
+    std::map<const QCPAxis *, TickLengths> m_lengths;
     struct Pens {
         QCPAxis *axis;
         QPen tick, subTick, grid, subGrid;
