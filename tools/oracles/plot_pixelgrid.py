@@ -15,6 +15,8 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             and an edgeless dark one at 3.5 (height 2.2, width 0.43)
   events  - the same axes: eventplot rows [0.37, 1.21, 2.66] at offset 1.5, length 1.3, and,
             vertical, [0.77, 2.33] at offset 3.1, length 1.1 (black, 1.5 pt)
+  markers - the same axes: black "s", "+" and "o" markers, three each, at the MARKED places,
+            no line
 Each case's PDF as well, drawn by poppler's pdftoppm at 100 dpi (NAME-pdf.png): the vector
 places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
 figure (the MediaBox, in points).
@@ -85,8 +87,22 @@ def events(fig):
     return ax
 
 
+MARKED = [("s", [0.37, 1.21, 2.66], [0.55, 1.37, 2.18]),
+          ("+", [0.83, 1.66, 3.07], [2.41, 0.93, 1.62]),
+          ("o", [0.52, 2.12, 3.43], [1.83, 2.62, 0.41])]
+
+
+def markers(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    for marker, x, y in MARKED:
+        ax.plot(x, y, marker, color="k", linestyle="none")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
-         ("events", events)]
+         ("events", events), ("markers", markers)]
 
 
 def main():

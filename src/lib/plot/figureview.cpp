@@ -890,6 +890,80 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
 
 } // namespace
 
+namespace {
+// Whether matplotlib snaps a marker `sizePixels` across: each kind has a size from which it is
+// snapped whatever its segments (true), below which it never is (false); a kind without one
+// (hexagons, text and custom markers, the pixel) is snapped only if all its segments are
+// axis-aligned (empty).
+std::optional<bool> markerSnaps(const std::string &kept, double sizePixels)
+{
+    static const std::map<std::string, double> threshold{{"o", INFINITY},
+                                                         {".", INFINITY},
+                                                         {"^", 5},
+                                                         {"v", 5},
+                                                         {"<", 5},
+                                                         {">", 5},
+                                                         {"s", 2},
+                                                         {"D", 5},
+                                                         {"d", 5},
+                                                         {"p", 5},
+                                                         {"*", 5},
+                                                         {"8", 5},
+                                                         {"|", 1},
+                                                         {"_", 1},
+                                                         {"1", 5},
+                                                         {"2", 5},
+                                                         {"3", 5},
+                                                         {"4", 5},
+                                                         {"+", 1},
+                                                         {"x", 3},
+                                                         {"P", 5},
+                                                         {"X", 5},
+                                                         {"tickleft", 1},
+                                                         {"tickright", 1},
+                                                         {"tickup", 1},
+                                                         {"tickdown", 1},
+                                                         {"caretleft", 3},
+                                                         {"caretright", 3},
+                                                         {"caretup", 3},
+                                                         {"caretdown", 3},
+                                                         {"caretleftbase", 3},
+                                                         {"caretrightbase", 3},
+                                                         {"caretupbase", 3},
+                                                         {"caretdownbase", 3}};
+    const auto it = threshold.find(kept);
+    if (it == threshold.end())
+        return std::nullopt;
+    return sizePixels >= it->second;
+}
+
+// A marker path with its vertices where Agg snaps them about an anchor on a pixel edge, moved
+// by the half pixel a marker's anchor stands off Agg's; a path not snapped unchanged.
+QPainterPath snappedMarkerPath(const QPainterPath &path, double edgeWidth, std::optional<bool> snap)
+{
+    if (path.isEmpty() || snap == false)
+        return path;
+    if (!snap) {
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement)
+                return path;
+            if (i > 0 && e.isLineTo()) {
+                const QPainterPath::Element b = path.elementAt(i - 1);
+                if (!axisAligned(QPointF(b.x, b.y), QPointF(e.x, e.y)))
+                    return path;
+            }
+        }
+    }
+    QPainterPath out = path;
+    for (int i = 0; i < out.elementCount(); ++i) {
+        const QPainterPath::Element e = out.elementAt(i);
+        out.setElementPositionAt(i, snapped(e.x, edgeWidth) - 0.5, snapped(e.y, edgeWidth) - 0.5);
+    }
+    return out;
+}
+} // namespace
+
 void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts,
                                   const std::string &marker, double size,
                                   const std::vector<QColor> &faces, const QColor &edge,
@@ -899,17 +973,31 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     MarkerShape shape = markerShape(marker, fillstyle, size);
     if (shape.path.isEmpty())
         return;
-    // Unscaled, Agg puts every marker at the pixel corner nearest its point: each is then
-    // drawn alike and thin strokes are crisp. This view's pixels lie half a pixel right of and
-    // above Agg's, hence floor(x), floor(y + 1). An SVG written at the pixel size takes the
-    // same places, so that it draws as the image does; scaled devices keep the exact ones.
+    // Unscaled in raster output, Agg puts every marker at the pixel nearest its point, its
+    // centre on the pixel's centre: each is then drawn alike and thin strokes are crisp. This
+    // view's pixels lie half a pixel right of and above Agg's, and an antialiased painter
+    // stands half a pixel off (in dx, dy), hence floor(x + dx) + 1/2 - dx and
+    // floor(y + dy + 1) + 1/2 - dy. A marker of axis-aligned segments only (a square, a plus, a
+    // tick) is snapped as well, for its edge's width, and any marker matplotlib snaps at its size.
+    // An SVG written at the pixel size takes the same places, so that it draws as the image does; a
+    // PDF takes the exact ones, as matplotlib's does; scaled devices keep theirs.
     std::vector<QPointF> snapped;
     const QTransform device = p->deviceTransform();
-    if (device.type() <= QTransform::TxTranslate) {
+    const QPaintEngine *engine = p->paintEngine();
+    const bool svg = engine && engine->type() == QPaintEngine::SVG;
+    if (device.type() <= QTransform::TxTranslate && (onPixelGrid(p) || svg)) {
+        snapped.reserve(pts.size());
+        const double half = p->antialiasing() ? 0.5 : 0.0;
+        for (const QPointF &pt : pts)
+            snapped.emplace_back(std::floor(pt.x() + device.dx()) + half - device.dx(),
+                                 std::floor(pt.y() + device.dy() + 1) + half - device.dy());
+        const std::optional<bool> snap = markerSnaps(marker, size);
+        shape.path = snappedMarkerPath(shape.path, std::max(edgeWidth, 0.0), snap);
+        shape.alt = snappedMarkerPath(shape.alt, std::max(edgeWidth, 0.0), snap);
+    } else if (aggPlaced(p)) {
         snapped.reserve(pts.size());
         for (const QPointF &pt : pts)
-            snapped.emplace_back(std::floor(pt.x() + device.dx()) - device.dx(),
-                                 std::floor(pt.y() + device.dy() + 1) - device.dy());
+            snapped.emplace_back(aggPainterPoint(p, aggDevice(pt), 0, false));
     }
     const std::vector<QPointF> &at = snapped.empty() ? pts : snapped;
     QPen pen(edge, std::max(edgeWidth, 0.0));
