@@ -1096,23 +1096,12 @@ const std::map<std::string, const char *> &sweepUnchanged()
         std::map<std::string, const char *> t{
             {"*:figprops/autolayout",
              "the margins read back are the ones the layout drew, which then hold as set"},
-            {"Linetwinxy:faceparm/topVis", "the twin's own top spine lies over it"},
-            {"Linetwinxy:faceparm/topcolor", "the twin's own top spine lies over it"},
-            {"Linetwinxy:faceparm/topwidth", "the twin's own top spine lies over it"},
             {"Linetwinxy@ax1:faceparm/axfc", "a twin's face is hidden: its base shows through"},
             {"Scatterkdehist:xaxisparm/@locator",
              "MaxNLocator(3) puts the ticks where the automatic locator put them"},
         };
-        // Drawn without antialiasing, a twin's spine and its base's cover each other exactly
-        // (matplotlib's antialiased edges show either one's change in a fringe).
-        for (const char *side : {"bottom", "left", "right"})
-            for (const char *k : {"Vis", "color", "width"})
-                t.emplace(std::string("Linetwinxy:faceparm/") + side + k,
-                          "the twin's own spine lies over it");
-        for (const char *side : {"bottom", "top", "left", "right"})
-            for (const char *k : {"Vis", "width"})
-                t.emplace(std::string("Linetwinxy@ax1:faceparm/") + side + k,
-                          "the base's own spine, alike, lies under it");
+        // A twin's spines and its base's are antialiased, as matplotlib's: either one's change
+        // shows in the fringe beside the other.
         for (const char *side : {"bottom", "top", "left", "right"})
             for (const char *k : {"Vis", "color", "width", "loc"}) {
                 const std::string key = std::string("faceparm/") + side + k;
