@@ -1115,6 +1115,8 @@ const std::map<std::string, const char *> &sweepUnchanged()
         t.emplace("3d:faceparm/aspectvalue", "mplot3d 3.6 refuses a numeric aspect");
         for (const char *kind : {"Framedhist", "Pcolormeshchart", "Heatmap", "Imshow", "Hist2d"})
             t.emplace(std::string(kind) + ":faceparm/axfc", "the mesh or image covers the face");
+        // matplotlib's filled contours of the field span the axes' limits: its face shows nowhere.
+        t.emplace("Contourfillchart:faceparm/axfc", "the filled contours cover the face");
         for (const char *k : {"color_@tl", "fontname_@tl", "fontstyle_@tl", "fontweight_@tl",
                               "pad_major@t", "@tl_deg"})
             t.emplace(std::string("TimeFreq:xaxisparm/") + k,
