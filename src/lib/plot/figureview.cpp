@@ -988,11 +988,17 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     if (device.type() <= QTransform::TxTranslate && (onPixelGrid(p) || svg)) {
         snapped.reserve(pts.size());
         const double half = p->antialiasing() ? 0.5 : 0.0;
-        for (const QPointF &pt : pts)
-            snapped.emplace_back(std::floor(pt.x() + device.dx()) + half - device.dx(),
-                                 std::floor(pt.y() + device.dy() + 1) + half - device.dy());
         const std::optional<bool> snap = markerSnaps(marker, size);
-        shape.path = snappedMarkerPath(shape.path, std::max(edgeWidth, 0.0), snap);
+        const QPainterPath path = snappedMarkerPath(shape.path, std::max(edgeWidth, 0.0), snap);
+        // Markers of many colours are a path collection to matplotlib: each stands at its
+        // exact point, unrounded, where its path is not snapped.
+        const bool exact = faces.size() > 1 && path == shape.path;
+        for (const QPointF &pt : pts)
+            snapped.emplace_back(
+                exact ? aggPainterPoint(p, aggDevice(pt), 0, false)
+                      : QPointF(std::floor(pt.x() + device.dx()) + half - device.dx(),
+                                std::floor(pt.y() + device.dy() + 1) + half - device.dy()));
+        shape.path = path;
         shape.alt = snappedMarkerPath(shape.alt, std::max(edgeWidth, 0.0), snap);
     } else if (aggPlaced(p)) {
         snapped.reserve(pts.size());
