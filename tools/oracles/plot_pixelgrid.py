@@ -17,6 +17,11 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             vertical, [0.77, 2.33] at offset 3.1, length 1.1 (black, 1.5 pt)
   markers - the same axes: black "s", "+" and "o" markers, three each, at the MARKED places,
             no line
+  scatters - the same axes: scatters of 30 pt^2 markers with one clear 1 pt edge at the
+            MARKED places: "o" in black (one look: the marker routine, each point rounded to
+            a pixel), "o" and "s" in black, grey 0.4 and grey 0.7 (a path collection: each at
+            its exact point, the squares snapped there). "none" edges would make every
+            scatter a path collection.
 Each case's PDF as well, drawn by poppler's pdftoppm at 100 dpi (NAME-pdf.png): the vector
 places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
 figure (the MediaBox, in points).
@@ -101,8 +106,18 @@ def markers(fig):
     return ax
 
 
+def scatters(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    shades = ["k", "0.4", "0.7"]
+    for (_, x, y), marker, c in zip(MARKED, ["o", "o", "s"], ["k", shades, shades]):
+        ax.scatter(x, y, s=30, marker=marker, c=c, edgecolors=[(0, 0, 0, 0)], linewidths=1.0)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
-         ("events", events), ("markers", markers)]
+         ("events", events), ("markers", markers), ("scatters", scatters)]
 
 
 def main():

@@ -968,7 +968,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
                                   const std::string &marker, double size,
                                   const std::vector<QColor> &faces, const QColor &edge,
                                   double edgeWidth, const std::string &fillstyle,
-                                  const QColor &altFace, bool edgeIsFace) const
+                                  const QColor &altFace, bool edgeIsFace, MarkerRoute route) const
 {
     MarkerShape shape = markerShape(marker, fillstyle, size);
     if (shape.path.isEmpty())
@@ -982,22 +982,42 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     // An SVG written at the pixel size takes the same places, so that it draws as the image does; a
     // PDF takes the exact ones, as matplotlib's does; scaled devices keep theirs.
     std::vector<QPointF> snapped;
+    // Each marker's own path, laid at its place, where they differ.
+    std::vector<QPainterPath> ownPaths;
     const QTransform device = p->deviceTransform();
     const QPaintEngine *engine = p->paintEngine();
     const bool svg = engine && engine->type() == QPaintEngine::SVG;
     if (device.type() <= QTransform::TxTranslate && (onPixelGrid(p) || svg)) {
         snapped.reserve(pts.size());
         const double half = p->antialiasing() ? 0.5 : 0.0;
-        const std::optional<bool> snap = markerSnaps(marker, size);
+        // A scatter's markers take the collection's snapping, which knows no sizes.
+        const std::optional<bool> snap =
+            route == MarkerRoute::Line ? markerSnaps(marker, size) : std::nullopt;
         const QPainterPath path = snappedMarkerPath(shape.path, std::max(edgeWidth, 0.0), snap);
-        // Markers of many colours are a path collection to matplotlib: each stands at its
-        // exact point, unrounded, where its path is not snapped.
-        const bool exact = faces.size() > 1 && path == shape.path;
+        // A path collection's markers stand at their exact points, unrounded; where their path
+        // is snapped, Agg snaps it laid there, vertex by vertex, so that markers of one shape
+        // differ by a pixel as their points fall.
+        const bool exact = route == MarkerRoute::Collection;
         for (const QPointF &pt : pts)
             snapped.emplace_back(
                 exact ? aggPainterPoint(p, aggDevice(pt), 0, false)
                       : QPointF(std::floor(pt.x() + device.dx()) + half - device.dx(),
                                 std::floor(pt.y() + device.dy() + 1) + half - device.dy()));
+        if (exact && path != shape.path && shape.alt.isEmpty()) {
+            const double width = std::max(edgeWidth, 0.0);
+            ownPaths.reserve(pts.size());
+            for (const QPointF &pt : pts) {
+                const QPointF d = aggDevice(pt);
+                QPainterPath own = shape.path;
+                for (int i = 0; i < own.elementCount(); ++i) {
+                    const QPainterPath::Element e = own.elementAt(i);
+                    own.setElementPositionAt(
+                        i, painterCoord(p, orvane::plot::snapped(d.x() + e.x, width)),
+                        painterCoord(p, orvane::plot::snapped(d.y() + e.y, width)));
+                }
+                ownPaths.push_back(std::move(own));
+            }
+        }
         shape.path = path;
         shape.alt = snappedMarkerPath(shape.alt, std::max(edgeWidth, 0.0), snap);
     } else if (aggPlaced(p)) {
@@ -1023,6 +1043,22 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     // matplotlib fills every marker path with the face colour, an open one (a caret) as if
     // closed; the markers it calls unfilled differ only on a scatter, where its callers say so.
     auto draw = [&](const QPainterPath &path, const std::vector<QColor> &fills) {
+        if (!ownPaths.empty()) {
+            const bool faceEdge = edgeIsFace && pen.style() != Qt::NoPen;
+            const double grow = pen.style() == Qt::NoPen ? 1.0 : pen.widthF() + 1;
+            paintMarkers(p, at, path.boundingRect().adjusted(-grow, -grow, grow, grow),
+                         [&](QPainter &q, size_t i) {
+                             const QColor &fill = fills[i % fills.size()];
+                             if (faceEdge && q.pen().color() != fill) {
+                                 QPen own = pen;
+                                 own.setColor(fill);
+                                 q.setPen(own);
+                             }
+                             fillWith(q, fill);
+                             q.drawPath(ownPaths[i]);
+                         });
+            return;
+        }
         // Many markers in a few colours (a clustering's groups): one stamp pass, not a path
         // filled per marker.
         if (fills.size() > 1 && !SvgMarks::active() &&
@@ -1075,7 +1111,7 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
     // rasterised anew; below that, and on scaled or high-density devices, every marker is
     // filled as a path. The stamps are the same path rasterised once per quarter-pixel
     // phase and face colour, so a marker lands within an eighth of a pixel of where the path
-    // would, in its own colour.
+    // would, in its own colour; a marker rounded to a pixel (its phase 0 or one half) exactly.
     constexpr size_t kStampFrom = 5000;
     constexpr int kPhases = 4;
     constexpr size_t kMostColours = 64;
@@ -1134,7 +1170,7 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
                 own.setColor(looks[look]);
             q.setPen(own);
             q.setBrush(filled ? QBrush(looks[look]) : QBrush(Qt::NoBrush));
-            q.drawPath(path.translated(-left + (px + 0.5) / kPhases, -top + (py + 0.5) / kPhases));
+            q.drawPath(path.translated(-left + double(px) / kPhases, -top + double(py) / kPhases));
         }
         QRect drawn = img.rect();
         if (crop) {
@@ -1156,25 +1192,27 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
         for (int py = 0; py < kPhases; ++py)
             for (int px = 0; px < kPhases; ++px)
                 make(look, px, py);
-    const auto stampOf = [&](size_t i, QPoint &to) -> const QImage & {
+    // Marker i's stamp and the device pixel its stamp's origin stands on: the nearest phase.
+    const auto placed = [&](size_t i, double &ix, double &iy) -> const std::pair<QImage, QPoint> & {
         const QPointF d = device.map(pts[i]);
-        const double ix = std::floor(d.x()), iy = std::floor(d.y());
-        const int px = std::min(kPhases - 1, int((d.x() - ix) * kPhases));
-        const int py = std::min(kPhases - 1, int((d.y() - iy) * kPhases));
+        const double sx = std::floor(d.x() * kPhases + 0.5), sy = std::floor(d.y() * kPhases + 0.5);
+        ix = std::floor(sx / kPhases);
+        iy = std::floor(sy / kPhases);
+        const int px = int(sx - ix * kPhases), py = int(sy - iy * kPhases);
         const size_t look = lookOf.empty() ? 0 : lookOf[i % lookOf.size()];
-        const auto &[img, at] = stamps[look * kPerLook + size_t(py * kPhases + px)];
+        return stamps[look * kPerLook + size_t(py * kPhases + px)];
+    };
+    const auto stampOf = [&](size_t i, QPoint &to) -> const QImage & {
+        double ix = 0, iy = 0;
+        const auto &[img, at] = placed(i, ix, iy);
         to = QPoint(int(ix) + at.x(), int(iy) + at.y());
         return img;
     };
     if (crop && blendStamps(p, pts, size, stampOf))
         return true;
     paintMarkers(p, pts, QRectF(QPointF(left, top), size), [&](QPainter &q, size_t i) {
-        const QPointF d = device.map(pts[i]);
-        const double ix = std::floor(d.x()), iy = std::floor(d.y());
-        const int px = std::min(kPhases - 1, int((d.x() - ix) * kPhases));
-        const int py = std::min(kPhases - 1, int((d.y() - iy) * kPhases));
-        const size_t look = lookOf.empty() ? 0 : lookOf[i % lookOf.size()];
-        const auto &[img, at] = stamps[look * kPerLook + size_t(py * kPhases + px)];
+        double ix = 0, iy = 0;
+        const auto &[img, at] = placed(i, ix, iy);
         q.drawImage(QPointF(ix + at.x() - device.dx(), iy + at.y() - device.dy()), img);
     });
     return true;

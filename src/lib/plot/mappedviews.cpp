@@ -101,6 +101,10 @@ protected:
             faces.reserve(which.size());
             for (const Rgba &f : s.faceColors(which))
                 faces.push_back(toQColor(f));
+            // matplotlib's marker routine takes a scatter of one face colour; colours per point
+            // (mapped values, or a palette's) make it a path collection, whatever they are.
+            const bool oneFace =
+                s.array.empty() || !s.norm ? s.facecolors.size() <= 1 : s.array.size() == 1;
             // One colour given per point (a palette's single hue) is one colour: the markers
             // then share one look, which draws far faster.
             if (faces.size() > 1 && std::all_of(faces.begin(), faces.end(),
@@ -108,7 +112,9 @@ protected:
                 faces.resize(1);
             if (!pts.empty())
                 pl.drawMarkers(p, pts, s.marker, size, faces, edge, edgeWidth, "full",
-                               Qt::transparent, faceEdged(s));
+                               Qt::transparent, faceEdged(s),
+                               oneFace ? ArtistPlottable::MarkerRoute::Scatter
+                                       : ArtistPlottable::MarkerRoute::Collection);
             return;
         }
         for (size_t i = 0; i < s.x.size(); ++i) {
@@ -121,7 +127,8 @@ protected:
                                     ? Qt::transparent
                                     : toQColor(s.edgecolors[i % s.edgecolors.size()]);
             pl.drawMarkers(p, {c}, s.marker, size, {toQColor(s.faceColor(i))}, edge, edgeWidth,
-                           "full", Qt::transparent, faceEdged(s));
+                           "full", Qt::transparent, faceEdged(s),
+                           ArtistPlottable::MarkerRoute::Collection);
         }
     }
 

@@ -1,6 +1,8 @@
 // Frames, ticks and grid lines where Agg draws them: snapped onto its pixel grid from the axes'
-// unrounded box, against matplotlib's pictures of the same figures without text; and a PDF
-// page as large as the figure to the fraction of a point.
+// unrounded box, bar edges, event segments, a line's markers and a scatter's (rounded to pixels
+// or at their exact points, as matplotlib's two routes put them), against matplotlib's
+// pictures of the same figures without text; and a PDF page as large as the figure to the
+// fraction of a point.
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -28,6 +30,17 @@ Axes *frame(Figure &fig)
     ax->set_xlim(-0.1, 1);
     ax->set_ylim(0, 1);
     return ax;
+}
+
+using Marked = std::tuple<std::string, std::vector<double>, std::vector<double>>;
+
+// The marker kinds and places of the markers and scatters cases.
+const std::vector<Marked> &marked()
+{
+    static const std::vector<Marked> places{{"s", {0.37, 1.21, 2.66}, {0.55, 1.37, 2.18}},
+                                            {"+", {0.83, 1.66, 3.07}, {2.41, 0.93, 1.62}},
+                                            {"o", {0.52, 2.12, 3.43}, {1.83, 2.62, 0.41}}};
+    return places;
 }
 
 // The figures of tools/oracles/plot_pixelgrid.py.
@@ -80,15 +93,27 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
         {"markers",
          [](Figure &fig) {
              Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
-             const std::vector<std::tuple<std::string, std::vector<double>, std::vector<double>>>
-                 marked{{"s", {0.37, 1.21, 2.66}, {0.55, 1.37, 2.18}},
-                        {"+", {0.83, 1.66, 3.07}, {2.41, 0.93, 1.62}},
-                        {"o", {0.52, 2.12, 3.43}, {1.83, 2.62, 0.41}}};
-             for (const auto &[marker, x, y] : marked) {
+             for (const auto &[marker, x, y] : marked()) {
                  Line2D *l = ax->plot(x, y);
                  l->marker = marker;
                  l->linestyle = "None";
                  l->color = toRgba("k");
+             }
+             ax->set_xlim(0, 4);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
+        {"scatters",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+             const std::vector<Rgba> shades{toRgba("k"), toRgba("0.4"), toRgba("0.7")};
+             const std::pair<const char *, std::vector<Rgba>> looks[] = {
+                 {"o", {toRgba("k")}}, {"o", shades}, {"s", shades}};
+             for (size_t k = 0; k < 3; ++k) {
+                 const auto &[ignored, x, y] = marked()[k];
+                 Scatter *sc = ax->scatter(x, y, {30.0});
+                 sc->marker = looks[k].first;
+                 sc->facecolors = looks[k].second;
              }
              ax->set_xlim(0, 4);
              ax->set_ylim(0, 3);
@@ -190,7 +215,7 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
                 far += std::abs(qGray(ours.pixel(x, y)) - qGray(want.pixel(x, y))) > 64;
         qInfo("%s pdf: %.3f mean, %d most, %lld pixels off by more than 64", name.c_str(), mean,
               most, far);
-        const bool dataMapped = name == "bars" || name == "markers";
+        const bool dataMapped = name == "bars" || name == "markers" || name == "scatters";
         if (dataMapped ? mean > 1.5 : mean > 0.05 || far > 8)
             failed += " " + name;
     }
