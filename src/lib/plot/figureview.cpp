@@ -411,8 +411,12 @@ void BaselineText::draw(QCPPainter *painter)
     const double x = h & Qt::AlignRight     ? at.x() - width
                      : h & Qt::AlignHCenter ? at.x() - width / 2
                                             : at.x();
+    // Agg lays a line's bitmap on whole pixels, its baseline on the pixel edge nearest its
+    // place; an antialiased painter stands half a pixel off, which Qt's glyphs would round down
+    // a row.
+    const double y = onPixelGrid(painter) ? painterCoord(painter, std::round(at.y())) : at.y();
     painter->setPen(QPen(mainColor()));
-    painter->drawText(QPointF(x, at.y()), text);
+    painter->drawText(QPointF(x, y), text);
 }
 
 // ---- ModelTicker ----
@@ -2432,9 +2436,43 @@ void FigureView::addSuperTexts(std::vector<QCPLayerable *> &order, double ppp)
     const Figure &fig = *m_figure;
     const std::pair<const Figure::SuperText *, bool> texts[] = {
         {&fig.suptitleText(), false}, {&fig.supxlabelText(), false}, {&fig.supylabelText(), true}};
+    const double dpi = fig.get_dpi();
     for (const auto &[t, turned] : texts) {
         if (t->text.empty())
             continue;
+        // An unturned line stands on its baseline where matplotlib's does: its box is that of
+        // the ink of the text and of "lp", not Qt's ascent, which stood a title 4 pixels low.
+        const std::string va = t->va;
+        if (!turned && t->text.find('\n') == std::string::npos &&
+            (va == "top" || va == "center" || va == "bottom" || va == "baseline")) {
+            const QString text = displayText(t->text);
+            const std::string raw = t->text;
+            const double size = t->size, fx = t->x, fy = t->y, scale = ppp * 72.0 / dpi;
+            auto *item = new BaselineText(this, [=, this](QString &s, QPointF &at) {
+                const TextExtent e = textExtent(raw, size, dpi);
+                const double rise = va == "top"      ? e.height - e.descent
+                                    : va == "center" ? e.height / 2 - e.descent
+                                    : va == "bottom" ? -e.descent
+                                                     : 0.0;
+                const QRect v = viewport();
+                s = text;
+                at = QPointF(v.left() + fx * v.width(),
+                             v.top() + (1 - fy) * v.height() + rise * scale);
+                return true;
+            });
+            item->setClipToAxisRect(false);
+            item->position->setType(QCPItemPosition::ptViewportRatio);
+            item->position->setCoords(fx, 1 - fy);
+            item->setPositionAlignment((t->ha == "left"    ? Qt::AlignLeft
+                                        : t->ha == "right" ? Qt::AlignRight
+                                                           : Qt::AlignHCenter) |
+                                       Qt::AlignBottom);
+            item->setFont(figureFont(t->font, size * ppp));
+            item->setText(text);
+            item->setColor(toQColor(t->color));
+            order.push_back(item);
+            continue;
+        }
         auto *item = new QCPItemText(this);
         item->setClipToAxisRect(false);
         item->position->setType(QCPItemPosition::ptViewportRatio);
