@@ -571,7 +571,9 @@ std::optional<Value> changedValue(const std::string &path, const Value &v)
 }
 
 // Settings applied before the sweep so that what a key styles is on show: markers on the
-// lines, edges on the bars and stacks, labels on the bars, colour bars on the heat map.
+// lines, edges on the bars and stacks, labels on the bars, colour bars on the heat map. The
+// bars' and the histogram's edges are black: a hatch takes the edge colour, which is the face's
+// by default, and matplotlib's then shows nothing.
 const std::map<std::string, std::vector<std::pair<const char *, const char *>>> &kindGiven()
 {
     static const std::map<std::string, std::vector<std::pair<const char *, const char *>>> m{
@@ -580,7 +582,10 @@ const std::map<std::string, std::vector<std::pair<const char *, const char *>>> 
         {"InfLine", {{"markerstyle", R"("o")"}, {"markersize", "8.0"}}},
         {"Line2d_fill", {{"lineparm/markerstyle", R"("o")"}, {"lineparm/markersize", "8.0"}}},
         {"barpatchsets",
-         {{"rect0/barparm/linewidth", "2.0"}, {"rect0/barlabelparm/exist", "true"}}},
+         {{"rect0/barparm/linewidth", "2.0"},
+          {"rect0/barparm/egcolor", R"("#000000ff")"},
+          {"rect0/barlabelparm/exist", "true"}}},
+        {"histpatch", {{"edgecolor", R"("#000000ff")"}}},
         {"heatmesh", {{"barvis", "true"}, {"annot", "true"}, {"ylabel", R"("count")"}}},
         {"scatterkde2", {{"ylabel", R"("density")"}}},
         {"stackpolygon", {{"edgewidth", "2.0"}}},
