@@ -9,6 +9,9 @@ inclusive): the pixels that change when that text alone is hidden.
 Titles: the same figure, limits 0..1, one title "Blockades" at each loc; the box of its ink;
 "overoffset" the centre one over an x axis of 0..1e6 with its ticks on top, the axes' top
 at 0.7.
+Suptitles: the same figure, limits 0..1, and a suptitle "Blockades": "default" as
+matplotlib places it (x 0.5, y 0.98, centred, va "top", 12 points), "bottom" at x 0.1,
+y 0.88, ha "left", va "bottom", 16 points; the box of its ink.
 Hatches: a 2 x 2 inch figure at 100 dpi, one axes over all of it with the axis off, and a
 white Rectangle over the whole view with a black hatch and no edge; the pixels darker than
 128 (mean of RGB) in the 20 x 20 box at rows and columns 40..59 and in the 160 x 160 box at
@@ -122,7 +125,8 @@ def bar(orientation):
 cases = {"linear": linear, "plus": plus, "mathtext": mathtext, "top": top, "right": right, "logy": logy,
          "twin": twin, "twinxleft": twinx_left, "twinybottom": twiny_bottom, "polar": polar,
          "colorbar": bar("vertical"), "colorbarh": bar("horizontal")}
-result = {"matplotlib": matplotlib.__version__, "offsets": {}, "titles": {}, "hatches": {}}
+result = {"matplotlib": matplotlib.__version__, "offsets": {}, "titles": {}, "suptitles": {},
+          "hatches": {}}
 for name, make in cases.items():
     with matplotlib.rc_context({"axes.formatter.use_mathtext": name == "mathtext"}):
         fig, ax = figure("polar" if name == "polar" else None)
@@ -146,6 +150,17 @@ for loc in ("left", "center", "right", "overoffset"):
     bare = image(fig)
     ax.set_title("Blockades", loc="center" if loc == "overoffset" else loc)
     result["titles"][loc] = ink(image(fig), bare)
+    plt.close(fig)
+
+for name, place in (("default", {}),
+                    ("bottom", {"x": 0.1, "y": 0.88, "ha": "left", "va": "bottom",
+                                "fontsize": 16})):
+    fig, ax = figure()
+    ax.set_xlim(0, 1)
+    ax.set_ylim(0, 1)
+    bare = image(fig)
+    fig.suptitle("Blockades", **place)
+    result["suptitles"][name] = ink(image(fig), bare)
     plt.close(fig)
 
 for hatch in ["/", "//", "\\", "x", "X", "|", "-", "+", "++", "o", "O", ".", "*", "/o"]:

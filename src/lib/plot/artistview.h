@@ -71,13 +71,20 @@ public:
     // Draws the artist if visible; a failure is logged unless quiet, and never thrown.
     void paintArtist(QCPPainter *p, bool quiet = false) const;
 
+    // How matplotlib draws a set of markers in raster output: a line's marker routine (each
+    // point rounded to a pixel, the outline snapped from the kind's size on); a scatter of one
+    // look through the same routine, snapped only where every segment is axis-aligned; a
+    // scatter of several colours, sizes or edges as a path collection, each marker at its
+    // exact point.
+    enum class MarkerRoute { Line, Scatter, Collection };
     // Shared drawing helpers of the kinds' records. A marker is a kept code (markercodes.h);
     // a half fill style fills its other half with altFace (matplotlib's default: none);
     // edgeIsFace strokes each marker in its own face colour (a scatter's "face" edges).
     void drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts, const std::string &marker,
                      double sizePx, const std::vector<QColor> &faces, const QColor &edge,
                      double edgeWidthPx, const std::string &fillstyle = "full",
-                     const QColor &altFace = Qt::transparent, bool edgeIsFace = false) const;
+                     const QColor &altFace = Qt::transparent, bool edgeIsFace = false,
+                     MarkerRoute route = MarkerRoute::Line) const;
     // drawMarkers' road for many markers of one shape: blits pre-rasterised stamps, one set a
     // face colour (marker i takes faces[i % size]; edgeIsFace strokes each in its face);
     // false (nothing drawn) where it does not apply.

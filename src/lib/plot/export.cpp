@@ -94,6 +94,30 @@ int pixelsOf(double inches, double dpi)
     return std::max(1, int(px));
 }
 
+// Qt's PDF page is whole points; the figure's is its size in inches times 72 (460.8 x 345.6
+// for 6.4 x 4.8 in). The page's MediaBox is written over in place, padded to its length, so
+// that every offset in the file stands. False when the file cannot be read or written.
+bool setExactMediaBox(const QString &pdf, QSizeF points)
+{
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray text = file.readAll();
+    const QByteArray key = "/MediaBox [";
+    const qsizetype at = text.indexOf(key);
+    if (at < 0)
+        return true;
+    const qsizetype from = at + key.size(), to = text.indexOf(']', from);
+    if (to < 0)
+        return true;
+    QByteArray box = "0 0 " + QByteArray::number(points.width(), 'f', 6) + ' ' +
+                     QByteArray::number(points.height(), 'f', 6);
+    if (box.size() > to - from)
+        return true;
+    box.append(QByteArray(to - from - box.size(), ' '));
+    return file.seek(from) && file.write(box) == box.size() && file.flush();
+}
+
 // A non-owning handle: the view only reads the figure while it renders.
 std::shared_ptr<const Figure> borrow(const Figure &figure)
 {
@@ -121,7 +145,7 @@ QRect tightBox(const QImage &img, double dpi)
     return QRect(QPoint(x0 - pad, y0 - pad), QPoint(x1 + pad, y1 + pad));
 }
 
-void renderInto(FigureView &view, QPaintDevice *device, int w, int h, QPoint offset)
+void renderInto(FigureView &view, QPaintDevice *device, int w, int h, QPointF offset)
 {
     QCPPainter painter(device);
     painter.translate(-offset);
@@ -359,7 +383,11 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                     writer.setPageSize(QPageSize(box.size(), QPageSize::Point));
                     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
                     writer.setCreator("Orvane");
-                    renderInto(*view, &writer, w, h, box.topLeft());
+                    // Qt's page is whole points tall and set from its bottom: the figure's top
+                    // stands at the top of the page of its exact height (setExactMediaBox).
+                    const double below =
+                        plan.tight ? 0.0 : h - figure.get_size_inches().second * 72;
+                    renderInto(*view, &writer, w, h, QPointF(box.topLeft()) - QPointF(0, below));
                 };
                 bool spliced = true;
                 {
@@ -391,6 +419,11 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                 // and all: larger and slower, but whole.
                 if (!spliced)
                     writePdf();
+                const auto [inW, inH] = figure.get_size_inches();
+                if (!plan.tight && !setExactMediaBox(pdf, QSizeF(inW * 72, inH * 72))) {
+                    done.message = "Could not write " + path + ": its page size was not set";
+                    return done;
+                }
                 if (format == "eps") {
                     QProcess proc;
                     proc.start("pdftops", {"-eps", pdf, temp});

@@ -8,6 +8,7 @@
 #include "lib/plot/fontlookup_p.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/markershapes_p.h"
+#include "lib/plot/pixelgrid_p.h"
 #include "lib/plot/polaraxes.h"
 #include "lib/plot/projection3d.h"
 #include "lib/plot/svgmarks_p.h"
@@ -159,8 +160,16 @@ bool FigureLayout::take(QCPLayoutElement *element)
 void FigureLayout::updateLayout()
 {
     const QRect r = rect();
-    for (const Entry &e : m_elements) {
+    // The unrounded boxes span the figure's own size where the view is that size rounded
+    // (a PDF 230.4 points wide is laid out on 230).
+    const bool figureSized = std::abs(m_figureSize.width() - r.width()) < 1 &&
+                             std::abs(m_figureSize.height() - r.height()) < 1;
+    const double fw = figureSized ? m_figureSize.width() : r.width();
+    const double fh = figureSized ? m_figureSize.height() : r.height();
+    for (Entry &e : m_elements) {
         const Bbox b = e.axes->get_position();
+        e.exact = QRectF(QPointF(r.left() + b.x0 * fw, r.top() + (1.0 - b.y1) * fh),
+                         QPointF(r.left() + b.x1 * fw, r.top() + (1.0 - b.y0) * fh));
         const double left = r.left() + b.x0 * r.width();
         const double top = r.top() + (1.0 - b.y1) * r.height();
         const double right = r.left() + b.x1 * r.width();
@@ -169,6 +178,22 @@ void FigureLayout::updateLayout()
             QRect(QPoint(int(std::lround(left)), int(std::lround(top))),
                   QPoint(int(std::lround(right)) - 1, int(std::lround(bottom)) - 1)));
     }
+}
+
+QRectF FigureLayout::exactRect(const QCPLayoutElement *element) const
+{
+    for (const Entry &e : m_elements)
+        if (e.element == element)
+            return e.exact;
+    return {};
+}
+
+QRectF exactBoxOf(const QCPAxisRect *rect)
+{
+    if (const auto *layout = qobject_cast<const FigureLayout *>(rect->layout()))
+        if (const QRectF box = layout->exactRect(rect); !box.isNull())
+            return box;
+    return QRectF(rect->rect());
 }
 
 // ---- SpineLines ----
@@ -186,44 +211,184 @@ void SpineLines::takeBasePens()
 
 void SpineLines::applyDefaultAntialiasingHint(QCPPainter *painter) const
 {
-    applyAntialiasingHint(painter, m_spines.empty() || m_spines.front().first->antialiased(),
-                          QCP::aeAxes);
+    // Agg antialiases the frame: a spine of 1.1 pixels is one black row and faint grey beside.
+    applyAntialiasingHint(painter, true, QCP::aeAxes);
 }
 
 void SpineLines::draw(QCPPainter *painter)
 {
-    // Where QCustomPlot's axis painter lays its base line: from the rect's corner, moved out by
-    // the axis' offset, a pixel over on the top and right sides.
-    const QRect r = m_rect->rect();
-    for (const auto &[axis, pen] : m_spines) {
-        if (!axis->realVisibility() || pen.style() == Qt::NoPen)
+    // Along the rect's unrounded box, moved out by the axis' offset; in raster output a
+    // two-vertex line snapped onto Agg's pixel grid, as matplotlib's spines are, with square ends.
+    const QRectF box = exactBoxOf(m_rect);
+    for (const auto &[axis, basePen] : m_spines) {
+        if (!axis->realVisibility() || basePen.style() == Qt::NoPen)
             continue;
-        const int offset = axis->offset();
-        QPointF origin;
-        QPointF along;
+        const double offset = axis->offset();
+        QPointF from, to;
         switch (axis->axisType()) {
         case QCPAxis::atLeft:
-            origin = QPointF(r.bottomLeft() + QPoint(-offset, 0));
-            along = QPointF(0, -r.height());
+            from = QPointF(box.left() - offset, box.bottom());
+            to = QPointF(box.left() - offset, box.top());
             break;
         case QCPAxis::atRight:
-            origin = QPointF(r.bottomRight() + QPoint(offset, 0)) + QPointF(1, 0);
-            along = QPointF(0, -r.height());
+            from = QPointF(box.right() + offset, box.bottom());
+            to = QPointF(box.right() + offset, box.top());
             break;
         case QCPAxis::atTop:
-            origin = QPointF(r.topLeft() + QPoint(0, -offset)) + QPointF(0, -1);
-            along = QPointF(r.width(), 0);
+            from = QPointF(box.left(), box.top() - offset);
+            to = QPointF(box.right(), box.top() - offset);
             break;
         case QCPAxis::atBottom:
-            origin = QPointF(r.bottomLeft() + QPoint(0, offset));
-            along = QPointF(r.width(), 0);
+            from = QPointF(box.left(), box.bottom() + offset);
+            to = QPointF(box.right(), box.bottom() + offset);
             break;
         }
+        const auto place = [&](QPointF q) {
+            if (onPixelGrid(painter)) {
+                const double w = basePen.widthF();
+                q = QPointF(snapped(q.x(), w), snapped(q.y(), w));
+            }
+            return QPointF(painterCoord(painter, q.x()), painterCoord(painter, q.y()));
+        };
+        QPen pen = basePen;
+        pen.setCapStyle(Qt::SquareCap);
         painter->setPen(pen);
-        QLineF line(origin, origin + along);
+        QLineF line(place(from), place(to));
         if (axis->rangeReversed())
             line = QLineF(line.p2(), line.p1());
         painter->drawLine(line);
+    }
+}
+
+// ---- AxisMarks ----
+
+AxisMarks::AxisMarks(QCPAxisRect *rect) : QCPLayerable(rect->parentPlot()), m_rect(rect) {}
+
+void AxisMarks::takePens()
+{
+    m_pens.clear();
+    bool any = false;
+    for (QCPAxis *axis : m_rect->axes()) {
+        QCPGrid *grid = axis->grid();
+        Pens p{axis,
+               axis->tickPen(),
+               axis->subTickPen(),
+               grid->pen(),
+               grid->subGridPen(),
+               grid->visible(),
+               grid->subGridVisible()};
+        axis->setTickPen(Qt::NoPen);
+        axis->setSubTickPen(Qt::NoPen);
+        grid->setPen(Qt::NoPen);
+        grid->setSubGridPen(Qt::NoPen);
+        grid->setZeroLinePen(Qt::NoPen);
+        any = any || (axis->visible() && (p.tick.style() != Qt::NoPen ||
+                                          p.subTick.style() != Qt::NoPen || p.gridShown));
+        m_pens.push_back(p);
+    }
+    setVisible(any);
+}
+
+void AxisMarks::applyDefaultAntialiasingHint(QCPPainter *painter) const
+{
+    applyAntialiasingHint(painter, true, QCP::aeAxes);
+}
+
+void AxisMarks::draw(QCPPainter *painter)
+{
+    const QRectF box = exactBoxOf(m_rect);
+    const bool grid = onPixelGrid(painter);
+    // A tick value's place along the axis, in device pixels over the unrounded box.
+    const auto along = [&](const QCPAxis *axis, double t) {
+        const bool h = axis->orientation() == Qt::Horizontal;
+        const QCPRange r = axis->range();
+        const double a = axis->coordToPixel(r.lower), b = axis->coordToPixel(r.upper);
+        const double f = b != a ? (axis->coordToPixel(t) - a) / (b - a) : 0;
+        const bool rev = axis->rangeReversed();
+        const double lo = h ? (rev ? box.right() : box.left()) : (rev ? box.top() : box.bottom());
+        const double hi = h ? (rev ? box.left() : box.right()) : (rev ? box.bottom() : box.top());
+        return lo + f * (hi - lo);
+    };
+    const auto line = [&](QPointF p, QPointF q) {
+        painter->drawLine(QLineF(painterCoord(painter, p.x()), painterCoord(painter, p.y()),
+                                 painterCoord(painter, q.x()), painterCoord(painter, q.y())));
+    };
+    // matplotlib draws the x axis' marks, then the y axis', each tick's grid line under it.
+    for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        for (const Pens &p : m_pens) {
+            QCPAxis *axis = p.axis;
+            if (axis->orientation() != o || !axis->realVisibility())
+                continue;
+            const bool h = o == Qt::Horizontal;
+            // QCustomPlot keeps its minor ticks to itself: the ticker gives them again.
+            QVector<double> major, minor;
+            if (axis->ticks() && axis->subTicks())
+                axis->ticker()->generate(axis->range(), QLocale::c(), 'g', 6, major, &minor,
+                                         nullptr);
+            // Grid lines: two-vertex lines across the box, snapped.
+            const auto gridLines = [&](const QVector<double> &ticks, const QPen &pen) {
+                if (pen.style() == Qt::NoPen)
+                    return;
+                QPen flat = pen;
+                flat.setCapStyle(Qt::FlatCap);
+                painter->setPen(flat);
+                const double w = pen.widthF();
+                for (double t : ticks) {
+                    double at = along(axis, t);
+                    double a0 = h ? box.bottom() : box.left(), a1 = h ? box.top() : box.right();
+                    if (grid) {
+                        at = snapped(at, w);
+                        a0 = snapped(a0, w);
+                        a1 = snapped(a1, w);
+                    }
+                    h ? line({at, a0}, {at, a1}) : line({a0, at}, {a1, at});
+                }
+            };
+            if (p.gridShown && axis->ticks())
+                gridLines(axis->tickVector(), p.grid);
+            if (p.subGridShown && axis->ticks() && axis->subTicks())
+                gridLines(minor, p.subGrid);
+            if (!axis->ticks())
+                continue;
+            // Ticks: markers anchored at the spine, each a short snapped segment.
+            const QCPAxis::AxisType type = axis->axisType();
+            const double offset = axis->offset();
+            const double spine = type == QCPAxis::atLeft    ? box.left() - offset
+                                 : type == QCPAxis::atRight ? box.right() + offset
+                                 : type == QCPAxis::atTop   ? box.top() - offset
+                                                            : box.bottom() + offset;
+            // Out of the box is up on the top and left sides.
+            const double outward = type == QCPAxis::atTop || type == QCPAxis::atLeft ? -1.0 : 1.0;
+            // Whole pixels on the pixel grid (as Agg snaps the tick's ends), unrounded in a file.
+            const auto exact = m_lengths.find(axis);
+            const auto ticks = [&](const QVector<double> &values, const QPen &pen, double in,
+                                   double out, size_t which) {
+                if (pen.style() == Qt::NoPen || (in == 0 && out == 0))
+                    return;
+                if (!grid && exact != m_lengths.end()) {
+                    in = exact->second[which];
+                    out = exact->second[which + 1];
+                }
+                QPen flat = pen;
+                flat.setCapStyle(Qt::FlatCap);
+                painter->setPen(flat);
+                const double w = pen.widthF();
+                const double off = grid ? snapOffset(w) : 0.0;
+                double base = spine;
+                if (grid)
+                    base = markerAnchor(spine) + off;
+                const double e0 = base - outward * in, e1 = base + outward * out;
+                for (double t : values) {
+                    double at = along(axis, t);
+                    if (grid)
+                        at = markerAnchor(at) + off;
+                    h ? line({at, e0}, {at, e1}) : line({e0, at}, {e1, at});
+                }
+            };
+            ticks(axis->tickVector(), p.tick, axis->tickLengthIn(), axis->tickLengthOut(), 0);
+            if (axis->subTicks())
+                ticks(minor, p.subTick, axis->subTickLengthIn(), axis->subTickLengthOut(), 2);
+        }
     }
 }
 
@@ -246,8 +411,12 @@ void BaselineText::draw(QCPPainter *painter)
     const double x = h & Qt::AlignRight     ? at.x() - width
                      : h & Qt::AlignHCenter ? at.x() - width / 2
                                             : at.x();
+    // Agg lays a line's bitmap on whole pixels, its baseline on the pixel edge nearest its
+    // place; an antialiased painter stands half a pixel off, which Qt's glyphs would round down
+    // a row.
+    const double y = onPixelGrid(painter) ? painterCoord(painter, std::round(at.y())) : at.y();
     painter->setPen(QPen(mainColor()));
-    painter->drawText(QPointF(x, at.y()), text);
+    painter->drawText(QPointF(x, y), text);
 }
 
 // ---- ModelTicker ----
@@ -381,7 +550,10 @@ QRect ArtistPlottable::clipRect() const
 {
     if (!m_artist->get_clip_on() && mParentPlot)
         return mParentPlot->viewport();
-    return QCPAbstractPlottable::clipRect();
+    // QCustomPlot's layers clip a pixel above the rect (the rect moved up by one); the
+    // artists lie where Agg puts them, which clips to the rect itself, so a line along the
+    // bottom spine shows its upper half as there.
+    return QCPAbstractPlottable::clipRect().translated(0, 1);
 }
 
 QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
@@ -553,20 +725,29 @@ int labelPaddingFor(const QCPAxis &qa, const QFont &tickFont, const QFont &label
 
 // Tick lengths inside and outside the spine by direction ("in", "out", "inout"), the minor
 // ticks' own direction where they have one.
-void setTickLengths(QCPAxis &qa, const Axis &model, double ppp)
+// Returns the lengths unrounded (major in and out, minor in and out), as a vector file draws
+// them.
+TickLengths setTickLengths(QCPAxis &qa, const Axis &model, double ppp)
 {
-    const auto split = [&](const std::string &dir, double length, int &in, int &out) {
+    TickLengths exact{};
+    const auto split = [&](const std::string &dir, double length, int &in, int &out,
+                           double *unrounded) {
         const int l = int(std::lround(length * ppp));
         in = dir == "in" ? l : dir == "inout" ? l / 2 : 0;
         out = dir == "out" ? l : dir == "inout" ? l - l / 2 : 0;
+        const double u = length * ppp;
+        unrounded[0] = dir == "in" ? u : dir == "inout" ? u / 2 : 0;
+        unrounded[1] = dir == "out" ? u : dir == "inout" ? u / 2 : 0;
     };
     int in = 0, out = 0;
-    split(model.tickDirection, model.majorTickLength, in, out);
+    split(model.tickDirection, model.majorTickLength, in, out, exact.data());
     qa.setTickLengthIn(in);
     qa.setTickLengthOut(out);
-    split(model.minorTickDirection.value_or(model.tickDirection), model.minorTickLength, in, out);
+    split(model.minorTickDirection.value_or(model.tickDirection), model.minorTickLength, in, out,
+          exact.data() + 2);
     qa.setSubTickLengthIn(in);
     qa.setSubTickLengthOut(out);
+    return exact;
 }
 
 // Calls draw(painter, i) for every finite point: on p in order, or, for many markers on an
@@ -713,26 +894,140 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
 
 } // namespace
 
+namespace {
+// Whether matplotlib snaps a marker `sizePixels` across: each kind has a size from which it is
+// snapped whatever its segments (true), below which it never is (false); a kind without one
+// (hexagons, text and custom markers, the pixel) is snapped only if all its segments are
+// axis-aligned (empty).
+std::optional<bool> markerSnaps(const std::string &kept, double sizePixels)
+{
+    static const std::map<std::string, double> threshold{{"o", INFINITY},
+                                                         {".", INFINITY},
+                                                         {"^", 5},
+                                                         {"v", 5},
+                                                         {"<", 5},
+                                                         {">", 5},
+                                                         {"s", 2},
+                                                         {"D", 5},
+                                                         {"d", 5},
+                                                         {"p", 5},
+                                                         {"*", 5},
+                                                         {"8", 5},
+                                                         {"|", 1},
+                                                         {"_", 1},
+                                                         {"1", 5},
+                                                         {"2", 5},
+                                                         {"3", 5},
+                                                         {"4", 5},
+                                                         {"+", 1},
+                                                         {"x", 3},
+                                                         {"P", 5},
+                                                         {"X", 5},
+                                                         {"tickleft", 1},
+                                                         {"tickright", 1},
+                                                         {"tickup", 1},
+                                                         {"tickdown", 1},
+                                                         {"caretleft", 3},
+                                                         {"caretright", 3},
+                                                         {"caretup", 3},
+                                                         {"caretdown", 3},
+                                                         {"caretleftbase", 3},
+                                                         {"caretrightbase", 3},
+                                                         {"caretupbase", 3},
+                                                         {"caretdownbase", 3}};
+    const auto it = threshold.find(kept);
+    if (it == threshold.end())
+        return std::nullopt;
+    return sizePixels >= it->second;
+}
+
+// A marker path with its vertices where Agg snaps them about an anchor on a pixel edge, moved
+// by the half pixel a marker's anchor stands off Agg's; a path not snapped unchanged.
+QPainterPath snappedMarkerPath(const QPainterPath &path, double edgeWidth, std::optional<bool> snap)
+{
+    if (path.isEmpty() || snap == false)
+        return path;
+    if (!snap) {
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.isCurveTo() || e.type == QPainterPath::CurveToDataElement)
+                return path;
+            if (i > 0 && e.isLineTo()) {
+                const QPainterPath::Element b = path.elementAt(i - 1);
+                if (!axisAligned(QPointF(b.x, b.y), QPointF(e.x, e.y)))
+                    return path;
+            }
+        }
+    }
+    QPainterPath out = path;
+    for (int i = 0; i < out.elementCount(); ++i) {
+        const QPainterPath::Element e = out.elementAt(i);
+        out.setElementPositionAt(i, snapped(e.x, edgeWidth) - 0.5, snapped(e.y, edgeWidth) - 0.5);
+    }
+    return out;
+}
+} // namespace
+
 void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts,
                                   const std::string &marker, double size,
                                   const std::vector<QColor> &faces, const QColor &edge,
                                   double edgeWidth, const std::string &fillstyle,
-                                  const QColor &altFace, bool edgeIsFace) const
+                                  const QColor &altFace, bool edgeIsFace, MarkerRoute route) const
 {
     MarkerShape shape = markerShape(marker, fillstyle, size);
     if (shape.path.isEmpty())
         return;
-    // Unscaled, Agg puts every marker at the pixel corner nearest its point: each is then
-    // drawn alike and thin strokes are crisp. This view's pixels lie half a pixel right of and
-    // above Agg's, hence floor(x), floor(y + 1). An SVG written at the pixel size takes the
-    // same places, so that it draws as the image does; scaled devices keep the exact ones.
+    // Unscaled in raster output, Agg puts every marker at the pixel nearest its point, its
+    // centre on the pixel's centre: each is then drawn alike and thin strokes are crisp. This
+    // view's pixels lie half a pixel right of and above Agg's, and an antialiased painter
+    // stands half a pixel off (in dx, dy), hence floor(x + dx) + 1/2 - dx and
+    // floor(y + dy + 1) + 1/2 - dy. A marker of axis-aligned segments only (a square, a plus, a
+    // tick) is snapped as well, for its edge's width, and any marker matplotlib snaps at its size.
+    // An SVG written at the pixel size takes the same places, so that it draws as the image does; a
+    // PDF takes the exact ones, as matplotlib's does; scaled devices keep theirs.
     std::vector<QPointF> snapped;
+    // Each marker's own path, laid at its place, where they differ.
+    std::vector<QPainterPath> ownPaths;
     const QTransform device = p->deviceTransform();
-    if (device.type() <= QTransform::TxTranslate) {
+    const QPaintEngine *engine = p->paintEngine();
+    const bool svg = engine && engine->type() == QPaintEngine::SVG;
+    if (device.type() <= QTransform::TxTranslate && (onPixelGrid(p) || svg)) {
+        snapped.reserve(pts.size());
+        const double half = p->antialiasing() ? 0.5 : 0.0;
+        // A scatter's markers take the collection's snapping, which knows no sizes.
+        const std::optional<bool> snap =
+            route == MarkerRoute::Line ? markerSnaps(marker, size) : std::nullopt;
+        const QPainterPath path = snappedMarkerPath(shape.path, std::max(edgeWidth, 0.0), snap);
+        // A path collection's markers stand at their exact points, unrounded; where their path
+        // is snapped, Agg snaps it laid there, vertex by vertex, so that markers of one shape
+        // differ by a pixel as their points fall.
+        const bool exact = route == MarkerRoute::Collection;
+        for (const QPointF &pt : pts)
+            snapped.emplace_back(
+                exact ? aggPainterPoint(p, aggDevice(pt), 0, false)
+                      : QPointF(std::floor(pt.x() + device.dx()) + half - device.dx(),
+                                std::floor(pt.y() + device.dy() + 1) + half - device.dy()));
+        if (exact && path != shape.path && shape.alt.isEmpty()) {
+            const double width = std::max(edgeWidth, 0.0);
+            ownPaths.reserve(pts.size());
+            for (const QPointF &pt : pts) {
+                const QPointF d = aggDevice(pt);
+                QPainterPath own = shape.path;
+                for (int i = 0; i < own.elementCount(); ++i) {
+                    const QPainterPath::Element e = own.elementAt(i);
+                    own.setElementPositionAt(
+                        i, painterCoord(p, orvane::plot::snapped(d.x() + e.x, width)),
+                        painterCoord(p, orvane::plot::snapped(d.y() + e.y, width)));
+                }
+                ownPaths.push_back(std::move(own));
+            }
+        }
+        shape.path = path;
+        shape.alt = snappedMarkerPath(shape.alt, std::max(edgeWidth, 0.0), snap);
+    } else if (aggPlaced(p)) {
         snapped.reserve(pts.size());
         for (const QPointF &pt : pts)
-            snapped.emplace_back(std::floor(pt.x() + device.dx()) - device.dx(),
-                                 std::floor(pt.y() + device.dy() + 1) - device.dy());
+            snapped.emplace_back(aggPainterPoint(p, aggDevice(pt), 0, false));
     }
     const std::vector<QPointF> &at = snapped.empty() ? pts : snapped;
     QPen pen(edge, std::max(edgeWidth, 0.0));
@@ -752,6 +1047,22 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     // matplotlib fills every marker path with the face colour, an open one (a caret) as if
     // closed; the markers it calls unfilled differ only on a scatter, where its callers say so.
     auto draw = [&](const QPainterPath &path, const std::vector<QColor> &fills) {
+        if (!ownPaths.empty()) {
+            const bool faceEdge = edgeIsFace && pen.style() != Qt::NoPen;
+            const double grow = pen.style() == Qt::NoPen ? 1.0 : pen.widthF() + 1;
+            paintMarkers(p, at, path.boundingRect().adjusted(-grow, -grow, grow, grow),
+                         [&](QPainter &q, size_t i) {
+                             const QColor &fill = fills[i % fills.size()];
+                             if (faceEdge && q.pen().color() != fill) {
+                                 QPen own = pen;
+                                 own.setColor(fill);
+                                 q.setPen(own);
+                             }
+                             fillWith(q, fill);
+                             q.drawPath(ownPaths[i]);
+                         });
+            return;
+        }
         // Many markers in a few colours (a clustering's groups): one stamp pass, not a path
         // filled per marker.
         if (fills.size() > 1 && !SvgMarks::active() &&
@@ -804,7 +1115,7 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
     // rasterised anew; below that, and on scaled or high-density devices, every marker is
     // filled as a path. The stamps are the same path rasterised once per quarter-pixel
     // phase and face colour, so a marker lands within an eighth of a pixel of where the path
-    // would, in its own colour.
+    // would, in its own colour; a marker rounded to a pixel (its phase 0 or one half) exactly.
     constexpr size_t kStampFrom = 5000;
     constexpr int kPhases = 4;
     constexpr size_t kMostColours = 64;
@@ -863,7 +1174,7 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
                 own.setColor(looks[look]);
             q.setPen(own);
             q.setBrush(filled ? QBrush(looks[look]) : QBrush(Qt::NoBrush));
-            q.drawPath(path.translated(-left + (px + 0.5) / kPhases, -top + (py + 0.5) / kPhases));
+            q.drawPath(path.translated(-left + double(px) / kPhases, -top + double(py) / kPhases));
         }
         QRect drawn = img.rect();
         if (crop) {
@@ -885,25 +1196,27 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
         for (int py = 0; py < kPhases; ++py)
             for (int px = 0; px < kPhases; ++px)
                 make(look, px, py);
-    const auto stampOf = [&](size_t i, QPoint &to) -> const QImage & {
+    // Marker i's stamp and the device pixel its stamp's origin stands on: the nearest phase.
+    const auto placed = [&](size_t i, double &ix, double &iy) -> const std::pair<QImage, QPoint> & {
         const QPointF d = device.map(pts[i]);
-        const double ix = std::floor(d.x()), iy = std::floor(d.y());
-        const int px = std::min(kPhases - 1, int((d.x() - ix) * kPhases));
-        const int py = std::min(kPhases - 1, int((d.y() - iy) * kPhases));
+        const double sx = std::floor(d.x() * kPhases + 0.5), sy = std::floor(d.y() * kPhases + 0.5);
+        ix = std::floor(sx / kPhases);
+        iy = std::floor(sy / kPhases);
+        const int px = int(sx - ix * kPhases), py = int(sy - iy * kPhases);
         const size_t look = lookOf.empty() ? 0 : lookOf[i % lookOf.size()];
-        const auto &[img, at] = stamps[look * kPerLook + size_t(py * kPhases + px)];
+        return stamps[look * kPerLook + size_t(py * kPhases + px)];
+    };
+    const auto stampOf = [&](size_t i, QPoint &to) -> const QImage & {
+        double ix = 0, iy = 0;
+        const auto &[img, at] = placed(i, ix, iy);
         to = QPoint(int(ix) + at.x(), int(iy) + at.y());
         return img;
     };
     if (crop && blendStamps(p, pts, size, stampOf))
         return true;
     paintMarkers(p, pts, QRectF(QPointF(left, top), size), [&](QPainter &q, size_t i) {
-        const QPointF d = device.map(pts[i]);
-        const double ix = std::floor(d.x()), iy = std::floor(d.y());
-        const int px = std::min(kPhases - 1, int((d.x() - ix) * kPhases));
-        const int py = std::min(kPhases - 1, int((d.y() - iy) * kPhases));
-        const size_t look = lookOf.empty() ? 0 : lookOf[i % lookOf.size()];
-        const auto &[img, at] = stamps[look * kPerLook + size_t(py * kPhases + px)];
+        double ix = 0, iy = 0;
+        const auto &[img, at] = placed(i, ix, iy);
         q.drawImage(QPointF(ix + at.x() - device.dx(), iy + at.y() - device.dy()), img);
     });
     return true;
@@ -1037,6 +1350,8 @@ struct FigureView::Private {
     std::map<const Axes *, std::array<std::shared_ptr<AxesDrawCache>, 2>> drawCaches;
     // Each 2-D axis rect's spines, drawn over its lines.
     std::map<const Axes *, SpineLines *> spines;
+    // ... and its ticks and grid lines, drawn with its axes.
+    std::map<const Axes *, AxisMarks *> marks;
     // Long fills of the view's own paints, made on a worker; a child of the view.
     DeferredFills *fills = nullptr;
     // The fills' pass was opened by a replot outside a paint, and ends with it.
@@ -1447,6 +1762,7 @@ void FigureView::clearAll()
     d->axesRevisions.clear();
     d->drawCaches.clear();
     d->spines.clear();
+    d->marks.clear();
     d->projected.clear();
     d->flatSource.clear();
     d->layout = nullptr;
@@ -1507,6 +1823,8 @@ bool FigureView::beginRebuild(const Figure &fig, double ppp)
         plotLayout()->setMargins(QMargins(0, 0, 0, 0));
         plotLayout()->setRowSpacing(0);
     }
+    const auto [figW, figH] = fig.get_size_inches();
+    d->layout->setFigureSize(QSizeF(figW * 72 * ppp, figH * 72 * ppp));
     return reuse;
 }
 
@@ -1518,6 +1836,9 @@ QCPAxisRect *FigureView::axisRectOf(const Axes &ax, bool reuse)
     const qsizetype before = main ? main->children().size() : 0;
     auto *rect = new QCPAxisRect(this, true);
     if (!drawnFlat(ax)) {
+        auto *marks = new AxisMarks(rect);
+        marks->setParent(rect);
+        d->marks[&ax] = marks;
         auto *spines = new SpineLines(rect);
         spines->setParent(rect);
         d->spines[&ax] = spines;
@@ -1639,7 +1960,9 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         qa->setTickLabelPadding(int(std::lround(model->tickPad * ppp)));
         qa->setLabelPadding(int(std::lround(model->labelpad * ppp)));
         qa->setTickLabelRotation(model->tickLabelRotation);
-        setTickLengths(*qa, *model, ppp);
+        const TickLengths lengths = setTickLengths(*qa, *model, ppp);
+        if (const auto m = d->marks.find(&ax); m != d->marks.end())
+            m->second->setExactLengths(qa, lengths);
         // The label a labelpad beyond the tick labels as the layout measured them (aligned
         // labels, Figure::align_xlabels, beyond the group's outermost ones).
         if (!drawnFlat(ax) && !model->label.empty()) {
@@ -1708,7 +2031,9 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         if (model->ticksPosition == "both" || model->ticksPosition == "default") {
             far->setTicker(near->ticker());
             far->setScaleType(near->scaleType());
-            setTickLengths(*far, *model, ppp);
+            const TickLengths lengths = setTickLengths(*far, *model, ppp);
+            if (const auto m = d->marks.find(&ax); m != d->marks.end())
+                m->second->setExactLengths(far, lengths);
             far->setTickPen(near->tickPen());
             far->setSubTickPen(near->subTickPen());
             far->setTicks(true);
@@ -1744,6 +2069,8 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
                                             : int(std::lround(spineShift(ax, i, lengths[i], ppp))));
     if (const auto sp = d->spines.find(&ax); sp != d->spines.end())
         sp->second->takeBasePens();
+    if (const auto m = d->marks.find(&ax); m != d->marks.end())
+        m->second->takePens();
     return {xa, ya};
 }
 
@@ -2109,9 +2436,43 @@ void FigureView::addSuperTexts(std::vector<QCPLayerable *> &order, double ppp)
     const Figure &fig = *m_figure;
     const std::pair<const Figure::SuperText *, bool> texts[] = {
         {&fig.suptitleText(), false}, {&fig.supxlabelText(), false}, {&fig.supylabelText(), true}};
+    const double dpi = fig.get_dpi();
     for (const auto &[t, turned] : texts) {
         if (t->text.empty())
             continue;
+        // An unturned line stands on its baseline where matplotlib's does: its box is that of
+        // the ink of the text and of "lp", not Qt's ascent, which stood a title 4 pixels low.
+        const std::string va = t->va;
+        if (!turned && t->text.find('\n') == std::string::npos &&
+            (va == "top" || va == "center" || va == "bottom" || va == "baseline")) {
+            const QString text = displayText(t->text);
+            const std::string raw = t->text;
+            const double size = t->size, fx = t->x, fy = t->y, scale = ppp * 72.0 / dpi;
+            auto *item = new BaselineText(this, [=, this](QString &s, QPointF &at) {
+                const TextExtent e = textExtent(raw, size, dpi);
+                const double rise = va == "top"      ? e.height - e.descent
+                                    : va == "center" ? e.height / 2 - e.descent
+                                    : va == "bottom" ? -e.descent
+                                                     : 0.0;
+                const QRect v = viewport();
+                s = text;
+                at = QPointF(v.left() + fx * v.width(),
+                             v.top() + (1 - fy) * v.height() + rise * scale);
+                return true;
+            });
+            item->setClipToAxisRect(false);
+            item->position->setType(QCPItemPosition::ptViewportRatio);
+            item->position->setCoords(fx, 1 - fy);
+            item->setPositionAlignment((t->ha == "left"    ? Qt::AlignLeft
+                                        : t->ha == "right" ? Qt::AlignRight
+                                                           : Qt::AlignHCenter) |
+                                       Qt::AlignBottom);
+            item->setFont(figureFont(t->font, size * ppp));
+            item->setText(text);
+            item->setColor(toQColor(t->color));
+            order.push_back(item);
+            continue;
+        }
         auto *item = new QCPItemText(this);
         item->setClipToAxisRect(false);
         item->position->setType(QCPItemPosition::ptViewportRatio);
@@ -2182,7 +2543,8 @@ void FigureView::rebuild()
             // Hidden grids and axes stay with the face, out of the way of the kept runs.
             std::vector<QCPLayerable *> between, spines;
             for (QCPLayerable *l : own) {
-                const bool axisPart = qobject_cast<QCPGrid *>(l) || qobject_cast<QCPAxis *>(l);
+                const bool axisPart = qobject_cast<QCPGrid *>(l) || qobject_cast<QCPAxis *>(l) ||
+                                      qobject_cast<AxisMarks *>(l);
                 (qobject_cast<SpineLines *>(l) ? spines
                  : axisPart && l->visible()    ? between
                                                : mainOrder)

@@ -5,7 +5,9 @@
 
 #include <qcustomplot.h>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace orvane::plot {
@@ -20,6 +22,11 @@ public:
     QCPLayoutElement *elementAt(int index) const override;
     QCPLayoutElement *takeAt(int index) override;
     bool take(QCPLayoutElement *element) override;
+    // The element's box as its fractions place it, unrounded (its rect is whole pixels); null
+    // for an element not laid out here.
+    QRectF exactRect(const QCPLayoutElement *element) const;
+    // The figure's size in the view's pixels, unrounded.
+    void setFigureSize(QSizeF size) { m_figureSize = size; }
 
 protected:
     void updateLayout() override;
@@ -28,8 +35,10 @@ private:
     struct Entry {
         QCPLayoutElement *element;
         const Axes *axes;
+        QRectF exact{};
     };
     std::vector<Entry> m_elements;
+    QSizeF m_figureSize{};
 };
 
 // The spines of one axis rect, drawn apart from its axes: matplotlib draws the ticks with the
@@ -50,6 +59,44 @@ private:
     QCPAxisRect *m_rect;
     std::vector<std::pair<QCPAxis *, QPen>> m_spines;
 };
+
+// Tick lengths in pixels: major in and out of the spine, minor in and out.
+using TickLengths = std::array<double, 4>;
+
+// The ticks and grid lines of one axis rect, drawn apart from its axes where Agg draws them:
+// at the rect's unrounded box, snapped onto the pixel grid in raster output. The axes keep
+// their tick labels and the tick lengths that place them, and draw no marks.
+class AxisMarks : public QCPLayerable {
+    Q_OBJECT
+public:
+    explicit AxisMarks(QCPAxisRect *rect);
+    // Takes each axis' tick and grid pens and leaves the axis and its grid without them; the
+    // marks show only when there is one to draw.
+    void takePens();
+    // The axis' tick lengths unrounded, which vector output draws.
+    void setExactLengths(const QCPAxis *axis, const TickLengths &lengths)
+    {
+        m_lengths[axis] = lengths;
+    }
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
+    void draw(QCPPainter *painter) override;
+
+private:
+    std::map<const QCPAxis *, TickLengths> m_lengths;
+    struct Pens {
+        QCPAxis *axis;
+        QPen tick, subTick, grid, subGrid;
+        bool gridShown, subGridShown;
+    };
+    QCPAxisRect *m_rect;
+    std::vector<Pens> m_pens;
+};
+
+// The rect's box unrounded, in the painter's pixels (the rect's own where it was not laid out
+// by a FigureLayout).
+QRectF exactBoxOf(const QCPAxisRect *rect);
 
 // Ticks and labels from the model axis's locators and formatters over QCustomPlot's range.
 class ModelTicker : public QCPAxisTicker {

@@ -8,6 +8,7 @@
 #include "lib/plot/markercodes.h"
 #include "lib/plot/patchviews_p.h"
 #include "lib/plot/pdfmarks_p.h"
+#include "lib/plot/pixelgrid_p.h"
 #include "lib/plot/svgmarks_p.h"
 
 #include <algorithm>
@@ -57,10 +58,12 @@ void paintLineHandle(const ArtistPlottable &pl, QCPPainter *p, const QRectF &rec
 
 // How far a line's vertices move to lie where Agg draws them: an antialiased raster painter
 // stands half a pixel right and down, and the value axis maps from a bottom edge one pixel high,
-// which together put the line half a pixel right and up.
+// which together put the line half a pixel right and up; in a vector file, a pixel up.
 QPointF aggGridShift(const QCPPainter *p)
 {
-    if (!p->antialiasing() || p->modes().testFlag(QCPPainter::pmVectorized))
+    if (p->modes().testFlag(QCPPainter::pmVectorized))
+        return {0, 1};
+    if (!p->antialiasing())
         return {};
     return {-0.5, 0.5};
 }
@@ -727,13 +730,21 @@ protected:
         const bool caps = c.caps;
         QPen pen(toQColor(c.color, c.get_alpha()), (caps ? 1.5 : c.linewidth) * ppp);
         const QVector<qreal> dash = dashPattern(c.linestyle);
-        if (!dash.isEmpty() && !caps) {
-            pen.setDashPattern(dash);
+        // A collection's segments end butt, as Agg strokes them.
+        if (!caps)
             pen.setCapStyle(Qt::FlatCap);
-        }
+        if (!dash.isEmpty() && !caps)
+            pen.setDashPattern(dash);
         p->setPen(pen);
+        const bool agg = aggPlaced(p);
         for (const auto &s : c.segments) {
-            const QPointF a = pl.toPixel(s.x0, s.y0), b = pl.toPixel(s.x1, s.y1);
+            QPointF a = pl.toPixel(s.x0, s.y0), b = pl.toPixel(s.x1, s.y1);
+            // Agg snaps a segment along x or y onto its pixel grid (vlines, hlines, error bars).
+            if (agg && !caps) {
+                const bool snap = axisAligned(a, b);
+                a = aggPainterPoint(p, aggDevice(a), pen.widthF(), snap);
+                b = aggPainterPoint(p, aggDevice(b), pen.widthF(), snap);
+            }
             if (caps) {
                 // A cap: a bar across the error bar's end, capsize points long.
                 const double half = c.linewidth * ppp / 2;

@@ -3,6 +3,7 @@
 
 #include "lib/plot/artistview.h"
 #include "lib/plot/markershapes_p.h"
+#include "lib/plot/pixelgrid_p.h"
 
 #include "lib/parallel/pool.h"
 
@@ -100,6 +101,10 @@ protected:
             faces.reserve(which.size());
             for (const Rgba &f : s.faceColors(which))
                 faces.push_back(toQColor(f));
+            // matplotlib's marker routine takes a scatter of one face colour; colours per point
+            // (mapped values, or a palette's) make it a path collection, whatever they are.
+            const bool oneFace =
+                s.array.empty() || !s.norm ? s.facecolors.size() <= 1 : s.array.size() == 1;
             // One colour given per point (a palette's single hue) is one colour: the markers
             // then share one look, which draws far faster.
             if (faces.size() > 1 && std::all_of(faces.begin(), faces.end(),
@@ -107,7 +112,9 @@ protected:
                 faces.resize(1);
             if (!pts.empty())
                 pl.drawMarkers(p, pts, s.marker, size, faces, edge, edgeWidth, "full",
-                               Qt::transparent, faceEdged(s));
+                               Qt::transparent, faceEdged(s),
+                               oneFace ? ArtistPlottable::MarkerRoute::Scatter
+                                       : ArtistPlottable::MarkerRoute::Collection);
             return;
         }
         for (size_t i = 0; i < s.x.size(); ++i) {
@@ -120,7 +127,8 @@ protected:
                                     ? Qt::transparent
                                     : toQColor(s.edgecolors[i % s.edgecolors.size()]);
             pl.drawMarkers(p, {c}, s.marker, size, {toQColor(s.faceColor(i))}, edge, edgeWidth,
-                           "full", Qt::transparent, faceEdged(s));
+                           "full", Qt::transparent, faceEdged(s),
+                           ArtistPlottable::MarkerRoute::Collection);
         }
     }
 
@@ -148,6 +156,13 @@ protected:
                        edged);
     }
 };
+
+// A mapped point of an image or mesh in the painter's coordinates: in Agg's device pixels, where
+// the artists' clip lies, so that a mesh or image over the axes' limits covers the face exactly.
+QPointF imagePoint(const QCPPainter *p, QPointF mapped)
+{
+    return aggPainterPoint(p, aggDevice(mapped), 0, false);
+}
 
 class ImageView : public ArtistViewOf<AxesImage> {
 protected:
@@ -180,8 +195,8 @@ protected:
         else
             parallel::forChunks(rows, std::max<size_t>(1, 65536 / std::max<size_t>(1, cols)), fill);
         // The image's top row sits at the extent end drawn higher on screen.
-        const QPointF a = pl.toPixel(im.extent[0], im.extent[3]);
-        const QPointF b = pl.toPixel(im.extent[1], im.extent[2]);
+        const QPointF a = imagePoint(p, pl.toPixel(im.extent[0], im.extent[3]));
+        const QPointF b = imagePoint(p, pl.toPixel(im.extent[1], im.extent[2]));
         QRectF target(a, b);
         const bool flipX = target.width() < 0, flipY = target.height() < 0;
         if (flipX || flipY)
@@ -240,8 +255,8 @@ protected:
                 std::copy(colours.begin() + qsizetype(r * cols),
                           colours.begin() + qsizetype((r + 1) * cols), line);
             }
-            QRectF target(pl.toPixel(m.xedges.front(), m.yedges.back()),
-                          pl.toPixel(m.xedges.back(), m.yedges.front()));
+            QRectF target(imagePoint(p, pl.toPixel(m.xedges.front(), m.yedges.back())),
+                          imagePoint(p, pl.toPixel(m.xedges.back(), m.yedges.front())));
             const bool flipX = target.width() < 0, flipY = target.height() < 0;
             if (flipX || flipY)
                 img = img.mirrored(flipX, flipY);
@@ -255,9 +270,12 @@ protected:
         const Axes &ax = *pl.axes();
         std::vector<double> xs(m.xedges.size()), ys(m.yedges.size());
         for (size_t i = 0; i < xs.size(); ++i)
-            xs[i] = pl.keyAxis()->coordToPixel(axisCoord(ax.xaxis, m.xedges[i]));
+            xs[i] = imagePoint(p, {pl.keyAxis()->coordToPixel(axisCoord(ax.xaxis, m.xedges[i])), 0})
+                        .x();
         for (size_t j = 0; j < ys.size(); ++j)
-            ys[j] = pl.valueAxis()->coordToPixel(axisCoord(ax.yaxis, m.yedges[j]));
+            ys[j] =
+                imagePoint(p, {0, pl.valueAxis()->coordToPixel(axisCoord(ax.yaxis, m.yedges[j]))})
+                    .y();
         for (size_t r = 0; r < rows; ++r)
             for (size_t c = 0; c < cols;) {
                 // A run of equal cells is one rectangle; clear cells draw nothing.
@@ -299,7 +317,7 @@ protected:
         const QRectF grid =
             QRectF(pl.toPixel(f.x.front(), f.y.back()), pl.toPixel(f.x.back(), f.y.front()))
                 .normalized()
-                .intersected(QRectF(pl.keyAxis()->axisRect()->rect()));
+                .intersected(QRectF(pl.keyAxis()->axisRect()->rect()).translated(0, -1));
         const QRect box = grid.toAlignedRect();
         if (box.isEmpty())
             return;
@@ -354,7 +372,7 @@ protected:
                 line[px] = band[b];
             }
         }
-        p->drawImage(box.topLeft(), img);
+        p->drawImage(imagePoint(p, box.topLeft()), img);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "lib/plot/artistview.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/patchviews_p.h"
+#include "lib/plot/pixelgrid_p.h"
 #include "lib/plot/projection3d.h"
 
 #include <QPaintEngine>
@@ -182,9 +183,23 @@ protected:
         p->setPen(pen);
         p->setBrush(toQColor(r.facecolor, alpha));
         QPainterPath outline;
+        // Unturned, the outline is four axis-aligned segments, which Agg snaps onto its pixel
+        // grid, fill and edge alike (an edgeless bar ends on pixel edges).
+        const bool agg = r.angle == 0 && aggPlaced(p);
+        const double edgeWidth = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
+        const auto corner = [&](double x, double y) {
+            return agg ? aggPainterPoint(p, aggDevice(pl.toPixel(x, y)), edgeWidth, true)
+                       : pl.toPixel(x, y);
+        };
         if (r.angle == 0 && pen.style() != Qt::CustomDashLine) {
-            outline.addRect(QRectF(pl.toPixel(r.x, r.y + r.height), pl.toPixel(r.x + r.width, r.y))
-                                .normalized());
+            outline.addRect(
+                QRectF(corner(r.x, r.y + r.height), corner(r.x + r.width, r.y)).normalized());
+        } else if (agg) {
+            QPolygonF poly;
+            poly << corner(r.x, r.y) << corner(r.x + r.width, r.y)
+                 << corner(r.x + r.width, r.y + r.height) << corner(r.x, r.y + r.height);
+            outline.addPolygon(poly);
+            outline.closeSubpath();
         } else {
             // Rotated about its corner in data space, as matplotlib's; its outline runs from
             // that corner along the width first, where the dashes start.

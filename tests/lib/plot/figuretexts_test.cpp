@@ -1,8 +1,8 @@
 // The texts matplotlib draws around an axes, in the view and in every export: each axis'
 // offset text ("1e6", "1e−9", "+1e3", the mathtext multiplier) for linear and log axes, ticks
 // on either side, twins on their own ticks' side, polar axes and colour bars, and the titles
-// standing on their baseline; each against the ink of matplotlib's own picture
-// (tools/oracles/plot_offsettext.py).
+// and the figure's suptitle standing on their baseline; each against the ink of matplotlib's
+// own picture (tools/oracles/plot_offsettext.py).
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/ticker.h"
@@ -164,6 +164,8 @@ private slots:
     void offsetTextsStandWhereMatplotlibsDo_data();
     void offsetTextsStandWhereMatplotlibsDo();
     void titlesStandOnTheirBaseline();
+    void suptitlesStandOnTheirBaseline_data();
+    void suptitlesStandOnTheirBaseline();
 };
 
 void FigureTextsTest::offsetTextsStandWhereMatplotlibsDo_data()
@@ -242,6 +244,52 @@ void FigureTextsTest::titlesStandOnTheirBaseline()
                      std::abs(ours.right() - theirs.right()) <= 3,
                  qPrintable(msg));
     }
+}
+
+void FigureTextsTest::suptitlesStandOnTheirBaseline_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("format");
+    for (const char *place : {"default", "bottom"})
+        for (const char *format : {"view", "pdf"})
+            QTest::addRow("%s %s", place, format) << place << format;
+}
+
+// The box of the ink as the titles' (an "lp" line's ink, not the font's ascent, sets a
+// top-aligned line's baseline).
+void FigureTextsTest::suptitlesStandOnTheirBaseline()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, format);
+    Case c = build("linear");
+    c.ax->set_xlim(0, 1);
+    c.ax->set_ylim(0, 1);
+    const QImage bare = readBack(*c.fig, format);
+    Figure::SuperText &t = c.fig->suptitleText();
+    t.text = "Blockades";
+    if (place == "bottom") {
+        t.x = 0.1;
+        t.y = 0.88;
+        t.ha = "left";
+        t.va = "bottom";
+        t.size = 16;
+    }
+    const QImage titled = readBack(*c.fig, format);
+    if (const QByteArray shots = qgetenv("ORVANE_PLOT_SHOTS"); !shots.isEmpty())
+        titled.save(QString("%1/suptitle-%2-%3.png").arg(QString(shots), place, format));
+    QRect ours;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x)
+            if (bare.pixel(x, y) != titled.pixel(x, y))
+                ours |= QRect(x, y, 1, 1);
+    const QRect theirs = box(oracle()["suptitles"][place.toStdString()]);
+    const QString msg = QString("%1 %2: ours %3, matplotlib's %4")
+                            .arg(place, format, describe(ours), describe(theirs));
+    QVERIFY2(std::abs(ours.bottom() - theirs.bottom()) <= 1 &&
+                 std::abs(ours.top() - theirs.top()) <= 2 &&
+                 std::abs(ours.left() - theirs.left()) <= 3 &&
+                 std::abs(ours.right() - theirs.right()) <= 3,
+             qPrintable(msg));
 }
 
 QTEST_MAIN(FigureTextsTest)

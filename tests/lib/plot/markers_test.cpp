@@ -308,7 +308,9 @@ void MarkersTest::textMarkersSplitAtTheirDollars()
 }
 
 // A scatter of many points in a few colours draws each point as a scatter of that colour
-// alone would: the same stamps, whatever the mix.
+// alone would: the same stamps at the same places, whatever the mix. Each group is given its
+// colour per point, which keeps it the path collection the mixed one is to matplotlib (a
+// scatter of one colour rounds its points to pixels).
 void MarkersTest::manyColouredMarkersDrawAsOneColourEach()
 {
     const Rgba colours[] = {Rgba{0.12, 0.47, 0.71, 1}, Rgba{1, 0.5, 0.05, 0.6},
@@ -344,7 +346,7 @@ void MarkersTest::manyColouredMarkersDrawAsOneColourEach()
                 }
                 Scatter *sc = ax->scatter(gx, gy);
                 style(sc);
-                sc->facecolors = {colours[k]};
+                sc->facecolors.assign(gx.size(), colours[k]);
             }
         }
         return renderFigure(fig, 100).convertToFormat(QImage::Format_ARGB32);

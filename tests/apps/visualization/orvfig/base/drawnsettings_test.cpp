@@ -571,7 +571,9 @@ std::optional<Value> changedValue(const std::string &path, const Value &v)
 }
 
 // Settings applied before the sweep so that what a key styles is on show: markers on the
-// lines, edges on the bars and stacks, labels on the bars, colour bars on the heat map.
+// lines, edges on the bars and stacks, labels on the bars, colour bars on the heat map. The
+// bars' and the histogram's edges are black: a hatch takes the edge colour, which is the face's
+// by default, and matplotlib's then shows nothing.
 const std::map<std::string, std::vector<std::pair<const char *, const char *>>> &kindGiven()
 {
     static const std::map<std::string, std::vector<std::pair<const char *, const char *>>> m{
@@ -580,7 +582,10 @@ const std::map<std::string, std::vector<std::pair<const char *, const char *>>> 
         {"InfLine", {{"markerstyle", R"("o")"}, {"markersize", "8.0"}}},
         {"Line2d_fill", {{"lineparm/markerstyle", R"("o")"}, {"lineparm/markersize", "8.0"}}},
         {"barpatchsets",
-         {{"rect0/barparm/linewidth", "2.0"}, {"rect0/barlabelparm/exist", "true"}}},
+         {{"rect0/barparm/linewidth", "2.0"},
+          {"rect0/barparm/egcolor", R"("#000000ff")"},
+          {"rect0/barlabelparm/exist", "true"}}},
+        {"histpatch", {{"edgecolor", R"("#000000ff")"}}},
         {"heatmesh", {{"barvis", "true"}, {"annot", "true"}, {"ylabel", R"("count")"}}},
         {"scatterkde2", {{"ylabel", R"("density")"}}},
         {"stackpolygon", {{"edgewidth", "2.0"}}},
@@ -1096,23 +1101,12 @@ const std::map<std::string, const char *> &sweepUnchanged()
         std::map<std::string, const char *> t{
             {"*:figprops/autolayout",
              "the margins read back are the ones the layout drew, which then hold as set"},
-            {"Linetwinxy:faceparm/topVis", "the twin's own top spine lies over it"},
-            {"Linetwinxy:faceparm/topcolor", "the twin's own top spine lies over it"},
-            {"Linetwinxy:faceparm/topwidth", "the twin's own top spine lies over it"},
             {"Linetwinxy@ax1:faceparm/axfc", "a twin's face is hidden: its base shows through"},
             {"Scatterkdehist:xaxisparm/@locator",
              "MaxNLocator(3) puts the ticks where the automatic locator put them"},
         };
-        // Drawn without antialiasing, a twin's spine and its base's cover each other exactly
-        // (matplotlib's antialiased edges show either one's change in a fringe).
-        for (const char *side : {"bottom", "left", "right"})
-            for (const char *k : {"Vis", "color", "width"})
-                t.emplace(std::string("Linetwinxy:faceparm/") + side + k,
-                          "the twin's own spine lies over it");
-        for (const char *side : {"bottom", "top", "left", "right"})
-            for (const char *k : {"Vis", "width"})
-                t.emplace(std::string("Linetwinxy@ax1:faceparm/") + side + k,
-                          "the base's own spine, alike, lies under it");
+        // A twin's spines and its base's are antialiased, as matplotlib's: either one's change
+        // shows in the fringe beside the other.
         for (const char *side : {"bottom", "top", "left", "right"})
             for (const char *k : {"Vis", "color", "width", "loc"}) {
                 const std::string key = std::string("faceparm/") + side + k;
@@ -1126,6 +1120,8 @@ const std::map<std::string, const char *> &sweepUnchanged()
         t.emplace("3d:faceparm/aspectvalue", "mplot3d 3.6 refuses a numeric aspect");
         for (const char *kind : {"Framedhist", "Pcolormeshchart", "Heatmap", "Imshow", "Hist2d"})
             t.emplace(std::string(kind) + ":faceparm/axfc", "the mesh or image covers the face");
+        // matplotlib's filled contours of the field span the axes' limits: its face shows nowhere.
+        t.emplace("Contourfillchart:faceparm/axfc", "the filled contours cover the face");
         for (const char *k : {"color_@tl", "fontname_@tl", "fontstyle_@tl", "fontweight_@tl",
                               "pad_major@t", "@tl_deg"})
             t.emplace(std::string("TimeFreq:xaxisparm/") + k,

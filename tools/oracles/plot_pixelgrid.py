@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+"""Frames, ticks, grid lines, bar edges and markers on Agg's pixel grid, for src/lib/plot:
+matplotlib 3.6.3's Agg pictures of small figures without text.
+
+Writes tests/data/plot/pixelgrid.json and one grey PNG per case under
+tests/data/plot/pixelgrid/: a white 3.2 x 2.4 in figure at 100 dpi, one axes, tick labels
+left out (NullFormatter on both axes) so that only lines and marks are drawn. Cases:
+  frame   - the default subplot, xlim -0.1..1, ylim 0..1: the four 0.8 pt spines and the
+            ticks at fractional pixels
+  grid    - as frame, with the major grid
+  inticks - axes at [0.1234, 0.1567, 0.7, 0.65], xlim 0..3, ylim -1..2, 2 pt spines (an even
+            number of pixels), ticks "in", 6 pt long and 1.5 pt wide
+  bars    - axes at [0.1, 0.1, 0.8, 0.8] (whole pixels), xlim 0..4, ylim 0..3: three grey bars
+            with 1 pt black edges at x 0.3, 1.37, 2.61 (heights 1.23, 2.71, 1.9, width 0.55)
+            and an edgeless dark one at 3.5 (height 2.2, width 0.43)
+  events  - the same axes: eventplot rows [0.37, 1.21, 2.66] at offset 1.5, length 1.3, and,
+            vertical, [0.77, 2.33] at offset 3.1, length 1.1 (black, 1.5 pt)
+  markers - the same axes: black "s", "+" and "o" markers, three each, at the MARKED places,
+            no line
+  scatters - the same axes: scatters of 30 pt^2 markers with one clear 1 pt edge at the
+            MARKED places: "o" in black (one look: the marker routine, each point rounded to
+            a pixel), "o" and "s" in black, grey 0.4 and grey 0.7 (a path collection: each at
+            its exact point, the squares snapped there). "none" edges would make every
+            scatter a path collection.
+Each case's PDF as well, drawn by poppler's pdftoppm at 100 dpi (NAME-pdf.png): the vector
+places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
+figure (the MediaBox, in points).
+Run: /usr/bin/python3 tools/oracles/plot_pixelgrid.py
+"""
+import io
+import json
+import os
+import re
+import subprocess
+import tempfile
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+from matplotlib.ticker import NullFormatter  # noqa: E402
+from PIL import Image  # noqa: E402
+
+assert matplotlib.__version__ == "3.6.3", matplotlib.__version__
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "data",
+                   "plot")
+DPI = 100
+INCHES = (3.2, 2.4)
+
+
+def frame(fig):
+    ax = fig.add_subplot()
+    ax.set_xlim(-0.1, 1)
+    ax.set_ylim(0, 1)
+    return ax
+
+
+def grid(fig):
+    ax = frame(fig)
+    ax.grid(True)
+    return ax
+
+
+def inticks(fig):
+    ax = fig.add_axes([0.1234, 0.1567, 0.7, 0.65])
+    ax.set_xlim(0, 3)
+    ax.set_ylim(-1, 2)
+    for s in ax.spines.values():
+        s.set_linewidth(2.0)
+    ax.tick_params(direction="in", length=6, width=1.5)
+    return ax
+
+
+def bars(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.bar([0.3, 1.37, 2.61], [1.23, 2.71, 1.9], width=0.55, color="0.6", edgecolor="k",
+           linewidth=1.0)
+    ax.bar([3.5], [2.2], width=0.43, color="0.3")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+def events(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.eventplot([[0.37, 1.21, 2.66]], colors="k", lineoffsets=[1.5], linelengths=[1.3])
+    ax.eventplot([[0.77, 2.33]], orientation="vertical", colors="k", lineoffsets=[3.1],
+                 linelengths=[1.1])
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+MARKED = [("s", [0.37, 1.21, 2.66], [0.55, 1.37, 2.18]),
+          ("+", [0.83, 1.66, 3.07], [2.41, 0.93, 1.62]),
+          ("o", [0.52, 2.12, 3.43], [1.83, 2.62, 0.41])]
+
+
+def markers(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    for marker, x, y in MARKED:
+        ax.plot(x, y, marker, color="k", linestyle="none")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+def scatters(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    shades = ["k", "0.4", "0.7"]
+    for (_, x, y), marker, c in zip(MARKED, ["o", "o", "s"], ["k", shades, shades]):
+        ax.scatter(x, y, s=30, marker=marker, c=c, edgecolors=[(0, 0, 0, 0)], linewidths=1.0)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
+         ("events", events), ("markers", markers), ("scatters", scatters)]
+
+
+def main():
+    os.makedirs(os.path.join(OUT, "pixelgrid"), exist_ok=True)
+    cases = []
+    for name, make in CASES:
+        fig = plt.figure(figsize=INCHES, dpi=DPI)
+        ax = make(fig)
+        ax.xaxis.set_major_formatter(NullFormatter())
+        ax.yaxis.set_major_formatter(NullFormatter())
+        fig.canvas.draw()
+        rgb = np.asarray(fig.canvas.buffer_rgba())[:, :, :3].astype(float)
+        grey = np.rint(rgb.mean(axis=2)).astype(np.uint8)
+        Image.fromarray(grey, "L").save(os.path.join(OUT, "pixelgrid", name + ".png"),
+                                        optimize=True)
+        with tempfile.TemporaryDirectory() as tmp:
+            pdf = os.path.join(tmp, "f.pdf")
+            fig.savefig(pdf)
+            subprocess.run(["pdftoppm", "-r", str(DPI), "-gray", "-png", "-singlefile", pdf,
+                            os.path.join(tmp, "page")], check=True)
+            page = np.asarray(Image.open(os.path.join(tmp, "page.png")).convert("L"))
+            Image.fromarray(page, "L").save(os.path.join(OUT, "pixelgrid", name + "-pdf.png"),
+                                            optimize=True)
+        cases.append({"name": name})
+        plt.close(fig)
+    fig = plt.figure(figsize=(6.4, 4.8))
+    buf = io.BytesIO()
+    fig.savefig(buf, format="pdf")
+    box = re.search(rb"/MediaBox \[ *([-0-9. ]+)\]", buf.getvalue()).group(1).split()
+    plt.close(fig)
+    with open(os.path.join(OUT, "pixelgrid.json"), "w") as f:
+        json.dump({"dpi": DPI, "inches": list(INCHES), "cases": cases,
+                   "pdf": {"inches": [6.4, 4.8], "mediabox": [float(v) for v in box]}},
+                  f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
