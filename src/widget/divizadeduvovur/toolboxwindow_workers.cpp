@@ -1,5 +1,6 @@
 #include "widget/divizadeduvovur/toolboxwindow_workers.h"
 
+#include "lib/parallel/handoff.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/divizadeduvovur/toolboxwindow.h"
 #include "widget/orvdatawidget/channelprocessing.h"
@@ -25,6 +26,7 @@ WorkerExtraction::WorkerExtraction(ValueDict parm, SampleArray data)
 
 void WorkerExtraction::updateprogress(int index)
 {
+    m_progress.store(index, std::memory_order_relaxed);
     emit _progress(index);
 }
 
@@ -50,6 +52,7 @@ void WorkerExtraction::run()
         qCCritical(logger, "%s", qPrintable(msg));
     }
     emit _triger(flag, msg, result);
+    parallel::handOffSent(this);
 }
 
 WorkerCutsignal::WorkerCutsignal(ValueDict &parmZip, SampleArray data, bool savesignal)
@@ -95,6 +98,7 @@ void WorkerCutsignal::run()
         result.reset();
     }
     emit _triger(flag, result, msg);
+    parallel::handOffSent(this);
 }
 
 } // namespace orvane::toolboxwindow

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,17 +40,25 @@ public:
     // The baseline subtracted from `data`, when one was: the ratio columns are taken against it.
     std::optional<gui::RemovedBaseline> removed;
 
-    // Forwards the engine's progress (0..100) as _progress.
+    // Forwards the engine's progress (0..100) as _progress and keeps it for progress().
     void updateprogress(int index);
+    // The last progress the run reported (0 before any); read from any thread.
+    int progress() const { return m_progress.load(std::memory_order_relaxed); }
 
 signals:
-    // Emitted once at the end of every run: (true, "Success", the workbook with the sheet
-    // "result") or (false, the error text, none).
+    // Emitted once at the end of every run, on the worker: (true, "Success", the workbook with
+    // the sheet "result") or (false, the error text, none). Connect it directly and keep what
+    // it gives: a queued copy of the workbook is made inside Qt, after anything this code can
+    // mark for the thread checker. Read what was kept (and the worker's members) once the
+    // thread has finished, after parallel::handOffReceived(worker), the mark run() ends with.
     void _triger(bool flag, const QString &msg, std::shared_ptr<orvane::OrvTbModel> result);
     void _progress(int value);
 
 protected:
     void run() override;
+
+private:
+    std::atomic<int> m_progress{0};
 };
 
 class WorkerCutsignal : public QThread {
@@ -76,8 +85,8 @@ public:
     std::vector<double> samples;
 
 signals:
-    // Emitted once at the end of every run: (true, the cut's groups and files, "Success") or
-    // (false, none, the error text).
+    // Emitted once at the end of every run, on the worker: (true, the cut's groups and files,
+    // "Success") or (false, none, the error text). Received as WorkerExtraction::_triger is.
     void _triger(bool flag, std::shared_ptr<const orvane::stepfitting::CutResult> result,
                  const QString &msg);
 

@@ -14,6 +14,7 @@
 
 #include "apps/visualization/plotterprotocol.h"
 
+#include "lib/parallel/handoff.h"
 #include "lib/plot/trace.h"
 
 #include <qcustomplot.h>
@@ -51,6 +52,9 @@ Traceviewer::~Traceviewer()
     if (m_worker) {
         m_closing = true;
         m_worker->wait();
+        // What a named worker's run left is freed with its member; Qt's wait is unseen by the
+        // thread checker.
+        parallel::handOffReceived(m_worker);
         // Its finished handler would have deleted it, but that call is ours and goes with us;
         // a named worker goes with its member.
         if (m_workerOwned)

@@ -26,6 +26,8 @@ template <class DataType> class QCPDataContainer;
 #include <optional>
 #include <vector>
 
+class QTimer;
+
 namespace orvane {
 class OrvTbModel;
 }
@@ -93,6 +95,9 @@ public:
     // replaced by the next run of its kind.
     std::unique_ptr<toolboxwindow::WorkerExtraction> signalextraction;
     std::unique_ptr<toolboxwindow::WorkerCutsignal> signalcutting;
+    // Shows the running extraction's progress: the worker only stores it, and this timer on
+    // the interface thread reads it, so no call crosses the threads while the run goes on.
+    QTimer *m_extractionPoll = nullptr;
     // The event table of a run as the workbook the project stores: sheet "result" with the
     // table, its header, the fitted trace as fit data (time in ms, current, fit levels) and
     // the attributes "model", "fs", "unit". The fit data holds no copy of the samples: its
@@ -100,8 +105,7 @@ public:
     // columns are the searched trace (`data` again, unless it was denoised) with the levels
     // written in. The engine's own float64 copy of the samples goes when the run ends.
     static std::shared_ptr<OrvTbModel> extractionWorkbook(const ValueDict &parm,
-                                                          const SampleArray &data,
-                                                          Traceviewer *progress = nullptr);
+                                                          const SampleArray &data);
 
     // The cursor range as one plot column {"Y": [column]} for the frequency figures: header
     // Name = the channel's name, Label "Y", Unit = its unit, dtype "float64".

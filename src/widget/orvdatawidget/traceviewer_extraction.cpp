@@ -5,6 +5,7 @@
 
 #include "widget/orvdatawidget/traceviewer.h"
 
+#include "lib/parallel/handoff.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "utils/qtext.h"
@@ -20,6 +21,7 @@
 #include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QProgressBar>
+#include <QTimer>
 
 #include <charconv>
 #include <cmath>
@@ -96,18 +98,9 @@ void Traceviewer::updateprogress(int index)
 }
 
 std::shared_ptr<OrvTbModel> Traceviewer::extractionWorkbook(const ValueDict &parm,
-                                                            const SampleArray &data,
-                                                            Traceviewer *progress)
+                                                            const SampleArray &data)
 {
-    // Reported from the worker, shown on the interface thread (a queued call).
-    std::function<void(int)> report;
-    if (progress)
-        report = [progress](int index) {
-            QMetaObject::invokeMethod(
-                progress, [progress, index] { progress->updateprogress(index); },
-                Qt::QueuedConnection);
-        };
-    return ChannelProcessing::extractionWorkbook(parm, data, report);
+    return ChannelProcessing::extractionWorkbook(parm, data, {});
 }
 
 void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> &parmIn)
@@ -166,9 +159,15 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
         std::shared_ptr<const stepfitting::CutResult> cut;
         bool given = false;
     };
+    // The answer is kept on the worker, as it is given (a direct call), and read once the
+    // thread has ended, after the mark its run ends with.
     auto answer = std::make_shared<Answer>();
-    const auto outcome = [answer] {
-        return answer->given ? std::string() : std::string("the worker ended without an answer");
+    const auto outcomeOf = [answer](const QThread *worker) {
+        return [answer, worker] {
+            parallel::handOffReceived(worker);
+            return answer->given ? std::string()
+                                 : std::string("the worker ended without an answer");
+        };
     };
     if (extraction) {
         if (signalextraction)
@@ -177,15 +176,31 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
         auto *worker = signalextraction.get();
         worker->logger = &lcTraceviewer;
         worker->removed = removedBaseline(offset);
-        connect(worker, &toolboxwindow::WorkerExtraction::_progress, this,
-                &Traceviewer::updateprogress);
-        connectGuarded(worker, &toolboxwindow::WorkerExtraction::_triger, this, what,
-                       [answer](bool flag, const QString &msg, std::shared_ptr<OrvTbModel> r) {
-                           *answer = Answer{flag, msg, std::move(r), nullptr, true};
-                       });
-        if (statusbar->progressbar)
+        // no barrier: runs on the worker, where no message box may be shown; it only copies.
+        connect(
+            worker, &toolboxwindow::WorkerExtraction::_triger, worker,
+            [answer](bool flag, const QString &msg, const std::shared_ptr<OrvTbModel> &r) {
+                *answer = Answer{flag, msg, r, nullptr, true};
+            },
+            Qt::DirectConnection);
+        if (statusbar->progressbar) {
+            statusbar->progressbar->setValue(0);
             statusbar->progressbar->setVisible(true);
+        }
+        if (!m_extractionPoll) {
+            m_extractionPoll = new QTimer(this);
+            m_extractionPoll->setInterval(100);
+            connectGuarded(m_extractionPoll, &QTimer::timeout, this, what, [this] {
+                // The finished handler clears m_worker, closing or not: the poll ends there.
+                if (!signalextraction || m_worker != signalextraction.get())
+                    return m_extractionPoll->stop();
+                updateprogress(signalextraction->progress());
+            });
+        }
+        m_extractionPoll->start();
+        const auto outcome = outcomeOf(worker);
         startThread(what, worker, false, outcome, [this, answer](const std::string &error) {
+            m_extractionPoll->stop();
             if (!error.empty()) {
                 // The worker logs its own failures; this one it could not report.
                 qCCritical(lcTraceviewer, "%s", error.c_str());
@@ -206,12 +221,15 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
     }
     auto *worker = signalcutting.get();
     worker->logger = &lcTraceviewer;
-    connectGuarded(
-        worker, &toolboxwindow::WorkerCutsignal::_triger, this, what,
-        [answer](bool flag, std::shared_ptr<const stepfitting::CutResult> r, const QString &msg) {
-            *answer = Answer{flag, msg, nullptr, std::move(r), true};
-        });
-    startThread(what, worker, false, outcome,
+    // no barrier: runs on the worker, where no message box may be shown; it only copies.
+    connect(
+        worker, &toolboxwindow::WorkerCutsignal::_triger, worker,
+        [answer](bool flag, const std::shared_ptr<const stepfitting::CutResult> &r,
+                 const QString &msg) {
+            *answer = Answer{flag, msg, nullptr, r, true};
+        },
+        Qt::DirectConnection);
+    startThread(what, worker, false, outcomeOf(worker),
                 [this, modelName, answer, worker](const std::string &error) {
                     if (!error.empty())
                         qCCritical(lcTraceviewer, "%s", error.c_str());

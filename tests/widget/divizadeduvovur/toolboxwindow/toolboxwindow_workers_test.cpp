@@ -2,6 +2,7 @@
 // cut's record entries and what a failed run reports.
 #include "widget/divizadeduvovur/toolboxwindow_workers.h"
 
+#include "lib/parallel/handoff.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/toolwidget/parameterinput.h"
@@ -42,14 +43,28 @@ ValueDict record(const char *model)
     return p;
 }
 
-// What a worker sent, in the order it arrived on this thread.
+// What a worker sent: its progress as it arrived on this thread, its answer as it was given
+// on the worker (a direct call, as the viewer takes it), read once the thread has ended.
 struct Arrivals : QObject {
-    QStringList events;
+    QStringList progress;
+    int answers = 0;
+    int progressAtAnswer = -1;
     bool flag = false;
     QString msg;
     std::shared_ptr<OrvTbModel> book;
     std::shared_ptr<const stepfitting::CutResult> cut;
 };
+
+// Waits for the worker to end and takes what it left, as a receiver must.
+bool ended(QThread &worker)
+{
+    if (!QTest::qWaitFor([&] { return worker.isFinished(); }, 60000))
+        return false;
+    orvane::parallel::handOffReceived(&worker);
+    // Progress queued before the end.
+    QCoreApplication::processEvents();
+    return true;
+}
 
 } // namespace
 
@@ -73,23 +88,25 @@ private slots:
         QVERIFY(!worker.isRunning()); // built, not started
         Arrivals got;
         connect(&worker, &WorkerExtraction::_progress, &got,
-                [&](int v) { got.events << QString::number(v); });
-        connect(&worker, &WorkerExtraction::_triger, &got,
-                [&](bool flag, const QString &msg, std::shared_ptr<OrvTbModel> r) {
-                    got.events << "done";
-                    got.flag = flag;
-                    got.msg = msg;
-                    got.book = std::move(r);
-                });
+                [&](int v) { got.progress << QString::number(v); });
+        connect(
+            &worker, &WorkerExtraction::_triger, &worker,
+            [&](bool flag, const QString &msg, const std::shared_ptr<OrvTbModel> &r) {
+                ++got.answers;
+                got.progressAtAnswer = worker.progress();
+                got.flag = flag;
+                got.msg = msg;
+                got.book = r;
+            },
+            Qt::DirectConnection);
         if (!buildable)
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("stepThrehold"));
         worker.start();
-        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished() && got.events.contains("done"), 60000);
-        QCoreApplication::processEvents();
-        QCOMPARE(got.events.count("done"), 1);
-        QCOMPARE(got.events.last(), QString("done"));
+        QVERIFY(ended(worker));
+        QCOMPARE(got.answers, 1);
         if (!buildable) {
-            QCOMPARE(got.events, QStringList{"done"}); // no progress at all
+            QVERIFY(got.progress.isEmpty()); // no progress at all
+            QCOMPARE(worker.progress(), 0);
             QVERIFY(!got.flag);
             QVERIFY(!got.book);
             QVERIFY2(got.msg.contains("stepThrehold"), qPrintable(got.msg));
@@ -99,14 +116,17 @@ private slots:
         QCOMPARE(got.msg, QString("Success"));
         QVERIFY(got.book && got.book->find("result"));
         QCOMPARE((*got.book->find("result"))->rowcount(), size_t(5));
-        // The engine's progress, in its order, all before the completion.
-        QVERIFY(got.events.size() > 1);
+        // The engine's progress, in its order, all before the completion; a poller reads the
+        // last value reported.
+        QVERIFY(!got.progress.isEmpty());
         int last = -1;
-        for (qsizetype i = 0; i + 1 < got.events.size(); ++i) {
-            const int v = got.events[i].toInt();
+        for (const QString &p : std::as_const(got.progress)) {
+            const int v = p.toInt();
             QVERIFY(v >= last && v <= 100);
             last = v;
         }
+        QCOMPARE(got.progressAtAnswer, last);
+        QCOMPARE(worker.progress(), last);
     }
 
     // The constructor takes the nine entries and puts the rate into the caller's
@@ -153,19 +173,20 @@ private slots:
         WorkerCutsignal worker(parm, blockades());
         Arrivals got;
         connect(
-            &worker, &WorkerCutsignal::_triger, &got,
-            [&](bool flag, std::shared_ptr<const stepfitting::CutResult> r, const QString &msg) {
-                got.events << "done";
+            &worker, &WorkerCutsignal::_triger, &worker,
+            [&](bool flag, const std::shared_ptr<const stepfitting::CutResult> &r,
+                const QString &msg) {
+                ++got.answers;
                 got.flag = flag;
-                got.cut = std::move(r);
+                got.cut = r;
                 got.msg = msg;
-            });
+            },
+            Qt::DirectConnection);
         if (!fault.isEmpty())
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(fault));
         worker.start();
-        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished() && !got.events.isEmpty(), 60000);
-        QCoreApplication::processEvents();
-        QCOMPARE(got.events, QStringList{"done"});
+        QVERIFY(ended(worker));
+        QCOMPARE(got.answers, 1);
         if (!fault.isEmpty()) {
             QVERIFY(!got.flag);
             QVERIFY(!got.cut);
