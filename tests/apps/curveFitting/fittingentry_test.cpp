@@ -4,6 +4,7 @@
 #include "apps/curveFitting/fitparmmodel.h"
 #include "apps/curveFitting/fitparmtable.h"
 #include "apps/curveFitting/fittingentry.h"
+#include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "lib/plot/figure.h"
 #include "support/testsupport.h"
 #include "utils/orvbase/orvtbdict.h"
@@ -325,9 +326,14 @@ private slots:
         QMenu *menu = w->buildFigureMenu();
         QCOMPARE(menu->actions().size(), 3);
         QCOMPARE(menu->actions()[1]->text(), QStringLiteral("Copy as Bitmap"));
-        const QImage img = w->figureBitmap();
-        QCOMPARE(img.width(), int(std::lround(w->figure->get_size_inches().first * 600)));
-        QVERIFY(w->figureSvg().contains("<svg"));
+        // Both copies are drawn on a worker and land on the clipboard when it ends.
+        w->copyasbitmap();
+        QTRY_VERIFY_WITH_TIMEOUT(!visualization::exportsRunning(w.get()), 120000);
+        QCOMPARE(QGuiApplication::clipboard()->image().width(),
+                 int(std::lround(w->figure->get_size_inches().first * 600)));
+        w->copytoAi();
+        QTRY_VERIFY_WITH_TIMEOUT(!visualization::exportsRunning(w.get()), 120000);
+        QVERIFY(QGuiApplication::clipboard()->text().contains("<svg"));
     }
 
     void sourcesTheWindowRefuses()

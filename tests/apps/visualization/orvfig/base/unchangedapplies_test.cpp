@@ -45,7 +45,7 @@ namespace {
 using namespace figureinputs;
 
 // The answers a kind asks for while drawing, beyond Cancel.
-void answer(ScriptedDrawAsker &a, const std::string &figtype)
+void answerAsApplied(ScriptedDrawAsker &a, const std::string &figtype)
 {
     a.integers.clear();
     a.choices.assign(4, std::nullopt);
@@ -182,7 +182,7 @@ class UnchangedAppliesTest : public QObject {
 
     OrvPlotter *draw(const std::string &figtype)
     {
-        answer(drawAsker, figtype);
+        answerAsApplied(drawAsker, figtype);
         Visual2D entry(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, figtype);
         entry.loaddata(inputs().at(figtype)());
         std::string message;
