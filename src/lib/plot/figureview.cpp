@@ -19,6 +19,10 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -568,6 +572,13 @@ QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
 
 void ArtistPlottable::toPixels(const double *x, const double *y, size_t n, QPointF *out) const
 {
+    if (!m_tx && !m_ty && keyAxis()->scaleType() == QCPAxis::stLinear &&
+        valueAxis()->scaleType() == QCPAxis::stLinear) {
+        const LinearAxisMap kx(*keyAxis()), vy(*valueAxis());
+        for (size_t i = 0; i < n; ++i)
+            out[i] = QPointF(kx(x[i]), vy(y[i]));
+        return;
+    }
     const auto map = [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
             out[i] = toPixel(x[i], y[i]);
@@ -822,14 +833,67 @@ inline uint32_t overPremultiplied(uint32_t s, uint32_t d)
     return s + (x | t);
 }
 
+#ifdef __SSE2__
+// overPremultiplied on four pixels at once: the same arithmetic per channel in 16-bit lanes.
+// Without its shortcuts it gives the same pixels: a clear source leaves the destination, an
+// opaque one replaces it.
+inline void overPremultiplied4(const uint32_t *src, uint32_t *dst)
+{
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(s, 24));
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i half = _mm_set1_epi16(0x80);
+    const auto scale = [&](__m128i c, __m128i f) {
+        const __m128i m = _mm_mullo_epi16(c, f);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), half), 8);
+    };
+    const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(a, a));
+    const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(a, a));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+}
+#endif
+
+// A stamp as the blend reads it: rows padded with clear pixels to whole groups of four and,
+// per row, the groups that hold its drawn (nonzero) pixels. A clear source pixel leaves the
+// destination as it was, so the pixels around the drawn ones may be blended alike.
+struct StampRows {
+    std::vector<uint32_t> bits;
+    int stride = 0; // in pixels, a multiple of four
+    int height = 0;
+    std::vector<std::pair<int, int>> spans; // per row [first, last]; empty when first > last
+};
+
+StampRows stampRows(const QImage &img)
+{
+    StampRows s;
+    s.stride = (img.width() + 3) / 4 * 4;
+    s.height = img.height();
+    s.bits.assign(size_t(s.stride) * size_t(s.height), 0);
+    s.spans.resize(size_t(s.height));
+    for (int y = 0; y < s.height; ++y) {
+        const auto *row = reinterpret_cast<const uint32_t *>(img.constScanLine(y));
+        std::copy(row, row + img.width(), s.bits.begin() + qsizetype(s.stride) * y);
+        int first = 0, last = img.width() - 1;
+        while (first <= last && row[first] == 0)
+            ++first;
+        while (last >= first && row[last] == 0)
+            --last;
+        s.spans[size_t(y)] =
+            first <= last ? std::pair(first / 4 * 4, last / 4 * 4 + 3) : std::pair(0, -1);
+    }
+    return s;
+}
+
 // Markers of pre-rasterised stamps blended straight into a premultiplied image, band by band
 // of rows on the pool, each pixel in the order drawImage would blend it: a marker costs its
-// pixels rather than a painter call. stampOf(i, at) gives marker i's stamp and its device
-// corner. False (nothing drawn) where the painter does more than shift and clip to whole
-// pixels.
-template <typename StampOf>
+// drawn pixels rather than a painter call. placeOf(i, d) gives the stamp of marker i, whose
+// point stands on device point d, and the device pixel of the stamp's corner. False (nothing
+// drawn) where the painter does more than shift and clip to whole pixels.
+template <typename PlaceOf>
 bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most,
-                 const StampOf &stampOf)
+                 const std::vector<QImage> &images, const PlaceOf &placeOf)
 {
     const std::optional<ImageBands> to = ImageBands::capture(p);
     if (!to || to->opacity != 1.0 || to->image->format() != QImage::Format_ARGB32_Premultiplied)
@@ -843,25 +907,52 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
     }
     if (rows.isEmpty())
         return true;
+    std::vector<StampRows> stamps;
+    stamps.reserve(images.size());
+    for (const QImage &img : images)
+        stamps.push_back(stampRows(img));
     const bool pool = parallel::threadCount() > 1 && !parallel::inTask();
     const int height =
         pool ? std::max(32, rows.height() / int(4 * parallel::threadCount()) + 1) : rows.height();
     const int bands = (rows.height() + height - 1) / height;
-    // Each marker to every band its stamp's rows touch.
-    std::vector<std::vector<uint32_t>> members(static_cast<size_t>(bands));
+    // Each marker placed once, then to every band its stamp's rows touch: counted, then laid
+    // out band after band, each band's markers in their order.
+    struct Placed {
+        int x, y;
+        uint32_t stamp;
+        int b0, b1;
+    };
+    std::vector<Placed> placed(pts.size());
+    std::vector<uint32_t> starts(size_t(bands) + 1, 0);
+    const double dx = to->device.dx(), dy = to->device.dy();
     for (size_t i = 0; i < pts.size(); ++i) {
+        Placed &m = placed[i];
+        m.b0 = 0, m.b1 = -1;
         if (!std::isfinite(pts[i].x()) || !std::isfinite(pts[i].y()))
             continue;
-        const QPointF d = to->device.map(pts[i]);
+        // The device is a shift at most: mapping a point adds it.
+        const QPointF d(pts[i].x() + dx, pts[i].y() + dy);
         if (d.y() + most.height() + 1 < rows.top() || d.y() - most.height() - 1 > rows.bottom() ||
             d.x() + most.width() + 1 < rows.left() || d.x() - most.width() - 1 > rows.right())
             continue;
-        QPoint at;
-        const QImage &img = stampOf(i, at);
+        const auto [stamp, at] = placeOf(i, d);
+        m.x = at.x(), m.y = at.y(), m.stamp = uint32_t(stamp);
         const int lo = std::max(at.y(), rows.top()) - rows.top();
-        const int hi = std::min(at.y() + img.height() - 1, rows.bottom()) - rows.top();
-        for (int b = lo / height; lo <= hi && b <= hi / height; ++b)
-            members[size_t(b)].push_back(uint32_t(i));
+        const int hi = std::min(at.y() + stamps[stamp].height - 1, rows.bottom()) - rows.top();
+        if (lo > hi)
+            continue;
+        m.b0 = lo / height, m.b1 = hi / height;
+        for (int b = m.b0; b <= m.b1; ++b)
+            ++starts[size_t(b) + 1];
+    }
+    for (size_t b = 0; b < size_t(bands); ++b)
+        starts[b + 1] += starts[b];
+    std::vector<uint32_t> members(starts.back());
+    {
+        std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+        for (size_t i = 0; i < pts.size(); ++i)
+            for (int b = placed[i].b0; b <= placed[i].b1; ++b)
+                members[next[size_t(b)]++] = uint32_t(i);
     }
     // The pixels the painter draws into, under its own header: no detach.
     auto *bits = const_cast<uchar *>(to->image->constBits());
@@ -869,17 +960,22 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
     const auto band = [&](size_t b) {
         const int y0 = rows.top() + int(b) * height;
         const int y1 = std::min(y0 + height - 1, rows.bottom());
-        for (uint32_t i : members[b]) {
-            QPoint at;
-            const QImage &img = stampOf(i, at);
-            const int sy0 = std::max(at.y(), y0), sy1 = std::min(at.y() + img.height() - 1, y1);
-            const int sx0 = std::max(at.x(), rows.left());
-            const int sx1 = std::min(at.x() + img.width() - 1, rows.right());
+        for (uint32_t k = starts[b]; k < starts[b + 1]; ++k) {
+            const Placed &m = placed[members[k]];
+            const StampRows &s = stamps[m.stamp];
+            const int sy0 = std::max(m.y, y0), sy1 = std::min(m.y + s.height - 1, y1);
+            const int cx0 = rows.left() - m.x, cx1 = rows.right() - m.x;
             for (int y = sy0; y <= sy1; ++y) {
-                const auto *src =
-                    reinterpret_cast<const uint32_t *>(img.constScanLine(y - at.y())) - at.x();
-                auto *dst = reinterpret_cast<uint32_t *>(bits + stride * y);
-                for (int x = sx0; x <= sx1; ++x)
+                const auto [first, last] = s.spans[size_t(y - m.y)];
+                const int x0 = std::max(first, cx0), x1 = std::min(last, cx1);
+                const uint32_t *src = s.bits.data() + qsizetype(s.stride) * (y - m.y);
+                auto *dst = reinterpret_cast<uint32_t *>(bits + stride * y) + m.x;
+                int x = x0;
+#ifdef __SSE2__
+                for (; x + 3 <= x1; x += 4)
+                    overPremultiplied4(src + x, dst + x);
+#endif
+                for (; x <= x1; ++x)
                     dst[x] = overPremultiplied(src[x], dst[x]);
             }
         }
@@ -1196,24 +1292,33 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
         for (int py = 0; py < kPhases; ++py)
             for (int px = 0; px < kPhases; ++px)
                 make(look, px, py);
-    // Marker i's stamp and the device pixel its stamp's origin stands on: the nearest phase.
-    const auto placed = [&](size_t i, double &ix, double &iy) -> const std::pair<QImage, QPoint> & {
-        const QPointF d = device.map(pts[i]);
+    // Marker i's stamp, whose point stands on device point d, and the device pixel its
+    // stamp's origin stands on: the nearest phase.
+    const auto stampAt = [&](size_t i, QPointF d, double &ix, double &iy) -> size_t {
         const double sx = std::floor(d.x() * kPhases + 0.5), sy = std::floor(d.y() * kPhases + 0.5);
         ix = std::floor(sx / kPhases);
         iy = std::floor(sy / kPhases);
         const int px = int(sx - ix * kPhases), py = int(sy - iy * kPhases);
         const size_t look = lookOf.empty() ? 0 : lookOf[i % lookOf.size()];
-        return stamps[look * kPerLook + size_t(py * kPhases + px)];
+        return look * kPerLook + size_t(py * kPhases + px);
     };
-    const auto stampOf = [&](size_t i, QPoint &to) -> const QImage & {
-        double ix = 0, iy = 0;
-        const auto &[img, at] = placed(i, ix, iy);
-        to = QPoint(int(ix) + at.x(), int(iy) + at.y());
-        return img;
+    if (crop) {
+        std::vector<QImage> images;
+        images.reserve(stamps.size());
+        for (const auto &s : stamps)
+            images.push_back(s.first);
+        const auto placeOf = [&](size_t i, QPointF d) -> std::pair<size_t, QPoint> {
+            double ix = 0, iy = 0;
+            const size_t k = stampAt(i, d, ix, iy);
+            const QPoint at = stamps[k].second;
+            return {k, QPoint(int(ix) + at.x(), int(iy) + at.y())};
+        };
+        if (blendStamps(p, pts, size, images, placeOf))
+            return true;
+    }
+    const auto placed = [&](size_t i, double &ix, double &iy) -> const std::pair<QImage, QPoint> & {
+        return stamps[stampAt(i, device.map(pts[i]), ix, iy)];
     };
-    if (crop && blendStamps(p, pts, size, stampOf))
-        return true;
     paintMarkers(p, pts, QRectF(QPointF(left, top), size), [&](QPainter &q, size_t i) {
         double ix = 0, iy = 0;
         const auto &[img, at] = placed(i, ix, iy);

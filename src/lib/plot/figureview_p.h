@@ -12,6 +12,27 @@
 
 namespace orvane::plot {
 
+// A linear axis' coordToPixel with its range and rect read once: the same operations in the
+// same order, so the same pixels.
+struct LinearAxisMap {
+    double lower, upper, size, extent, origin;
+    bool horizontal, reversed;
+
+    explicit LinearAxisMap(const QCPAxis &a)
+        : lower(a.range().lower), upper(a.range().upper), size(a.range().size()),
+          horizontal(a.orientation() == Qt::Horizontal), reversed(a.rangeReversed())
+    {
+        const QCPAxisRect *r = a.axisRect();
+        extent = horizontal ? r->width() : r->height();
+        origin = horizontal ? r->left() : r->bottom();
+    }
+    double operator()(double v) const
+    {
+        const double t = reversed ? (upper - v) / size * extent : (v - lower) / size * extent;
+        return horizontal ? t + origin : origin - t;
+    }
+};
+
 // Places each element at its Axes' active position in figure fractions (grid specs with
 // spans, ratios and added axes all come out as fractions of the model).
 class FigureLayout : public QCPLayout {

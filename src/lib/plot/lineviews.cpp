@@ -116,9 +116,16 @@ protected:
             // The marks stand on the points of the line's own (exact) mapping.
             const ExactBox exact = exactBox(pl);
             std::vector<QPointF> pts;
-            pts.reserve(n);
-            for (size_t i = 0; i < n; ++i)
-                pts.push_back(exact(pl.toPixel(l.xdata[i], l.ydata[i], l.xcoords, l.ycoords)));
+            if (l.xcoords == Coords::Data && l.ycoords == Coords::Data && l.ydata.size() == n) {
+                pts.resize(n);
+                pl.toPixels(l.xdata.data(), l.ydata.data(), n, pts.data());
+                for (QPointF &q : pts)
+                    q = exact(q);
+            } else {
+                pts.reserve(n);
+                for (size_t i = 0; i < n; ++i)
+                    pts.push_back(exact(pl.toPixel(l.xdata[i], l.ydata[i], l.xcoords, l.ycoords)));
+            }
             paintMarks(pl, p, pts, l, alpha, ppp);
         }
     }

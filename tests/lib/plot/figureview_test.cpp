@@ -7,6 +7,7 @@
 #include "lib/plot/artistview.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
+#include "lib/plot/figureview_p.h"
 
 #include <QFileInfo>
 #include <QSvgRenderer>
@@ -120,6 +121,7 @@ void drag(QWidget *w, QPoint from, QPoint to)
 class FigureViewTest : public QObject {
     Q_OBJECT
 private slots:
+    void linearAxisMapsAsTheAxis();
     void lineLandsOnItsRows();
     void barFillsItsExtent();
     void spinesLieOverGridAndLines_data();
@@ -142,6 +144,35 @@ private slots:
     void panningWritesTheLimitsBack();
     void aBurstOfChangesDrawsOnce();
 };
+
+// The batch mapping of linear axes gives exactly the pixels the axis' own mapping gives: either
+// orientation, reversed or not, ranges far from zero, points outside the range.
+void FigureViewTest::linearAxisMapsAsTheAxis()
+{
+    QCustomPlot plot;
+    plot.resize(613, 457);
+    plot.replot();
+    QVERIFY(plot.axisRect()->width() > 0 && plot.axisRect()->height() > 0);
+    struct Case {
+        double lower, upper;
+        bool reversed;
+    };
+    for (const Case &c :
+         {Case{0, 10, false}, Case{-3.7, 0.13, true}, Case{1e9 + 0.1, 1e9 + 0.7, false},
+          Case{-2e-12, 5e-13, true}, Case{7, 7 + 1e-9, false}}) {
+        for (QCPAxis *a : {plot.xAxis, plot.yAxis}) {
+            a->setRange(c.lower, c.upper);
+            a->setRangeReversed(c.reversed);
+            const LinearAxisMap map(*a);
+            const double span = c.upper - c.lower;
+            for (int i = -50; i <= 1050; ++i) {
+                const double v = c.lower + span * (i / 1000.0 + 1e-7 * std::sin(i));
+                // Bit for bit: QCOMPARE would allow a fuzzy difference.
+                QVERIFY2(map(v) == a->coordToPixel(v), qPrintable(QString::number(v, 'g', 17)));
+            }
+        }
+    }
+}
 
 void FigureViewTest::lineLandsOnItsRows()
 {
