@@ -4,6 +4,7 @@
 // count, or draws, and either way the process's resident peak while it runs stays bounded. Before
 // the count guard a violin plot of 1e4 rows with x, y and hue on one float column took 20 GB.
 #include "apps/visualization/figureentry.h"
+#include "apps/visualization/figureinputs.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/export.h"
@@ -294,24 +295,11 @@ const std::map<std::string, Type> &types()
     return t;
 }
 
-struct DefaultAsker : gui::Asker {
-    std::optional<QString> item(QWidget *, const QString &, const QString &,
-                                const QStringList &items, int current, bool) override
-    {
-        return items.value(current);
-    }
-    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
-                                        const QString &, QMessageBox::StandardButtons) override
-    {
-        return QMessageBox::Ok;
-    }
-};
-
 } // namespace
 
 class FigureGuardTest : public QObject {
     Q_OBJECT
-    DefaultAsker asker;
+    figureinputs::DefaultAsker asker;
     ScriptedDrawAsker drawAsker;
     std::unique_ptr<DrawAskerScope> drawScope;
 

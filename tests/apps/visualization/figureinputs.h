@@ -4,7 +4,9 @@
 
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "apps/visualization/specialfig/userlayoutfigure.h"
 #include "utils/orvbase/orvarray.h"
+#include "widget/basewidget/asker.h"
 
 #include <cmath>
 #include <functional>
@@ -231,6 +233,32 @@ inline void answer(ScriptedDrawAsker &a, const std::string &figtype)
     if (figtype == "SNS_DIS")
         a.drawparms.push_back(ValueDict{
             {"x", "col0"}, {"kind", "hist"}, {"bins", 4}, {"stat", "density"}, {"kde", true}});
+}
+
+// Picks the offered default of every question a figure asks while it draws.
+struct DefaultAsker : gui::Asker {
+    std::optional<QString> item(QWidget *, const QString &, const QString &,
+                                const QStringList &items, int current, bool) override
+    {
+        return items.value(current);
+    }
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
+                                        const QString &, QMessageBox::StandardButtons) override
+    {
+        return QMessageBox::Ok;
+    }
+};
+
+// The custom layout's answer: two axes, one above the other, on a 16 x 8 canvas.
+inline void answerCustomLayout()
+{
+    CustomPlot::askLayout = [](QWidget *) {
+        CustomPlot::Answer a{{{"ax0", {0, 0}, {0, 0}}, {"ax1", {0, 0}, {1, 1}}},
+                             {"default", "default"},
+                             {1, 2},
+                             {16.0, 8.0}};
+        return std::pair<bool, std::optional<CustomPlot::Answer>>{true, a};
+    };
 }
 
 } // namespace orvane::visualization::figureinputs

@@ -40,20 +40,6 @@ namespace {
 
 using namespace figureinputs;
 
-// Picks the offered default of every question.
-struct DefaultAsker : gui::Asker {
-    std::optional<QString> item(QWidget *, const QString &, const QString &,
-                                const QStringList &items, int current, bool) override
-    {
-        return items.value(current);
-    }
-    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
-                                        const QString &, QMessageBox::StandardButtons) override
-    {
-        return QMessageBox::Ok;
-    }
-};
-
 struct Closing {
     std::unique_ptr<OrvPlotter> win;
     ~Closing()
@@ -189,7 +175,7 @@ QStringList optionsFailures(OrvPlotter &w, const QString &change)
 
 class FigureTypesTest : public QObject {
     Q_OBJECT
-    DefaultAsker asker;
+    figureinputs::DefaultAsker asker;
     ScriptedDrawAsker drawAsker;
     std::unique_ptr<DrawAskerScope> drawScope;
     QTemporaryDir dir;
@@ -199,13 +185,7 @@ private slots:
     {
         gui::setAsker(&asker);
         drawScope = std::make_unique<DrawAskerScope>(drawAsker);
-        CustomPlot::askLayout = [](QWidget *) {
-            CustomPlot::Answer a{{{"ax0", {0, 0}, {0, 0}}, {"ax1", {0, 0}, {1, 1}}},
-                                 {"default", "default"},
-                                 {1, 2},
-                                 {16.0, 8.0}};
-            return std::pair<bool, std::optional<CustomPlot::Answer>>{true, a};
-        };
+        figureinputs::answerCustomLayout();
         provideBuiltFigures();
     }
     void cleanupTestCase()

@@ -126,20 +126,6 @@ std::unique_ptr<Fig2DCore> lineFigure()
     return w;
 }
 
-// Picks the offered default of every question a figure asks while it draws.
-struct DefaultAsker : gui::Asker {
-    std::optional<QString> item(QWidget *, const QString &, const QString &,
-                                const QStringList &items, int current, bool) override
-    {
-        return items.value(current);
-    }
-    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
-                                        const QString &, QMessageBox::StandardButtons) override
-    {
-        return QMessageBox::Ok;
-    }
-};
-
 // A figure of `figtype` drawn from the shared small input, in the language installed now.
 std::unique_ptr<OrvPlotter> drawnFigure(const std::string &figtype, ScriptedDrawAsker &asker)
 {
@@ -188,7 +174,7 @@ std::map<std::string, QStringList> pageCaptions(FigpropsEditer &d)
 
 class DialogCaptionsTest : public QObject {
     Q_OBJECT
-    DefaultAsker asker;
+    figureinputs::DefaultAsker asker;
     ScriptedDrawAsker drawAsker;
     std::unique_ptr<DrawAskerScope> drawScope;
 
@@ -197,13 +183,7 @@ private slots:
     {
         gui::setAsker(&asker);
         drawScope = std::make_unique<DrawAskerScope>(drawAsker);
-        CustomPlot::askLayout = [](QWidget *) {
-            CustomPlot::Answer a{{{"ax0", {0, 0}, {0, 0}}, {"ax1", {0, 0}, {1, 1}}},
-                                 {"default", "default"},
-                                 {1, 2},
-                                 {16.0, 8.0}};
-            return std::pair<bool, std::optional<CustomPlot::Answer>>{true, a};
-        };
+        figureinputs::answerCustomLayout();
         provideBuiltFigures();
     }
     void cleanupTestCase()

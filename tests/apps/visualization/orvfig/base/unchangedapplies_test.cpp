@@ -44,61 +44,18 @@ namespace {
 
 using namespace figureinputs;
 
-// The answers a kind asks for while drawing, beyond Cancel.
+// The answers a kind asks for while drawing, beyond Cancel: the shared ones, with upright
+// boxes, meshes as given, and horizontal events.
 void answerAsApplied(ScriptedDrawAsker &a, const std::string &figtype)
 {
-    a.integers.clear();
-    a.choices.assign(4, std::nullopt);
-    a.pies.clear();
-    a.boxes.clear();
-    a.meshes.clear();
-    a.drawparms.clear();
+    answer(a, figtype);
     if (figtype == "Event")
         a.choices.push_front("horizontal");
-    if (figtype == "Linetwinxy")
-        a.choices.push_front("y");
-    if (figtype == "Pie")
-        a.pies.push_back(ValueDict{{"explode", Value()}, {"autopct", "%1.1f%%"}});
     if (figtype == "Box")
-        a.boxes.push_back(ValueDict{{"notch", false}, {"showmeans", false}, {"vert", true}});
-    if (figtype == "Pcolormeshchart" || figtype == "Wireframe3D" || figtype == "Surface3D")
-        a.meshes.push_back(ValueDict{{"xlabel", "None"},
-                                     {"ylabel", "RowIndex"},
-                                     {"annot", false},
-                                     {"fmt", ".2g"},
-                                     {"trs", false}});
-    if (figtype == "SNS_Violin")
-        a.drawparms.push_back(ValueDict{
-            {"x", Value()}, {"y", Value()}, {"hue", Value()}, {"bw", "scott"}, {"inner", "box"}});
-    if (figtype == "SNS_PAIR")
-        a.drawparms.push_back(ValueDict{{"x_vars", Value()},
-                                        {"y_vars", Value()},
-                                        {"vars", Value()},
-                                        {"hue", Value()},
-                                        {"palette", "tab10"},
-                                        {"kind", "scatter"},
-                                        {"diag_kind", "auto"},
-                                        {"height", 2.5},
-                                        {"aspect", 1.0},
-                                        {"corner", false},
-                                        {"dropna", false}});
-    if (figtype == "SNS_DIS")
-        a.drawparms.push_back(ValueDict{
-            {"x", "col0"}, {"kind", "hist"}, {"bins", 4}, {"stat", "density"}, {"kde", true}});
+        a.boxes.back()->set("vert", true);
+    if (!a.meshes.empty())
+        a.meshes.back()->set("trs", false);
 }
-
-struct DefaultAsker : gui::Asker {
-    std::optional<QString> item(QWidget *, const QString &, const QString &,
-                                const QStringList &items, int current, bool) override
-    {
-        return items.value(current);
-    }
-    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
-                                        const QString &, QMessageBox::StandardButtons) override
-    {
-        return QMessageBox::Ok;
-    }
-};
 
 struct Shown {
     std::unique_ptr<OrvPlotter> win;
@@ -174,7 +131,7 @@ std::vector<std::string> optionPages(OrvPlotter &w)
 
 class UnchangedAppliesTest : public QObject {
     Q_OBJECT
-    DefaultAsker asker;
+    figureinputs::DefaultAsker asker;
     ScriptedDrawAsker drawAsker;
     std::unique_ptr<DrawAskerScope> drawScope;
     QTemporaryDir dir;
@@ -299,13 +256,7 @@ private slots:
             failures << what + ": " + detail;
         });
         drawScope = std::make_unique<DrawAskerScope>(drawAsker);
-        CustomPlot::askLayout = [](QWidget *) {
-            CustomPlot::Answer a{{{"ax0", {0, 0}, {0, 0}}, {"ax1", {0, 0}, {1, 1}}},
-                                 {"default", "default"},
-                                 {1, 2},
-                                 {16.0, 8.0}};
-            return std::pair<bool, std::optional<CustomPlot::Answer>>{true, a};
-        };
+        figureinputs::answerCustomLayout();
         provideBuiltFigures();
     }
     void cleanupTestCase()
