@@ -224,7 +224,9 @@ void SpineLines::draw(QCPPainter *painter)
     // Along the rect's unrounded box, moved out by the axis' offset; in raster output a
     // two-vertex line snapped onto Agg's pixel grid, as matplotlib's spines are, with square ends.
     const QRectF box = exactBoxOf(m_rect);
-    for (const auto &[axis, basePen] : m_spines) {
+    for (const auto &spine : m_spines) {
+        QCPAxis *const axis = spine.first;
+        const QPen &basePen = spine.second;
         if (!axis->realVisibility() || basePen.style() == Qt::NoPen)
             continue;
         const double offset = axis->offset();
