@@ -15,8 +15,8 @@ namespace orvane::cluster {
 
 namespace {
 
-// Per-point loops run in blocks on the pool; sums over points stay serial and in order, so the
-// result is the same on any machine and split.
+// Per-point loops run in blocks on the pool; sums over points run over parts fixed by the
+// point count, each in order and merged in order, so the result is the same on any machine.
 constexpr std::size_t kPointBlock = 4096;
 
 struct Data {
@@ -44,6 +44,39 @@ double sqDist(const double *a, const double *b, std::size_t d)
     return s;
 }
 
+// The dot product over D features (D == 0: over `d`), summed in the same order either way so
+// the fixed widths, which the compiler unrolls and vectorises, give the same bits.
+template <std::size_t D> double dotOf(const double *a, const double *b, std::size_t d)
+{
+    if constexpr (D == 0)
+        return dot(a, b, d);
+    else {
+        double s = 0;
+        for (std::size_t k = 0; k < D; ++k)
+            s += a[k] * b[k];
+        return s;
+    }
+}
+
+// Calls f.template operator()<D>() with D the data's width where a fixed-width loop is
+// compiled for it, else with D == 0.
+template <class F> void byWidth(std::size_t d, F &&f)
+{
+    switch (d) {
+    case 1:
+        f.template operator()<1>();
+        break;
+    case 2:
+        f.template operator()<2>();
+        break;
+    case 3:
+        f.template operator()<3>();
+        break;
+    default:
+        f.template operator()<0>();
+    }
+}
+
 // Squared distances of every point to point `c` by the norm expansion scikit-learn uses; with
 // `cap`, each no more than its cap.
 void distancesTo(const Data &data, std::size_t c, std::vector<double> &out,
@@ -52,16 +85,23 @@ void distancesTo(const Data &data, std::size_t c, std::vector<double> &out,
     out.resize(data.n);
     const double *pc = data.row(c);
     const double cc = data.norms[c];
-    parallel::forChunks(data.n, kPointBlock, [&](std::size_t b, std::size_t e) {
-        for (std::size_t i = b; i < e; ++i) {
-            double v = -2.0 * dot(pc, data.row(i), data.d);
-            v += cc;
-            v += data.norms[i];
-            out[i] = std::max(v, 0.0);
-        }
-        if (cap)
-            for (std::size_t i = b; i < e; ++i)
-                out[i] = std::min((*cap)[i], out[i]);
+    byWidth(data.d, [&]<std::size_t D>() {
+        parallel::forChunks(data.n, kPointBlock, [&](std::size_t b, std::size_t e) {
+            const std::size_t d = data.d;
+            const double *x = data.x.data(), *norms = data.norms.data();
+            double *o = out.data();
+            for (std::size_t i = b; i < e; ++i) {
+                double v = -2.0 * dotOf<D>(pc, x + i * d, d);
+                v += cc;
+                v += norms[i];
+                o[i] = std::max(v, 0.0);
+            }
+            if (cap) {
+                const double *m = cap->data();
+                for (std::size_t i = b; i < e; ++i)
+                    o[i] = std::min(m[i], o[i]);
+            }
+        });
     });
 }
 
@@ -152,44 +192,84 @@ std::vector<double> randomInit(const Data &data, int k, RandomState &rng)
     return centers;
 }
 
-void assign(const Data &data, const std::vector<double> &centers, int k,
-            std::vector<int64_t> &labels)
+// Labels points [b, e) with their nearest centre; `norm` holds the centres' squared norms.
+template <std::size_t D>
+void labelRange(const Data &data, const double *ctr, const double *norm, int k, std::size_t b,
+                std::size_t e, int64_t *out)
 {
     const std::size_t d = data.d;
+    const double *x = data.x.data();
+    for (std::size_t i = b; i < e; ++i) {
+        const double *row = x + i * d;
+        double best = std::numeric_limits<double>::infinity();
+        int64_t bl = 0;
+        for (int j = 0; j < k; ++j) {
+            const double v = norm[j] - 2.0 * dotOf<D>(row, ctr + std::size_t(j) * d, d);
+            if (v < best) {
+                best = v;
+                bl = j;
+            }
+        }
+        out[i] = bl;
+    }
+}
+
+std::vector<double> centreNorms(const std::vector<double> &centers, int k, std::size_t d)
+{
     std::vector<double> cn(static_cast<std::size_t>(k));
     for (int j = 0; j < k; ++j)
         cn[std::size_t(j)] = dot(&centers[std::size_t(j) * d], &centers[std::size_t(j) * d], d);
-    parallel::forChunks(data.n, kPointBlock, [&](std::size_t b, std::size_t e) {
-        for (std::size_t i = b; i < e; ++i) {
-            double best = std::numeric_limits<double>::infinity();
-            int64_t bl = 0;
-            for (int j = 0; j < k; ++j) {
-                const double v =
-                    cn[std::size_t(j)] - 2.0 * dot(data.row(i), &centers[std::size_t(j) * d], d);
-                if (v < best) {
-                    best = v;
-                    bl = j;
-                }
-            }
-            labels[i] = bl;
-        }
+    return cn;
+}
+
+void assign(const Data &data, const std::vector<double> &centers, int k,
+            std::vector<int64_t> &labels)
+{
+    const std::vector<double> cn = centreNorms(centers, k, data.d);
+    byWidth(data.d, [&]<std::size_t D>() {
+        parallel::forChunks(data.n, kPointBlock, [&](std::size_t b, std::size_t e) {
+            labelRange<D>(data, centers.data(), cn.data(), k, b, e, labels.data());
+        });
     });
+}
+
+// The parts a Lloyd step sums its clusters over: fixed by the point count alone, so the sums,
+// each part's in order and the parts merged in order, are the same on any machine.
+std::size_t sumParts(std::size_t n)
+{
+    return std::clamp<std::size_t>(n / kPointBlock, 1, 64);
 }
 
 // One Lloyd step: labels from `centers`, new centres into `next`, squared total shift.
 double lloydStep(const Data &data, const std::vector<double> &centers, int k,
                  std::vector<int64_t> &labels, std::vector<double> &next)
 {
-    const std::size_t d = data.d;
-    assign(data, centers, k, labels);
-    next.assign(std::size_t(k) * d, 0.0);
-    std::vector<double> weight(std::size_t(k), 0.0);
-    for (std::size_t i = 0; i < data.n; ++i) {
-        const auto l = std::size_t(labels[i]);
-        weight[l] += 1.0;
-        for (std::size_t c = 0; c < d; ++c)
-            next[l * d + c] += data.row(i)[c];
-    }
+    const std::size_t d = data.d, kk = std::size_t(k);
+    const std::vector<double> cn = centreNorms(centers, k, d);
+    const std::size_t parts = sumParts(data.n);
+    std::vector<double> partSums(parts * kk * d, 0.0), partWeights(parts * kk, 0.0);
+    byWidth(d, [&]<std::size_t D>() {
+        parallel::forParts(data.n, parts, [&](std::size_t b, std::size_t e, std::size_t p) {
+            labelRange<D>(data, centers.data(), cn.data(), k, b, e, labels.data());
+            double *sums = partSums.data() + p * kk * d, *weights = partWeights.data() + p * kk;
+            const double *x = data.x.data();
+            const std::size_t w = D ? D : d;
+            for (std::size_t i = b; i < e; ++i) {
+                const auto l = std::size_t(labels[i]);
+                weights[l] += 1.0;
+                for (std::size_t c = 0; c < w; ++c)
+                    sums[l * w + c] += x[i * w + c];
+            }
+        });
+    });
+    next.assign(kk * d, 0.0);
+    std::vector<double> weight(kk, 0.0);
+    for (std::size_t p = 0; p < parts; ++p)
+        for (std::size_t j = 0; j < kk; ++j) {
+            weight[j] += partWeights[p * kk + j];
+            for (std::size_t c = 0; c < d; ++c)
+                next[j * d + c] += partSums[(p * kk + j) * d + c];
+        }
     // Empty clusters take the points farthest from their centres.
     std::vector<std::size_t> empty;
     for (int j = 0; j < k; ++j)
