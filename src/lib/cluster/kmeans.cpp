@@ -77,16 +77,25 @@ template <class F> void byWidth(std::size_t d, F &&f)
     }
 }
 
+// The parts a sum over points runs over: fixed by the point count alone, so the sums,
+// each part's in order and the parts merged in order, are the same on any machine.
+std::size_t sumParts(std::size_t n)
+{
+    return std::clamp<std::size_t>(n / kPointBlock, 1, 64);
+}
+
 // Squared distances of every point to point `c` by the norm expansion scikit-learn uses; with
-// `cap`, each no more than its cap.
-void distancesTo(const Data &data, std::size_t c, std::vector<double> &out,
-                 const std::vector<double> *cap = nullptr)
+// `cap`, each no more than its cap. Returns their sum.
+double distancesTo(const Data &data, std::size_t c, std::vector<double> &out,
+                   const std::vector<double> *cap = nullptr)
 {
     out.resize(data.n);
     const double *pc = data.row(c);
     const double cc = data.norms[c];
+    const std::size_t parts = sumParts(data.n);
+    std::vector<double> partSums(parts, 0.0);
     byWidth(data.d, [&]<std::size_t D>() {
-        parallel::forChunks(data.n, kPointBlock, [&](std::size_t b, std::size_t e) {
+        parallel::forParts(data.n, parts, [&](std::size_t b, std::size_t e, std::size_t p) {
             const std::size_t d = data.d;
             const double *x = data.x.data(), *norms = data.norms.data();
             double *o = out.data();
@@ -101,24 +110,13 @@ void distancesTo(const Data &data, std::size_t c, std::vector<double> &out,
                 for (std::size_t i = b; i < e; ++i)
                     o[i] = std::min(m[i], o[i]);
             }
+            double sum = 0;
+            for (std::size_t i = b; i < e; ++i)
+                sum += o[i];
+            partSums[p] = sum;
         });
     });
-}
-
-// The first T vectors' sums, each over its first n values in order, in one walk.
-template <std::size_t T>
-void sumsSideBySide(const std::vector<std::vector<double>> &v, std::size_t n,
-                    std::vector<double> &sums)
-{
-    const double *p[T];
-    double acc[T] = {};
-    for (std::size_t t = 0; t < T; ++t)
-        p[t] = v[t].data();
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t t = 0; t < T; ++t)
-            acc[t] += p[t][i];
-    for (std::size_t t = 0; t < T; ++t)
-        sums[t] = acc[t];
+    return std::accumulate(partSums.begin(), partSums.end(), 0.0);
 }
 
 // The buffers of the seeding, kept from one run to the next.
@@ -135,8 +133,7 @@ std::vector<double> plusPlus(const Data &data, int k, RandomState &rng, Seeding 
     const auto first = std::size_t(rng.randint(int64_t(n)));
     std::copy_n(data.row(first), d, centers.begin());
     std::vector<double> &closest = s.closest;
-    distancesTo(data, first, closest);
-    double pot = std::accumulate(closest.begin(), closest.end(), 0.0);
+    double pot = distancesTo(data, first, closest);
     s.cumsum.resize(n);
     s.cand.resize(std::size_t(trials));
     std::vector<double> rv(static_cast<std::size_t>(trials)), candPot(rv.size());
@@ -151,20 +148,8 @@ std::vector<double> plusPlus(const Data &data, int k, RandomState &rng, Seeding 
             const auto id = std::size_t(std::lower_bound(s.cumsum.begin(), s.cumsum.end(), rv[t]) -
                                         s.cumsum.begin());
             ids[t] = std::min(id, n - 1);
-            distancesTo(data, ids[t], s.cand[t], &closest);
+            candPot[t] = distancesTo(data, ids[t], s.cand[t], &closest);
         }
-        // Each trial's potential sums its points in order; the trials side by side, as their
-        // sums do not depend on each other.
-        if (rv.size() == 2)
-            sumsSideBySide<2>(s.cand, n, candPot);
-        else if (rv.size() == 3)
-            sumsSideBySide<3>(s.cand, n, candPot);
-        else if (rv.size() == 4)
-            sumsSideBySide<4>(s.cand, n, candPot);
-        else
-            for (std::size_t t = 0; t < rv.size(); ++t)
-                candPot[t] =
-                    std::accumulate(s.cand[t].begin(), s.cand[t].begin() + std::ptrdiff_t(n), 0.0);
         double bestPot = std::numeric_limits<double>::infinity();
         std::size_t best = 0;
         for (std::size_t t = 0; t < rv.size(); ++t)
@@ -231,13 +216,6 @@ void assign(const Data &data, const std::vector<double> &centers, int k,
             labelRange<D>(data, centers.data(), cn.data(), k, b, e, labels.data());
         });
     });
-}
-
-// The parts a Lloyd step sums its clusters over: fixed by the point count alone, so the sums,
-// each part's in order and the parts merged in order, are the same on any machine.
-std::size_t sumParts(std::size_t n)
-{
-    return std::clamp<std::size_t>(n / kPointBlock, 1, 64);
 }
 
 // One Lloyd step: labels from `centers`, new centres into `next`, squared total shift.
@@ -307,10 +285,25 @@ double lloydStep(const Data &data, const std::vector<double> &centers, int k,
 double inertia(const Data &data, const std::vector<double> &centers,
                const std::vector<int64_t> &labels)
 {
-    double s = 0;
-    for (std::size_t i = 0; i < data.n; ++i)
-        s += sqDist(data.row(i), &centers[std::size_t(labels[i]) * data.d], data.d);
-    return s;
+    const std::size_t parts = sumParts(data.n);
+    std::vector<double> partSums(parts, 0.0);
+    byWidth(data.d, [&]<std::size_t D>() {
+        parallel::forParts(data.n, parts, [&](std::size_t b, std::size_t e, std::size_t p) {
+            const std::size_t d = D ? D : data.d;
+            double s = 0;
+            for (std::size_t i = b; i < e; ++i) {
+                const double *x = data.row(i), *c = &centers[std::size_t(labels[i]) * d];
+                double q = 0;
+                for (std::size_t k = 0; k < d; ++k) {
+                    const double t = x[k] - c[k];
+                    q += t * t;
+                }
+                s += q;
+            }
+            partSums[p] = s;
+        });
+    });
+    return std::accumulate(partSums.begin(), partSums.end(), 0.0);
 }
 
 // scikit-learn keeps a later run only when it is better and not the same partition.
