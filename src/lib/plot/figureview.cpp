@@ -924,38 +924,58 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
         uint32_t stamp;
         int b0, b1;
     };
-    std::vector<Placed> placed(pts.size());
-    std::vector<uint32_t> starts(size_t(bands) + 1, 0);
+    // Placed on the pool in parts of consecutive markers, each counting its markers per band;
+    // a band's markers are then laid out part after part, so in their order.
+    const size_t n = pts.size();
+    const size_t parts =
+        pool ? std::clamp<size_t>(n / 8192, 1, 4 * parallel::threadCount()) : size_t(1);
+    const size_t nb = size_t(bands);
+    std::vector<Placed> placed(n);
+    std::vector<uint32_t> counts(parts * nb, 0);
     const double dx = to->device.dx(), dy = to->device.dy();
-    for (size_t i = 0; i < pts.size(); ++i) {
-        Placed &m = placed[i];
-        m.b0 = 0, m.b1 = -1;
-        if (!std::isfinite(pts[i].x()) || !std::isfinite(pts[i].y()))
-            continue;
-        // The device is a shift at most: mapping a point adds it.
-        const QPointF d(pts[i].x() + dx, pts[i].y() + dy);
-        if (d.y() + most.height() + 1 < rows.top() || d.y() - most.height() - 1 > rows.bottom() ||
-            d.x() + most.width() + 1 < rows.left() || d.x() - most.width() - 1 > rows.right())
-            continue;
-        const auto [stamp, at] = placeOf(i, d);
-        m.x = at.x(), m.y = at.y(), m.stamp = uint32_t(stamp);
-        const int lo = std::max(at.y(), rows.top()) - rows.top();
-        const int hi = std::min(at.y() + stamps[stamp].height - 1, rows.bottom()) - rows.top();
-        if (lo > hi)
-            continue;
-        m.b0 = lo / height, m.b1 = hi / height;
-        for (int b = m.b0; b <= m.b1; ++b)
-            ++starts[size_t(b) + 1];
+    parallel::forParts(n, parts, [&](size_t begin, size_t end, size_t part) {
+        uint32_t *count = counts.data() + part * nb;
+        for (size_t i = begin; i < end; ++i) {
+            Placed &m = placed[i];
+            m.b0 = 0, m.b1 = -1;
+            if (!std::isfinite(pts[i].x()) || !std::isfinite(pts[i].y()))
+                continue;
+            // The device is a shift at most: mapping a point adds it.
+            const QPointF d(pts[i].x() + dx, pts[i].y() + dy);
+            if (d.y() + most.height() + 1 < rows.top() ||
+                d.y() - most.height() - 1 > rows.bottom() ||
+                d.x() + most.width() + 1 < rows.left() || d.x() - most.width() - 1 > rows.right())
+                continue;
+            const auto [stamp, at] = placeOf(i, d);
+            m.x = at.x(), m.y = at.y(), m.stamp = uint32_t(stamp);
+            const int lo = std::max(at.y(), rows.top()) - rows.top();
+            const int hi = std::min(at.y() + stamps[stamp].height - 1, rows.bottom()) - rows.top();
+            if (lo > hi)
+                continue;
+            m.b0 = lo / height, m.b1 = hi / height;
+            for (int b = m.b0; b <= m.b1; ++b)
+                ++count[b];
+        }
+    });
+    // counts becomes each part's first slot in each band; starts each band's first slot.
+    std::vector<uint32_t> starts(nb + 1, 0);
+    uint32_t slot = 0;
+    for (size_t b = 0; b < nb; ++b) {
+        starts[b] = slot;
+        for (size_t part = 0; part < parts; ++part) {
+            const uint32_t c = counts[part * nb + b];
+            counts[part * nb + b] = slot;
+            slot += c;
+        }
     }
-    for (size_t b = 0; b < size_t(bands); ++b)
-        starts[b + 1] += starts[b];
-    std::vector<uint32_t> members(starts.back());
-    {
-        std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
-        for (size_t i = 0; i < pts.size(); ++i)
+    starts[nb] = slot;
+    std::vector<uint32_t> members(slot);
+    parallel::forParts(n, parts, [&](size_t begin, size_t end, size_t part) {
+        uint32_t *next = counts.data() + part * nb;
+        for (size_t i = begin; i < end; ++i)
             for (int b = placed[i].b0; b <= placed[i].b1; ++b)
-                members[next[size_t(b)]++] = uint32_t(i);
-    }
+                members[next[b]++] = uint32_t(i);
+    });
     // The pixels the painter draws into, under its own header: no detach.
     auto *bits = const_cast<uchar *>(to->image->constBits());
     const qsizetype stride = to->image->bytesPerLine();
