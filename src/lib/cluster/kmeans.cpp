@@ -44,22 +44,9 @@ double sqDist(const double *a, const double *b, std::size_t d)
     return s;
 }
 
-// The dot product over D features (D == 0: over `d`), summed in the same order either way so
-// the fixed widths, which the compiler unrolls and vectorises, give the same bits.
-template <std::size_t D> double dotOf(const double *a, const double *b, std::size_t d)
-{
-    if constexpr (D == 0)
-        return dot(a, b, d);
-    else {
-        double s = 0;
-        for (std::size_t k = 0; k < D; ++k)
-            s += a[k] * b[k];
-        return s;
-    }
-}
-
 // Calls f.template operator()<D>() with D the data's width where a fixed-width loop is
-// compiled for it, else with D == 0.
+// compiled for it, else with D == 0. The loops pass `D ? D : d` to dot and sqDist, which the
+// compiler then unrolls and vectorises; the order of the sums, and so their bits, stay.
 template <class F> void byWidth(std::size_t d, F &&f)
 {
     switch (d) {
@@ -84,6 +71,16 @@ std::size_t sumParts(std::size_t n)
     return std::clamp<std::size_t>(n / kPointBlock, 1, 64);
 }
 
+// The sum of partSum(begin, end) over the parts of n points, on the pool, merged in order.
+template <typename PartSum> double sumOverParts(std::size_t n, const PartSum &partSum)
+{
+    const std::size_t parts = sumParts(n);
+    std::vector<double> sums(parts, 0.0);
+    parallel::forParts(
+        n, parts, [&](std::size_t b, std::size_t e, std::size_t p) { sums[p] = partSum(b, e); });
+    return std::accumulate(sums.begin(), sums.end(), 0.0);
+}
+
 // Squared distances of every point to point `c` by the norm expansion scikit-learn uses; with
 // `cap`, each no more than its cap. Returns their sum.
 double distancesTo(const Data &data, std::size_t c, std::vector<double> &out,
@@ -92,15 +89,14 @@ double distancesTo(const Data &data, std::size_t c, std::vector<double> &out,
     out.resize(data.n);
     const double *pc = data.row(c);
     const double cc = data.norms[c];
-    const std::size_t parts = sumParts(data.n);
-    std::vector<double> partSums(parts, 0.0);
+    double total = 0;
     byWidth(data.d, [&]<std::size_t D>() {
-        parallel::forParts(data.n, parts, [&](std::size_t b, std::size_t e, std::size_t p) {
-            const std::size_t d = data.d;
+        total = sumOverParts(data.n, [&](std::size_t b, std::size_t e) {
+            const std::size_t d = D ? D : data.d;
             const double *x = data.x.data(), *norms = data.norms.data();
             double *o = out.data();
             for (std::size_t i = b; i < e; ++i) {
-                double v = -2.0 * dotOf<D>(pc, x + i * d, d);
+                double v = -2.0 * dot(pc, x + i * d, d);
                 v += cc;
                 v += norms[i];
                 o[i] = std::max(v, 0.0);
@@ -113,10 +109,10 @@ double distancesTo(const Data &data, std::size_t c, std::vector<double> &out,
             double sum = 0;
             for (std::size_t i = b; i < e; ++i)
                 sum += o[i];
-            partSums[p] = sum;
+            return sum;
         });
     });
-    return std::accumulate(partSums.begin(), partSums.end(), 0.0);
+    return total;
 }
 
 // The buffers of the seeding, kept from one run to the next.
@@ -182,14 +178,14 @@ template <std::size_t D>
 void labelRange(const Data &data, const double *ctr, const double *norm, int k, std::size_t b,
                 std::size_t e, int64_t *out)
 {
-    const std::size_t d = data.d;
+    const std::size_t d = D ? D : data.d;
     const double *x = data.x.data();
     for (std::size_t i = b; i < e; ++i) {
         const double *row = x + i * d;
         double best = std::numeric_limits<double>::infinity();
         int64_t bl = 0;
         for (int j = 0; j < k; ++j) {
-            const double v = norm[j] - 2.0 * dotOf<D>(row, ctr + std::size_t(j) * d, d);
+            const double v = norm[j] - 2.0 * dot(row, ctr + std::size_t(j) * d, d);
             if (v < best) {
                 best = v;
                 bl = j;
@@ -285,25 +281,17 @@ double lloydStep(const Data &data, const std::vector<double> &centers, int k,
 double inertia(const Data &data, const std::vector<double> &centers,
                const std::vector<int64_t> &labels)
 {
-    const std::size_t parts = sumParts(data.n);
-    std::vector<double> partSums(parts, 0.0);
+    double total = 0;
     byWidth(data.d, [&]<std::size_t D>() {
-        parallel::forParts(data.n, parts, [&](std::size_t b, std::size_t e, std::size_t p) {
+        total = sumOverParts(data.n, [&](std::size_t b, std::size_t e) {
             const std::size_t d = D ? D : data.d;
             double s = 0;
-            for (std::size_t i = b; i < e; ++i) {
-                const double *x = data.row(i), *c = &centers[std::size_t(labels[i]) * d];
-                double q = 0;
-                for (std::size_t k = 0; k < d; ++k) {
-                    const double t = x[k] - c[k];
-                    q += t * t;
-                }
-                s += q;
-            }
-            partSums[p] = s;
+            for (std::size_t i = b; i < e; ++i)
+                s += sqDist(data.row(i), &centers[std::size_t(labels[i]) * d], d);
+            return s;
         });
     });
-    return std::accumulate(partSums.begin(), partSums.end(), 0.0);
+    return total;
 }
 
 // scikit-learn keeps a later run only when it is better and not the same partition.
