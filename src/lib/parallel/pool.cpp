@@ -1,12 +1,18 @@
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace orvane::parallel {
 
@@ -14,30 +20,60 @@ namespace {
 
 thread_local bool t_inTask = false;
 
-struct Job {
-    const std::function<void(size_t)> *task = nullptr;
-    size_t tasks = 0;
-    size_t helperLimit = 0;
-    std::atomic<size_t> next{0};
-    // Guarded by the pool's lock.
-    size_t helpers = 0;
-    std::exception_ptr error;
-};
-
-// Runs tasks of job until none is left; the first failure stops the handing out.
-void drain(Job &job, std::mutex &lock)
+void relax()
 {
-    for (size_t i; (i = job.next.fetch_add(1, std::memory_order_relaxed)) < job.tasks;) {
-        try {
-            (*job.task)(i);
-        } catch (...) {
-            std::lock_guard<std::mutex> g(lock);
-            if (!job.error)
-                job.error = std::current_exception();
-            job.next.store(job.tasks, std::memory_order_relaxed);
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// A thread that has just run a task looks for the next one this long before it sleeps: the
+// layers' loops come in quick series (a k-means step, a band of a paint), and waking a
+// sleeping thread costs more than most of their tasks.
+constexpr auto kSpinFor = std::chrono::microseconds(50);
+
+// A job is posted in one of a fixed set of slots; a worker joins it without a lock by
+// raising the slot's helper count, which holds only while the slot is open in the same
+// generation, so a worker that read a slot just as its job ended never joins the next one
+// by mistake. The owner closes the slot, waits for the count to fall to zero and frees it
+// under a new generation.
+struct Slot {
+    static constexpr uint64_t kHelpers = 0xffff;
+    static constexpr uint64_t kOpen = uint64_t(1) << 16;
+    static constexpr uint64_t kBusy = uint64_t(1) << 17;
+    static constexpr uint64_t kGeneration = uint64_t(1) << 32;
+
+    std::atomic<uint64_t> word{0};
+    // Raised by the helper that leaves a closed job last; the owner sleeps on it.
+    std::atomic<uint32_t> left{0};
+
+    // Written by the owner before it opens the slot, read by helpers that joined it.
+    std::atomic<const std::function<void(size_t)> *> task{nullptr};
+    std::atomic<size_t> tasks{0};
+    std::atomic<size_t> helperLimit{0};
+    std::atomic<size_t> next{0};
+    std::mutex errorLock;
+    std::exception_ptr error; // guarded by errorLock
+
+    // Runs tasks until none is left; the first failure stops the handing out.
+    void drain()
+    {
+        const auto *fn = task.load(std::memory_order_relaxed);
+        const size_t count = tasks.load(std::memory_order_relaxed);
+        for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+            try {
+                (*fn)(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> g(errorLock);
+                if (!error)
+                    error = std::current_exception();
+                next.store(count, std::memory_order_relaxed);
+            }
         }
     }
-}
+};
 
 class Pool {
 public:
@@ -53,76 +89,128 @@ public:
     // past main under the sanitizers.
     ~Pool()
     {
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
+        m_stopping.store(true);
+        m_posted.fetch_add(1);
+        m_posted.notify_all();
         for (std::thread &t : m_workers)
             t.join();
     }
 
     size_t workers() const { return m_workers.size(); }
 
-    void run(Job &job)
+    // False when every slot is taken (many jobs at once): the caller then runs alone.
+    bool run(const std::function<void(size_t)> &task, size_t tasks, size_t helperLimit,
+             std::exception_ptr &error)
     {
-        size_t wanted = std::min(job.tasks - 1, job.helperLimit);
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_jobs.push_back(&job);
-            wanted = std::min(wanted, m_workers.size());
+        Slot *slot = claim();
+        if (!slot)
+            return false;
+        slot->task.store(&task, std::memory_order_relaxed);
+        slot->tasks.store(tasks, std::memory_order_relaxed);
+        slot->helperLimit.store(helperLimit, std::memory_order_relaxed);
+        slot->next.store(0, std::memory_order_relaxed);
+        const uint64_t claimed = slot->word.load(std::memory_order_relaxed);
+        slot->word.store(claimed | Slot::kOpen, std::memory_order_release);
+        m_posted.fetch_add(1, std::memory_order_seq_cst);
+        if (m_sleepers.load(std::memory_order_seq_cst) > 0)
+            m_posted.notify_all();
+
+        slot->drain();
+
+        // Every task is taken; the ones helpers took end before they leave the slot.
+        slot->word.fetch_and(~Slot::kOpen, std::memory_order_acq_rel);
+        const auto since = std::chrono::steady_clock::now();
+        for (int spins = 0;; ++spins) {
+            const uint32_t left = slot->left.load(std::memory_order_acquire);
+            if ((slot->word.load(std::memory_order_acquire) & Slot::kHelpers) == 0)
+                break;
+            if (spins < 64 || std::chrono::steady_clock::now() - since < kSpinFor)
+                relax();
+            else
+                slot->left.wait(left, std::memory_order_acquire);
         }
-        for (size_t i = 0; i < wanted; ++i)
-            m_wake.notify_one();
-        drain(job, m_lock);
-        std::unique_lock<std::mutex> lk(m_lock);
-        detach(&job);
-        // Every task is taken; the ones workers took end before they let go of the job.
-        m_idle.wait(lk, [&] { return job.helpers == 0; });
+        {
+            std::lock_guard<std::mutex> g(slot->errorLock);
+            error = std::move(slot->error);
+            slot->error = nullptr;
+        }
+        slot->word.store((claimed & ~(Slot::kGeneration - 1)) + Slot::kGeneration,
+                         std::memory_order_release);
+        return true;
     }
 
 private:
-    void detach(Job *job)
+    Slot *claim()
     {
-        auto it = std::find(m_jobs.begin(), m_jobs.end(), job);
-        if (it != m_jobs.end())
-            m_jobs.erase(it);
+        for (Slot &s : m_slots) {
+            uint64_t w = s.word.load(std::memory_order_relaxed);
+            if ((w & (Slot::kBusy | Slot::kOpen | Slot::kHelpers)) == 0 &&
+                s.word.compare_exchange_strong(w, w | Slot::kBusy, std::memory_order_acquire,
+                                               std::memory_order_relaxed))
+                return &s;
+        }
+        return nullptr;
     }
 
-    // The oldest job that still has tasks and room for a helper.
-    Job *pick()
+    // Joins each open job with tasks left and room for a helper and runs its tasks; false when
+    // there was none.
+    bool helpOnce()
     {
-        for (Job *job : m_jobs)
-            if (job->helpers < job->helperLimit &&
-                job->next.load(std::memory_order_relaxed) < job->tasks)
-                return job;
-        return nullptr;
+        bool worked = false;
+        for (Slot &s : m_slots) {
+            uint64_t w = s.word.load(std::memory_order_acquire);
+            while (w & Slot::kOpen) {
+                if (s.word.compare_exchange_weak(w, w + 1, std::memory_order_acquire,
+                                                 std::memory_order_acquire))
+                    break;
+            }
+            if (!(w & Slot::kOpen))
+                continue;
+            // Joined: the job stays as posted until this helper leaves.
+            const size_t helpers = (w & Slot::kHelpers) + 1;
+            if (helpers <= s.helperLimit.load(std::memory_order_relaxed) &&
+                s.next.load(std::memory_order_relaxed) < s.tasks.load(std::memory_order_relaxed)) {
+                s.drain();
+                worked = true;
+            }
+            const uint64_t after = s.word.fetch_sub(1, std::memory_order_acq_rel) - 1;
+            if ((after & (Slot::kHelpers | Slot::kOpen)) == 0) {
+                s.left.fetch_add(1, std::memory_order_release);
+                s.left.notify_all();
+            }
+        }
+        return worked;
     }
 
     void workerLoop()
     {
         t_inTask = true;
-        std::unique_lock<std::mutex> lk(m_lock);
-        while (true) {
-            Job *job = nullptr;
-            m_wake.wait(lk, [&] { return m_stopping || (job = pick()) != nullptr; });
-            if (m_stopping)
-                return;
-            ++job->helpers;
-            lk.unlock();
-            drain(*job, m_lock);
-            lk.lock();
-            detach(job); // nothing left to hand out
-            if (--job->helpers == 0)
-                m_idle.notify_all();
+        while (!m_stopping.load(std::memory_order_relaxed)) {
+            const uint32_t posted = m_posted.load(std::memory_order_seq_cst);
+            if (helpOnce())
+                continue;
+            // Nothing open: look again for a short while, then sleep until a job is posted.
+            const auto since = std::chrono::steady_clock::now();
+            bool again = false;
+            for (int spins = 0; !again; ++spins) {
+                relax();
+                if (m_posted.load(std::memory_order_relaxed) != posted)
+                    again = true;
+                else if ((spins & 63) == 63 && std::chrono::steady_clock::now() - since > kSpinFor)
+                    break;
+            }
+            if (again)
+                continue;
+            m_sleepers.fetch_add(1, std::memory_order_seq_cst);
+            m_posted.wait(posted, std::memory_order_seq_cst);
+            m_sleepers.fetch_sub(1, std::memory_order_relaxed);
         }
     }
 
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::vector<Job *> m_jobs;
-    bool m_stopping = false;
+    std::array<Slot, 32> m_slots;
+    std::atomic<uint32_t> m_posted{0};
+    std::atomic<uint32_t> m_sleepers{0};
+    std::atomic<bool> m_stopping{false};
     std::vector<std::thread> m_workers;
 };
 
@@ -138,6 +226,13 @@ struct TaskFlag {
     TaskFlag() { t_inTask = true; }
     ~TaskFlag() { t_inTask = outer; }
 };
+
+void runHere(size_t tasks, const std::function<void(size_t)> &task)
+{
+    TaskFlag flag;
+    for (size_t i = 0; i < tasks; ++i)
+        task(i);
+}
 
 } // namespace
 
@@ -156,21 +251,22 @@ void run(size_t tasks, const std::function<void(size_t)> &task, size_t maxThread
     if (tasks == 0)
         return;
     if (tasks == 1 || maxThreads == 1 || t_inTask || pool().workers() == 0) {
-        TaskFlag flag;
-        for (size_t i = 0; i < tasks; ++i)
-            task(i);
+        runHere(tasks, task);
         return;
     }
-    Job job;
-    job.task = &task;
-    job.tasks = tasks;
-    job.helperLimit = maxThreads == 0 ? tasks : maxThreads - 1;
+    const size_t helperLimit = std::min(tasks - 1, maxThreads == 0 ? tasks : maxThreads - 1);
+    std::exception_ptr error;
+    bool posted = false;
     {
         TaskFlag flag;
-        pool().run(job);
+        posted = pool().run(task, tasks, helperLimit, error);
     }
-    if (job.error)
-        std::rethrow_exception(job.error);
+    if (!posted) {
+        runHere(tasks, task);
+        return;
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void forChunks(size_t n, size_t minChunk, const std::function<void(size_t, size_t)> &body)

@@ -136,6 +136,55 @@ TEST(ParallelPool, ConcurrentCallersBothFinishCorrectly)
     EXPECT_TRUE(ok[2]);
 }
 
+// More callers at once than jobs the pool posts side by side, with short jobs in quick series,
+// thread limits, nested calls and failures: helpers join and leave posted jobs without a lock,
+// so a helper that joined a job just as it ended must never run a task of the next one.
+TEST(ParallelPool, ManyCallersInQuickSeriesEachRunTheirOwnTasksOnce)
+{
+    std::atomic<int> wrong{0}, failed{0};
+    auto caller = [&](unsigned seed) {
+        for (int r = 0; r < 3000; ++r) {
+            seed = seed * 1103515245u + 12345u;
+            const size_t tasks = 1 + (seed >> 16) % 24;
+            const bool fails = (seed >> 8) % 13 == 0;
+            auto hits = std::make_unique<std::atomic<int>[]>(tasks);
+            try {
+                run(
+                    tasks,
+                    [&](size_t i) {
+                        hits[i].fetch_add(1);
+                        if (i % 5 == 1) {
+                            std::atomic<int> inner{0};
+                            run(3, [&](size_t) { inner.fetch_add(1); });
+                            if (inner.load() != 3)
+                                wrong.fetch_add(1);
+                        }
+                        if (fails && i == tasks / 2)
+                            throw std::runtime_error("task failed");
+                    },
+                    1 + (seed >> 4) % 6);
+                if (fails)
+                    wrong.fetch_add(1);
+                for (size_t i = 0; i < tasks; ++i)
+                    if (hits[i].load() != 1)
+                        wrong.fetch_add(1);
+            } catch (const std::runtime_error &) {
+                failed.fetch_add(1);
+                for (size_t i = 0; i < tasks; ++i)
+                    if (hits[i].load() > 1)
+                        wrong.fetch_add(1);
+            }
+        }
+    };
+    std::vector<std::thread> callers;
+    for (unsigned t = 0; t < 40; ++t)
+        callers.emplace_back(caller, 977u * t + 1);
+    for (std::thread &t : callers)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(failed.load(), 0);
+}
+
 namespace {
 
 struct Range {
