@@ -5,11 +5,13 @@
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numeric>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace orvane::cluster {
 
@@ -121,22 +123,54 @@ struct Seeding {
     std::vector<std::vector<double>> cand;
 };
 
-std::vector<double> plusPlus(const Data &data, int k, RandomState &rng, Seeding &s)
+int plusPlusTrials(int k)
+{
+    return 2 + int(std::log(double(k)));
+}
+
+// The random draws of one run's seeding. They are taken from the stream in run order before
+// the runs start, so runs may go side by side and still seed as the one stream would; none of
+// them depends on the data.
+struct SeedDraws {
+    std::size_t first = 0;          // k-means++: the first centre
+    std::vector<double> samples;    // k-means++: (k - 1) * trials uniform draws
+    std::vector<std::size_t> picks; // random: the k centres
+};
+
+SeedDraws drawSeeds(std::size_t n, int k, bool random, RandomState &rng)
+{
+    SeedDraws s;
+    if (random) {
+        std::vector<std::size_t> perm(n);
+        std::iota(perm.begin(), perm.end(), 0);
+        for (std::size_t i = n - 1; i >= 1; --i)
+            std::swap(perm[i], perm[rng.interval(i)]);
+        s.picks.assign(perm.begin(), perm.begin() + k);
+        return s;
+    }
+    s.first = std::size_t(rng.randint(int64_t(n)));
+    s.samples.resize(std::size_t(k - 1) * std::size_t(plusPlusTrials(k)));
+    for (double &v : s.samples)
+        v = rng.randomSample();
+    return s;
+}
+
+std::vector<double> plusPlus(const Data &data, int k, const SeedDraws &draws, Seeding &s)
 {
     const std::size_t n = data.n, d = data.d;
     std::vector<double> centers(std::size_t(k) * d);
-    const int trials = 2 + int(std::log(double(k)));
-    const auto first = std::size_t(rng.randint(int64_t(n)));
+    const auto trials = std::size_t(plusPlusTrials(k));
+    const std::size_t first = draws.first;
     std::copy_n(data.row(first), d, centers.begin());
     std::vector<double> &closest = s.closest;
     double pot = distancesTo(data, first, closest);
     s.cumsum.resize(n);
-    s.cand.resize(std::size_t(trials));
-    std::vector<double> rv(static_cast<std::size_t>(trials)), candPot(rv.size());
-    std::vector<std::size_t> ids(rv.size());
+    s.cand.resize(trials);
+    std::vector<double> rv(trials), candPot(trials);
+    std::vector<std::size_t> ids(trials);
     for (int c = 1; c < k; ++c) {
-        for (auto &v : rv)
-            v = rng.randomSample() * pot;
+        for (std::size_t t = 0; t < trials; ++t)
+            rv[t] = draws.samples[std::size_t(c - 1) * trials + t] * pot;
         double run = 0;
         for (std::size_t i = 0; i < n; ++i)
             s.cumsum[i] = (run += closest[i]);
@@ -160,15 +194,11 @@ std::vector<double> plusPlus(const Data &data, int k, RandomState &rng, Seeding 
     return centers;
 }
 
-std::vector<double> randomInit(const Data &data, int k, RandomState &rng)
+std::vector<double> randomInit(const Data &data, int k, const SeedDraws &draws)
 {
-    std::vector<std::size_t> perm(data.n);
-    std::iota(perm.begin(), perm.end(), 0);
-    for (std::size_t i = data.n - 1; i >= 1; --i)
-        std::swap(perm[i], perm[rng.interval(i)]);
     std::vector<double> centers(std::size_t(k) * data.d);
     for (int c = 0; c < k; ++c)
-        std::copy_n(data.row(perm[std::size_t(c)]), data.d,
+        std::copy_n(data.row(draws.picks[std::size_t(c)]), data.d,
                     centers.begin() + std::ptrdiff_t(std::size_t(c) * data.d));
     return centers;
 }
@@ -308,6 +338,69 @@ bool samePartition(const std::vector<int64_t> &a, const std::vector<int64_t> &b,
     return true;
 }
 
+struct RunBuffers {
+    std::vector<int64_t> labels, old;
+    std::vector<double> next;
+    Seeding seeding;
+};
+
+struct RunResult {
+    std::vector<int64_t> labels;
+    std::vector<double> centers;
+    double inertia = 0;
+    int nIter = 0;
+};
+
+// One seeding and its Lloyd steps until the labels hold or the shift falls to `tol`.
+RunResult lloydRun(const Data &data, const KMeansOptions &options, int k, double tol,
+                   const SeedDraws &draws, RunBuffers &buf)
+{
+    std::vector<double> centers = options.init == "random" ? randomInit(data, k, draws)
+                                                           : plusPlus(data, k, draws, buf.seeding);
+    buf.labels.resize(data.n);
+    buf.old.resize(data.n);
+    // Each step labels every point: the first has no labels before it to compare with.
+    bool haveOld = false;
+    bool strict = false;
+    int it = 0;
+    for (; it < options.maxIter; ++it) {
+        detail::checkpoint();
+        const double shift = lloydStep(data, centers, k, buf.labels, buf.next);
+        centers.swap(buf.next);
+        if (haveOld && buf.labels == buf.old) {
+            strict = true;
+            break;
+        }
+        if (shift <= tol)
+            break;
+        // The next step overwrites every label.
+        buf.old.swap(buf.labels);
+        haveOld = true;
+    }
+    if (!strict)
+        assign(data, centers, k, buf.labels);
+    RunResult r;
+    r.inertia = inertia(data, centers, buf.labels);
+    r.labels = buf.labels;
+    r.centers = std::move(centers);
+    r.nIter = std::min(it + 1, options.maxIter);
+    return r;
+}
+
+// How many runs go side by side: all of them (or one per thread) when the pool has the threads
+// and their buffers stay within a bound; else one at a time.
+std::size_t runsSideBySide(std::size_t n, int k, std::size_t runs)
+{
+    constexpr std::size_t kSideBySideBytes = std::size_t(256) << 20;
+    // A run's labels, old labels and kept labels, and its seeding's distances.
+    const std::size_t perRun =
+        n * (3 * sizeof(int64_t) + (2 + std::size_t(plusPlusTrials(k))) * sizeof(double));
+    const std::size_t wanted = std::min(runs, parallel::threadCount());
+    if (wanted < 2 || parallel::inTask() || perRun * wanted > kSideBySideBytes)
+        return 1;
+    return wanted;
+}
+
 } // namespace
 
 KMeansResult kmeans(const Points &points, const KMeansOptions &options)
@@ -363,44 +456,55 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomSt
     for (std::size_t i = 0; i < data.n; ++i)
         data.norms[i] = dot(data.row(i), data.row(i), data.d);
 
+    const bool random = options.init == "random";
+    std::vector<SeedDraws> draws;
+    draws.reserve(std::size_t(options.nInit));
+    for (int run = 0; run < options.nInit; ++run)
+        draws.push_back(drawSeeds(data.n, k, random, rng));
+
     KMeansResult best;
     bool haveBest = false;
-    std::vector<int64_t> labels(data.n), old(data.n);
-    std::vector<double> next;
-    Seeding seeding;
-    for (int run = 0; run < options.nInit; ++run) {
-        std::vector<double> centers =
-            options.init == "random" ? randomInit(data, k, rng) : plusPlus(data, k, rng, seeding);
-        // Each step labels every point: the first has no labels before it to compare with.
-        bool haveOld = false;
-        bool strict = false;
-        int it = 0;
-        for (; it < options.maxIter; ++it) {
-            detail::checkpoint();
-            const double shift = lloydStep(data, centers, k, labels, next);
-            centers.swap(next);
-            if (haveOld && labels == old) {
-                strict = true;
-                break;
-            }
-            if (shift <= tol)
-                break;
-            // The next step overwrites every label.
-            old.swap(labels);
-            haveOld = true;
-        }
-        detail::reportProgress(run + 1, options.nInit);
-        if (!strict)
-            assign(data, centers, k, labels);
-        const double in = inertia(data, centers, labels);
-        if (!haveBest || (in < best.inertia && !samePartition(labels, best.labels, k))) {
+    // Runs are kept in run order, as scikit-learn keeps them.
+    auto keep = [&](RunResult &&r) {
+        if (!haveBest || (r.inertia < best.inertia && !samePartition(r.labels, best.labels, k))) {
             haveBest = true;
-            best.labels = labels;
-            best.inertia = in;
-            best.nIter = std::min(it + 1, options.maxIter);
+            best.labels = std::move(r.labels);
+            best.inertia = r.inertia;
+            best.nIter = r.nIter;
             best.centers.rows = std::size_t(k);
             best.centers.cols = data.d;
-            best.centers.values = centers;
+            best.centers.values = std::move(r.centers);
+        }
+    };
+    const std::size_t runs = std::size_t(options.nInit);
+    const std::size_t side = runsSideBySide(data.n, k, runs);
+    if (side <= 1) {
+        // One run at a time, each pass spread over the pool.
+        RunBuffers buffers;
+        for (std::size_t run = 0; run < runs; ++run) {
+            keep(lloydRun(data, options, k, tol, draws[run], buffers));
+            detail::reportProgress(double(run + 1), double(runs));
+        }
+    } else {
+        // Small data: a pass is too short to pay for its threads, so whole runs go side by
+        // side instead, each on one thread with the same parts in the same order (same bits).
+        const RunControl *control = detail::currentControl();
+        const auto caller = std::this_thread::get_id();
+        std::vector<RunBuffers> buffers(side);
+        std::atomic<std::size_t> finished{0};
+        for (std::size_t start = 0; start < runs; start += side) {
+            const std::size_t count = std::min(side, runs - start);
+            std::vector<RunResult> results(count);
+            parallel::run(count, [&](std::size_t i) {
+                const detail::ControlScope scope(control);
+                results[i] = lloydRun(data, options, k, tol, draws[start + i], buffers[i]);
+                const std::size_t done = finished.fetch_add(1) + 1;
+                if (std::this_thread::get_id() == caller)
+                    detail::reportProgress(double(done), double(runs));
+            });
+            for (RunResult &r : results)
+                keep(std::move(r));
+            detail::reportProgress(double(start + count), double(runs));
         }
     }
     for (std::size_t j = 0; j < best.centers.rows; ++j)
@@ -467,8 +571,10 @@ KMeansResult miniBatchKMeans(const Points &points, const MiniBatchKMeansOptions 
         else
             std::iota(idx.begin(), idx.end(), int64_t(0));
         const Data init = sample(idx);
+        const bool random = o.init == "random";
+        const SeedDraws draws = drawSeeds(init.n, k, random, rng);
         std::vector<double> c =
-            o.init == "random" ? randomInit(init, k, rng) : plusPlus(init, k, rng, seeding);
+            random ? randomInit(init, k, draws) : plusPlus(init, k, draws, seeding);
         labels.resize(valid.n);
         assign(valid, c, k, labels);
         const double in = inertia(valid, c, labels);

@@ -1,8 +1,10 @@
 // Fixtures: tools/oracles/cluster_sklearn.py (scikit-learn 1.2.1).
 #include "lib/cluster/cluster.h"
 #include "lib/cluster/clustersupport.h"
+#include "lib/cluster/kmeans.h"
 #include "lib/cluster/randomstate.h"
 #include "lib/cluster/scaler.h"
+#include "lib/parallel/pool.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
@@ -78,6 +80,33 @@ TEST(KMeans, isReproducibleAndRefusesTooFewSamples)
     const ClusterOutcome r = runClustering("KMeans", two, {{"n_clusters", 3}});
     EXPECT_FALSE(r.success);
     EXPECT_NE(r.message.find("n_samples=2 should be >= n_clusters=3"), std::string::npos);
+}
+
+// Small data runs its seedings side by side on the pool, large data one at a time with each
+// pass spread out (as inside another parallel task): both give the same bits, and leave the
+// caller's stream where one stream would.
+TEST(KMeans, runsSideBySideOrOneAtATimeAlike)
+{
+    const Points pts = points(fixture()["cases"][0]["points"]);
+    for (const char *init : {"k-means++", "random"}) {
+        SCOPED_TRACE(init);
+        KMeansOptions o;
+        o.nClusters = 3;
+        o.init = init;
+        o.nInit = 7;
+        RandomState sideRng(11), oneRng(11);
+        const KMeansResult side = kmeans(pts, o, sideRng);
+        KMeansResult one;
+        parallel::run(2, [&](std::size_t t) {
+            if (t == 0)
+                one = kmeans(pts, o, oneRng);
+        });
+        EXPECT_EQ(side.labels, one.labels);
+        EXPECT_EQ(side.centers.values, one.centers.values);
+        EXPECT_EQ(side.inertia, one.inertia);
+        EXPECT_EQ(side.nIter, one.nIter);
+        EXPECT_EQ(sideRng.randomSample(), oneRng.randomSample());
+    }
 }
 
 TEST(Dbscan, labelsEqualScikitLearn)
