@@ -913,31 +913,37 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
     stamps.reserve(images.size());
     for (const QImage &img : images)
         stamps.push_back(stampRows(img));
+    // Tiles of rows and columns: a clustered scatter fills few rows of the canvas, so bands
+    // of rows alone would leave most threads idle. A tile is no smaller than a few markers.
     const bool pool = parallel::threadCount() > 1 && !parallel::inTask();
-    const int height =
-        pool ? std::max(32, rows.height() / int(4 * parallel::threadCount()) + 1) : rows.height();
-    const int bands = (rows.height() + height - 1) / height;
-    // Each marker placed once, then to every band its stamp's rows touch: counted, then laid
-    // out band after band, each band's markers in their order.
+    const int height = pool ? std::max({16, 2 * most.height(),
+                                        rows.height() / int(4 * parallel::threadCount()) + 1})
+                            : rows.height();
+    const int width =
+        pool ? std::max({64, 4 * most.width(), (rows.width() + 15) / 16}) : rows.width();
+    const int tileRows = (rows.height() + height - 1) / height;
+    const int tileCols = (rows.width() + width - 1) / width;
+    const size_t nt = size_t(tileRows) * size_t(tileCols);
+    // Each marker placed once, then to every tile its stamp touches: counted, then laid out
+    // tile after tile, each tile's markers in their order.
     struct Placed {
         int x, y;
         uint32_t stamp;
-        int b0, b1;
+        int r0, r1, c0, c1;
     };
-    // Placed on the pool in parts of consecutive markers, each counting its markers per band;
-    // a band's markers are then laid out part after part, so in their order.
+    // Placed on the pool in parts of consecutive markers, each counting its markers per tile;
+    // a tile's markers are then laid out part after part, so in their order.
     const size_t n = pts.size();
     const size_t parts =
         pool ? std::clamp<size_t>(n / 8192, 1, 4 * parallel::threadCount()) : size_t(1);
-    const size_t nb = size_t(bands);
     std::vector<Placed> placed(n);
-    std::vector<uint32_t> counts(parts * nb, 0);
+    std::vector<uint32_t> counts(parts * nt, 0);
     const double dx = to->device.dx(), dy = to->device.dy();
     parallel::forParts(n, parts, [&](size_t begin, size_t end, size_t part) {
-        uint32_t *count = counts.data() + part * nb;
+        uint32_t *count = counts.data() + part * nt;
         for (size_t i = begin; i < end; ++i) {
             Placed &m = placed[i];
-            m.b0 = 0, m.b1 = -1;
+            m.r0 = 0, m.r1 = -1, m.c0 = 0, m.c1 = -1;
             if (!std::isfinite(pts[i].x()) || !std::isfinite(pts[i].y()))
                 continue;
             // The device is a shift at most: mapping a point adds it.
@@ -948,45 +954,55 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
                 continue;
             const auto [stamp, at] = placeOf(i, d);
             m.x = at.x(), m.y = at.y(), m.stamp = uint32_t(stamp);
+            const StampRows &st = stamps[stamp];
             const int lo = std::max(at.y(), rows.top()) - rows.top();
-            const int hi = std::min(at.y() + stamps[stamp].height - 1, rows.bottom()) - rows.top();
-            if (lo > hi)
+            const int hi = std::min(at.y() + st.height - 1, rows.bottom()) - rows.top();
+            const int le = std::max(at.x(), rows.left()) - rows.left();
+            const int ri = std::min(at.x() + st.stride - 1, rows.right()) - rows.left();
+            if (lo > hi || le > ri)
                 continue;
-            m.b0 = lo / height, m.b1 = hi / height;
-            for (int b = m.b0; b <= m.b1; ++b)
-                ++count[b];
+            m.r0 = lo / height, m.r1 = hi / height;
+            m.c0 = le / width, m.c1 = ri / width;
+            for (int r = m.r0; r <= m.r1; ++r)
+                for (int c = m.c0; c <= m.c1; ++c)
+                    ++count[size_t(r) * size_t(tileCols) + size_t(c)];
         }
     });
-    // counts becomes each part's first slot in each band; starts each band's first slot.
-    std::vector<uint32_t> starts(nb + 1, 0);
+    // counts becomes each part's first slot in each tile; starts each tile's first slot.
+    std::vector<uint32_t> starts(nt + 1, 0);
     uint32_t slot = 0;
-    for (size_t b = 0; b < nb; ++b) {
-        starts[b] = slot;
+    for (size_t t = 0; t < nt; ++t) {
+        starts[t] = slot;
         for (size_t part = 0; part < parts; ++part) {
-            const uint32_t c = counts[part * nb + b];
-            counts[part * nb + b] = slot;
+            const uint32_t c = counts[part * nt + t];
+            counts[part * nt + t] = slot;
             slot += c;
         }
     }
-    starts[nb] = slot;
+    starts[nt] = slot;
     std::vector<uint32_t> members(slot);
     parallel::forParts(n, parts, [&](size_t begin, size_t end, size_t part) {
-        uint32_t *next = counts.data() + part * nb;
-        for (size_t i = begin; i < end; ++i)
-            for (int b = placed[i].b0; b <= placed[i].b1; ++b)
-                members[next[b]++] = uint32_t(i);
+        uint32_t *next = counts.data() + part * nt;
+        for (size_t i = begin; i < end; ++i) {
+            const Placed &m = placed[i];
+            for (int r = m.r0; r <= m.r1; ++r)
+                for (int c = m.c0; c <= m.c1; ++c)
+                    members[next[size_t(r) * size_t(tileCols) + size_t(c)]++] = uint32_t(i);
+        }
     });
     // The pixels the painter draws into, under its own header: no detach.
     auto *bits = const_cast<uchar *>(to->image->constBits());
     const qsizetype stride = to->image->bytesPerLine();
-    const auto band = [&](size_t b) {
-        const int y0 = rows.top() + int(b) * height;
+    const auto tile = [&](size_t t) {
+        const int y0 = rows.top() + int(t / size_t(tileCols)) * height;
         const int y1 = std::min(y0 + height - 1, rows.bottom());
-        for (uint32_t k = starts[b]; k < starts[b + 1]; ++k) {
+        const int tx0 = rows.left() + int(t % size_t(tileCols)) * width;
+        const int tx1 = std::min(tx0 + width - 1, rows.right());
+        for (uint32_t k = starts[t]; k < starts[t + 1]; ++k) {
             const Placed &m = placed[members[k]];
             const StampRows &s = stamps[m.stamp];
             const int sy0 = std::max(m.y, y0), sy1 = std::min(m.y + s.height - 1, y1);
-            const int cx0 = rows.left() - m.x, cx1 = rows.right() - m.x;
+            const int cx0 = tx0 - m.x, cx1 = tx1 - m.x;
             for (int y = sy0; y <= sy1; ++y) {
                 const auto [first, last] = s.spans[size_t(y - m.y)];
                 const int x0 = std::max(first, cx0), x1 = std::min(last, cx1);
@@ -1002,11 +1018,11 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
             }
         }
     };
-    if (pool && bands > 1)
-        parallel::run(size_t(bands), band);
+    if (pool && nt > 1)
+        parallel::run(nt, tile);
     else
-        for (int b = 0; b < bands; ++b)
-            band(size_t(b));
+        for (size_t t = 0; t < nt; ++t)
+            tile(t);
     return true;
 }
 
