@@ -139,11 +139,10 @@ KernelClient::KernelClient(const ConnectionInfo &info, QObject *parent)
         return 0;
     }();
     (void)registered;
-    m_wakeAddress = "inproc://orvane-kernel-client-" + newMessageId();
     m_probe = new QTimer(this);
     m_probe->setInterval(100);
     gui::connectGuarded(m_probe, &QTimer::timeout, this, QStringLiteral("Console start"),
-                        [this] { m_probeIds.push_back(kernelInfo(Channel::Control)); });
+                        [this] { m_probeIds.push_back(sendProbe()); });
     // Only the status of one of our own probes counts: after a restart, messages of the old
     // kernel may still be on their way.
     gui::connectGuarded(this, &KernelClient::messageReceived, this, QStringLiteral("Console start"),
@@ -155,6 +154,7 @@ KernelClient::KernelClient(const ConnectionInfo &info, QObject *parent)
                                 return;
                             m_ready = true;
                             m_probeIds.clear();
+                            m_unheard.clear();
                             m_probe->stop();
                             emit ready();
                         });
@@ -163,8 +163,32 @@ KernelClient::KernelClient(const ConnectionInfo &info, QObject *parent)
 void KernelClient::probe()
 {
     m_ready = false;
-    m_probeIds = {kernelInfo(Channel::Control)};
+    m_probeIds = {sendProbe()};
     m_probe->start();
+}
+
+void KernelClient::resetForNewKernel()
+{
+    m_ready = false;
+    m_probeIds.clear();
+    m_unheard.clear();
+}
+
+void KernelClient::reconnect(const ConnectionInfo &info)
+{
+    if (info.key != m_info.key)
+        throw std::runtime_error("the console's kernel changed its key");
+    const bool running = channelsRunning();
+    auto unheard = std::move(m_unheard);
+    // The channel thread reads m_info: it ends first.
+    stop_channels();
+    m_info = info;
+    if (!running)
+        return;
+    start_channels();
+    m_unheard = unheard;
+    for (auto &[channel, frames] : unheard)
+        enqueue(channel, std::move(frames));
 }
 
 KernelClient::~KernelClient()
@@ -176,6 +200,8 @@ void KernelClient::start_channels()
 {
     if (m_thread)
         return;
+    // A name of its own each time: the one of channels stopped a moment ago may still be taken.
+    m_wakeAddress = "inproc://orvane-kernel-client-" + newMessageId();
     m_thread = new ChannelThread(this);
     connect(m_thread, &ChannelThread::arrived, this, &KernelClient::messageReceived,
             Qt::QueuedConnection);
@@ -202,18 +228,37 @@ void KernelClient::stop_channels()
     m_thread = nullptr;
     m_wake.reset();
     m_queue.clear();
+    m_unheard.clear();
 }
 
 std::string KernelClient::send(Channel channel, KernelMessage message)
+{
+    return post(channel, std::move(message), !m_ready);
+}
+
+std::string KernelClient::sendProbe()
+{
+    return post(Channel::Control, m_session->request("kernel_info_request", Value(ValueDict())),
+                false);
+}
+
+std::string KernelClient::post(Channel channel, KernelMessage message, bool keep)
 {
     if (!m_thread)
         throw std::runtime_error("the console is not connected to its kernel");
     std::string id = message.msgId();
     std::vector<std::string> frames = m_session->serialize(message);
+    if (keep)
+        m_unheard.emplace_back(channel, frames);
+    enqueue(channel, std::move(frames));
+    return id;
+}
+
+void KernelClient::enqueue(Channel channel, std::vector<std::string> frames)
+{
     std::lock_guard lock(m_queueMutex);
     m_queue.emplace_back(channel, std::move(frames));
     m_wake->send(zmq::str_buffer("s"), zmq::send_flags::none);
-    return id;
 }
 
 std::string KernelClient::execute(const std::string &code, bool silent, bool storeHistory,

@@ -60,6 +60,13 @@ public:
     // start_channels() calls it; call it again after a kernel restart.
     void probe();
 
+    // KernelManager calls these for the clients it made. A kernel process is about to start:
+    // what was sent so far was for the one before, and this one has not been heard.
+    void resetForNewKernel();
+    // The kernel, never heard, was started again on other ports (same key): the channels
+    // connect there and what was sent since it started goes again, as it reached no kernel.
+    void reconnect(const ConnectionInfo &info);
+
 signals:
     void ready();
     void messageReceived(orvane::console::Channel channel,
@@ -67,6 +74,10 @@ signals:
 
 private:
     friend class ChannelThread;
+    std::string post(Channel channel, KernelMessage message, bool keep);
+    void enqueue(Channel channel, std::vector<std::string> frames);
+    std::string sendProbe();
+
     ConnectionInfo m_info;
     std::unique_ptr<MessageSession> m_session;
     std::unique_ptr<zmq::context_t> m_context;
@@ -78,6 +89,8 @@ private:
     QTimer *m_probe = nullptr;
     std::vector<std::string> m_probeIds;
     bool m_ready = false;
+    // What was sent, in order, while the kernel had not been heard (probes left out).
+    std::vector<std::pair<Channel, std::vector<std::string>>> m_unheard;
 };
 
 } // namespace orvane::console

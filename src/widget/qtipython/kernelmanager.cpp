@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcKernel, "orvane.widget.qtipython.kernelmanager")
@@ -28,10 +29,18 @@ namespace orvane::console {
 
 namespace {
 
-// Five distinct free ports on 127.0.0.1: all are held open until the last is found, so the
-// system cannot hand out one twice; the kernel binds them a moment later.
-std::vector<int> freePorts(int count)
+// What the kernel's traceback ends in when a port it was given is taken (zmq's EADDRINUSE).
+constexpr char kPortTaken[] = "Address already in use";
+// Enough of the end of the kernel's stderr to hold that traceback.
+constexpr qsizetype kStderrKept = 16384;
+
+} // namespace
+
+// All are held open until the last is found, so the system cannot hand out one twice; the
+// kernel binds them a moment later.
+std::vector<int> KernelManager::freePorts()
 {
+    const int count = 5;
     std::vector<int> fds;
     std::vector<int> ports;
     for (int i = 0; i < count; ++i) {
@@ -56,8 +65,6 @@ std::vector<int> freePorts(int count)
     return ports;
 }
 
-} // namespace
-
 QString ConnectionInfo::endpoint(int port) const
 {
     return QStringLiteral("tcp://%1:%2").arg(ip).arg(port);
@@ -65,6 +72,11 @@ QString ConnectionInfo::endpoint(int port) const
 
 KernelManager::KernelManager(QObject *parent) : QObject(parent), m_interpreter(defaultInterpreter())
 {
+    static const int registered = [] {
+        qRegisterMetaType<orvane::console::ConnectionInfo>();
+        return 0;
+    }();
+    (void)registered;
 }
 
 KernelManager::~KernelManager()
@@ -87,7 +99,7 @@ QString KernelManager::runtimeDir() const
     return m_dir ? m_dir->path() : QString();
 }
 
-void KernelManager::writeConnectionFile()
+void KernelManager::prepareConnection()
 {
     m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/orvane-kernel-XXXXXX");
     if (!m_dir->isValid())
@@ -95,16 +107,29 @@ void KernelManager::writeConnectionFile()
                                  m_dir->errorString().toStdString());
     QFile::setPermissions(m_dir->path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    std::vector<int> ports = freePorts(5);
+    quint32 words[8];
+    QRandomGenerator::system()->fillRange(words);
+    m_info.key = QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+    m_connectionFile = m_dir->filePath("kernel.json");
+    choosePorts();
+    writeConnectionFile();
+}
+
+void KernelManager::choosePorts()
+{
+    std::vector<int> ports = m_choosePorts ? m_choosePorts() : freePorts();
+    if (ports.size() != 5)
+        throw std::runtime_error("the console's kernel needs five ports");
     m_info.shellPort = ports[0];
     m_info.iopubPort = ports[1];
     m_info.stdinPort = ports[2];
     m_info.controlPort = ports[3];
     m_info.hbPort = ports[4];
-    quint32 words[8];
-    QRandomGenerator::system()->fillRange(words);
-    m_info.key = QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+}
 
+// Written anew for new ports; the key stays, so the clients' sessions stay valid.
+void KernelManager::writeConnectionFile()
+{
     ValueDict info;
     info.set("shell_port", m_info.shellPort);
     info.set("iopub_port", m_info.iopubPort);
@@ -118,9 +143,12 @@ void KernelManager::writeConnectionFile()
     info.set("kernel_name", kernel_name.toStdString());
     std::string text = toJson(Value(std::move(info)), JsonWriteOptions{1});
 
-    m_connectionFile = m_dir->filePath("kernel.json");
-    // Created with mode 0600 from the start: the key never stands readable by others.
+    // Created with mode 0600 from the start: the key never stands readable by others. The
+    // folder is ours alone, so nobody can put a file in the old one's place meanwhile.
     QByteArray path = QFile::encodeName(m_connectionFile);
+    if (::unlink(path.constData()) != 0 && errno != ENOENT)
+        throw std::runtime_error("cannot replace the kernel's connection file " +
+                                 m_connectionFile.toStdString());
     int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         throw std::runtime_error("cannot write the kernel's connection file " +
@@ -156,29 +184,69 @@ void KernelManager::launch()
     m_process->setProcessEnvironment(env);
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     QProcess *proc = m_process.get();
-    gui::connectGuarded(
-        proc, &QProcess::readyReadStandardError, this, QStringLiteral("Console kernel"), [proc] {
-            const QByteArray text = proc->readAllStandardError();
-            for (const QByteArray &line : text.split('\n'))
-                if (!line.trimmed().isEmpty())
-                    qCInfo(lcKernel).noquote() << "kernel:" << QString::fromUtf8(line);
-        });
+    m_stderr.clear();
+    m_heard = false;
+    gui::connectGuarded(proc, &QProcess::readyReadStandardError, this,
+                        QStringLiteral("Console kernel"), [this, proc] { readStderr(proc); });
     gui::connectGuarded(
         proc, &QProcess::finished, this, QStringLiteral("Console kernel"),
-        [this, proc](int code, QProcess::ExitStatus status) {
-            if (m_stopping || proc != m_process.get())
-                return;
-            QString reason =
-                status == QProcess::CrashExit
-                    ? QStringLiteral("the kernel process was killed or crashed")
-                    : QStringLiteral("the kernel process ended with status %1").arg(code);
-            qCWarning(lcKernel).noquote() << reason;
-            emit kernelDied(reason);
-        });
+        [this, proc](int code, QProcess::ExitStatus status) { onFinished(proc, code, status); });
     m_process->start(m_interpreter, {"-m", "ipykernel_launcher", "-f", m_connectionFile});
     if (!m_process->waitForStarted(10000))
         throw std::runtime_error("the console's kernel did not start: " +
                                  m_process->errorString().toStdString());
+}
+
+void KernelManager::readStderr(QProcess *proc)
+{
+    const QByteArray text = proc->readAllStandardError();
+    for (const QByteArray &line : text.split('\n'))
+        if (!line.trimmed().isEmpty())
+            qCInfo(lcKernel).noquote() << "kernel:" << QString::fromUtf8(line);
+    // Kept whole, not line by line: the text may arrive cut anywhere.
+    m_stderr += text;
+    if (m_stderr.size() > kStderrKept)
+        m_stderr.remove(0, m_stderr.size() - kStderrKept);
+}
+
+void KernelManager::onFinished(QProcess *proc, int code, QProcess::ExitStatus status)
+{
+    if (m_stopping || proc != m_process.get())
+        return;
+    readStderr(proc);
+    QString reason = status == QProcess::CrashExit
+                         ? QStringLiteral("the kernel process was killed or crashed")
+                         : QStringLiteral("the kernel process ended with status %1").arg(code);
+    // Another program took one of the ports between choosing and binding: new ones are
+    // chosen and the kernel starts again there. One that was heard had bound its ports.
+    if (status == QProcess::NormalExit && !m_heard && m_stderr.contains(kPortTaken)) {
+        if (m_retries < kPortRetries) {
+            ++m_retries;
+            qCWarning(lcKernel).noquote()
+                << QStringLiteral("a port of the kernel was taken before it could bind it; "
+                                  "starting it on new ports (%1 of %2)")
+                       .arg(m_retries)
+                       .arg(kPortRetries);
+            // This runs in one of proc's signals: it goes once that has returned.
+            proc->setParent(this);
+            m_process.release()->deleteLater();
+            try {
+                choosePorts();
+                writeConnectionFile();
+                launch();
+                emit connectionChanged(m_info);
+                return;
+            } catch (const std::exception &e) {
+                reason = QString::fromUtf8(e.what());
+            }
+        } else {
+            reason = QStringLiteral("the kernel could not bind its ports: each of %1 tries "
+                                    "found one taken")
+                         .arg(kPortRetries + 1);
+        }
+    }
+    qCWarning(lcKernel).noquote() << reason;
+    emit kernelDied(reason);
 }
 
 void KernelManager::start_kernel()
@@ -186,8 +254,10 @@ void KernelManager::start_kernel()
     if (isAlive())
         return;
     if (m_connectionFile.isEmpty())
-        writeConnectionFile();
+        prepareConnection();
     m_stopping = false;
+    m_retries = 0;
+    emit kernelStarting();
     launch();
 }
 
@@ -195,7 +265,16 @@ KernelClient *KernelManager::client(QObject *parent)
 {
     if (m_connectionFile.isEmpty())
         throw std::runtime_error("the console's kernel has not been started");
-    return new KernelClient(m_info, parent);
+    auto *client = new KernelClient(m_info, parent);
+    gui::connectGuarded(this, &KernelManager::kernelStarting, client,
+                        QStringLiteral("Console kernel"),
+                        [client] { client->resetForNewKernel(); });
+    gui::connectGuarded(this, &KernelManager::connectionChanged, client,
+                        QStringLiteral("Console kernel"),
+                        [client](const ConnectionInfo &info) { client->reconnect(info); });
+    gui::connectGuarded(client, &KernelClient::ready, this, QStringLiteral("Console kernel"),
+                        [this] { m_heard = true; });
+    return client;
 }
 
 bool KernelManager::isAlive() const
@@ -255,6 +334,8 @@ void KernelManager::restart_kernel()
     stopProcess();
     m_process.reset();
     m_stopping = false;
+    m_retries = 0;
+    emit kernelStarting();
     launch();
     emit kernelRestarted();
 }

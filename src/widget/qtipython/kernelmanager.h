@@ -5,7 +5,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace orvane::console {
 
@@ -28,6 +30,10 @@ struct ConnectionInfo {
 //
 // The connection file lies in a private temporary folder (mode 0700), is itself mode 0600 and
 // holds a fresh random key; the kernel binds its ports on 127.0.0.1 only.
+//
+// The ports are free when chosen, but the kernel binds them a moment later, and another
+// program may take one meanwhile. A kernel that ends on that before anyone heard it is started
+// again on new ports, a few times; its clients follow it there.
 class KernelManager : public QObject {
     Q_OBJECT
 public:
@@ -40,15 +46,25 @@ public:
     static QString defaultInterpreter();
     void setInterpreter(const QString &path) { m_interpreter = path; }
 
+    // Five distinct ports on 127.0.0.1 that were free when asked for.
+    static std::vector<int> freePorts();
+    // Where the ports come from: freePorts() unless a test has another say.
+    using PortChooser = std::function<std::vector<int>()>;
+    void setPortChooser(PortChooser chooser) { m_choosePorts = std::move(chooser); }
+    // How many times a kernel whose ports were taken is started again on new ones.
+    static constexpr int kPortRetries = 5;
+
     // Starts the kernel process; throws std::runtime_error when it cannot be started.
     void start_kernel();
-    // A new client on this kernel's ports (owned by the caller unless given a parent).
+    // A new client on this kernel's ports (owned by the caller unless given a parent); it
+    // follows the kernel to new ports.
     KernelClient *client(QObject *parent = nullptr);
     // Raises KeyboardInterrupt in the running code (SIGINT, the kernel's interrupt mode).
     void interrupt_kernel();
     // Asks the kernel to end, then ends the process if it does not within a second or two.
     void shutdown_kernel();
-    // Ends the kernel and starts a fresh one on the same ports and key; clients stay connected.
+    // Ends the kernel and starts a fresh one on the same ports and key (new ports if one was
+    // taken meanwhile); clients stay connected. Call the clients' probe() after it.
     void restart_kernel();
 
     bool isAlive() const;
@@ -59,13 +75,23 @@ public:
     QString runtimeDir() const;
 
 signals:
-    // The process ended without being asked to (killed from outside, crashed).
+    // The process ended without being asked to (killed from outside, crashed, its ports taken
+    // on every try).
     void kernelDied(const QString &reason);
     void kernelRestarted();
+    // A kernel process is about to start (start_kernel, restart_kernel): what clients sent
+    // before was meant for the one before it.
+    void kernelStarting();
+    // The kernel could not bind its ports and was started again on these.
+    void connectionChanged(const orvane::console::ConnectionInfo &info);
 
 private:
+    void prepareConnection();
+    void choosePorts();
     void writeConnectionFile();
     void launch();
+    void readStderr(QProcess *proc);
+    void onFinished(QProcess *proc, int code, QProcess::ExitStatus status);
     void stopProcess();
 
     QString m_interpreter;
@@ -74,6 +100,12 @@ private:
     ConnectionInfo m_info;
     std::unique_ptr<QProcess> m_process;
     bool m_stopping = false;
+    PortChooser m_choosePorts;
+    QByteArray m_stderr;  // the end of what the running kernel wrote on stderr
+    bool m_heard = false; // a client has heard the running kernel: its ports are bound
+    int m_retries = 0;    // starts on new ports since start_kernel or restart_kernel
 };
 
 } // namespace orvane::console
+
+Q_DECLARE_METATYPE(orvane::console::ConnectionInfo)

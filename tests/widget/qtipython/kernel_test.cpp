@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTcpServer>
 
 #include <cmath>
 #include <limits>
@@ -302,6 +303,74 @@ def _same(a, b):
     EXPECT_EQ(resultText(id), "(['S2', 'S1'], 'same', 'same')");
     // Both loaders remove what they read.
     EXPECT_EQ(QDir(manager.runtimeDir()).entryList({"out-*"}, QDir::Files), QStringList());
+}
+
+// Between choosing its ports and the kernel binding them, another program may take one; here
+// a listener of the test's own holds the port given to the shell.
+TEST(KernelPortsTest, takenPortIsReplacedAndTheClientFollows)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
+    KernelManager manager;
+    std::vector<std::vector<int>> chosen;
+    manager.setPortChooser([&] {
+        std::vector<int> ports = KernelManager::freePorts();
+        if (chosen.empty())
+            ports[0] = taken.serverPort();
+        chosen.push_back(ports);
+        return ports;
+    });
+    QString died;
+    QObject::connect(&manager, &KernelManager::kernelDied, [&](const QString &r) { died = r; });
+    manager.start_kernel();
+    const QString dir = manager.runtimeDir();
+    std::unique_ptr<KernelClient> client(manager.client());
+    Collected got;
+    QObject::connect(client.get(), &KernelClient::messageReceived,
+                     [&](Channel c, const KernelMessage &m) { got.messages.emplace_back(c, m); });
+    client->start_channels();
+    // Sent before the kernel was heard, as the console sends its set-up: it must reach the
+    // kernel that answers, not the one that could not bind.
+    client->execute("x = 41", true, false);
+    ASSERT_TRUE(waitUntil([&] { return client->isReady() || !died.isEmpty(); }));
+    ASSERT_TRUE(died.isEmpty()) << died.toStdString();
+    ASSERT_GE(chosen.size(), 2u);
+    EXPECT_EQ(manager.connection().shellPort, chosen.back()[0]);
+    EXPECT_EQ(manager.runtimeDir(), dir);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(manager.connectionFile()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string id = client->execute("x + 1");
+    // A kernel without x answers with an error instead.
+    ASSERT_TRUE(waitUntil([&] { return got.find(id, "execute_result") || got.find(id, "error"); }));
+    ASSERT_TRUE(got.find(id, "execute_result"));
+    EXPECT_EQ(
+        got.find(id, "execute_result")->content.dict().at("data").dict().at("text/plain").text(),
+        "42");
+}
+
+// Ports that are always taken end in one report, after a bounded number of tries.
+TEST(KernelPortsTest, givesUpAfterAFewTries)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
+    KernelManager manager;
+    int tries = 0;
+    manager.setPortChooser([&] {
+        ++tries;
+        std::vector<int> ports = KernelManager::freePorts();
+        ports[0] = taken.serverPort();
+        return ports;
+    });
+    std::vector<QString> deaths;
+    QObject::connect(&manager, &KernelManager::kernelDied,
+                     [&](const QString &r) { deaths.push_back(r); });
+    manager.start_kernel();
+    const int tryCount = KernelManager::kPortRetries + 1;
+    ASSERT_TRUE(waitUntil([&] { return !deaths.empty(); }, tryCount * 60000));
+    EXPECT_EQ(tries, tryCount);
+    EXPECT_EQ(deaths.size(), 1u);
+    EXPECT_FALSE(manager.isAlive());
 }
 
 ORVANE_CONSOLE_TEST_MAIN
