@@ -39,7 +39,7 @@ constexpr auto kSpinFor = std::chrono::microseconds(50);
 // generation, so a worker that read a slot just as its job ended never joins the next one
 // by mistake. The owner closes the slot, waits for the count to fall to zero and frees it
 // under a new generation.
-struct Slot {
+struct alignas(64) Slot {
     static constexpr uint64_t kHelpers = 0xffff;
     static constexpr uint64_t kOpen = uint64_t(1) << 16;
     static constexpr uint64_t kBusy = uint64_t(1) << 17;
@@ -124,8 +124,10 @@ public:
             const uint32_t left = slot->left.load(std::memory_order_acquire);
             if ((slot->word.load(std::memory_order_acquire) & Slot::kHelpers) == 0)
                 break;
-            if (spins < 64 || std::chrono::steady_clock::now() - since < kSpinFor)
+            if (spins < 64)
                 relax();
+            else if (std::chrono::steady_clock::now() - since < kSpinFor)
+                std::this_thread::yield();
             else
                 slot->left.wait(left, std::memory_order_acquire);
         }
@@ -196,8 +198,12 @@ private:
                 relax();
                 if (m_posted.load(std::memory_order_relaxed) != posted)
                     again = true;
-                else if ((spins & 63) == 63 && std::chrono::steady_clock::now() - since > kSpinFor)
-                    break;
+                else if ((spins & 63) == 63) {
+                    if (std::chrono::steady_clock::now() - since > kSpinFor)
+                        break;
+                    // On a busy machine other threads get the processor meanwhile.
+                    std::this_thread::yield();
+                }
             }
             if (again)
                 continue;

@@ -916,11 +916,11 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
     // Tiles of rows and columns: a clustered scatter fills few rows of the canvas, so bands
     // of rows alone would leave most threads idle. A tile is no smaller than a few markers.
     const bool pool = parallel::threadCount() > 1 && !parallel::inTask();
-    const int height = pool ? std::max({16, 2 * most.height(),
-                                        rows.height() / int(4 * parallel::threadCount()) + 1})
-                            : rows.height();
+    const int height =
+        pool ? std::max({8, most.height(), rows.height() / int(4 * parallel::threadCount()) + 1})
+             : rows.height();
     const int width =
-        pool ? std::max({64, 4 * most.width(), (rows.width() + 15) / 16}) : rows.width();
+        pool ? std::max({32, 2 * most.width(), (rows.width() + 31) / 32}) : rows.width();
     const int tileRows = (rows.height() + height - 1) / height;
     const int tileCols = (rows.width() + width - 1) / width;
     const size_t nt = size_t(tileRows) * size_t(tileCols);
@@ -935,7 +935,7 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
     // a tile's markers are then laid out part after part, so in their order.
     const size_t n = pts.size();
     const size_t parts =
-        pool ? std::clamp<size_t>(n / 8192, 1, 4 * parallel::threadCount()) : size_t(1);
+        pool ? std::clamp<size_t>(n / 2048, 1, 4 * parallel::threadCount()) : size_t(1);
     std::vector<Placed> placed(n);
     std::vector<uint32_t> counts(parts * nt, 0);
     const double dx = to->device.dx(), dy = to->device.dy();
