@@ -352,11 +352,11 @@ struct RunResult {
 };
 
 // One seeding and its Lloyd steps until the labels hold or the shift falls to `tol`.
-RunResult lloydRun(const Data &data, const KMeansOptions &options, int k, double tol,
+RunResult lloydRun(const Data &data, const KMeansOptions &options, int k, double tol, bool random,
                    const SeedDraws &draws, RunBuffers &buf)
 {
-    std::vector<double> centers = options.init == "random" ? randomInit(data, k, draws)
-                                                           : plusPlus(data, k, draws, buf.seeding);
+    std::vector<double> centers =
+        random ? randomInit(data, k, draws) : plusPlus(data, k, draws, buf.seeding);
     buf.labels.resize(data.n);
     buf.old.resize(data.n);
     // Each step labels every point: the first has no labels before it to compare with.
@@ -482,7 +482,7 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomSt
         // One run at a time, each pass spread over the pool.
         RunBuffers buffers;
         for (std::size_t run = 0; run < runs; ++run) {
-            keep(lloydRun(data, options, k, tol, draws[run], buffers));
+            keep(lloydRun(data, options, k, tol, random, draws[run], buffers));
             detail::reportProgress(double(run + 1), double(runs));
         }
     } else {
@@ -497,7 +497,7 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomSt
             std::vector<RunResult> results(count);
             parallel::run(count, [&](std::size_t i) {
                 const detail::ControlScope scope(control);
-                results[i] = lloydRun(data, options, k, tol, draws[start + i], buffers[i]);
+                results[i] = lloydRun(data, options, k, tol, random, draws[start + i], buffers[i]);
                 const std::size_t done = finished.fetch_add(1) + 1;
                 if (std::this_thread::get_id() == caller)
                     detail::reportProgress(double(done), double(runs));
@@ -564,6 +564,7 @@ KMeansResult miniBatchKMeans(const Points &points, const MiniBatchKMeansOptions 
     double bestInertia = 0;
     std::vector<int64_t> labels;
     Seeding seeding;
+    const bool random = o.init == "random";
     for (int run = 0; run < o.nInit; ++run) {
         std::vector<int64_t> idx(n);
         if (initSize < n)
@@ -571,7 +572,6 @@ KMeansResult miniBatchKMeans(const Points &points, const MiniBatchKMeansOptions 
         else
             std::iota(idx.begin(), idx.end(), int64_t(0));
         const Data init = sample(idx);
-        const bool random = o.init == "random";
         const SeedDraws draws = drawSeeds(init.n, k, random, rng);
         std::vector<double> c =
             random ? randomInit(init, k, draws) : plusPlus(init, k, draws, seeding);
