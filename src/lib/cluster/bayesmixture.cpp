@@ -131,10 +131,10 @@ void bayesUpdate(const Vector &nk, const Priors &p, Cov type, Model &m)
     }
 }
 
-double bayesExpectation(const Matrix &X, const Model &m, Cov type, Matrix &logResp)
+double bayesExpectation(const Matrix &X, const Model &m, Cov type, Matrix &logResp, Workspace &ws)
 {
     const Eigen::Index d = X.cols(), k = m.means.rows();
-    logResp = logGaussian(X, m, type);
+    logGaussian(X, m, type, logResp);
     Vector shift(k);
     for (Eigen::Index c = 0; c < k; ++c) {
         double logLambda = double(d) * std::log(2.0);
@@ -144,7 +144,7 @@ double bayesExpectation(const Matrix &X, const Model &m, Cov type, Matrix &logRe
                    0.5 * (logLambda - double(d) / m.meanPrecision(c));
     }
     logResp.rowwise() += (shift + expectedLogWeights(m)).transpose();
-    return normaliseLogRows(logResp);
+    return normaliseLogRows(logResp, ws.rowSums);
 }
 
 double bayesBound(const Matrix &logResp, const Model &m, Cov type, Eigen::Index d)

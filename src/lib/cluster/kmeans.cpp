@@ -83,10 +83,20 @@ template <typename PartSum> double sumOverParts(std::size_t n, const PartSum &pa
     return std::accumulate(sums.begin(), sums.end(), 0.0);
 }
 
-// Squared distances of every point to point `c` by the norm expansion scikit-learn uses; with
-// `cap`, each no more than its cap. Returns their sum.
-double distancesTo(const Data &data, std::size_t c, std::vector<double> &out,
-                   const std::vector<double> *cap = nullptr)
+// The squared distance of point i to a point of norm `cc` at `pc`, by the norm expansion
+// scikit-learn uses.
+template <std::size_t D>
+double distanceTo(const Data &data, const double *pc, double cc, std::size_t i)
+{
+    const std::size_t d = D ? D : data.d;
+    double v = -2.0 * dot(pc, data.x.data() + i * d, d);
+    v += cc;
+    v += data.norms[i];
+    return std::max(v, 0.0);
+}
+
+// Squared distances of every point to point `c` into `out`; returns their sum.
+double distancesTo(const Data &data, std::size_t c, std::vector<double> &out)
 {
     out.resize(data.n);
     const double *pc = data.row(c);
@@ -94,33 +104,59 @@ double distancesTo(const Data &data, std::size_t c, std::vector<double> &out,
     double total = 0;
     byWidth(data.d, [&]<std::size_t D>() {
         total = sumOverParts(data.n, [&](std::size_t b, std::size_t e) {
-            const std::size_t d = D ? D : data.d;
-            const double *x = data.x.data(), *norms = data.norms.data();
             double *o = out.data();
-            for (std::size_t i = b; i < e; ++i) {
-                double v = -2.0 * dot(pc, x + i * d, d);
-                v += cc;
-                v += norms[i];
-                o[i] = std::max(v, 0.0);
-            }
-            if (cap) {
-                const double *m = cap->data();
-                for (std::size_t i = b; i < e; ++i)
-                    o[i] = std::min(m[i], o[i]);
-            }
             double sum = 0;
             for (std::size_t i = b; i < e; ++i)
-                sum += o[i];
+                sum += (o[i] = distanceTo<D>(data, pc, cc, i));
             return sum;
         });
     });
     return total;
 }
 
+// For each candidate centre, the potential the points would have with it added: the sum of
+// each point's distance to it, capped by `closest`. One walk of the points for all of them;
+// each candidate's sum takes the parts and orders a walk of its own would.
+std::vector<double> candidatePotentials(const Data &data, const std::vector<std::size_t> &ids,
+                                        const std::vector<double> &closest)
+{
+    const std::size_t trials = ids.size(), parts = sumParts(data.n);
+    std::vector<double> sums(parts * trials, 0.0);
+    byWidth(data.d, [&]<std::size_t D>() {
+        parallel::forParts(data.n, parts, [&](std::size_t b, std::size_t e, std::size_t p) {
+            for (std::size_t t = 0; t < trials; ++t) {
+                const double *pc = data.row(ids[t]);
+                const double cc = data.norms[ids[t]];
+                double sum = 0;
+                for (std::size_t i = b; i < e; ++i)
+                    sum += std::min(closest[i], distanceTo<D>(data, pc, cc, i));
+                sums[p * trials + t] = sum;
+            }
+        });
+    });
+    std::vector<double> pot(trials, 0.0);
+    for (std::size_t p = 0; p < parts; ++p)
+        for (std::size_t t = 0; t < trials; ++t)
+            pot[t] += sums[p * trials + t];
+    return pot;
+}
+
+// Caps each point's distance in `closest` by its distance to point `c`.
+void capDistances(const Data &data, std::size_t c, std::vector<double> &closest)
+{
+    const double *pc = data.row(c);
+    const double cc = data.norms[c];
+    byWidth(data.d, [&]<std::size_t D>() {
+        parallel::forChunks(data.n, kPointBlock, [&](std::size_t b, std::size_t e) {
+            for (std::size_t i = b; i < e; ++i)
+                closest[i] = std::min(closest[i], distanceTo<D>(data, pc, cc, i));
+        });
+    });
+}
+
 // The buffers of the seeding, kept from one run to the next.
 struct Seeding {
-    std::vector<double> closest, cumsum;
-    std::vector<std::vector<double>> cand;
+    std::vector<double> closest;
 };
 
 int plusPlusTrials(int k)
@@ -164,31 +200,35 @@ std::vector<double> plusPlus(const Data &data, int k, const SeedDraws &draws, Se
     std::copy_n(data.row(first), d, centers.begin());
     std::vector<double> &closest = s.closest;
     double pot = distancesTo(data, first, closest);
-    s.cumsum.resize(n);
-    s.cand.resize(trials);
-    std::vector<double> rv(trials), candPot(trials);
-    std::vector<std::size_t> ids(trials);
+    std::vector<double> rv(trials);
+    std::vector<std::size_t> ids(trials), byDraw(trials);
     for (int c = 1; c < k; ++c) {
         for (std::size_t t = 0; t < trials; ++t)
             rv[t] = draws.samples[std::size_t(c - 1) * trials + t] * pot;
+        // Each draw's point is the first whose running sum of distances reaches the draw (the
+        // lower bound in the running sums), found in one walk with the draws in rising order.
+        std::iota(byDraw.begin(), byDraw.end(), 0);
+        std::stable_sort(byDraw.begin(), byDraw.end(),
+                         [&](std::size_t a, std::size_t b) { return rv[a] < rv[b]; });
+        std::size_t next = 0;
         double run = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            s.cumsum[i] = (run += closest[i]);
-        for (std::size_t t = 0; t < rv.size(); ++t) {
-            const auto id = std::size_t(std::lower_bound(s.cumsum.begin(), s.cumsum.end(), rv[t]) -
-                                        s.cumsum.begin());
-            ids[t] = std::min(id, n - 1);
-            candPot[t] = distancesTo(data, ids[t], s.cand[t], &closest);
+        for (std::size_t i = 0; i < n && next < trials; ++i) {
+            run += closest[i];
+            while (next < trials && !(run < rv[byDraw[next]]))
+                ids[byDraw[next++]] = i;
         }
+        for (; next < trials; ++next)
+            ids[byDraw[next]] = n - 1;
+        const std::vector<double> candPot = candidatePotentials(data, ids, closest);
         double bestPot = std::numeric_limits<double>::infinity();
         std::size_t best = 0;
-        for (std::size_t t = 0; t < rv.size(); ++t)
+        for (std::size_t t = 0; t < trials; ++t)
             if (t == 0 || candPot[t] < bestPot) {
                 bestPot = candPot[t];
                 best = t;
             }
         pot = bestPot;
-        closest.swap(s.cand[best]);
+        capDistances(data, ids[best], closest);
         std::copy_n(data.row(ids[best]), d, centers.begin() + std::ptrdiff_t(std::size_t(c) * d));
     }
     return centers;
@@ -204,10 +244,12 @@ std::vector<double> randomInit(const Data &data, int k, const SeedDraws &draws)
 }
 
 // Labels points [b, e) with their nearest centre; `norm` holds the centres' squared norms.
+// Returns how many labels changed from those `out` held.
 template <std::size_t D>
-void labelRange(const Data &data, const double *ctr, const double *norm, int k, std::size_t b,
-                std::size_t e, int64_t *out)
+std::size_t labelRange(const Data &data, const double *ctr, const double *norm, int k,
+                       std::size_t b, std::size_t e, int64_t *out)
 {
+    std::size_t changed = 0;
     const std::size_t d = D ? D : data.d;
     const double *x = data.x.data();
     for (std::size_t i = b; i < e; ++i) {
@@ -221,8 +263,10 @@ void labelRange(const Data &data, const double *ctr, const double *norm, int k, 
                 bl = j;
             }
         }
+        changed += out[i] != bl;
         out[i] = bl;
     }
+    return changed;
 }
 
 std::vector<double> centreNorms(const std::vector<double> &centers, int k, std::size_t d)
@@ -244,17 +288,23 @@ void assign(const Data &data, const std::vector<double> &centers, int k,
     });
 }
 
-// One Lloyd step: labels from `centers`, new centres into `next`, squared total shift.
-double lloydStep(const Data &data, const std::vector<double> &centers, int k,
-                 std::vector<int64_t> &labels, std::vector<double> &next)
+struct Step {
+    double shift = 0;        // the squared total shift of the centres
+    std::size_t changed = 0; // labels changed from those `labels` held before
+};
+
+// One Lloyd step: labels from `centers` over the previous ones, new centres into `next`.
+Step lloydStep(const Data &data, const std::vector<double> &centers, int k,
+               std::vector<int64_t> &labels, std::vector<double> &next)
 {
     const std::size_t d = data.d, kk = std::size_t(k);
     const std::vector<double> cn = centreNorms(centers, k, d);
     const std::size_t parts = sumParts(data.n);
     std::vector<double> partSums(parts * kk * d, 0.0), partWeights(parts * kk, 0.0);
+    std::vector<std::size_t> partChanged(parts, 0);
     byWidth(d, [&]<std::size_t D>() {
         parallel::forParts(data.n, parts, [&](std::size_t b, std::size_t e, std::size_t p) {
-            labelRange<D>(data, centers.data(), cn.data(), k, b, e, labels.data());
+            partChanged[p] = labelRange<D>(data, centers.data(), cn.data(), k, b, e, labels.data());
             double *sums = partSums.data() + p * kk * d, *weights = partWeights.data() + p * kk;
             const double *x = data.x.data();
             const std::size_t w = D ? D : d;
@@ -298,14 +348,15 @@ double lloydStep(const Data &data, const std::vector<double> &centers, int k,
             weight[from] -= 1.0;
         }
     }
-    double shift = 0;
+    Step step;
     for (std::size_t j = 0; j < std::size_t(k); ++j) {
         if (weight[j] > 0)
             for (std::size_t c = 0; c < d; ++c)
                 next[j * d + c] *= 1.0 / weight[j];
-        shift += sqDist(&next[j * d], &centers[j * d], d);
+        step.shift += sqDist(&next[j * d], &centers[j * d], d);
     }
-    return shift;
+    step.changed = std::accumulate(partChanged.begin(), partChanged.end(), std::size_t(0));
+    return step;
 }
 
 double inertia(const Data &data, const std::vector<double> &centers,
@@ -339,7 +390,7 @@ bool samePartition(const std::vector<int64_t> &a, const std::vector<int64_t> &b,
 }
 
 struct RunBuffers {
-    std::vector<int64_t> labels, old;
+    std::vector<int64_t> labels;
     std::vector<double> next;
     Seeding seeding;
 };
@@ -358,30 +409,27 @@ RunResult lloydRun(const Data &data, const KMeansOptions &options, int k, double
     std::vector<double> centers =
         random ? randomInit(data, k, draws) : plusPlus(data, k, draws, buf.seeding);
     buf.labels.resize(data.n);
-    buf.old.resize(data.n);
-    // Each step labels every point: the first has no labels before it to compare with.
-    bool haveOld = false;
+    // Each step labels every point over the step before's labels: the first has none before
+    // it to compare with.
     bool strict = false;
     int it = 0;
     for (; it < options.maxIter; ++it) {
         detail::checkpoint();
-        const double shift = lloydStep(data, centers, k, buf.labels, buf.next);
+        const Step step = lloydStep(data, centers, k, buf.labels, buf.next);
         centers.swap(buf.next);
-        if (haveOld && buf.labels == buf.old) {
+        if (it > 0 && step.changed == 0) {
             strict = true;
             break;
         }
-        if (shift <= tol)
+        if (step.shift <= tol)
             break;
-        // The next step overwrites every label.
-        buf.old.swap(buf.labels);
-        haveOld = true;
     }
     if (!strict)
         assign(data, centers, k, buf.labels);
     RunResult r;
     r.inertia = inertia(data, centers, buf.labels);
-    r.labels = buf.labels;
+    // The buffer's labels go with the result; a caller may hand the storage back.
+    r.labels = std::move(buf.labels);
     r.centers = std::move(centers);
     r.nIter = std::min(it + 1, options.maxIter);
     return r;
@@ -389,12 +437,11 @@ RunResult lloydRun(const Data &data, const KMeansOptions &options, int k, double
 
 // How many runs go side by side: all of them (or one per thread) when the pool has the threads
 // and their buffers stay within a bound; else one at a time.
-std::size_t runsSideBySide(std::size_t n, int k, std::size_t runs)
+std::size_t runsSideBySide(std::size_t n, std::size_t runs)
 {
     constexpr std::size_t kSideBySideBytes = std::size_t(256) << 20;
-    // A run's labels, old labels and kept labels, and its seeding's distances.
-    const std::size_t perRun =
-        n * (3 * sizeof(int64_t) + (2 + std::size_t(plusPlusTrials(k))) * sizeof(double));
+    // A run's labels, which its result keeps, and its seeding's distances.
+    const std::size_t perRun = n * (sizeof(int64_t) + sizeof(double));
     const std::size_t wanted = std::min(runs, parallel::threadCount());
     if (wanted < 2 || parallel::inTask() || perRun * wanted > kSideBySideBytes)
         return 1;
@@ -465,10 +512,11 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomSt
     KMeansResult best;
     bool haveBest = false;
     // Runs are kept in run order, as scikit-learn keeps them.
-    auto keep = [&](RunResult &&r) {
+    auto keep = [&](RunResult &r) {
         if (!haveBest || (r.inertia < best.inertia && !samePartition(r.labels, best.labels, k))) {
             haveBest = true;
-            best.labels = std::move(r.labels);
+            // The labels kept before go back with the run, whose storage its caller may reuse.
+            best.labels.swap(r.labels);
             best.inertia = r.inertia;
             best.nIter = r.nIter;
             best.centers.rows = std::size_t(k);
@@ -477,12 +525,14 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomSt
         }
     };
     const std::size_t runs = std::size_t(options.nInit);
-    const std::size_t side = runsSideBySide(data.n, k, runs);
+    const std::size_t side = runsSideBySide(data.n, runs);
     if (side <= 1) {
         // One run at a time, each pass spread over the pool.
         RunBuffers buffers;
         for (std::size_t run = 0; run < runs; ++run) {
-            keep(lloydRun(data, options, k, tol, random, draws[run], buffers));
+            RunResult r = lloydRun(data, options, k, tol, random, draws[run], buffers);
+            keep(r);
+            buffers.labels = std::move(r.labels);
             detail::reportProgress(double(run + 1), double(runs));
         }
     } else {
@@ -503,7 +553,7 @@ KMeansResult kmeans(const Points &points, const KMeansOptions &options, RandomSt
                     detail::reportProgress(double(done), double(runs));
             });
             for (RunResult &r : results)
-                keep(std::move(r));
+                keep(r);
             detail::reportProgress(double(start + count), double(runs));
         }
     }

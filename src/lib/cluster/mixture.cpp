@@ -88,21 +88,20 @@ Matrix logGaussianBlock(const Matrix &X, const Model &m, Cov type)
 
 } // namespace
 
-Matrix logGaussian(const Matrix &X, const Model &m, Cov type)
+void logGaussian(const Matrix &X, const Model &m, Cov type, Matrix &out)
 {
-    Matrix out(X.rows(), m.means.rows());
+    out.resize(X.rows(), m.means.rows());
     parallel::forChunks(std::size_t(X.rows()), kRowBlock, [&](std::size_t b, std::size_t e) {
         const auto rows = Eigen::Index(e - b);
         const Matrix block = X.middleRows(Eigen::Index(b), rows);
         out.middleRows(Eigen::Index(b), rows) = logGaussianBlock(block, m, type);
     });
-    return out;
 }
 
-double normaliseLogRows(Matrix &logResp)
+double normaliseLogRows(Matrix &logResp, std::vector<double> &lse)
 {
     const auto n = std::size_t(logResp.rows());
-    std::vector<double> lse(n);
+    lse.resize(n);
     parallel::forChunks(n, kRowBlock, [&](std::size_t b, std::size_t e) {
         for (std::size_t r = b; r < e; ++r) {
             const auto i = Eigen::Index(r);
@@ -117,9 +116,9 @@ double normaliseLogRows(Matrix &logResp)
     return total / double(n);
 }
 
-Matrix expOf(const Matrix &a)
+void expOf(const Matrix &a, Matrix &out)
 {
-    Matrix out(a.rows(), a.cols());
+    out.resize(a.rows(), a.cols());
     // Blocks of whole groups of 8 entries: Eigen then splits each into the same vector and
     // scalar steps as one pass (its vector and scalar exp differ in the last bit).
     constexpr std::size_t group = 8;
@@ -130,7 +129,6 @@ Matrix expOf(const Matrix &a)
         Eigen::Map<Eigen::ArrayXd>(out.data() + from, len) =
             Eigen::Map<const Eigen::ArrayXd>(a.data() + from, len).exp();
     });
-    return out;
 }
 
 } // namespace detail
@@ -139,7 +137,7 @@ namespace {
 
 using namespace detail;
 
-void estimate(const Matrix &X, const Matrix &resp, Cov type, double reg, Model &m)
+void estimate(const Matrix &X, const Matrix &resp, Cov type, double reg, Model &m, Workspace &ws)
 {
     const Eigen::Index k = resp.cols();
     const double eps10 = 10 * std::numeric_limits<double>::epsilon();
@@ -151,11 +149,25 @@ void estimate(const Matrix &X, const Matrix &resp, Cov type, double reg, Model &
     case Cov::Full: {
         // The components are independent: one task each, kept in component order.
         std::vector<Matrix> covs(static_cast<std::size_t>(k)), chols(covs.size());
+        ws.centred.resize(covs.size());
+        ws.weighted.resize(covs.size());
         parallel::run(std::size_t(k), [&](std::size_t t) {
             const auto c = Eigen::Index(t);
-            const Matrix diff = X.rowwise() - m.means.row(c);
-            Matrix cov =
-                (diff.array().colwise() * resp.col(c).array()).matrix().transpose() * diff / nk(c);
+            Matrix &diff = ws.centred[t];
+            diff.resize(X.rows(), X.cols());
+            diff.noalias() = X.rowwise() - m.means.row(c);
+            const auto weighted = (diff.array().colwise() * resp.col(c).array()).matrix();
+            Matrix cov;
+            if (X.cols() == 1) {
+                // One feature: the product is a dot product of the expression itself.
+                cov = weighted.transpose() * diff / nk(c);
+            } else {
+                // The product evaluates its left side first; into room kept for it.
+                Matrix &w = ws.weighted[t];
+                w.resize(X.rows(), X.cols());
+                w.noalias() = weighted;
+                cov = w.transpose() * diff / nk(c);
+            }
             cov.diagonal().array() += reg;
             chols[t] = precisionCholesky(cov);
             covs[t] = std::move(cov);
@@ -194,17 +206,19 @@ void estimate(const Matrix &X, const Matrix &resp, Cov type, double reg, Model &
 }
 
 // Mean log-likelihood and log responsibilities.
-double expectation(const Matrix &X, const Model &m, Cov type, Matrix &logResp)
+double expectation(const Matrix &X, const Model &m, Cov type, Matrix &logResp, Workspace &ws)
 {
-    logResp = logGaussian(X, m, type);
+    logGaussian(X, m, type, logResp);
     logResp.rowwise() += m.weights.array().log().matrix().transpose();
-    return normaliseLogRows(logResp);
+    return normaliseLogRows(logResp, ws.rowSums);
 }
 
-void maximisation(const Matrix &X, const Matrix &logResp, Cov type, double reg, Model &m)
+void maximisation(const Matrix &X, const Matrix &logResp, Cov type, double reg, Model &m,
+                  Workspace &ws)
 {
-    const Matrix resp = expOf(logResp);
-    estimate(X, resp, type, reg, m);
+    expOf(logResp, ws.resp);
+    const Matrix &resp = ws.resp;
+    estimate(X, resp, type, reg, m, ws);
     m.weights =
         resp.colwise().sum().transpose().array() + 10 * std::numeric_limits<double>::epsilon();
     m.weights /= m.weights.sum();
@@ -250,8 +264,11 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
     double bestBound = -std::numeric_limits<double>::infinity();
     int bestIter = 0;
     bool bestConverged = false, haveBest = false;
+    Workspace ws;
+    Matrix logResp;
     for (int run = 0; run < o.nInit; ++run) {
-        Matrix resp = Matrix::Zero(Eigen::Index(n), k);
+        Matrix &resp = ws.resp;
+        resp.setZero(Eigen::Index(n), k);
         if (o.initParams == "kmeans") {
             KMeansOptions ko;
             ko.nClusters = k;
@@ -266,7 +283,7 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
             resp = resp.array().colwise() / resp.rowwise().sum().array();
         }
         Model m;
-        estimate(X, resp, type, o.regCovar, m);
+        estimate(X, resp, type, o.regCovar, m, ws);
         m.weights =
             resp.colwise().sum().transpose().array() + 10 * std::numeric_limits<double>::epsilon();
         if (o.bayesian)
@@ -275,22 +292,21 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
         double bound = -std::numeric_limits<double>::infinity();
         bool converged = false;
         int iter = 0;
-        Matrix logResp;
         for (iter = 1; iter <= o.maxIter; ++iter) {
             detail::checkpoint();
             detail::reportProgress(run * o.maxIter + iter, double(o.nInit) * o.maxIter);
             const double previous = bound;
             if (o.bayesian) {
-                bayesExpectation(X, m, type, logResp);
-                const Matrix resp = expOf(logResp);
-                estimate(X, resp, type, o.regCovar, m);
+                bayesExpectation(X, m, type, logResp, ws);
+                expOf(logResp, resp);
+                estimate(X, resp, type, o.regCovar, m, ws);
                 const Vector nk = resp.colwise().sum().transpose().array() +
                                   10 * std::numeric_limits<double>::epsilon();
                 bayesUpdate(nk, prior, type, m);
                 bound = bayesBound(logResp, m, type, Eigen::Index(d));
             } else {
-                bound = expectation(X, m, type, logResp);
-                maximisation(X, logResp, type, o.regCovar, m);
+                bound = expectation(X, m, type, logResp, ws);
+                maximisation(X, logResp, type, o.regCovar, m, ws);
             }
             if (std::abs(bound - previous) < o.tol) {
                 converged = true;
@@ -308,9 +324,8 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
     }
 
     MixtureResult out;
-    Matrix logResp;
     if (o.bayesian) {
-        bayesExpectation(X, best, type, logResp);
+        bayesExpectation(X, best, type, logResp, ws);
         // The expected weights of the stick-breaking prior.
         Vector w(k);
         double stick = 1;
@@ -321,7 +336,7 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
         }
         best.weights = w / w.sum();
     } else {
-        expectation(X, best, type, logResp);
+        expectation(X, best, type, logResp, ws);
     }
     out.labels.resize(n);
     for (std::size_t i = 0; i < n; ++i) {

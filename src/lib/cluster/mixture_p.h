@@ -27,8 +27,9 @@ struct Model {
 [[noreturn]] void collapsed();
 // The precision factor of a covariance; collapsed() when it is not positive definite.
 Matrix precisionCholesky(const Matrix &cov);
-// log N(x | mean_k, cov_k) for every point and component.
-Matrix logGaussian(const Matrix &X, const Model &m, Cov type);
+// log N(x | mean_k, cov_k) for every point and component, into `out` (its storage kept where
+// the size holds: a fit's iterations reuse it rather than touch fresh pages).
+void logGaussian(const Matrix &X, const Model &m, Cov type, Matrix &out);
 
 struct Priors {
     double weightConcentration = 0, meanPrecision = 1, dof = 0;
@@ -41,13 +42,21 @@ Priors priors(const Matrix &X, Cov type, int k);
 // estimate() left in `m`; then the component covariances and their precision factors.
 void bayesUpdate(const Vector &nk, const Priors &p, Cov type, Model &m);
 // Normalises each row of log responsibilities by its log-sum-exp; returns the mean of those
-// sums (the mean log-likelihood).
-double normaliseLogRows(Matrix &logResp);
-// exp of every entry, in parallel, each entry as one pass over the whole would give it.
-Matrix expOf(const Matrix &a);
+// sums (the mean log-likelihood). `sums` is room for the rows' sums.
+double normaliseLogRows(Matrix &logResp, std::vector<double> &sums);
+// exp of every entry into `out`, in parallel, each entry as one pass over the whole would give
+// it.
+void expOf(const Matrix &a, Matrix &out);
+
+// Room a fit reuses from one iteration to the next.
+struct Workspace {
+    Matrix resp;
+    std::vector<double> rowSums;
+    std::vector<Matrix> centred, weighted; // full covariances: per component, n x d
+};
 
 // Mean log-likelihood and log responsibilities under the variational posterior.
-double bayesExpectation(const Matrix &X, const Model &m, Cov type, Matrix &logResp);
+double bayesExpectation(const Matrix &X, const Model &m, Cov type, Matrix &logResp, Workspace &ws);
 // The lower bound the variational fit maximises.
 double bayesBound(const Matrix &logResp, const Model &m, Cov type, Eigen::Index d);
 
