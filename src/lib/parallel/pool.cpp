@@ -1,5 +1,7 @@
 #include "lib/parallel/pool.h"
 
+#include "lib/parallel/vectorstate.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -63,6 +65,8 @@ struct alignas(64) Slot {
         const auto *fn = task.load(std::memory_order_relaxed);
         const size_t count = tasks.load(std::memory_order_relaxed);
         for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+            // A task before may have painted with Qt.
+            clearUpperVectorState();
             try {
                 (*fn)(i);
             } catch (...) {
@@ -236,8 +240,10 @@ struct TaskFlag {
 void runHere(size_t tasks, const std::function<void(size_t)> &task)
 {
     TaskFlag flag;
-    for (size_t i = 0; i < tasks; ++i)
+    for (size_t i = 0; i < tasks; ++i) {
+        clearUpperVectorState();
         task(i);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "lib/plot/figureview.h"
 
 #include "lib/parallel/pool.h"
+#include "lib/parallel/vectorstate.h"
 #include "lib/plot/axesdrawcache_p.h"
 #include "lib/plot/colorbar.h"
 #include "lib/plot/deferredfills_p.h"
@@ -600,6 +601,8 @@ void ArtistPlottable::draw(QCPPainter *p)
 {
     if (!keyAxis() || !valueAxis())
         return;
+    // The loops over this artist's points run at full speed whatever Qt drew before.
+    parallel::clearUpperVectorState();
     if (m_cache && m_cache->skip(*this, p))
         return;
     const size_t leftOut = m_fills ? m_fills->leftOut() : 0;
@@ -1111,6 +1114,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     MarkerShape shape = markerShape(marker, fillstyle, size);
     if (shape.path.isEmpty())
         return;
+    parallel::clearUpperVectorState();
     // Unscaled in raster output, Agg puts every marker at the pixel nearest its point, its
     // centre on the pixel's centre: each is then drawn alike and thin strokes are crisp. This
     // view's pixels lie half a pixel right of and above Agg's, and an antialiased painter
@@ -1136,11 +1140,15 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
         // is snapped, Agg snaps it laid there, vertex by vertex, so that markers of one shape
         // differ by a pixel as their points fall.
         const bool exact = route == MarkerRoute::Collection;
-        for (const QPointF &pt : pts)
+        // The painter's offset, asked once: the painter's state is the same for every marker.
+        const double shift = painterCoord(p, 0.0);
+        for (const QPointF &pt : pts) {
+            const QPointF d = aggDevice(pt);
             snapped.emplace_back(
-                exact ? aggPainterPoint(p, aggDevice(pt), 0, false)
+                exact ? QPointF(d.x() + shift, d.y() + shift)
                       : QPointF(std::floor(pt.x() + device.dx()) + half - device.dx(),
                                 std::floor(pt.y() + device.dy() + 1) + half - device.dy()));
+        }
         if (exact && path != shape.path && shape.alt.isEmpty()) {
             const double width = std::max(edgeWidth, 0.0);
             ownPaths.reserve(pts.size());
@@ -1160,8 +1168,11 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
         shape.alt = snappedMarkerPath(shape.alt, std::max(edgeWidth, 0.0), snap);
     } else if (aggPlaced(p)) {
         snapped.reserve(pts.size());
-        for (const QPointF &pt : pts)
-            snapped.emplace_back(aggPainterPoint(p, aggDevice(pt), 0, false));
+        const double shift = painterCoord(p, 0.0);
+        for (const QPointF &pt : pts) {
+            const QPointF d = aggDevice(pt);
+            snapped.emplace_back(d.x() + shift, d.y() + shift);
+        }
     }
     const std::vector<QPointF> &at = snapped.empty() ? pts : snapped;
     QPen pen(edge, std::max(edgeWidth, 0.0));
