@@ -805,7 +805,7 @@ void paintMarkers(QPainter *p, const std::vector<QPointF> &pts, const QRectF &re
     }
     const QPen pen = p->pen();
     const QBrush brush = p->brush();
-    parallel::run(size_t(bands), [&](size_t b) {
+    paintParts(size_t(bands), [&](size_t b) {
         if (members[b].empty())
             return;
         QImage view;

@@ -1,8 +1,17 @@
 #include "lib/plot/imagebands_p.h"
 
 #include "lib/parallel/pool.h"
+#include "lib/parallel/vectorstate.h"
 
 #include <QPaintEngine>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 
 namespace orvane::plot {
 
@@ -44,6 +53,60 @@ void ImageBands::begin(QPainter &q, QImage &view, const QRectF &box) const
     } else {
         q.setClipRect(box);
     }
+}
+
+void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint)
+{
+    const auto inTurn = [&] {
+        for (std::size_t i = 0; i < parts; ++i) {
+            parallel::clearUpperVectorState();
+            paint(i);
+        }
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (parts < 2 || !pool || pool->contains(QThread::currentThread())) {
+        inTurn();
+        return;
+    }
+    // Threads the pool has free now; a part waits for none taken by longer work.
+    const int free = pool->maxThreadCount() - pool->activeThreadCount();
+    if (free < 2) {
+        inTurn();
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::mutex lock;
+    std::exception_ptr error;
+    QSemaphore done;
+    const auto drain = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < parts;) {
+            parallel::clearUpperVectorState();
+            try {
+                paint(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> g(lock);
+                if (!error)
+                    error = std::current_exception();
+                next.store(parts);
+            }
+        }
+        done.release();
+    };
+    const int helpers = int(std::min<std::size_t>(parts, std::size_t(free)));
+    int started = 0;
+    try {
+        for (; started < helpers; ++started)
+            pool->start(drain);
+    } catch (...) {
+        // The parts go to those started; with none, to the caller.
+        if (started == 0) {
+            drain();
+            started = 1;
+        }
+    }
+    done.acquire(started);
+    if (error)
+        std::rethrow_exception(error);
 }
 
 } // namespace orvane::plot

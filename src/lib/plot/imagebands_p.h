@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace orvane::plot {
@@ -31,5 +33,13 @@ struct ImageBands {
     // (logical coordinates, on whole device pixels).
     void begin(QPainter &q, QImage &view, const QRectF &box) const;
 };
+
+// Calls paint(i) for every i in [0, parts) on threads of Qt's global pool and returns when all
+// have ended, rethrowing the first failure. Qt's raster engine hands long runs of spans to that
+// pool from any thread outside it; painting the parts on its own threads keeps those runs on
+// the thread that paints them, where parts painted on other threads would all queue for the
+// pool and wait on one another. The caller only waits: its own runs would queue behind the parts.
+// Within one of the pool's threads the parts are painted in turn.
+void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint);
 
 } // namespace orvane::plot

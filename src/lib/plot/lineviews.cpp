@@ -712,7 +712,7 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
     }
     const size_t tasks = std::min(strips.size(), 4 * parallel::threadCount());
     const QPen stroke = p->pen();
-    parallel::run(tasks, [&](size_t t) {
+    paintParts(tasks, [&](size_t t) {
         const size_t from = t * strips.size() / tasks, to_ = (t + 1) * strips.size() / tasks;
         QImage view;
         QPainter q;

@@ -115,7 +115,7 @@ bool fillBandChunks(QPainter *p, const QPolygonF &poly)
     }
     const size_t tasks = std::min(strips.size(), 4 * parallel::threadCount());
     const QBrush brush = p->brush();
-    parallel::run(tasks, [&](size_t t) {
+    paintParts(tasks, [&](size_t t) {
         const size_t from = t * strips.size() / tasks, end = (t + 1) * strips.size() / tasks;
         QImage view;
         QPainter q;

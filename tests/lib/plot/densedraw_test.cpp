@@ -9,12 +9,15 @@
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/figureview.h"
+#include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
 #include "lib/plot/patchviews_p.h"
 
+#include <QThreadPool>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -103,6 +106,7 @@ private slots:
     void linesInAnyOrderGiveOneStrokesPicture_data();
     void linesInAnyOrderGiveOneStrokesPicture();
     void bandsInAnyOrderGiveOneFillsPicture();
+    void partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller();
 };
 
 void DenseDrawTest::chunksGiveOneStrokesPixels_data()
@@ -574,6 +578,67 @@ void DenseDrawTest::bandsInAnyOrderGiveOneFillsPicture()
         QVERIFY2(nearlyEqual(blocks(ours), blocks(draw(false))),
                  qPrintable(c.colour.name(QColor::HexArgb)));
     }
+}
+
+// Qt's raster engine hands long runs of spans to its global pool from threads outside it; the
+// parts of a draw run on that pool's threads so that their runs stay with them.
+void DenseDrawTest::partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller()
+{
+    QThreadPool *qt = QThreadPool::globalInstance();
+    if (qt->maxThreadCount() - qt->activeThreadCount() < 2)
+        QSKIP("Qt's pool has fewer than two threads here");
+    constexpr size_t parts = 200;
+    std::vector<std::atomic<int>> runs(parts);
+    std::atomic<int> outside{0}, onCaller{0};
+    const QThread *caller = QThread::currentThread();
+    paintParts(parts, [&](size_t i) {
+        ++runs[i];
+        outside += !qt->contains(QThread::currentThread());
+        onCaller += QThread::currentThread() == caller;
+        // Painted as a part paints: an image of many spans on this thread.
+        QImage img(64, 400, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter q(&img);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setBrush(Qt::black);
+        q.drawEllipse(QRectF(0.3, 0.3, 63.1, 399.2));
+    });
+    for (size_t i = 0; i < parts; ++i)
+        QCOMPARE(runs[i].load(), 1);
+    QCOMPARE(outside.load(), 0);
+    QCOMPARE(onCaller.load(), 0);
+
+    // Within one of the pool's threads, the parts go in turn on it.
+    std::atomic<int> nestedElsewhere{0}, nestedRuns{0};
+    QSemaphore nestedDone;
+    qt->start([&] {
+        const QThread *self = QThread::currentThread();
+        paintParts(8, [&](size_t) {
+            ++nestedRuns;
+            nestedElsewhere += QThread::currentThread() != self;
+        });
+        nestedDone.release();
+    });
+    nestedDone.acquire();
+    QCOMPARE(nestedRuns.load(), 8);
+    QCOMPARE(nestedElsewhere.load(), 0);
+
+    // The first failure reaches the caller once every started part has ended.
+    std::atomic<int> running{0}, overlapAfterReturn{0};
+    bool threw = false;
+    try {
+        paintParts(parts, [&](size_t i) {
+            ++running;
+            if (i == 3)
+                throw std::runtime_error("part 3");
+            --running;
+        });
+    } catch (const std::runtime_error &e) {
+        threw = QString::fromLatin1(e.what()) == QLatin1String("part 3");
+        overlapAfterReturn = running.load() - 1; // the failed part never finished
+    }
+    QVERIFY(threw);
+    QCOMPARE(overlapAfterReturn.load(), 0);
 }
 
 QTEST_MAIN(DenseDrawTest)
