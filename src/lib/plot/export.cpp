@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace orvane::plot {
 
@@ -367,10 +368,19 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                     gen.setTitle("Figure");
                     renderInto(*view, &gen, w, h, box.topLeft());
                 }
-                const QByteArray svg = marks.splice(buffer.data());
+                // Written piece by piece; the file is opened once every placeholder was found.
                 QFile file(temp);
-                if (!file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size() ||
-                    !file.flush()) {
+                bool tried = false, written = false;
+                const auto open = [&] {
+                    if (!std::exchange(tried, true))
+                        written = file.open(QIODevice::WriteOnly);
+                };
+                marks.spliceInto(buffer.data(), [&](const char *data, qsizetype size) {
+                    open();
+                    written = written && file.write(data, size) == size;
+                });
+                open();
+                if (!written || !file.flush()) {
                     done.message =
                         "Could not write " + path + ": " + file.errorString().toStdString();
                     return done;

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace orvane::plot {
 
@@ -199,7 +200,7 @@ bool SvgMarks::draw(QPainter *p, const QPainterPath &path, const std::vector<QPo
     }
     g += "</g>";
     if (kept > 0)
-        place(p, std::move(g));
+        place(p, {std::move(g)});
     return true;
 }
 
@@ -231,7 +232,7 @@ bool cutSegment(QPointF a, QPointF b, const QRectF &r, double &t0, double &t1)
 }
 
 struct Stretch {
-    size_t from, to; // its points: kept[from..to)
+    size_t from, to; // its points: run[from..to)
     double offset;   // length along the run before its first point
 };
 
@@ -256,17 +257,20 @@ bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
     bool within = true;
     if (clipped) {
         const QRectF inner = box.adjusted(reach, reach, -reach, -reach);
+        const double l = inner.left(), r = inner.right(), t = inner.top(), b = inner.bottom();
+        within = l < r && t < b;
         for (int i = 0; i < n && within; ++i)
-            within = inner.contains(pts[i]);
+            within = pts[i].x() >= l && pts[i].x() <= r && pts[i].y() >= t && pts[i].y() <= b;
     }
     // A short run wholly inside is as well written by the generator.
     if (n < kFrom && within)
         return false;
+    // The points written: the run itself when it lies wholly inside, else its cut stretches.
     std::vector<QPointF> kept;
     std::vector<Stretch> stretches;
+    const QPointF *run = pts;
     if (within) {
-        kept.assign(pts, pts + n);
-        stretches.push_back({0, kept.size(), 0.0});
+        stretches.push_back({0, size_t(n), 0.0});
     } else {
         kept.reserve(size_t(n));
         double along = 0;
@@ -296,9 +300,10 @@ bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
         }
         if (open)
             stretches.back().to = kept.size();
+        run = kept.data();
     }
     std::string g;
-    g.reserve(kept.size() * 16 + stretches.size() * 64 + 512);
+    g.reserve(stretches.size() * 64 + 512);
     std::string clipId;
     if (clipped) {
         clipId = "cl" + std::to_string(m_groups.size());
@@ -335,35 +340,31 @@ bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
     }
     putStrokeShape(g, pen);
     g += ">\n";
-    // Formatted in chunks on the pool, each point's text starting at a space.
-    constexpr size_t kChunk = 1 << 14;
-    const size_t m = kept.size();
-    std::vector<std::string> text((m + kChunk - 1) / kChunk);
-    std::vector<std::vector<size_t>> starts(text.size());
+    // The points in chunks of a stretch, formatted on the pool, each point's text starting at a
+    // space; the chunks are written as they are, with the markup between them.
+    constexpr size_t kChunk = 1 << 12;
+    struct Chunk {
+        size_t from, to;
+    };
+    std::vector<Chunk> chunks;
+    for (const Stretch &pc : stretches)
+        if (pc.to - pc.from >= 2)
+            for (size_t a = pc.from; a < pc.to; a += kChunk)
+                chunks.push_back({a, std::min(pc.to, a + kChunk)});
+    std::vector<std::string> text(chunks.size());
     parallel::run(text.size(), [&](size_t k) {
-        const size_t a = k * kChunk, b = std::min(m, a + kChunk);
         std::string &o = text[k];
-        o.reserve((b - a) * 16);
-        starts[k].reserve(b - a);
-        for (size_t i = a; i < b; ++i) {
-            starts[k].push_back(o.size());
+        o.reserve((chunks[k].to - chunks[k].from) * 16);
+        for (size_t i = chunks[k].from; i < chunks[k].to; ++i) {
             o += ' ';
-            putNumber(o, kept[i].x());
+            putNumber(o, run[i].x());
             o += ',';
-            putNumber(o, kept[i].y());
+            putNumber(o, run[i].y());
         }
     });
-    auto putPoints = [&](size_t from, size_t to) {
-        while (from < to) {
-            const size_t k = from / kChunk, end = std::min(to, (k + 1) * kChunk);
-            const std::string &o = text[k];
-            const size_t at = starts[k][from - k * kChunk];
-            const size_t stop =
-                end < (k + 1) * kChunk && end < m ? starts[k][end - k * kChunk] : o.size();
-            g.append(o, at, stop - at);
-            from = end;
-        }
-    };
+    std::vector<std::string> pieces;
+    pieces.reserve(text.size() + 2 * stretches.size() + 2);
+    size_t next = 0;
     for (const Stretch &pc : stretches) {
         if (pc.to - pc.from < 2)
             continue;
@@ -374,33 +375,32 @@ bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
             g += '"';
         }
         g += " points=\"";
-        putPoints(pc.from, pc.to);
+        pieces.push_back(std::exchange(g, std::string()));
+        for (; next < chunks.size() && chunks[next].to <= pc.to; ++next)
+            pieces.push_back(std::move(text[next]));
         g += "\"/>\n";
     }
     g += "</g>";
-    place(p, std::move(g));
+    pieces.push_back(std::move(g));
+    place(p, std::move(pieces));
     return true;
 }
 
-void SvgMarks::place(QPainter *p, std::string g)
+void SvgMarks::place(QPainter *p, std::vector<std::string> pieces)
 {
     const std::string token = m_prefix + std::to_string(m_groups.size());
-    m_groups.push_back(std::move(g));
+    m_groups.push_back(std::move(pieces));
     p->save();
     p->setPen(Qt::black);
     p->drawText(QPointF(0, 0), QString::fromStdString(token));
     p->restore();
 }
 
-QByteArray SvgMarks::splice(const QByteArray &svg) const
+void SvgMarks::spliceInto(const QByteArray &svg,
+                          const std::function<void(const char *, qsizetype)> &write) const
 {
-    if (m_groups.empty())
-        return svg;
-    size_t extra = 0;
-    for (const std::string &g : m_groups)
-        extra += g.size();
-    QByteArray out;
-    out.reserve(svg.size() + qsizetype(extra));
+    // Every placeholder is found before anything is written.
+    std::vector<std::pair<qsizetype, qsizetype>> places; // [open, end) of each placeholder
     qsizetype from = 0;
     for (size_t k = 0; k < m_groups.size(); ++k) {
         const QByteArray tail =
@@ -411,11 +411,30 @@ QByteArray SvgMarks::splice(const QByteArray &svg) const
             throw std::runtime_error("the SVG generator did not keep the place of markers " +
                                      std::to_string(k + 1) + " of " +
                                      std::to_string(m_groups.size()));
-        out.append(svg.constData() + from, open - from);
-        out.append(m_groups[k].data(), qsizetype(m_groups[k].size()));
+        places.emplace_back(open, at + tail.size());
         from = at + tail.size();
     }
-    out.append(svg.constData() + from, svg.size() - from);
+    from = 0;
+    for (size_t k = 0; k < m_groups.size(); ++k) {
+        write(svg.constData() + from, places[k].first - from);
+        for (const std::string &piece : m_groups[k])
+            write(piece.data(), qsizetype(piece.size()));
+        from = places[k].second;
+    }
+    write(svg.constData() + from, svg.size() - from);
+}
+
+QByteArray SvgMarks::splice(const QByteArray &svg) const
+{
+    if (m_groups.empty())
+        return svg;
+    size_t extra = 0;
+    for (const auto &pieces : m_groups)
+        for (const std::string &piece : pieces)
+            extra += piece.size();
+    QByteArray out;
+    out.reserve(svg.size() + qsizetype(extra));
+    spliceInto(svg, [&](const char *data, qsizetype size) { out.append(data, size); });
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <QPen>
 #include <QPointF>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,17 @@ public:
 
     // The generator's output with each placeholder replaced by its markers or polyline.
     QByteArray splice(const QByteArray &svg) const;
+    // The same, handed to `write` piece by piece (a long polyline's text is not copied into
+    // one buffer first). Throws, having written nothing, when a placeholder is missing.
+    void spliceInto(const QByteArray &svg,
+                    const std::function<void(const char *, qsizetype)> &write) const;
 
 private:
-    // Draws the placeholder of markup `g`.
-    void place(QPainter *p, std::string g);
+    // Draws the placeholder of the markup made of `pieces`.
+    void place(QPainter *p, std::vector<std::string> pieces);
 
     std::string m_prefix;
-    std::vector<std::string> m_groups; // the markup of each placeholder, in order
+    std::vector<std::vector<std::string>> m_groups; // each placeholder's markup, in order
 };
 
 } // namespace orvane::plot

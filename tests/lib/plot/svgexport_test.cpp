@@ -215,6 +215,8 @@ void SvgExportTest::linesAreCutAtTheAxes_data()
     QTest::newRow("long dashed") << QString("--") << size_t(5000);
     QTest::newRow("long dotted") << QString(":") << size_t(5000);
     QTest::newRow("short solid") << QString("-") << size_t(300);
+    // Stretches of several thousand kept points each, written in several pieces.
+    QTest::newRow("dense dashed") << QString("--") << size_t(60000);
 }
 
 void SvgExportTest::linesAreCutAtTheAxes()
