@@ -11,7 +11,7 @@ namespace orvane::parallel {
 inline void clearUpperVectorState()
 {
 #if defined(__x86_64__) && !defined(__AVX__) && (defined(__GNUC__) || defined(__clang__))
-    static const bool avx = __builtin_cpu_supports("avx");
+    static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
     if (avx)
         __asm__ volatile("vzeroupper" ::
                              : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7",

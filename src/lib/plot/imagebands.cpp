@@ -4,12 +4,13 @@
 #include "lib/parallel/vectorstate.h"
 
 #include <QPaintEngine>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 
@@ -55,6 +56,58 @@ void ImageBands::begin(QPainter &q, QImage &view, const QRectF &box) const
     }
 }
 
+namespace {
+
+// A draw's parts and what its helpers share. Helpers reach it through a queue under a lock,
+// not through what Qt's pool hands over: the thread checker sees our lock, not Qt's futexes.
+struct PaintJob {
+    std::size_t parts = 0;
+    const std::function<void(std::size_t)> *paint = nullptr;
+    std::atomic<std::size_t> next{0};
+    std::mutex lock;
+    std::condition_variable ended;
+    int left = 0;             // helpers not yet done; guarded by lock
+    std::exception_ptr error; // guarded by lock
+
+    // Paints parts until none is left; the first failure stops the handing out.
+    void drain()
+    {
+        for (std::size_t i; (i = next.fetch_add(1)) < parts;) {
+            parallel::clearUpperVectorState();
+            try {
+                (*paint)(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> g(lock);
+                if (!error)
+                    error = std::current_exception();
+                next.store(parts);
+            }
+        }
+        const std::lock_guard<std::mutex> g(lock);
+        if (--left == 0)
+            ended.notify_one();
+    }
+};
+
+std::mutex g_waitingLock;
+std::deque<PaintJob *> g_waiting; // one entry per helper asked for; guarded by g_waitingLock
+
+// What each helper started on Qt's pool runs: the job of the entry it takes.
+void helpOne()
+{
+    PaintJob *job = nullptr;
+    {
+        const std::lock_guard<std::mutex> g(g_waitingLock);
+        if (g_waiting.empty())
+            return;
+        job = g_waiting.front();
+        g_waiting.pop_front();
+    }
+    job->drain();
+}
+
+} // namespace
+
 void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint)
 {
     const auto inTurn = [&] {
@@ -74,39 +127,29 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
         inTurn();
         return;
     }
-    std::atomic<std::size_t> next{0};
-    std::mutex lock;
-    std::exception_ptr error;
-    QSemaphore done;
-    const auto drain = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < parts;) {
-            parallel::clearUpperVectorState();
-            try {
-                paint(i);
-            } catch (...) {
-                const std::lock_guard<std::mutex> g(lock);
-                if (!error)
-                    error = std::current_exception();
-                next.store(parts);
-            }
-        }
-        done.release();
-    };
+    PaintJob job;
+    job.parts = parts;
+    job.paint = &paint;
     const int helpers = int(std::min<std::size_t>(parts, std::size_t(free)));
+    job.left = helpers;
+    {
+        const std::lock_guard<std::mutex> g(g_waitingLock);
+        g_waiting.insert(g_waiting.end(), std::size_t(helpers), &job);
+    }
     int started = 0;
     try {
         for (; started < helpers; ++started)
-            pool->start(drain);
+            pool->start(helpOne);
     } catch (...) {
-        // The parts go to those started; with none, to the caller.
-        if (started == 0) {
-            drain();
-            started = 1;
-        }
+        // The entries no helper was started for are served here (they may be another
+        // draw's, whose own entries a helper of ours then serves).
+        for (int k = started; k < helpers; ++k)
+            helpOne();
     }
-    done.acquire(started);
-    if (error)
-        std::rethrow_exception(error);
+    std::unique_lock<std::mutex> g(job.lock);
+    job.ended.wait(g, [&] { return job.left == 0; });
+    if (job.error)
+        std::rethrow_exception(job.error);
 }
 
 } // namespace orvane::plot

@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <random>
 
 using namespace orvane::plot;
@@ -608,20 +610,32 @@ void DenseDrawTest::partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller()
     QCOMPARE(outside.load(), 0);
     QCOMPARE(onCaller.load(), 0);
 
-    // Within one of the pool's threads, the parts go in turn on it.
-    std::atomic<int> nestedElsewhere{0}, nestedRuns{0};
-    QSemaphore nestedDone;
-    qt->start([&] {
+    // Within one of the pool's threads, the parts go in turn on it. The task takes nothing
+    // through Qt's hand-over (which the thread checker cannot see): the results come back
+    // under a lock.
+    static std::mutex nestedLock;
+    static std::condition_variable nestedEnded;
+    static int nestedRuns = 0, nestedElsewhere = 0;
+    static bool nestedDone = false;
+    qt->start([] {
         const QThread *self = QThread::currentThread();
+        int runs = 0, elsewhere = 0;
         paintParts(8, [&](size_t) {
-            ++nestedRuns;
-            nestedElsewhere += QThread::currentThread() != self;
+            ++runs;
+            elsewhere += QThread::currentThread() != self;
         });
-        nestedDone.release();
+        const std::lock_guard<std::mutex> g(nestedLock);
+        nestedRuns = runs;
+        nestedElsewhere = elsewhere;
+        nestedDone = true;
+        nestedEnded.notify_one();
     });
-    nestedDone.acquire();
-    QCOMPARE(nestedRuns.load(), 8);
-    QCOMPARE(nestedElsewhere.load(), 0);
+    {
+        std::unique_lock<std::mutex> g(nestedLock);
+        nestedEnded.wait(g, [] { return nestedDone; });
+    }
+    QCOMPARE(nestedRuns, 8);
+    QCOMPARE(nestedElsewhere, 0);
 
     // The first failure reaches the caller once every started part has ended.
     std::atomic<int> running{0}, overlapAfterReturn{0};
