@@ -137,7 +137,7 @@ namespace {
 
 using namespace detail;
 
-void estimate(const Matrix &X, const Matrix &resp, Cov type, double reg, Model &m, Workspace &ws)
+void estimate(const Matrix &X, const Matrix &resp, Cov type, double reg, Model &m)
 {
     const Eigen::Index k = resp.cols();
     const double eps10 = 10 * std::numeric_limits<double>::epsilon();
@@ -147,33 +147,31 @@ void estimate(const Matrix &X, const Matrix &resp, Cov type, double reg, Model &
     m.precisionChol.clear();
     switch (type) {
     case Cov::Full: {
-        // The components are independent: one task each, kept in component order.
-        std::vector<Matrix> covs(static_cast<std::size_t>(k)), chols(covs.size());
-        ws.centred.resize(covs.size());
-        ws.weighted.resize(covs.size());
-        parallel::run(std::size_t(k), [&](std::size_t t) {
-            const auto c = Eigen::Index(t);
-            Matrix &diff = ws.centred[t];
-            diff.resize(X.rows(), X.cols());
-            diff.noalias() = X.rowwise() - m.means.row(c);
-            const auto weighted = (diff.array().colwise() * resp.col(c).array()).matrix();
-            Matrix cov;
-            if (X.cols() == 1) {
-                // One feature: the product is a dot product of the expression itself.
-                cov = weighted.transpose() * diff / nk(c);
-            } else {
-                // The product evaluates its left side first; into room kept for it.
-                Matrix &w = ws.weighted[t];
-                w.resize(X.rows(), X.cols());
-                w.noalias() = weighted;
-                cov = w.transpose() * diff / nk(c);
-            }
-            cov.diagonal().array() += reg;
-            chols[t] = precisionCholesky(cov);
-            covs[t] = std::move(cov);
+        // Each component's scatter is summed over blocks of rows, on the pool, and the blocks
+        // are added in row order: the same on any machine, and no n x d temporaries.
+        const Eigen::Index n = X.rows();
+        const auto blocks =
+            std::size_t((n + Eigen::Index(kRowBlock) - 1) / Eigen::Index(kRowBlock));
+        std::vector<Matrix> partial(std::size_t(k) * blocks);
+        parallel::run(partial.size(), [&](std::size_t t) {
+            const auto c = Eigen::Index(t / blocks);
+            const auto r0 = Eigen::Index((t % blocks) * kRowBlock);
+            const Eigen::Index len = std::min(Eigen::Index(kRowBlock), n - r0);
+            const Matrix diff = X.middleRows(r0, len).rowwise() - m.means.row(c);
+            partial[t] = (diff.array().colwise() * resp.col(c).segment(r0, len).array())
+                             .matrix()
+                             .transpose() *
+                         diff;
         });
-        m.precisionChol = std::move(chols);
-        m.covariances = std::move(covs);
+        for (Eigen::Index c = 0; c < k; ++c) {
+            Matrix cov = partial[std::size_t(c) * blocks];
+            for (std::size_t b = 1; b < blocks; ++b)
+                cov += partial[std::size_t(c) * blocks + b];
+            cov /= nk(c);
+            cov.diagonal().array() += reg;
+            m.precisionChol.push_back(precisionCholesky(cov));
+            m.covariances.push_back(std::move(cov));
+        }
         break;
     }
     case Cov::Tied: {
@@ -218,7 +216,7 @@ void maximisation(const Matrix &X, const Matrix &logResp, Cov type, double reg, 
 {
     expOf(logResp, ws.resp);
     const Matrix &resp = ws.resp;
-    estimate(X, resp, type, reg, m, ws);
+    estimate(X, resp, type, reg, m);
     m.weights =
         resp.colwise().sum().transpose().array() + 10 * std::numeric_limits<double>::epsilon();
     m.weights /= m.weights.sum();
@@ -283,7 +281,7 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
             resp = resp.array().colwise() / resp.rowwise().sum().array();
         }
         Model m;
-        estimate(X, resp, type, o.regCovar, m, ws);
+        estimate(X, resp, type, o.regCovar, m);
         m.weights =
             resp.colwise().sum().transpose().array() + 10 * std::numeric_limits<double>::epsilon();
         if (o.bayesian)
@@ -299,7 +297,7 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
             if (o.bayesian) {
                 bayesExpectation(X, m, type, logResp, ws);
                 expOf(logResp, resp);
-                estimate(X, resp, type, o.regCovar, m, ws);
+                estimate(X, resp, type, o.regCovar, m);
                 const Vector nk = resp.colwise().sum().transpose().array() +
                                   10 * std::numeric_limits<double>::epsilon();
                 bayesUpdate(nk, prior, type, m);

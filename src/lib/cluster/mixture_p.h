@@ -52,7 +52,6 @@ void expOf(const Matrix &a, Matrix &out);
 struct Workspace {
     Matrix resp;
     std::vector<double> rowSums;
-    std::vector<Matrix> centred, weighted; // full covariances: per component, n x d
 };
 
 // Mean log-likelihood and log responsibilities under the variational posterior.
