@@ -32,9 +32,10 @@ void relax()
 }
 
 // A thread that has just run a task looks for the next one this long before it sleeps: the
-// layers' loops come in quick series (a k-means step, a band of a paint), and waking a
-// sleeping thread costs more than most of their tasks.
-constexpr auto kSpinFor = std::chrono::microseconds(50);
+// layers' loops come in quick series with short serial steps between (a k-means step, the
+// parts of a marker pass), and waking a sleeping thread on a virtual machine costs more than
+// most of their tasks. It yields all along, so a busy machine loses little to it.
+constexpr auto kSpinFor = std::chrono::microseconds(400);
 
 // A job is posted in one of a fixed set of slots; a worker joins it without a lock by
 // raising the slot's helper count, which holds only while the slot is open in the same
