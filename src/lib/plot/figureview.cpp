@@ -1124,6 +1124,13 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     // An SVG written at the pixel size takes the same places, so that it draws as the image does; a
     // PDF takes the exact ones, as matplotlib's does; scaled devices keep theirs.
     std::vector<QPointF> snapped;
+    // A point where Agg places a marker at its exact point, in the painter's coordinates; the
+    // painter's state is the same for every marker, so it is asked once.
+    const bool halfShifted = painterHalfShifted(p);
+    const auto aggPlace = [halfShifted](QPointF pt) {
+        const QPointF d = aggDevice(pt);
+        return QPointF(painterCoord(halfShifted, d.x()), painterCoord(halfShifted, d.y()));
+    };
     // Each marker's own path, laid at its place, where they differ.
     std::vector<QPainterPath> ownPaths;
     const QTransform device = p->deviceTransform();
@@ -1140,15 +1147,11 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
         // is snapped, Agg snaps it laid there, vertex by vertex, so that markers of one shape
         // differ by a pixel as their points fall.
         const bool exact = route == MarkerRoute::Collection;
-        // The painter's offset, asked once: the painter's state is the same for every marker.
-        const double shift = painterCoord(p, 0.0);
-        for (const QPointF &pt : pts) {
-            const QPointF d = aggDevice(pt);
+        for (const QPointF &pt : pts)
             snapped.emplace_back(
-                exact ? QPointF(d.x() + shift, d.y() + shift)
+                exact ? aggPlace(pt)
                       : QPointF(std::floor(pt.x() + device.dx()) + half - device.dx(),
                                 std::floor(pt.y() + device.dy() + 1) + half - device.dy()));
-        }
         if (exact && path != shape.path && shape.alt.isEmpty()) {
             const double width = std::max(edgeWidth, 0.0);
             ownPaths.reserve(pts.size());
@@ -1168,11 +1171,8 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
         shape.alt = snappedMarkerPath(shape.alt, std::max(edgeWidth, 0.0), snap);
     } else if (aggPlaced(p)) {
         snapped.reserve(pts.size());
-        const double shift = painterCoord(p, 0.0);
-        for (const QPointF &pt : pts) {
-            const QPointF d = aggDevice(pt);
-            snapped.emplace_back(d.x() + shift, d.y() + shift);
-        }
+        for (const QPointF &pt : pts)
+            snapped.push_back(aggPlace(pt));
     }
     const std::vector<QPointF> &at = snapped.empty() ? pts : snapped;
     QPen pen(edge, std::max(edgeWidth, 0.0));

@@ -39,11 +39,23 @@ inline bool onPixelGrid(const QCPPainter *p)
            engine->type() == QPaintEngine::Raster;
 }
 
-// Continuous device pixels to the painter's coordinates: an antialiased QCPPainter stands half
-// a pixel right and down (unless told it paints a vector file, which the exports do not).
+// Whether the painter stands half a pixel right and down of continuous device pixels, as an
+// antialiased QCPPainter does (unless told it paints a vector file, which the exports do not).
+inline bool painterHalfShifted(const QCPPainter *p)
+{
+    return !p->modes().testFlag(QCPPainter::pmVectorized) && p->antialiasing();
+}
+
+// A continuous device coordinate in the painter's coordinates, the painter's shift known.
+inline double painterCoord(bool halfShifted, double v)
+{
+    return halfShifted ? v - 0.5 : v;
+}
+
+// Continuous device pixels to the painter's coordinates.
 inline double painterCoord(const QCPPainter *p, double v)
 {
-    return !p->modes().testFlag(QCPPainter::pmVectorized) && p->antialiasing() ? v - 0.5 : v;
+    return painterCoord(painterHalfShifted(p), v);
 }
 
 // A data point as the plot's axes map it, in Agg's device pixels: QCustomPlot's value axis maps
