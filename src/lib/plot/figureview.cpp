@@ -868,6 +868,9 @@ struct StampRows {
     int stride = 0; // in pixels, a multiple of four
     int height = 0;
     std::vector<std::pair<int, int>> spans; // per row [first, last]; empty when first > last
+    // For a stamp at most 64 pixels wide, per row a bit for each drawn pixel and for each
+    // opaque one: an opaque pixel replaces whatever lies under it.
+    std::vector<uint64_t> drawn, opaque;
 };
 
 StampRows stampRows(const QImage &img)
@@ -877,9 +880,18 @@ StampRows stampRows(const QImage &img)
     s.height = img.height();
     s.bits.assign(size_t(s.stride) * size_t(s.height), 0);
     s.spans.resize(size_t(s.height));
+    const bool masked = img.width() <= 64;
+    if (masked) {
+        s.drawn.assign(size_t(s.height), 0);
+        s.opaque.assign(size_t(s.height), 0);
+    }
     for (int y = 0; y < s.height; ++y) {
         const auto *row = reinterpret_cast<const uint32_t *>(img.constScanLine(y));
         std::copy(row, row + img.width(), s.bits.begin() + qsizetype(s.stride) * y);
+        for (int x = 0; masked && x < img.width(); ++x) {
+            s.drawn[size_t(y)] |= uint64_t(row[x] != 0) << x;
+            s.opaque[size_t(y)] |= uint64_t(row[x] >= 0xff000000u) << x;
+        }
         int first = 0, last = img.width() - 1;
         while (first <= last && row[first] == 0)
             ++first;
@@ -919,11 +931,10 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
     // Tiles of rows and columns: a clustered scatter fills few rows of the canvas, so bands
     // of rows alone would leave most threads idle. A tile is no smaller than a few markers.
     const bool pool = parallel::threadCount() > 1 && !parallel::inTask();
+    // The same tiles on one thread, where they let the markers hidden later be skipped.
     const int height =
-        pool ? std::max({8, most.height(), rows.height() / int(4 * parallel::threadCount()) + 1})
-             : rows.height();
-    const int width =
-        pool ? std::max({32, 2 * most.width(), (rows.width() + 31) / 32}) : rows.width();
+        std::max({8, most.height(), rows.height() / int(4 * parallel::threadCount()) + 1});
+    const int width = std::max({32, 2 * most.width(), (rows.width() + 31) / 32});
     const int tileRows = (rows.height() + height - 1) / height;
     const int tileCols = (rows.width() + width - 1) / width;
     const size_t nt = size_t(tileRows) * size_t(tileCols);
@@ -996,17 +1007,56 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
     // The pixels the painter draws into, under its own header: no detach.
     auto *bits = const_cast<uchar *>(to->image->constBits());
     const qsizetype stride = to->image->bytesPerLine();
+    // A marker's row whose drawn pixels in a tile all lie under opaque pixels of markers
+    // drawn after it ends as if it was never blended, so it is not: a dense scatter draws a
+    // few layers instead of all of them. Needs each tile row and stamp row in one word.
+    const bool hides = width <= 64 && height <= 64 &&
+                       std::all_of(stamps.begin(), stamps.end(),
+                                   [](const StampRows &st) { return !st.opaque.empty(); }) &&
+                       std::any_of(stamps.begin(), stamps.end(), [](const StampRows &st) {
+                           return std::any_of(st.opaque.begin(), st.opaque.end(),
+                                              [](uint64_t o) { return o != 0; });
+                       });
     const auto tile = [&](size_t t) {
         const int y0 = rows.top() + int(t / size_t(tileCols)) * height;
         const int y1 = std::min(y0 + height - 1, rows.bottom());
         const int tx0 = rows.left() + int(t % size_t(tileCols)) * width;
         const int tx1 = std::min(tx0 + width - 1, rows.right());
+        // Per member the tile rows (bit y - y0) it is blended on, found from the last member
+        // back with the tile's opaque pixels so far.
+        thread_local std::vector<uint64_t> shown;
+        if (hides) {
+            shown.assign(starts[t + 1] - starts[t], 0);
+            const uint64_t inTile =
+                tx1 - tx0 == 63 ? ~uint64_t(0) : (uint64_t(1) << (tx1 - tx0 + 1)) - 1;
+            uint64_t covered[64] = {};
+            for (uint32_t k = starts[t + 1]; k-- > starts[t];) {
+                const Placed &m = placed[members[k]];
+                const StampRows &s = stamps[m.stamp];
+                const int off = m.x - tx0;
+                const auto moved = [off, inTile](uint64_t b) {
+                    return (off >= 0 ? b << off : b >> -off) & inTile;
+                };
+                const int sy0 = std::max(m.y, y0), sy1 = std::min(m.y + s.height - 1, y1);
+                uint64_t rowsShown = 0;
+                for (int y = sy0; y <= sy1; ++y) {
+                    uint64_t &c = covered[y - y0];
+                    if (moved(s.drawn[size_t(y - m.y)]) & ~c)
+                        rowsShown |= uint64_t(1) << (y - y0);
+                    c |= moved(s.opaque[size_t(y - m.y)]);
+                }
+                shown[k - starts[t]] = rowsShown;
+            }
+        }
         for (uint32_t k = starts[t]; k < starts[t + 1]; ++k) {
             const Placed &m = placed[members[k]];
             const StampRows &s = stamps[m.stamp];
             const int sy0 = std::max(m.y, y0), sy1 = std::min(m.y + s.height - 1, y1);
             const int cx0 = tx0 - m.x, cx1 = tx1 - m.x;
+            const uint64_t rowsShown = hides ? shown[k - starts[t]] : ~uint64_t(0);
             for (int y = sy0; y <= sy1; ++y) {
+                if (((rowsShown >> ((y - y0) & 63)) & 1) == 0)
+                    continue;
                 const auto [first, last] = s.spans[size_t(y - m.y)];
                 const int x0 = std::max(first, cx0), x1 = std::min(last, cx1);
                 const uint32_t *src = s.bits.data() + qsizetype(s.stride) * (y - m.y);

@@ -100,6 +100,7 @@ private slots:
     void linesThatDoNotFoldAreLeftWhole();
     void collapsedStepsStayOnTheStaircase();
     void longStepLinesDrawAsTheirStaircase();
+    void croppedStampsGiveTheWholeStampsPixels_data();
     void croppedStampsGiveTheWholeStampsPixels();
     void poolRoadsGiveOneThreadsPixels_data();
     void poolRoadsGiveOneThreadsPixels();
@@ -258,20 +259,51 @@ void DenseDrawTest::collapsedStepsStayOnTheStaircase()
     QCOMPARE(j, few.size());
 }
 
-void DenseDrawTest::croppedStampsGiveTheWholeStampsPixels()
+void DenseDrawTest::croppedStampsGiveTheWholeStampsPixels_data()
 {
-    // Enough markers of one look for stamps, overlapping and crossing the axes' edges.
-    auto fig = std::make_shared<Figure>(4.0, 3.0, 100);
+    // Enough markers for stamps, overlapping many deep and crossing the axes' edges: where
+    // later opaque markers hide earlier ones, those are not blended, which must not show.
+    QTest::addColumn<Build>("build");
     std::vector<double> x(8000), y(x.size());
     for (size_t i = 0; i < x.size(); ++i) {
         x[i] = std::sin(double(i) * 0.37) * 1.1;
         y[i] = std::cos(double(i) * 0.011) + 0.2 * std::sin(double(i) * 0.9);
     }
-    Axes *ax = fig->add_subplot();
-    Line2D *l = ax->plot(x, y, "o");
-    l->markersize = 7;
-    l->markeredgecolor = Rgba{0.1, 0.1, 0.4, 1};
-    ax->set_xlim(-1, 1);
+    QTest::newRow("one opaque look, edged") << Build([=](Axes *ax) {
+        Line2D *l = ax->plot(x, y, "o");
+        l->markersize = 7;
+        l->markeredgecolor = Rgba{0.1, 0.1, 0.4, 1};
+        ax->set_xlim(-1, 1);
+    });
+    // Translucent looks over opaque ones and under them, in runs and one by one.
+    std::vector<Rgba> faces(x.size());
+    for (size_t i = 0; i < faces.size(); ++i)
+        faces[i] = i % 5 == 0         ? Rgba{0.9, 0.2, 0.1, 0.45}
+                   : (i / 7) % 3 == 0 ? Rgba{0.1, 0.6, 0.2, 1}
+                   : i % 2            ? Rgba{0.2, 0.3, 0.9, 1}
+                                      : Rgba{0.5, 0.5, 0.1, 0.8};
+    QTest::newRow("opaque and translucent looks") << Build([=](Axes *ax) {
+        Scatter *sc = ax->scatter(x, y, {30.0});
+        sc->facecolors = faces;
+        ax->set_xlim(-1, 1);
+    });
+    QTest::newRow("translucent only") << Build([=](Axes *ax) {
+        Scatter *sc = ax->scatter(x, y, {12.0});
+        sc->facecolors = {Rgba{0.1, 0.2, 0.8, 0.3}, Rgba{0.8, 0.2, 0.1, 0.6}};
+    });
+    // Wider than a tile: every marker blended.
+    QTest::newRow("large markers") << Build([=](Axes *ax) {
+        Line2D *l = ax->plot(x, y, "s");
+        l->markersize = 40;
+        l->markeredgecolor = Rgba{0.1, 0.1, 0.4, 1};
+    });
+}
+
+void DenseDrawTest::croppedStampsGiveTheWholeStampsPixels()
+{
+    QFETCH(Build, build);
+    auto fig = std::make_shared<Figure>(4.0, 3.0, 100);
+    build(fig->add_subplot());
     FigureView view;
     view.setRenderDpi(100);
     view.setFigure(fig);
@@ -284,7 +316,8 @@ void DenseDrawTest::croppedStampsGiveTheWholeStampsPixels()
         painter.end();
         return img.convertToFormat(QImage::Format_ARGB32);
     };
-    // The byte-swapped premultiplied format blends through the same arithmetic, whole stamps.
+    // The byte-swapped premultiplied format blends through the same arithmetic, whole stamps,
+    // every one drawn by the painter.
     QCOMPARE(render(QImage::Format_ARGB32_Premultiplied),
              render(QImage::Format_RGBA8888_Premultiplied));
 }
