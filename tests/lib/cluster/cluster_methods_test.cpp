@@ -276,6 +276,12 @@ TEST(Clustering, densityAndModeMethodsRefuseBadInput)
     one.values = {0.5, 0.5};
     Points withNan = pts;
     withNan.values[7] = std::nan("");
+    // As many components as points: their responsibilities alone would fill 25 GiB.
+    Points many;
+    many.rows = 40000;
+    many.cols = 1;
+    for (std::size_t i = 0; i < many.rows; ++i)
+        many.values.push_back(double(i % 97));
     struct Case {
         const char *method;
         const Points *data;
@@ -312,6 +318,8 @@ TEST(Clustering, densityAndModeMethodsRefuseBadInput)
         {"GaussianMixture", &pts, {{"init_params", "k-means"}}, "'init_params' must be"},
         {"GaussianMixture", &pts, {{"reg_covar", -1e-6}}, "'reg_covar' must be"},
         {"GaussianMixture", &withNan, {}, "NaN"},
+        {"GaussianMixture", &many, {{"n_components", 40000}}, "n_components = 40000 for 40000"},
+        {"BayesianGaussianMixture", &many, {{"n_components", 40000}}, "BayesianGaussianMixture: "},
         {"BayesianGaussianMixture", &one, {}, "BayesianGaussianMixture: expected n_samples"},
         {"SpectralClustering", &one, {{"n_clusters", 2}}, "n_samples=1 should be >= n_clusters=2"},
         {"SpectralClustering", &pts, {{"assign_labels", "qr"}}, "'assign_labels' must be"},
