@@ -8,6 +8,8 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -99,11 +101,23 @@ bool removeTemporary(const fs::path &path)
     return false;
 }
 
+// Once per target and process: a save's scan of its folder costs a millisecond in a folder
+// of a thousand files, and what a save of an ended process left waits for the next run.
+bool firstSweepOf(const fs::path &target)
+{
+    static std::mutex lock;
+    static std::unordered_set<std::string> swept;
+    const std::lock_guard<std::mutex> g(lock);
+    return swept.insert(target.string()).second;
+}
+
 // Temporaries that earlier saves of `target` left behind when their process ended before
 // finishing (a crash, a kill, the file-size limit's SIGXFSZ): ".<name>.tmp-<pid>-<n>" whose
 // process no longer runs. A save still under way, here or in another process, is left alone.
 void removeStaleTemporaries(const fs::path &target)
 {
+    if (!firstSweepOf(target))
+        return;
     const std::string prefix = "." + target.filename().string() + ".tmp-";
     std::error_code ec;
     for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;

@@ -84,7 +84,7 @@ QByteArray inflate(const char *data, size_t size)
 // long paths for a tenth fewer bytes, and the file stays below matplotlib's.
 QByteArray deflate(const QByteArray &in)
 {
-    constexpr size_t kChunk = size_t(1) << 18;
+    constexpr size_t kChunk = size_t(1) << 15;
     constexpr size_t kWindow = size_t(1) << 15;
     const size_t n = size_t(in.size());
     const size_t chunks = std::max<size_t>(1, (n + kChunk - 1) / kChunk);
