@@ -530,46 +530,106 @@ QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &point, double thre
                  my = *std::max_element(mys, mys + kParts);
     // A direction begins at s, from the point before it. The point before a direction's end is
     // what it keeps last, so that is where the next one starts from.
-    std::vector<size_t> starts;
-    {
-        QPointF last = point(0), from, dir;
+    struct Walk {
+        const ScaledPoints *at;
+        double limit, mx, my;
+        QPointF last, from = {}, dir = {};
         double dirNorm = 0;
-        // The distance from the direction's line times its length, as a linear function of the
-        // data (c = a x + b y + c0), and where it is surely under or over the limit; between,
-        // the point is taken as the renderers take it.
+        // The distance from the direction's line times its length, as a linear function of
+        // the data (c = a x + b y + c0), and where it is surely under or over the limit;
+        // between, the point is taken as the renderers take it.
         double a = 0, b = 0, c0 = 0, under = 0, over = 0;
-        for (size_t i = 1; i < n; ++i) {
-            if (dirNorm != 0) {
-                const double x = point.xs[i * point.stride], y = point.ys[i * point.stride];
-                const double c = std::fabs(a * x + b * y + c0);
-                if (c < under)
-                    continue;
-                if (c <= over) {
-                    const QPointF total = point(i) - from;
-                    const QPointF along = dir * (QPointF::dotProduct(dir, total) / dirNorm);
-                    const QPointF across = total - along;
-                    if (QPointF::dotProduct(across, across) < limit)
-                        continue;
-                }
-                last = point(i - 1);
-            }
-            const QPointF p = point(i);
+
+        // Point i starts afresh from point i - 1: what the walk holds after it depends on i
+        // alone. True when a direction begins there (not where the two points are one).
+        bool restart(size_t i)
+        {
+            const QPointF p = (*at)(i);
             from = last;
             dir = p - last;
             dirNorm = QPointF::dotProduct(dir, dir);
             last = p;
             if (dirNorm == 0)
-                continue;
-            starts.push_back(i);
-            a = point.sx * dir.y();
-            b = -point.sy * dir.x();
-            c0 = (point.x0 - point.sx * point.xl - from.x()) * dir.y() -
-                 (point.y0 - point.sy * point.yl - from.y()) * dir.x();
+                return false;
+            a = at->sx * dir.y();
+            b = -at->sy * dir.x();
+            c0 = (at->x0 - at->sx * at->xl - from.x()) * dir.y() -
+                 (at->y0 - at->sy * at->yl - from.y()) * dir.x();
             const double bound = std::sqrt(limit * dirNorm);
             const double slack =
                 1e-9 * (std::fabs(a) * mx + std::fabs(b) * my + std::fabs(c0) + bound);
             under = bound - slack;
             over = bound + slack;
+            return true;
+        }
+        // Point i: true when a direction begins there.
+        bool step(size_t i)
+        {
+            if (dirNorm != 0) {
+                const double x = at->xs[i * at->stride], y = at->ys[i * at->stride];
+                const double c = std::fabs(a * x + b * y + c0);
+                if (c < under)
+                    return false;
+                if (c <= over) {
+                    const QPointF total = (*at)(i)-from;
+                    const QPointF along = dir * (QPointF::dotProduct(dir, total) / dirNorm);
+                    const QPointF across = total - along;
+                    if (QPointF::dotProduct(across, across) < limit)
+                        return false;
+                }
+                last = (*at)(i - 1);
+            }
+            return restart(i);
+        }
+    };
+    std::vector<size_t> starts;
+    constexpr size_t kWalkSplitFrom = 1 << 16;
+    const size_t walkParts = std::min<size_t>(n / (1 << 13), 4 * parallel::threadCount());
+    if (n < kWalkSplitFrom || walkParts < 2 || parallel::inTask()) {
+        Walk w{&point, limit, mx, my, point(0)};
+        for (size_t i = 1; i < n; ++i)
+            if (w.step(i))
+                starts.push_back(i);
+    } else {
+        // Each part walks on the pool as if its first point started afresh. Where the walk
+        // from before (the first part's, or one carried on into this part) starts a
+        // direction this part's walk also started, the two hold the same from there on, so
+        // this part's directions stand from that one; before it, the walk carried on says.
+        std::vector<size_t> bounds(walkParts + 1);
+        for (size_t t = 0; t <= walkParts; ++t)
+            bounds[t] = std::max<size_t>(1, t * n / walkParts);
+        bounds[walkParts] = n;
+        std::vector<std::vector<size_t>> own(walkParts);
+        std::vector<std::optional<Walk>> ends(walkParts);
+        parallel::run(walkParts, [&](size_t t) {
+            Walk w{&point, limit, mx, my, point(bounds[t] - 1)};
+            std::vector<size_t> &mine = own[t];
+            for (size_t i = bounds[t]; i < bounds[t + 1]; ++i)
+                if (t == 0 ? w.step(i) : (i == bounds[t] ? w.restart(i) : w.step(i)))
+                    mine.push_back(i);
+            ends[t] = w;
+        });
+        starts = std::move(own[0]);
+        Walk w = *ends[0];
+        for (size_t t = 1; t < walkParts; ++t) {
+            const std::vector<size_t> &mine = own[t];
+            bool met = false;
+            size_t next = 0; // mine[next]: the first of this part's starts not passed
+            for (size_t i = bounds[t]; i < bounds[t + 1]; ++i) {
+                if (!w.step(i))
+                    continue;
+                while (next < mine.size() && mine[next] < i)
+                    ++next;
+                if (next < mine.size() && mine[next] == i) {
+                    met = true;
+                    break;
+                }
+                starts.push_back(i);
+            }
+            if (met) {
+                starts.insert(starts.end(), mine.begin() + std::ptrdiff_t(next), mine.end());
+                w = *ends[t];
+            }
         }
     }
     // Direction k over its points [starts[k], end): the farthest points reached forward and
