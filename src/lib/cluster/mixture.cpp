@@ -575,7 +575,7 @@ MixtureResult gaussianMixture(const Points &points, const MixtureOptions &o)
     } else {
         expectation(X, best, type, logResp, ws);
     }
-    if (!fused || o.bayesian) {
+    if (!fused) {
         out.labels.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             Eigen::Index c;
