@@ -1070,6 +1070,9 @@ bool blendStamps(QPainter *p, const std::vector<QPointF> &pts, const QSize &most
                     dst[x] = overPremultiplied(src[x], dst[x]);
             }
         }
+        // A thread keeps at most a few hundred KiB of it between draws.
+        if (shown.capacity() > (std::size_t(1) << 16))
+            std::vector<uint64_t>().swap(shown);
     };
     if (pool && nt > 1)
         parallel::run(nt, tile);
