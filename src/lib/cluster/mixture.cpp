@@ -98,6 +98,18 @@ void logGaussian(const Matrix &X, const Model &m, Cov type, Matrix &out)
     });
 }
 
+namespace {
+
+double meanOf(const std::vector<double> &v)
+{
+    double total = 0;
+    for (double x : v)
+        total += x;
+    return total / double(v.size());
+}
+
+} // namespace
+
 double normaliseLogRows(Matrix &logResp, std::vector<double> &lse)
 {
     const auto n = std::size_t(logResp.rows());
@@ -110,10 +122,7 @@ double normaliseLogRows(Matrix &logResp, std::vector<double> &lse)
             logResp.row(i).array() -= lse[r];
         }
     });
-    double total = 0;
-    for (double v : lse)
-        total += v;
-    return total / double(n);
+    return meanOf(lse);
 }
 
 void expOf(const Matrix &a, Matrix &out)
@@ -137,76 +146,11 @@ namespace {
 
 using namespace detail;
 
-void estimate(const Matrix &X, const Matrix &resp, Cov type, double reg, Model &m)
-{
-    const Eigen::Index k = resp.cols();
-    const double eps10 = 10 * std::numeric_limits<double>::epsilon();
-    const Vector nk = resp.colwise().sum().transpose().array() + eps10;
-    m.means = (resp.transpose() * X).array().colwise() / nk.array();
-    m.covariances.clear();
-    m.precisionChol.clear();
-    switch (type) {
-    case Cov::Full: {
-        // Each component's scatter is summed over blocks of rows, on the pool, and the blocks
-        // are added in row order: the same on any machine, and no n x d temporaries.
-        const Eigen::Index n = X.rows();
-        const auto blocks =
-            std::size_t((n + Eigen::Index(kRowBlock) - 1) / Eigen::Index(kRowBlock));
-        std::vector<Matrix> partial(std::size_t(k) * blocks);
-        parallel::run(partial.size(), [&](std::size_t t) {
-            const auto c = Eigen::Index(t / blocks);
-            const auto r0 = Eigen::Index((t % blocks) * kRowBlock);
-            const Eigen::Index len = std::min(Eigen::Index(kRowBlock), n - r0);
-            const Matrix diff = X.middleRows(r0, len).rowwise() - m.means.row(c);
-            partial[t] = (diff.array().colwise() * resp.col(c).segment(r0, len).array())
-                             .matrix()
-                             .transpose() *
-                         diff;
-        });
-        for (Eigen::Index c = 0; c < k; ++c) {
-            Matrix cov = partial[std::size_t(c) * blocks];
-            for (std::size_t b = 1; b < blocks; ++b)
-                cov += partial[std::size_t(c) * blocks + b];
-            cov /= nk(c);
-            cov.diagonal().array() += reg;
-            m.precisionChol.push_back(precisionCholesky(cov));
-            m.covariances.push_back(std::move(cov));
-        }
-        break;
-    }
-    case Cov::Tied: {
-        const Matrix avgX2 = X.transpose() * X;
-        const Matrix avgMeans2 =
-            (m.means.array().colwise() * nk.array()).matrix().transpose() * m.means;
-        Matrix cov = (avgX2 - avgMeans2) / nk.sum();
-        cov.diagonal().array() += reg;
-        m.precisionChol.push_back(precisionCholesky(cov));
-        m.covariances.push_back(std::move(cov));
-        break;
-    }
-    case Cov::Diag:
-    case Cov::Spherical: {
-        const Matrix avgX2 =
-            (resp.transpose() * X.array().square().matrix()).array().colwise() / nk.array();
-        const Matrix avgXMeans =
-            m.means.array() * ((resp.transpose() * X).array().colwise() / nk.array());
-        Matrix var =
-            (avgX2.array() - 2 * avgXMeans.array() + m.means.array().square() + reg).matrix();
-        if (type == Cov::Spherical)
-            var = Matrix(var.rowwise().mean());
-        if ((var.array() <= 0).any())
-            collapsed();
-        m.precisionChol.push_back(var.array().rsqrt().matrix());
-        m.covariances.push_back(std::move(var));
-        break;
-    }
-    }
-}
-
 // The plain mixture with full covariances in parts of consecutive rows on the pool: one pass
 // gives each row's log-likelihood, its responsibilities and their first moments, a second the
-// scatter about the new means. The Eigen road above makes a temporary of every product and a
-// pool round of every step; this one makes two rounds an iteration. Each part sums its rows in
+// scatter about the new means (which the variational mixture's full covariances take too).
+// The Eigen road below makes a temporary of every product and a pool round of every step;
+// this one makes two rounds an iteration. Each part sums its rows in
 // order and the parts are added in order; the split depends on the sizes alone, so the result
 // does not depend on the machine. The parts' sums stay within a bound however many
 // components and features.
@@ -350,13 +294,12 @@ FullMoments fullExpectation(const Matrix &X, const Model &m, Matrix &resp,
     return addMoments(partial, k, d, parts);
 }
 
-// The M-step from the moments: means, the covariances summed about them part by part, their
-// precision factors and the weights.
-void fullMaximisation(const Matrix &X, const Matrix &resp, const std::vector<int64_t> *labels,
-                      const FullMoments &mo, double reg, Model &m)
+// The full covariances of responsibilities (or labels, as fullMoments takes them) whose column
+// sums are `nk`, summed about m.means part by part, `reg` added; with their precision factors.
+void fullScatter(const Matrix &X, const Matrix &resp, const std::vector<int64_t> *labels,
+                 const Vector &nk, double reg, Model &m)
 {
-    const Eigen::Index n = X.rows(), d = X.cols(), k = mo.nk.size();
-    m.means = mo.sx.array().colwise() / mo.nk.array();
+    const Eigen::Index n = X.rows(), d = X.cols(), k = nk.size();
     const auto per = std::size_t(k * d * d);
     const std::size_t parts = partsFor(n, per);
     std::vector<double> partial(parts * per, 0.0);
@@ -395,20 +338,60 @@ void fullMaximisation(const Matrix &X, const Matrix &resp, const std::vector<int
         for (Eigen::Index j = 0; j < d; ++j)
             for (Eigen::Index l = j + 1; l < d; ++l)
                 cov(l, j) = cov(j, l);
-        cov /= mo.nk(c);
+        cov /= nk(c);
         cov.diagonal().array() += reg;
         m.precisionChol.push_back(precisionCholesky(cov));
         m.covariances.push_back(std::move(cov));
     }
+}
+
+// The M-step from the moments: means, the covariances about them and the weights.
+void fullMaximisation(const Matrix &X, const Matrix &resp, const std::vector<int64_t> *labels,
+                      const FullMoments &mo, double reg, Model &m)
+{
+    m.means = mo.sx.array().colwise() / mo.nk.array();
+    fullScatter(X, resp, labels, mo.nk, reg, m);
     m.weights = mo.nk / mo.nk.sum();
 }
 
-double meanOf(const std::vector<double> &v)
+void estimate(const Matrix &X, const Matrix &resp, Cov type, double reg, Model &m)
 {
-    double total = 0;
-    for (double x : v)
-        total += x;
-    return total / double(v.size());
+    const double eps10 = 10 * std::numeric_limits<double>::epsilon();
+    const Vector nk = resp.colwise().sum().transpose().array() + eps10;
+    m.means = (resp.transpose() * X).array().colwise() / nk.array();
+    m.covariances.clear();
+    m.precisionChol.clear();
+    switch (type) {
+    case Cov::Full:
+        fullScatter(X, resp, nullptr, nk, reg, m);
+        break;
+    case Cov::Tied: {
+        const Matrix avgX2 = X.transpose() * X;
+        const Matrix avgMeans2 =
+            (m.means.array().colwise() * nk.array()).matrix().transpose() * m.means;
+        Matrix cov = (avgX2 - avgMeans2) / nk.sum();
+        cov.diagonal().array() += reg;
+        m.precisionChol.push_back(precisionCholesky(cov));
+        m.covariances.push_back(std::move(cov));
+        break;
+    }
+    case Cov::Diag:
+    case Cov::Spherical: {
+        const Matrix avgX2 =
+            (resp.transpose() * X.array().square().matrix()).array().colwise() / nk.array();
+        const Matrix avgXMeans =
+            m.means.array() * ((resp.transpose() * X).array().colwise() / nk.array());
+        Matrix var =
+            (avgX2.array() - 2 * avgXMeans.array() + m.means.array().square() + reg).matrix();
+        if (type == Cov::Spherical)
+            var = Matrix(var.rowwise().mean());
+        if ((var.array() <= 0).any())
+            collapsed();
+        m.precisionChol.push_back(var.array().rsqrt().matrix());
+        m.covariances.push_back(std::move(var));
+        break;
+    }
+    }
 }
 
 // Mean log-likelihood and log responsibilities.
