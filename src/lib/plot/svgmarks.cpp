@@ -424,18 +424,4 @@ void SvgMarks::spliceInto(const QByteArray &svg,
     write(svg.constData() + from, svg.size() - from);
 }
 
-QByteArray SvgMarks::splice(const QByteArray &svg) const
-{
-    if (m_groups.empty())
-        return svg;
-    size_t extra = 0;
-    for (const auto &pieces : m_groups)
-        for (const std::string &piece : pieces)
-            extra += piece.size();
-    QByteArray out;
-    out.reserve(svg.size() + qsizetype(extra));
-    spliceInto(svg, [&](const char *data, qsizetype size) { out.append(data, size); });
-    return out;
-}
-
 } // namespace orvane::plot

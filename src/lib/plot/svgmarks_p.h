@@ -17,8 +17,8 @@ namespace orvane::plot {
 // polylines written with shortest numbers. Qt's generator writes what it gets marker by marker
 // (a stamp image becomes an embedded PNG each) and formats every coordinate through a text
 // stream, so these are kept here, a placeholder text marks their place in the drawing order,
-// and splice() puts them in. One per export, on the GUI thread; while it lives, drawMarkers sends
-// the markers of SVG painters on this thread here.
+// and spliceInto() puts them in. One per export, on the GUI thread; while it lives, drawMarkers
+// sends the markers of SVG painters on this thread here.
 class SvgMarks {
 public:
     SvgMarks();
@@ -42,10 +42,9 @@ public:
     // is not a solid or custom-dashed one of one colour and some width.
     bool polyline(QPainter *p, const QPointF *pts, int n);
 
-    // The generator's output with each placeholder replaced by its markers or polyline.
-    QByteArray splice(const QByteArray &svg) const;
-    // The same, handed to `write` piece by piece (a long polyline's text is not copied into
-    // one buffer first). Throws, having written nothing, when a placeholder is missing.
+    // The generator's output with each placeholder replaced by its markers or polyline, handed
+    // to `write` piece by piece (a long polyline's text is not copied into one buffer first).
+    // Throws, having written nothing, when a placeholder is missing.
     void spliceInto(const QByteArray &svg,
                     const std::function<void(const char *, qsizetype)> &write) const;
 

@@ -650,6 +650,8 @@ void DenseDrawTest::partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller()
     static std::condition_variable nestedEnded;
     static int nestedRuns = 0, nestedElsewhere = 0;
     static bool nestedDone = false;
+    nestedRuns = nestedElsewhere = 0;
+    nestedDone = false;
     qt->start([] {
         const QThread *self = QThread::currentThread();
         int runs = 0, elsewhere = 0;
