@@ -437,9 +437,10 @@ struct NonlinearFitting::Job {
     std::atomic<bool> stop{false};
     std::atomic<int> nfev{0};
     bool stale = false; // the selection, model or range changed while it ran (GUI thread)
-    // Written by the worker, read after it has finished.
-    std::optional<fit::ModelResult> result;
-    std::vector<double> uncertainty;
+    // Written by the worker, read after it has finished: the snapshot and the pane's parts
+    // but its translated note, so that the GUI thread only lays them out.
+    FitSnapshot made;
+    QString reportPart, rsquaredPart, tablePart;
     bool cancelled = false;
     std::string error;
     FitData fitdata;
@@ -868,8 +869,17 @@ void NonlinearFitting::runfit()
                 job->nfev = nfev;
                 return !job->stop.load();
             };
-            job->result = job->model.fit(job->y, job->params, job->x, o);
-            job->uncertainty = fit::evalUncertainty(*job->result);
+            FitSnapshot &s = job->made;
+            s.result = job->model.fit(job->y, job->params, job->x, o);
+            s.uncertainty = fit::evalUncertainty(s.result);
+            s.constantY = constantData(s.result.data);
+            s.rsquared = rsquaredOf(s.result.residual, s.result.data);
+            s.table = parameterTable(s.result.params, s.rsquared);
+            s.title = std::move(job->title);
+            s.report = buildlogText(s);
+            job->reportPart = QString::fromStdString(fit::fitReport(s.result));
+            job->rsquaredPart = QString::fromStdString(rsquaredLine(s.rsquared, s.constantY));
+            job->tablePart = QString::fromStdString(htmlTable(s.table));
         } catch (const fit::FitCancelled &) {
             job->cancelled = true;
         } catch (const std::exception &e) {
@@ -927,29 +937,21 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
         ui->labelmsg->setText(QStringLiteral("Fitting Error!"));
         return;
     }
-    FitSnapshot s;
+    FitSnapshot s = std::move(job->made);
     s.fitdata = std::move(job->fitdata);
     s.generation = job->generation;
-    s.result = std::move(*job->result);
-    s.uncertainty = std::move(job->uncertainty);
-    s.constantY = constantData(s.result.data);
-    s.rsquared = rsquaredOf(s.result.residual, s.result.data);
-    s.table = parameterTable(s.result.params, s.rsquared);
-    s.title = std::move(job->title);
-    s.report = buildlogText(s);
     parms = s.result.params;
     rsquared = s.rsquared;
     // The parts are made first, then shown in one edit block: the pane lays its text out
     // once, not once per part.
     const QStringList parts{
-        QString::fromStdString(fit::fitReport(s.result)),
-        QString::fromStdString(rsquaredLine(s.rsquared, s.constantY)),
+        std::move(job->reportPart), std::move(job->rsquaredPart),
         // The pane shows two coefficients of determination; they differ when the residual
         // has a mean of its own, so each is named.
         tr("rsquared: 1 - var(residual) / var(y), each variance about its own mean. "
            "R-squared under [[Fit Statistics]]: lmfit's 1 - sum(residual^2) / "
            "sum((y - mean(y))^2), which also counts a constant offset of the fit."),
-        QString::fromStdString(htmlTable(s.table))};
+        std::move(job->tablePart)};
     ui->textBrowser->clear();
     QTextCursor batch(ui->textBrowser->document());
     batch.beginEditBlock();

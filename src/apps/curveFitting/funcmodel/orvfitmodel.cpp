@@ -37,13 +37,17 @@ Parameters guessFromPeak(const Model &model, const std::string &prefix, Span y, 
                          double ampscale)
 {
     checkData(y, x);
-    std::vector<size_t> order(x.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return x[a] < x[b]; });
-    std::vector<double> xs(x.size()), ys(y.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        xs[i] = x[order[i]];
-        ys[i] = y[order[i]];
+    std::vector<double> xs(x.begin(), x.end()), ys(y.begin(), y.end());
+    // Data already in order (the usual case) is its own stable sort.
+    if (!std::is_sorted(x.begin(), x.end())) {
+        std::vector<size_t> order(x.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return x[a] < x[b]; });
+        for (size_t i = 0; i < order.size(); ++i) {
+            xs[i] = x[order[i]];
+            ys[i] = y[order[i]];
+        }
     }
     const double maxy = *std::max_element(ys.begin(), ys.end());
     const double miny = *std::min_element(ys.begin(), ys.end());

@@ -49,11 +49,17 @@ TEST(FitModels, guessesAreLmfitsStartValues)
         if (const Value *d = c.dict().at("kwargs").dict().find("degree"))
             options.degree = int(d->toInt());
         const FitModel model = modelConstructor(name)(options);
-        const fit::Parameters guess = model.guess(doubles(c.dict().at("data")), x);
+        const std::vector<double> y = doubles(c.dict().at("data"));
+        // The data in either order: the guess sorts what comes unsorted.
+        const fit::Parameters guess = model.guess(y, x);
+        const fit::Parameters reversed = model.guess(std::vector<double>(y.rbegin(), y.rend()),
+                                                     std::vector<double>(x.rbegin(), x.rend()));
         for (const auto &[param, value] : c.dict().at("guess").dict()) {
             const double want = value.toDouble();
             EXPECT_NEAR(guess.value(param), want, 1e-9 * std::max(1.0, std::fabs(want)))
                 << name << " " << param << " degree " << options.degree;
+            EXPECT_NEAR(reversed.value(param), want, 1e-9 * std::max(1.0, std::fabs(want)))
+                << name << " " << param << " degree " << options.degree << ", reversed";
         }
     }
 }
