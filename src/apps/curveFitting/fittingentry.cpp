@@ -16,7 +16,9 @@
 #include <QCloseEvent>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -957,6 +959,10 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     batch.beginEditBlock();
     for (const QString &part : parts)
         ui->textBrowser->append(part);
+    // The pane is drawn right after it is laid out: the blocks keep their shaped glyphs
+    // instead of shaping them again to paint.
+    for (QTextBlock b = ui->textBrowser->document()->begin(); b.isValid(); b = b.next())
+        b.layout()->setCacheEnabled(true);
     batch.endEditBlock();
     snapshot = std::move(s);
     ui->pbt_apply->setEnabled(!job->stale);
