@@ -43,24 +43,124 @@ void selectRanks(std::vector<double> &v, std::vector<size_t> ranks)
 // and keeps what lies inside, and the rank is selected among those few. Where a bracket misses
 // its rank (a sample unlike the data) or a NaN makes the order partial, the whole data is
 // selected instead; either way the values are exactly a sort's.
+//
+// The work comes in steps (begin, countPart for each part, counted, selectBracket for each
+// bracket, finish) so that many datasets can take each step side by side; the parts and
+// brackets depend only on the data, so the values do not depend on who runs them.
 class RankedValues {
 public:
+    RankedValues() = default;
+    // Every step in turn, each on the pool.
     RankedValues(std::span<const double> x, std::vector<size_t> ranks)
     {
+        begin(x, std::move(ranks));
+        parallel::run(parts(), [&](size_t part) { countPart(part); });
+        parallel::run(counted(), [&](size_t j) { selectBracket(j); });
+        finish();
+    }
+
+    void begin(std::span<const double> x, std::vector<size_t> ranks)
+    {
+        m_x = x;
         std::sort(ranks.begin(), ranks.end());
         ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
         while (!ranks.empty() && ranks.back() >= x.size())
             ranks.pop_back();
-        m_ranks = ranks;
-        m_values.assign(ranks.size(), std::numeric_limits<double>::quiet_NaN());
-        if (ranks.empty())
-            return;
-        if (x.size() < kBracketFrom || !bracketed(x)) {
-            std::vector<double> sorted(x.begin(), x.end());
-            selectRanks(sorted, ranks);
-            for (size_t i = 0; i < ranks.size(); ++i)
-                m_values[i] = sorted[ranks[i]];
+        m_ranks = std::move(ranks);
+        m_values.assign(m_ranks.size(), std::numeric_limits<double>::quiet_NaN());
+        m_mode = m_ranks.empty()                             ? Mode::Done
+                 : x.size() >= kBracketFrom && bracketFrom() ? Mode::Bracketing
+                                                             : Mode::Full;
+    }
+    // The parts of the counting pass (none unless bracketing).
+    size_t parts() const { return m_mode == Mode::Bracketing ? m_partial.size() : 0; }
+    void countPart(size_t part)
+    {
+        const size_t n = m_x.size(), parts = m_partial.size();
+        const size_t begin = n * part / parts, end = n * (part + 1) / parts;
+        std::vector<Bracket> &mine = m_partial[part];
+        // The bounds and counts in registers-sized arrays: the loop runs once per value.
+        const size_t k = mine.size();
+        std::array<double, kMostBrackets> lo{}, hi{};
+        std::array<size_t, kMostBrackets> below{};
+        for (size_t j = 0; j < k; ++j)
+            lo[j] = mine[j].lo, hi[j] = mine[j].hi;
+        size_t nan = 0;
+        for (size_t i = begin; i < end; ++i) {
+            const double v = m_x[i];
+            nan += v != v;
+            for (size_t j = 0; j < k; ++j) {
+                below[j] += v < lo[j];
+                if (v >= lo[j] && v <= hi[j]) [[unlikely]] {
+                    // A bracket of one value counts it: each of its ranks holds that value.
+                    if (lo[j] == hi[j])
+                        ++mine[j].tied;
+                    else
+                        mine[j].kept.push_back(v);
+                }
+            }
         }
+        for (size_t j = 0; j < k; ++j)
+            mine[j].below = below[j];
+        m_nans[part] = nan;
+    }
+    // Ends the counting pass: the brackets left to select, none where a NaN was met.
+    size_t counted()
+    {
+        if (m_mode != Mode::Bracketing)
+            return 0;
+        for (size_t nan : m_nans)
+            if (nan) {
+                m_mode = Mode::Full;
+                return 0;
+            }
+        m_missed.assign(m_brackets.size(), 0);
+        return m_brackets.size();
+    }
+    // The brackets are independent: each gathers its values in part order (so that the
+    // selection sees them as one pass would have kept them) and selects its ranks.
+    void selectBracket(size_t j)
+    {
+        Bracket &b = m_brackets[j];
+        size_t kept = 0;
+        for (const std::vector<Bracket> &part : m_partial)
+            kept += part[j].kept.size();
+        b.kept.reserve(kept);
+        for (const std::vector<Bracket> &part : m_partial) {
+            b.below += part[j].below;
+            b.tied += part[j].tied;
+            b.kept.insert(b.kept.end(), part[j].kept.begin(), part[j].kept.end());
+        }
+        std::vector<size_t> local;
+        const size_t inside = b.lo == b.hi ? b.tied : b.kept.size();
+        for (size_t r : b.ranks) {
+            if (r < b.below || r - b.below >= inside) {
+                m_missed[j] = 1;
+                return;
+            }
+            local.push_back(r - b.below);
+        }
+        if (b.lo != b.hi)
+            selectRanks(b.kept, local);
+        for (size_t r : b.ranks)
+            m_values[size_t(std::lower_bound(m_ranks.begin(), m_ranks.end(), r) -
+                            m_ranks.begin())] = b.lo == b.hi ? b.lo : b.kept[r - b.below];
+    }
+    // The whole data selected where the brackets did not serve.
+    void finish()
+    {
+        if (m_mode == Mode::Bracketing &&
+            std::find(m_missed.begin(), m_missed.end(), 1) != m_missed.end())
+            m_mode = Mode::Full;
+        if (m_mode == Mode::Full) {
+            std::vector<double> sorted(m_x.begin(), m_x.end());
+            selectRanks(sorted, m_ranks);
+            for (size_t i = 0; i < m_ranks.size(); ++i)
+                m_values[i] = sorted[m_ranks[i]];
+        }
+        m_mode = Mode::Done;
+        m_partial = {};
+        m_brackets = {};
     }
 
     double operator[](size_t rank) const
@@ -82,8 +182,10 @@ private:
         std::vector<size_t> ranks; // the ranks the bracket should hold
     };
 
-    bool bracketed(std::span<const double> x)
+    // The sample and the brackets it gives; false where they cannot serve.
+    bool bracketFrom()
     {
+        const std::span<const double> x = m_x;
         const size_t n = x.size();
         // An even spread of positions, each at a hashed offset inside its stride so that data
         // repeating with the stride does not fool the sample.
@@ -132,80 +234,26 @@ private:
             }
             merged.push_back(std::move(b));
         }
-        brackets = std::move(merged);
-        if (brackets.size() > kMostBrackets)
+        if (merged.size() > kMostBrackets)
             return false;
-        // One pass, in parts on the pool; every part's counts and values merge the same way
+        // The counting pass's parts; every part's counts and values merge the same way
         // whatever the thread count.
         const size_t parts = std::min<size_t>(16, std::max<size_t>(1, n / kBracketFrom));
-        std::vector<std::vector<Bracket>> partial(parts, brackets);
-        std::vector<size_t> nans(parts, 0);
-        parallel::forParts(n, parts, [&](size_t begin, size_t end, size_t part) {
-            std::vector<Bracket> &mine = partial[part];
-            // The bounds and counts in registers-sized arrays: the loop runs once per value.
-            const size_t k = mine.size();
-            std::array<double, kMostBrackets> lo{}, hi{};
-            std::array<size_t, kMostBrackets> below{};
-            for (size_t j = 0; j < k; ++j)
-                lo[j] = mine[j].lo, hi[j] = mine[j].hi;
-            size_t nan = 0;
-            for (size_t i = begin; i < end; ++i) {
-                const double v = x[i];
-                nan += v != v;
-                for (size_t j = 0; j < k; ++j) {
-                    below[j] += v < lo[j];
-                    if (v >= lo[j] && v <= hi[j]) [[unlikely]] {
-                        // A bracket of one value counts it: each of its ranks holds that value.
-                        if (lo[j] == hi[j])
-                            ++mine[j].tied;
-                        else
-                            mine[j].kept.push_back(v);
-                    }
-                }
-            }
-            for (size_t j = 0; j < k; ++j)
-                mine[j].below = below[j];
-            nans[part] = nan;
-        });
-        for (size_t p = 0; p < parts; ++p)
-            if (nans[p])
-                return false;
-        // The brackets are independent: each gathers its values in part order (so that the
-        // selection sees them as one pass would have kept them) and selects its ranks.
-        std::vector<uint8_t> missed(brackets.size(), 0);
-        parallel::run(brackets.size(), [&](size_t j) {
-            Bracket &b = brackets[j];
-            size_t kept = 0;
-            for (size_t p = 0; p < parts; ++p)
-                kept += partial[p][j].kept.size();
-            b.kept.reserve(kept);
-            for (size_t p = 0; p < parts; ++p) {
-                b.below += partial[p][j].below;
-                b.tied += partial[p][j].tied;
-                b.kept.insert(b.kept.end(), partial[p][j].kept.begin(), partial[p][j].kept.end());
-            }
-            std::vector<size_t> local;
-            const size_t inside = b.lo == b.hi ? b.tied : b.kept.size();
-            for (size_t r : b.ranks) {
-                if (r < b.below || r - b.below >= inside) {
-                    missed[j] = 1;
-                    return;
-                }
-                local.push_back(r - b.below);
-            }
-            if (b.lo != b.hi)
-                selectRanks(b.kept, local);
-            for (size_t r : b.ranks)
-                m_values[size_t(std::lower_bound(m_ranks.begin(), m_ranks.end(), r) -
-                                m_ranks.begin())] = b.lo == b.hi ? b.lo : b.kept[r - b.below];
-        });
-        if (std::find(missed.begin(), missed.end(), 1) != missed.end())
-            return false;
+        m_partial.assign(parts, merged);
+        m_nans.assign(parts, 0);
+        m_brackets = std::move(merged);
         return true;
     }
 
+    enum class Mode { Done, Full, Bracketing };
+    Mode m_mode = Mode::Done;
+    std::span<const double> m_x;
     std::vector<size_t> m_ranks;
     std::vector<double> m_values;
+    std::vector<Bracket> m_brackets;
+    std::vector<std::vector<Bracket>> m_partial; // each part's own brackets
+    std::vector<size_t> m_nans;
+    std::vector<uint8_t> m_missed;
 };
 
 // numpy.percentile, linear interpolation, from the values at its ranks.
@@ -233,8 +281,8 @@ double mean(std::span<const double> x)
     return plainSum(x) / double(x.size());
 }
 
-// Whisker ends and fliers read every value: large data is read in parts on the pool, merged
-// in part order so that the fliers keep the data's order.
+// Whisker ends and fliers read every value: large data is read in parts, merged in part order
+// so that the fliers keep the data's order.
 constexpr size_t kPassPart = size_t(1) << 16;
 
 size_t passParts(size_t n)
@@ -242,84 +290,192 @@ size_t passParts(size_t n)
     return std::min<size_t>(16, std::max<size_t>(1, n / kPassPart));
 }
 
+// One dataset's box in steps (begin; the ranked values' steps; quartiles; whiskerPart for each
+// part; whiskers; flierPart for each part; finish), as RankedValues takes its own.
+class BoxColumn {
+public:
+    BoxColumn(std::span<const double> x, double whis,
+              std::optional<std::pair<double, double>> whisPercentiles, bool autorange,
+              std::optional<double> sum)
+        : m_x(x), m_whis(whis), m_whisPercentiles(whisPercentiles), m_autorange(autorange),
+          m_sum(sum)
+    {
+        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+        m_s = BoxStats{nan, nan, nan, nan, nan, nan, nan, nan, nan, {}};
+    }
+
+    RankedValues ranked;
+
+    void begin()
+    {
+        if (m_x.empty())
+            return;
+        std::vector<size_t> ranks;
+        std::vector<double> qs{25, 50, 75};
+        if (m_whisPercentiles)
+            qs.insert(qs.end(), {m_whisPercentiles->first, m_whisPercentiles->second});
+        // The box may fall back to the whole range: its ends are ranks too.
+        qs.insert(qs.end(), {0.0, 100.0});
+        for (double q : qs) {
+            const auto [lo, hi] = percentileRanks(m_x.size(), q);
+            ranks.insert(ranks.end(), {lo, hi});
+        }
+        ranked.begin(m_x, std::move(ranks));
+    }
+
+    void quartiles()
+    {
+        if (m_x.empty())
+            return;
+        BoxStats &s = m_s;
+        const size_t n = m_x.size();
+        s.mean = (m_sum ? *m_sum : plainSum(m_x)) / double(n);
+        s.q1 = percentile(ranked, n, 25);
+        s.med = percentile(ranked, n, 50);
+        s.q3 = percentile(ranked, n, 75);
+        s.iqr = s.q3 - s.q1;
+        if (s.iqr == 0 && m_autorange)
+            m_whisPercentiles = std::pair{0.0, 100.0};
+        const double half = 1.57 * s.iqr / std::sqrt(double(n));
+        s.cilo = s.med - half;
+        s.cihi = s.med + half;
+        if (m_whisPercentiles) {
+            m_loval = percentile(ranked, n, m_whisPercentiles->first);
+            m_hival = percentile(ranked, n, m_whisPercentiles->second);
+        } else {
+            m_loval = s.q1 - m_whis * s.iqr;
+            m_hival = s.q3 + m_whis * s.iqr;
+        }
+        const size_t parts = passParts(n);
+        m_his.assign(parts, -HUGE_VAL);
+        m_los.assign(parts, HUGE_VAL);
+        m_anyHis.assign(parts, 0);
+        m_anyLos.assign(parts, 0);
+        m_below.assign(parts, {});
+        m_above.assign(parts, {});
+    }
+
+    // The passes' parts (none for an empty dataset).
+    size_t parts() const { return m_his.size(); }
+
+    void whiskerPart(size_t part)
+    {
+        const auto [begin, end] = bounds(part);
+        double hi = -HUGE_VAL, lo = HUGE_VAL;
+        bool anyHi = false, anyLo = false;
+        for (size_t i = begin; i < end; ++i) {
+            const double v = m_x[i];
+            if (v <= m_hival)
+                hi = std::max(hi, v), anyHi = true;
+            if (v >= m_loval)
+                lo = std::min(lo, v), anyLo = true;
+        }
+        m_his[part] = hi, m_los[part] = lo, m_anyHis[part] = anyHi, m_anyLos[part] = anyLo;
+    }
+
+    void whiskers()
+    {
+        if (m_x.empty())
+            return;
+        double hi = -HUGE_VAL, lo = HUGE_VAL;
+        bool anyHi = false, anyLo = false;
+        for (size_t p = 0; p < parts(); ++p) {
+            if (m_anyHis[p])
+                hi = std::max(hi, m_his[p]), anyHi = true;
+            if (m_anyLos[p])
+                lo = std::min(lo, m_los[p]), anyLo = true;
+        }
+        m_s.whishi = !anyHi || hi < m_s.q3 ? m_s.q3 : hi;
+        m_s.whislo = !anyLo || lo > m_s.q1 ? m_s.q1 : lo;
+    }
+
+    void flierPart(size_t part)
+    {
+        const auto [begin, end] = bounds(part);
+        const double whislo = m_s.whislo, whishi = m_s.whishi;
+        for (size_t i = begin; i < end; ++i) {
+            const double v = m_x[i];
+            if (v < whislo)
+                m_below[part].push_back(v);
+            if (v > whishi)
+                m_above[part].push_back(v);
+        }
+    }
+
+    // Those below the whiskers first, then those above, each in data order.
+    BoxStats finish()
+    {
+        for (const auto *side : {&m_below, &m_above})
+            for (const std::vector<double> &got : *side)
+                m_s.fliers.insert(m_s.fliers.end(), got.begin(), got.end());
+        return std::move(m_s);
+    }
+
+private:
+    std::pair<size_t, size_t> bounds(size_t part) const
+    {
+        const size_t n = m_x.size(), parts = m_his.size();
+        return {n * part / parts, n * (part + 1) / parts};
+    }
+
+    std::span<const double> m_x;
+    double m_whis;
+    std::optional<std::pair<double, double>> m_whisPercentiles;
+    bool m_autorange;
+    std::optional<double> m_sum;
+    BoxStats m_s;
+    double m_loval = 0, m_hival = 0;
+    std::vector<double> m_his, m_los;
+    std::vector<uint8_t> m_anyHis, m_anyLos;
+    std::vector<std::vector<double>> m_below, m_above;
+};
+
+// Every dataset's boxes, each step taken by all of them side by side on the pool: as many
+// rounds as one dataset takes, however many there are.
+std::vector<BoxStats> boxesOf(std::vector<BoxColumn> &columns)
+{
+    std::vector<size_t> starts;
+    const auto across = [&](const auto &count, const auto &step) {
+        starts.assign(1, 0);
+        for (BoxColumn &c : columns)
+            starts.push_back(starts.back() + count(c));
+        parallel::run(starts.back(), [&](size_t t) {
+            // The last dataset starting at or before t (those with no task share its start).
+            const size_t j =
+                size_t(std::upper_bound(starts.begin(), starts.end(), t) - starts.begin()) - 1;
+            step(columns[j], t - starts[j]);
+        });
+    };
+    const auto once = [](BoxColumn &) { return size_t(1); };
+    across(once, [](BoxColumn &c, size_t) { c.begin(); });
+    across([](BoxColumn &c) { return c.ranked.parts(); },
+           [](BoxColumn &c, size_t part) { c.ranked.countPart(part); });
+    across([](BoxColumn &c) { return c.ranked.counted(); },
+           [](BoxColumn &c, size_t j) { c.ranked.selectBracket(j); });
+    across(once, [](BoxColumn &c, size_t) {
+        c.ranked.finish();
+        c.quartiles();
+    });
+    across([](BoxColumn &c) { return c.parts(); },
+           [](BoxColumn &c, size_t part) { c.whiskerPart(part); });
+    for (BoxColumn &c : columns)
+        c.whiskers();
+    across([](BoxColumn &c) { return c.parts(); },
+           [](BoxColumn &c, size_t part) { c.flierPart(part); });
+    std::vector<BoxStats> out;
+    out.reserve(columns.size());
+    for (BoxColumn &c : columns)
+        out.push_back(c.finish());
+    return out;
+}
+
 BoxStats statsOf(std::span<const double> x, double whis,
                  std::optional<std::pair<double, double>> whisPercentiles, bool autorange,
                  std::optional<double> sum)
 {
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    BoxStats s{nan, nan, nan, nan, nan, nan, nan, nan, nan, {}};
-    if (x.empty())
-        return s;
-    std::vector<size_t> ranks;
-    std::vector<double> qs{25, 50, 75};
-    if (whisPercentiles)
-        qs.insert(qs.end(), {whisPercentiles->first, whisPercentiles->second});
-    // The box may fall back to the whole range: its ends are ranks too.
-    qs.insert(qs.end(), {0.0, 100.0});
-    for (double q : qs) {
-        const auto [lo, hi] = percentileRanks(x.size(), q);
-        ranks.insert(ranks.end(), {lo, hi});
-    }
-    const RankedValues ranked(x, std::move(ranks));
-    const size_t n = x.size();
-    s.mean = (sum ? *sum : plainSum(x)) / double(n);
-    s.q1 = percentile(ranked, n, 25);
-    s.med = percentile(ranked, n, 50);
-    s.q3 = percentile(ranked, n, 75);
-    s.iqr = s.q3 - s.q1;
-    if (s.iqr == 0 && autorange)
-        whisPercentiles = std::pair{0.0, 100.0};
-    const double half = 1.57 * s.iqr / std::sqrt(double(x.size()));
-    s.cilo = s.med - half;
-    s.cihi = s.med + half;
-    double loval, hival;
-    if (whisPercentiles) {
-        loval = percentile(ranked, n, whisPercentiles->first);
-        hival = percentile(ranked, n, whisPercentiles->second);
-    } else {
-        loval = s.q1 - whis * s.iqr;
-        hival = s.q3 + whis * s.iqr;
-    }
-    const size_t parts = passParts(n);
-    std::vector<double> his(parts, -HUGE_VAL), los(parts, HUGE_VAL);
-    std::vector<uint8_t> anyHis(parts, 0), anyLos(parts, 0);
-    parallel::forParts(n, parts, [&](size_t begin, size_t end, size_t part) {
-        double hi = -HUGE_VAL, lo = HUGE_VAL;
-        bool anyHi = false, anyLo = false;
-        for (size_t i = begin; i < end; ++i) {
-            const double v = x[i];
-            if (v <= hival)
-                hi = std::max(hi, v), anyHi = true;
-            if (v >= loval)
-                lo = std::min(lo, v), anyLo = true;
-        }
-        his[part] = hi, los[part] = lo, anyHis[part] = anyHi, anyLos[part] = anyLo;
-    });
-    double hi = -HUGE_VAL, lo = HUGE_VAL;
-    bool anyHi = false, anyLo = false;
-    for (size_t p = 0; p < parts; ++p) {
-        if (anyHis[p])
-            hi = std::max(hi, his[p]), anyHi = true;
-        if (anyLos[p])
-            lo = std::min(lo, los[p]), anyLo = true;
-    }
-    s.whishi = !anyHi || hi < s.q3 ? s.q3 : hi;
-    s.whislo = !anyLo || lo > s.q1 ? s.q1 : lo;
-    // Those below the whiskers first, then those above, each in data order.
-    std::vector<std::vector<double>> below(parts), above(parts);
-    parallel::forParts(n, parts, [&](size_t begin, size_t end, size_t part) {
-        for (size_t i = begin; i < end; ++i) {
-            const double v = x[i];
-            if (v < s.whislo)
-                below[part].push_back(v);
-            if (v > s.whishi)
-                above[part].push_back(v);
-        }
-    });
-    for (const auto *side : {&below, &above})
-        for (const std::vector<double> &got : *side)
-            s.fliers.insert(s.fliers.end(), got.begin(), got.end());
-    return s;
+    std::vector<BoxColumn> one;
+    one.emplace_back(x, whis, whisPercentiles, autorange, sum);
+    return std::move(boxesOf(one).front());
 }
 
 } // namespace
@@ -339,31 +495,26 @@ std::vector<BoxStats> columnBoxplotStats(const std::vector<std::span<const doubl
 {
     // A sum that stays finite proves every value finite (an infinity or NaN never leaves it):
     // then the data are used as they are, and the sum in data order is the mean's. Each sum
-    // runs in order on one thread, the columns' side by side.
+    // runs in order on one thread, the columns' side by side. Other columns are boxed over a
+    // copy of their finite values.
     std::vector<double> sums(columns.size());
-    parallel::run(columns.size(), [&](size_t j) { sums[j] = plainSum(columns[j]); });
-    std::vector<BoxStats> out(columns.size());
-    const auto column = [&](size_t j) {
-        if (std::isfinite(sums[j])) {
-            out[j] = statsOf(columns[j], 1.5, std::nullopt, false, sums[j]);
-            return;
-        }
-        const std::vector<double> finite = stats::finiteValues(columns[j]);
-        out[j] = statsOf(finite, 1.5, std::nullopt, false, std::nullopt);
-    };
-    // A column too short to be read in parts runs on one thread however many are free: such
-    // columns go side by side. Longer ones each spread over the pool in turn. Either way a
-    // column's parts, and so its stats, are the same.
-    size_t longest = 0;
-    for (const std::span<const double> &c : columns)
-        longest = std::max(longest, c.size());
-    if (longest < 2 * kPassPart) {
-        parallel::run(columns.size(), column);
-    } else {
-        for (size_t j = 0; j < columns.size(); ++j)
-            column(j);
+    std::vector<std::vector<double>> finite(columns.size());
+    parallel::run(columns.size(), [&](size_t j) {
+        sums[j] = plainSum(columns[j]);
+        if (!std::isfinite(sums[j]))
+            finite[j] = stats::finiteValues(columns[j]);
+    });
+    // Every column's parts are fixed by its size, so its stats are the same whatever runs
+    // beside it.
+    std::vector<BoxColumn> boxes;
+    boxes.reserve(columns.size());
+    for (size_t j = 0; j < columns.size(); ++j) {
+        if (std::isfinite(sums[j]))
+            boxes.emplace_back(columns[j], 1.5, std::nullopt, false, sums[j]);
+        else
+            boxes.emplace_back(finite[j], 1.5, std::nullopt, false, std::nullopt);
     }
-    return out;
+    return boxesOf(boxes);
 }
 
 double bxpWidth(size_t boxes)
