@@ -493,28 +493,43 @@ BoxStats finiteBoxplotStats(std::span<const double> x)
 
 std::vector<BoxStats> columnBoxplotStats(const std::vector<std::span<const double>> &columns)
 {
-    // A sum that stays finite proves every value finite (an infinity or NaN never leaves it):
-    // then the data are used as they are, and the sum in data order is the mean's. Each sum
-    // runs in order on one thread, the columns' side by side. Other columns are boxed over a
-    // copy of their finite values.
-    std::vector<double> sums(columns.size());
-    std::vector<std::vector<double>> finite(columns.size());
-    parallel::run(columns.size(), [&](size_t j) {
-        sums[j] = plainSum(columns[j]);
-        if (!std::isfinite(sums[j]))
-            finite[j] = stats::finiteValues(columns[j]);
-    });
-    // Every column's parts are fixed by its size, so its stats are the same whatever runs
-    // beside it.
-    std::vector<BoxColumn> boxes;
-    boxes.reserve(columns.size());
-    for (size_t j = 0; j < columns.size(); ++j) {
-        if (std::isfinite(sums[j]))
-            boxes.emplace_back(columns[j], 1.5, std::nullopt, false, sums[j]);
-        else
-            boxes.emplace_back(finite[j], 1.5, std::nullopt, false, std::nullopt);
+    // Columns go side by side in groups of at most this many values (a single longer one
+    // alone): what a group keeps beside its data (finite copies, the brackets' values) stays
+    // a fraction of that group, not of the whole table.
+    constexpr size_t kGroupValues = size_t(1) << 24;
+    std::vector<BoxStats> out;
+    out.reserve(columns.size());
+    for (size_t from = 0; from < columns.size();) {
+        size_t to = from + 1, values = columns[from].size();
+        while (to < columns.size() && values + columns[to].size() <= kGroupValues)
+            values += columns[to++].size();
+        // A sum that stays finite proves every value finite (an infinity or NaN never leaves
+        // it): then the data are used as they are, and the sum in data order is the mean's.
+        // Each sum runs in order on one thread, the columns' side by side. Other columns are
+        // boxed over a copy of their finite values.
+        const size_t count = to - from;
+        std::vector<double> sums(count);
+        std::vector<std::vector<double>> finite(count);
+        parallel::run(count, [&](size_t j) {
+            sums[j] = plainSum(columns[from + j]);
+            if (!std::isfinite(sums[j]))
+                finite[j] = stats::finiteValues(columns[from + j]);
+        });
+        // Every column's parts are fixed by its size, so its stats are the same whatever runs
+        // beside it.
+        std::vector<BoxColumn> boxes;
+        boxes.reserve(count);
+        for (size_t j = 0; j < count; ++j) {
+            if (std::isfinite(sums[j]))
+                boxes.emplace_back(columns[from + j], 1.5, std::nullopt, false, sums[j]);
+            else
+                boxes.emplace_back(finite[j], 1.5, std::nullopt, false, std::nullopt);
+        }
+        for (BoxStats &b : boxesOf(boxes))
+            out.push_back(std::move(b));
+        from = to;
     }
-    return boxesOf(boxes);
+    return out;
 }
 
 double bxpWidth(size_t boxes)

@@ -236,6 +236,32 @@ TEST(PlotBoxStats, finiteBoxplotStatsAreTheBoxOfTheFiniteValues)
     }
 }
 
+// More values than one group takes side by side: the columns after the first group keep
+// their own boxes, in order (spans of one buffer keep the test's memory small).
+TEST(PlotBoxStats, columnsPastOneGroupKeepTheirBoxes)
+{
+    std::mt19937_64 rng(5);
+    std::normal_distribution<double> normal;
+    std::vector<double> x(size_t(6) << 20);
+    for (double &v : x)
+        v = std::pow(normal(rng), 3);
+    // Only the whole buffer has a missing cell.
+    x[x.size() - 5] = std::numeric_limits<double>::quiet_NaN();
+    const std::span<const double> all(x), head = all.first(x.size() / 2),
+                                          mid = all.subspan(777, size_t(4) << 20);
+    const std::vector<std::span<const double>> columns{head, all, all, mid};
+    const std::vector<BoxStats> got = columnBoxplotStats(columns);
+    ASSERT_EQ(got.size(), columns.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+        SCOPED_TRACE(k);
+        const BoxStats want = finiteBoxplotStats(columns[k]);
+        EXPECT_EQ(std::bit_cast<uint64_t>(got[k].med), std::bit_cast<uint64_t>(want.med));
+        EXPECT_EQ(std::bit_cast<uint64_t>(got[k].q1), std::bit_cast<uint64_t>(want.q1));
+        EXPECT_EQ(std::bit_cast<uint64_t>(got[k].mean), std::bit_cast<uint64_t>(want.mean));
+        EXPECT_EQ(got[k].fliers, want.fliers);
+    }
+}
+
 TEST(PlotBoxStats, violinKdeEqualsMatplotlibs)
 {
     for (const json &c : fixture()["violin"]) {
