@@ -38,8 +38,10 @@ Parameters guessFromPeak(const Model &model, const std::string &prefix, Span y, 
 {
     checkData(y, x);
     std::vector<double> xs(x.begin(), x.end()), ys(y.begin(), y.end());
-    // Data already in order (the usual case) is its own stable sort.
-    if (!std::is_sorted(x.begin(), x.end())) {
+    // Data already in order (the usual case) is its own stable sort; a NaN anywhere takes the
+    // sort as before.
+    if (std::adjacent_find(x.begin(), x.end(), [](double a, double b) { return !(a <= b); }) !=
+        x.end()) {
         std::vector<size_t> order(x.size());
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(),
