@@ -10,6 +10,10 @@
 #include <limits>
 #include <stdexcept>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace orvane::plot {
 
 namespace {
@@ -33,7 +37,11 @@ void selectRanks(std::vector<double> &v, std::vector<size_t> ranks)
         if (r >= v.size())
             break;
         const auto at = v.begin() + std::ptrdiff_t(r);
-        std::nth_element(from, at, v.end());
+        // The next rank up (a percentile's second value, the smallest) is the least left.
+        if (at == from)
+            std::iter_swap(at, std::min_element(from, v.end()));
+        else
+            std::nth_element(from, at, v.end());
         from = at + 1;
     }
 }
@@ -76,33 +84,24 @@ public:
     size_t parts() const { return m_mode == Mode::Bracketing ? m_partial.size() : 0; }
     void countPart(size_t part)
     {
-        const size_t n = m_x.size(), parts = m_partial.size();
-        const size_t begin = n * part / parts, end = n * (part + 1) / parts;
-        std::vector<Bracket> &mine = m_partial[part];
-        // The bounds and counts in registers-sized arrays: the loop runs once per value.
-        const size_t k = mine.size();
-        std::array<double, kMostBrackets> lo{}, hi{};
-        std::array<size_t, kMostBrackets> below{};
-        for (size_t j = 0; j < k; ++j)
-            lo[j] = mine[j].lo, hi[j] = mine[j].hi;
-        size_t nan = 0;
-        for (size_t i = begin; i < end; ++i) {
-            const double v = m_x[i];
-            nan += v != v;
-            for (size_t j = 0; j < k; ++j) {
-                below[j] += v < lo[j];
-                if (v >= lo[j] && v <= hi[j]) [[unlikely]] {
-                    // A bracket of one value counts it: each of its ranks holds that value.
-                    if (lo[j] == hi[j])
-                        ++mine[j].tied;
-                    else
-                        mine[j].kept.push_back(v);
-                }
-            }
+        switch (m_partial[part].size()) {
+        case 1:
+            return countPartWith<1>(part);
+        case 2:
+            return countPartWith<2>(part);
+        case 3:
+            return countPartWith<3>(part);
+        case 4:
+            return countPartWith<4>(part);
+        case 5:
+            return countPartWith<5>(part);
+        case 6:
+            return countPartWith<6>(part);
+        case 7:
+            return countPartWith<7>(part);
+        default:
+            return countPartWith<kMostBrackets>(part);
         }
-        for (size_t j = 0; j < k; ++j)
-            mine[j].below = below[j];
-        m_nans[part] = nan;
     }
     // Ends the counting pass: the brackets left to select, none where a NaN was met.
     size_t counted()
@@ -174,6 +173,101 @@ private:
     static constexpr size_t kBracketFrom = size_t(1) << 16, kSample = 8192, kReach = 192,
                             kMostBrackets = 8;
 
+#if defined(__x86_64__)
+    // The places of x[0, len) two values at a time, as the scalar loop finds them; returns
+    // how many it took (the last odd one is left).
+    template <size_t K>
+    static size_t placesSse2(const double *x, size_t len, const std::array<double, K> &lo,
+                             const std::array<double, K> &hi, std::array<size_t, K> &notBelow,
+                             size_t &nan, uint8_t *place)
+    {
+        // A comparison gives -1 where it holds: subtracting the masks counts.
+        __m128i counts[K];
+        for (__m128i &c : counts)
+            c = _mm_setzero_si128();
+        __m128i nans = _mm_setzero_si128();
+        size_t i = 0;
+        for (; i + 2 <= len; i += 2) {
+            const __m128d v = _mm_loadu_pd(x + i);
+            nans = _mm_sub_epi64(nans, _mm_castpd_si128(_mm_cmpunord_pd(v, v)));
+            __m128i at = _mm_setzero_si128();
+            for (size_t j = 0; j < K; ++j) {
+                const __m128i above = _mm_castpd_si128(_mm_cmpge_pd(v, _mm_set1_pd(lo[j])));
+                counts[j] = _mm_sub_epi64(counts[j], above);
+                at = _mm_sub_epi64(at, above);
+                at = _mm_sub_epi64(at, _mm_castpd_si128(_mm_cmpgt_pd(v, _mm_set1_pd(hi[j]))));
+            }
+            place[i] = uint8_t(_mm_cvtsi128_si64(at));
+            place[i + 1] = uint8_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(at, at)));
+        }
+        const auto sum = [](__m128i c) {
+            return size_t(_mm_cvtsi128_si64(c)) +
+                   size_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(c, c)));
+        };
+        for (size_t j = 0; j < K; ++j)
+            notBelow[j] += sum(counts[j]);
+        nan += sum(nans);
+        return i;
+    }
+#endif
+
+    // The counting pass over one part with K brackets, the bounds and counts in registers.
+    // A value's place among the brackets' ends, which stand in order and apart, is 2j + 1
+    // inside bracket j and even outside every one; the values inside are gathered with their
+    // bracket a block at a time, so the loop over the data takes no branch on them.
+    template <size_t K> void countPartWith(size_t part)
+    {
+        const size_t n = m_x.size(), parts = m_partial.size();
+        const size_t begin = n * part / parts, end = n * (part + 1) / parts;
+        std::vector<Bracket> &mine = m_partial[part];
+        std::array<double, K> lo, hi;
+        // Values at or above each bracket's low end; a NaN is neither below nor above.
+        std::array<size_t, K> notBelow{};
+        for (size_t j = 0; j < K; ++j)
+            lo[j] = mine[j].lo, hi[j] = mine[j].hi;
+        constexpr size_t kBlock = 1024;
+        std::array<uint8_t, kBlock> place;
+        std::array<double, kBlock> inside;
+        std::array<uint8_t, kBlock> which;
+        size_t nan = 0;
+        for (size_t from = begin; from < end; from += kBlock) {
+            const size_t len = std::min(end - from, kBlock);
+            const double *x = m_x.data() + from;
+            size_t i = 0;
+#if defined(__x86_64__)
+            i = placesSse2<K>(x, len, lo, hi, notBelow, nan, place.data());
+#endif
+            for (; i < len; ++i) {
+                const double v = x[i];
+                nan += v != v;
+                unsigned at = 0;
+                for (size_t j = 0; j < K; ++j) {
+                    const unsigned above = v >= lo[j];
+                    notBelow[j] += above;
+                    at += above + unsigned(v > hi[j]);
+                }
+                place[i] = uint8_t(at);
+            }
+            size_t got = 0;
+            for (size_t i = 0; i < len; ++i) {
+                inside[got] = x[i];
+                which[got] = uint8_t(place[i] >> 1);
+                got += place[i] & 1;
+            }
+            for (size_t t = 0; t < got; ++t) {
+                Bracket &b = mine[which[t]];
+                // A bracket of one value counts it: each of its ranks holds that value.
+                if (b.lo == b.hi)
+                    ++b.tied;
+                else
+                    b.kept.push_back(inside[t]);
+            }
+        }
+        for (size_t j = 0; j < K; ++j)
+            mine[j].below = end - begin - nan - notBelow[j];
+        m_nans[part] = nan;
+    }
+
     struct Bracket {
         double lo = 0, hi = 0;     // values kept: lo <= v <= hi
         size_t below = 0;          // values under lo
@@ -198,7 +292,6 @@ private:
             if (std::isnan(sample[i]))
                 return false;
         }
-        std::sort(sample.begin(), sample.end());
         // Each rank's place in the sample, widened by kReach (over four standard deviations of
         // where a rank falls in a sample this size); overlapping brackets merge.
         std::vector<Bracket> brackets;
@@ -217,6 +310,11 @@ private:
             b.ranks.push_back(r);
             brackets.push_back(std::move(b));
         }
+        // Only the sample's values at the spans' ends are read: those of a sort, selected.
+        std::vector<size_t> ends;
+        for (const auto &[from, to] : spans)
+            ends.insert(ends.end(), {from, to});
+        selectRanks(sample, std::move(ends));
         constexpr double inf = std::numeric_limits<double>::infinity();
         for (size_t j = 0; j < brackets.size(); ++j) {
             brackets[j].lo = spans[j].first == 0 ? -inf : sample[spans[j].first];
@@ -294,11 +392,12 @@ size_t passParts(size_t n)
 // part; whiskers; flierPart for each part; finish), as RankedValues takes its own.
 class BoxColumn {
 public:
+    // finiteOnly: the box of x's finite values (the sheet's columns), else of x as it is.
     BoxColumn(std::span<const double> x, double whis,
               std::optional<std::pair<double, double>> whisPercentiles, bool autorange,
-              std::optional<double> sum)
+              bool finiteOnly)
         : m_x(x), m_whis(whis), m_whisPercentiles(whisPercentiles), m_autorange(autorange),
-          m_sum(sum)
+          m_finiteOnly(finiteOnly), m_small(x.size() < 2 * kPassPart)
     {
         constexpr double nan = std::numeric_limits<double>::quiet_NaN();
         m_s = BoxStats{nan, nan, nan, nan, nan, nan, nan, nan, nan, {}};
@@ -306,8 +405,25 @@ public:
 
     RankedValues ranked;
 
+    // Data under two parts in every pass gain nothing from the steps: such a dataset takes
+    // them all at once on one thread (whole()), in the first round. Fixed by the size given,
+    // before a finite copy may shrink it.
+    bool small() const { return m_small; }
+
     void begin()
     {
+        if (m_finiteOnly) {
+            // A sum that stays finite proves every value finite (an infinity or NaN never
+            // leaves it): then the data are used as they are, and the sum in data order is
+            // the mean's. Otherwise the box is of a copy of the finite values.
+            const double sum = plainSum(m_x);
+            if (std::isfinite(sum)) {
+                m_sum = sum;
+            } else {
+                m_finite = stats::finiteValues(m_x);
+                m_x = m_finite;
+            }
+        }
         if (m_x.empty())
             return;
         std::vector<size_t> ranks;
@@ -402,6 +518,22 @@ public:
         }
     }
 
+    void whole()
+    {
+        begin();
+        for (size_t p = 0; p < ranked.parts(); ++p)
+            ranked.countPart(p);
+        for (size_t j = 0, k = ranked.counted(); j < k; ++j)
+            ranked.selectBracket(j);
+        ranked.finish();
+        quartiles();
+        for (size_t p = 0; p < parts(); ++p)
+            whiskerPart(p);
+        whiskers();
+        for (size_t p = 0; p < parts(); ++p)
+            flierPart(p);
+    }
+
     // Those below the whiskers first, then those above, each in data order.
     BoxStats finish()
     {
@@ -422,7 +554,10 @@ private:
     double m_whis;
     std::optional<std::pair<double, double>> m_whisPercentiles;
     bool m_autorange;
+    bool m_finiteOnly;
+    bool m_small;
     std::optional<double> m_sum;
+    std::vector<double> m_finite;
     BoxStats m_s;
     double m_loval = 0, m_hival = 0;
     std::vector<double> m_his, m_los;
@@ -446,21 +581,26 @@ std::vector<BoxStats> boxesOf(std::vector<BoxColumn> &columns)
             step(columns[j], t - starts[j]);
         });
     };
+    // A small dataset is done in the first round and takes no task after it.
+    const auto stepped = [](const auto &count) {
+        return [count](BoxColumn &c) { return c.small() ? size_t(0) : size_t(count(c)); };
+    };
     const auto once = [](BoxColumn &) { return size_t(1); };
-    across(once, [](BoxColumn &c, size_t) { c.begin(); });
-    across([](BoxColumn &c) { return c.ranked.parts(); },
+    across(once, [](BoxColumn &c, size_t) { c.small() ? c.whole() : c.begin(); });
+    across(stepped([](BoxColumn &c) { return c.ranked.parts(); }),
            [](BoxColumn &c, size_t part) { c.ranked.countPart(part); });
-    across([](BoxColumn &c) { return c.ranked.counted(); },
+    across(stepped([](BoxColumn &c) { return c.ranked.counted(); }),
            [](BoxColumn &c, size_t j) { c.ranked.selectBracket(j); });
-    across(once, [](BoxColumn &c, size_t) {
+    across(stepped(once), [](BoxColumn &c, size_t) {
         c.ranked.finish();
         c.quartiles();
     });
-    across([](BoxColumn &c) { return c.parts(); },
+    across(stepped([](BoxColumn &c) { return c.parts(); }),
            [](BoxColumn &c, size_t part) { c.whiskerPart(part); });
     for (BoxColumn &c : columns)
-        c.whiskers();
-    across([](BoxColumn &c) { return c.parts(); },
+        if (!c.small())
+            c.whiskers();
+    across(stepped([](BoxColumn &c) { return c.parts(); }),
            [](BoxColumn &c, size_t part) { c.flierPart(part); });
     std::vector<BoxStats> out;
     out.reserve(columns.size());
@@ -469,21 +609,14 @@ std::vector<BoxStats> boxesOf(std::vector<BoxColumn> &columns)
     return out;
 }
 
-BoxStats statsOf(std::span<const double> x, double whis,
-                 std::optional<std::pair<double, double>> whisPercentiles, bool autorange,
-                 std::optional<double> sum)
-{
-    std::vector<BoxColumn> one;
-    one.emplace_back(x, whis, whisPercentiles, autorange, sum);
-    return std::move(boxesOf(one).front());
-}
-
 } // namespace
 
 BoxStats boxplotStats(const std::vector<double> &x, double whis,
                       std::optional<std::pair<double, double>> whisPercentiles, bool autorange)
 {
-    return statsOf(x, whis, whisPercentiles, autorange, std::nullopt);
+    std::vector<BoxColumn> one;
+    one.emplace_back(x, whis, whisPercentiles, autorange, false);
+    return std::move(boxesOf(one).front());
 }
 
 BoxStats finiteBoxplotStats(std::span<const double> x)
@@ -503,28 +636,12 @@ std::vector<BoxStats> columnBoxplotStats(const std::vector<std::span<const doubl
         size_t to = from + 1, values = columns[from].size();
         while (to < columns.size() && values + columns[to].size() <= kGroupValues)
             values += columns[to++].size();
-        // A sum that stays finite proves every value finite (an infinity or NaN never leaves
-        // it): then the data are used as they are, and the sum in data order is the mean's.
-        // Each sum runs in order on one thread, the columns' side by side. Other columns are
-        // boxed over a copy of their finite values.
-        const size_t count = to - from;
-        std::vector<double> sums(count);
-        std::vector<std::vector<double>> finite(count);
-        parallel::run(count, [&](size_t j) {
-            sums[j] = plainSum(columns[from + j]);
-            if (!std::isfinite(sums[j]))
-                finite[j] = stats::finiteValues(columns[from + j]);
-        });
         // Every column's parts are fixed by its size, so its stats are the same whatever runs
         // beside it.
         std::vector<BoxColumn> boxes;
-        boxes.reserve(count);
-        for (size_t j = 0; j < count; ++j) {
-            if (std::isfinite(sums[j]))
-                boxes.emplace_back(columns[from + j], 1.5, std::nullopt, false, sums[j]);
-            else
-                boxes.emplace_back(finite[j], 1.5, std::nullopt, false, std::nullopt);
-        }
+        boxes.reserve(to - from);
+        for (size_t j = from; j < to; ++j)
+            boxes.emplace_back(columns[j], 1.5, std::nullopt, false, true);
         for (BoxStats &b : boxesOf(boxes))
             out.push_back(std::move(b));
         from = to;

@@ -48,11 +48,11 @@ TEST(PlotBoxStats, boxplotStatsEqualMatplotlibs)
     EXPECT_TRUE(std::isnan(boxplotStats({}).med));
 }
 
-// Large datasets take the sampled road: every statistic must be exactly a full sort's, also
-// where the sample misleads (sorted runs, ties, a period equal to the sample's stride).
-TEST(PlotBoxStats, largeDataGiveAFullSortsValues)
+namespace {
+
+// The full sort check over every shape of data of size n.
+void largeDataCases(size_t n)
 {
-    const size_t n = 300001;
     const auto fill = [&](auto f) {
         std::vector<double> x(n);
         for (size_t i = 0; i < n; ++i)
@@ -70,6 +70,9 @@ TEST(PlotBoxStats, largeDataGiveAFullSortsValues)
         {"all equal", fill([](size_t) { return 2.5; })},
         {"stride period", fill([&](size_t i) { return i % stride == 0 ? 1e6 : double(i % 7); })},
         {"heavy tails", fill([&](size_t) { return std::pow(normal(rng), 5); })},
+        {"infinite ends", fill([&](size_t i) {
+             return i % 4999 == 0 ? (i % 2 ? HUGE_VAL : -HUGE_VAL) : normal(rng);
+         })},
     };
     const auto pct = [](const std::vector<double> &sorted, double q) {
         const double pos = q / 100.0 * double(sorted.size() - 1);
@@ -92,12 +95,25 @@ TEST(PlotBoxStats, largeDataGiveAFullSortsValues)
         for (double v : x)
             outside += v < s.whislo || v > s.whishi;
         EXPECT_EQ(s.fliers.size(), outside);
-        if (sorted.front() == sorted.back())
+        if (sorted.front() == sorted.back() || !std::isfinite(sorted.front() - sorted.back()))
             continue; // no density to draw
         const ViolinStats v = violinStats(x, "scott", 0.5, 2);
         EXPECT_EQ(v.min, sorted.front());
         EXPECT_EQ(v.max, sorted.back());
         EXPECT_EQ(v.median, pct(sorted, 50));
+    }
+}
+
+} // namespace
+
+// Large datasets take the sampled road: every statistic must be exactly a full sort's, also
+// where the sample misleads (sorted runs, ties, a period equal to the sample's stride), at a
+// size counted in parts on the pool and at one counted whole on one thread.
+TEST(PlotBoxStats, largeDataGiveAFullSortsValues)
+{
+    for (const size_t n : {size_t(300001), size_t(100001)}) {
+        SCOPED_TRACE(n);
+        largeDataCases(n);
     }
 }
 
