@@ -462,6 +462,11 @@ public:
             m_loval = s.q1 - m_whis * s.iqr;
             m_hival = s.q3 + m_whis * s.iqr;
         }
+        // The whisker ends are the data's furthest values inside [loval, hival], or the
+        // quartiles where none lies beyond them; so when the quartiles are inside that range,
+        // a value lies past a whisker exactly when it lies outside it, and the whisker pass
+        // finds the fliers too.
+        m_fliersWithWhiskers = m_loval <= s.q1 && m_hival >= s.q3;
         const size_t parts = passParts(n);
         m_his.assign(parts, -HUGE_VAL);
         m_los.assign(parts, HUGE_VAL);
@@ -474,17 +479,29 @@ public:
     // The passes' parts (none for an empty dataset).
     size_t parts() const { return m_his.size(); }
 
+    // The passes' parts for the fliers alone: none where the whisker pass finds them.
+    size_t flierParts() const { return m_fliersWithWhiskers ? 0 : parts(); }
+
     void whiskerPart(size_t part)
     {
         const auto [begin, end] = bounds(part);
+        const double loval = m_loval, hival = m_hival;
         double hi = -HUGE_VAL, lo = HUGE_VAL;
         bool anyHi = false, anyLo = false;
+        std::vector<double> &below = m_below[part], &above = m_above[part];
+        const bool fliers = m_fliersWithWhiskers;
         for (size_t i = begin; i < end; ++i) {
             const double v = m_x[i];
-            if (v <= m_hival)
+            if (v <= hival)
                 hi = std::max(hi, v), anyHi = true;
-            if (v >= m_loval)
+            if (v >= loval)
                 lo = std::min(lo, v), anyLo = true;
+            if (fliers) {
+                if (v < loval)
+                    below.push_back(v);
+                if (v > hival)
+                    above.push_back(v);
+            }
         }
         m_his[part] = hi, m_los[part] = lo, m_anyHis[part] = anyHi, m_anyLos[part] = anyLo;
     }
@@ -530,7 +547,7 @@ public:
         for (size_t p = 0; p < parts(); ++p)
             whiskerPart(p);
         whiskers();
-        for (size_t p = 0; p < parts(); ++p)
+        for (size_t p = 0; p < flierParts(); ++p)
             flierPart(p);
     }
 
@@ -560,6 +577,7 @@ private:
     std::vector<double> m_finite;
     BoxStats m_s;
     double m_loval = 0, m_hival = 0;
+    bool m_fliersWithWhiskers = false;
     std::vector<double> m_his, m_los;
     std::vector<uint8_t> m_anyHis, m_anyLos;
     std::vector<std::vector<double>> m_below, m_above;
@@ -600,7 +618,7 @@ std::vector<BoxStats> boxesOf(std::vector<BoxColumn> &columns)
     for (BoxColumn &c : columns)
         if (!c.small())
             c.whiskers();
-    across(stepped([](BoxColumn &c) { return c.parts(); }),
+    across(stepped([](BoxColumn &c) { return c.flierParts(); }),
            [](BoxColumn &c, size_t part) { c.flierPart(part); });
     std::vector<BoxStats> out;
     out.reserve(columns.size());

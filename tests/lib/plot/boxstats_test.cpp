@@ -91,10 +91,23 @@ void largeDataCases(size_t n)
         const BoxStats w = boxplotStats(x, 1.5, std::pair{2.5, 97.5});
         EXPECT_EQ(w.whislo, std::min(w.q1, *std::lower_bound(sorted.begin(), sorted.end(),
                                                              pct(sorted, 2.5))));
-        size_t outside = 0;
-        for (double v : x)
-            outside += v < s.whislo || v > s.whishi;
-        EXPECT_EQ(s.fliers.size(), outside);
+        // Fliers below the whiskers, then above, each in data order; also where the whiskers'
+        // percentiles lie inside the box, so that the whiskers end at the quartiles.
+        const auto fliers = [&](const BoxStats &b) {
+            std::vector<double> out, above;
+            for (double v : x) {
+                if (v < b.whislo)
+                    out.push_back(v);
+                if (v > b.whishi)
+                    above.push_back(v);
+            }
+            out.insert(out.end(), above.begin(), above.end());
+            return out;
+        };
+        EXPECT_EQ(s.fliers, fliers(s));
+        const BoxStats inner = boxplotStats(x, 1.5, std::pair{30.0, 70.0});
+        EXPECT_EQ(inner.whislo, inner.q1);
+        EXPECT_EQ(inner.fliers, fliers(inner));
         if (sorted.front() == sorted.back() || !std::isfinite(sorted.front() - sorted.back()))
             continue; // no density to draw
         const ViolinStats v = violinStats(x, "scott", 0.5, 2);
