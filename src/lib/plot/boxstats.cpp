@@ -145,6 +145,13 @@ public:
             m_values[size_t(std::lower_bound(m_ranks.begin(), m_ranks.end(), r) -
                             m_ranks.begin())] = b.lo == b.hi ? b.lo : b.kept[r - b.below];
     }
+    // True when finish() has the whole data to select (the brackets did not serve).
+    bool selectsAll() const
+    {
+        return m_mode == Mode::Full ||
+               (m_mode == Mode::Bracketing &&
+                std::find(m_missed.begin(), m_missed.end(), 1) != m_missed.end());
+    }
     // The whole data selected where the brackets did not serve.
     void finish()
     {
@@ -426,6 +433,9 @@ public:
         }
         if (m_x.empty())
             return;
+        // Here, side by side with the other datasets': the quartiles may come on one thread.
+        if (!m_sum)
+            m_sum = plainSum(m_x);
         std::vector<size_t> ranks;
         std::vector<double> qs{25, 50, 75};
         if (m_whisPercentiles)
@@ -439,13 +449,16 @@ public:
         ranked.begin(m_x, std::move(ranks));
     }
 
+    bool quartered() const { return m_quartered; }
+
     void quartiles()
     {
+        m_quartered = true;
         if (m_x.empty())
             return;
         BoxStats &s = m_s;
         const size_t n = m_x.size();
-        s.mean = (m_sum ? *m_sum : plainSum(m_x)) / double(n);
+        s.mean = *m_sum / double(n);
         s.q1 = percentile(ranked, n, 25);
         s.med = percentile(ranked, n, 50);
         s.q3 = percentile(ranked, n, 75);
@@ -578,6 +591,7 @@ private:
     BoxStats m_s;
     double m_loval = 0, m_hival = 0;
     bool m_fliersWithWhiskers = false;
+    bool m_quartered = false;
     std::vector<double> m_his, m_los;
     std::vector<uint8_t> m_anyHis, m_anyLos;
     std::vector<std::vector<double>> m_below, m_above;
@@ -609,10 +623,18 @@ std::vector<BoxStats> boxesOf(std::vector<BoxColumn> &columns)
            [](BoxColumn &c, size_t part) { c.ranked.countPart(part); });
     across(stepped([](BoxColumn &c) { return c.ranked.counted(); }),
            [](BoxColumn &c, size_t j) { c.ranked.selectBracket(j); });
-    across(stepped(once), [](BoxColumn &c, size_t) {
-        c.ranked.finish();
-        c.quartiles();
-    });
+    // Only a dataset the brackets failed has work left before its quartiles: the others
+    // take them here.
+    across(stepped([](BoxColumn &c) { return size_t(c.ranked.selectsAll()); }),
+           [](BoxColumn &c, size_t) {
+               c.ranked.finish();
+               c.quartiles();
+           });
+    for (BoxColumn &c : columns)
+        if (!c.small() && !c.quartered()) {
+            c.ranked.finish();
+            c.quartiles();
+        }
     across(stepped([](BoxColumn &c) { return c.parts(); }),
            [](BoxColumn &c, size_t part) { c.whiskerPart(part); });
     for (BoxColumn &c : columns)
