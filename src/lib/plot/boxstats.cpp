@@ -2,6 +2,7 @@
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/pymath_p.h"
+#include "lib/stats/distribution.h"
 
 #include <algorithm>
 #include <array>
@@ -24,26 +25,6 @@ std::pair<size_t, size_t> percentileRanks(size_t n, double q)
     const double pos = q / 100.0 * double(n - 1);
     const size_t lo = size_t(std::floor(pos));
     return {lo, std::min(lo + 1, n - 1)};
-}
-
-// Puts the values of the given ranks where a full sort would, each by a selection over what
-// the previous one left above it.
-void selectRanks(std::vector<double> &v, std::vector<size_t> ranks)
-{
-    std::sort(ranks.begin(), ranks.end());
-    ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
-    auto from = v.begin();
-    for (size_t r : ranks) {
-        if (r >= v.size())
-            break;
-        const auto at = v.begin() + std::ptrdiff_t(r);
-        // The next rank up (a percentile's second value, the smallest) is the least left.
-        if (at == from)
-            std::iter_swap(at, std::min_element(from, v.end()));
-        else
-            std::nth_element(from, at, v.end());
-        from = at + 1;
-    }
 }
 
 // The values a full sort of x puts at a few ranks. Large data is read once: a sorted sample
@@ -140,7 +121,7 @@ public:
             local.push_back(r - b.below);
         }
         if (b.lo != b.hi)
-            selectRanks(b.kept, local);
+            stats::selectRanks(b.kept, local);
         for (size_t r : b.ranks)
             m_values[size_t(std::lower_bound(m_ranks.begin(), m_ranks.end(), r) -
                             m_ranks.begin())] = b.lo == b.hi ? b.lo : b.kept[r - b.below];
@@ -160,7 +141,7 @@ public:
             m_mode = Mode::Full;
         if (m_mode == Mode::Full) {
             std::vector<double> sorted(m_x.begin(), m_x.end());
-            selectRanks(sorted, m_ranks);
+            stats::selectRanks(sorted, m_ranks);
             for (size_t i = 0; i < m_ranks.size(); ++i)
                 m_values[i] = sorted[m_ranks[i]];
         }
@@ -321,7 +302,7 @@ private:
         std::vector<size_t> ends;
         for (const auto &[from, to] : spans)
             ends.insert(ends.end(), {from, to});
-        selectRanks(sample, std::move(ends));
+        stats::selectRanks(sample, std::move(ends));
         constexpr double inf = std::numeric_limits<double>::infinity();
         for (size_t j = 0; j < brackets.size(); ++j) {
             brackets[j].lo = spans[j].first == 0 ? -inf : sample[spans[j].first];

@@ -69,7 +69,11 @@ std::vector<double> GaussianKde::evaluate(std::span<const double> points) const
             double s = 0;
             for (double v : m_data) {
                 const double d = v - p;
-                s += std::exp(-d * d / var / 2.0);
+                // exp is 0 below -746 (under half the least subnormal): left out, sparing the
+                // library's underflow path, which costs more than the sum.
+                const double a = -d * d / var / 2.0;
+                if (a >= -746.0)
+                    s += std::exp(a);
             }
             out[i] = s / norm;
         }

@@ -1,16 +1,20 @@
 #include "lib/stats/violin.h"
 
+#include "lib/parallel/pool.h"
+#include "lib/stats/distribution.h"
 #include "lib/stats/gaussiankde.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace orvane::stats {
 
 namespace {
 
-// numpy.percentile, linear interpolation, over sorted data.
+// numpy.percentile, linear interpolation, over data whose two ranks it reads stand where a
+// sort puts them.
 double percentile(const std::vector<double> &sorted, double q)
 {
     const double pos = q / 100.0 * double(sorted.size() - 1);
@@ -73,14 +77,29 @@ ViolinBox violinBox(std::span<const double> x)
     std::vector<double> s = finiteValues(x);
     if (s.empty())
         throw std::invalid_argument("violin box: no finite value");
-    std::sort(s.begin(), s.end());
+    // The ranks the percentiles read, where a sort would put them: a sort's values without
+    // the sort.
+    std::vector<size_t> ranks;
+    for (double q : {25.0, 50.0, 75.0}) {
+        const size_t lo = size_t(std::floor(q / 100.0 * double(s.size() - 1)));
+        ranks.insert(ranks.end(), {lo, std::min(lo + 1, s.size() - 1)});
+    }
+    selectRanks(s, std::move(ranks));
     ViolinBox b;
     b.q25 = percentile(s, 25);
     b.q50 = percentile(s, 50);
     b.q75 = percentile(s, 75);
-    const double lim = 1.5 * (b.q75 - b.q25);
-    b.whislo = *std::lower_bound(s.begin(), s.end(), b.q25 - lim);
-    b.whishi = *(std::upper_bound(s.begin(), s.end(), b.q75 + lim) - 1);
+    // The least value at or above the low reach and the greatest at or below the high one
+    // (the values at the quartiles' ranks lie within both reaches, so both exist).
+    const double lim = 1.5 * (b.q75 - b.q25), low = b.q25 - lim, high = b.q75 + lim;
+    b.whislo = HUGE_VAL;
+    b.whishi = -HUGE_VAL;
+    for (double v : s) {
+        if (v >= low && v < b.whislo)
+            b.whislo = v;
+        if (v <= high && v > b.whishi)
+            b.whishi = v;
+    }
     return b;
 }
 
@@ -95,14 +114,16 @@ std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &
     if (o.gridsize < 2)
         throw std::invalid_argument("violin option 'gridsize' must be at least 2");
     std::vector<ViolinGroup> out(groups.size());
-    double maxDensity = 0;
-    for (size_t i = 0; i < groups.size(); ++i) {
+    // Each group's values, box and kernel side by side; the densities after, each over the
+    // pool in turn.
+    std::vector<std::optional<GaussianKde>> kdes(groups.size());
+    parallel::run(groups.size(), [&](size_t i) {
         std::vector<double> x = finiteValues(groups[i]);
         ViolinGroup &g = out[i];
         g.count = x.size();
         if (x.empty()) {
             g.density = {1.0};
-            continue;
+            return;
         }
         g.box = violinBox(x);
         const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
@@ -110,15 +131,22 @@ std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &
             g.shape = ViolinShape::Single;
             g.support = {*mn};
             g.density = {1.0};
-            continue;
+            return;
         }
         const double lo = *mn, hi = *mx;
-        GaussianKde kde(std::move(x), o.bw, o.bwFactor);
+        kdes[i].emplace(std::move(x), o.bw, o.bwFactor);
         g.shape = ViolinShape::Kde;
-        g.bandwidth = kde.bandwidth();
+        g.bandwidth = kdes[i]->bandwidth();
         g.support =
             linspace(lo - g.bandwidth * o.cut, hi + g.bandwidth * o.cut, size_t(o.gridsize));
-        g.density = kde.evaluate(g.support);
+    });
+    double maxDensity = 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (!kdes[i])
+            continue;
+        ViolinGroup &g = out[i];
+        g.density = kdes[i]->evaluate(g.support);
+        kdes[i].reset();
         maxDensity = std::max(maxDensity, *std::max_element(g.density.begin(), g.density.end()));
     }
     // "area": each density keeps its integral; the highest peak of all reaches 1.

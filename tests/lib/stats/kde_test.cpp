@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <random>
 #include <stdexcept>
 
 using namespace orvane::stats;
@@ -171,6 +172,50 @@ TEST(StatsViolin, seabornViolinsEqualSeaborns)
         const Rgb gray = violinGray(fills);
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(gray[k], c["gray"][k].get<double>());
+    }
+}
+
+// The inner box comes from a selection of the quartiles' ranks, not a sort: on data of any
+// order, ties and missing cells it must be the sorted data's box exactly.
+TEST(StatsViolin, innerBoxIsTheSortedDatasBox)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937_64 rng(5);
+    std::normal_distribution<double> normal;
+    const auto fill = [](size_t n, auto f) {
+        std::vector<double> x(n);
+        for (size_t i = 0; i < n; ++i)
+            x[i] = f(i);
+        return x;
+    };
+    const std::vector<std::pair<const char *, std::vector<double>>> cases = {
+        {"one value", {4.0}},
+        {"two values", {3.0, -1.0}},
+        {"normal with fliers", fill(20001, [&](size_t) { return std::pow(normal(rng), 3); })},
+        {"descending", fill(1000, [](size_t i) { return -double(i); })},
+        {"three values", fill(999, [](size_t i) { return double(i % 3); })},
+        {"missing cells", fill(501, [&](size_t i) { return i % 7 ? normal(rng) : nan; })},
+    };
+    for (const auto &[name, x] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<double> s;
+        for (double v : x)
+            if (std::isfinite(v))
+                s.push_back(v);
+        std::sort(s.begin(), s.end());
+        const auto pct = [&](double q) {
+            const double pos = q / 100.0 * double(s.size() - 1);
+            const size_t lo = size_t(pos), hi = std::min(lo + 1, s.size() - 1);
+            const double t = pos - double(lo), a = s[lo], b = s[hi];
+            return t >= 0.5 ? b - (b - a) * (1 - t) : a + (b - a) * t;
+        };
+        const ViolinBox b = violinBox(x);
+        EXPECT_EQ(b.q25, pct(25));
+        EXPECT_EQ(b.q50, pct(50));
+        EXPECT_EQ(b.q75, pct(75));
+        const double lim = 1.5 * (b.q75 - b.q25);
+        EXPECT_EQ(b.whislo, *std::lower_bound(s.begin(), s.end(), b.q25 - lim));
+        EXPECT_EQ(b.whishi, *(std::upper_bound(s.begin(), s.end(), b.q75 + lim) - 1));
     }
 }
 
