@@ -50,6 +50,20 @@ TEST(PlotBoxStats, boxplotStatsEqualMatplotlibs)
 
 namespace {
 
+// The values of x past b's whiskers: those below, then those above, each in data order.
+std::vector<double> fliersOf(const std::vector<double> &x, const BoxStats &b)
+{
+    std::vector<double> out, above;
+    for (double v : x) {
+        if (v < b.whislo)
+            out.push_back(v);
+        if (v > b.whishi)
+            above.push_back(v);
+    }
+    out.insert(out.end(), above.begin(), above.end());
+    return out;
+}
+
 // The full sort check over every shape of data of size n.
 void largeDataCases(size_t n)
 {
@@ -91,23 +105,12 @@ void largeDataCases(size_t n)
         const BoxStats w = boxplotStats(x, 1.5, std::pair{2.5, 97.5});
         EXPECT_EQ(w.whislo, std::min(w.q1, *std::lower_bound(sorted.begin(), sorted.end(),
                                                              pct(sorted, 2.5))));
-        // Fliers below the whiskers, then above, each in data order; also where the whiskers'
-        // percentiles lie inside the box, so that the whiskers end at the quartiles.
-        const auto fliers = [&](const BoxStats &b) {
-            std::vector<double> out, above;
-            for (double v : x) {
-                if (v < b.whislo)
-                    out.push_back(v);
-                if (v > b.whishi)
-                    above.push_back(v);
-            }
-            out.insert(out.end(), above.begin(), above.end());
-            return out;
-        };
-        EXPECT_EQ(s.fliers, fliers(s));
+        // Also where the whiskers' percentiles lie inside the box, so that the whiskers end
+        // at the quartiles.
+        EXPECT_EQ(s.fliers, fliersOf(x, s));
         const BoxStats inner = boxplotStats(x, 1.5, std::pair{30.0, 70.0});
         EXPECT_EQ(inner.whislo, inner.q1);
-        EXPECT_EQ(inner.fliers, fliers(inner));
+        EXPECT_EQ(inner.fliers, fliersOf(x, inner));
         if (sorted.front() == sorted.back() || !std::isfinite(sorted.front() - sorted.back()))
             continue; // no density to draw
         const ViolinStats v = violinStats(x, "scott", 0.5, 2);
@@ -228,15 +231,8 @@ TEST(PlotBoxStats, finiteBoxplotStatsAreTheBoxOfTheFiniteValues)
                 finite.push_back(v);
         const BoxStats got = finiteBoxplotStats(x), want = boxplotStats(finite);
         EXPECT_EQ(bits(got), bits(want));
-        // Fliers below the whiskers, then above, each in data order, whatever the parts.
-        std::vector<double> fliers, above;
-        for (double v : finite) {
-            if (v < want.whislo)
-                fliers.push_back(v);
-            if (v > want.whishi)
-                above.push_back(v);
-        }
-        fliers.insert(fliers.end(), above.begin(), above.end());
+        // Fliers whatever the parts.
+        const std::vector<double> fliers = fliersOf(finite, want);
         EXPECT_EQ(got.fliers, fliers);
         EXPECT_EQ(want.fliers, fliers);
         // The whisker ends are the first of the furthest values in data order (a -0 before a
