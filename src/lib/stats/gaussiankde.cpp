@@ -53,30 +53,33 @@ GaussianKde::GaussianKde(std::vector<double> data, const std::string &bw,
         throw std::invalid_argument("`dataset` input should hold at least two distinct values.");
 }
 
-std::vector<double> GaussianKde::evaluate(std::span<const double> points) const
+double GaussianKde::densityAt(double point) const
 {
-    // The kernel variance and normalisation in scipy's order of operations.
+    // The kernel variance and normalisation in scipy's order of operations; the sum runs in
+    // data order.
     const double var = m_variance;
     const double norm = std::sqrt(2 * M_PI * var) * double(m_data.size());
+    double s = 0;
+    for (double v : m_data) {
+        const double d = v - point;
+        // exp is 0 below -746 (under half the least subnormal): left out, sparing the
+        // library's underflow path, which costs more than the sum.
+        const double a = -d * d / var / 2.0;
+        if (a >= -746.0)
+            s += std::exp(a);
+    }
+    return s / norm;
+}
+
+std::vector<double> GaussianKde::evaluate(std::span<const double> points) const
+{
     std::vector<double> out(points.size(), 0.0);
-    // Split over the points; each point's sum runs in data order, so the result does not
-    // depend on the number of threads.
+    // Split over the points, so the result does not depend on the number of threads.
     const size_t work = points.size() * m_data.size();
     const size_t minChunk = work > (1u << 20) ? 1 : points.size() + 1;
     parallel::forChunks(points.size(), minChunk, [&](size_t b, size_t e) {
-        for (size_t i = b; i < e; ++i) {
-            const double p = points[i];
-            double s = 0;
-            for (double v : m_data) {
-                const double d = v - p;
-                // exp is 0 below -746 (under half the least subnormal): left out, sparing the
-                // library's underflow path, which costs more than the sum.
-                const double a = -d * d / var / 2.0;
-                if (a >= -746.0)
-                    s += std::exp(a);
-            }
-            out[i] = s / norm;
-        }
+        for (size_t i = b; i < e; ++i)
+            out[i] = densityAt(points[i]);
     });
     return out;
 }

@@ -28,6 +28,9 @@ public:
 
     // Density at each point; large inputs spread over the worker pool.
     std::vector<double> evaluate(std::span<const double> points) const;
+    // Density at one point, as evaluate gives it (for callers that spread several estimates'
+    // points over the pool at once).
+    double densityAt(double point) const;
 
 private:
     std::vector<double> m_data;

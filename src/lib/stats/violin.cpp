@@ -114,8 +114,7 @@ std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &
     if (o.gridsize < 2)
         throw std::invalid_argument("violin option 'gridsize' must be at least 2");
     std::vector<ViolinGroup> out(groups.size());
-    // Each group's values, box and kernel side by side; the densities after, each over the
-    // pool in turn.
+    // Each group's values, box and kernel side by side; the densities after.
     std::vector<std::optional<GaussianKde>> kdes(groups.size());
     parallel::run(groups.size(), [&](size_t i) {
         std::vector<double> x = finiteValues(groups[i]);
@@ -140,15 +139,33 @@ std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &
         g.support =
             linspace(lo - g.bandwidth * o.cut, hi + g.bandwidth * o.cut, size_t(o.gridsize));
     });
-    double maxDensity = 0;
+    // Every group's points in one round of the pool: the groups' sums are long, and one round
+    // each would wait on its slowest point as many times.
+    // Small sums stay on the caller, as one estimate's do.
+    std::vector<size_t> starts{0};
+    size_t work = 0;
     for (size_t i = 0; i < groups.size(); ++i) {
-        if (!kdes[i])
-            continue;
-        ViolinGroup &g = out[i];
-        g.density = kdes[i]->evaluate(g.support);
-        kdes[i].reset();
-        maxDensity = std::max(maxDensity, *std::max_element(g.density.begin(), g.density.end()));
+        const size_t points = kdes[i] ? out[i].support.size() : 0;
+        if (kdes[i]) {
+            out[i].density.assign(points, 0.0);
+            work += points * kdes[i]->dataset().size();
+        }
+        starts.push_back(starts.back() + points);
     }
+    parallel::run(
+        starts.back(),
+        [&](size_t t) {
+            const size_t i =
+                size_t(std::upper_bound(starts.begin(), starts.end(), t) - starts.begin()) - 1;
+            out[i].density[t - starts[i]] = kdes[i]->densityAt(out[i].support[t - starts[i]]);
+        },
+        work > (size_t(1) << 20) ? 0 : 1);
+    kdes.clear();
+    double maxDensity = 0;
+    for (const ViolinGroup &g : out)
+        if (g.shape == ViolinShape::Kde)
+            maxDensity =
+                std::max(maxDensity, *std::max_element(g.density.begin(), g.density.end()));
     // "area": each density keeps its integral; the highest peak of all reaches 1.
     for (ViolinGroup &g : out)
         if (g.density.size() > 1)
