@@ -103,22 +103,17 @@ ViolinBox violinBox(std::span<const double> x)
     return b;
 }
 
-std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &groups,
-                                        const ViolinOptions &o)
+namespace {
+
+// The groups [from, to) of seabornViolins, before the area scaling.
+void violinBatch(const std::vector<std::vector<double>> &groups, size_t from, size_t to,
+                 const ViolinOptions &o, std::vector<ViolinGroup> &out)
 {
-    if (!o.bwFactor && o.bw != "scott" && o.bw != "silverman")
-        throw std::invalid_argument("violin option 'bw': '" + o.bw +
-                                    "' is neither 'scott', 'silverman' nor a number");
-    if (!(o.cut >= 0) || !std::isfinite(o.cut))
-        throw std::invalid_argument("violin option 'cut' must be finite and at least 0");
-    if (o.gridsize < 2)
-        throw std::invalid_argument("violin option 'gridsize' must be at least 2");
-    std::vector<ViolinGroup> out(groups.size());
     // Each group's values, box and kernel side by side; the densities after.
-    std::vector<std::optional<GaussianKde>> kdes(groups.size());
-    parallel::run(groups.size(), [&](size_t i) {
-        std::vector<double> x = finiteValues(groups[i]);
-        ViolinGroup &g = out[i];
+    std::vector<std::optional<GaussianKde>> kdes(to - from);
+    parallel::run(to - from, [&](size_t i) {
+        std::vector<double> x = finiteValues(groups[from + i]);
+        ViolinGroup &g = out[from + i];
         g.count = x.size();
         if (x.empty()) {
             g.density = {1.0};
@@ -144,10 +139,10 @@ std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &
     // Small sums stay on the caller, as one estimate's do.
     std::vector<size_t> starts{0};
     size_t work = 0;
-    for (size_t i = 0; i < groups.size(); ++i) {
-        const size_t points = kdes[i] ? out[i].support.size() : 0;
+    for (size_t i = 0; i < kdes.size(); ++i) {
+        const size_t points = kdes[i] ? out[from + i].support.size() : 0;
         if (kdes[i]) {
-            out[i].density.assign(points, 0.0);
+            out[from + i].density.assign(points, 0.0);
             work += points * kdes[i]->dataset().size();
         }
         starts.push_back(starts.back() + points);
@@ -157,10 +152,35 @@ std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &
         [&](size_t t) {
             const size_t i =
                 size_t(std::upper_bound(starts.begin(), starts.end(), t) - starts.begin()) - 1;
-            out[i].density[t - starts[i]] = kdes[i]->densityAt(out[i].support[t - starts[i]]);
+            ViolinGroup &g = out[from + i];
+            g.density[t - starts[i]] = kdes[i]->densityAt(g.support[t - starts[i]]);
         },
         work > (size_t(1) << 20) ? 0 : 1);
-    kdes.clear();
+}
+
+} // namespace
+
+std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &groups,
+                                        const ViolinOptions &o)
+{
+    if (!o.bwFactor && o.bw != "scott" && o.bw != "silverman")
+        throw std::invalid_argument("violin option 'bw': '" + o.bw +
+                                    "' is neither 'scott', 'silverman' nor a number");
+    if (!(o.cut >= 0) || !std::isfinite(o.cut))
+        throw std::invalid_argument("violin option 'cut' must be finite and at least 0");
+    if (o.gridsize < 2)
+        throw std::invalid_argument("violin option 'gridsize' must be at least 2");
+    std::vector<ViolinGroup> out(groups.size());
+    // Groups go side by side in batches of at most this many values (a longer group alone),
+    // so that the copies they keep beside the data stay a fraction of it.
+    constexpr size_t kBatchValues = size_t(1) << 24;
+    for (size_t from = 0; from < groups.size();) {
+        size_t to = from + 1, values = groups[from].size();
+        while (to < groups.size() && values + groups[to].size() <= kBatchValues)
+            values += groups[to++].size();
+        violinBatch(groups, from, to, o, out);
+        from = to;
+    }
     double maxDensity = 0;
     for (const ViolinGroup &g : out)
         if (g.shape == ViolinShape::Kde)
