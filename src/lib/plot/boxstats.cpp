@@ -27,8 +27,8 @@ std::pair<size_t, size_t> percentileRanks(size_t n, double q)
     return {lo, std::min(lo + 1, n - 1)};
 }
 
-// The values a full sort of x puts at a few ranks. Large data is read once: a sorted sample
-// brackets each rank between two of its values, one pass counts what lies below each bracket
+// The values a full sort of x puts at a few ranks. Large data is read once: two order
+// statistics of a sample bracket each rank, one pass counts what lies below each bracket
 // and keeps what lies inside, and the rank is selected among those few. Where a bracket misses
 // its rank (a sample unlike the data) or a NaN makes the order partial, the whole data is
 // selected instead; either way the values are exactly a sort's.
@@ -298,10 +298,15 @@ private:
             b.ranks.push_back(r);
             brackets.push_back(std::move(b));
         }
-        // Only the sample's values at the spans' ends are read: those of a sort, selected.
+        // Only the sample's values at the spans' ends are read (the outer ends stand for the
+        // infinities): those of a sort, selected.
         std::vector<size_t> ends;
-        for (const auto &[from, to] : spans)
-            ends.insert(ends.end(), {from, to});
+        for (const auto &[from, to] : spans) {
+            if (from > 0)
+                ends.push_back(from);
+            if (to < kSample - 1)
+                ends.push_back(to);
+        }
         stats::selectRanks(sample, std::move(ends));
         constexpr double inf = std::numeric_limits<double>::infinity();
         for (size_t j = 0; j < brackets.size(); ++j) {

@@ -76,7 +76,7 @@ std::vector<double> GaussianKde::evaluate(std::span<const double> points) const
     std::vector<double> out(points.size(), 0.0);
     // Split over the points, so the result does not depend on the number of threads.
     const size_t work = points.size() * m_data.size();
-    const size_t minChunk = work > (1u << 20) ? 1 : points.size() + 1;
+    const size_t minChunk = work > kPoolFrom ? 1 : points.size() + 1;
     parallel::forChunks(points.size(), minChunk, [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i)
             out[i] = densityAt(points[i]);

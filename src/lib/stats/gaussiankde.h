@@ -26,8 +26,9 @@ public:
     double bandwidth() const { return m_factor * m_std; }
     const std::vector<double> &dataset() const { return m_data; }
 
-    // Density at each point; large inputs spread over the worker pool.
+    // Density at each point; inputs of more than kPoolFrom terms spread over the worker pool.
     std::vector<double> evaluate(std::span<const double> points) const;
+    static constexpr size_t kPoolFrom = size_t(1) << 20;
     // Density at one point, as evaluate gives it (for callers that spread several estimates'
     // points over the pool at once).
     double densityAt(double point) const;

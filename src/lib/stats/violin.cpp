@@ -1,4 +1,5 @@
 #include "lib/stats/violin.h"
+#include "lib/stats/violin_p.h"
 
 #include "lib/parallel/pool.h"
 #include "lib/stats/distribution.h"
@@ -13,13 +14,19 @@ namespace orvane::stats {
 
 namespace {
 
+// The two ranks numpy.percentile's linear interpolation reads for q in a dataset of n.
+std::pair<size_t, size_t> percentileRanks(size_t n, double q)
+{
+    const size_t lo = size_t(std::floor(q / 100.0 * double(n - 1)));
+    return {lo, std::min(lo + 1, n - 1)};
+}
+
 // numpy.percentile, linear interpolation, over data whose two ranks it reads stand where a
 // sort puts them.
 double percentile(const std::vector<double> &sorted, double q)
 {
     const double pos = q / 100.0 * double(sorted.size() - 1);
-    const size_t lo = size_t(std::floor(pos));
-    const size_t hi = std::min(lo + 1, sorted.size() - 1);
+    const auto [lo, hi] = percentileRanks(sorted.size(), q);
     const double frac = pos - double(lo);
     // numpy's _lerp: from the far end when t >= 0.5.
     const double a = sorted[lo], b = sorted[hi];
@@ -81,8 +88,8 @@ ViolinBox violinBox(std::span<const double> x)
     // the sort.
     std::vector<size_t> ranks;
     for (double q : {25.0, 50.0, 75.0}) {
-        const size_t lo = size_t(std::floor(q / 100.0 * double(s.size() - 1)));
-        ranks.insert(ranks.end(), {lo, std::min(lo + 1, s.size() - 1)});
+        const auto [lo, hi] = percentileRanks(s.size(), q);
+        ranks.insert(ranks.end(), {lo, hi});
     }
     selectRanks(s, std::move(ranks));
     ViolinBox b;
@@ -155,13 +162,21 @@ void violinBatch(const std::vector<std::vector<double>> &groups, size_t from, si
             ViolinGroup &g = out[from + i];
             g.density[t - starts[i]] = kdes[i]->densityAt(g.support[t - starts[i]]);
         },
-        work > (size_t(1) << 20) ? 0 : 1);
+        work > GaussianKde::kPoolFrom ? 0 : 1);
 }
 
 } // namespace
 
 std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &groups,
                                         const ViolinOptions &o)
+{
+    // What the batches hold beside the data (finite copies, kernels) stays a fraction of it.
+    return detail::seabornViolinsInBatches(groups, o, size_t(1) << 24);
+}
+
+std::vector<ViolinGroup>
+detail::seabornViolinsInBatches(const std::vector<std::vector<double>> &groups,
+                                const ViolinOptions &o, size_t batchValues)
 {
     if (!o.bwFactor && o.bw != "scott" && o.bw != "silverman")
         throw std::invalid_argument("violin option 'bw': '" + o.bw +
@@ -171,12 +186,9 @@ std::vector<ViolinGroup> seabornViolins(const std::vector<std::vector<double>> &
     if (o.gridsize < 2)
         throw std::invalid_argument("violin option 'gridsize' must be at least 2");
     std::vector<ViolinGroup> out(groups.size());
-    // Groups go side by side in batches of at most this many values (a longer group alone),
-    // so that the copies they keep beside the data stay a fraction of it.
-    constexpr size_t kBatchValues = size_t(1) << 24;
     for (size_t from = 0; from < groups.size();) {
         size_t to = from + 1, values = groups[from].size();
-        while (to < groups.size() && values + groups[to].size() <= kBatchValues)
+        while (to < groups.size() && values + groups[to].size() <= batchValues)
             values += groups[to++].size();
         violinBatch(groups, from, to, o, out);
         from = to;

@@ -5,6 +5,7 @@
 
 #include "lib/stats/gaussiankde.h"
 #include "lib/stats/violin.h"
+#include "lib/stats/violin_p.h"
 
 #include "support/testsupport.h"
 
@@ -216,6 +217,40 @@ TEST(StatsViolin, innerBoxIsTheSortedDatasBox)
         const double lim = 1.5 * (b.q75 - b.q25);
         EXPECT_EQ(b.whislo, *std::lower_bound(s.begin(), s.end(), b.q25 - lim));
         EXPECT_EQ(b.whishi, *(std::upper_bound(s.begin(), s.end(), b.q75 + lim) - 1));
+    }
+}
+
+// Groups prepared in batches give the violins they give all together: each group in its own
+// place, the same bits, with empty, single-valued and long groups on both sides of a batch's
+// end.
+TEST(StatsViolin, batchesKeepEachGroupsViolin)
+{
+    std::mt19937_64 rng(8);
+    std::normal_distribution<double> normal;
+    std::vector<std::vector<double>> groups;
+    for (size_t n : {300, 0, 40, 1, 700, 5, 250})
+        groups.push_back(std::vector<double>(n));
+    for (std::vector<double> &g : groups)
+        for (double &v : g)
+            v = normal(rng) * double(g.size());
+    groups[5].assign(5, 2.0);
+    const std::vector<ViolinGroup> whole = detail::seabornViolinsInBatches(groups, {}, 1 << 20);
+    for (const size_t batch : {size_t(1), size_t(300), size_t(745)}) {
+        SCOPED_TRACE(batch);
+        const std::vector<ViolinGroup> got = detail::seabornViolinsInBatches(groups, {}, batch);
+        ASSERT_EQ(got.size(), whole.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].shape, whole[i].shape);
+            EXPECT_EQ(got[i].count, groups[i].size());
+            EXPECT_EQ(got[i].support, whole[i].support);
+            EXPECT_EQ(got[i].density, whole[i].density);
+            ASSERT_EQ(bool(got[i].box), bool(whole[i].box));
+            if (got[i].box) {
+                EXPECT_EQ(got[i].box->q50, whole[i].box->q50);
+                EXPECT_EQ(got[i].box->whishi, whole[i].box->whishi);
+            }
+        }
     }
 }
 
