@@ -141,6 +141,27 @@ def main(folder):
     data = segment(META | NEWOBJ | RAW, objs, struct.pack("<3d", 1.0, 2.0, 3.0))
     write(folder, "names.tdms", data, {"sweeps": ["AB", "AB_1"], "channels": ["ch1", "ch1_1"]})
 
+    # Scale numbers that are not finite read as missing: a scale with a NaN input source takes
+    # the raw values, an infinite scale count leaves the channel unscaled.
+    nan, inf = float("nan"), float("inf")
+    lin = {"NI_Scale[0]_Scale_Type": "Linear", "NI_Scale[0]_Linear_Slope": 2.0,
+           "NI_Scale[0]_Linear_Y_Intercept": 1.0}
+    objs = [obj("/'odd'/'nan_source'", (2, 3),
+                {"NI_Number_Of_Scales": 1, **lin, "NI_Scale[0]_Linear_Input_Source": nan}, e),
+            obj("/'odd'/'inf_count'", (2, 3), {"NI_Number_Of_Scales": inf, **lin}, e),
+            obj("/'odd'/'poly_source'", (2, 3),
+                {"NI_Number_Of_Scales": 1, "NI_Scale[0]_Scale_Type": "Polynomial",
+                 "NI_Scale[0]_Polynomial_Coefficients_Size": 2,
+                 "NI_Scale[0]_Polynomial_Coefficients[0]": 1.0,
+                 "NI_Scale[0]_Polynomial_Coefficients[1]": 0.5,
+                 "NI_Scale[0]_Polynomial_Input_Source": -inf}, e)]
+    v = [1, 2, 3]
+    data = segment(META | NEWOBJ | RAW, objs, struct.pack("<9h", *(v * 3)))
+    write(folder, "odd_scales.tdms", data,
+          {"odd": {"nan_source": {"dtype": "float64", "values": [1 + 2 * x for x in v]},
+                   "inf_count": {"dtype": "int16", "values": v},
+                   "poly_source": {"dtype": "float64", "values": [1 + 0.5 * x for x in v]}}})
+
 
 if __name__ == "__main__":
     main(sys.argv[1])

@@ -671,6 +671,20 @@ struct Scale {
     int64_t input = 0;
 };
 
+// A count or scale number read from a property: a float is cut toward zero, and one that is
+// not finite or past int64 reads as missing.
+std::optional<int64_t> wholeNumber(const Value *v)
+{
+    if (!v || !v->isNumber())
+        return std::nullopt;
+    if (!v->isFloat())
+        return v->toInt();
+    const double d = v->toDouble();
+    if (!(std::fabs(d) < 9.2e18))
+        return std::nullopt;
+    return int64_t(d);
+}
+
 std::optional<Scale> scaleAt(const ValueDict &props, int64_t i)
 {
     const std::string pre = "NI_Scale[" + std::to_string(i) + "]_";
@@ -683,15 +697,18 @@ std::optional<Scale> scaleAt(const ValueDict &props, int64_t i)
         const Value *v = props.find(pre + k);
         return v && v->isNumber() ? v->toDouble() : dflt;
     };
+    auto whole = [&](const std::string &k, int64_t dflt) {
+        return wholeNumber(props.find(pre + k)).value_or(dflt);
+    };
     if (s.type == "Linear") {
         s.slope = num("Linear_Slope", 1.0);
         s.intercept = num("Linear_Y_Intercept", 0.0);
-        s.input = int64_t(num("Linear_Input_Source", double(i)));
+        s.input = whole("Linear_Input_Source", i);
     } else if (s.type == "Polynomial") {
-        const int64_t n = int64_t(num("Polynomial_Coefficients_Size", 0));
+        const int64_t n = whole("Polynomial_Coefficients_Size", 0);
         for (int64_t k = 0; k < n && k < 64; ++k)
             s.coefficients.push_back(num("Polynomial_Coefficients[" + std::to_string(k) + "]", 0));
-        s.input = int64_t(num("Polynomial_Input_Source", double(i)));
+        s.input = whole("Polynomial_Input_Source", i);
     } else {
         return std::nullopt;
     }
@@ -706,10 +723,10 @@ std::vector<Scale> scaleChain(const ValueDict &props)
     const Value *status = props.find("NI_Scaling_Status");
     if (status && status->isText() && status->text() == "scaled")
         return chain;
-    const Value *count = props.find("NI_Number_Of_Scales");
-    if (!count || !count->isNumber())
+    const std::optional<int64_t> count = wholeNumber(props.find("NI_Number_Of_Scales"));
+    if (!count || *count < 1)
         return chain;
-    int64_t i = int64_t(count->toDouble()) - 1;
+    int64_t i = *count - 1;
     while (i >= 0 && chain.size() < 16) {
         auto s = scaleAt(props, i);
         if (!s)

@@ -111,8 +111,8 @@ TEST_P(TdmsGenerated, readsWhatTheFixtureHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TdmsGenerated,
-                         ::testing::Values("interleaved.tdms", "truncated.tdms",
-                                           "strings_big.tdms"));
+                         ::testing::Values("interleaved.tdms", "truncated.tdms", "strings_big.tdms",
+                                           "odd_scales.tdms"));
 
 // Every prefix of a real file either parses (a truncated last segment is legal) or is refused
 // with a ReadError; the samples it reports always lie inside the prefix.

@@ -343,6 +343,14 @@ TEST(FrameConvert, toDatetimeCoercesWhatItCannotRead)
     Column got = toDatetime(Column::object(cells(c["input"])), "coerce");
     EXPECT_TRUE(columnIs(got, {{"dtype", "datetime64[ns]"}, {"values", c["values"]}}));
     EXPECT_THROW(toDatetime(Column::object({Value("soon")}), "raise"), std::invalid_argument);
+
+    // Numbers past int64's nanoseconds: NaT in a float column, refused among objects.
+    const double inf = std::numeric_limits<double>::infinity();
+    const Column far = toDatetime(Column::float64({inf, -inf, 1e30, 5.0}), "raise");
+    EXPECT_EQ(std::vector<int64_t>(far.dt().begin(), far.dt().end()),
+              (std::vector<int64_t>{NaT, NaT, NaT, 5}));
+    EXPECT_THROW(toDatetime(Column::object({Value(inf)}), "raise"), std::invalid_argument);
+    EXPECT_EQ(toDatetime(Column::object({Value(1e30)}), "coerce").dt()[0], NaT);
 }
 
 TEST(FrameConvert, writesUpcastTheWrittenColumnOnly)
@@ -591,6 +599,17 @@ TEST(FrameLabels, longTakesAreSplitOverTheCoresAndStillChecked)
             wrong[at] = bad;
             EXPECT_THROW(ix.take(wrong), std::out_of_range) << bad;
         }
+    }
+}
+
+// Whole floats find integer labels; floats past int64 and fractions find none.
+TEST(FrameLabels, floatLabelsOnIntegerIndexes)
+{
+    const int64_t ints[] = {4, -7, 9};
+    for (const Index &ix : {Index::range(0, 9, 3), Index(std::vector<int64_t>(ints, ints + 3))}) {
+        EXPECT_EQ(ix.find(Value(ix.at(2).toInt() * 1.0)), std::optional<size_t>(2));
+        for (double far : {1e300, -1e300, 9.3e18, std::numeric_limits<double>::infinity(), 2.5})
+            EXPECT_EQ(ix.find(Value(far)), std::nullopt) << far;
     }
 }
 

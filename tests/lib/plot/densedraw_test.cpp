@@ -644,14 +644,17 @@ void DenseDrawTest::partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller()
     QCOMPARE(onCaller.load(), 0);
 
     // Within one of the pool's threads, the parts go in turn on it. The task takes nothing
-    // through Qt's hand-over (which the thread checker cannot see): the results come back
-    // under a lock.
+    // through Qt's hand-over (which the thread checker cannot see): the results are reset
+    // and come back under a lock.
     static std::mutex nestedLock;
     static std::condition_variable nestedEnded;
     static int nestedRuns = 0, nestedElsewhere = 0;
     static bool nestedDone = false;
-    nestedRuns = nestedElsewhere = 0;
-    nestedDone = false;
+    {
+        const std::lock_guard<std::mutex> g(nestedLock);
+        nestedRuns = nestedElsewhere = 0;
+        nestedDone = false;
+    }
     qt->start([] {
         const QThread *self = QThread::currentThread();
         int runs = 0, elsewhere = 0;
