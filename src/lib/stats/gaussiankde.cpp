@@ -1,6 +1,7 @@
 #include "lib/stats/gaussiankde.h"
 
 #include "lib/parallel/pool.h"
+#include "lib/stats/exactexp_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,15 +72,34 @@ double GaussianKde::densityAt(double point) const
     return s / norm;
 }
 
+void GaussianKde::densitiesAt(std::span<const double> points, std::span<double> out) const
+{
+    size_t i = 0;
+    if (detail::vectorExpUsable()) {
+        const double norm = std::sqrt(2 * M_PI * m_variance) * double(m_data.size());
+        for (; i + 4 <= points.size(); i += 4) {
+            detail::gaussianSums4(m_data.data(), m_data.size(), points.data() + i, m_variance,
+                                  out.data() + i);
+            for (size_t k = i; k < i + 4; ++k)
+                out[k] /= norm;
+        }
+    }
+    for (; i < points.size(); ++i)
+        out[i] = densityAt(points[i]);
+}
+
 std::vector<double> GaussianKde::evaluate(std::span<const double> points) const
 {
     std::vector<double> out(points.size(), 0.0);
     // Split over the points, so the result does not depend on the number of threads.
+    // In blocks of four points, the sums taken side by side.
     const size_t work = points.size() * m_data.size();
-    const size_t minChunk = work > kPoolFrom ? 1 : points.size() + 1;
-    parallel::forChunks(points.size(), minChunk, [&](size_t b, size_t e) {
-        for (size_t i = b; i < e; ++i)
-            out[i] = densityAt(points[i]);
+    const size_t blocks = (points.size() + 3) / 4;
+    const size_t minChunk = work > kPoolFrom ? 1 : blocks + 1;
+    parallel::forChunks(blocks, minChunk, [&](size_t b, size_t e) {
+        const size_t from = 4 * b, to = std::min(points.size(), 4 * e);
+        densitiesAt(points.subspan(from, to - from),
+                    std::span<double>(out).subspan(from, to - from));
     });
     return out;
 }

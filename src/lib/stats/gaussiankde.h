@@ -32,6 +32,8 @@ public:
     // Density at one point, as evaluate gives it (for callers that spread several estimates'
     // points over the pool at once).
     double densityAt(double point) const;
+    // densityAt of each point, four at a time where the machine allows (the same bits).
+    void densitiesAt(std::span<const double> points, std::span<double> out) const;
 
 private:
     std::vector<double> m_data;

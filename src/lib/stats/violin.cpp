@@ -144,6 +144,7 @@ void violinBatch(const std::vector<std::vector<double>> &groups, size_t from, si
     // Every group's points in one round of the pool: the groups' sums are long, and one round
     // each would wait on its slowest point as many times.
     // Small sums stay on the caller, as one estimate's do.
+    // A task takes four points of a group, whose sums run side by side.
     std::vector<size_t> starts{0};
     size_t work = 0;
     for (size_t i = 0; i < kdes.size(); ++i) {
@@ -152,7 +153,7 @@ void violinBatch(const std::vector<std::vector<double>> &groups, size_t from, si
             out[from + i].density.assign(points, 0.0);
             work += points * kdes[i]->dataset().size();
         }
-        starts.push_back(starts.back() + points);
+        starts.push_back(starts.back() + (points + 3) / 4);
     }
     parallel::run(
         starts.back(),
@@ -160,7 +161,9 @@ void violinBatch(const std::vector<std::vector<double>> &groups, size_t from, si
             const size_t i =
                 size_t(std::upper_bound(starts.begin(), starts.end(), t) - starts.begin()) - 1;
             ViolinGroup &g = out[from + i];
-            g.density[t - starts[i]] = kdes[i]->densityAt(g.support[t - starts[i]]);
+            const size_t at = 4 * (t - starts[i]), n = std::min<size_t>(4, g.support.size() - at);
+            kdes[i]->densitiesAt(std::span<const double>(g.support).subspan(at, n),
+                                 std::span<double>(g.density).subspan(at, n));
         },
         work > GaussianKde::kPoolFrom ? 0 : 1);
 }

@@ -3,6 +3,7 @@
 // points, missing values, single-value and empty groups, the area scaling across groups,
 // the inner box and the desaturated palette.
 
+#include "lib/stats/exactexp_p.h"
 #include "lib/stats/gaussiankde.h"
 #include "lib/stats/violin.h"
 #include "lib/stats/violin_p.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -60,6 +62,60 @@ TEST(StatsGaussianKde, densitiesOnTheGridsEqualScipys)
         const auto [mn, mx] = std::minmax_element(x.begin(), x.end());
         EXPECT_TRUE(arraysClose(linspace(*mn, *mx, 200), grid, 1e-15, 1e-15));
         EXPECT_TRUE(arraysClose(k.evaluate(grid), values(c["density"]), 1e-12, 1e-300));
+    }
+}
+
+// The sums four points at a time are the scalar loop's bits, where the machine takes them: the
+// road through the C library's own exp steps, over terms that leave it (exponents of -0, of
+// -512 to -746, under -746) and a last block of fewer than four points.
+TEST(StatsGaussianKde, sideBySideSumsAreTheScalarSums)
+{
+#if defined(__x86_64__) && defined(__GLIBC__)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+        EXPECT_TRUE(orvane::stats::detail::vectorExpUsable());
+    }
+#endif
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (orvane::stats::detail::vectorExpUsable()) {
+        std::mt19937_64 rng(7);
+        std::uniform_real_distribution<double> u(-760.0, 1.0);
+        std::vector<double> in(400'000);
+        for (double &x : in)
+            x = u(rng);
+        for (double x : {-0.0, 0.0, -0x1p-54, -0x1p-55, -512.0, -511.99999999999994, -745.13,
+                         -745.2, -746.0, -708.4, -1e-300, 0.5, -1.0, -2.0})
+            in.push_back(x);
+        while (in.size() % 4)
+            in.push_back(-1.0);
+        size_t differ = 0;
+        for (size_t i = 0; i < in.size(); i += 4) {
+            double out[4];
+            orvane::stats::detail::exp4(&in[i], out);
+            for (size_t k = 0; k < 4; ++k)
+                differ += !same(out[k], std::exp(in[i + k]));
+        }
+        EXPECT_EQ(differ, 0u);
+    }
+    std::mt19937_64 rng(11);
+    std::normal_distribution<double> g(3.0, 0.5);
+    std::vector<double> x(20'001);
+    for (double &v : x)
+        v = g(rng);
+    // Far values, whose terms leave the road or add nothing at most points.
+    x[5] = 40.0;
+    x[17] = -35.0;
+    x[900] = 9.0;
+    const GaussianKde k(x);
+    std::vector<double> points = linspace(-40.0, 45.0, 97);
+    points.push_back(x[3]);
+    points.push_back(x[5]);
+    std::vector<double> side(points.size());
+    k.densitiesAt(points, side);
+    const std::vector<double> all = k.evaluate(points);
+    for (size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(points[i]);
+        EXPECT_TRUE(same(side[i], k.densityAt(points[i])));
+        EXPECT_TRUE(same(all[i], k.densityAt(points[i])));
     }
 }
 
