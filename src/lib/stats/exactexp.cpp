@@ -15,9 +15,10 @@ namespace orvane::stats::detail {
 #ifdef ORVANE_VECTOR_EXP
 namespace {
 
-// The C library's exp (its table-driven algorithm with 128 steps a doubling): 1/ln2 steps, the
-// two parts of ln2 a step, the polynomial's coefficients, the rounding shift, and for each step
-// k the rounding of 2^(k/128) (tab[2k]) beside its bits less k << 45 (tab[2k + 1]).
+// The C library's exp (its table-driven algorithm with 128 steps a doubling): 128/ln2, the two
+// parts of ln2/128, the polynomial's coefficients, the rounding shift, and for each step k what
+// the double nearest 2^(k/128) misses of it, relative (tab[2k]), beside that double's bits less
+// k << 45 (tab[2k + 1]).
 constexpr uint64_t kInvLn2N = 0x40671547652b82feull;
 constexpr uint64_t kNegLn2HiN = 0xbf762e42fefa0000ull;
 constexpr uint64_t kNegLn2LoN = 0xbd0cf79abc9e3b3aull;
