@@ -680,7 +680,7 @@ std::optional<int64_t> wholeNumber(const Value *v)
     if (!v->isFloat())
         return v->toInt();
     const double d = v->toDouble();
-    if (!(std::fabs(d) < 9.2e18))
+    if (!fitsInt64(d))
         return std::nullopt;
     return int64_t(d);
 }

@@ -527,7 +527,7 @@ Column toDatetime(const Column &values, std::string_view errors, std::string_vie
         // Numbers are nanoseconds since the epoch (unit "ns").
         auto d = values.toDoubles();
         for (size_t i = 0; i < n; ++i)
-            out[i] = std::fabs(d[i]) < 9.2e18 ? int64_t(d[i]) : NaT;
+            out[i] = fitsInt64(d[i]) ? int64_t(d[i]) : NaT;
         return Column::datetime64(std::move(out));
     }
     Column o = values.astype(DType::Object);
@@ -544,7 +544,7 @@ Column toDatetime(const Column &values, std::string_view errors, std::string_vie
         } else if (v.isInt()) {
             t = v.toInt();
         } else if (v.isFloat()) {
-            if (std::fabs(v.toDouble()) < 9.2e18)
+            if (fitsInt64(v.toDouble()))
                 t = int64_t(v.toDouble());
             else if (errors == "raise")
                 throw std::invalid_argument("Out of bounds nanosecond timestamp");

@@ -220,7 +220,7 @@ std::optional<size_t> Index::find(const Value &label) const
         int64_t key;
         if (label.isInt())
             key = label.toInt();
-        else if (label.isFloat() && std::fabs(label.toDouble()) < 9.2e18 &&
+        else if (label.isFloat() && fitsInt64(label.toDouble()) &&
                  label.toDouble() == std::floor(label.toDouble()))
             key = int64_t(label.toDouble());
         else

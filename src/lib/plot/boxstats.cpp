@@ -19,14 +19,6 @@ namespace orvane::plot {
 
 namespace {
 
-// The two ranks numpy.percentile's linear interpolation reads for q in a dataset of n.
-std::pair<size_t, size_t> percentileRanks(size_t n, double q)
-{
-    const double pos = q / 100.0 * double(n - 1);
-    const size_t lo = size_t(std::floor(pos));
-    return {lo, std::min(lo + 1, n - 1)};
-}
-
 // The values a full sort of x puts at a few ranks. Large data is read once: two order
 // statistics of a sample bracket each rank, one pass counts what lies below each bracket
 // and keeps what lies inside, and the rank is selected among those few. Where a bracket misses
@@ -350,12 +342,8 @@ private:
 // numpy.percentile, linear interpolation, from the values at its ranks.
 double percentile(const RankedValues &ranked, size_t n, double q)
 {
-    const double pos = q / 100.0 * double(n - 1);
-    const auto [lo, hi] = percentileRanks(n, q);
-    const double frac = pos - double(lo);
-    // numpy's _lerp: a + (b - a) * t, from the far end when t >= 0.5.
-    const double a = ranked[lo], b = ranked[hi];
-    return frac >= 0.5 ? b - (b - a) * (1 - frac) : a + (b - a) * frac;
+    const auto [lo, hi] = stats::percentileRanks(n, q);
+    return stats::percentileBetween(ranked[lo], ranked[hi], n, q);
 }
 
 // numpy's pairwise sum matters little here; a plain sum as numpy does for short arrays.
@@ -429,7 +417,7 @@ public:
         // The box may fall back to the whole range: its ends are ranks too.
         qs.insert(qs.end(), {0.0, 100.0});
         for (double q : qs) {
-            const auto [lo, hi] = percentileRanks(m_x.size(), q);
+            const auto [lo, hi] = stats::percentileRanks(m_x.size(), q);
             ranks.insert(ranks.end(), {lo, hi});
         }
         ranked.begin(m_x, std::move(ranks));
@@ -708,7 +696,7 @@ ViolinStats violinStats(const std::vector<double> &x, const std::string &bw,
 {
     if (x.empty())
         throw std::invalid_argument("violin_stats needs at least one value");
-    const auto [mlo, mhi] = percentileRanks(x.size(), 50);
+    const auto [mlo, mhi] = stats::percentileRanks(x.size(), 50);
     const RankedValues ranked(x, {0, x.size() - 1, mlo, mhi});
     ViolinStats v;
     v.min = ranked[0];

@@ -331,17 +331,13 @@ int freedmanDiaconisBins(std::span<const double> x)
     // Only the ends and the quartiles' neighbours are read.
     std::vector<size_t> ranks = {0, v.size() - 1};
     for (double q : {25.0, 75.0}) {
-        const size_t lo = size_t(std::floor(q / 100.0 * double(v.size() - 1)));
-        ranks.push_back(lo);
-        ranks.push_back(std::min(lo + 1, v.size() - 1));
+        const auto [lo, hi] = percentileRanks(v.size(), q);
+        ranks.insert(ranks.end(), {lo, hi});
     }
     selectRanks(v, std::move(ranks));
     const auto pct = [&](double q) {
-        const double pos = q / 100.0 * double(v.size() - 1);
-        const size_t lo = size_t(std::floor(pos));
-        const size_t hi = std::min(lo + 1, v.size() - 1);
-        const double frac = pos - double(lo);
-        return frac >= 0.5 ? v[hi] - (v[hi] - v[lo]) * (1 - frac) : v[lo] + (v[hi] - v[lo]) * frac;
+        const auto [lo, hi] = percentileRanks(v.size(), q);
+        return percentileBetween(v[lo], v[hi], v.size(), q);
     };
     const double iqr = pct(75) - pct(25);
     const double h = 2 * iqr / std::pow(double(x.size()), 1.0 / 3.0);

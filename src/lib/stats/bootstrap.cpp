@@ -1,6 +1,7 @@
 #include "lib/stats/bootstrap.h"
 
 #include "lib/parallel/pool.h"
+#include "lib/stats/distribution.h"
 #include "lib/stats/gaussiankde.h"
 
 #include <Eigen/Dense>
@@ -70,12 +71,8 @@ const unsigned __int128 kMult =
 // numpy.percentile's linear rule over sorted values.
 double percentileOf(const std::vector<double> &sorted, double q)
 {
-    const double pos = q / 100.0 * double(sorted.size() - 1);
-    const size_t lo = size_t(std::floor(pos));
-    const size_t hi = std::min(lo + 1, sorted.size() - 1);
-    const double frac = pos - double(lo);
-    const double a = sorted[lo], b = sorted[hi];
-    return frac >= 0.5 ? b - (b - a) * (1 - frac) : a + (b - a) * frac;
+    const auto [lo, hi] = percentileRanks(sorted.size(), q);
+    return percentileBetween(sorted[lo], sorted[hi], sorted.size(), q);
 }
 
 // The fitted values on `grid`: order 1 as seaborn's pinv fit, higher orders as polyfit.

@@ -15,14 +15,6 @@ namespace orvane::stats {
 
 namespace {
 
-// The two ranks numpy.percentile's linear rule reads for q.
-std::pair<size_t, size_t> percentileRanks(size_t n, double q)
-{
-    const double pos = q / 100.0 * double(n - 1);
-    const size_t lo = size_t(std::floor(pos));
-    return {lo, std::min(lo + 1, n - 1)};
-}
-
 // numpy.percentile's linear rule on values sorted at least at its ranks.
 double percentileSorted(const std::vector<double> &s, double q)
 {
@@ -129,6 +121,18 @@ void resolveMultiple(std::vector<DisplotGroup> &groups, const std::string &multi
 }
 
 } // namespace
+
+std::pair<size_t, size_t> percentileRanks(size_t n, double q)
+{
+    const size_t lo = size_t(std::floor(q / 100.0 * double(n - 1)));
+    return {lo, std::min(lo + 1, n - 1)};
+}
+
+double percentileBetween(double a, double b, size_t n, double q)
+{
+    const double frac = q / 100.0 * double(n - 1) - double(percentileRanks(n, q).first);
+    return frac >= 0.5 ? b - (b - a) * (1 - frac) : a + (b - a) * frac;
+}
 
 void selectRanks(std::vector<double> &v, std::vector<size_t> ranks)
 {

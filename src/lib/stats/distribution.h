@@ -9,6 +9,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::stats {
@@ -17,6 +18,12 @@ namespace orvane::stats {
 // selection: the few order statistics a rule reads cost far less than a sort. The rest of v
 // is left in no useful order. Ranks past the end are ignored.
 void selectRanks(std::vector<double> &v, std::vector<size_t> ranks);
+
+// The two ranks numpy.percentile's linear interpolation reads for q (0 to 100) in n > 0 values.
+std::pair<size_t, size_t> percentileRanks(size_t n, double q);
+// numpy.percentile's linear interpolation for q in n values, from the values a sort puts at
+// those two ranks (numpy's _lerp, from the far end when the fraction is 0.5 or more).
+double percentileBetween(double atLo, double atHi, size_t n, double q);
 
 // numpy.histogram_bin_edges over the finite values: `bins` is a count ("10") or one of the
 // rules "auto", "sturges", "fd", "sqrt", "rice", "scott". Equal values widen to ±0.5 as numpy

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <stdexcept>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -242,9 +243,16 @@ bool vectorExpUsable()
     return false;
 }
 
-void gaussianSums4(const double *, size_t, const double *, double, double *) {}
+// Never called here (vectorExpUsable() is false): a caller that does is told so.
+void gaussianSums4(const double *, size_t, const double *, double, double *)
+{
+    throw std::logic_error("gaussianSums4: no vector exp on this machine");
+}
 
-void exp4(const double *, double *) {}
+void exp4(const double *, double *)
+{
+    throw std::logic_error("exp4: no vector exp on this machine");
+}
 
 #endif
 

@@ -54,12 +54,16 @@ GaussianKde::GaussianKde(std::vector<double> data, const std::string &bw,
         throw std::invalid_argument("`dataset` input should hold at least two distinct values.");
 }
 
+double GaussianKde::normalisation() const
+{
+    // In scipy's order of operations.
+    return std::sqrt(2 * M_PI * m_variance) * double(m_data.size());
+}
+
 double GaussianKde::densityAt(double point) const
 {
-    // The kernel variance and normalisation in scipy's order of operations; the sum runs in
-    // data order.
+    // The sum runs in data order.
     const double var = m_variance;
-    const double norm = std::sqrt(2 * M_PI * var) * double(m_data.size());
     double s = 0;
     for (double v : m_data) {
         const double d = v - point;
@@ -69,14 +73,14 @@ double GaussianKde::densityAt(double point) const
         if (a >= -746.0)
             s += std::exp(a);
     }
-    return s / norm;
+    return s / normalisation();
 }
 
 void GaussianKde::densitiesAt(std::span<const double> points, std::span<double> out) const
 {
     size_t i = 0;
     if (detail::vectorExpUsable()) {
-        const double norm = std::sqrt(2 * M_PI * m_variance) * double(m_data.size());
+        const double norm = normalisation();
         for (; i + 4 <= points.size(); i += 4) {
             detail::gaussianSums4(m_data.data(), m_data.size(), points.data() + i, m_variance,
                                   out.data() + i);

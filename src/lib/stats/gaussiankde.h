@@ -36,6 +36,9 @@ public:
     void densitiesAt(std::span<const double> points, std::span<double> out) const;
 
 private:
+    // What each kernel sum is divided by.
+    double normalisation() const;
+
     std::vector<double> m_data;
     double m_factor = 0, m_std = 0, m_variance = 0;
 };

@@ -14,23 +14,12 @@ namespace orvane::stats {
 
 namespace {
 
-// The two ranks numpy.percentile's linear interpolation reads for q in a dataset of n.
-std::pair<size_t, size_t> percentileRanks(size_t n, double q)
-{
-    const size_t lo = size_t(std::floor(q / 100.0 * double(n - 1)));
-    return {lo, std::min(lo + 1, n - 1)};
-}
-
 // numpy.percentile, linear interpolation, over data whose two ranks it reads stand where a
 // sort puts them.
 double percentile(const std::vector<double> &sorted, double q)
 {
-    const double pos = q / 100.0 * double(sorted.size() - 1);
     const auto [lo, hi] = percentileRanks(sorted.size(), q);
-    const double frac = pos - double(lo);
-    // numpy's _lerp: from the far end when t >= 0.5.
-    const double a = sorted[lo], b = sorted[hi];
-    return frac >= 0.5 ? b - (b - a) * (1 - frac) : a + (b - a) * frac;
+    return percentileBetween(sorted[lo], sorted[hi], sorted.size(), q);
 }
 
 // colorsys.rgb_to_hls / hls_to_rgb.

@@ -11,6 +11,12 @@
 
 namespace orvane {
 
+// Whether a float's whole part is an int64 (its cast is defined): -2^63 <= d < 2^63, never NaN.
+constexpr bool fitsInt64(double d)
+{
+    return d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+}
+
 class Value;
 using ValueList = std::vector<Value>;
 

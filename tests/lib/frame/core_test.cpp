@@ -346,9 +346,12 @@ TEST(FrameConvert, toDatetimeCoercesWhatItCannotRead)
 
     // Numbers past int64's nanoseconds: NaT in a float column, refused among objects.
     const double inf = std::numeric_limits<double>::infinity();
-    const Column far = toDatetime(Column::float64({inf, -inf, 1e30, 5.0}), "raise");
-    EXPECT_EQ(std::vector<int64_t>(far.dt().begin(), far.dt().end()),
-              (std::vector<int64_t>{NaT, NaT, NaT, 5}));
+    // As pandas 1.5.3: up to the last float under 2^63 the value is read, 2^63 is NaT.
+    const Column far = toDatetime(
+        Column::float64({inf, -inf, 1e30, 5.0, 9.21e18, 9223372036854774784.0, 0x1p63}), "raise");
+    EXPECT_EQ(
+        std::vector<int64_t>(far.dt().begin(), far.dt().end()),
+        (std::vector<int64_t>{NaT, NaT, NaT, 5, 9210000000000000000, 9223372036854774784, NaT}));
     EXPECT_THROW(toDatetime(Column::object({Value(inf)}), "raise"), std::invalid_argument);
     EXPECT_EQ(toDatetime(Column::object({Value(1e30)}), "coerce").dt()[0], NaT);
 }
