@@ -2235,6 +2235,11 @@ p, li { white-space: pre-wrap; }
 <context>
     <name>DrawAsker</name>
     <message>
+        <location filename="../../src/apps/visualization/dialogdrawasker.cpp" line="1"/>
+        <source>Computing the figure&apos;s statistics ...</source>
+        <translation>正在计算图形的统计量 ...</translation>
+    </message>
+    <message>
         <location filename="../../src/apps/visualization/orvfig/base/drawasker.cpp" line="1"/>
         <source>Set columns</source>
         <translation>设置列数</translation>

@@ -7,10 +7,14 @@
 #include "apps/visualization/figureeditwidget/mpltool/heatmapsetdialog.h"
 #include "apps/visualization/figureeditwidget/mpltool/pieinitparm.h"
 
+#include "apps/visualization/orvfig/base/drawstatistics.h"
+#include "utils/orvbase/busywork.h"
 #include "widget/basewidget/asker.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 
 #include <map>
@@ -155,6 +159,15 @@ void installDialogDrawAsker()
     const auto &current = drawAsker();
     if (typeid(current) == typeid(DrawAsker))
         setDrawAsker(&asker);
+    provideStatisticsRunner([](const std::function<void()> &work) {
+        // Off the GUI thread nothing waits on a window: the work runs where it is.
+        if (!qApp || QThread::currentThread() != qApp->thread()) {
+            work();
+            return;
+        }
+        QWidget *over = promptAnchor() ? promptAnchor().data() : QApplication::activeWindow();
+        runBusyHoldingInput(over, caption("Computing the figure's statistics ..."), work);
+    });
 }
 
 DrawPromptAnchor::DrawPromptAnchor(QWidget *anchor) : m_previous(promptAnchor())

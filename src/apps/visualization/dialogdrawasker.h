@@ -43,7 +43,9 @@ using DrawParmDialog =
 // removes it.
 void provideDrawParmDialog(const std::string &kind, DrawParmDialog dialog);
 
-// Makes the dialog asker the one in use (done once by the figure entry and the main window).
+// Makes the dialog asker the one in use, and a draw's large statistics run on a worker with a
+// notice while the windows keep painting and hold their input (done once by the figure entry
+// and the main window).
 void installDialogDrawAsker();
 
 // While one lives, a question asked by a figure that no window shows yet (one being drawn)

@@ -95,8 +95,11 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void()> &
         parent, text, [&](BusyProgress &) { work(); }, delayMs);
 }
 
-void runBusy(QWidget *parent, const QString &text, const std::function<void(BusyProgress &)> &work,
-             int delayMs)
+namespace {
+
+void runBusyWith(QWidget *parent, const QString &text,
+                 const std::function<void(BusyProgress &)> &work, int delayMs,
+                 QEventLoop::ProcessEventsFlags flags)
 {
     std::exception_ptr error;
     BusyProgress progress;
@@ -138,7 +141,7 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void(Busy
     // Events that arrived before the start still reach the loop; the loop ends only with the
     // thread, so a quick chunk of work never leaves it running.
     if (!worker->isFinished())
-        loop.exec(QEventLoop::AllEvents);
+        loop.exec(flags);
     worker->wait();
     parallel::handOffReceived(&error);
     show.stop();
@@ -147,6 +150,21 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void(Busy
         dialog->close();
     if (error)
         std::rethrow_exception(error);
+}
+
+} // namespace
+
+void runBusy(QWidget *parent, const QString &text, const std::function<void(BusyProgress &)> &work,
+             int delayMs)
+{
+    runBusyWith(parent, text, work, delayMs, QEventLoop::AllEvents);
+}
+
+void runBusyHoldingInput(QWidget *parent, const QString &text, const std::function<void()> &work,
+                         int delayMs)
+{
+    runBusyWith(
+        parent, text, [&](BusyProgress &) { work(); }, delayMs, QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace orvane

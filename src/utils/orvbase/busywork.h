@@ -36,6 +36,12 @@ private:
 void runBusy(QWidget *parent, const QString &text, const std::function<void(BusyProgress &)> &work,
              int delayMs = 250);
 
+// As runBusy, for work a draw waits for: until it ends the windows take no input (clicks, keys
+// and window closes wait in the queue), so nothing closes or changes what is being drawn;
+// they keep painting, and timers and other workers' results are served.
+void runBusyHoldingInput(QWidget *parent, const QString &text, const std::function<void()> &work,
+                         int delayMs = 250);
+
 // True while a runBusy() of this thread has not returned, or a BusyScope lives.
 bool busyRunning();
 

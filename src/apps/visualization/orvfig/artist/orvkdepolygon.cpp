@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/artist/artiststyle.h"
 #include "apps/visualization/orvfig/artist/colormapped.h"
 #include "apps/visualization/orvfig/artist/storedform.h"
+#include "apps/visualization/orvfig/base/drawstatistics.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/stats/gaussiankde.h"
@@ -100,26 +101,32 @@ std::vector<std::vector<double>> OrvKDEPolygons::estimate(const frame::Frame &z,
     const auto [rule, factor] = bwRule(bw);
     std::vector<std::vector<double>> out;
     skipped.clear();
-    for (size_t j = 0; j < z.columnCount(); ++j) {
-        // Missing cells are dropped per column; a column without two distinct values has no
-        // density and is left out, saying so.
-        std::vector<double> x;
-        try {
-            x = z.columnAt(j).toDoubles();
-        } catch (const std::invalid_argument &e) {
-            throw std::invalid_argument("kde: column " + std::to_string(j) + " (" +
-                                        z.columns().at(j).str() + "): " + e.what());
+    // Each curve costs about a value's term per grid point.
+    const size_t work = z.rowCount() * z.columnCount() * std::max<size_t>(1, num / 128);
+    // The block is taken as it is now: the worker reads its own copy.
+    runDrawStatistics(work, [&, z = z] {
+        for (size_t j = 0; j < z.columnCount(); ++j) {
+            // Missing cells are dropped per column; a column without two distinct values has no
+            // density and is left out, saying so.
+            std::vector<double> x;
+            try {
+                x = z.columnAt(j).toDoubles();
+            } catch (const std::invalid_argument &e) {
+                throw std::invalid_argument("kde: column " + std::to_string(j) + " (" +
+                                            z.columns().at(j).str() + "): " + e.what());
+            }
+            std::optional<stats::KdeCurve> curve = stats::finiteKdeCurve(x, rule, factor, num);
+            if (!curve) {
+                skipped.push_back("column " + std::to_string(j) +
+                                  ": fewer than two distinct values");
+                out.emplace_back(num, kNan);
+                out.emplace_back(num, kNan);
+                continue;
+            }
+            out.push_back(std::move(curve->grid));
+            out.push_back(std::move(curve->density));
         }
-        std::optional<stats::KdeCurve> curve = stats::finiteKdeCurve(x, rule, factor, num);
-        if (!curve) {
-            skipped.push_back("column " + std::to_string(j) + ": fewer than two distinct values");
-            out.emplace_back(num, kNan);
-            out.emplace_back(num, kNan);
-            continue;
-        }
-        out.push_back(std::move(curve->grid));
-        out.push_back(std::move(curve->density));
-    }
+    });
     return out;
 }
 

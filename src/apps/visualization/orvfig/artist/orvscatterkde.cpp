@@ -1,6 +1,7 @@
 #include "apps/visualization/orvfig/artist/orvscatterkde.h"
 
 #include "apps/visualization/orvfig/artist/storedform.h"
+#include "apps/visualization/orvfig/base/drawstatistics.h"
 #include "apps/visualization/orvfig/base/markerpaths.h"
 #include "apps/visualization/orvfig/base/utils.h"
 #include "lib/frame/frame.h"
@@ -40,7 +41,7 @@ void OrvScatterKDE::preparedata()
     if (!m_data)
         throw std::invalid_argument(name + ": the density scatter has no data");
     try {
-        stats::colourByDensity(*m_data);
+        runDrawStatistics(m_data->x.size(), [data = m_data] { stats::colourByDensity(*data); });
     } catch (const std::length_error &e) {
         throw std::invalid_argument(name + ": " + e.what());
     } catch (const stats::DegenerateCloud &e) {

@@ -4,6 +4,7 @@
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/artist/settingsrules.h"
 #include "apps/visualization/orvfig/artist/storedform.h"
+#include "apps/visualization/orvfig/base/drawstatistics.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/ticker.h"
@@ -93,7 +94,8 @@ void OrvViolin::plot()
     std::vector<std::vector<double>> groups;
     for (size_t j = 0; j < n; ++j)
         groups.push_back(m_z->columnAt(j).toDoubles());
-    const std::vector<stats::ViolinGroup> violins = stats::seabornViolins(groups);
+    std::vector<stats::ViolinGroup> violins;
+    runDrawStatistics(m_z->rowCount() * n, [&] { violins = stats::seabornViolins(groups); });
 
     // The palette: the tableau cycle desaturated to 0.75, the outline grey from it.
     std::vector<stats::Rgb> fills;

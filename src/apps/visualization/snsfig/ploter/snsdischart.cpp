@@ -1,6 +1,7 @@
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
 
 #include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/drawstatistics.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/snsfig/ploter/snspairchart.h"
 #include "lib/plot/colormap.h"
@@ -402,7 +403,8 @@ void Displot::draw()
                    "bars, " + countText(bins) + " bins in each of " + countText(groups) + " groups",
                    kMostBars, "bars");
     }
-    const stats::DisplotStats s = stats::displotStats(d, o);
+    stats::DisplotStats s;
+    runDrawStatistics(d.x.size(), [&] { s = stats::displotStats(d, o); });
 
     std::vector<plot::Rgba> colors;
     if (huecol) {

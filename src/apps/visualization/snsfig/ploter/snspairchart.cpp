@@ -2,6 +2,7 @@
 #include "apps/visualization/snsfig/ploter/snspairchart_p.h"
 
 #include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/drawstatistics.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
 #include "lib/plot/colormap.h"
@@ -250,7 +251,8 @@ void univariate(plot::Axes *ax, const std::vector<double> &x, const Hue &hue, pl
     stats::DisplotOptions o;
     o.kind = kind;
     o.kde = kdeLine;
-    const stats::DisplotStats s = stats::displotStats(d, o);
+    stats::DisplotStats s;
+    runDrawStatistics(d.x.size(), [&] { s = stats::displotStats(d, o); });
     const double barAlpha = hue.on ? 0.5 : (kdeLine ? 0.5 : 0.75);
     const double kdeAlpha = 0.25;
     for (const stats::DisplotGroup &g : s.groups) {
@@ -426,20 +428,23 @@ void drawBivariateKde(const std::vector<BivariateGroup> &groups, bool fill)
     std::vector<stats::KdeGrid> grids(groups.size());
     std::vector<bool> drawn(groups.size(), false);
     std::vector<std::span<const double>> all;
-    for (size_t k = 0; k < groups.size(); ++k) {
-        if (groups[k].x.size() < 2)
-            continue;
-        try {
-            grids[k] = stats::kdeGrid2d(groups[k].x, groups[k].y);
-        } catch (const stats::DegenerateCloud &) {
-            continue;
+    // Every value adds its kernel to each point of a grid of 200 x 200.
+    runDrawStatistics(total * 400, [&] {
+        for (size_t k = 0; k < groups.size(); ++k) {
+            if (groups[k].x.size() < 2)
+                continue;
+            try {
+                grids[k] = stats::kdeGrid2d(groups[k].x, groups[k].y);
+            } catch (const stats::DegenerateCloud &) {
+                continue;
+            }
+            const double scale = double(groups[k].x.size()) / double(total);
+            for (double &v : grids[k].density)
+                v *= scale;
+            drawn[k] = true;
+            all.emplace_back(grids[k].density);
         }
-        const double scale = double(groups[k].x.size()) / double(total);
-        for (double &v : grids[k].density)
-            v *= scale;
-        drawn[k] = true;
-        all.emplace_back(grids[k].density);
-    }
+    });
     if (all.empty())
         return;
     const std::vector<double> levels =

@@ -1,5 +1,6 @@
 #include "apps/visualization/snsfig/ploter/snsregchart.h"
 
+#include "apps/visualization/orvfig/base/drawstatistics.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
 #include "apps/visualization/snsfig/ploter/snspairchart.h"
@@ -138,21 +139,25 @@ void Snsregchart::_plot(const PlotInput &input)
     for (size_t i = 0; i < pairs.size(); ++i) {
         const auto &[xc, yc] = pairs[i];
         const std::vector<double> x = numbers(xc), y = numbers(yc);
+        // A band resamples the values once per bootstrap; lowess weighs a window per value.
+        const size_t work = x.size() * (smooth ? 100 : ci > 0 ? size_t(nBoot) : 1);
         stats::RegressionBand band;
-        if (smooth) {
-            // seaborn's lowess line: statsmodels' defaults, no band.
-            const stats::LowessResult l = stats::lowess(y, x);
-            band.grid = l.x;
-            band.yhat = l.fitted;
-        } else if (logistic) {
-            band = stats::regplotLogistic(x, y, ci, nBoot, seed);
-        } else if (robust) {
-            band = stats::regplotRobust(x, y, ci, nBoot, seed);
-        } else if (logx) {
-            band = stats::regplotLogx(x, y, ci, nBoot, seed);
-        } else {
-            band = stats::regplotLine(x, y, order, ci, nBoot, seed);
-        }
+        runDrawStatistics(work, [&] {
+            if (smooth) {
+                // seaborn's lowess line: statsmodels' defaults, no band.
+                const stats::LowessResult l = stats::lowess(y, x);
+                band.grid = l.x;
+                band.yhat = l.fitted;
+            } else if (logistic) {
+                band = stats::regplotLogistic(x, y, ci, nBoot, seed);
+            } else if (robust) {
+                band = stats::regplotRobust(x, y, ci, nBoot, seed);
+            } else if (logx) {
+                band = stats::regplotLogx(x, y, ci, nBoot, seed);
+            } else {
+                band = stats::regplotLine(x, y, order, ci, nBoot, seed);
+            }
+        });
         const plot::Rgba color = plot::toRgba("C" + std::to_string(i % 10));
         if (estimator.empty()) {
             plot::Scatter *s = ax->scatter(x, y);
@@ -161,8 +166,10 @@ void Snsregchart::_plot(const PlotInput &input)
             s->set_label("_nolegend_");
         } else {
             // One point per bin or value, with the bootstrap band of its estimate.
-            const stats::BinnedEstimates e =
-                stats::regplotEstimates(x, y, xBins, estimator, ci, nBoot, seed);
+            stats::BinnedEstimates e;
+            runDrawStatistics(x.size() * (ci > 0 ? size_t(nBoot) : 1), [&] {
+                e = stats::regplotEstimates(x, y, xBins, estimator, ci, nBoot, seed);
+            });
             for (size_t k = 0; k < e.lower.size(); ++k) {
                 plot::Line2D *bar = ax->plot({e.x[k], e.x[k]}, {e.lower[k], e.upper[k]});
                 bar->color = color;

@@ -1,6 +1,7 @@
 #include "apps/visualization/snsfig/ploter/snsviolinchart.h"
 
 #include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/drawstatistics.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/snsfig/ploter/snsdischart.h"
 #include "lib/plot/figure.h"
@@ -200,7 +201,9 @@ void Snsviolinchart::_plot(const PlotInput &input)
                "points");
     if (inner.rfind("stick", 0) == 0)
         checkCount("inner", valueCount, "sticks, one per value", kMostBars, "sticks");
-    const auto violins = stats::seabornViolinCells(cells, nested, o);
+    decltype(stats::seabornViolinCells(cells, nested, o)) violins;
+    runDrawStatistics(valueCount * std::max<size_t>(1, size_t(o.gridsize) / 128),
+                      [&] { violins = stats::seabornViolinCells(cells, nested, o); });
 
     // seaborn's colours: the palette desaturated, the outline grey from them.
     const size_t ncolors = nested ? levels : groupNames.size();

@@ -1,6 +1,7 @@
 // The distribution-family figure windows, drawn through the figure entry: the histogram
 // grids and colours by column count, the weighted pairing, the block figures (density, box,
 // violin) from a block with missing cells, and their refusals of unusable input.
+#include "apps/visualization/dialogdrawasker.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvbarpatch.h"
 #include "apps/visualization/orvfig/artist/orvbox.h"
@@ -13,6 +14,7 @@
 #include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/artist/orvviolin.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
+#include "apps/visualization/orvfig/base/drawstatistics.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "apps/visualization/plotterprotocol.h"
@@ -25,9 +27,14 @@
 #include <QtTest>
 
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include "support/qtestmain.h"
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -76,6 +83,30 @@ std::vector<OrvSeriers> columns(int n, const std::string &prefix = "c")
     std::vector<OrvSeriers> out;
     for (int i = 0; i < n; ++i)
         out.push_back(column(prefix + std::to_string(i), i % 2 ? "pA" : "", {1.0 + i, 2, 2, 3, 5}));
+    return out;
+}
+
+// A block of `rows` x 2 with an uneven spread, large enough for the statistics' worker.
+OrvArrayPtr bigBlock(size_t rows)
+{
+    std::vector<double> cells(rows * 2);
+    for (size_t i = 0; i < rows; ++i) {
+        cells[2 * i] = std::sin(double(i) * 0.37) * double(i % 101);
+        cells[2 * i + 1] = double((i * 7919) % 1009) / (1.0 + double(i % 13));
+    }
+    return OrvArray::fromMatrix(cells, rows, 2);
+}
+
+// Every polygon of a drawn figure, in the axes' order.
+std::vector<std::vector<double>> polygons(OrvPlotter &w)
+{
+    std::vector<std::vector<double>> out;
+    for (const auto &ax : w.fig->get_axes())
+        for (const auto &a : ax->artists())
+            if (const auto *p = dynamic_cast<const plot::Polygon *>(a.get())) {
+                out.push_back(p->x);
+                out.push_back(p->y);
+            }
     return out;
 }
 
@@ -688,6 +719,66 @@ private slots:
             const QString file = QString(figtype) == "1DHist" ? "hist" : QString(figtype).toLower();
             d.win->canvas->redraw();
             d.win->grab().save(out + "/" + file + ".png");
+        }
+    }
+
+    void drawStatisticsRunOnAWorkerFromTheirSize()
+    {
+        installDialogDrawAsker();
+        // Small statistics run where they are asked for.
+        QThread *ranOn = nullptr;
+        runDrawStatistics(kStatisticsOnWorker - 1, [&] { ranOn = QThread::currentThread(); });
+        QCOMPARE(ranOn, QThread::currentThread());
+
+        // Large ones run on a worker while the GUI thread serves its events; the work lasts
+        // until the thread has served a timer, however slowly either runs.
+        std::atomic<bool> served{false};
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { served = true; });
+        tick.start(5);
+        ranOn = nullptr;
+        runDrawStatistics(kStatisticsOnWorker, [&] {
+            ranOn = QThread::currentThread();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!served && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        QVERIFY(served);
+        QVERIFY(ranOn && ranOn != QThread::currentThread());
+
+        // What the work throws reaches the draw.
+        QString caught;
+        try {
+            runDrawStatistics(kStatisticsOnWorker,
+                              [] { throw std::invalid_argument("kde: no finite value"); });
+        } catch (const std::invalid_argument &e) {
+            caught = e.what();
+        }
+        QCOMPARE(caught, QStringLiteral("kde: no finite value"));
+    }
+
+    void largeFiguresDrawTheSameWithTheirStatisticsOnAWorker()
+    {
+        const PlotInput input = PlotInput::fromBlock(bigBlock(kStatisticsOnWorker + 1));
+        for (const char *figtype : {"Kdechart", "Violin"}) {
+            Drawn here;
+            provideStatisticsRunner({});
+            draw(here, figtype, input);
+            QVERIFY2(here.ok, here.message.c_str());
+            int runs = 0;
+            provideStatisticsRunner([&](const std::function<void()> &work) {
+                ++runs;
+                std::thread t(work);
+                t.join();
+            });
+            Drawn there;
+            draw(there, figtype, input);
+            installDialogDrawAsker();
+            QVERIFY2(there.ok, there.message.c_str());
+            QVERIFY2(runs > 0, figtype);
+            const auto drawn = polygons(*here.win);
+            QVERIFY(!drawn.empty());
+            QVERIFY2(polygons(*there.win) == drawn, figtype);
         }
     }
 
