@@ -108,6 +108,8 @@ protected:
 
 private:
     void paintOne(QCPPainter *p, bool quiet) const;
+    // A long run of rectangles painted in bands of rows on Qt's pool; false where it cannot be.
+    bool paintRectangleBands(QCPPainter *p, bool quiet) const;
 
     const Axes *m_axes;
     // The current member; the views read the artist through artist().
@@ -136,6 +138,12 @@ public:
     virtual ~ArtistKindView() = default;
     // Draws a visible artist (the caller skips hidden ones).
     virtual void draw(const ArtistPlottable &pl, QCPPainter *p) const = 0;
+    // Draws `a`, a member of pl, without making it pl's current artist, so that several
+    // threads may draw members of one plottable at once; false where the kind cannot.
+    virtual bool drawMember(const ArtistPlottable &, QCPPainter *, const Artist &) const
+    {
+        return false;
+    }
     // Distance in pixels from `pos` to what is drawn, 0 inside; negative: no hit.
     virtual double hitTest(const ArtistPlottable &, const QPointF &) const { return -1; }
     // A legend entry's icon; by default a box in the colour legendColor gives.
@@ -155,6 +163,11 @@ protected:
 template <typename A> class ArtistViewOf : public ArtistKindView {
 public:
     void draw(const ArtistPlottable &pl, QCPPainter *p) const final { paint(pl, p, of(pl)); }
+    bool drawMember(const ArtistPlottable &pl, QCPPainter *p, const Artist &a) const final
+    {
+        paint(pl, p, static_cast<const A &>(a));
+        return true;
+    }
     double hitTest(const ArtistPlottable &pl, const QPointF &pos) const final
     {
         return distance(pl, pos, of(pl));

@@ -646,12 +646,71 @@ bool ArtistPlottable::strokeLater(QPainter *p, const QPolygonF &run, bool simpli
     return m_fills && m_fills->stroke(m_artist, p, run, simplify);
 }
 
+bool ArtistPlottable::paintRectangleBands(QCPPainter *p, bool quiet) const
+{
+    // Qt's raster engine hands the spans of every fill and edge of 96 rows or more to its pool
+    // and waits: a histogram's few hundred tall bars cost as many wake-ups as rows of work.
+    // Painted on the pool's own threads in bands of rows, each painter clipped to its band,
+    // the spans stay on the thread, and each pixel gets what the one painter gives it (Qt
+    // rasterizes an outline the same whatever the clip). Dashes and hatches keep the one
+    // painter: their patterns are laid out from where the clip begins.
+    constexpr size_t kFewestRectangles = 64;
+    constexpr int kFewestRows = 32;
+    if (m_members.size() < kFewestRectangles)
+        return false;
+    for (const Artist *a : m_members) {
+        if (a->kind() != Artist::Kind::Rectangle)
+            return false;
+        const auto &r = static_cast<const Rectangle &>(*a);
+        if (!r.hatch.empty() || !dashPattern(r.linestyle).isEmpty())
+            return false;
+    }
+    const std::optional<ImageBands> to = ImageBands::of(p);
+    if (!to)
+        return false;
+    const double dy = to->device.dy();
+    const QRectF area =
+        to->clipped ? to->clip : QRectF(QPointF(-to->device.dx(), -dy), QSizeF(to->image->size()));
+    const int top = int(std::floor(area.top() + dy)), bottom = int(std::ceil(area.bottom() + dy));
+    const int rows = bottom - top;
+    const size_t bands = std::min<size_t>(2 * parallel::threadCount(), size_t(rows / kFewestRows));
+    if (bands < 2)
+        return false;
+    const ArtistKindView &view = artistKindView(Artist::Kind::Rectangle);
+    paintParts(bands, [&](size_t b) {
+        const double y0 = top + double(rows) * double(b) / double(bands);
+        const double y1 = top + double(rows) * double(b + 1) / double(bands);
+        const QRectF box(area.left(), std::floor(y0) - dy, area.width(),
+                         std::floor(y1) - std::floor(y0));
+        QImage pixels;
+        QCPPainter q;
+        to->begin(q, pixels, box);
+        q.setModes(p->modes());
+        for (const Artist *a : m_members) {
+            if (!a->get_visible())
+                continue;
+            q.save();
+            try {
+                view.drawMember(*this, &q, *a);
+            } catch (const std::exception &e) {
+                if (!quiet && b == 0)
+                    qWarning("orvane.lib.plot: drawing %s failed: %s", a->get_label().c_str(),
+                             e.what());
+            }
+            q.restore();
+        }
+    });
+    return true;
+}
+
 void ArtistPlottable::paintArtist(QCPPainter *p, bool quiet) const
 {
     if (m_members.size() == 1) {
         paintOne(p, quiet);
         return;
     }
+    if (paintRectangleBands(p, quiet))
+        return;
     // Each member from the state its own plottable would start from: the layer's clip and
     // antialiasing, set once for the run.
     for (const Artist *a : m_members) {
@@ -2289,7 +2348,8 @@ std::vector<std::vector<const Artist *>> FigureView::drawRuns(const Axes &ax) co
     const std::vector<const Artist *> order = ax.drawOrder();
     const auto joins = [&](const Artist *a) {
         const std::string &label = a->get_label();
-        return d->patchRuns && a->kind() == Artist::Kind::Polygon &&
+        return d->patchRuns &&
+               (a->kind() == Artist::Kind::Polygon || a->kind() == Artist::Kind::Rectangle) &&
                (label.empty() || label[0] == '_');
     };
     std::vector<std::vector<const Artist *>> runs;

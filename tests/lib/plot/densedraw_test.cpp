@@ -378,6 +378,34 @@ void DenseDrawTest::poolRoadsGiveOneThreadsPixels_data()
         l->markersize = 4;
         l->set_alpha(0.6);
     }) << int(QImage::Format_RGB32) << QPointF();
+    // Bars are painted in bands of rows: edges and faces that meet the cuts, bars past the
+    // limits, translucent ones over each other, and some hidden.
+    const auto bars = [=](double alpha, double edge, const std::string &style) {
+        return Build([=](Axes *ax) {
+            const Axes::HistResult h = ax->hist(y, "120");
+            const Axes::HistResult g = ax->hist(x, "90");
+            size_t k = 0;
+            for (Rectangle *r : g.patches) {
+                r->set_alpha(alpha);
+                r->edgecolor = Rgba{0.1, 0.2, 0.1, 0.9};
+                r->linewidth = edge;
+                r->linestyle = style;
+                r->set_visible(++k % 17 != 0);
+            }
+            for (Rectangle *r : h.patches) {
+                r->edgecolor = Rgba{0, 0, 0, 1};
+                r->linewidth = edge * 2;
+            }
+            ax->set_xlim(-7, 9);
+            ax->set_ylim(0, 300);
+        });
+    };
+    QTest::newRow("histogram bars with edges")
+        << bars(1.0, 0.2, "solid") << int(QImage::Format_ARGB32_Premultiplied) << QPointF();
+    QTest::newRow("translucent bars, shifted by fractions")
+        << bars(0.45, 1.3, "solid") << int(QImage::Format_ARGB32) << QPointF(0.3, 0.45);
+    QTest::newRow("bars with dashed edges")
+        << bars(0.7, 1.0, "--") << int(QImage::Format_RGB32) << QPointF(0.5, 0.5);
 }
 
 void DenseDrawTest::poolRoadsGiveOneThreadsPixels()
