@@ -1,6 +1,7 @@
 #include "lib/plot/axes3d.h"
 
 #include "lib/plot/check_p.h"
+#include "lib/plot/finitescan_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,18 +39,6 @@ Vec3 rollToVertical(const Vec3 &a, int vertical)
 double deg2rad(double d)
 {
     return d * (kPi / 180.0);
-}
-
-// The lowest and highest finite values of v.
-std::pair<double, double> finiteRange(const std::vector<double> &v)
-{
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    for (double x : v)
-        if (std::isfinite(x)) {
-            lo = std::min(lo, x);
-            hi = std::max(hi, x);
-        }
-    return {lo, hi};
 }
 
 // X, Y and Z of a surface or wireframe: rows × cols each, row-major.
@@ -481,12 +470,11 @@ void Axes3D::autoscaleXyz(const std::vector<double> &x, const std::vector<double
 {
     update_datalim(x, y);
     autoscale_view();
-    const auto [lo, hi] = finiteRange(z);
+    // One pass: the finite range and the smallest positive value (+inf never lowers it).
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    finiteScan(z, lo, hi, m_zminpos);
     m_z0 = std::min(m_z0, lo);
     m_z1 = std::max(m_z1, hi);
-    for (double v : z)
-        if (v > 0)
-            m_zminpos = std::min(m_zminpos, v);
     if (!zaxis.autoscaleOn || !(m_z0 <= m_z1))
         return;
     auto [z0, z1] = zaxis.majorLocator->nonsingularRange(m_z0, m_z1);

@@ -7,6 +7,7 @@
 #include "lib/plot/colorbar.h"
 #include "lib/plot/contour.h"
 #include "lib/plot/detachedformatter.h"
+#include "lib/plot/finitescan_p.h"
 #include "lib/plot/histogram.h"
 #include "lib/plot/polaraxes.h"
 #include "lib/value/format.h"
@@ -429,12 +430,8 @@ void Axes::relim()
         artistKindModel(a->kind()).updateLimits(*a, *this);
 }
 
-namespace {
-
-// Folds the finite values of v into lo, hi and the smallest positive minpos, as one ordered
-// pass of std::min and std::max would. Four independent lanes without branches (two SSE2
-// pairs): a non-finite value stands in as the identity of each lane's min or max, so the
-// scan runs at memory speed.
+// Four independent lanes without branches (two SSE2 pairs): a non-finite value stands in as
+// the identity of each lane's min or max, so the scan runs at memory speed.
 void finiteScan(const std::vector<double> &v, double &lo, double &hi, double &minpos)
 {
     constexpr int kLanes = 4;
@@ -500,8 +497,6 @@ void finiteScan(const std::vector<double> &v, double &lo, double &hi, double &mi
     lo = lo1;
     hi = hi1;
 }
-
-} // namespace
 
 void Axes::update_datalim(const std::vector<double> &x, const std::vector<double> &y, bool updatex,
                           bool updatey)
