@@ -104,7 +104,7 @@ std::vector<std::vector<double>> OrvKDEPolygons::estimate(const frame::Frame &z,
     // Each curve costs about a value's term per grid point.
     const size_t work = z.rowCount() * z.columnCount() * std::max<size_t>(1, num / 128);
     // The block is taken as it is now: the worker reads its own copy.
-    runDrawStatistics(work, [&, z = z] {
+    runDrawStatistics(work, [&, z = z, rule = rule, factor = factor] {
         for (size_t j = 0; j < z.columnCount(); ++j) {
             // Missing cells are dropped per column; a column without two distinct values has no
             // density and is left out, saying so.
