@@ -307,6 +307,8 @@ protected:
         // Vector writers record each state change: there every polygon after the first gets
         // the save, clip and restore a plottable of its own would, so the files stay the same.
         const bool vector = !p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster;
+        if (!vector && paintInBands(pl, p, c, alpha, width))
+            return;
         const bool aa = p->antialiasing();
         QPolygonF poly;
         for (size_t k = 0; k < c.count(); ++k) {
@@ -354,12 +356,78 @@ protected:
     }
 
 private:
+    // Many polygons on an image (a surface's patches, a hexbin's cells): painted on the pool
+    // in bands of rows, each band's painter clipped to it and drawing, in order, the polygons
+    // whose reach meets it. Each pixel gets what the one painter gives it: Qt rasterizes an
+    // outline the same whatever the clip, and a polygon left out draws nothing in the band.
+    static bool paintInBands(const ArtistPlottable &pl, QCPPainter *p, const PolyCollection &c,
+                             std::optional<double> alpha, double width)
+    {
+        constexpr size_t kFewestPolygons = 64, kMostPolygons = size_t(1) << 22;
+        constexpr int kFewestRows = 32;
+        const size_t n = c.count();
+        if (n < kFewestPolygons || n > kMostPolygons)
+            return false;
+        const std::optional<ImageBands> to = ImageBands::of(p);
+        if (!to)
+            return false;
+        const double dy = to->device.dy();
+        const QRectF area = to->clipped
+                                ? to->clip
+                                : QRectF(QPointF(-to->device.dx(), -dy), QSizeF(to->image->size()));
+        const int top = int(std::floor(area.top() + dy));
+        const int rows = int(std::ceil(area.bottom() + dy)) - top;
+        const size_t bands =
+            std::min<size_t>(2 * parallel::threadCount(), size_t(std::max(0, rows / kFewestRows)));
+        if (bands < 2)
+            return false;
+        // Each polygon's rows in the painter's coordinates, widened by its edge and the
+        // antialiasing; one that cannot be bounded is drawn in every band.
+        const double margin = (c.linewidth > 0 ? width : 0.0) + 2;
+        std::vector<std::pair<float, float>> reach(n);
+        QPolygonF poly;
+        for (size_t k = 0; k < n; ++k) {
+            outline(pl, c, k, poly);
+            double lo = HUGE_VAL, hi = -HUGE_VAL;
+            bool finite = true;
+            for (const QPointF &v : poly) {
+                finite = finite && std::isfinite(v.y()) && std::isfinite(v.x());
+                lo = std::min(lo, v.y());
+                hi = std::max(hi, v.y());
+            }
+            reach[k] =
+                finite ? std::pair{float(std::floor(lo - margin)), float(std::ceil(hi + margin))}
+                       : std::pair{-HUGE_VALF, HUGE_VALF};
+        }
+        paintParts(bands, [&](size_t b) {
+            const double y0 = std::floor(top + double(rows) * double(b) / double(bands)) - dy;
+            const double y1 = std::floor(top + double(rows) * double(b + 1) / double(bands)) - dy;
+            QImage pixels;
+            QCPPainter q;
+            to->begin(q, pixels, QRectF(area.left(), y0, area.width(), y1 - y0));
+            q.setModes(p->modes());
+            QPolygonF mine;
+            for (size_t k = 0; k < n; ++k) {
+                if (double(reach[k].second) < y0 || double(reach[k].first) > y1)
+                    continue;
+                outline(pl, c, k, mine);
+                const QColor face = toQColor(c.facecolors[k], alpha);
+                q.setPen(c.linewidth > 0 ? QPen(face, width) : QPen(Qt::NoPen));
+                q.setBrush(face);
+                fillOutline(&q, mine);
+            }
+        });
+        return true;
+    }
+
     static void outline(const ArtistPlottable &pl, const PolyCollection &c, size_t k,
                         QPolygonF &poly)
     {
-        poly.clear();
-        for (size_t i = c.starts[k]; i < c.starts[k + 1]; ++i)
-            poly << pl.toPixel(c.x[i], c.y[i]);
+        // A surface's patches carry every grid point along their edges: a million-point grid
+        // gives hundreds of thousands of vertices, mapped in one pass per patch.
+        const size_t from = c.starts[k], n = c.starts[k + 1] - from;
+        poly.resize(qsizetype(n));
+        pl.toPixels(c.x.data() + from, c.y.data() + from, n, poly.data());
     }
 };
 

@@ -6,6 +6,7 @@
 // data limits scanned in lanes give an ordered scan's values, signs of zero included.
 
 #include "lib/parallel/pool.h"
+#include "lib/plot/axes3d.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/figureview.h"
@@ -104,6 +105,7 @@ private slots:
     void croppedStampsGiveTheWholeStampsPixels();
     void poolRoadsGiveOneThreadsPixels_data();
     void poolRoadsGiveOneThreadsPixels();
+    void surfacePatchesInBandsGiveOneThreadsPixels();
     void longLinesReducedInPartsGiveOnePassVertices();
     void dataLimitsMatchAnOrderedScan();
     void linesInAnyOrderGiveOneStrokesPicture_data();
@@ -408,13 +410,11 @@ void DenseDrawTest::poolRoadsGiveOneThreadsPixels_data()
         << bars(0.7, 1.0, "--") << int(QImage::Format_RGB32) << QPointF(0.5, 0.5);
 }
 
-void DenseDrawTest::poolRoadsGiveOneThreadsPixels()
+namespace {
+
+// The figure's picture drawn on the pool equals the one drawn on one thread.
+void poolPictureIsOneThreads(const std::shared_ptr<Figure> &fig, int format, QPointF shift)
 {
-    QFETCH(Build, build);
-    QFETCH(int, format);
-    QFETCH(QPointF, shift);
-    auto fig = std::make_shared<Figure>(5.13, 3.71, 97);
-    build(fig->add_subplot());
     FigureView view;
     view.setRenderDpi(97);
     view.setFigure(fig);
@@ -434,6 +434,42 @@ void DenseDrawTest::poolRoadsGiveOneThreadsPixels()
     orvane::parallel::run(
         1, [&](size_t) { inOrder = render(); }, 1);
     QCOMPARE(render(), inOrder);
+}
+
+} // namespace
+
+void DenseDrawTest::poolRoadsGiveOneThreadsPixels()
+{
+    QFETCH(Build, build);
+    QFETCH(int, format);
+    QFETCH(QPointF, shift);
+    auto fig = std::make_shared<Figure>(5.13, 3.71, 97);
+    build(fig->add_subplot());
+    poolPictureIsOneThreads(fig, format, shift);
+}
+
+void DenseDrawTest::surfacePatchesInBandsGiveOneThreadsPixels()
+{
+    // A surface's patches overlap and carry every grid point along their edges; some are
+    // translucent, some lie outside the view.
+    const int rows = 120, cols = 90;
+    std::vector<double> X(size_t(rows * cols)), Y(X.size()), Z(X.size());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const size_t i = size_t(r * cols + c);
+            X[i] = c * 0.1 - 4;
+            Y[i] = r * 0.07 - 3;
+            Z[i] = std::sin(X[i] * 1.3) * std::cos(Y[i] * 0.9) * 2 + (r % 17 == 3 ? 9 : 0);
+        }
+    for (const auto &[alpha, shift] :
+         {std::pair{1.0, QPointF()}, std::pair{0.6, QPointF(0.3, 0.45)}}) {
+        auto fig = std::make_shared<Figure>(5.13, 3.71, 97);
+        auto *ax = dynamic_cast<Axes3D *>(fig->add_subplot(1, 1, 1, "3d"));
+        QVERIFY(ax);
+        ax->plot_surface(rows, cols, X, Y, Z, "viridis")->set_alpha(alpha);
+        ax->set_zlim(-2.5, 3);
+        poolPictureIsOneThreads(fig, int(QImage::Format_ARGB32_Premultiplied), shift);
+    }
 }
 
 void DenseDrawTest::longLinesReducedInPartsGiveOnePassVertices()
