@@ -668,23 +668,14 @@ bool ArtistPlottable::paintRectangleBands(QCPPainter *p, bool quiet) const
     const std::optional<ImageBands> to = ImageBands::of(p);
     if (!to)
         return false;
-    const double dy = to->device.dy();
-    const QRectF area =
-        to->clipped ? to->clip : QRectF(QPointF(-to->device.dx(), -dy), QSizeF(to->image->size()));
-    const int top = int(std::floor(area.top() + dy)), bottom = int(std::ceil(area.bottom() + dy));
-    const int rows = bottom - top;
-    const size_t bands = std::min<size_t>(2 * parallel::threadCount(), size_t(rows / kFewestRows));
-    if (bands < 2)
+    const std::vector<QRectF> bands = to->rowBands(2 * parallel::threadCount(), kFewestRows);
+    if (bands.empty())
         return false;
     const ArtistKindView &view = artistKindView(Artist::Kind::Rectangle);
-    paintParts(bands, [&](size_t b) {
-        const double y0 = top + double(rows) * double(b) / double(bands);
-        const double y1 = top + double(rows) * double(b + 1) / double(bands);
-        const QRectF box(area.left(), std::floor(y0) - dy, area.width(),
-                         std::floor(y1) - std::floor(y0));
+    paintParts(bands.size(), [&](size_t b) {
         QImage pixels;
         QCPPainter q;
-        to->begin(q, pixels, box);
+        to->begin(q, pixels, bands[b]);
         q.setModes(p->modes());
         for (const Artist *a : m_members) {
             if (!a->get_visible())

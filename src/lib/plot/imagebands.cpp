@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -54,6 +55,25 @@ void ImageBands::begin(QPainter &q, QImage &view, const QRectF &box) const
     } else {
         q.setClipRect(box);
     }
+}
+
+std::vector<QRectF> ImageBands::rowBands(std::size_t most, int fewestRows) const
+{
+    const double dx = device.dx(), dy = device.dy();
+    const QRectF area = clipped ? clip : QRectF(QPointF(-dx, -dy), QSizeF(image->size()));
+    const int top = int(std::floor(area.top() + dy));
+    const int rows = int(std::ceil(area.bottom() + dy)) - top;
+    const std::size_t bands =
+        std::min(most, std::size_t(std::max(0, rows / std::max(1, fewestRows))));
+    std::vector<QRectF> out;
+    if (bands < 2)
+        return out;
+    for (std::size_t b = 0; b < bands; ++b) {
+        const double y0 = std::floor(top + double(rows) * double(b) / double(bands));
+        const double y1 = std::floor(top + double(rows) * double(b + 1) / double(bands));
+        out.emplace_back(area.left(), y0 - dy, area.width(), y1 - y0);
+    }
+    return out;
 }
 
 namespace {

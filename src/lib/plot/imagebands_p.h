@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace orvane::plot {
 
@@ -32,6 +33,10 @@ struct ImageBands {
     // Begins `q` on `view`, a header over the image's pixels, as a part clipped to `box`
     // (logical coordinates, on whole device pixels).
     void begin(QPainter &q, QImage &view, const QRectF &box) const;
+    // The painted area (the clip, or the whole image) cut into at most `most` bands of whole
+    // device rows, each `fewestRows` high or more, top to bottom, as boxes for begin(); none
+    // where fewer than two fit.
+    std::vector<QRectF> rowBands(std::size_t most, int fewestRows) const;
 };
 
 // Calls paint(i) for every i in [0, parts) on threads of Qt's global pool and returns when all

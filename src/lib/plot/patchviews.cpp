@@ -371,15 +371,8 @@ private:
         const std::optional<ImageBands> to = ImageBands::of(p);
         if (!to)
             return false;
-        const double dy = to->device.dy();
-        const QRectF area = to->clipped
-                                ? to->clip
-                                : QRectF(QPointF(-to->device.dx(), -dy), QSizeF(to->image->size()));
-        const int top = int(std::floor(area.top() + dy));
-        const int rows = int(std::ceil(area.bottom() + dy)) - top;
-        const size_t bands =
-            std::min<size_t>(2 * parallel::threadCount(), size_t(std::max(0, rows / kFewestRows)));
-        if (bands < 2)
+        const std::vector<QRectF> bands = to->rowBands(2 * parallel::threadCount(), kFewestRows);
+        if (bands.empty())
             return false;
         // Each polygon's rows in the painter's coordinates, widened by its edge and the
         // antialiasing; one that cannot be bounded is drawn in every band.
@@ -399,12 +392,11 @@ private:
                 finite ? std::pair{float(std::floor(lo - margin)), float(std::ceil(hi + margin))}
                        : std::pair{-HUGE_VALF, HUGE_VALF};
         }
-        paintParts(bands, [&](size_t b) {
-            const double y0 = std::floor(top + double(rows) * double(b) / double(bands)) - dy;
-            const double y1 = std::floor(top + double(rows) * double(b + 1) / double(bands)) - dy;
+        paintParts(bands.size(), [&](size_t b) {
+            const double y0 = bands[b].top(), y1 = bands[b].bottom();
             QImage pixels;
             QCPPainter q;
-            to->begin(q, pixels, QRectF(area.left(), y0, area.width(), y1 - y0));
+            to->begin(q, pixels, bands[b]);
             q.setModes(p->modes());
             QPolygonF mine;
             for (size_t k = 0; k < n; ++k) {
