@@ -665,18 +665,8 @@ bool ArtistPlottable::paintRectangleBands(QCPPainter *p, bool quiet) const
         if (!r.hatch.empty() || !dashPattern(r.linestyle).isEmpty())
             return false;
     }
-    const std::optional<ImageBands> to = ImageBands::of(p);
-    if (!to)
-        return false;
-    const std::vector<QRectF> bands = to->rowBands(2 * parallel::threadCount(), kFewestRows);
-    if (bands.empty())
-        return false;
     const ArtistKindView &view = artistKindView(Artist::Kind::Rectangle);
-    paintParts(bands.size(), [&](size_t b) {
-        QImage pixels;
-        QCPPainter q;
-        to->begin(q, pixels, bands[b]);
-        q.setModes(p->modes());
+    return paintRowBands(p, kFewestRows, [&](QCPPainter &q, const QRectF &, size_t b) {
         for (const Artist *a : m_members) {
             if (!a->get_visible())
                 continue;
@@ -691,7 +681,6 @@ bool ArtistPlottable::paintRectangleBands(QCPPainter *p, bool quiet) const
             q.restore();
         }
     });
-    return true;
 }
 
 void ArtistPlottable::paintArtist(QCPPainter *p, bool quiet) const

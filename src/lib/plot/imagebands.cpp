@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QThread>
 #include <QThreadPool>
+#include <qcustomplot.h>
 
 #include <algorithm>
 #include <atomic>
@@ -74,6 +75,28 @@ std::vector<QRectF> ImageBands::rowBands(std::size_t most, int fewestRows) const
         out.emplace_back(area.left(), y0 - dy, area.width(), y1 - y0);
     }
     return out;
+}
+
+bool paintRowBands(QCPPainter *p, int fewestRows,
+                   const std::function<void(QCPPainter &, const QRectF &, std::size_t)> &paint,
+                   const std::function<void()> &prepare)
+{
+    const std::optional<ImageBands> to = ImageBands::of(p);
+    if (!to)
+        return false;
+    const std::vector<QRectF> bands = to->rowBands(2 * parallel::threadCount(), fewestRows);
+    if (bands.empty())
+        return false;
+    if (prepare)
+        prepare();
+    paintParts(bands.size(), [&](std::size_t b) {
+        QImage pixels;
+        QCPPainter q;
+        to->begin(q, pixels, bands[b]);
+        q.setModes(p->modes());
+        paint(q, bands[b], b);
+    });
+    return true;
 }
 
 namespace {

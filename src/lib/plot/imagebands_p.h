@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
+class QCPPainter;
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -38,6 +40,14 @@ struct ImageBands {
     // where fewer than two fit.
     std::vector<QRectF> rowBands(std::size_t most, int fewestRows) const;
 };
+
+// Paints a run of p's in bands of rows on Qt's pool (paintParts): prepare() once on the caller
+// when the bands are known, then paint(q, band, index) once per band, with q a painter of p's
+// state and modes clipped to that band. False, and nothing run, where p does not paint an
+// image (ImageBands::of) or fewer than two bands of `fewestRows` fit.
+bool paintRowBands(QCPPainter *p, int fewestRows,
+                   const std::function<void(QCPPainter &, const QRectF &, std::size_t)> &paint,
+                   const std::function<void()> &prepare = {});
 
 // Calls paint(i) for every i in [0, parts) on threads of Qt's global pool and returns when all
 // have ended, rethrowing the first failure. Qt's raster engine hands long runs of spans to that

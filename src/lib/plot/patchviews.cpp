@@ -368,39 +368,31 @@ private:
         const size_t n = c.count();
         if (n < kFewestPolygons || n > kMostPolygons)
             return false;
-        const std::optional<ImageBands> to = ImageBands::of(p);
-        if (!to)
-            return false;
-        const std::vector<QRectF> bands = to->rowBands(2 * parallel::threadCount(), kFewestRows);
-        if (bands.empty())
-            return false;
         // Each polygon's rows in the painter's coordinates, widened by its edge and the
         // antialiasing; one that cannot be bounded is drawn in every band.
-        const double margin = (c.linewidth > 0 ? width : 0.0) + 2;
-        std::vector<std::pair<float, float>> reach(n);
-        QPolygonF poly;
-        for (size_t k = 0; k < n; ++k) {
-            outline(pl, c, k, poly);
-            double lo = HUGE_VAL, hi = -HUGE_VAL;
-            bool finite = true;
-            for (const QPointF &v : poly) {
-                finite = finite && std::isfinite(v.y()) && std::isfinite(v.x());
-                lo = std::min(lo, v.y());
-                hi = std::max(hi, v.y());
+        std::vector<std::pair<float, float>> reach;
+        const auto bound = [&] {
+            const double margin = (c.linewidth > 0 ? width : 0.0) + 2;
+            reach.resize(n);
+            QPolygonF poly;
+            for (size_t k = 0; k < n; ++k) {
+                outline(pl, c, k, poly);
+                double lo = HUGE_VAL, hi = -HUGE_VAL;
+                bool finite = true;
+                for (const QPointF &v : poly) {
+                    finite = finite && std::isfinite(v.y()) && std::isfinite(v.x());
+                    lo = std::min(lo, v.y());
+                    hi = std::max(hi, v.y());
+                }
+                reach[k] = finite ? std::pair{float(std::floor(lo - margin)),
+                                              float(std::ceil(hi + margin))}
+                                  : std::pair{-HUGE_VALF, HUGE_VALF};
             }
-            reach[k] =
-                finite ? std::pair{float(std::floor(lo - margin)), float(std::ceil(hi + margin))}
-                       : std::pair{-HUGE_VALF, HUGE_VALF};
-        }
-        paintParts(bands.size(), [&](size_t b) {
-            const double y0 = bands[b].top(), y1 = bands[b].bottom();
-            QImage pixels;
-            QCPPainter q;
-            to->begin(q, pixels, bands[b]);
-            q.setModes(p->modes());
+        };
+        const auto paintBand = [&](QCPPainter &q, const QRectF &band, size_t) {
             QPolygonF mine;
             for (size_t k = 0; k < n; ++k) {
-                if (double(reach[k].second) < y0 || double(reach[k].first) > y1)
+                if (double(reach[k].second) < band.top() || double(reach[k].first) > band.bottom())
                     continue;
                 outline(pl, c, k, mine);
                 const QColor face = toQColor(c.facecolors[k], alpha);
@@ -408,8 +400,8 @@ private:
                 q.setBrush(face);
                 fillOutline(&q, mine);
             }
-        });
-        return true;
+        };
+        return paintRowBands(p, kFewestRows, paintBand, bound);
     }
 
     static void outline(const ArtistPlottable &pl, const PolyCollection &c, size_t k,
