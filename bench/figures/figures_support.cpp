@@ -3,7 +3,11 @@
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "lib/plot/deferredfills_p.h"
 #include "support/benchsupport.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +71,15 @@ double timeJob(const FigureJob &job, const EventTable &t, int repeats)
             w->show();
             w->canvas->redraw();
             (void)w->grab();
+            // A long fill left to a worker lands in a later drawing: time the complete one.
+            if (plot::DeferredFills::busyIn(*w->canvas)) {
+                while (plot::DeferredFills::busyIn(*w->canvas)) {
+                    QThread::usleep(100);
+                    QCoreApplication::processEvents();
+                }
+                QCoreApplication::sendPostedEvents();
+                (void)w->grab();
+            }
             w->closewithoutconfirm = true;
             w->close();
         },

@@ -30,8 +30,8 @@ inline const char *const kRowOrders[] = {"random", "reversed", "zigzag"};
 std::vector<OrvSeriers> records(const EventTable &t, const std::vector<int> &columns);
 
 // One figure job: its name (also the reference script's job), and how to open the window and
-// give it its plot input. The timing covers window, artists and the first off-screen frame at
-// 100 dpi.
+// give it its plot input. The timing covers window, artists and the first complete off-screen
+// frame at 100 dpi (a long fill left to a worker lands in it).
 struct FigureJob {
     std::string name;
     std::function<visualization::OrvPlotter *()> make;

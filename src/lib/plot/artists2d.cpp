@@ -323,21 +323,33 @@ Axes::Hist2dResult Axes::hist2d(const std::vector<double> &x, const std::vector<
     // histogramdd: searchsorted right, the last edge closed, outside values dropped.
     // The edges are evenly spaced: a computed guess, then stepped to the edge searchsorted
     // would find, so rounding never moves a value to a neighbouring bin.
-    auto bin = [](const std::vector<double> &e, double v) -> long {
-        if (!(v >= e.front() && v <= e.back()))
-            return -1;
-        const long last = long(e.size()) - 2;
-        if (v == e.back())
-            return last;
-        const double span = e.back() - e.front();
-        long k = span > 0 ? long((v - e.front()) / span * double(last + 1)) : 0;
-        k = std::clamp(k, 0L, last);
-        while (k > 0 && v < e[size_t(k)])
-            --k;
-        while (k < last && v >= e[size_t(k) + 1])
-            ++k;
-        return k;
+    // The guess multiplies by the bins per unit; the steps after it make it exact.
+    struct Edges {
+        const double *e;
+        double lo, hi, perUnit;
+        long last;
+        explicit Edges(const std::vector<double> &v)
+            : e(v.data()), lo(v.front()), hi(v.back()), last(long(v.size()) - 2)
+        {
+            const double span = hi - lo;
+            perUnit = span > 0 ? double(last + 1) / span : 0;
+        }
+        long bin(double v) const
+        {
+            if (!(v >= lo && v <= hi))
+                return -1;
+            if (v == hi)
+                return last;
+            long k = long((v - lo) * perUnit);
+            k = std::clamp(k, 0L, last);
+            while (k > 0 && v < e[k])
+                --k;
+            while (k < last && v >= e[k + 1])
+                ++k;
+            return k;
+        }
     };
+    const Edges ex(r.xedges), ey(r.yedges);
     // Whole counts add up alike in any order, so large data is counted in parts on the pool,
     // each with cells of its own while those stay few.
     constexpr size_t kMostPartCells = size_t(1) << 16;
@@ -348,7 +360,7 @@ Axes::Hist2dResult Axes::hist2d(const std::vector<double> &x, const std::vector<
     parallel::forParts(x.size(), parts, [&](size_t begin, size_t end, size_t part) {
         uint64_t *cells = partCounts[part].data();
         for (size_t i = begin; i < end; ++i) {
-            const long ix = bin(r.xedges, x[i]), iy = bin(r.yedges, y[i]);
+            const long ix = ex.bin(x[i]), iy = ey.bin(y[i]);
             if (ix >= 0 && iy >= 0)
                 ++cells[size_t(ix) * ny + size_t(iy)];
         }

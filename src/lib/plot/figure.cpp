@@ -15,13 +15,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <emmintrin.h>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace orvane::plot {
 
@@ -430,39 +426,51 @@ void Axes::relim()
         artistKindModel(a->kind()).updateLimits(*a, *this);
 }
 
-// Four independent lanes without branches (two SSE2 pairs): a non-finite value stands in as
-// the identity of each lane's min or max, so the scan runs at memory speed.
-void finiteScan(const std::vector<double> &v, double &lo, double &hi, double &minpos)
+namespace {
+
+// Eight independent lanes without branches (two of four doubles): a non-finite value stands
+// in as the identity of each lane's min or max, so the scan runs at memory speed. Every
+// function passing these vectors lives in this file and is built for both targets.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using ScanLanes = double __attribute__((vector_size(4 * sizeof(double))));
+using ScanMask = long long __attribute__((vector_size(4 * sizeof(long long))));
+constexpr int kScanLanes = 8;
+
+// Folds d[0, n - n % 8) into the lanes l, h and m.
+__attribute__((target_clones("avx2", "default"))) void scanLanes(const double *d, size_t n,
+                                                                 double *l, double *h, double *m)
 {
-    constexpr int kLanes = 4;
-    alignas(16) double l[kLanes], h[kLanes], m[kLanes];
-    const double *d = v.data();
-    const size_t n = v.size();
-    size_t i = 0;
-    {
-        const __m128d top = _mm_set1_pd(std::numeric_limits<double>::max());
-        const __m128d inf = _mm_set1_pd(HUGE_VAL), ninf = _mm_set1_pd(-HUGE_VAL);
-        const __m128d zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
-        __m128d l0 = _mm_set1_pd(lo), l1 = l0, h0 = _mm_set1_pd(hi), h1 = h0;
-        __m128d m0 = _mm_set1_pd(minpos), m1 = m0;
-        auto step = [&](__m128d t, __m128d &lk, __m128d &hk, __m128d &mk) {
-            const __m128d finite = _mm_cmple_pd(_mm_andnot_pd(sign, t), top);
-            const __m128d pos = _mm_and_pd(finite, _mm_cmpgt_pd(t, zero));
-            const __m128d a = _mm_or_pd(_mm_and_pd(finite, t), _mm_andnot_pd(finite, inf));
-            const __m128d b = _mm_or_pd(_mm_and_pd(finite, t), _mm_andnot_pd(finite, ninf));
-            const __m128d c = _mm_or_pd(_mm_and_pd(pos, t), _mm_andnot_pd(pos, inf));
-            lk = _mm_min_pd(a, lk); // a < lk ? a : lk, as std::min(lk, a)
-            hk = _mm_max_pd(b, hk);
-            mk = _mm_min_pd(c, mk);
-        };
-        for (; i + kLanes <= n; i += kLanes) {
-            step(_mm_loadu_pd(d + i), l0, h0, m0);
-            step(_mm_loadu_pd(d + i + 2), l1, h1, m1);
+    const ScanLanes top = ScanLanes{} + std::numeric_limits<double>::max();
+    const ScanLanes inf = ScanLanes{} + HUGE_VAL, ninf = ScanLanes{} - HUGE_VAL;
+    const ScanMask magnitude = ScanMask{} + std::numeric_limits<long long>::max();
+    const auto pick = [](ScanMask where, ScanLanes a, ScanLanes b) {
+        return ScanLanes((ScanMask(a) & where) | (ScanMask(b) & ~where));
+    };
+    ScanLanes lk[2], hk[2], mk[2];
+    std::memcpy(lk, l, sizeof lk), std::memcpy(hk, h, sizeof hk), std::memcpy(mk, m, sizeof mk);
+    for (size_t i = 0; i + kScanLanes <= n; i += kScanLanes)
+        for (int k = 0; k < 2; ++k) {
+            ScanLanes t;
+            std::memcpy(&t, d + i + 4 * k, sizeof t);
+            const ScanMask finite = ScanLanes(ScanMask(t) & magnitude) <= top;
+            const ScanMask pos = finite & (t > ScanLanes{});
+            const ScanLanes low = pick(finite, t, inf), high = pick(finite, t, ninf);
+            const ScanLanes small = pick(pos, t, inf);
+            lk[k] = pick(low < lk[k], low, lk[k]); // as std::min(lane, t)
+            hk[k] = pick(high > hk[k], high, hk[k]);
+            mk[k] = pick(small < mk[k], small, mk[k]);
         }
-        _mm_store_pd(l, l0), _mm_store_pd(l + 2, l1);
-        _mm_store_pd(h, h0), _mm_store_pd(h + 2, h1);
-        _mm_store_pd(m, m0), _mm_store_pd(m + 2, m1);
-    }
+    std::memcpy(l, lk, sizeof lk), std::memcpy(h, hk, sizeof hk), std::memcpy(m, mk, sizeof mk);
+}
+
+void finiteScanRange(const double *d, size_t n, double &lo, double &hi, double &minpos)
+{
+    double l[kScanLanes], h[kScanLanes], m[kScanLanes];
+    std::fill(l, l + kScanLanes, lo);
+    std::fill(h, h + kScanLanes, hi);
+    std::fill(m, m + kScanLanes, minpos);
+    scanLanes(d, n, l, h, m);
+    size_t i = n - n % kScanLanes;
     auto take = [&](int k, double t) {
         if (!std::isfinite(t))
             return;
@@ -477,25 +485,53 @@ void finiteScan(const std::vector<double> &v, double &lo, double &hi, double &mi
     // disagree on the sign of a zero, and then the ordered pass settles it.
     auto mixedZeros = [](const double *e) {
         int pos = 0, neg = 0;
-        for (int k = 0; k < kLanes; ++k)
+        for (int k = 0; k < kScanLanes; ++k)
             if (e[k] == 0)
                 (std::signbit(e[k]) ? neg : pos) = 1;
         return pos && neg;
     };
     double lo1 = lo, hi1 = hi;
-    for (int k = 0; k < kLanes; ++k) {
+    for (int k = 0; k < kScanLanes; ++k) {
         lo1 = std::min(lo1, l[k]);
         hi1 = std::max(hi1, h[k]);
         minpos = std::min(minpos, m[k]);
     }
     if ((lo1 == 0 && mixedZeros(l)) || (hi1 == 0 && mixedZeros(h))) {
-        for (double t : v)
-            if (std::isfinite(t))
+        for (size_t j = 0; j < n; ++j)
+            if (const double t = d[j]; std::isfinite(t))
                 lo = std::min(lo, t), hi = std::max(hi, t);
         return;
     }
     lo = lo1;
     hi = hi1;
+}
+
+} // namespace
+
+void finiteScan(const std::vector<double> &v, double &lo, double &hi, double &minpos)
+{
+    // Long data in fixed parts on the pool, folded in order: an ordered pass over the parts'
+    // results ties as one pass over the whole would.
+    constexpr size_t kPartFrom = size_t(1) << 19, kPartSize = size_t(1) << 17;
+    const size_t n = v.size();
+    if (n < kPartFrom || parallel::inTask()) {
+        finiteScanRange(v.data(), n, lo, hi, minpos);
+        return;
+    }
+    const size_t parts = std::min<size_t>(16, n / kPartSize);
+    struct Fold {
+        double lo = HUGE_VAL, hi = -HUGE_VAL, minpos = HUGE_VAL;
+    };
+    std::vector<Fold> folds(parts);
+    parallel::forParts(n, parts, [&](size_t begin, size_t end, size_t part) {
+        Fold &f = folds[part];
+        finiteScanRange(v.data() + begin, end - begin, f.lo, f.hi, f.minpos);
+    });
+    for (const Fold &f : folds) {
+        lo = std::min(lo, f.lo);
+        hi = std::max(hi, f.hi);
+        minpos = std::min(minpos, f.minpos);
+    }
 }
 
 void Axes::update_datalim(const std::vector<double> &x, const std::vector<double> &y, bool updatex,

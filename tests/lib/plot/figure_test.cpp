@@ -227,6 +227,20 @@ TEST(PlotFigure, dataLimitsEqualOneOrderedPass)
         v[n - 1] = inf;
         cases.push_back(v);
     }
+    // Long enough to be folded in parts on the pool: zeros of both signs in different parts
+    // (and in one), the first of them not in the first part.
+    std::vector<double> longer(600001);
+    for (size_t i = 0; i < longer.size(); ++i)
+        longer[i] = 1 + std::fmod(double(i) * 0.618, 3.0);
+    longer[150001] = -0.0;
+    longer[150002] = 0.0;
+    longer[450003] = 0.0;
+    longer[7] = nan;
+    longer[500000] = -inf;
+    cases.push_back(longer);
+    for (double &t : longer)
+        t = -t;
+    cases.push_back(longer);
     auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (const std::vector<double> &x : cases)
         for (const std::vector<double> &y : cases) {
