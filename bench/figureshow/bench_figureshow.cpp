@@ -1,7 +1,8 @@
 // bench_figureshow: the GUI thread's own processor time to show a figure window the way the
 // workbench does (inside the item area, at the sizes the GUI monkey gives) and to resize it:
-// a Linechart of four X/Y pairs, an Error Band figure (30 and 1e6 rows), a pair grid, the
-// recurrence plot a toolbox shows as a plain figure view, and the event view's overall preview;
+// a Linechart of four X/Y pairs, an Error Band figure (30 and 1e6 rows), the density scatters
+// of 1e6 points (their colours come from a worker), a pair grid, the recurrence plot a toolbox
+// shows as a plain figure view, and the event view's overall preview;
 // then Error Bands and Linecharts of 1e5 and 1e6 rows sorted and in random, reversed and
 // zig-zag order, and those Linecharts dashed and dotted (with the resident peak so far); then a
 // window of one dashed line of 1e6 points (random order) saved to PNG at 300 dpi and to PDF as its
@@ -173,6 +174,20 @@ PlotInput bigBand()
     return PlotInput::fromRoles({{"X", {column("A", "X", std::move(x))}},
                                  {"Y", {column("B", "Y", std::move(y))}},
                                  {"yerr", {column("E", "yerr", std::move(e))}}});
+}
+
+// A cloud of 1e6 X/Y points, as bench_figures' table makes its columns 1 and 2.
+PlotInput bigCloud()
+{
+    const size_t n = 1000000;
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double r = double(i);
+        x[i] = std::sin(r * 1e-3) + std::fmod(r * 0.618, 1.0);
+        y[i] = 2 * std::sin(r * 2e-3) + std::fmod(r * 1.236, 1.0);
+    }
+    return PlotInput::fromRoles(
+        {{"X", {column("A", "X", std::move(x))}}, {"Y", {column("B", "Y", std::move(y))}}});
 }
 
 // Rows of a noisy line in another order (bench::rowOrder): a line in table order crossing the
@@ -537,6 +552,11 @@ int main(int argc, char **argv)
             }
     if (wanted("export_dashed_1e6") || wanted("zoom_dashed_1e6"))
         exportsAndZoom(repeat, wanted);
+    // The density scatters: their colours come from a worker, the rest is the GUI thread's.
+    if (wanted("scatterkde_1e6"))
+        figureWindow("scatterkde_1e6", "Scatteringkde", bigCloud(), {}, repeat);
+    if (wanted("scatterkdehist_1e6"))
+        figureWindow("scatterkdehist_1e6", "Scatterkdehist", bigCloud(), {}, repeat);
     if (wanted("pairgrid"))
         figureWindow(
             "pairgrid", "SNS_PAIR", sheet(),
