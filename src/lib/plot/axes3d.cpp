@@ -1,7 +1,7 @@
 #include "lib/plot/axes3d.h"
 
 #include "lib/plot/check_p.h"
-#include "lib/plot/finitescan_p.h"
+#include "lib/plot/finitescan.h"
 
 #include <algorithm>
 #include <cmath>

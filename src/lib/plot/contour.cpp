@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <stdexcept>
@@ -154,17 +156,58 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
 std::vector<ContourLine> joinContourSegments(const std::vector<ContourSegment> &segments)
 {
     // Neighbouring cells compute a shared crossing from the same edge, so ends meet exactly.
+    // The ends (2 * segment + which end) are found by point in an open hash table; the ends at
+    // one point are chained in the order the segments came, the first end before the second.
     using Point = std::pair<double, double>;
-    std::multimap<Point, size_t> ends;
-    for (size_t i = 0; i < segments.size(); ++i) {
-        ends.emplace(Point{segments[i].x0, segments[i].y0}, i);
-        ends.emplace(Point{segments[i].x1, segments[i].y1}, i);
+    constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    const size_t endCount = 2 * segments.size();
+    const auto endAt = [&](size_t e) {
+        const ContourSegment &s = segments[e / 2];
+        return e % 2 ? Point{s.x1, s.y1} : Point{s.x0, s.y0};
+    };
+    // -0 and 0 are one point, as == has them; a NaN coordinate meets no other end.
+    const auto hashOf = [](const Point &p) {
+        const auto bits = [](double v) {
+            uint64_t b;
+            v = v == 0 ? 0.0 : v;
+            std::memcpy(&b, &v, sizeof b);
+            return b;
+        };
+        uint64_t h = bits(p.first) * 0x9E3779B97F4A7C15ULL ^ bits(p.second);
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        return h ^ (h >> 32);
+    };
+    size_t slots = 16;
+    while (slots < 2 * endCount)
+        slots *= 2;
+    struct Slot {
+        size_t head, tail;
+    };
+    std::vector<Slot> table(slots, Slot{kNone, kNone});
+    std::vector<size_t> nextAtPoint(endCount, kNone);
+    const auto slotOf = [&](const Point &p) -> Slot & {
+        for (size_t i = hashOf(p) & (slots - 1);; i = (i + 1) & (slots - 1))
+            if (table[i].head == kNone || endAt(table[i].head) == p)
+                return table[i];
+    };
+    for (size_t e = 0; e < endCount; ++e) {
+        const Point p = endAt(e);
+        if (std::isnan(p.first) || std::isnan(p.second))
+            continue;
+        Slot &slot = slotOf(p);
+        if (slot.head == kNone)
+            slot.head = e;
+        else
+            nextAtPoint[slot.tail] = e;
+        slot.tail = e;
     }
     std::vector<char> used(segments.size(), 0);
     auto takeNext = [&](const Point &at) -> std::optional<Point> {
-        auto [a, b] = ends.equal_range(at);
-        for (auto it = a; it != b; ++it) {
-            const size_t k = it->second;
+        if (std::isnan(at.first) || std::isnan(at.second))
+            return std::nullopt;
+        for (size_t e = slotOf(at).head; e != kNone; e = nextAtPoint[e]) {
+            const size_t k = e / 2;
             if (used[k])
                 continue;
             used[k] = 1;

@@ -7,7 +7,7 @@
 #include "lib/plot/colorbar.h"
 #include "lib/plot/contour.h"
 #include "lib/plot/detachedformatter.h"
-#include "lib/plot/finitescan_p.h"
+#include "lib/plot/finitescan.h"
 #include "lib/plot/histogram.h"
 #include "lib/plot/polaraxes.h"
 #include "lib/value/format.h"

@@ -11,6 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace orvane::plot;
 using nlohmann::json;
@@ -114,5 +119,87 @@ TEST(PlotContour, bandsOfRowsJoinToTheWholeGrid)
                     joined.push_back(s);
             EXPECT_EQ(flat(joined), whole) << level;
         }
+    }
+}
+
+// Segments join at equal end points, the first unused segment met there (in their order, the
+// first end before the second) taken next; a reference kept as the plain ordered lookup.
+TEST(PlotContour, segmentsJoinAtEqualPointsInTheirOrder)
+{
+    using Point = std::pair<double, double>;
+    const auto reference = [](const std::vector<ContourSegment> &segs) {
+        std::vector<std::pair<Point, size_t>> ends;
+        for (size_t i = 0; i < segs.size(); ++i) {
+            ends.push_back({{segs[i].x0, segs[i].y0}, i});
+            ends.push_back({{segs[i].x1, segs[i].y1}, i});
+        }
+        std::vector<char> used(segs.size(), 0);
+        auto takeNext = [&](const Point &at) -> std::optional<Point> {
+            for (const auto &[p, k] : ends) {
+                if (std::isnan(at.first) || std::isnan(at.second) || !(p == at) || used[k])
+                    continue;
+                used[k] = 1;
+                const ContourSegment &s = segs[k];
+                return Point{s.x0, s.y0} == at ? Point{s.x1, s.y1} : Point{s.x0, s.y0};
+            }
+            return std::nullopt;
+        };
+        std::vector<ContourLine> lines;
+        for (size_t i = 0; i < segs.size(); ++i) {
+            if (used[i])
+                continue;
+            used[i] = 1;
+            ContourLine line{{segs[i].x0, segs[i].y0}, {segs[i].x1, segs[i].y1}};
+            while (auto p = takeNext(line.back()))
+                line.push_back(*p);
+            if (line.front() != line.back()) {
+                ContourLine head;
+                while (auto p = takeNext(head.empty() ? line.front() : head.back()))
+                    head.push_back(*p);
+                line.insert(line.begin(), head.rbegin(), head.rend());
+            }
+            lines.push_back(std::move(line));
+        }
+        return lines;
+    };
+    const auto same = [](const std::vector<ContourLine> &a, const std::vector<ContourLine> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].size() != b[i].size())
+                return false;
+            for (size_t j = 0; j < a[i].size(); ++j)
+                if (std::memcmp(&a[i][j], &b[i][j], sizeof(Point)) != 0)
+                    return false;
+        }
+        return true;
+    };
+    // Ends on a small lattice, so that many segments meet at one point; zeros of both signs
+    // and a NaN coordinate among them.
+    const double at[] = {-0.0, 0.0, 1.0, 2.5, NAN};
+    uint64_t state = 7;
+    const auto pick = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return at[(state >> 33) % 5];
+    };
+    for (size_t n : {1u, 2u, 7u, 40u, 300u}) {
+        std::vector<ContourSegment> segs(n);
+        for (ContourSegment &s : segs)
+            s = {pick(), pick(), pick(), pick()};
+        EXPECT_TRUE(same(joinContourSegments(segs), reference(segs))) << n;
+    }
+    // The real case: the crossings of a field, joined.
+    std::vector<double> x(31), y(29), z(31 * 29);
+    for (size_t c = 0; c < 31; ++c)
+        x[c] = double(c);
+    for (size_t r = 0; r < 29; ++r)
+        y[r] = double(r);
+    for (size_t r = 0; r < 29; ++r)
+        for (size_t c = 0; c < 31; ++c)
+            z[r * 31 + c] = std::round(3 * std::sin(0.4 * double(r)) * std::cos(0.3 * double(c)));
+    for (const double level : {-1.0, 0.0, 0.5}) {
+        const std::vector<ContourSegment> segs = contourSegments(x, y, z, level);
+        ASSERT_FALSE(segs.empty());
+        EXPECT_TRUE(same(joinContourSegments(segs), reference(segs))) << level;
     }
 }

@@ -7,6 +7,7 @@
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/colormap.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/finitescan.h"
 
 #include <QLoggingCategory>
 
@@ -102,12 +103,8 @@ NamePair namePairOf(const ValueDict &info, const char *key, NamePair fallback)
 
 std::pair<double, double> finiteLimits(const std::vector<double> &v, const std::string &what)
 {
-    double lo = HUGE_VAL, hi = -HUGE_VAL;
-    for (double x : v)
-        if (std::isfinite(x)) {
-            lo = std::min(lo, x);
-            hi = std::max(hi, x);
-        }
+    double lo = HUGE_VAL, hi = -HUGE_VAL, smallestPositive = HUGE_VAL;
+    plot::finiteScan(v, lo, hi, smallestPositive);
     if (lo > hi)
         throw std::invalid_argument(what + " has no finite values to colour");
     return {lo, hi};
