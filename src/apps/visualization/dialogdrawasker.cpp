@@ -8,6 +8,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/pieinitparm.h"
 
 #include "apps/visualization/orvfig/base/drawstatistics.h"
+#include "lib/parallel/pool.h"
 #include "utils/orvbase/busywork.h"
 #include "widget/basewidget/asker.h"
 
@@ -166,7 +167,12 @@ void installDialogDrawAsker()
             return;
         }
         QWidget *over = promptAnchor() ? promptAnchor().data() : QApplication::activeWindow();
-        runBusyHoldingInput(over, caption("Computing the figure's statistics ..."), work);
+        try {
+            runBusyHoldingInput(over, caption("Computing the figure's statistics ..."), work);
+        } catch (const parallel::Stopped &) {
+            // The user's Cancel: the draw ends as a cancelled question ends it.
+            throw std::runtime_error("Cancel plot");
+        }
     });
 }
 

@@ -21,6 +21,13 @@ namespace orvane::parallel {
 namespace {
 
 thread_local bool t_inTask = false;
+// The stop flag of the work this thread runs, if it can be stopped.
+thread_local const std::atomic<bool> *t_stop = nullptr;
+
+bool stopRaised(const std::atomic<bool> *stop)
+{
+    return stop && stop->load(std::memory_order_relaxed);
+}
 
 void relax()
 {
@@ -57,6 +64,8 @@ struct alignas(64) Slot {
     std::atomic<size_t> tasks{0};
     std::atomic<size_t> helperLimit{0};
     std::atomic<size_t> next{0};
+    // The owner's stop flag, or null.
+    std::atomic<const std::atomic<bool> *> stop{nullptr};
     std::mutex errorLock;
     std::exception_ptr error; // guarded by errorLock
 
@@ -65,10 +74,16 @@ struct alignas(64) Slot {
     {
         const auto *fn = task.load(std::memory_order_relaxed);
         const size_t count = tasks.load(std::memory_order_relaxed);
+        const std::atomic<bool> *halt = stop.load(std::memory_order_relaxed);
+        // Runs nested in these tasks see the same flag.
+        const std::atomic<bool> *outer = t_stop;
+        t_stop = halt;
         for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
             // A task before may have painted with Qt.
             clearUpperVectorState();
             try {
+                if (stopRaised(halt))
+                    throw Stopped();
                 (*fn)(i);
             } catch (...) {
                 std::lock_guard<std::mutex> g(errorLock);
@@ -77,6 +92,7 @@ struct alignas(64) Slot {
                 next.store(count, std::memory_order_relaxed);
             }
         }
+        t_stop = outer;
     }
 };
 
@@ -114,6 +130,7 @@ public:
         slot->tasks.store(tasks, std::memory_order_relaxed);
         slot->helperLimit.store(helperLimit, std::memory_order_relaxed);
         slot->next.store(0, std::memory_order_relaxed);
+        slot->stop.store(t_stop, std::memory_order_relaxed);
         const uint64_t claimed = slot->word.load(std::memory_order_relaxed);
         slot->word.store(claimed | Slot::kOpen, std::memory_order_release);
         m_posted.fetch_add(1, std::memory_order_seq_cst);
@@ -242,12 +259,24 @@ void runHere(size_t tasks, const std::function<void(size_t)> &task)
 {
     TaskFlag flag;
     for (size_t i = 0; i < tasks; ++i) {
+        if (stopRaised(t_stop))
+            throw Stopped();
         clearUpperVectorState();
         task(i);
     }
 }
 
 } // namespace
+
+StopScope::StopScope(const std::atomic<bool> *stop) : m_outer(t_stop)
+{
+    t_stop = stop;
+}
+
+StopScope::~StopScope()
+{
+    t_stop = m_outer;
+}
 
 bool inTask()
 {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
+#include <stdexcept>
 
 namespace orvane::parallel {
 
@@ -32,6 +34,27 @@ void forThreadRanges(size_t n, size_t minPerThread,
 // (on the caller alone within a task). The split never depends on the machine, so per-part
 // results merged in part order give the same answer everywhere.
 void forParts(size_t n, size_t parts, const std::function<void(size_t, size_t, size_t)> &body);
+
+// What run() throws once the stop flag of its thread's StopScope is raised: no task starts
+// after that (those running end), so long work on the pool stops within a task's time.
+class Stopped : public std::runtime_error {
+public:
+    Stopped() : std::runtime_error("the work was stopped") {}
+};
+
+// While it lives, run() on this thread (and runs nested in its tasks, on any thread) stops
+// handing out tasks once `stop` is raised, and throws Stopped. The flag may be raised from any
+// thread and must outlive the scope.
+class StopScope {
+public:
+    explicit StopScope(const std::atomic<bool> *stop);
+    ~StopScope();
+    StopScope(const StopScope &) = delete;
+    StopScope &operator=(const StopScope &) = delete;
+
+private:
+    const std::atomic<bool> *m_outer;
+};
 
 // True while this thread runs a task of run(): nested parallel loops then run serially.
 bool inTask();

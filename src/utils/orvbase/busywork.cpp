@@ -1,6 +1,7 @@
 #include "utils/orvbase/busywork.h"
 
 #include "lib/parallel/handoff.h"
+#include "lib/parallel/pool.h"
 #include "utils/orvbase/busydialog.h"
 #include "widget/basewidget/asker.h"
 
@@ -10,11 +11,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -97,14 +100,20 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void()> &
 
 namespace {
 
+// What the loop's exit codes say: the work ended, the notice that takes the input showed, or
+// the user stopped the work (the notice is gone: input is held again until the work ends).
+enum LoopExit { kEnded = 0, kNoticeShown = 1, kStopAsked = 2 };
+
+// With `stop`, the work runs in a parallel::StopScope of it and the notice offers Cancel.
 void runBusyWith(QWidget *parent, const QString &text,
                  const std::function<void(BusyProgress &)> &work, int delayMs,
-                 QEventLoop::ProcessEventsFlags flags)
+                 QEventLoop::ProcessEventsFlags flags, std::atomic<bool> *stop = nullptr)
 {
     std::exception_ptr error;
     BusyProgress progress;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
+            const parallel::StopScope stoppable(stop);
             work(progress);
         } catch (...) {
             error = std::current_exception();
@@ -121,15 +130,39 @@ void runBusyWith(QWidget *parent, const QString &text,
     QTimer show;
     show.setSingleShot(true);
     QTimer tick;
+    const bool holding = flags.testFlag(QEventLoop::ExcludeUserInputEvents);
     gui::connectGuarded(&show, &QTimer::timeout, &loop, QObject::tr("Busy"), [&] {
-        // The dialog only tells: the work cannot be stopped half way, so it offers no answer.
         dialog = new WaitDialog(shownText(), parent);
         dialog->setWindowTitle(QObject::tr("Working"));
-        if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
-            buttons->hide();
+        if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
+            // Work that cannot be stopped half way gets a notice that only tells.
+            if (!stop)
+                buttons->hide();
+            else if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+                ok->hide();
+        }
+        if (stop) {
+            gui::connectGuarded(dialog.data(), &WaitDialog::applysignal, &loop, QObject::tr("Busy"),
+                                [&](bool apply) {
+                                    if (apply)
+                                        return;
+                                    // Closed at the end, the work is over already.
+                                    if (!loop.isRunning())
+                                        return;
+                                    stop->store(true);
+                                    if (holding)
+                                        loop.exit(kStopAsked);
+                                });
+            // Held input goes to the notice alone: the other windows wait behind it.
+            if (holding)
+                dialog->setWindowModality(Qt::ApplicationModal);
+        }
         widenToText(dialog, QStringLiteral("%1  100 %").arg(text));
         dialog->show();
+        dialog->raise();
         tick.start(100);
+        if (stop && holding)
+            loop.exit(kNoticeShown);
     });
     gui::connectGuarded(&tick, &QTimer::timeout, &loop, QObject::tr("Busy"), [&] {
         if (dialog)
@@ -140,8 +173,12 @@ void runBusyWith(QWidget *parent, const QString &text,
     show.start(delayMs);
     // Events that arrived before the start still reach the loop; the loop ends only with the
     // thread, so a quick chunk of work never leaves it running.
-    if (!worker->isFinished())
-        loop.exec(flags);
+    for (QEventLoop::ProcessEventsFlags now = flags; !worker->isFinished();) {
+        const int why = loop.exec(now);
+        if (why == kEnded)
+            break;
+        now = why == kNoticeShown ? QEventLoop::AllEvents : flags;
+    }
     worker->wait();
     parallel::handOffReceived(&error);
     show.stop();
@@ -163,8 +200,10 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void(Busy
 void runBusyHoldingInput(QWidget *parent, const QString &text, const std::function<void()> &work,
                          int delayMs)
 {
+    std::atomic<bool> stop{false};
     runBusyWith(
-        parent, text, [&](BusyProgress &) { work(); }, delayMs, QEventLoop::ExcludeUserInputEvents);
+        parent, text, [&](BusyProgress &) { work(); }, delayMs, QEventLoop::ExcludeUserInputEvents,
+        &stop);
 }
 
 } // namespace orvane

@@ -38,7 +38,9 @@ void runBusy(QWidget *parent, const QString &text, const std::function<void(Busy
 
 // As runBusy, for work a draw waits for: until it ends the windows take no input (clicks, keys
 // and window closes wait in the queue), so nothing closes or changes what is being drawn;
-// they keep painting, and timers and other workers' results are served.
+// they keep painting, and timers and other workers' results are served. Once the notice shows,
+// it alone takes input (it is modal) and offers Cancel: the work's parallel loops then stop
+// handing out tasks and this throws parallel::Stopped once the work has ended.
 void runBusyHoldingInput(QWidget *parent, const QString &text, const std::function<void()> &work,
                          int delayMs = 250);
 

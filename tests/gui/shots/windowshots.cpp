@@ -17,7 +17,9 @@
 // are: the windows opened in English stay open or are shown again, so a window that misses
 // the switch is found too. Every busy notice is shown once whatever the machine's speed (its
 // work waits until the notice was seen), and any notice shown meanwhile is read as it shows.
+#include "apps/visualization/dialogdrawasker.h"
 #include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
+#include "apps/visualization/orvfig/base/drawstatistics.h"
 #include "fileio/importwizard.h"
 #include "gui/showntexts.h"
 #include "lang/translations.h"
@@ -374,6 +376,14 @@ QStringList showNotices(QWidget *window, NoticeWatch &watch, const QString &fold
         window, QStringLiteral("recording.abf"),
         [shown = watch.shown(), before] { NoticeWatch::waitPast(shown, before); }, 0);
     expect(QStringLiteral("busy work"), before);
+
+    // A draw's large statistics: their notice holds the other windows and offers Cancel.
+    visualization::installDialogDrawAsker();
+    before = watch.count();
+    visualization::runDrawStatistics(
+        visualization::kStatisticsOnWorker,
+        [shown = watch.shown(), before] { NoticeWatch::waitPast(shown, before); });
+    expect(QStringLiteral("figure statistics"), before);
 
     auto figure = [&watch](int before) {
         auto fig = std::make_unique<plot::Figure>(3.0, 2.0, 50.0);

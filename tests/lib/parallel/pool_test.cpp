@@ -17,6 +17,8 @@ using orvane::parallel::forParts;
 using orvane::parallel::forThreadRanges;
 using orvane::parallel::inTask;
 using orvane::parallel::run;
+using orvane::parallel::Stopped;
+using orvane::parallel::StopScope;
 using orvane::parallel::threadCount;
 
 namespace {
@@ -213,6 +215,36 @@ template <class Loop> std::vector<Range> rangesOf(size_t n, Loop loop)
 }
 
 } // namespace
+
+// A raised stop flag ends the handing out of tasks, for runs nested in them on any thread too;
+// the flag's scope ends with its owner.
+TEST(ParallelPool, RaisedStopEndsTheHandingOutOfTasks)
+{
+    constexpr size_t kTasks = 200000;
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> ran{0}, nestedRan{0}, nestedStopped{0};
+    {
+        const StopScope scope(&stop);
+        EXPECT_THROW(run(kTasks,
+                         [&](size_t) {
+                             if (ran.fetch_add(1) == 50)
+                                 stop = true;
+                             if (!stop)
+                                 return;
+                             try {
+                                 run(4, [&](size_t) { nestedRan.fetch_add(1); });
+                             } catch (const Stopped &) {
+                                 nestedStopped.fetch_add(1);
+                             }
+                         }),
+                     Stopped);
+    }
+    EXPECT_LT(ran.load(), kTasks);
+    EXPECT_EQ(nestedRan.load(), 0u);
+    EXPECT_GE(nestedStopped.load(), 1u);
+    // Outside the scope the raised flag stops nothing.
+    EXPECT_EQ(countRuns(1000), std::vector<int>(1000, 1));
+}
 
 TEST(ParallelLoops, RangesTileTheWholeSpanAndKeepTheirMinimum)
 {

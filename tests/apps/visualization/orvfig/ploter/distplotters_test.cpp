@@ -21,11 +21,15 @@
 #include "config/globalsettings.h"
 #include "config/settingsstore.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/parallel/pool.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/style.h"
+#include "utils/orvbase/busydialog.h"
 
 #include <QtTest>
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -755,6 +759,50 @@ private slots:
             caught = e.what();
         }
         QCOMPARE(caught, QStringLiteral("kde: no finite value"));
+    }
+
+    void drawStatisticsStopOnTheNoticesCancel()
+    {
+        installDialogDrawAsker();
+        // Statistics on the pool that would take minutes: the notice, once shown, takes the
+        // input alone and offers Cancel, which stops them within a task; the draw then ends as
+        // a cancelled one.
+        constexpr size_t kTasks = 600000;
+        std::atomic<size_t> ran{0};
+        bool modal = false, okShown = true, cancelShown = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            WaitDialog *notice = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<WaitDialog *>(w); d && d->isVisible())
+                    notice = d;
+            if (!notice)
+                return;
+            poll.stop();
+            modal = notice->windowModality() == Qt::ApplicationModal;
+            auto *buttons = notice->findChild<QDialogButtonBox *>();
+            QVERIFY(buttons);
+            okShown = buttons->button(QDialogButtonBox::Ok)->isVisible();
+            QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+            cancelShown = cancel->isVisible();
+            cancel->click();
+        });
+        poll.start(5);
+        QString caught;
+        try {
+            runDrawStatistics(kStatisticsOnWorker, [&] {
+                parallel::run(kTasks, [&](size_t) {
+                    ran.fetch_add(1);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                });
+            });
+        } catch (const std::runtime_error &e) {
+            caught = e.what();
+        }
+        QCOMPARE(caught, QStringLiteral("Cancel plot"));
+        QVERIFY(modal);
+        QVERIFY(cancelShown && !okShown);
+        QVERIFY(ran.load() < kTasks);
     }
 
     void largeFiguresDrawTheSameWithTheirStatisticsOnAWorker()
