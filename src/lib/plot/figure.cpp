@@ -443,22 +443,25 @@ __attribute__((target_clones("avx2", "default"))) void scanLanes(const double *d
     const ScanLanes top = ScanLanes{} + std::numeric_limits<double>::max();
     const ScanLanes inf = ScanLanes{} + HUGE_VAL, ninf = ScanLanes{} - HUGE_VAL;
     const ScanMask magnitude = ScanMask{} + std::numeric_limits<long long>::max();
-    const auto pick = [](ScanMask where, ScanLanes a, ScanLanes b) {
-        return ScanLanes((ScanMask(a) & where) | (ScanMask(b) & ~where));
+    // By reference: a vector passed by value would change the ABI of the plain build.
+    const auto pick = [](ScanLanes &out, const ScanMask &where, const ScanLanes &a,
+                         const ScanLanes &b) {
+        out = ScanLanes((ScanMask(a) & where) | (ScanMask(b) & ~where));
     };
     ScanLanes lk[2], hk[2], mk[2];
     std::memcpy(lk, l, sizeof lk), std::memcpy(hk, h, sizeof hk), std::memcpy(mk, m, sizeof mk);
     for (size_t i = 0; i + kScanLanes <= n; i += kScanLanes)
         for (int k = 0; k < 2; ++k) {
-            ScanLanes t;
+            ScanLanes t, low, high, small;
             std::memcpy(&t, d + i + 4 * k, sizeof t);
             const ScanMask finite = ScanLanes(ScanMask(t) & magnitude) <= top;
             const ScanMask pos = finite & (t > ScanLanes{});
-            const ScanLanes low = pick(finite, t, inf), high = pick(finite, t, ninf);
-            const ScanLanes small = pick(pos, t, inf);
-            lk[k] = pick(low < lk[k], low, lk[k]); // as std::min(lane, t)
-            hk[k] = pick(high > hk[k], high, hk[k]);
-            mk[k] = pick(small < mk[k], small, mk[k]);
+            pick(low, finite, t, inf);
+            pick(high, finite, t, ninf);
+            pick(small, pos, t, inf);
+            pick(lk[k], low < lk[k], low, lk[k]); // as std::min(lane, t)
+            pick(hk[k], high > hk[k], high, hk[k]);
+            pick(mk[k], small < mk[k], small, mk[k]);
         }
     std::memcpy(l, lk, sizeof lk), std::memcpy(h, hk, sizeof hk), std::memcpy(m, mk, sizeof mk);
 }
