@@ -39,6 +39,17 @@ std::vector<Rgba> Scatter::faceColors(std::span<const size_t> points) const
     out.reserve(points.size());
     if (!array.empty() && norm) {
         const Colormap &cm = colormap(cmap, lut);
+        if (norm->scaled()) {
+            // A scaled norm maps each value on its own: one copy maps them all at once.
+            std::vector<double> values(points.size());
+            for (size_t k = 0; k < points.size(); ++k)
+                values[k] = array[points[k] % array.size()];
+            std::unique_ptr<Norm> n = norm->clone();
+            const bool indices = n->givesIndices();
+            for (const double t : (*n)(values))
+                out.push_back(indices ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha));
+            return out;
+        }
         for (size_t i : points) {
             const double v = array[i % array.size()];
             // The norm is already scaled by scatter(); mapping one value does not rescale it.

@@ -390,3 +390,42 @@ TEST(PlotFigure, settingsFileAppliesOnTopAndSkipsWhatItCannotUse)
     }
     useStyle("default");
 }
+
+// A scatter's colours through a scaled norm of every kind, mapped at once, are those that
+// mapping each point through its own copy of the norm gives, bit for bit.
+TEST(PlotFigure, scatterColoursThroughAScaledNormAreEachPointsOwn)
+{
+    std::vector<std::shared_ptr<Norm>> norms = {
+        std::make_shared<Normalize>(-1.0, 3.0),
+        std::make_shared<Normalize>(-1.0, 3.0, true),
+        std::make_shared<LogNorm>(0.1, 10.0),
+        std::make_shared<SymLogNorm>(0.5, 1.0, -2.0, 3.0),
+        std::make_shared<PowerNorm>(0.5, 0.0, 3.0),
+        std::make_shared<TwoSlopeNorm>(0.5, -1.0, 3.0),
+        std::make_shared<CenteredNorm>(0.5, 2.0),
+        std::make_shared<BoundaryNorm>(std::vector<double>{-1, 0, 0.5, 2, 3}, 256),
+    };
+    const std::vector<double> values = {-2, -1, -0.0, 0.0, 0.05, 0.3, 1, 2.5, 3, 4, NAN, HUGE_VAL};
+    std::vector<size_t> points;
+    for (size_t i = 0; i < 3 * values.size(); i += 2)
+        points.push_back(i); // past the values' end: they repeat
+    for (const std::optional<double> alpha : {std::optional<double>(), std::optional(0.4)})
+        for (const auto &norm : norms) {
+            SCOPED_TRACE(norm->name());
+            Scatter s;
+            s.array = values;
+            s.cmap = "viridis";
+            s.norm = norm;
+            s.set_alpha(alpha);
+            const Colormap &cm = colormap("viridis", 0);
+            std::vector<Rgba> want;
+            for (size_t i : points) {
+                std::unique_ptr<Norm> n = norm->clone();
+                const double t = (*n)(values[i % values.size()]);
+                want.push_back(n->givesIndices() ? cm.atIndex(int64_t(t), alpha) : cm(t, alpha));
+            }
+            const std::vector<Rgba> got = s.faceColors(points);
+            ASSERT_EQ(got.size(), want.size());
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(Rgba)), 0);
+        }
+}
