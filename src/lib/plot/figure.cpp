@@ -440,41 +440,65 @@ void Axes::relim()
 namespace {
 
 // Eight independent lanes without branches (two of four doubles): a non-finite value stands
-// in as the identity of each lane's min or max, so the scan runs at memory speed. Every
-// function passing these vectors lives in this file and is built for both targets.
-#pragma GCC diagnostic ignored "-Wpsabi"
+// in as the identity of each lane's min or max, so the scan runs at memory speed. No function
+// takes or returns these vectors, so the plain build's calls keep their ABI.
 using ScanLanes = double __attribute__((vector_size(4 * sizeof(double))));
 using ScanMask = long long __attribute__((vector_size(4 * sizeof(long long))));
 constexpr int kScanLanes = 8;
 
-// Folds d[0, n - n % 8) into the lanes l, h and m.
-__attribute__((target_clones("avx2", "default"))) void scanLanes(const double *d, size_t n,
-                                                                 double *l, double *h, double *m)
+// Folds d[0, n - n % 8) into the lanes l, h and m. Inlined into a build for AVX2 and a plain
+// one, chosen at the call (no resolver runs before the program starts: the thread sanitizer
+// would not have started either).
+__attribute__((always_inline)) inline void scanLanesBody(const double *d, size_t n, double *l,
+                                                         double *h, double *m)
 {
     const ScanLanes top = ScanLanes{} + std::numeric_limits<double>::max();
     const ScanLanes inf = ScanLanes{} + HUGE_VAL, ninf = ScanLanes{} - HUGE_VAL;
     const ScanMask magnitude = ScanMask{} + std::numeric_limits<long long>::max();
-    // By reference: a vector passed by value would change the ABI of the plain build.
-    const auto pick = [](ScanLanes &out, const ScanMask &where, const ScanLanes &a,
-                         const ScanLanes &b) {
-        out = ScanLanes((ScanMask(a) & where) | (ScanMask(b) & ~where));
-    };
     ScanLanes lk[2], hk[2], mk[2];
     std::memcpy(lk, l, sizeof lk), std::memcpy(hk, h, sizeof hk), std::memcpy(mk, m, sizeof mk);
     for (size_t i = 0; i + kScanLanes <= n; i += kScanLanes)
         for (int k = 0; k < 2; ++k) {
-            ScanLanes t, low, high, small;
+            ScanLanes t;
             std::memcpy(&t, d + i + 4 * k, sizeof t);
             const ScanMask finite = ScanLanes(ScanMask(t) & magnitude) <= top;
             const ScanMask pos = finite & (t > ScanLanes{});
-            pick(low, finite, t, inf);
-            pick(high, finite, t, ninf);
-            pick(small, pos, t, inf);
-            pick(lk[k], low < lk[k], low, lk[k]); // as std::min(lane, t)
-            pick(hk[k], high > hk[k], high, hk[k]);
-            pick(mk[k], small < mk[k], small, mk[k]);
+            // Selects by mask: where ? a : b, lane by lane.
+            const ScanLanes low = ScanLanes((ScanMask(t) & finite) | (ScanMask(inf) & ~finite));
+            const ScanLanes high = ScanLanes((ScanMask(t) & finite) | (ScanMask(ninf) & ~finite));
+            const ScanLanes small = ScanLanes((ScanMask(t) & pos) | (ScanMask(inf) & ~pos));
+            // As std::min(lane, t) and std::max(lane, t): equal values keep the lane's.
+            const ScanMask lower = low<lk[k], higher = high> hk[k], smaller = small < mk[k];
+            lk[k] = ScanLanes((ScanMask(low) & lower) | (ScanMask(lk[k]) & ~lower));
+            hk[k] = ScanLanes((ScanMask(high) & higher) | (ScanMask(hk[k]) & ~higher));
+            mk[k] = ScanLanes((ScanMask(small) & smaller) | (ScanMask(mk[k]) & ~smaller));
         }
     std::memcpy(l, lk, sizeof lk), std::memcpy(h, hk, sizeof hk), std::memcpy(m, mk, sizeof mk);
+}
+
+void scanLanesPlain(const double *d, size_t n, double *l, double *h, double *m)
+{
+    scanLanesBody(d, n, l, h, m);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void scanLanesAvx2(const double *d, size_t n, double *l, double *h,
+                                                   double *m)
+{
+    scanLanesBody(d, n, l, h, m);
+}
+#endif
+
+void scanLanes(const double *d, size_t n, double *l, double *h, double *m)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        scanLanesAvx2(d, n, l, h, m);
+        return;
+    }
+#endif
+    scanLanesPlain(d, n, l, h, m);
 }
 
 void finiteScanRange(const double *d, size_t n, double &lo, double &hi, double &minpos)
