@@ -185,7 +185,7 @@ Rgba Poly3DCollection::faceColor(size_t i) const
         std::unique_ptr<Norm> n = norm->clone();
         const double t = (*n)(array[i]);
         const Colormap &cm = colormap(cmap, lut);
-        return n->givesIndices() ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha);
+        return cm.ofNorm(t, n->givesIndices(), m_alpha);
     }
     Rgba c = facecolors.empty() ? facecolor : facecolors[i % facecolors.size()];
     if (m_alpha)

@@ -154,6 +154,15 @@ Rgba Colormap::atIndex(int64_t index, std::optional<double> alpha) const
     return c;
 }
 
+Rgba Colormap::ofNorm(double t, bool indices, std::optional<double> alpha) const
+{
+    if (!indices || std::isnan(t))
+        return (*this)(t, alpha);
+    // Truncated as before; far past the table either way, under or over without overflowing
+    // the conversion.
+    return atIndex(t <= -1 ? -1 : t >= double(N()) ? int64_t(N()) : int64_t(t), alpha);
+}
+
 Rgba Colormap::operator()(double x, std::optional<double> alpha) const
 {
     return entry(lookupIndex(x), alpha);

@@ -40,6 +40,9 @@ public:
     Rgba operator()(double x, std::optional<double> alpha = {}) const;
     // Colormap.__call__ for an integer index: < 0 under, >= N over.
     Rgba atIndex(int64_t index, std::optional<double> alpha = {}) const;
+    // What a norm gave: with `indices` a colour index (a NaN, a missing value, is bad), else
+    // a fraction as operator() takes it.
+    Rgba ofNorm(double t, bool indices, std::optional<double> alpha = {}) const;
     // bytes=True: the table scaled by 255 and truncated, as matplotlib does.
     std::array<uint8_t, 4> bytes(double x) const;
 

@@ -47,7 +47,7 @@ std::vector<Rgba> Scatter::faceColors(std::span<const size_t> points) const
             std::unique_ptr<Norm> n = norm->clone();
             const bool indices = n->givesIndices();
             for (const double t : (*n)(values))
-                out.push_back(indices ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha));
+                out.push_back(cm.ofNorm(t, indices, m_alpha));
             return out;
         }
         for (size_t i : points) {
@@ -55,7 +55,7 @@ std::vector<Rgba> Scatter::faceColors(std::span<const size_t> points) const
             // The norm is already scaled by scatter(); mapping one value does not rescale it.
             std::unique_ptr<Norm> n = norm->clone();
             const double t = (*n)(v);
-            out.push_back(n->givesIndices() ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha));
+            out.push_back(cm.ofNorm(t, n->givesIndices(), m_alpha));
         }
         return out;
     }
@@ -85,7 +85,7 @@ Rgba AxesImage::cellColor(int row, int col) const
     std::unique_ptr<Norm> n = norm->clone();
     const double t = (*n)(values[i]);
     const Colormap &cm = colormap(cmap, lut);
-    return n->givesIndices() ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha);
+    return cm.ofNorm(t, n->givesIndices(), m_alpha);
 }
 
 std::unique_ptr<Artist> QuadMesh::clone() const
@@ -99,7 +99,7 @@ Rgba QuadMesh::cellColor(size_t row, size_t col) const
     std::unique_ptr<Norm> n = norm->clone();
     const double t = (*n)(values[row * cols + col]);
     const Colormap &cm = colormap(cmap, lut);
-    return n->givesIndices() ? cm.atIndex(int64_t(t), m_alpha) : cm(t, m_alpha);
+    return cm.ofNorm(t, n->givesIndices(), m_alpha);
 }
 
 namespace {

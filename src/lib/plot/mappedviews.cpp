@@ -30,10 +30,12 @@ std::vector<QRgb> mappedColours(std::span<const double> values, const Norm &norm
     std::vector<QRgb> out(values.size());
     if (n->givesIndices()) {
         for (size_t i = 0; i < t.size(); ++i) {
-            const int64_t k = int64_t(t[i]);
-            out[i] = table[k < 0          ? size_t(entries)
-                           : k >= entries ? size_t(entries) + 1
-                                          : size_t(k)];
+            // A missing value's index is NaN: the bad colour.
+            const double k = t[i];
+            out[i] = table[std::isnan(k)          ? size_t(entries) + 2
+                           : k <= -1              ? size_t(entries)
+                           : k >= double(entries) ? size_t(entries) + 1
+                                                  : size_t(int64_t(k))];
         }
     } else {
         for (size_t i = 0; i < t.size(); ++i)

@@ -422,10 +422,19 @@ TEST(PlotFigure, scatterColoursThroughAScaledNormAreEachPointsOwn)
             for (size_t i : points) {
                 std::unique_ptr<Norm> n = norm->clone();
                 const double t = (*n)(values[i % values.size()]);
-                want.push_back(n->givesIndices() ? cm.atIndex(int64_t(t), alpha) : cm(t, alpha));
+                want.push_back(cm.ofNorm(t, n->givesIndices(), alpha));
             }
             const std::vector<Rgba> got = s.faceColors(points);
             ASSERT_EQ(got.size(), want.size());
             EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(Rgba)), 0);
         }
+    // A missing value through a norm of colour indices is the bad colour (its index is NaN).
+    Scatter s;
+    s.array = {NAN, 0.2};
+    s.norm = norms.back();
+    const std::vector<size_t> both = {0, 1};
+    const std::vector<Rgba> got = s.faceColors(both);
+    const Rgba bad = colormap("viridis", 0)(NAN);
+    EXPECT_EQ(std::memcmp(&got[0], &bad, sizeof bad), 0);
+    EXPECT_NE(std::memcmp(&got[1], &bad, sizeof bad), 0);
 }

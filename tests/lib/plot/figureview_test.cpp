@@ -476,7 +476,7 @@ void FigureViewTest::imageCellsOutsideTheNormTakeTheMapsEdgeEntries()
         {"linear", std::make_shared<Normalize>(1.0, 3.0), {0.5, 1.0, 3.0, 4.0, nan, 2.0}},
         {"boundaries",
          std::make_shared<BoundaryNorm>(std::vector<double>{0, 1, 2, 3}, 256),
-         {-1.0, 0.5, 1.5, 2.5, 3.0, 9.0}},
+         {-1.0, 0.5, nan, 2.5, 3.0, 9.0}},
     };
     for (const Case &k : cases) {
         auto fig = std::make_unique<Figure>(6, 4, 100);
@@ -489,7 +489,9 @@ void FigureViewTest::imageCellsOutsideTheNormTakeTheMapsEdgeEntries()
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 3; ++c) {
                 const double ti = t[size_t(r * 3 + c)];
-                const Rgba want = n->givesIndices() ? cm.atIndex(int64_t(ti)) : cm(ti);
+                // A missing value's index is NaN: the bad colour.
+                const Rgba want =
+                    n->givesIndices() && !std::isnan(ti) ? cm.atIndex(int64_t(ti)) : cm(ti);
                 // A transparent cell shows the axes' white face.
                 const QRgb expect = want.a == 0 ? qRgb(255, 255, 255) : toQColor(want).rgb();
                 const QRgb got = img.pixel(pixelOf(*fig, *ax, c, r));
