@@ -4424,8 +4424,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>正在描述 %1 行 ...</translation>
     </message>
     <message>
-        <source>No data is selected: select the columns to plot first.</source>
-        <translation>未选择数据：请先选择要绘制的列。</translation>
+        <source>no data selected</source>
+        <translation>未选择数据</translation>
     </message>
     <message>
         <source>transcope: the sheet&apos;s %1 rows would become as many columns; a transpose makes at most %2</source>
@@ -7892,8 +7892,8 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="529"/>
-        <source>Applied to all sckde</source>
-        <translation>应用到所有密度散点图</translation>
+        <source>Applied to all hist2d</source>
+        <translation>应用到所有二维直方图</translation>
     </message>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/hist2dstyler.ui" line="549"/>

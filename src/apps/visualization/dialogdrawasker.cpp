@@ -63,7 +63,8 @@ PieSettingsDialog &pieDialog()
 SettingsDialog &boxDialog()
 {
     static SettingsDialog d = [](QWidget *parent) {
-        return std::optional<ValueDict>(GetboxInitParm::askBoxOptions(parent));
+        GetboxInitParm dialog(parent);
+        return dialog.getValue();
     };
     return d;
 }

@@ -83,6 +83,10 @@ std::string checkExpressionResult(size_t resultLength, bool inCursor, size_t exp
     if (!inCursor && resultLength == 1)
         return "the expression gives a single value, not a trace; channel \"" + channel +
                "\" was not changed";
+    // Over the whole trace the result replaces the channel as it comes, whatever its length
+    // (channels of a sweep may differ in length).
+    if (!inCursor)
+        return {};
     return "the expression gives " + std::to_string(resultLength) + " samples where channel \"" +
            channel + "\" needs " + std::to_string(expected) + "; it was not changed";
 }

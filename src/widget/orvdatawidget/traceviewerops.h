@@ -58,7 +58,8 @@ std::string checkWriteTarget(const WriteTarget &origin, const WriteTarget &now, 
 
 // An expression's result before it is stored into the shown channel. In the cursor range an
 // array of the range's length, or a single value that fills the range, is taken; over the
-// whole trace only an array of the channel's length is. Empty when it fits, else the reason.
+// whole trace any array is, replacing the channel at its own length; a single value is not.
+// Empty when it fits, else the reason.
 std::string checkExpressionResult(size_t resultLength, bool inCursor, size_t expected,
                                   const std::string &channel);
 

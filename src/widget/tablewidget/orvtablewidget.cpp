@@ -1858,8 +1858,7 @@ PlotData ORVTableWidget::get1dData(const std::string &label) const
 {
     const auto cols = htview->selectedCols();
     if (cols.empty())
-        throw std::invalid_argument(
-            trWindow("No data is selected: select the columns to plot first.").toStdString());
+        throw std::invalid_argument(trWindow("no data selected").toStdString());
     std::vector<OrvSeriers> columns;
     for (const std::string &letter : mapcolindextocolname(cols))
         columns.push_back(data->viewdf()->getcolitem(letter, true, true));
@@ -1872,8 +1871,7 @@ PlotData ORVTableWidget::getmeshplotdata() const
 {
     const auto cols = htview->selectedCols();
     if (cols.empty())
-        throw std::invalid_argument(
-            trWindow("No data is selected: select the columns to plot first.").toStdString());
+        throw std::invalid_argument(trWindow("no data selected").toStdString());
     PlotData out;
     out.sheet = data->viewdf()->getitem(mapcolindextocolname(cols));
     return out;

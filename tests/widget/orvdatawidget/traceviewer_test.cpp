@@ -255,7 +255,6 @@ private slots:
         QTest::newRow("whole trace") << false << "I - V" << true << -1000.0 << -1000.0 << "";
         QTest::newRow("scalar over the whole trace")
             << false << "3 + 4" << false << 15.0 << 5.0 << "single value";
-        QTest::newRow("shorter channel") << false << "S" << false << 15.0 << 5.0 << "samples";
         QTest::newRow("syntax error") << false << "I +* 2" << false << 15.0 << 5.0 << "Alert";
         QTest::newRow("unknown name") << true << "nosuch * 2" << false << 15.0 << 5.0 << "Alert";
     }
@@ -286,6 +285,20 @@ private slots:
         QCOMPARE(m_asker.asked.isEmpty(), says.isEmpty());
         if (!says.isEmpty())
             QVERIFY2(m_asker.asked[0].contains(says), qPrintable(m_asker.asked[0]));
+    }
+
+    // Over the whole trace the result replaces the channel as it comes, shorter or not.
+    void wholeTraceTakesTheResultsLength()
+    {
+        auto rec = recording(100, 100, 1);
+        ChannelDict chs = rec->at("Sweep1")->channelDict();
+        chs.set("S", channel(std::vector<double>(60, 1.0), "S", 100));
+        rec->set("Sweep1", std::make_shared<OrvDataSweep>(chs, "Sweep1"));
+        open(rec);
+        m_win->evaluateexpression(ValueDict{{"index", Value(false)}, {"expr", Value("S * 3")}});
+        QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join("; ")));
+        QCOMPARE(samples(ch("Sweep1", "I")), std::vector<double>(60, 3.0));
+        QCOMPARE(int(ch("Sweep1", "V").size()), 100);
     }
 
     // A range written into a long channel lands exactly there, across the stretches the copy

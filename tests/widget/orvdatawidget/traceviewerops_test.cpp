@@ -109,10 +109,11 @@ TEST(TraceviewerExpressions, aResultMustFitItsTarget)
         size_t expected;
         bool taken;
     } cases[] = {
-        {50, true, 50, true},    {1, true, 50, true}, // one value fills the range
-        {49, true, 50, false},   {100, false, 100, true},
+        {50, true, 50, true},   {1, true, 50, true}, // one value fills the range
+        {49, true, 50, false},  {100, false, 100, true},
         {1, false, 100, false}, // a scalar over the whole trace
-        {99, false, 100, false}, {1, false, 1, true},
+        {99, false, 100, true}, // the whole trace takes the result's length
+        {1, false, 1, true},
     };
     for (const auto &c : cases) {
         const std::string why = checkExpressionResult(c.length, c.inCursor, c.expected, "I");

@@ -940,7 +940,16 @@ void OrvTableWidgetTest::plotDataFollowsRolesAndKinds()
     QCOMPARE(w.getplotdata(fig("Heatmap", {}))->sheet->colcount(), size_t(4));
     QCOMPARE(w.getplotdata(fig("SNS_PAIR", {}))->sheet->rowcount(), size_t(5));
     select({});
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, w.getplotdata(fig("Heatmap", {})));
+    // A block or column figure with nothing selected is refused with the window's own words.
+    for (const char *type : {"Heatmap", "1DHist"}) {
+        QString why;
+        try {
+            w.getplotdata(fig(type, {"Y"}));
+        } catch (const std::invalid_argument &e) {
+            why = QString::fromStdString(e.what());
+        }
+        QCOMPARE(why, QStringLiteral("no data selected"));
+    }
     QCOMPARE(w.getplotdata(fig("SNS_PAIR", {}))->sheet->colcount(), size_t(4));
 }
 

@@ -60,8 +60,9 @@ void writeMat(const std::string &path, const std::vector<MatVariable> &variables
     }
     if (!mat)
         throw std::runtime_error("cannot create the MAT file " + path);
+    // Uncompressed level 5, the reference writer's default: plain level-5 readers open it.
     for (auto &v : vars) {
-        if (Mat_VarWrite(mat, v.get(), MAT_COMPRESSION_ZLIB) != 0) {
+        if (Mat_VarWrite(mat, v.get(), MAT_COMPRESSION_NONE) != 0) {
             Mat_Close(mat);
             throw std::runtime_error("cannot write the variable " + std::string(v->name) + " to " +
                                      path);

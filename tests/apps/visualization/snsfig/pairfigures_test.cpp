@@ -242,6 +242,26 @@ private slots:
         }
     }
 
+    // The dialog's diagonal "None" is text: no diagonal plots, the cells stay empty; a none
+    // value draws the off-diagonal kind there too. Both redraw from the stored keywords.
+    void diagonalNoneTextLeavesTheDiagonalEmpty()
+    {
+        for (const Value &diag : {Value("None"), Value()}) {
+            Closing c;
+            const ValueDict kw = answer({{"diag_kind", diag}});
+            const auto [ok, message] = drawPair(asker, kw, c);
+            QVERIFY2(ok, message.c_str());
+            auto *w = qobject_cast<Pairplot *>(c.win.data());
+            QVERIFY(w);
+            QVERIFY(w->diagAxes.empty());
+            const size_t n = w->xVars.size();
+            for (size_t i = 0; i < n; ++i)
+                for (size_t j = 0; j < n; ++j)
+                    QCOMPARE(w->axs[i * n + j]->artists().empty(), i == j && diag.isText());
+            QCOMPARE(w->statstore()->parm.at("initdrawparm"), Value(kw));
+        }
+    }
+
     // A numeric hue through a continuous palette is coloured by value; through a
     // qualitative one, level by level.
     void numericHueFollowsThePalette()

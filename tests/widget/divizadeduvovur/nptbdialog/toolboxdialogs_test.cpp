@@ -71,6 +71,7 @@ private slots:
     void analysisDefaults();
     void analysisTitles();
     void windowsWithoutParameters();
+    void recurrenceSizesEndInAnEmptyItemThatCaptionsReset();
     void stftDetrend_data();
     void stftDetrend();
     void superletFields();
@@ -159,6 +160,19 @@ void ToolboxDialogsTest::windowsWithoutParameters()
     QCOMPARE(box->currentText(), QStringLiteral("hann"));
     PsdpropsEditerDialog p(nullptr, "/tmp");
     QCOMPARE(p.ui->comboBox_window->count(), box->count());
+}
+
+// Eight sizes, the last one empty; the captions set it again, untranslated, on every pass.
+void ToolboxDialogsTest::recurrenceSizesEndInAnEmptyItemThatCaptionsReset()
+{
+    QDialog d;
+    Ui::Dialogrcplot ui;
+    ui.setupUi(&d);
+    QCOMPARE(ui.comboBox_window->count(), 8);
+    QCOMPARE(ui.comboBox_window->itemText(6), QStringLiteral("4096"));
+    ui.comboBox_window->setItemText(7, QStringLiteral("stale"));
+    ui.retranslateUi(&d);
+    QCOMPARE(ui.comboBox_window->itemText(7), QString());
 }
 
 void ToolboxDialogsTest::stftDetrend_data()

@@ -25,12 +25,14 @@
 #include <qcustomplot.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QThread>
+#include <QtEndian>
 
 #include "support/qtestmain.h"
 #include <cmath>
@@ -1138,6 +1140,16 @@ void ToolboxWindowTest::markedSegments()
         names << QFileInfo(p).fileName();
     QCOMPARE(names,
              (QStringList{"Tstate_sig0_s0.mat", "Rstate_sig0_s1.mat", "Tstate_sig0_s2.mat"}));
+    // Uncompressed level 5: the first element after the 128-byte header is a matrix (14),
+    // not a compressed one (15).
+    for (const QString &mat :
+         {dir.filePath("Tstate_sig0_s0.mat"), dir.filePath("markersignal0_stage2.mat")}) {
+        QFile f(mat);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray head = f.read(132);
+        QCOMPARE(head.size(), 132);
+        QCOMPARE(qFromLittleEndian<quint32>(head.constData() + 128), quint32(14));
+    }
     const QString python = qEnvironmentVariable("ORVANE_PYTHON", "/usr/bin/python3");
     QProcess p;
     p.start(python, {"-c",

@@ -176,9 +176,9 @@ ValueDict Snspairstyler::readsetting() const
     out.set("hue", combox_hue->get_selected());
     out.set("palette", ui->comboBox_cmap->currentText().toStdString());
     out.set("kind", gui::itemValue(ui->combox_kind).toStdString());
-    // "None" asks for no diagonal plots, which the plotting library spells as none.
-    const QString diag = gui::itemValue(ui->combox_diagkind);
-    out.set("diag_kind", diag == kNone ? Value() : Value(diag.toStdString()));
+    // Unlike the column choices, the diagonal's "None" goes on as text: it asks for no
+    // diagonal plots, where none would draw the off-diagonal kind there too.
+    out.set("diag_kind", gui::itemValue(ui->combox_diagkind).toStdString());
     out.set("height", ui->facet_height->value());
     out.set("aspect", ui->facet_aspect->value());
     out.set("corner", ui->checkBox_corner->isChecked());

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -72,7 +74,26 @@ void CanvasParmEditer::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
-        gui::guarded(this, tr("Canvas"), [&] { gui::retranslateForm(*ui, this); });
+        gui::guarded(this, tr("Canvas"), [&] {
+            gui::retranslateForm(*ui, this);
+            retranslateOwn();
+        });
+}
+
+void CanvasParmEditer::retranslateOwn()
+{
+    if (m_widthCaption)
+        m_widthCaption->setText(tr("width_ratios"));
+}
+
+QCheckBox *CanvasParmEditer::layoutBox() const
+{
+    return ui->checkBox_2;
+}
+
+QLabel *CanvasParmEditer::heightCaption() const
+{
+    return ui->label_19;
 }
 
 struct CanvasParmEditer::SuperColumn {
@@ -84,11 +105,27 @@ struct CanvasParmEditer::SuperColumn {
     ColorLayout *color;
 };
 
-CanvasParmEditer::CanvasParmEditer(const ValueDict &figprops, bool grid, QWidget *parent)
+CanvasParmEditer::CanvasParmEditer(const ValueDict &figprops, bool grid, QWidget *parent, Page kind)
     : QWidget(parent), ui(std::make_unique<Ui::FigpropsForm>()),
-      settingparm(Value(figprops).deepCopy().dict()), isgrid(grid)
+      settingparm(Value(figprops).deepCopy().dict()), isgrid(grid), page(kind)
 {
     ui->setupUi(this);
+    if (page == Page::FigureOptions) {
+        ui->checkBox_2->setObjectName(QStringLiteral("checkBox"));
+        ui->label_19->setObjectName(QStringLiteral("label_18"));
+        m_widthCaption = new QLabel(this);
+        m_widthCaption->setObjectName(QStringLiteral("label_19"));
+        m_widthCaption->setMinimumSize(ui->label_19->minimumSize());
+        m_widthCaption->setMaximumSize(ui->label_19->maximumSize());
+        m_widthCaption->setAlignment(ui->label_19->alignment());
+        ui->formLayout->setWidget(7, QFormLayout::LabelRole, m_widthCaption);
+        // Nothing of the super texts or the alignment is shown or read on this page.
+        ui->verticalFrame->hide();
+        ui->widget->hide();
+        ui->checkBox_x->hide();
+        ui->checkBox_y->hide();
+        retranslateOwn();
+    }
     setWindowModality(Qt::WindowModal);
     figfc = new ColorLayout(this);
     ui->formLayout->setWidget(3, QFormLayout::FieldRole, figfc);
@@ -237,7 +274,9 @@ void CanvasParmEditer::writesetting()
     for (const auto &[key, box] : margins)
         setSpin(box, required(settingparm, key), key);
     writeRatios("height_ratios", ui->htb, ui->label_19);
-    writeRatios("width_ratios", ui->wtb, nullptr);
+    writeRatios("width_ratios", ui->wtb, m_widthCaption);
+    if (page == Page::FigureOptions)
+        return;
     if (isgrid) {
         ui->widget->show();
         ui->verticalFrame->show();
@@ -293,6 +332,8 @@ ValueDict CanvasParmEditer::readsetting() const
         return d;
     d.set("height_ratios", readRatios("height_ratios", ui->htb));
     d.set("width_ratios", readRatios("width_ratios", ui->wtb));
+    if (page == Page::FigureOptions)
+        return d;
     d.set("alignedx", ui->checkBox_x->isChecked());
     d.set("alignedy", ui->checkBox_y->isChecked());
     const struct {
@@ -328,6 +369,8 @@ ValueDict CanvasParmEditer::readsetting() const
 ValueDict CanvasParmEditer::readForFigure() const
 {
     ValueDict d = readsetting();
+    if (page == Page::FigureOptions)
+        return d;
     const char *keys[] = {"alignedx", "alignedy"};
     for (int i = 0; i < 2; ++i)
         if (!settingparm.contains(keys[i]) && !m_alignToggled[i])

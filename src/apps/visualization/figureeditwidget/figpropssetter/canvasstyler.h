@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+class QCheckBox;
 class QDoubleSpinBox;
+class QLabel;
 class QTableWidget;
 
 namespace Ui {
@@ -38,7 +40,14 @@ public:
 class CanvasParmEditer : public QWidget {
     Q_OBJECT
 public:
-    CanvasParmEditer(const ValueDict &figprops, bool isgrid, QWidget *parent = nullptr);
+    // Canvas: the canvas settings editor. FigureOptions: the first page of "Figure Options",
+    // which shows no super-title, figure labels or alignment, reads ratios only for a grid
+    // and loads them whatever the grid flag; its layout box is `checkBox` and its ratio
+    // tables are captioned `label_18` (heights) and `label_19` (widths).
+    enum class Page { Canvas, FigureOptions };
+
+    CanvasParmEditer(const ValueDict &figprops, bool isgrid, QWidget *parent = nullptr,
+                     Page page = Page::Canvas);
     ~CanvasParmEditer() override;
 
     // Loads `settingparm` into a freshly built form. Throws naming the key on a missing
@@ -64,6 +73,11 @@ public:
     ColorLayout *suptitlecolor = nullptr, *supxcolor = nullptr, *supycolor = nullptr;
     Fontlayout *suptitlefont = nullptr, *supxfont = nullptr, *supyfont = nullptr;
     const bool isgrid;
+    const Page page;
+    // The autolayout box and the ratio captions under the page's names.
+    QCheckBox *layoutBox() const;
+    QLabel *heightCaption() const;
+    QLabel *widthCaption() const { return m_widthCaption; }
 
 signals:
     void parmSignal(const orvane::ValueDict &settings);
@@ -80,6 +94,7 @@ private:
     void writeRatios(const char *key, QTableWidget *table, QWidget *caption);
     Value readRatios(const char *key, const QTableWidget *table) const;
     void writeSuper(const SuperColumn &c);
+    void retranslateOwn();
 
     // What a spin box was given, with what it showed then.
     struct Kept {
@@ -95,6 +110,7 @@ private:
     std::map<const QTableWidget *, KeptRatios> m_ratios;
     // Whether the user toggled the x and y alignment boxes.
     bool m_alignToggled[2] = {false, false};
+    QLabel *m_widthCaption = nullptr;
 };
 
 } // namespace orvane::visualization

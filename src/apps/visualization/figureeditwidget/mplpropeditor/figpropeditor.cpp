@@ -275,7 +275,8 @@ void FigpropsEditer::writcanvassetting(const ValueDict &figsetting)
     Node &n = m_nodes.front();
     // A fresh form, loaded before it replaces the shown one: a canvas that does not load
     // leaves the page as it was.
-    auto fresh = std::make_unique<CanvasParmEditer>(figsetting, m_isgrid);
+    auto fresh = std::make_unique<CanvasParmEditer>(figsetting, m_isgrid, nullptr,
+                                                    CanvasParmEditer::Page::FigureOptions);
     fresh->writesetting();
     if (QWidget *old = n.page) {
         if (QWidget *holder = old->parentWidget(); holder && holder->layout()) {

@@ -35,10 +35,4 @@ std::optional<ValueDict> GetboxInitParm::getValue()
     return std::nullopt;
 }
 
-ValueDict GetboxInitParm::askBoxOptions(QWidget *parent)
-{
-    GetboxInitParm dlg(parent);
-    return dlg.getValue().value_or(defaults());
-}
-
 } // namespace orvane::visualization

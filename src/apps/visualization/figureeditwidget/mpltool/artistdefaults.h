@@ -25,10 +25,6 @@ public:
     static ValueDict defaults();
     // Modal run: the choices on OK, nothing on Cancel, Escape or close.
     std::optional<ValueDict> getValue();
-    // The box question a box plot asks before its first draw: the choices on OK, and on
-    // Cancel the defaults, so that a cancelled question draws as OK at the opening state
-    // does and not with notches and means nobody chose.
-    static ValueDict askBoxOptions(QWidget *parent = nullptr);
 
     std::unique_ptr<Ui::BoxdefaultsForm> ui;
 

@@ -390,11 +390,7 @@ void OrvBarpatch::setpatchparm(BarGroup &obj, const ValueDict &newparm)
     const bool vertical = m_orientation == "vertical";
     g.fill = bar.at("fill").toBool();
     g.linestyle = bar.at("linestyle").str();
-    // The series' name in the legend is its first bar's label, as the drawing gave it.
-    if (const Value *label = bar.find("label"); label && !g.rects.empty()) {
-        g.label = label->isText() ? label->text() : label->str();
-        g.rects.front()->set_label(g.label);
-    }
+    // "label" is the series' name as drawn; it is shown in the settings but never applied.
     for (plot::Rectangle *r : g.rects) {
         r->linewidth = bar.at("linewidth").toDouble();
         r->linestyle = lineStyle(bar.at("linestyle"));

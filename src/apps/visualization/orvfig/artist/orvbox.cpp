@@ -180,6 +180,14 @@ void OrvBoxPatch::plot()
     m_drawn = true;
 }
 
+std::shared_ptr<OrvBoxPatch> creatartist(std::shared_ptr<const frame::Frame> plotdata,
+                                         plot::Axes *ax, std::vector<std::string> longnames)
+{
+    auto box = std::make_shared<OrvBoxPatch>("box1", std::move(plotdata), ax, std::move(longnames));
+    box->create();
+    return box;
+}
+
 void OrvBoxPatch::create()
 {
     plot();

@@ -77,4 +77,9 @@ private:
     bool m_drawn = false;
 };
 
+// A box wrapper "box1" of `plotdata` on `ax`, created (asking its drawing options) and
+// returned; the box figure registers its own.
+std::shared_ptr<OrvBoxPatch> creatartist(std::shared_ptr<const frame::Frame> plotdata,
+                                         plot::Axes *ax, std::vector<std::string> longnames);
+
 } // namespace orvane::visualization

@@ -1198,11 +1198,13 @@ void Fig2DCore::on_item_double_clicked()
         if (!stored || !stored->isDict())
             setupio->get_axparm(axname, true);
         const ValueDict &record = setupio->parm.at("axesparm").dict().at(axname).dict();
+        // The host keeps its form's title; failures name the axes.
         auto *dlg = loaded(new AxesParmSetter(record, axname, this));
-        dlg->setWindowTitle(QString::fromStdString(axname + " Axes Setting"));
+        const QString lead =
+            QString::fromStdString(axname) + QStringLiteral(" ") + trc("Axes Setting");
         connect(dlg, &AxesParmSetter::parmSignal, this,
-                [this, dlg](const ValueDict &r, const std::string &name) {
-                    if (!gui::guarded(dlg, dlg->windowTitle(), [&] { setupio->axsetter(r, name); }))
+                [this, dlg, lead](const ValueDict &r, const std::string &name) {
+                    if (!gui::guarded(dlg, lead, [&] { setupio->axsetter(r, name); }))
                         dlg->refuse();
                 });
         axediter = dlg;
@@ -1213,9 +1215,8 @@ void Fig2DCore::on_item_double_clicked()
     auto *dlg = loaded(new CanvasParmSetter(
         fp.isDict() && !fp.dict().empty() ? fp.dict() : setupio->getfigureparm(), setupio->isgrid(),
         this));
-    dlg->setWindowTitle(trc("Canvas Setting"));
     connect(dlg, &CanvasParmSetter::parmSignal, this, [this, dlg](const ValueDict &r) {
-        if (!gui::guarded(dlg, dlg->windowTitle(), [&] { setupio->setFigprops(r); }))
+        if (!gui::guarded(dlg, trc("Canvas Setting"), [&] { setupio->setFigprops(r); }))
             dlg->refuse();
     });
     canvasditer = dlg;

@@ -39,9 +39,11 @@ void Histchartweighted::_plot(const PlotInput &data)
 
 void Histchartweighted::creatartist(const std::string &name, std::shared_ptr<HistData> plotdata,
                                     plot::Axes *ax, const std::string &longname,
-                                    const std::string &unit)
+                                    const std::string &unit, std::optional<std::string> initcolor)
 {
-    auto hist = std::make_shared<OrvHistPatch>(name, std::move(plotdata), ax, longname, unit);
+    // No orientation here: the weighted histogram always stands vertically.
+    auto hist = std::make_shared<OrvHistPatch>(name, std::move(plotdata), ax, longname, unit,
+                                               Value(), "vertical", std::move(initcolor));
     hist->create();
     addartist(ax, hist->name, hist);
 }

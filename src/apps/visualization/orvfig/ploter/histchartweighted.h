@@ -3,6 +3,8 @@
 #include "apps/visualization/orvfig/artistrecords.h"
 #include "apps/visualization/plotterprotocol.h"
 
+#include <optional>
+
 namespace orvane::visualization {
 
 // The weighted histogram figure ("1DHistweighted"): Y column i weighted by weights column i
@@ -15,7 +17,8 @@ public:
     std::pair<int, int> setaxesgrid(int nums);
     void _plot(const PlotInput &data) override;
     void creatartist(const std::string &name, std::shared_ptr<HistData> plotdata, plot::Axes *ax,
-                     const std::string &longname, const std::string &unit);
+                     const std::string &longname, const std::string &unit,
+                     std::optional<std::string> initcolor = std::nullopt);
 };
 
 } // namespace orvane::visualization

@@ -699,9 +699,13 @@ void Pairplot::draw()
         throw std::invalid_argument(at(fn, "kind") + " must be scatter, kde, hist or reg, not \"" +
                                     kind + "\"");
     std::string diag = textKeyword(kw, fn, "diag_kind", "");
-    if (diag != "" && diag != "auto" && diag != "hist" && diag != "kde")
+    // The options dialog hands on its item "None" as that text: the diagonal cells stay
+    // empty and the off-diagonal kind is drawn only off the diagonal. A none value instead
+    // draws the off-diagonal kind on the diagonal as well, as the plotting library does.
+    if (diag != "" && diag != "None" && diag != "auto" && diag != "hist" && diag != "kde")
         throw std::invalid_argument(at(fn, "diag_kind") +
-                                    " must be auto, hist, kde or none, not \"" + diag + "\"");
+                                    " must be auto, hist, kde, \"None\" or none, not \"" + diag +
+                                    "\"");
     const double height = positiveKeyword(kw, fn, "height", 2.5);
     const double aspect = positiveKeyword(kw, fn, "aspect", 1.0);
     const bool corner = boolKeyword(kw, fn, "corner");
@@ -773,6 +777,8 @@ void Pairplot::draw()
                 continue;
             const std::vector<double> &x = values[xVars[size_t(j)]];
             const std::vector<double> &y = values[yVars[size_t(i)]];
+            if (xVars[size_t(j)] == yVars[size_t(i)] && diag == "None")
+                continue;
             if (xVars[size_t(j)] == yVars[size_t(i)] && !diag.empty()) {
                 plot::Axes *twin = ax->twinx();
                 twin->set_axis_off();
@@ -804,7 +810,8 @@ void Pairplot::draw()
             if (!ax)
                 continue;
             ax->set_xlabel(i == nrows - 1 ? xVars[size_t(j)] : std::string());
-            ax->set_ylabel(j == 0 && !(corner && i == 0 && xVars[0] == yVars[0] && !diag.empty())
+            ax->set_ylabel(j == 0 && !(corner && i == 0 && xVars[0] == yVars[0] && !diag.empty() &&
+                                       diag != "None")
                                ? yVars[size_t(i)]
                                : std::string());
             if (i < nrows - 1)

@@ -196,7 +196,8 @@ void SnspairprefsTest::chosenColumns()
     QCOMPARE(QString::fromStdString(got.at("vars").repr()),
              QString("['current', 'C', 'None (D)']"));
     QCOMPARE(got.at("hue"), Value("label"));
-    QVERIFY(got.at("diag_kind").isNone());
+    // The diagonal's "None" stays text (no diagonal plots); only column choices become none.
+    QCOMPARE(got.at("diag_kind"), Value("None"));
     QCOMPARE(got.at("corner"), Value(true));
     QCOMPARE(d.getcolumn("None (D)"), Value("D"));
     QVERIFY(d.getcolumn("None").isNone());

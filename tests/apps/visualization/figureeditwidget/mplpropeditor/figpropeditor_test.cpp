@@ -22,8 +22,10 @@
 #include "ui_figprops.h"
 #include "ui_parmtableform.h"
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -680,6 +682,41 @@ private slots:
         QCOMPARE(after->ui->figheight->value(), 12.0);
         QCOMPARE(d.figfc(), after->figfc);
         QCOMPARE(d.readfigsetting().at("figsize").items()[1], Value(12.0));
+    }
+
+    // The first page shows and reads no super texts or alignment, grid or not; its layout
+    // box and ratio captions go by their own names, each caption hidden with its table.
+    void canvasPageLeavesSuperTextsAndAlignmentAlone()
+    {
+        auto w = gridFigure();
+        w->openParmSetDialog();
+        FigpropsEditer &d = *w->parmsetdialog;
+        ValueDict fp = Value(w->parm().at("figprops")).deepCopy().dict();
+        fp.set("suptitle", ValueDict{{"label", "Big"}});
+        fp.set("alignedx", true);
+        fp.set("autolayout", true);
+        fp.set("height_ratios", Value::list({1, 2}));
+        fp.erase("width_ratios");
+        d.writcanvassetting(fp);
+        auto *page = qobject_cast<CanvasParmEditer *>(d.page("Figure"));
+        QVERIFY(page);
+        auto *layout = page->findChild<QCheckBox *>("checkBox");
+        QVERIFY(layout && layout->isChecked());
+        QVERIFY(!page->findChild<QCheckBox *>("checkBox_2"));
+        auto *heights = page->findChild<QLabel *>("label_18");
+        auto *widths = page->findChild<QLabel *>("label_19");
+        QVERIFY(heights && widths && heights != widths);
+        QVERIFY(!heights->isHidden() && !page->ui->htb->isHidden());
+        QVERIFY(widths->isHidden() && page->ui->wtb->isHidden());
+        QVERIFY(page->ui->widget->isHidden() && page->ui->verticalFrame->isHidden());
+        QVERIFY(page->ui->checkBox_x->isHidden() && page->ui->checkBox_y->isHidden());
+        QVERIFY(page->ui->suptitleedit->text().isEmpty());
+        const ValueDict back = d.readfigsetting();
+        QCOMPARE(back.keys(), (std::vector<std::string>{
+                                  "figsize", "facecolor", "autolayout", "top", "bottom", "left",
+                                  "right", "hspace", "wspace", "height_ratios", "width_ratios"}));
+        QCOMPARE(back.at("height_ratios"), Value::list({1, 2}));
+        QCOMPARE(back.at("width_ratios"), Value::list({1}));
     }
 
     // Canvas, axes and artists read apart make the whole that Apply sends.

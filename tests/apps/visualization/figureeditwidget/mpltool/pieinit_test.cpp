@@ -5,6 +5,7 @@
 #include "apps/visualization/figureeditwidget/mpltool/listtablestyler.h"
 #include "apps/visualization/figureeditwidget/mpltool/pieinitparm.h"
 #include "apps/visualization/figureentry.h"
+#include "apps/visualization/orvfig/artist/orvbox.h"
 #include "apps/visualization/orvfig/artist/orvpie.h"
 #include "apps/visualization/orvfig/base/drawasker.h"
 #include "apps/visualization/plotterprotocol.h"
@@ -380,9 +381,31 @@ private slots:
         });
         QCOMPARE(QString::fromStdString(Value(*asker.boxParams(nullptr)).repr()),
                  QString("{'notch': True, 'showmeans': False, 'vert': True}"));
+        // Cancel answers nothing, and the box plot then draws notched boxes with means.
+        onModal<GetboxInitParm>([](GetboxInitParm &d) {
+            d.ui->checkBox_2->setChecked(true);
+            press(d, QDialogButtonBox::Cancel);
+        });
+        QVERIFY(!asker.boxParams(nullptr));
         onModal<GetboxInitParm>([](GetboxInitParm &d) { press(d, QDialogButtonBox::Cancel); });
-        QCOMPARE(QString::fromStdString(Value(*asker.boxParams(nullptr)).repr()),
+        Visual2D boxes(ValueDict{{"rootitem", "Figure"}, {"childitem", "f"}}, "Box");
+        const std::vector<double> cells{1, 2, 2, 3, 4, 7};
+        boxes.loaddata(PlotInput::fromBlock(OrvArray::fromMatrix(cells, 3, 2)));
+        auto [boxOk, boxWin] = boxes.draw(&message);
+        QVERIFY2(boxOk, message.c_str());
+        auto box =
+            std::dynamic_pointer_cast<OrvBoxPatch>(boxWin->setupio->getartist("ax0", "box1"));
+        QVERIFY(box);
+        QCOMPARE(QString::fromStdString(box->initparm().repr()),
+                 QString("{'notch': True, 'showmeans': True, 'vert': True}"));
+        // The module's own maker asks the same question and names its box "box1".
+        onModal<GetboxInitParm>([](GetboxInitParm &d) { press(d, QDialogButtonBox::Ok); });
+        const auto made = creatartist(box->zdata(), boxWin->getaxobject("ax0"), {"A", "B"});
+        QCOMPARE(made->name, std::string("box1"));
+        QCOMPARE(QString::fromStdString(made->initparm().repr()),
                  QString("{'notch': False, 'showmeans': False, 'vert': True}"));
+        boxWin->closewithoutconfirm = true;
+        boxWin->close();
         onModal<GetPieInitParm>([](GetPieInitParm &d) { press(d, QDialogButtonBox::Cancel); });
         QVERIFY(!asker.pieParams(nullptr, 3));
 

@@ -732,28 +732,6 @@ private slots:
         QCOMPARE(title, QString::fromUtf8("设置绘图初始参数"));
     }
 
-    // A cancelled box question used to draw notched boxes with means; it now draws as OK at
-    // the opening state does.
-    void boxQuestionCancelledGivesTheDefaultsLook()
-    {
-        QTimer::singleShot(0, [] {
-            auto *dlg = qobject_cast<GetboxInitParm *>(QApplication::activeModalWidget());
-            QVERIFY(dlg);
-            dlg->ui->checkBox->setChecked(true); // a choice, then Cancel
-            dlg->ui->buttonBox->button(QDialogButtonBox::Cancel)->click();
-        });
-        QCOMPARE(repr(GetboxInitParm::askBoxOptions()),
-                 QString("{'notch': False, 'showmeans': False, 'vert': True}"));
-        QTimer::singleShot(0, [] {
-            auto *dlg = qobject_cast<GetboxInitParm *>(QApplication::activeModalWidget());
-            QVERIFY(dlg);
-            dlg->ui->checkBox->setChecked(true);
-            dlg->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
-        });
-        QCOMPARE(repr(GetboxInitParm::askBoxOptions()),
-                 QString("{'notch': True, 'showmeans': False, 'vert': True}"));
-    }
-
     // ---- figure save ----
 
     void saveFormMatchesItsTable()

@@ -184,9 +184,14 @@ TEST_F(Bars, settingsAppliedOrRefusedWhole)
         bar0(d).set("width", 0.2);
         d.at("rect0").dict().at("barlabelparm").dict().set("exist", true);
         d.at("rect0").dict().at("barlabelparm").dict().set("fmt", "%.1f%%");
+        bar0(d).set("label", "renamed");
     });
     bars->parmsetter(p);
     bars->parmsetter(p);
+    // The series name is shown, not applied: the legend keeps the drawn one.
+    EXPECT_EQ(bars->groups()[0].rects[0]->get_label(), "A");
+    EXPECT_EQ(bars->parmgetter().dict().at("rect0").dict().at("barparm").dict().at("label"),
+              Value("A"));
     const plot::Rectangle &r = *bars->groups()[0].rects[1];
     EXPECT_NEAR(r.x + r.width / 2, 0.8, 1e-12);
     EXPECT_EQ(r.width, 0.2);

@@ -542,6 +542,8 @@ private slots:
         w->on_item_double_clicked();
         QPointer<AxesParmSetter> dlg = w->axediter;
         QVERIFY(dlg && dlg->isVisible());
+        // The axes and canvas hosts keep their form's title.
+        QCOMPARE(dlg->windowTitle(), QString("Form"));
         auto *loc = dlg->setwidget->findChild<QComboBox *>("xlabelloc");
         QVERIFY(loc);
         loc->setEditable(true);

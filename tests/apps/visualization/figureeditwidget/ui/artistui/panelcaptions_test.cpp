@@ -287,7 +287,7 @@ std::vector<Form> forms()
                 {"label_23", "pad"},
                 {"label_10", "Font"},
                 {"label_11", "Color"},
-                {"pbt_applytoall", "Applied to all sckde"}},
+                {"pbt_applytoall", "Applied to all hist2d"}},
                barPos,
                {{"label_29", "fraction"},
                 {"label_27", "pos"},
