@@ -658,6 +658,10 @@
 <context>
     <name>CanvasParmEditer</name>
     <message>
+        <source>width_ratios</source>
+        <translation>宽度比例</translation>
+    </message>
+    <message>
         <source>Canvas</source>
         <translation>画布</translation>
     </message>
@@ -2305,6 +2309,10 @@ p, li { white-space: pre-wrap; }
 </context>
 <context>
     <name>Fig2DCore</name>
+    <message>
+        <source>Axes Setting</source>
+        <translation>坐标轴设置</translation>
+    </message>
     <message>
         <location filename="../../src/apps/visualization/orvfig/base/figurecore.cpp" line="944"/>
         <source>A twin axis takes no twin axis of its own!</source>
