@@ -107,3 +107,21 @@ TEST(FileContent, aFileCutShortOrGrownIsNamedBySize)
     ASSERT_EQ(::ftruncate(f.fd, off_t(kMiB)), 0);
     EXPECT_EQ(content.change(), "is 1048576 bytes long, was 2097152");
 }
+
+// Bytes whose digest could not be taken before the file was written to cannot be told the
+// same: the file counts as changed, and says which were not compared.
+TEST(FileContent, bytesNeverDigestedCountAsChangedOnceTheFileMoves)
+{
+    const TempFile f(kMiB + 10);
+    char name[64];
+    std::snprintf(name, sizeof name, "/proc/self/fd/%d", f.fd);
+    const int unreadable = ::open(name, O_WRONLY); // its digests cannot be read
+    ASSERT_GE(unreadable, 0);
+    const FileContent content(unreadable, 0, kMiB + 10);
+    EXPECT_EQ(content.change(), "");
+    waitForTimeToMove(f.fd);
+    f.touch();
+    EXPECT_EQ(content.change(),
+              "was written to before its bytes 0 to 1048586 were compared with those opened");
+    ::close(unreadable);
+}
