@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -40,6 +41,9 @@ struct FileContent::Core {
     FileState compared; // the state the bytes were last found the same at
     std::string changed;
     bool stop = false, digesting = false, queued = false;
+
+    // FileContent::change().
+    std::string change();
 
     // The digest of block k as the file holds it now (never 0); 0 when it cannot be read whole.
     uint64_t digestOf(size_t k, std::vector<char> &buffer) const
@@ -85,7 +89,9 @@ struct FileContent::Core {
 
 namespace {
 
-// The one thread that digests long ranges after they open, in the order they opened.
+// The one thread that digests long ranges after they open, in the order they opened, and
+// then compares those whose file moved every second, so that the comparison a reader asks
+// for next is mostly made already.
 class Digester {
 public:
     ~Digester()
@@ -122,6 +128,7 @@ public:
             const std::lock_guard queued(core->mutex);
             core->queued = true;
         }
+        m_watched.push_back(core);
         m_queue.push_back(std::move(core));
         m_wake.notify_one();
         return true;
@@ -138,35 +145,62 @@ private:
     void work()
     {
         for (;;) {
-            std::shared_ptr<FileContent::Core> core;
+            std::vector<std::shared_ptr<FileContent::Core>> cores;
+            bool digest = false;
             {
                 std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
+                const auto ready = [this] { return m_quit || !m_queue.empty(); };
+                std::erase_if(m_watched, [](const auto &w) { return w.expired(); });
+                if (m_watched.empty())
+                    m_wake.wait(lock, ready);
+                else
+                    m_wake.wait_for(lock, std::chrono::seconds(1), ready);
                 if (m_quit)
                     return;
-                core = std::move(m_queue.front());
-                m_queue.pop_front();
-                m_current = core;
+                if ((digest = !m_queue.empty())) {
+                    cores.push_back(std::move(m_queue.front()));
+                    m_queue.pop_front();
+                } else {
+                    for (const auto &w : m_watched)
+                        if (auto core = w.lock())
+                            cores.push_back(std::move(core));
+                }
             }
-            {
-                const std::lock_guard lock(core->mutex);
-                core->digesting = !core->stop;
+            for (const auto &core : cores) {
+                {
+                    const std::lock_guard lock(core->mutex);
+                    if (!digest && (core->queued || core->digesting))
+                        continue;
+                    core->digesting = !core->stop;
+                }
+                {
+                    // Either this sees the quit, or the quit sees this core and stops it.
+                    const std::lock_guard lock(m_mutex);
+                    if (m_quit) {
+                        settle(*core);
+                        return;
+                    }
+                    m_current = core;
+                }
+                try {
+                    if (core->digesting && digest)
+                        core->takeDigests();
+                    else if (core->digesting)
+                        core->change();
+                } catch (...) {
+                    // Blocks left without a digest count as changed should the file move.
+                }
+                settle(*core);
+                const std::lock_guard lock(m_mutex);
+                m_current.reset();
             }
-            try {
-                if (core->digesting)
-                    core->takeDigests();
-            } catch (...) {
-                // Blocks left without a digest count as changed should the file move.
-            }
-            settle(*core);
-            const std::lock_guard lock(m_mutex);
-            m_current.reset();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<FileContent::Core>> m_queue;
+    std::vector<std::weak_ptr<FileContent::Core>> m_watched;
     std::shared_ptr<FileContent::Core> m_current;
     bool m_quit = false;
     std::thread m_thread;
@@ -222,9 +256,9 @@ void FileContent::waitForDigests() const
     m_core->settled.wait(lock, [this] { return !m_core->queued && !m_core->digesting; });
 }
 
-std::string FileContent::change() const
+std::string FileContent::Core::change()
 {
-    Core &c = *m_core;
+    Core &c = *this;
     if (!c.opened)
         return {};
     const std::lock_guard comparing(c.comparing);
@@ -293,6 +327,11 @@ std::string FileContent::change() const
     const std::lock_guard lock(c.mutex);
     c.changed = how;
     return how;
+}
+
+std::string FileContent::change() const
+{
+    return m_core->change();
 }
 
 } // namespace orvane::memory
