@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -54,11 +56,13 @@ void passOn(int sig, siginfo_t *info, void *context)
     sigaction(SIGBUS, &dfl, nullptr);
 }
 
+// Through the system call itself: ThreadSanitizer takes a mapping for a write by the thread
+// that maps, racing every later access of a thread that found the page mapped already.
 bool mapZeros(const Slot &s, uintptr_t page)
 {
     const int prot = PROT_READ | (s.writable.load(std::memory_order_acquire) ? PROT_WRITE : 0);
-    if (::mmap(reinterpret_cast<void *>(page), g_page, prot,
-               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
+    if (::syscall(SYS_mmap, page, g_page, prot, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+        -1)
         return false;
     g_faults.fetch_add(1, std::memory_order_relaxed);
     return true;
