@@ -13,6 +13,7 @@ MappedFile::MappedFile(const QString &path) : m_path(path), m_file(path) {}
 MappedFile::~MappedFile()
 {
     memory::unguardMapping(m_guard);
+    m_content.reset();
     if (m_data)
         memory::unmap(const_cast<uint8_t *>(m_data), m_size);
 }
@@ -23,8 +24,9 @@ std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
     if (!f->m_file.open(QIODevice::ReadOnly))
         throw ReadError(path.toStdString() + ": cannot open the file (" +
                         f->m_file.errorString().toStdString() + ")");
-    f->m_opened = memory::fileState(f->m_file.handle());
-    f->m_size = f->m_opened ? f->m_opened->size : uint64_t(f->m_file.size());
+    const auto opened = memory::fileState(f->m_file.handle());
+    f->m_size = opened ? opened->size : uint64_t(f->m_file.size());
+    f->m_content = std::make_unique<memory::FileContent>(f->m_file.handle(), 0, f->m_size);
     if (f->m_size == 0)
         return f;
     // Read-only: a writable private map is charged against the commit limit in full, so a
@@ -42,9 +44,9 @@ std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
 
 std::string MappedFile::change() const
 {
-    if (!m_opened)
+    if (!m_content)
         return {};
-    const std::string how = memory::describeChange(*m_opened, memory::fileState(m_file.handle()));
+    const std::string how = m_content->change();
     return how.empty() ? how
                        : "'" + m_path.toStdString() + "' changed on disk since it was opened (it " +
                              how + "): its samples not yet read cannot be read";

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QString>
 
-#include "lib/memory/faultguard.h"
+#include "lib/memory/filecontent.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,7 +40,7 @@ private:
     QFile m_file;
     const uint8_t *m_data = nullptr;
     uint64_t m_size = 0;
-    std::optional<memory::FileState> m_opened;
+    std::unique_ptr<memory::FileContent> m_content;
     uint32_t m_guard = 0;
 };
 

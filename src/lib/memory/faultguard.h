@@ -11,10 +11,10 @@ namespace orvane::memory {
 
 // A read of a mapped page past the end of its file raises SIGBUS, which ends the process.
 // Pages of a guarded mapping that fault so are mapped over with zeros instead (the access the
-// mapping has kept), one page per fault, and the read goes on: nothing is ended and no page
-// anyone wrote is replaced. The readers tell that the zeros are no samples by the file's
-// state (fileState), which they compare before and after they read; a fault on any other
-// address ends the process as before. Installs the handler on first use.
+// mapping has kept), each page once however many threads fault on it, and the read goes on:
+// nothing is ended and no page anyone wrote is replaced. The readers tell that the zeros are no
+// samples by the file's state (fileState), which they compare before and after they read; a fault
+// on any other address ends the process as before. Installs the handler on first use.
 //
 // Returns the token unguardMapping() takes; 0 when the table is full (the mapping is then
 // unguarded, as before). Thread-safe; the handler reads the table without a lock.
@@ -25,18 +25,24 @@ void unguardMapping(uint32_t token) noexcept;
 // How many faults guarded mappings took since the program started.
 uint64_t guardedFaults();
 
-// What a file is on disk: which file, how long, when last written.
+// What a file is on disk: which file, how long, when last written, and when its inode last
+// changed (which no call of a user's can set back, as `touch -m -r` does the other).
 struct FileState {
     uint64_t device = 0, inode = 0, size = 0;
     int64_t mtimeNs = 0;
+    int64_t ctimeNs = 0;
     bool operator==(const FileState &) const = default;
 };
 // The open file `fd`; nothing when it cannot be read.
 std::optional<FileState> fileState(int fd);
 // The file now at `path` (another file when one was renamed over it); nothing when none is.
 std::optional<FileState> pathState(const std::string &path);
-// How `now` differs from `then` in words ("is 512 bytes long, was 4096", "was rewritten",
-// "was replaced by another file", "was removed"); empty when it does not.
+// How `now` differs from `then` in words ("is 512 bytes long, was 4096", "was replaced by
+// another file", "was removed", and "was written to or touched" when only its times moved:
+// FileContent tells which); empty when it does not.
 std::string describeChange(const FileState &then, const std::optional<FileState> &now);
+// A mapping of [at, at + bytes) made again over guarded pages: pages mapped over with zeros
+// there are the file's again, and a fault on them is handled anew.
+void forgetReplaced(const void *at, size_t bytes) noexcept;
 
 } // namespace orvane::memory

@@ -1,5 +1,7 @@
 #include "lib/memory/pages.h"
 
+#include "lib/memory/faultguard.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -45,8 +47,11 @@ void *mapFile(int fd, uint64_t offset, size_t bytes, Access access, bool shared)
 
 bool mapFileOver(void *at, int fd, uint64_t offset, size_t bytes, Access access)
 {
-    return ::mmap(at, bytes, protection(access), MAP_PRIVATE | MAP_FIXED, fd, off_t(offset)) !=
-           MAP_FAILED;
+    if (::mmap(at, bytes, protection(access), MAP_PRIVATE | MAP_FIXED, fd, off_t(offset)) ==
+        MAP_FAILED)
+        return false;
+    forgetReplaced(at, bytes);
+    return true;
 }
 
 void *reserve(size_t bytes, void *at)

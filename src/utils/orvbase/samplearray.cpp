@@ -2,6 +2,7 @@
 #include "utils/orvbase/mappedfiles.h"
 
 #include "lib/memory/faultguard.h"
+#include "lib/memory/filecontent.h"
 #include "lib/memory/pages.h"
 #include "lib/parallel/pool.h"
 #include "utils/orvbase/chunkstore.h"
@@ -92,20 +93,26 @@ constexpr size_t kDropBehindBytes = size_t(1) << 20;
 // An open file that samples are mapped from, shared by the buffers mapping it, with what it
 // was when opened: another program may cut it short or rewrite it while it is mapped.
 struct MappedFile {
-    MappedFile(int f, FileId i, std::string p = {})
-        : fd(f), id(i), path(std::move(p)), opened(memory::fileState(f))
+    // Its bytes [offset, offset + bytes) are the samples that tell whether it changed.
+    MappedFile(int f, FileId i, std::string p = {}, uint64_t offset = 0, uint64_t bytes = 0)
+        : fd(f), id(i), path(std::move(p)),
+          content(std::make_unique<memory::FileContent>(f, offset, bytes))
     {
     }
     MappedFile(const MappedFile &) = delete;
     MappedFile &operator=(const MappedFile &) = delete;
-    ~MappedFile() { ::close(fd); }
+    ~MappedFile()
+    {
+        content.reset();
+        ::close(fd);
+    }
     // How the file differs on disk from what was mapped, in a sentence naming it; empty when
     // it does not. A file renamed over this one leaves this one whole: not a change.
     std::string change() const
     {
-        if (!opened)
+        if (!content)
             return {};
-        const std::string how = memory::describeChange(*opened, memory::fileState(fd));
+        const std::string how = content->change();
         return how.empty() ? how
                            : "'" + path + "' changed on disk since it was opened (it " + how +
                                  "): its samples not yet read cannot be read";
@@ -113,7 +120,7 @@ struct MappedFile {
     int fd;
     FileId id;
     std::string path;
-    std::optional<memory::FileState> opened;
+    std::unique_ptr<memory::FileContent> content;
 };
 
 FileId fileIdOf(int fd)
@@ -892,7 +899,7 @@ SampleArray SampleArray::mapFile(const std::string &path, uint64_t offset, size_
         a.m_type = type;
         a.m_size = count;
         auto file = std::make_shared<const MappedFile>(
-            fd, FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)}, path);
+            fd, FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)}, path, offset, count * item);
         a.m_buffer = std::make_shared<SampleBuffer>(std::move(file), offset, count * item, path);
         return a;
     }
@@ -996,7 +1003,7 @@ void moveMappingsOff(FileId file, const std::string &dirIn)
             throw std::runtime_error("cannot make a temporary file in '" + dir +
                                      "' to keep mapped samples in: " + std::strerror(errno));
         auto copy = std::make_shared<MappedFile>(fd, fileIdOf(fd), shown);
-        copy->opened.reset(); // an unnamed file of ours, which no other program changes
+        copy->content.reset(); // an unnamed file of ours, which no other program changes
         // Each mapping's bytes as it shows them (written pages included), read from it in
         // chunks while other threads go on reading it.
         constexpr size_t chunk = size_t(8) << 20;

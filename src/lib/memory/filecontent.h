@@ -1,0 +1,43 @@
+#pragma once
+
+#include "lib/memory/faultguard.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvane::memory {
+
+// The bytes [offset, offset + bytes) of an open file as they were when it was opened, kept as a
+// digest per block, so that a file is changed when those bytes are, not its times: a touch, or
+// a backup that keeps the bytes, leaves it whole; a rewrite in place is named by the bytes it
+// changed, also when its modification time was set back (the inode's change time cannot be).
+// The digests of a long range are taken on a worker after it opens: a block written to before
+// its digest was taken cannot be compared, and the file then counts as changed, since samples
+// read from it before and after would be of two versions.
+class FileContent {
+public:
+    // `fd` stays open while this lives.
+    FileContent(int fd, uint64_t offset, uint64_t bytes);
+    ~FileContent();
+    FileContent(const FileContent &) = delete;
+    FileContent &operator=(const FileContent &) = delete;
+
+    // How the file differs from what was opened, in words as describeChange() gives them, or
+    // "was rewritten in its bytes 4096 to 8192"; empty when the bytes are the same. Once
+    // changed it stays changed. Thread-safe; the bytes are compared only when the file's state
+    // moved since they last were, in parallel.
+    std::string change() const;
+    // The file when opened; nothing when it could not be read.
+    const std::optional<FileState> &opened() const;
+    // Waits until every block's digest is taken, or can no longer be.
+    void waitForDigests() const;
+
+    struct Core;
+
+private:
+    std::shared_ptr<Core> m_core;
+};
+
+} // namespace orvane::memory

@@ -1,0 +1,127 @@
+// A file is changed when its bytes are, not its times: a touch leaves it whole, a rewrite in
+// place is named by the bytes it changed even when its modification time was set back.
+#include "lib/memory/filecontent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace orvane::memory;
+
+namespace {
+
+constexpr uint64_t kMiB = uint64_t(1) << 20;
+
+struct TempFile {
+    explicit TempFile(uint64_t bytes)
+    {
+        fd = fileno(file);
+        std::string b(size_t(bytes), '\0');
+        for (size_t i = 0; i < b.size(); ++i)
+            b[i] = char(i * 7 % 251);
+        EXPECT_EQ(::pwrite(fd, b.data(), b.size(), 0), ssize_t(b.size()));
+    }
+    ~TempFile() { std::fclose(file); }
+    void touch() const
+    {
+        const timespec now[2] = {{0, UTIME_NOW}, {0, UTIME_NOW}};
+        ASSERT_EQ(::futimens(fd, now), 0);
+    }
+    // One byte flipped in place, the modification time then set back to what it was.
+    void rewriteKeepingTime(uint64_t at) const
+    {
+        struct stat st {};
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        char c = 0;
+        ASSERT_EQ(::pread(fd, &c, 1, off_t(at)), 1);
+        c = char(~c);
+        ASSERT_EQ(::pwrite(fd, &c, 1, off_t(at)), 1);
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::futimens(fd, times), 0);
+    }
+    std::FILE *file = std::tmpfile();
+    int fd = -1;
+};
+
+// The inode's change time moves on the next tick of the file system's clock: a test may run
+// within one, so it waits for it rather than assume it.
+void waitForTimeToMove(int fd)
+{
+    struct stat before {};
+    ASSERT_EQ(::fstat(fd, &before), 0);
+    TempFile probe(1);
+    for (;;) {
+        probe.touch();
+        struct stat st {};
+        ASSERT_EQ(::fstat(probe.fd, &st), 0);
+        if (st.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+            st.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
+            return;
+        ::usleep(1000);
+    }
+}
+
+} // namespace
+
+TEST(FileContent, aTouchKeepsTheFileAndARewriteIsNamedByItsBytes)
+{
+    // A range from a page in, of three whole blocks and a short one; digested when opened
+    // and, past 16 MiB, on the worker.
+    for (const uint64_t blocks : {uint64_t(3), uint64_t(20)}) {
+        SCOPED_TRACE(std::to_string(blocks) + " blocks");
+        const uint64_t offset = 4096, bytes = blocks * kMiB + 100;
+        const TempFile f(offset + bytes);
+        const FileContent content(f.fd, offset, bytes);
+        content.waitForDigests();
+        EXPECT_EQ(content.change(), "");
+
+        waitForTimeToMove(f.fd);
+        f.touch();
+        EXPECT_EQ(content.change(), "") << "touched";
+        // Outside the range (a header): not the samples'.
+        waitForTimeToMove(f.fd);
+        f.rewriteKeepingTime(10);
+        EXPECT_EQ(content.change(), "") << "the header rewritten";
+
+        waitForTimeToMove(f.fd);
+        f.rewriteKeepingTime(offset + 2 * kMiB + 5);
+        const std::string block2 = "was rewritten in its bytes " +
+                                   std::to_string(offset + 2 * kMiB) + " to " +
+                                   std::to_string(offset + 3 * kMiB);
+        EXPECT_EQ(content.change(), block2);
+        // Put back, it stays changed: samples may have been read in between.
+        f.rewriteKeepingTime(offset + 2 * kMiB + 5);
+        EXPECT_EQ(content.change(), block2);
+    }
+}
+
+TEST(FileContent, aFileCutShortOrGrownIsNamedBySize)
+{
+    const TempFile f(2 * kMiB);
+    const FileContent content(f.fd, 0, 2 * kMiB);
+    ASSERT_EQ(::ftruncate(f.fd, off_t(kMiB)), 0);
+    EXPECT_EQ(content.change(), "is 1048576 bytes long, was 2097152");
+}
+
+// Bytes whose digest could not be taken before the file was written to cannot be told the
+// same: the file counts as changed, and says which were not compared.
+TEST(FileContent, bytesNeverDigestedCountAsChangedOnceTheFileMoves)
+{
+    const TempFile f(kMiB + 10);
+    char name[64];
+    std::snprintf(name, sizeof name, "/proc/self/fd/%d", f.fd);
+    const int unreadable = ::open(name, O_WRONLY); // its digests cannot be read
+    ASSERT_GE(unreadable, 0);
+    const FileContent content(unreadable, 0, kMiB + 10);
+    EXPECT_EQ(content.change(), "");
+    waitForTimeToMove(f.fd);
+    f.touch();
+    EXPECT_EQ(content.change(),
+              "was written to before its bytes 0 to 1048586 were compared with those opened");
+    ::close(unreadable);
+}
