@@ -582,6 +582,9 @@ void Orvane::checksys()
 
 QString Orvane::projectTitle() const
 {
+    if (isnamed && m_ops && m_ops->readOnly())
+        return QStringLiteral("Orvane    %1/%2 ").arg(defaultsPath, projectname) +
+               tr("[read-only]");
     if (isnamed)
         return QStringLiteral("Orvane    %1/%2").arg(defaultsPath, projectname);
     return QStringLiteral("Orvane    %1*").arg(projectname);
@@ -667,6 +670,7 @@ void Orvane::projectclear()
         return;
     removeallsubwindows();
     orvmodel->projectInit();
+    m_ops->closeProject();
     defaultsPath = q(config::getdefaultspath("Doc").value_or(QDir::homePath().toStdString()));
     // The figures' own save dialogs start in the documents folder too.
     visualization::setSavefigDirectory(defaultsPath);
@@ -722,9 +726,17 @@ void Orvane::loadproject(const QString &given)
             try {
                 group = visualization::figfile::childGroup(root, name);
             } catch (const std::exception &e) {
-                problems << q(folder) + QLatin1Char('/') +
-                                QStringLiteral("figure \"%1\" of '%2': %3")
-                                    .arg(q(name), fnload, q(e.what()));
+                // The list names it, so the file holds it: its index may be what is damaged.
+                bool found = false;
+                try {
+                    found = root.hasChild(visualization::figfile::escapeName(name));
+                } catch (const std::exception &) {
+                }
+                problems << tr("%1/figure \"%2\" of '%3' is listed but could not be read (%4); "
+                               "the folder opened without it")
+                                .arg(q(folder), q(name), fnload,
+                                     found ? q(e.what())
+                                           : tr("its index finds no group of that name"));
                 orvmodel->noteUnkept(s(problems.last()));
                 continue;
             }
@@ -787,13 +799,23 @@ void Orvane::loadproject(const QString &given)
     if (!orvmodel->project().empty())
         selectTreeNode(q(orvmodel->project().keys().front()), QString());
     qCInfo(lcOrvane, "Load project %s, File version: %s", qPrintable(fnload), fileVersion->c_str());
-    statusbar->showMessage(tr("Project Load success!"));
-    if (problems.isEmpty())
-        return;
     // What the save will do: ask, write back kept parts, or (all opened) write what is open.
     bool keptAside = false;
     for (const auto &[name, folder] : orvmodel->project())
         keptAside = keptAside || !folder.kept.empty();
+    const bool leftOut = keptAside || !orvmodel->unkept().empty();
+    statusbar->showMessage(problems.isEmpty() ? tr("Project Load success!")
+                           : leftOut          ? tr("Project opened without some of its items")
+                                     : tr("Project opened; some of its items were out of place"));
+    if (problems.isEmpty())
+        return;
+    QStringList opened;
+    for (const auto &[name, folder] : orvmodel->project())
+        opened << tr("folder \"%1\": %2 recordings or spectra, %3 workbooks, %4 figures")
+                      .arg(q(name))
+                      .arg(folder.Data.size())
+                      .arg(folder.Table.size())
+                      .arg(folder.Figure.size());
     const QString outcome =
         !orvmodel->unkept().empty() ? tr("A save asks before it writes the project without them.")
         : keptAside                 ? tr("A save writes back what could not be read, as it was.")
@@ -802,7 +824,8 @@ void Orvane::loadproject(const QString &given)
                     tr("Some items of the project could not be opened, or opened with "
                        "parts missing:") +
                         QLatin1Char('\n') + problems.join(QLatin1Char('\n')) +
-                        QStringLiteral("\n\n") + outcome,
+                        QStringLiteral("\n\n") + tr("What opened:") + QLatin1Char('\n') +
+                        opened.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + outcome,
                     QMessageBox::Ok);
 }
 
@@ -840,7 +863,8 @@ bool Orvane::saveproject(bool saveAs)
     if (!m_ops->maySave())
         return false;
     QString name;
-    if (isnamed && !saveAs)
+    // A project opened read-only is another instance's to write: Save asks for a name.
+    if (isnamed && !saveAs && !m_ops->readOnly())
         name = QDir(defaultsPath).filePath(projectname);
     else
         name = asker().saveFile(this, tr("Save Project"), QDir(defaultsPath).filePath(projectname),

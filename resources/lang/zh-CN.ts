@@ -4051,6 +4051,66 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>figType</source>
         <translation>图形类型</translation>
     </message>
+    <message>
+        <source>%1 is not a list of names</source>
+        <translation>%1 不是名称列表</translation>
+    </message>
+    <message>
+        <source>%1 holds a %2, not a name</source>
+        <translation>%1 含有一个 %2，而不是名称</translation>
+    </message>
+    <message>
+        <source>%1: %2 is missing; the folder opens without its recordings and spectra</source>
+        <translation>%1：缺少 %2；该文件夹打开时不含其记录和频谱</translation>
+    </message>
+    <message>
+        <source>%1: %2 is missing; the folder opens without its workbooks</source>
+        <translation>%1：缺少 %2；该文件夹打开时不含其工作簿</translation>
+    </message>
+    <message>
+        <source>%1: %2 is missing; the folder opens without its figures</source>
+        <translation>%1：缺少 %2；该文件夹打开时不含其图形</translation>
+    </message>
+    <message>
+        <source>%1: the member &quot;%2&quot; is no container of a folder and is left out</source>
+        <translation>%1：成员“%2”不是文件夹的容器，已略去</translation>
+    </message>
+    <message>
+        <source>%1 names %2 more than once; each opened once</source>
+        <translation>%1 多次列出 %2；每项只打开一次</translation>
+    </message>
+    <message>
+        <source>%1 does not name %2, which the file holds; opened after the listed ones</source>
+        <translation>%1 未列出文件中含有的 %2；已在列出的项之后打开</translation>
+    </message>
+    <message>
+        <source>%1 names %2, which the file holds but could not be read (its index finds no group of that name); the folder opened without it</source>
+        <translation>%1 列出了文件中含有的 %2，但无法读取（其索引找不到该名称的组）；该文件夹打开时不含此项</translation>
+    </message>
+    <message>
+        <source>%1 names %2, which the file holds but could not be read (its index finds no group of those names); the folder opened without them</source>
+        <translation>%1 列出了文件中含有的 %2，但无法读取（其索引找不到这些名称的组）；该文件夹打开时不含这些项</translation>
+    </message>
+    <message>
+        <source>%1; its recordings and spectra were read from their groups: %2</source>
+        <translation>%1；其记录和频谱已从各自的组读取：%2</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>%1; its workbooks were read from their groups: %2</source>
+        <translation>%1；其工作簿已从各自的组读取：%2</translation>
+    </message>
+    <message>
+        <source>%1, folder &quot;%2&quot;</source>
+        <translation>%1，文件夹“%2”</translation>
+    </message>
+    <message>
+        <source>%1: the name of the group &quot;%2&quot; is not valid UTF-8 text; it opened as &quot;%3&quot;, the name a save gives it</source>
+        <translation>%1：组“%2”的名称不是有效的 UTF-8 文本；已以“%3”打开，保存时使用此名称</translation>
+    </message>
 </context>
 <context>
     <name>ORVTableWidget</name>
@@ -4908,6 +4968,106 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>The table %1 has no sheet %2</source>
         <translation>表格 %1 中没有工作表 %2</translation>
+    </message>
+    <message>
+        <source>an unknown holder</source>
+        <translation>未知的持有者</translation>
+    </message>
+    <message>
+        <source>user %1 on %2, process %3</source>
+        <translation>用户 %1，主机 %2，进程 %3</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>is on another computer, where the project may still be open</source>
+        <translation>位于另一台计算机上，项目可能仍在那里打开</translation>
+    </message>
+    <message>
+        <source>is no longer running</source>
+        <translation>已不再运行</translation>
+    </message>
+    <message>
+        <source>The project %1 is locked by %2, which %3.
+Take over its lock (%4) and edit the project here?</source>
+        <translation>项目 %1 被 %2 锁定，该持有者%3。
+要接管其锁（%4）并在此编辑该项目吗？</translation>
+    </message>
+    <message>
+        <source>No opens it read-only.</source>
+        <translation>选“否”则以只读方式打开。</translation>
+    </message>
+    <message>
+        <source>The project file %1 is open for editing in another Orvane (%2): this one cannot replace it. Save the project under another name with Save As.</source>
+        <translation>项目文件 %1 正在另一个 Orvane 中编辑（%2）：此处无法替换它。请用“另存为”以其他名称保存项目。</translation>
+    </message>
+    <message>
+        <source>The project %1 is open for editing in another Orvane (%2).
+Open it read-only? Its changes can then be saved only under another name, with Save As.</source>
+        <translation>项目 %1 正在另一个 Orvane 中编辑（%2）。
+要以只读方式打开吗？之后其更改只能用“另存为”以其他名称保存。</translation>
+    </message>
+    <message>
+        <source>The project opened without these parts, which a save cannot write back:</source>
+        <translation>项目打开时缺少以下部分，保存时无法写回：</translation>
+    </message>
+    <message>
+        <source>%1 changed on disk while the project was saved (it %2); it keeps that content. Save again to be asked about it, or save under another name.</source>
+        <translation>保存项目期间 %1 在磁盘上被改动（%2）；该文件保留被改动后的内容。请再次保存以确认是否替换，或以其他名称保存。</translation>
+    </message>
+    <message>
+        <source>was created by another program</source>
+        <translation>已由另一个程序创建</translation>
+    </message>
+    <message>
+        <source>Some files could not be opened, or opened with parts missing:</source>
+        <translation>有些文件无法打开，或打开时缺少部分内容：</translation>
+    </message>
+    <message>
+        <source>Reading %1 ...</source>
+        <translation>正在读取 %1 ...</translation>
+    </message>
+    <message>
+        <source>the file holds no figure</source>
+        <translation>该文件不含图形</translation>
+    </message>
+    <message>
+        <source>Some figures could not be opened, or opened with parts missing:</source>
+        <translation>有些图形无法打开，或打开时缺少部分内容：</translation>
+    </message>
+    <message>
+        <source>Some figures of {} could not be opened, or opened with parts missing:</source>
+        <translation>{} 中有些图形无法打开，或打开时缺少部分内容：</translation>
+    </message>
+    <message>
+        <source>[read-only]</source>
+        <translation>[只读]</translation>
+    </message>
+    <message>
+        <source>%1/figure &quot;%2&quot; of &apos;%3&apos; is listed but could not be read (%4); the folder opened without it</source>
+        <translation>%1/图形“%2”（&apos;%3&apos;）已列出但无法读取（%4）；该文件夹打开时不含此图形</translation>
+    </message>
+    <message>
+        <source>its index finds no group of that name</source>
+        <translation>其索引找不到该名称的组</translation>
+    </message>
+    <message>
+        <source>Project opened without some of its items</source>
+        <translation>项目已打开，但缺少部分项</translation>
+    </message>
+    <message>
+        <source>Project opened; some of its items were out of place</source>
+        <translation>项目已打开；部分项位置不符</translation>
+    </message>
+    <message>
+        <source>folder &quot;%1&quot;: %2 recordings or spectra, %3 workbooks, %4 figures</source>
+        <translation>文件夹“%1”：%2 个记录或频谱，%3 个工作簿，%4 个图形</translation>
+    </message>
+    <message>
+        <source>What opened:</source>
+        <translation>已打开的内容：</translation>
     </message>
 </context>
 <context>

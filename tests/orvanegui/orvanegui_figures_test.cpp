@@ -634,6 +634,7 @@ void OrvaneFiguresTest::projectKeepsItsFigures()
     const QString again = m_dir.filePath("again.orv");
     m_asker.saveName = again;
     QVERIFY(w.saveproject(true));
+    w.projectclear(); // lets go of the file, which the next window then edits
     Orvane third(false);
     third.loadproject(again);
     QCOMPARE(figureNames(third, "Folder2").size(), size_t(2));
@@ -908,6 +909,7 @@ void OrvaneFiguresTest::damagedListsAndMissingContainersLoseNothing()
         QVERIFY2(w.saveproject(true), c.name);
         QVERIFY2(m_asker.asked.filter(QRegularExpression("^Save\\|")).isEmpty(),
                  qPrintable(m_asker.asked.join('\n')));
+        w.projectclear(); // lets go of the file, which the next window then edits
         m_asker.asked.clear();
         Orvane third(false);
         third.loadproject(again);
@@ -918,9 +920,11 @@ void OrvaneFiguresTest::damagedListsAndMissingContainersLoseNothing()
 }
 
 // Projects damaged as they were met in use: a flipped byte of a container's HDF5 index or
-// superblock hides listed items, which the alert names as not opened (never "Nothing was left
-// out") and the save asks before it writes the project without them; a "tablelist" that is no
-// list opens every workbook from its groups, names the list, and the save asks nothing.
+// superblock hides listed items, which the alert names as held but unreadable (never "Nothing
+// was left out"), with what opened, the status bar claims no success, and the save asks before
+// it writes the project without them; a "tablelist" that is no list opens every workbook from
+// its groups, names the list, and the save asks nothing. In Chinese the lines read in Chinese
+// with the names as they are.
 void OrvaneFiguresTest::damagedProjectsMetInUseAskBeforeTheyLoseItems()
 {
     const QString seeds = QStringLiteral(ORVANE_TEST_DATA_DIR) + "/project/seeds/orv/";
@@ -928,15 +932,20 @@ void OrvaneFiguresTest::damagedProjectsMetInUseAskBeforeTheyLoseItems()
         const char *file;
         QString named; // in the alert
         bool asks;
+        QString chinese; // in the alert, in Chinese
     } cases[] = {
         {"odd-data-root-flip712.orv",
-         "Data.orvdat: \"datalist\" names \"a/b\", \"100%\", \".\", which could not be opened",
-         true},
-        {"figures-figure-superblock-flip41.orv", "customplot26", true},
+         "Data.orvdat: \"datalist\" names \"a/b\", \"100%\", \".\", which the file holds but "
+         "could not be read",
+         true, QString::fromUtf8("列出了文件中含有的 \"a/b\", \"100%\", \".\"，但无法读取")},
+        {"figures-figure-superblock-flip41.orv", "customplot26", true,
+         QString::fromUtf8("customplot26")},
         {"tablelist-broken.orv",
          "Table.orvtbz: \"tablelist\" is not a list of names; its workbooks were read from their "
          "groups: \"Table1\"",
-         false},
+         false,
+         QString::fromUtf8("Table.orvtbz: \"tablelist\" 不是名称列表；其工作簿已从各自的组读取："
+                           "\"Table1\"")},
     };
     for (const auto &c : cases) {
         const QString path = seeds + c.file, again = m_dir.filePath("damaged-again.orv");
@@ -952,7 +961,24 @@ void OrvaneFiguresTest::damagedProjectsMetInUseAskBeforeTheyLoseItems()
                                        : "Nothing was left out: a save writes the project as it "
                                          "is open now."),
                  qPrintable(QString(c.file) + ": " + alert));
+        QVERIFY2(alert.contains("\n\nWhat opened:\nfolder \"Folder1\": "), qPrintable(alert));
+        QCOMPARE(w.statusbar->currentMessage(),
+                 c.asks ? QString("Project opened without some of its items")
+                        : QString("Project opened; some of its items were out of place"));
         QVERIFY2(w.unsaved, c.file);
+        {
+            lang::Translator zh;
+            QVERIFY(zh.load(":/lang/zh-CN.qm"));
+            QCoreApplication::installTranslator(&zh);
+            Orvane inChinese(false);
+            m_asker.asked.clear();
+            m_asker.answers = {QMessageBox::Yes}; // read-only: the first window edits it
+            inChinese.loadproject(path);
+            QCoreApplication::removeTranslator(&zh);
+            QVERIFY2(!m_asker.asked.isEmpty() && m_asker.asked.last().contains(c.chinese) &&
+                         m_asker.asked.last().contains(QString::fromUtf8("已打开的内容：")),
+                     qPrintable(m_asker.asked.join('\n')));
+        }
 
         m_asker.asked.clear();
         m_asker.saveName = again;
@@ -966,6 +992,7 @@ void OrvaneFiguresTest::damagedProjectsMetInUseAskBeforeTheyLoseItems()
         if (c.asks)
             QVERIFY2(question[0].contains(c.named), qPrintable(question[0]));
         else {
+            w.projectclear(); // lets go of the file, which the next window then edits
             Orvane third(false);
             m_asker.asked.clear();
             third.loadproject(again);

@@ -163,6 +163,7 @@ private slots:
     void consoleChangesOfABusyWorkbookAreRefused();
     void darkThemeKeepsTitlesAndSheetSizeReadable();
     void savedProjectOpensAgain();
+    void aProjectAnotherWindowEditsOpensReadOnly();
     void failedLoadKeepsTheOpenProject();
     void tableFilesWithoutATableAreReported();
     void windowSettingsRoundTrip();
@@ -1331,6 +1332,31 @@ void OrvaneTest::darkThemeKeepsTitlesAndSheetSizeReadable()
     QVERIFY2(textContrast(size) >= 100, qPrintable(QString::number(textContrast(size))));
 }
 
+// Two windows stand for two instances: the second is told the project is being edited, opens
+// it read-only on Yes, says so in its title, and its Save asks for another name.
+void OrvaneTest::aProjectAnotherWindowEditsOpensReadOnly()
+{
+    const QString path = m_dir.filePath("shared.orv"), copy = m_dir.filePath("copy.orv");
+    Orvane first(false);
+    m_asker.saveName = path;
+    QVERIFY(first.saveproject());
+    Orvane second(false);
+    m_asker.asked.clear();
+    m_asker.answers = {QMessageBox::Yes};
+    second.loadproject(path);
+    QVERIFY2(!m_asker.asked.isEmpty() &&
+                 m_asker.asked.first().startsWith("Open Project|The project " + path +
+                                                  " is open for editing in another Orvane"),
+             qPrintable(m_asker.asked.join('\n')));
+    QVERIFY2(second.windowTitle().endsWith("[read-only]"), qPrintable(second.windowTitle()));
+    m_asker.saveAsked.clear();
+    m_asker.saveName = copy;
+    QVERIFY(second.saveproject());
+    QCOMPARE(m_asker.saveAsked.size(), 1);
+    QVERIFY(QFile::exists(copy));
+    QCOMPARE(second.windowTitle(), "Orvane    " + QFileInfo(copy).absolutePath() + "/copy.orv");
+}
+
 void OrvaneTest::savedProjectOpensAgain()
 {
     const QString path = m_dir.filePath("round.orv");
@@ -1366,6 +1392,7 @@ void OrvaneTest::savedProjectOpensAgain()
     bytes[end + 21] = 0;
     QVERIFY(zip.resize(0) && zip.write(bytes) == bytes.size());
     zip.close();
+    w.projectclear(); // lets go of the file, which the next window then edits
     test::LogCapture log;
     Orvane old(false);
     const QStringList printed = printedLines([&] { old.loadproject(path); });

@@ -1633,6 +1633,30 @@ std::string formatFloat(double v)
     return s;
 }
 
+std::string formatFloat32(float v)
+{
+    if (std::isnan(v))
+        return "nan";
+    if (std::isinf(v))
+        return v > 0 ? "inf" : "-inf";
+    char buf[64];
+    auto sci = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    std::string e(buf, sci.ptr);
+    size_t ep = e.find('e');
+    int exp10 = std::stoi(e.substr(ep + 1));
+    if (exp10 < -4 || exp10 >= 16) {
+        std::string ex = std::to_string(std::abs(exp10));
+        if (ex.size() < 2)
+            ex = "0" + ex;
+        return e.substr(0, ep) + "e" + (exp10 < 0 ? "-" : "+") + ex;
+    }
+    auto fx = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    std::string s(buf, fx.ptr);
+    if (s.find('.') == std::string::npos)
+        s += ".0";
+    return s;
+}
+
 std::string formatTimestamp(int64_t ns)
 {
     if (ns == NaT)

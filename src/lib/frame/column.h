@@ -204,6 +204,8 @@ private:
 
 // Python's float repr (shortest round trip: "1.0", "0.1", "1e-05", "inf", "nan").
 std::string formatFloat(double v);
+// The same for a float32: the shortest text that reads back as the same float32 ("5e-10").
+std::string formatFloat32(float v);
 // pandas' text of a Timestamp ("2021-03-04 05:06:07", "2021-03-04 05:06:07.250000").
 std::string formatTimestamp(int64_t ns);
 

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace orvane::io {
@@ -64,6 +65,14 @@ void onStackRequest(void (*handler)(int))
 bool requestStack(ThreadHandle thread)
 {
     return pthread_kill(thread, SIGUSR2) == 0;
+}
+
+bool processRuns(long long pid)
+{
+    // Signal 0 sends nothing; EPERM means it exists under another user.
+    if (pid <= 0 || pid != static_cast<pid_t>(pid))
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace orvane::io

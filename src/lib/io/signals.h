@@ -23,4 +23,7 @@ void onStackRequest(void (*handler)(int));
 // False when the request could not be sent.
 bool requestStack(ThreadHandle thread);
 
+// Whether a process of this machine with id `pid` exists (one of another user's counts).
+bool processRuns(long long pid);
+
 } // namespace orvane::io

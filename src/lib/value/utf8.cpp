@@ -1,3 +1,5 @@
+#include "lib/value/utf8.h"
+
 #include "lib/value/characters.h"
 #include "lib/value/utf8_p.h"
 
@@ -105,6 +107,28 @@ std::string leftCharacters(std::string_view utf8, size_t n)
     for (size_t k = 0; k < n && pos < utf8.size(); ++k)
         detail::nextCodePoint(utf8, pos);
     return std::string(utf8.substr(0, pos));
+}
+
+std::string escapeInvalidUtf8(std::string_view s)
+{
+    if (detail::isValidUtf8(s))
+        return std::string(s);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t pos = 0; pos < s.size();) {
+        const size_t at = pos;
+        bool valid = true;
+        detail::nextCodePoint(s, pos, &valid);
+        if (valid) {
+            out.append(s.substr(at, pos - at));
+        } else {
+            const auto c = static_cast<unsigned char>(s[at]);
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 } // namespace orvane

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -326,9 +327,11 @@ public:
     // Called on a worker, takes its snapshot on the GUI thread.
     SaveReport saveproject(const std::string &fname,
                            const std::function<void(int percent)> &progress = {}) const;
-    // The same for a snapshot, on any thread.
+    // The same for a snapshot, on any thread. `replaceable`, if given, is asked right before
+    // the rename: a reason (its text for the user) keeps the file at `fname` as it is.
     static SaveReport saveproject(const ProjectSnapshot &project, const std::string &fname,
-                                  const std::function<void(int percent)> &progress = {});
+                                  const std::function<void(int percent)> &progress = {},
+                                  const std::function<std::string()> &replaceable = {});
     // The project as it stands, to be saved later. Writes nothing. GUI thread.
     ProjectSnapshot snapshot() const;
     // Reads a whole project file into a new project and replaces this one only when the file
@@ -431,6 +434,9 @@ private:
                  const std::string &where,
                  const std::function<std::string(const std::string &)> &linkOf,
                  const std::function<std::string(const std::string &)> &nameOf);
+    // The link of the group of item `name` in the container being loaded: `root`'s child
+    // named by it, or the group an unreadable name was opened from under `name`.
+    std::string itemLink(const h5::Group &root, const std::string &name) const;
     // Keeps `group` of the folder being loaded; false (noted unkept) when it cannot be.
     bool keepUnread(const h5::Group &group, const std::string &part, const std::string &name,
                     const std::string &why);
@@ -451,6 +457,9 @@ private:
         std::string name, path, line;
     };
     std::vector<UnreadFigure> m_unreadFigures;
+    // While a container loads: the items whose group name is no valid UTF-8, by the name
+    // they opened under (its bytes escaped), with their group's link.
+    std::map<std::string, std::string> m_renamedLinks;
     std::vector<std::string> m_unread;
     std::vector<std::string> m_unkept;
     OrderedItems<OrvFolder> m_project;

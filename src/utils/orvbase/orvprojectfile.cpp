@@ -2,12 +2,14 @@
 // that bundles them, folder by folder.
 #include "lib/h5/hdfstore.h"
 #include "lib/io/replacefile.h"
+#include "lib/value/utf8.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/guithread.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvstorage.h"
 #include "utils/orvbase/zipstore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -36,6 +38,25 @@ namespace orvane {
 
 namespace {
 
+// A line of a load's report in the user's language: `text`, a source of the catalogue's
+// "ORVModel" context, with %1, %2, ... replaced in one pass (a name holding "%2" stays whole).
+std::string said(const char *text, std::initializer_list<std::string> args)
+{
+    const QString t = QCoreApplication::translate("ORVModel", text);
+    const std::vector<std::string> values(args);
+    QString out;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const qsizetype n = i + 1 < t.size() ? t[i + 1].digitValue() : -1;
+        if (t[i] == QLatin1Char('%') && n >= 1 && size_t(n) <= values.size()) {
+            out += QString::fromStdString(values[size_t(n - 1)]);
+            ++i;
+        } else {
+            out += t[i];
+        }
+    }
+    return out.toStdString();
+}
+
 Value nameList(const std::vector<std::string> &names)
 {
     ValueList items;
@@ -47,11 +68,14 @@ Value nameList(const std::vector<std::string> &names)
 std::vector<std::string> textNames(const Value &v, const std::string &what)
 {
     if (!v.isSequence())
-        throw std::runtime_error(what + " is not a list of names");
+        throw std::runtime_error(
+            said(QT_TRANSLATE_NOOP("ORVModel", "%1 is not a list of names"), {what}));
     std::vector<std::string> out;
     for (const Value &item : v.items()) {
         if (!item.isText())
-            throw std::runtime_error(what + " holds a " + item.typeName() + ", not a name");
+            throw std::runtime_error(
+                said(QT_TRANSLATE_NOOP("ORVModel", "%1 holds a %2, not a name"),
+                     {what, item.typeName()}));
         out.push_back(item.text());
     }
     return out;
@@ -330,16 +354,22 @@ std::string quotedNames(const std::vector<std::string> &names)
 void ORVModel::noteFolderMembers(const std::vector<std::string> &members, const std::string &where)
 {
     // The program writes all three containers: one missing is damage, and its items are gone.
-    const char *const lost[] = {"recordings and spectra", "workbooks", "figures"};
+    const char *const lost[] = {
+        QT_TRANSLATE_NOOP("ORVModel", "%1: %2 is missing; the folder opens without its "
+                                      "recordings and spectra"),
+        QT_TRANSLATE_NOOP("ORVModel", "%1: %2 is missing; the folder opens without its workbooks"),
+        QT_TRANSLATE_NOOP("ORVModel", "%1: %2 is missing; the folder opens without its figures")};
     for (size_t i = 0; i < std::size(kContainers); ++i)
         if (std::find(members.begin(), members.end(), kContainers[i]) == members.end())
-            noteLoad(where + ": " + kContainers[i] + " is missing; the folder opens without its " +
-                     lost[i]);
+            noteLoad(said(lost[i], {where, kContainers[i]}));
     for (const std::string &m : members)
         if (!m.empty() && m.back() != '/' &&
             std::find(std::begin(kContainers), std::end(kContainers), m) == std::end(kContainers)) {
             const std::string line =
-                where + ": the member \"" + m + "\" is no container of a folder and is left out";
+                said(QT_TRANSLATE_NOOP(
+                         "ORVModel",
+                         "%1: the member \"%2\" is no container of a folder and is left out"),
+                     {where, m});
             noteLoad(line);
             if (m_keeping)
                 m_unkept.push_back(line);
@@ -384,6 +414,7 @@ ORVModel::withUnlisted(const h5::Group &root, const std::vector<std::string> &li
     } catch (const std::exception &) {
         // A root that cannot be listed: the listed items are read by name, each on its own.
     }
+    m_renamedLinks.clear();
     for (const std::string &c : children) {
         bool group = true; // one whose header is damaged is named when it is read
         try {
@@ -391,26 +422,51 @@ ORVModel::withUnlisted(const h5::Group &root, const std::vector<std::string> &li
         } catch (const std::exception &) {
         }
         if (group && !links.count(c)) {
-            unlisted.push_back(nameOf(c));
+            std::string name = nameOf(c);
+            // A name no text holds could never be saved: it opens with its bytes escaped.
+            if (const std::string valid = escapeInvalidUtf8(name); valid != name) {
+                name = uniqueName(names, valid);
+                m_renamedLinks[name] = c;
+                noteLoad(said(QT_TRANSLATE_NOOP("ORVModel",
+                                                "%1: the name of the group \"%2\" is not valid "
+                                                "UTF-8 text; it opened as \"%3\", the name a "
+                                                "save gives it"),
+                              {where, escapeInvalidUtf8(c), name}));
+            }
+            unlisted.push_back(name);
             names.push_back(unlisted.back());
         }
     }
     if (!repeated.empty())
-        noteLoad(where + " names " + quotedNames(repeated) + " more than once; each opened once");
+        noteLoad(said(QT_TRANSLATE_NOOP("ORVModel", "%1 names %2 more than once; each opened once"),
+                      {where, quotedNames(repeated)}));
     if (!unlisted.empty())
-        noteLoad(where + " does not name " + quotedNames(unlisted) +
-                 ", which the file holds; opened after the listed ones");
+        noteLoad(said(QT_TRANSLATE_NOOP("ORVModel", "%1 does not name %2, which the file holds; "
+                                                    "opened after the listed ones"),
+                      {where, quotedNames(unlisted)}));
     if (!unopened.empty()) {
-        // The list says the file held them: a damaged index may hide groups that are there,
+        // The list says the file holds them: a damaged index may hide groups that are there,
         // so they are lost to this load, and a save that writes the folder without them asks.
-        const std::string line = where + " names " + quotedNames(unopened) +
-                                 ", which could not be opened: the file finds no group of " +
-                                 (unopened.size() == 1 ? "that name" : "those names");
+        const std::string line = said(
+            unopened.size() == 1
+                ? QT_TRANSLATE_NOOP("ORVModel", "%1 names %2, which the file holds but could not "
+                                                "be read (its index finds no group of that name); "
+                                                "the folder opened without it")
+                : QT_TRANSLATE_NOOP("ORVModel", "%1 names %2, which the file holds but could not "
+                                                "be read (its index finds no group of those "
+                                                "names); the folder opened without them"),
+            {where, quotedNames(unopened)});
         noteLoad(line);
         if (m_keeping)
             m_unkept.push_back(line);
     }
     return names;
+}
+
+std::string ORVModel::itemLink(const h5::Group &root, const std::string &name) const
+{
+    const auto renamed = m_renamedLinks.find(name);
+    return renamed != m_renamedLinks.end() ? renamed->second : h5ChildName(root, name);
 }
 
 void ORVModel::readContainer(const std::string &where, const std::string &member,
@@ -625,13 +681,13 @@ void ORVModel::loadsampdataitem(const h5::Group &root, const std::string &key,
                                 const std::string &mapFrom, uint64_t mapBase)
 {
     OrvSamDataPtr rec =
-        readSampleItem(root.group(h5ChildName(root, key)), m_version, mapFrom, mapBase);
+        readSampleItem(root.group(itemLink(root, key)), m_version, mapFrom, mapBase);
     addDataItem(rec, key);
 }
 
 void ORVModel::loadspedataitem(const h5::Group &root, const std::string &key)
 {
-    OrvSpeDataPtr rec = readSpeItem(root.group(h5ChildName(root, key)), m_version);
+    OrvSpeDataPtr rec = readSpeItem(root.group(itemLink(root, key)), m_version);
     addDataItem(rec, key);
 }
 
@@ -699,8 +755,11 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
         if (!damagedList.empty()) {
             const std::string why =
                 damagedList.rfind(where, 0) == 0 ? damagedList : where + ": " + damagedList;
-            noteLoad(why + "; its recordings and spectra were read from their groups: " +
-                     (names.empty() ? std::string("none") : quotedNames(names)));
+            noteLoad(said(QT_TRANSLATE_NOOP("ORVModel",
+                                            "%1; its recordings and spectra were read from their "
+                                            "groups: %2"),
+                          {why, names.empty() ? said(QT_TRANSLATE_NOOP("ORVModel", "none"), {})
+                                              : quotedNames(names)}));
         }
     }
     // Every item the file holds is read, the listed ones first.
@@ -712,7 +771,7 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
     for (const std::string &key : names) {
         try {
             const std::string tag =
-                root.group(h5ChildName(root, key)).textAttribute("orvtype", "\x01");
+                root.group(itemLink(root, key)).textAttribute("orvtype", "\x01");
             if (tag == "\x01")
                 throw std::runtime_error("no \"orvtype\"");
             if (tag == OrvSamData::orvtype)
@@ -729,7 +788,7 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
                     throw std::runtime_error(why);
                 std::string link;
                 try {
-                    link = h5ChildName(root, key);
+                    link = itemLink(root, key);
                 } catch (const std::exception &) {
                     link = h5NodeName(key);
                 }
@@ -777,16 +836,20 @@ void ORVModel::loadTableStore(h5::HDFStore &store, const std::string &where)
     else
         tables = childGroups(root);
     if (!damagedList.empty())
-        noteLoad((damagedList.rfind(where, 0) == 0 ? damagedList : where + ": " + damagedList) +
-                 "; its workbooks were read from their groups: " +
-                 (tables.empty() ? std::string("none") : quotedNames(tables)));
+        noteLoad(
+            said(QT_TRANSLATE_NOOP("ORVModel", "%1; its workbooks were read from their groups: %2"),
+                 {damagedList.rfind(where, 0) == 0 ? damagedList : where + ": " + damagedList,
+                  tables.empty() ? said(QT_TRANSLATE_NOOP("ORVModel", "none"), {})
+                                 : quotedNames(tables)}));
     for (const std::string &tname : tables) {
         try {
             loadTableBook(store, where, tname);
         } catch (const std::exception &e) {
             if (!m_keeping)
                 throw;
-            leaveOut(root, tname, "Table", tname, e.what());
+            const auto renamed = m_renamedLinks.find(tname);
+            leaveOut(root, renamed != m_renamedLinks.end() ? renamed->second : tname, "Table",
+                     tname, e.what());
         }
     }
 }
@@ -795,22 +858,25 @@ void ORVModel::loadTableBook(h5::HDFStore &store, const std::string &where,
                              const std::string &tname)
 {
     {
+        // Workbooks are stored under their own names, unless one opened under another.
+        const auto renamed = m_renamedLinks.find(tname);
+        const std::string link = renamed != m_renamedLinks.end() ? renamed->second : tname;
         auto book = std::make_shared<OrvTbModel>();
         book->version = m_version;
         try {
-            const Value log = store.group("/" + tname).attribute("orvlog");
+            const Value log = store.group("/" + link).attribute("orvlog");
             if (log.isText())
                 book->orvlog = log.text();
         } catch (const std::exception &) {
             // an unreadable log leaves the workbook's empty one
         }
-        const h5::Group tg = store.group("/" + tname);
+        const h5::Group tg = store.group("/" + link);
         const std::vector<std::string> sheets =
             tg.hasAttribute("sheetlist")
                 ? textNames(tg.attribute("sheetlist"), where + ", \"" + tname + "\": \"sheetlist\"")
                 : childGroups(tg);
         for (const std::string &sname : sheets) {
-            const std::string prefix = tname + "/" + sname;
+            const std::string prefix = link + "/" + sname;
             try {
                 frame::Frame df = store.get(prefix + "/df");
                 const Value meta = store.storer(prefix + "/df").attribute("metadata");
@@ -968,7 +1034,8 @@ SaveReport ORVModel::saveproject(const std::string &fname,
 }
 
 SaveReport ORVModel::saveproject(const ProjectSnapshot &project, const std::string &fname,
-                                 const std::function<void(int)> &progress)
+                                 const std::function<void(int)> &progress,
+                                 const std::function<std::string()> &replaceable)
 {
     SaveReport out{true, "save project finished!"};
     const std::string comment =
@@ -1055,6 +1122,12 @@ SaveReport ORVModel::saveproject(const ProjectSnapshot &project, const std::stri
     closer.fd = -1;
     // Only a complete project replaces the file: one that lacks a part keeps the old file
     // (the temporary goes with `replace`), whoever asked for the save.
+    // Asked last, so that a write into the file while the containers were written is seen.
+    if (out.ok && replaceable)
+        if (const std::string why = replaceable(); !why.empty()) {
+            out.ok = false;
+            out.report += "\n" + why;
+        }
     if (!out.ok) {
         const bool existed = QFileInfo::exists(QString::fromStdString(fname));
         out.report = "save project failed! " + shown +
@@ -1150,7 +1223,8 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
     for (const auto &entry : folders) {
         const std::string &folder = entry.first;
         const ZipDirectory &inner = entry.second;
-        const std::string where = shown + ", folder \"" + folder + "\"";
+        const std::string where =
+            said(QT_TRANSLATE_NOOP("ORVModel", "%1, folder \"%2\""), {shown, folder});
         staging.addfolderwithname(folder);
         staging.updateviewfolder(folder, std::nullopt);
         staging.m_loadingFolder = folder;
@@ -1284,7 +1358,8 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
         if (!seen.insert(folder).second)
             throw std::runtime_error("'" + fname + "' holds the folder \"" + folder +
                                      "\" twice (member \"" + member + "\")");
-        const std::string where = "'" + fname + "', folder \"" + folder + "\"";
+        const std::string where =
+            said(QT_TRANSLATE_NOOP("ORVModel", "%1, folder \"%2\""), {"'" + fname + "'", folder});
         const std::string innerPath = dir + "/folder" + std::to_string(i) + ".orvfd";
         zipExtract(outer.get(), zip_uint64_t(i), "'" + fname + "', member " + member, innerPath,
                    limit);

@@ -16,12 +16,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcOps, "orvane.utils.orvbase.projectoperations")
 
-// The window's own catalogue context: these texts were its messages and keep its translation.
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Orvane", text);
-}
-
 // A refusal that names `file`, as every message about a file the user chose must.
 QString namingFile(const QString &file, const QString &text)
 {
@@ -40,6 +34,12 @@ ProjectOperations::ProjectOperations(ORVModel &model, ProjectHost &host)
 std::optional<std::string> ProjectOperations::readProject(
     const QString &path, const std::function<void(const std::string &, h5::HDFStore &)> &figures)
 {
+    std::unique_ptr<ProjectLock> lock;
+    const Access access = claim(path, false, lock);
+    if (access == Access::Declined) {
+        m_host.status(QString());
+        return std::nullopt;
+    }
     std::string fileVersion;
     // The file as read: a save over it asks when another program changed it since.
     const auto opened = memory::pathState(s(path));
@@ -55,7 +55,88 @@ std::optional<std::string> ProjectOperations::readProject(
     }
     m_projectPath = QFileInfo(path).absoluteFilePath();
     m_projectState = opened;
+    adopt(path, std::move(lock), access == Access::ReadOnly);
     return fileVersion;
+}
+
+void ProjectOperations::closeProject()
+{
+    m_lock.reset();
+    m_readOnly = false;
+    m_projectPath.clear();
+    m_projectState.reset();
+}
+
+QString ProjectOperations::holderText(const ProjectLock::Holder &holder) const
+{
+    if (holder.pid == 0)
+        return tr("an unknown holder");
+    return tr("user %1 on %2, process %3")
+        .arg(holder.user.isEmpty() ? QStringLiteral("?") : holder.user, holder.host,
+             QString::number(holder.pid));
+}
+
+ProjectOperations::Access ProjectOperations::claim(const QString &path, bool saving,
+                                                   std::unique_ptr<ProjectLock> &lock)
+{
+    if (m_lock && m_lock->projectPath() == QFileInfo(path).absoluteFilePath())
+        return Access::Editing;
+    lock = std::make_unique<ProjectLock>(path);
+    const QString title = saving ? tr("Save") : tr("Open Project");
+    ProjectLock::State state = lock->acquire();
+    if (state == ProjectLock::State::Stale) {
+        const ProjectLock::Holder &h = lock->holder();
+        const QString why = h.pid == 0 ? tr("cannot be read")
+                            : h.otherHost
+                                ? tr("is on another computer, where the project may still be open")
+                                : tr("is no longer running");
+        QString question = tr("The project %1 is locked by %2, which %3.\nTake over its lock "
+                              "(%4) and edit the project here?")
+                               .arg(path, holderText(h), why, ProjectLock::lockPathOf(path));
+        if (!saving)
+            question += QLatin1Char('\n') + tr("No opens it read-only.");
+        if (!m_host.ask(title, question)) {
+            lock.reset();
+            return saving ? Access::Declined : Access::ReadOnly;
+        }
+        state = lock->takeOver() ? ProjectLock::State::Held : lock->acquire();
+    }
+    switch (state) {
+    case ProjectLock::State::Held:
+        return Access::Editing;
+    case ProjectLock::State::Unlockable:
+        // Nothing beside the file can be written: no other instance can lock it either.
+        qCWarning(lcOps, "No lock can be made beside %s", qPrintable(path));
+        lock.reset();
+        return Access::Editing;
+    default:
+        break;
+    }
+    const QString who = holderText(lock->holder());
+    lock.reset();
+    if (saving) {
+        m_host.notify(ProjectHost::Level::Warning, title,
+                      tr("The project file %1 is open for editing in another Orvane (%2): "
+                         "this one cannot replace it. Save the project under another name "
+                         "with Save As.")
+                          .arg(path, who));
+        return Access::Declined;
+    }
+    return m_host.ask(title, tr("The project %1 is open for editing in another Orvane (%2).\n"
+                                "Open it read-only? Its changes can then be saved only under "
+                                "another name, with Save As.")
+                                 .arg(path, who))
+               ? Access::ReadOnly
+               : Access::Declined;
+}
+
+void ProjectOperations::adopt(const QString &path, std::unique_ptr<ProjectLock> lock, bool readOnly)
+{
+    if (lock)
+        m_lock = std::move(lock);
+    else if (!m_lock || m_lock->projectPath() != QFileInfo(path).absoluteFilePath())
+        m_lock.reset();
+    m_readOnly = readOnly;
 }
 
 bool ProjectOperations::mayReplace(const QString &path)
@@ -134,8 +215,25 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
                                         QLatin1Char('\n') + tr("Save the project without them?")))
             return std::nullopt;
     }
+    std::unique_ptr<ProjectLock> lock;
+    if (claim(path, true, lock) == Access::Declined)
+        return std::nullopt;
     if (!mayReplace(path))
         return std::nullopt;
+    // Compared again right before the rename: a program that writes the file meanwhile keeps
+    // its content.
+    const std::optional<memory::FileState> agreed = memory::pathState(s(path));
+    const QString changedDuring =
+        tr("%1 changed on disk while the project was saved (it %2); it keeps that content. "
+           "Save again to be asked about it, or save under another name.");
+    const QString created = tr("was created by another program");
+    const auto replaceable = [file = s(path), agreed, changedDuring, created]() -> std::string {
+        const std::optional<memory::FileState> now = memory::pathState(file);
+        const QString how = agreed ? q(memory::describeChange(*agreed, now))
+                            : now  ? created
+                                   : QString();
+        return how.isEmpty() ? std::string() : s(changedDuring.arg(q(file), how));
+    };
     m_host.status(tr("Project saving ......"));
     // The model replaces the file only with a complete project.
     SaveReport report;
@@ -165,7 +263,7 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
                                       [this](bool) { m_changedWhileSaving = true; });
         m_host.runWork(tr("Saving the project %1 ...").arg(QFileInfo(path).fileName()),
                        [&](const std::function<void(int)> &progress) {
-                           report = ORVModel::saveproject(project, s(path), progress);
+                           report = ORVModel::saveproject(project, s(path), progress, replaceable);
                        });
     } catch (const std::exception &e) {
         m_host.status(QString());
@@ -180,6 +278,7 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
     m_model.forgetUnkept();
     m_projectPath = QFileInfo(path).absoluteFilePath();
     m_projectState = memory::pathState(s(path));
+    adopt(path, std::move(lock), false);
     m_host.status(tr("Project saving finished"));
     qCInfo(lcOps, "Save project %s", qPrintable(path));
     QString shown = q(report.report);

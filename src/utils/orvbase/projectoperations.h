@@ -4,11 +4,14 @@
 #include "fileio/fileformats.h"
 #include "lib/memory/faultguard.h"
 #include "lib/value/value.h"
+#include "utils/orvbase/projectlock.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -68,11 +71,16 @@ public:
 // saving, batches of dropped files with their failure list, table and figure-file imports,
 // and the folder and result exports.
 class ProjectOperations {
+    // Its texts were the main window's messages and keep that window's catalogue context.
+    Q_DECLARE_TR_FUNCTIONS(Orvane)
+
 public:
     ProjectOperations(ORVModel &model, ProjectHost &host);
 
     // Reads a project file into the model (on a worker); the file's version, or nothing
-    // after the failure was shown, the open project left as it was.
+    // after the failure was shown or the user declined, the open project left as it was.
+    // The project is held for editing by a lock beside its file; one another instance holds
+    // opens read-only when the user agrees.
     std::optional<std::string>
     readProject(const QString &path,
                 const std::function<void(const std::string &, h5::HDFStore &)> &figures);
@@ -90,11 +98,16 @@ public:
     }
     // False, after saying so, while a save runs.
     bool maySave();
+    // Opened while another instance held the file: a save must go to another name.
+    bool readOnly() const { return m_readOnly; }
+    // The project is set aside for a new one: its file's lock is released.
+    void closeProject();
     // Writes the project to `path`; the report to show on success, or nothing after the
     // failure was shown (the file at `path` then keeps its previous content). Asks first when
     // `path` is the project file opened or last saved and another program has changed or
     // replaced it since, and when recordings changed on disk under the project (those are
-    // then left out, named in the report).
+    // then left out, named in the report). Refused while another instance holds `path`, and
+    // when the file changes during the save.
     std::optional<QString> saveProject(const QString &path);
 
     // Opens each file by its kind; the ones that fail are listed together at the end.
@@ -135,6 +148,17 @@ private:
     // agrees; false when not. Their names go to `left`.
     bool leaveOutChanged(ProjectSnapshot &project, QStringList &left);
 
+    enum class Access { Declined, Editing, ReadOnly };
+    // The lock of the project file `path`, for opening or for a save: taken into `lock` (a
+    // stale one after the user agreed), left empty when this project holds it already or the
+    // folder takes no lock. A lock another instance holds makes an open read-only when the
+    // user agrees and refuses a save, saying who holds it.
+    Access claim(const QString &path, bool saving, std::unique_ptr<ProjectLock> &lock);
+    // After an open or a save of `path`: the project holds `lock` (or keeps the one it has
+    // for `path`), and any other is released.
+    void adopt(const QString &path, std::unique_ptr<ProjectLock> lock, bool readOnly);
+    QString holderText(const ProjectLock::Holder &holder) const;
+
     ORVModel &m_model;
     ProjectHost &m_host;
     bool m_saving = false;
@@ -142,6 +166,8 @@ private:
     // The project file as this project last read or wrote it.
     QString m_projectPath;
     std::optional<memory::FileState> m_projectState;
+    std::unique_ptr<ProjectLock> m_lock;
+    bool m_readOnly = false;
 };
 
 } // namespace orvane::gui

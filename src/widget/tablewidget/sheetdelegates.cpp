@@ -1,10 +1,10 @@
 #include "widget/tablewidget/sheetdelegates.h"
 
+#include "lib/frame/column.h"
 #include "lib/frame/dtype.h"
 #include "lib/value/format.h"
 #include "widget/tablewidget/frametablemodel.h"
 
-#include <QIntValidator>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -32,6 +32,16 @@ bool sameValue(const Value &a, const Value &b)
         return a.equalsNumerically(b);
     }
     return a == b;
+}
+
+// An int64 cell as int() gives it: an int whole, a float truncated (0 when no int64 holds it).
+int64_t wholeOf(const Value &v)
+{
+    if (v.isInt() || v.isBool())
+        return v.toInt();
+    const double d = v.isFloat() ? std::trunc(v.toDouble()) : 0;
+    // 2^63 is the first double past the int64 range; NaN fails both tests.
+    return d >= -0x1p63 && d < 0x1p63 ? int64_t(d) : 0;
 }
 
 void fillCell(QPainter *painter, const QRect &rect, const QBrush &brush)
@@ -159,8 +169,8 @@ QWidget *EditDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         };
         if (type == "int64")
             make(new IntEditer(parent));
-        else if (type == "float64")
-            make(new FloatEditer(parent));
+        else if (type == "float64" || type == "float32")
+            make(new FloatEditer(parent, type == "float32"));
         else if (type == "bool")
             make(new BoolEditer(parent));
         else if (type == "category") {
@@ -190,10 +200,8 @@ void EditDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
         if (missing)
             shown = Value("nan");
         else if (type == "int64")
-            shown = oldvalue.isNumber() && std::isfinite(oldvalue.toDouble())
-                        ? Value(int64_t(std::trunc(oldvalue.toDouble())))
-                        : Value(0);
-        else if (type == "float64")
+            shown = Value(wholeOf(oldvalue));
+        else if (type == "float64" || type == "float32")
             shown = oldvalue.isNumber() ? Value(oldvalue.toDouble()) : Value(0);
         else if (type == "bool")
             shown = Value(oldvalue.toBool());
@@ -330,25 +338,34 @@ void HeaderviewDelegate::setModelData(QWidget *, QAbstractItemModel *,
 
 // --- editors
 
-FloatEditer::FloatEditer(QWidget *parent) : QLineEdit(parent)
+FloatEditer::FloatEditer(QWidget *parent, bool single) : QLineEdit(parent), m_single(single)
 {
     setValidator(new QRegularExpressionValidator(QRegularExpression(floatPattern), this));
 }
 
 void FloatEditer::setvalue(const Value &value)
 {
+    if (m_single && value.isNumber())
+        return setText(QString::fromStdString(frame::formatFloat32(float(value.toDouble()))));
     setText(textForm(value));
 }
 
 std::optional<Value> FloatEditer::getvalue() const
 {
     const auto v = parseFloatText(text());
-    return v ? std::optional<Value>(Value(*v)) : std::nullopt;
+    if (!v || !m_single)
+        return v ? std::optional<Value>(Value(*v)) : std::nullopt;
+    // Rounded to the column's float32, so that it stays one; past its range is no value.
+    const float f = float(*v);
+    if (std::isinf(f) && !std::isinf(*v))
+        return std::nullopt;
+    return Value(double(f));
 }
 
 IntEditer::IntEditer(QWidget *parent) : QLineEdit(parent)
 {
-    setValidator(new QIntValidator(this));
+    // Any int64: QIntValidator stops at the 32-bit range; parseIntText checks the rest.
+    setValidator(new QRegularExpressionValidator(QRegularExpression("[-+]?[0-9]{0,19}"), this));
 }
 
 void IntEditer::setvalue(const Value &value)

@@ -117,9 +117,13 @@ signals:
 class FloatEditer : public QLineEdit, public TypedEditor {
     Q_OBJECT
 public:
-    explicit FloatEditer(QWidget *parent = nullptr);
+    // `single`: a float32 cell, shown and read back as a float32.
+    explicit FloatEditer(QWidget *parent = nullptr, bool single = false);
     void setvalue(const Value &value) override;
     std::optional<Value> getvalue() const override;
+
+private:
+    bool m_single = false;
 };
 
 class IntEditer : public QLineEdit, public TypedEditor {

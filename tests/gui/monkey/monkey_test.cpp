@@ -1333,6 +1333,8 @@ void MonkeyTest::randomUse()
     const QStringList savedAfter = projectContent(w->model());
     {
         Orvane again(false);
+        // Read-only: the monkey's window still holds the file it saved.
+        plain.answers = {QMessageBox::Yes};
         again.loadproject(plain.saveName);
         QStringList after = projectContent(again.model());
         // A load keeps the empty default folder before the file's own: a project saved

@@ -1729,7 +1729,7 @@ TEST_F(Files, aDamagedListOrAMissingContainerLosesNothing)
          {"recC", "recA", "recB"},
          allTables,
          {", Data.orvdat: \"datalist\" does not name \"recA\", \"recB\", which the file holds",
-          ", Data.orvdat: \"datalist\" names \"recX\", which could not be opened"},
+          ", Data.orvdat: \"datalist\" names \"recX\", which the file holds but could not be read"},
          true},
         {"tablelist-names-one",
          {{"Data.orvdat", data},
@@ -2036,6 +2036,54 @@ TEST_F(Files, aFlippedByteOfADataContainerLosesNothingUnasked)
     }
     // Some changes cost items: those the load could not open are asked about.
     EXPECT_GT(asked, 0u);
+}
+
+// A group renamed by damage to bytes that are no UTF-8 text opens under its bytes escaped,
+// named in the load's report, and the project saves and opens again under that name.
+TEST_F(Files, aGroupNameThatIsNoTextOpensUnderAnEscapedName)
+{
+    const std::string at = path("clean");
+    QDir().mkpath(QString::fromStdString(at));
+    const std::string data = at + "/Data.orvdat", table = at + "/Table.orvtbz",
+                      figure = at + "/Figure.orvfigz";
+    {
+        ORVModel model("2.4.0");
+        model.projectInit();
+        model.updateviewfolder("Folder1", "Data");
+        // The renamed group stays last in the index's order, where a search still finds it.
+        model.addDataItem(oneSweep(100, "~/b"), "~/b");
+        model.addDataItem(oneSweep(200, "recD"), "recD");
+        model.savedatafolder(data, "Folder1");
+        model.saveonetablefolder(table, "Folder1");
+        model.saveonefigfolderv2(figure, "Folder1");
+    }
+    const std::string bytes = test::readFile(data);
+    const size_t link = bytes.find(std::string("~%2Fb\0", 6));
+    ASSERT_NE(link, std::string::npos);
+    patchFile(data, link, "\xdb");
+    const std::string file = path("p.orv"), again = path("again.orv");
+    writeProject(file,
+                 {{"Folder1",
+                   {{"Data.orvdat", data}, {"Table.orvtbz", table}, {"Figure.orvfigz", figure}}}});
+    ORVModel back("2.4.0");
+    back.projectInit();
+    back.loadproject(file);
+    const auto keys = back.project().at("Folder1").Data.keys();
+    ASSERT_NE(std::find(keys.begin(), keys.end(), "\\xdb/b"), keys.end());
+    bool named = false;
+    for (const std::string &line : back.unread())
+        named = named || line.find("the name of the group \"\\xdb%2Fb\" is not valid UTF-8 text; "
+                                   "it opened as \"\\xdb/b\"") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_EQ(samplesOf(back, "Folder1", "\\xdb/b").front(), 100.0);
+
+    const SaveReport saved = back.saveproject(again);
+    ASSERT_TRUE(saved.ok) << saved.report;
+    ORVModel third("2.4.0");
+    third.projectInit();
+    third.loadproject(again);
+    EXPECT_EQ(samplesOf(third, "Folder1", "\\xdb/b").front(), 100.0);
+    EXPECT_EQ(samplesOf(third, "Folder1", "recD").front(), 200.0);
 }
 
 // A project opens after the default folder "Folder1", empty unless the file holds a folder of

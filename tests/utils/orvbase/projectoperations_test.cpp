@@ -3,10 +3,12 @@
 #include "lib/h5/hdfstore.h"
 #include "utils/orvbase/orvmodel.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -473,6 +475,114 @@ TEST_F(ProjectOperationsTest, saveAsksBeforeReplacingAProjectFileChangedOnDisk)
     host.answer = false;
     EXPECT_FALSE(ops.saveProject(file).has_value());
     EXPECT_EQ(host.notices.size(), 1);
+}
+
+// One writer per project file: a second instance opening it is told who holds it and opens it
+// read-only only when the user agrees; it cannot then replace the file, only save elsewhere.
+// Setting the project aside releases the file.
+TEST_F(ProjectOperationsTest, aSecondInstanceOpensReadOnlyAndCannotReplaceTheFile)
+{
+    const QString file = path("shared.orv");
+    ASSERT_TRUE(ops.saveProject(file).has_value());
+    ASSERT_TRUE(QFile::exists(file + ".lock"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    f.close();
+
+    ORVModel otherModel("0.1.0");
+    RecordingHost other;
+    ProjectOperations second(otherModel, other);
+    other.answer = false;
+    EXPECT_FALSE(second.readProject(file, {}).has_value());
+    ASSERT_EQ(other.notices.size(), 1) << other.notices.join('\n').toStdString();
+    EXPECT_TRUE(other.notices[0].startsWith("Open Project|The project " + file +
+                                            " is open for editing in another Orvane"))
+        << other.notices[0].toStdString();
+    EXPECT_TRUE(
+        other.notices[0].contains(QString("process %1").arg(QCoreApplication::applicationPid())));
+
+    other.answer = true;
+    ASSERT_TRUE(second.readProject(file, {}).has_value());
+    EXPECT_TRUE(second.readOnly());
+    other.notices.clear();
+    EXPECT_FALSE(second.saveProject(file).has_value());
+    ASSERT_EQ(other.notices.size(), 1) << other.notices.join('\n').toStdString();
+    EXPECT_TRUE(other.notices[0].startsWith("Save|The project file " + file +
+                                            " is open for editing in another Orvane"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), saved);
+    f.close();
+    ASSERT_TRUE(second.saveProject(path("mine.orv")).has_value());
+    EXPECT_FALSE(second.readOnly());
+    EXPECT_TRUE(QFile::exists(path("mine.orv.lock")));
+
+    ops.closeProject();
+    EXPECT_FALSE(QFile::exists(file + ".lock"));
+    other.notices.clear();
+    ASSERT_TRUE(second.readProject(file, {}).has_value());
+    EXPECT_TRUE(other.notices.isEmpty()) << other.notices.join('\n').toStdString();
+    EXPECT_FALSE(second.readOnly());
+    EXPECT_FALSE(QFile::exists(path("mine.orv.lock"))); // the project it left is released
+}
+
+// A lock its holder left behind (a process that no longer runs, or one on another machine,
+// which cannot be checked) is offered for taking over; declined, the project opens read-only.
+TEST_F(ProjectOperationsTest, aStaleLockIsOfferedForTakeOver)
+{
+    const QString file = path("left.orv");
+    ASSERT_TRUE(ops.saveProject(file).has_value());
+    ops.closeProject();
+    const struct {
+        qint64 pid;
+        QString host;
+        const char *why;
+    } cases[] = {
+        {2147483647, QSysInfo::machineHostName(), "is no longer running"},
+        {QCoreApplication::applicationPid(), "elsewhere.example", "is on another computer"},
+    };
+    for (const auto &c : cases)
+        for (const bool take : {false, true}) {
+            SCOPED_TRACE(c.why);
+            writeBytes(file + ".lock", QString("%1\norvane\n%2\n").arg(c.pid).arg(c.host).toUtf8());
+            ORVModel otherModel("0.1.0");
+            RecordingHost other;
+            ProjectOperations second(otherModel, other);
+            other.answer = take;
+            ASSERT_TRUE(second.readProject(file, {}).has_value());
+            ASSERT_EQ(other.notices.size(), 1) << other.notices.join('\n').toStdString();
+            EXPECT_TRUE(
+                other.notices[0].startsWith("Open Project|The project " + file + " is locked by"))
+                << other.notices[0].toStdString();
+            EXPECT_TRUE(other.notices[0].contains(c.why));
+            EXPECT_TRUE(other.notices[0].contains(QString("process %1").arg(c.pid)));
+            EXPECT_EQ(second.readOnly(), !take);
+            QFile lock(file + ".lock");
+            ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+            EXPECT_EQ(lock.readLine().trimmed().toLongLong(),
+                      take ? QCoreApplication::applicationPid() : c.pid);
+        }
+}
+
+// The file is compared again right before the rename: a program that writes it while the
+// project is being saved keeps its content, and the save says so.
+TEST_F(ProjectOperationsTest, aWriteDuringTheSaveKeepsTheFile)
+{
+    const QString file = path("raced.orv");
+    ASSERT_TRUE(ops.saveProject(file).has_value());
+    const QStringList before = entries(dir);
+    const QByteArray theirs("written by another program during the save");
+    host.duringWork = [&] { writeBytes(file, theirs); };
+    host.notices.clear();
+    EXPECT_FALSE(ops.saveProject(file).has_value());
+    ASSERT_EQ(host.notices.size(), 1) << host.notices.join('\n').toStdString();
+    EXPECT_TRUE(host.notices[0].startsWith("Save failed|save project failed!"));
+    EXPECT_TRUE(host.notices[0].contains(file + " changed on disk while the project was saved"))
+        << host.notices[0].toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), theirs);
+    EXPECT_EQ(entries(dir), before);
 }
 
 } // namespace

@@ -77,6 +77,7 @@ private slots:
     void floatCellsNeverReadZeroForANonzeroValue();
     void editorsConvertValues();
     void dataEditsLeaveOnlyWhenChanged();
+    void numberCellsEditInTheirOwnType();
     void commitAndCloseEditorLeavesTheEditOpen();
     void headerEditsLeaveAsTheirSignals();
     void sheetNameEditorAdmitsIdentifiers();
@@ -361,7 +362,8 @@ void SheetModelsTest::editorsConvertValues()
     IntEditer i;
     i.setvalue(Value(42));
     QCOMPARE(i.text(), QString("42"));
-    QString big = "2147483648", max = "2147483647";
+    // Any int64 can be typed; past it parseIntText refuses what the editor lets through.
+    QString big = "12345678901234567890", max = "9223372036854775807";
     int pos = 0;
     QCOMPARE(i.validator()->validate(max, pos), QValidator::Acceptable);
     QVERIFY(i.validator()->validate(big, pos) != QValidator::Acceptable);
@@ -490,6 +492,58 @@ void SheetModelsTest::dataEditsLeaveOnlyWhenChanged()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not among the categories"));
     d.setEditorData(ce.get(), tm.index(3, 4));
     QCOMPARE(qobject_cast<QComboBox *>(ce.get())->currentText(), QString("3"));
+}
+
+// A float32 cell edits as a float32 and an int64 cell as the whole int64: untouched, neither
+// sends an edit; a typed value leaves as a number the column keeps its type for.
+void SheetModelsTest::numberCellsEditInTheirOwnType()
+{
+    const int64_t big = std::numeric_limits<int64_t>::max();
+    auto book = bookOf(
+        Frame::fromColumns({{Value("f"), Column::float32({5e-10f, 2.5f, 0.1f})},
+                            {Value("i"), Column::int64({big, 9007199254740993, -big - 1})}}));
+    Frametablemodel m(book.get());
+    EditDelegate d;
+    std::vector<SheetEdit> sent;
+    connect(&d, &EditDelegate::editeredSignal, this,
+            [&](const SheetEdit &e) { sent.push_back(e); });
+    QWidget parent;
+    auto edit = [&](int row, int col, const QString &typed) {
+        const QModelIndex idx = m.index(row, col);
+        std::unique_ptr<QWidget> editor(d.createEditor(&parent, {}, idx));
+        d.setEditorData(editor.get(), idx);
+        auto *line = qobject_cast<QLineEdit *>(editor.get());
+        if (!line)
+            return QString("no line editor");
+        const QString before = line->text();
+        if (!typed.isNull())
+            line->setText(typed);
+        d.setModelData(editor.get(), &m, idx);
+        return before;
+    };
+    const struct {
+        int row, col;
+        const char *text;
+    } untouched[] = {{0, 0, "5e-10"},
+                     {1, 0, "2.5"},
+                     {2, 0, "0.1"},
+                     {0, 1, "9223372036854775807"},
+                     {1, 1, "9007199254740993"},
+                     {2, 1, "-9223372036854775808"}};
+    for (const auto &c : untouched)
+        QCOMPARE(edit(c.row, c.col, QString()), QString(c.text));
+    QVERIFY(sent.empty());
+
+    edit(1, 0, "0.3");
+    edit(0, 1, "9223372036854775806");
+    QCOMPARE(sent.size(), size_t(2));
+    QCOMPARE(sent[0].newvalue, Value(double(0.3f)));
+    QCOMPARE(sent[1].newvalue, Value(int64_t(9223372036854775806)));
+    Column f = book->viewdf()->data().columnAt(0);
+    f.set(1, sent[0].newvalue);
+    QCOMPARE(f.dtype(), frame::DType::Float32);
+    edit(1, 0, "1e39"); // past float32's range: no value
+    QCOMPARE(sent.size(), size_t(2));
 }
 
 namespace {
