@@ -4,6 +4,7 @@
 
 #include "apps/clustering/orvcluster.h"
 #include "apps/visualization/orvfig/ploter/scatterlabelled.h"
+#include "lang/translations.h"
 #include "support/testsupport.h"
 #include "ui_clusteringform.h"
 #include "widget/basewidget/asker.h"
@@ -100,6 +101,7 @@ private slots:
     void focusFollowsCreation_data();
     void focusFollowsCreation();
     void countsPastTheLimitAreTold();
+    void rangeTipsFollowTheLanguage();
     void readers_data();
     void readers();
     void readersFollowTheControls();
@@ -217,6 +219,23 @@ void ClusteringTest::countsPastTheLimitAreTold()
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QString("n_clusters: at most 100"));
     QToolTip::hideText();
+}
+
+// The range tips are set in code: a switch of language sets them again, both ways.
+void ClusteringTest::rangeTipsFollowTheLanguage()
+{
+    lang::qInitResources();
+    Clustering w(nullptr, blobSheet(), sourceInfo());
+    QSpinBox *box = w.ui->kmeans_ncluster;
+    QCOMPARE(box->toolTip(), QString("n_clusters: 2 to 100"));
+    {
+        lang::Translator chinese;
+        QVERIFY(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+        QCoreApplication::installTranslator(&chinese);
+        QTRY_COMPARE(box->toolTip(), QString::fromUtf8("n_clusters：2 至 100"));
+        QCoreApplication::removeTranslator(&chinese);
+    }
+    QTRY_COMPARE(box->toolTip(), QString("n_clusters: 2 to 100"));
 }
 
 void ClusteringTest::readers_data()
