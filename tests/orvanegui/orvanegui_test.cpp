@@ -154,6 +154,7 @@ private slots:
     void windowsFollowTheSelectedFolder();
     void contextMenusOfEachPart();
     void reusedSignalViewComesBackNormal();
+    void droppingAFitThatIsNotThereIsRefused();
     void tablesOpenInOneSheetWindowEach();
     void openItemsRecordTheirWindows_data();
     void openItemsRecordTheirWindows();
@@ -970,6 +971,25 @@ void OrvaneTest::contextMenusOfEachPart()
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->id);
     QCOMPARE(treeMenu(), base);
     QCOMPARE(tableMenu(), QStringList{});
+}
+
+// "Drop fitted Signal" on a workbook without a fit is refused in words that name the table,
+// not a failure with the model's missing key; the workbook is left as it was.
+void OrvaneTest::droppingAFitThatIsNotThereIsRefused()
+{
+    Orvane w(false);
+    w.model().addnewTable();
+    w.tableWidget_PE->selectRow(0);
+    const std::string name = w.model().rowName(0);
+    const int failures = reportedFailures();
+    w.actionContainer.value("actionDropfittedSignal")->trigger();
+    QCOMPARE(reportedFailures(), failures);
+    QCOMPARE(m_asker.asked,
+             QStringList{QStringLiteral("Refused|Drop fitted Signal refused:\nThe table %1 holds "
+                                        "no fitted signal to drop; a fit in the curve fitting "
+                                        "window adds one.")
+                             .arg(QString::fromStdString(name))});
+    QVERIFY(!w.model().getTableItem("Folder1", name)->contains("result"));
 }
 
 // A second "View fitted Signal" on the same table brings its view back in normal size,

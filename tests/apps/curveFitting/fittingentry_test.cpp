@@ -471,12 +471,17 @@ private slots:
         auto w = gaussianWindow();
         const auto before = w->parms.names();
         QTest::mouseClick(w->form()->pbt3, Qt::LeftButton);
-        w->form()->lineEdit_func->setText("a*(b+");
+        // Said in words, with the formula as typed and where to correct it.
+        w->form()->lineEdit_func->setText("a*x+*");
         QVERIFY(!w->buildmodel(true));
-        QVERIFY(w->form()->labelmsg->text().startsWith("Model Error:"));
+        QCOMPARE(w->form()->labelmsg->text(),
+                 QString("Model Error: the formula 'a*x+*' cannot be read at column 5; correct it "
+                         "there and fit again"));
         QCOMPARE(w->parms.names(), before);
         w->form()->lineEdit_func->setText("a*b");
         QVERIFY(!w->buildmodel());
+        QCOMPARE(w->form()->labelmsg->text(),
+                 QString("Model Error: the formula 'a*b' has no x; write it in x and fit again"));
         QCOMPARE(w->parms.names(), before);
     }
 

@@ -10,6 +10,7 @@
 #include "apps/visualization/orvfig/ploter/linechart.h"
 #include "apps/visualization/orvfig/ploter/timefreqchart.h"
 #include "apps/visualization/specialfig/poreinfofigure.h"
+#include "lang/translations.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/trace.h"
@@ -166,6 +167,7 @@ private slots:
     void findstepAndRms();
     void levelLines();
     void axesTakeSiPrefixes();
+    void axisTitlesFollowTheLanguage();
     void timeWindows_data();
     void timeWindows();
     void stepLines_data();
@@ -308,6 +310,26 @@ void ToolboxWindowTest::findstepAndRms()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, toolboxwindow::findstep({}));
     const std::vector<double> x = {3, 4};
     QCOMPARE(toolboxwindow::rms(x), std::sqrt(12.5));
+}
+
+// The view's axis titles are the window's captions, not a figure's labels: they read in the
+// language switched to, and back.
+void ToolboxWindowTest::axisTitlesFollowTheLanguage()
+{
+    lang::qInitResources();
+    DivizadeDuvoVur w;
+    w.initdata(trace(std::vector<double>(20000, -2500.0), 10000, {{1000, 1500}}));
+    w.plotrawdata();
+    {
+        lang::Translator chinese;
+        QVERIFY(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+        QCoreApplication::installTranslator(&chinese);
+        QTRY_COMPARE(w.pw->yAxis->label(), QString::fromUtf8("电流 (nA)"));
+        QCOMPARE(w.pw->xAxis->label(), QString::fromUtf8("时间 (s)"));
+        QCoreApplication::removeTranslator(&chinese);
+    }
+    QTRY_COMPARE(w.pw->yAxis->label(), QStringLiteral("Current (nA)"));
+    QCOMPARE(w.pw->xAxis->label(), QStringLiteral("Time (s)"));
 }
 
 // The signal view and the whole trace label their axes "Current" and "Time" with the SI prefix

@@ -1047,8 +1047,11 @@ private slots:
             QCOMPARE(int(asker.texts.size()), messages + (good ? 0 : 1));
             if (good)
                 QCOMPARE(QImage(target), QImage(before));
-            else
-                QVERIFY(asker.texts.last().contains(target));
+            else // the user's to fix, said in words and not as the writer's system error
+                QCOMPARE(asker.texts.last(),
+                         QString("Figure Save: %1 cannot be written: the folder %2 does not "
+                                 "exist. Choose an existing folder and save again.")
+                             .arg(target, dir.filePath("no/dir")));
             w->fig->get_axes()[0]->set_title("");
         }
         // Through the dialog: its buttons wait for the export as well.
