@@ -4841,16 +4841,16 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>rsquared：1 - var(residual) / var(y)，两个方差各自围绕其均值计算。[[Fit Statistics]] 下的 R-squared：lmfit 的 1 - sum(residual^2) / sum((y - mean(y))^2)，它也计入拟合的常数偏移。</translation>
     </message>
     <message>
-        <source>the formula &apos;%1&apos; cannot be read at column %2; correct it there and fit again</source>
-        <translation>无法读取公式“%1”的第 %2 列；请在该处更正后再拟合</translation>
+        <source>the formula &apos;%1&apos; is wrong at column %2: correct it</source>
+        <translation>公式“%1”第 %2 列有误，请更正</translation>
     </message>
     <message>
-        <source>the formula &apos;%1&apos; cannot be read; correct it and fit again</source>
-        <translation>无法读取公式“%1”；请更正后再拟合</translation>
+        <source>the formula &apos;%1&apos; cannot be read: correct it</source>
+        <translation>公式“%1”无法读取，请更正</translation>
     </message>
     <message>
-        <source>the formula &apos;%1&apos; has no x; write it in x and fit again</source>
-        <translation>公式“%1”中没有 x；请写成 x 的公式后再拟合</translation>
+        <source>the formula &apos;%1&apos; has no x: write it in x</source>
+        <translation>公式“%1”中没有 x，请用 x 书写</translation>
     </message>
 </context>
 <context>

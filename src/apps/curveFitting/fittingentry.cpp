@@ -683,22 +683,20 @@ void refuseUnreadable(const QString &formula)
         names = expr::readNames(formula.toStdString(), expr::Dialect::Numexpr);
     } catch (const expr::ExprError &e) {
         throw std::invalid_argument(
-            (e.column() > 0
-                 ? QCoreApplication::translate("NonlinearFitting",
-                                               "the formula '%1' cannot be read at column %2; "
-                                               "correct it there and fit again")
-                       .arg(formula)
-                       .arg(e.column())
-                 : QCoreApplication::translate("NonlinearFitting",
-                                               "the formula '%1' cannot be read; correct it "
-                                               "and fit again")
-                       .arg(formula))
+            (e.column() > 0 ? QCoreApplication::translate("NonlinearFitting",
+                                                          "the formula '%1' is wrong at column %2: "
+                                                          "correct it")
+                                  .arg(formula)
+                                  .arg(e.column())
+                            : QCoreApplication::translate(
+                                  "NonlinearFitting", "the formula '%1' cannot be read: correct it")
+                                  .arg(formula))
                 .toStdString());
     }
     if (std::find(names.begin(), names.end(), "x") == names.end())
         throw std::invalid_argument(
             QCoreApplication::translate("NonlinearFitting",
-                                        "the formula '%1' has no x; write it in x and fit again")
+                                        "the formula '%1' has no x: write it in x")
                 .arg(formula)
                 .toStdString());
 }

@@ -5,6 +5,7 @@
 #include "apps/clustering/orvcluster.h"
 #include "apps/visualization/orvfig/ploter/scatterlabelled.h"
 #include "lang/translations.h"
+#include "support/chineseshots.h"
 #include "support/testsupport.h"
 #include "ui_clusteringform.h"
 #include "widget/basewidget/asker.h"
@@ -102,6 +103,7 @@ private slots:
     void focusFollowsCreation();
     void countsPastTheLimitAreTold();
     void rangeTipsFollowTheLanguage();
+    void screenshotRangeTip();
     void readers_data();
     void readers();
     void readersFollowTheControls();
@@ -219,6 +221,21 @@ void ClusteringTest::countsPastTheLimitAreTold()
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QString("n_clusters: at most 100"));
     QToolTip::hideText();
+}
+
+// A field's range tip after a switch to Chinese.
+void ClusteringTest::screenshotRangeTip()
+{
+    const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+    if (out.isEmpty())
+        QSKIP("ORVANE_SHOTS is not set");
+    Clustering w(nullptr, blobSheet(), sourceInfo());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    test::InChinese chinese;
+    QTRY_VERIFY(w.ui->kmeans_ncluster->toolTip().contains(QString::fromUtf8("至")));
+    qInfo().noquote() << w.ui->kmeans_ncluster->toolTip();
+    test::grabTip(w.ui->kmeans_ncluster, out + "/zh_cluster_range_tip.png");
 }
 
 // The range tips are set in code: a switch of language sets them again, both ways.

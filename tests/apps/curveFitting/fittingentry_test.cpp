@@ -6,6 +6,7 @@
 #include "apps/curveFitting/fittingentry.h"
 #include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "lib/plot/figure.h"
+#include "support/chineseshots.h"
 #include "support/testsupport.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/guitestsupport.h"
@@ -465,6 +466,25 @@ private slots:
             QCOMPARE(w->mathText->text(), expr);
     }
 
+    // A formula that cannot be read, as the window says it in Chinese.
+    void screenshotFormulaRefusal()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS is not set");
+        test::InChinese chinese;
+        auto w = gaussianWindow();
+        w->resize(1100, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::mouseClick(w->form()->pbt3, Qt::LeftButton);
+        w->form()->lineEdit_func->setText("a*x+*");
+        QVERIFY(!w->buildmodel(true));
+        QCoreApplication::processEvents();
+        qInfo().noquote() << w->form()->labelmsg->text();
+        QVERIFY(w->grab().save(out + "/zh_formula_refused.png"));
+    }
+
     // A build that fails says why and keeps the model it had.
     void failedBuildKeepsTheOldModel()
     {
@@ -475,13 +495,12 @@ private slots:
         w->form()->lineEdit_func->setText("a*x+*");
         QVERIFY(!w->buildmodel(true));
         QCOMPARE(w->form()->labelmsg->text(),
-                 QString("Model Error: the formula 'a*x+*' cannot be read at column 5; correct it "
-                         "there and fit again"));
+                 QString("Model Error: the formula 'a*x+*' is wrong at column 5: correct it"));
         QCOMPARE(w->parms.names(), before);
         w->form()->lineEdit_func->setText("a*b");
         QVERIFY(!w->buildmodel());
         QCOMPARE(w->form()->labelmsg->text(),
-                 QString("Model Error: the formula 'a*b' has no x; write it in x and fit again"));
+                 QString("Model Error: the formula 'a*b' has no x: write it in x"));
         QCOMPARE(w->parms.names(), before);
     }
 

@@ -23,6 +23,7 @@
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/export.h"
+#include "support/chineseshots.h"
 #include "widget/basewidget/asker.h"
 
 #include "ui_boxdefaults.h"
@@ -1076,6 +1077,27 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QVERIFY(dlg.grab().save(out + "/figuresave.png"));
+    }
+
+    // A save into a folder that does not exist, as the box shows it in Chinese.
+    void screenshotSaveRefusal()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS is not set");
+        test::InChinese chinese;
+        test::ShotAsker shots;
+        shots.dir = out;
+        shots.name = QStringLiteral("zh_save_no_folder");
+        gui::setAsker(&shots);
+        auto w = lineWindow();
+        std::optional<bool> written;
+        QVERIFY(w->toolbar->saveFigureAs(
+            ValueDict{{"fname", "/nonexistent-folder/x.png"}, {"dpi", 100}, {"transparent", false}},
+            [&](bool ok) { written = ok; }));
+        QTRY_VERIFY(written.has_value());
+        qInfo().noquote() << shots.texts.join('\n');
+        gui::setAsker(&asker);
     }
 
     // ---- through the figure window and its file ----
