@@ -30,7 +30,7 @@ void closeOnSignals(QWidget *window)
         return;
     auto *notifier = new QSocketNotifier(requests, QSocketNotifier::Read, window);
     orvane::gui::connectGuarded(notifier, &QSocketNotifier::activated, window,
-                                QStringLiteral("Close on a termination request"),
+                                QT_TRANSLATE_NOOP("Barrier", "Close on a termination request"),
                                 [window, requests] {
                                     orvane::io::takeTerminationRequest(requests);
                                     window->close();
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     // without the question, since nothing is open yet.
     QStringList files = QApplication::arguments().mid(1);
     QTimer::singleShot(0, &window, [&window, files] {
-        orvane::gui::guarded(&window, QStringLiteral("Open files"), [&] {
+        orvane::gui::guarded(&window, QT_TRANSLATE_NOOP("Barrier", "Open files"), [&] {
             QStringList rest;
             for (const QString &f : files) {
                 if (orvane::gui::routeFor(f) == orvane::gui::Route::Project)

@@ -160,7 +160,7 @@ SplashPanel::SplashPanel(QMovie *m) : QSplashScreen(QPixmap(), Qt::WindowStaysOn
     font.setBold(true);
     font.setPointSize(14);
     setFont(font);
-    connectGuarded(movie, &QMovie::frameChanged, this, QStringLiteral("Splash"),
+    connectGuarded(movie, &QMovie::frameChanged, this, QT_TRANSLATE_NOOP("Barrier", "Splash"),
                    [this] { onNextFrame(); });
     movie->start();
 }
@@ -428,7 +428,7 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     m_opsHost = std::make_unique<OperationsHost>(*this);
     m_ops = std::make_unique<ProjectOperations>(*orvmodel, *m_opsHost);
     connectGuarded(orvmodel.get(), &ORVModel::folderchanged, this,
-                   QStringLiteral("Show the folders"),
+                   QT_TRANSLATE_NOOP("Barrier", "Show the folders"),
                    [this](const QStringList &folders) { treeInit(folderTree(folders)); });
     orvmodel->projectInit();
     orvmodel->initviewfolder();
@@ -437,21 +437,22 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     tableWidget_PE->setItemDelegate(myDelegate);
     connect(header, &CheckBoxHeader::checksignal, orvmodel.get(), &ORVModel::headerClick);
     connect(treeWidget_PE, &QTreeWidget::itemSelectionChanged, this, [this] {
-        guarded(this, QStringLiteral("Show the folder"), [&] { updateItemsView(); });
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Show the folder"), [&] { updateItemsView(); });
     });
     // The selected part is read from the current item, which a Ctrl+arrow key or a drag moves
     // without changing the selection: the item table follows it too.
     connect(treeWidget_PE, &QTreeWidget::currentItemChanged, this, [this] {
-        guarded(this, QStringLiteral("Show the folder"), [&] { updateItemsView(); });
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Show the folder"), [&] { updateItemsView(); });
     });
     connect(tableWidget_PE, &QAbstractItemView::doubleClicked, this, [this] {
-        guarded(this, QStringLiteral("Open the item"), [&] { alldatatableEntrance(); });
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Open the item"),
+                [&] { alldatatableEntrance(); });
     });
     connect(tableWidget_PE, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        guarded(this, QStringLiteral("Item menu"), [&] { tabletreeMenu(p); });
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Item menu"), [&] { tabletreeMenu(p); });
     });
     connect(treeWidget_PE, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        guarded(this, QStringLiteral("Folder menu"), [&] { treeMenu(p); });
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Folder menu"), [&] { treeMenu(p); });
     });
     treeWidget_PE->takesPath = [](const QString &path) { return routeFor(path) != Route::Refused; };
     connect(treeWidget_PE, &myTreeWidget::dargsignal, this, [this](const QStringList &files) {
@@ -467,7 +468,7 @@ Orvane::Orvane(bool frameless) : Workspacewidget(frameless)
     updatewindowTitle();
     selectTreeNode(QStringLiteral("Folder1"), QStringLiteral("Table"));
     connect(orvmodel.get(), &ORVModel::projectchanged, this, [this](bool) {
-        guarded(this, QStringLiteral("Project change"), [&] {
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Project change"), [&] {
             updatemem();
             updatesavestatus(true);
         });
@@ -1020,7 +1021,7 @@ void Orvane::registerFigure(visualization::Fig2DCore *window, const std::string 
                 guarded(this, tr("Close"), [&] { figcloseevent(info, title); });
             });
     connectGuarded(window, &visualization::Fig2DCore::edited, this,
-                   QStringLiteral("Project change"), [this] { updatesavestatus(); });
+                   QT_TRANSLATE_NOOP("Barrier", "Project change"), [this] { updatesavestatus(); });
     // The window names the folder that holds its item, so that closing it removes that item
     // and no other (a stored figure may come from another folder or project).
     window->info.set("rootitem", folder);
@@ -1249,6 +1250,15 @@ void Orvane::dropfitdata()
     const auto folder = optText(node, "rootitem"), part = optText(node, "childitem");
     if (row < 0 || !folder || !part)
         return;
+    // A workbook without a fit is refused in words, before the model looks for its result.
+    const std::string item = orvmodel->rowName(row);
+    const TableItem *book = *part == "Table" ? &orvmodel->getTableItem(*folder, item) : nullptr;
+    if (!book || !*book || !(*book)->contains("result") || !(*book)->at("result")->fitdata)
+        throw std::invalid_argument(
+            tr("The table %1 holds no fitted signal to drop; a fit in the curve fitting window "
+               "adds one.")
+                .arg(q(item))
+                .toStdString());
     orvmodel->dropfitdata(*folder, *part, row);
 }
 
@@ -1364,8 +1374,8 @@ void Orvane::createorvtable(const ValueDict &info)
             [this](const ValueDict &at, const ORVTableWidget::SheetList &result) {
                 guarded(this, tr("Update the table"), [&] { resulttableupdate(at, result); });
             });
-    connectGuarded(window, &ORVTableWidget::edited, this, QStringLiteral("Project change"),
-                   [this] { updatesavestatus(); });
+    connectGuarded(window, &ORVTableWidget::edited, this,
+                   QT_TRANSLATE_NOOP("Barrier", "Project change"), [this] { updatesavestatus(); });
     markShown(book->viewstatus, openSubWindow(window, QSize(800, 600), window->windowIcon()),
               window);
 }
@@ -1671,7 +1681,7 @@ void Orvane::cluster()
     source.holds = sheetHeldBy(book);
     clusterobj = new Clustering(this, *data, sheetwin->info, {}, std::move(source));
     connectGuarded(clusterobj.data(), &Clustering::applysignal, this,
-                   QStringLiteral("clustering result"),
+                   QT_TRANSLATE_NOOP("Barrier", "clustering result"),
                    [this, window = clusterobj](const ValueDict &info, const ClusterRecord &record) {
                        try {
                            clusterapply(info, record);
@@ -1950,13 +1960,13 @@ void Orvane::connectViewer(Viewer *window, const std::string &folder, const std:
     };
     if constexpr (std::is_base_of_v<gui::Tracewindow, Viewer>) {
         connectGuarded(window, &gui::Tracewindow::closeSignal, this,
-                       QStringLiteral("Close the recording viewer"), closed);
-        connectGuarded(window, &Viewer::transdatasignal, this, tr("Cursor range to table"),
-                       extracted);
+                       QT_TRANSLATE_NOOP("Barrier", "Close the recording viewer"), closed);
+        const QString cursorRange = Orvane::tr("Cursor range to table");
+        connectGuarded(window, &Viewer::transdatasignal, this, cursorRange, extracted);
     } else {
         window->closeSignal = closed;
-        connectGuarded(window, &Viewer::transdatasignal, this, QStringLiteral("Extract Spectrum"),
-                       extracted);
+        connectGuarded(window, &Viewer::transdatasignal, this,
+                       QT_TRANSLATE_NOOP("Barrier", "Extract Spectrum"), extracted);
     }
 }
 
@@ -1973,8 +1983,8 @@ void Orvane::createRawDatafig(const ValueDict &info, const QString &windowtitle)
     // Long edits spill beside a saved project (the system's temporary folder otherwise).
     if (isnamed)
         window->spillfolder = s(defaultsPath);
-    connectGuarded(window, &gui::Tracewindow::edited, this, QStringLiteral("Project change"),
-                   [this] { updatesavestatus(); });
+    connectGuarded(window, &gui::Tracewindow::edited, this,
+                   QT_TRANSLATE_NOOP("Barrier", "Project change"), [this] { updatesavestatus(); });
     connectGuarded(window, &gui::Traceviewer::extrateSignal, this, tr("Event extraction"),
                    [this, window](const QString &name, std::shared_ptr<OrvTbModel> book,
                                   const QString &folder) {
@@ -1998,7 +2008,7 @@ void Orvane::createRawDatafig(const ValueDict &info, const QString &windowtitle)
         throw;
     }
     connectGuarded(window, &gui::Tracewindow::manualSignal, this,
-                   QStringLiteral("Nanopore ToolBox"),
+                   QT_TRANSLATE_NOOP("Barrier", "Nanopore ToolBox"),
                    [this](const ValueDict &info, const ValueDict &segment) {
                        // The face sends (window info, stretch); a stretch first is taken too.
                        if (info.contains("rawdata") && !segment.contains("rawdata"))
@@ -2134,11 +2144,11 @@ QWidget *Orvane::openToolboxModel(const QString &path)
 QWidget *Orvane::keepToolbox(toolboxwindow::DivizadeDuvoVur *window)
 {
     connectGuarded(window, &toolboxpanels::DivizadeDuvoVurUi::applytable, this,
-                   QStringLiteral("Nanopore ToolBox"),
+                   QT_TRANSLATE_NOOP("Barrier", "Nanopore ToolBox"),
                    [this](std::shared_ptr<OrvTbModel> book, const QString &name,
                           const ValueDict &info) { manualanalysisresult(book, name, info); });
     connectGuarded(window, &toolboxpanels::DivizadeDuvoVurUi::closesignal, this,
-                   QStringLiteral("Nanopore ToolBox"),
+                   QT_TRANSLATE_NOOP("Barrier", "Nanopore ToolBox"),
                    [this](const QString &id) { manualanalysisobjclose(id); });
     showWindowOnScreen(window, this);
     nptbContain.insert(QString::number(window->winId()), window);

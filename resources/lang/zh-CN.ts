@@ -559,6 +559,597 @@
     </message>
 </context>
 <context>
+    <name>Barrier</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Activate the window</source>
+        <translation>激活窗口</translation>
+    </message>
+    <message>
+        <source>Add dropped sheet</source>
+        <translation>添加拖入的工作表</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Apply the theme</source>
+        <translation>应用主题</translation>
+    </message>
+    <message>
+        <source>Apply to all axes</source>
+        <translation>应用到所有坐标轴</translation>
+    </message>
+    <message>
+        <source>Axes Builder</source>
+        <translation>坐标轴构建器</translation>
+    </message>
+    <message>
+        <source>Axes editor: function formatter</source>
+        <translation>坐标轴编辑：函数格式化器</translation>
+    </message>
+    <message>
+        <source>Axes editor: major locator</source>
+        <translation>坐标轴编辑：主刻度定位器</translation>
+    </message>
+    <message>
+        <source>Axes editor: minor locator</source>
+        <translation>坐标轴编辑：次刻度定位器</translation>
+    </message>
+    <message>
+        <source>Axes editor: reverse limits</source>
+        <translation>坐标轴编辑：反转范围</translation>
+    </message>
+    <message>
+        <source>Axes editor: tick formatter</source>
+        <translation>坐标轴编辑：刻度格式化器</translation>
+    </message>
+    <message>
+        <source>Axes settings</source>
+        <translation>坐标轴设置</translation>
+    </message>
+    <message>
+        <source>Bar settings</source>
+        <translation>柱状图设置</translation>
+    </message>
+    <message>
+        <source>Bin width</source>
+        <translation>分箱宽度</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>底部</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Canvas Setting</source>
+        <translation>画布设置</translation>
+    </message>
+    <message>
+        <source>Check all items</source>
+        <translation>勾选全部项</translation>
+    </message>
+    <message>
+        <source>Choose</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Choose the console folder</source>
+        <translation>选择控制台文件夹</translation>
+    </message>
+    <message>
+        <source>Close figure</source>
+        <translation>关闭图形</translation>
+    </message>
+    <message>
+        <source>Close on a termination request</source>
+        <translation>按终止请求关闭</translation>
+    </message>
+    <message>
+        <source>Close sheet window</source>
+        <translation>关闭工作表窗口</translation>
+    </message>
+    <message>
+        <source>Close the console</source>
+        <translation>关闭控制台</translation>
+    </message>
+    <message>
+        <source>Close the recording viewer</source>
+        <translation>关闭记录查看器</translation>
+    </message>
+    <message>
+        <source>Clustering field</source>
+        <translation>聚类参数</translation>
+    </message>
+    <message>
+        <source>Color Selector</source>
+        <translation>颜色选择器</translation>
+    </message>
+    <message>
+        <source>Column choice</source>
+        <translation>列选择</translation>
+    </message>
+    <message>
+        <source>Column eval</source>
+        <translation>列计算</translation>
+    </message>
+    <message>
+        <source>Column width</source>
+        <translation>列宽</translation>
+    </message>
+    <message>
+        <source>Console completion</source>
+        <translation>控制台补全</translation>
+    </message>
+    <message>
+        <source>Console kernel</source>
+        <translation>控制台内核</translation>
+    </message>
+    <message>
+        <source>Console key</source>
+        <translation>控制台按键</translation>
+    </message>
+    <message>
+        <source>Console output</source>
+        <translation>控制台输出</translation>
+    </message>
+    <message>
+        <source>Console paste</source>
+        <translation>控制台粘贴</translation>
+    </message>
+    <message>
+        <source>Console start</source>
+        <translation>控制台启动</translation>
+    </message>
+    <message>
+        <source>Drag sheet</source>
+        <translation>拖动工作表</translation>
+    </message>
+    <message>
+        <source>Drag the item</source>
+        <translation>拖动项目</translation>
+    </message>
+    <message>
+        <source>Drop files</source>
+        <translation>拖入文件</translation>
+    </message>
+    <message>
+        <source>Edit cell</source>
+        <translation>编辑单元格</translation>
+    </message>
+    <message>
+        <source>Edit text</source>
+        <translation>编辑文本</translation>
+    </message>
+    <message>
+        <source>Event signal view</source>
+        <translation>事件信号视图</translation>
+    </message>
+    <message>
+        <source>Extract Spectrum</source>
+        <translation>提取频谱</translation>
+    </message>
+    <message>
+        <source>Figure Export</source>
+        <translation>导出图片</translation>
+    </message>
+    <message>
+        <source>Figure Save</source>
+        <translation>保存图片</translation>
+    </message>
+    <message>
+        <source>Figure canvas double click</source>
+        <translation>图形画布双击</translation>
+    </message>
+    <message>
+        <source>Figure canvas key</source>
+        <translation>图形画布按键</translation>
+    </message>
+    <message>
+        <source>Figure canvas motion</source>
+        <translation>图形画布移动</translation>
+    </message>
+    <message>
+        <source>Figure canvas press</source>
+        <translation>图形画布按下</translation>
+    </message>
+    <message>
+        <source>Figure canvas release</source>
+        <translation>图形画布释放</translation>
+    </message>
+    <message>
+        <source>Figure press</source>
+        <translation>图形按下</translation>
+    </message>
+    <message>
+        <source>Figure redraw</source>
+        <translation>图形重绘</translation>
+    </message>
+    <message>
+        <source>Figure resize</source>
+        <translation>图形缩放尺寸</translation>
+    </message>
+    <message>
+        <source>Figure show</source>
+        <translation>图形显示</translation>
+    </message>
+    <message>
+        <source>Figure tree drag</source>
+        <translation>图形树拖动</translation>
+    </message>
+    <message>
+        <source>Figure tree drop</source>
+        <translation>图形树放下</translation>
+    </message>
+    <message>
+        <source>Folder menu</source>
+        <translation>文件夹菜单</translation>
+    </message>
+    <message>
+        <source>Formula</source>
+        <translation>公式</translation>
+    </message>
+    <message>
+        <source>Generate data</source>
+        <translation>生成数据</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Hue norm</source>
+        <translation>色调归一化</translation>
+    </message>
+    <message>
+        <source>Item menu</source>
+        <translation>项目菜单</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>List entry</source>
+        <translation>列表项</translation>
+    </message>
+    <message>
+        <source>Marginal axes settings</source>
+        <translation>边缘坐标轴设置</translation>
+    </message>
+    <message>
+        <source>Maximize the window</source>
+        <translation>最大化窗口</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>菜单</translation>
+    </message>
+    <message>
+        <source>Move columns</source>
+        <translation>移动列</translation>
+    </message>
+    <message>
+        <source>Move the window</source>
+        <translation>移动窗口</translation>
+    </message>
+    <message>
+        <source>Nanopore ToolBox</source>
+        <translation>纳米孔工具箱</translation>
+    </message>
+    <message>
+        <source>Norm</source>
+        <translation>归一化</translation>
+    </message>
+    <message>
+        <source>Normalize</source>
+        <translation>标准化</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Open files</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Open link</source>
+        <translation>打开链接</translation>
+    </message>
+    <message>
+        <source>Open the console</source>
+        <translation>打开控制台</translation>
+    </message>
+    <message>
+        <source>Open the installation page</source>
+        <translation>打开安装页面</translation>
+    </message>
+    <message>
+        <source>Open the item</source>
+        <translation>打开项目</translation>
+    </message>
+    <message>
+        <source>Page rows</source>
+        <translation>每页行数</translation>
+    </message>
+    <message>
+        <source>Pan/Zoom</source>
+        <translation>平移/缩放</translation>
+    </message>
+    <message>
+        <source>Pie settings</source>
+        <translation>饼图设置</translation>
+    </message>
+    <message>
+        <source>Place the page buttons</source>
+        <translation>放置翻页按钮</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Play Data as Music</source>
+        <translation>将数据作为音乐播放</translation>
+    </message>
+    <message>
+        <source>Pointer place</source>
+        <translation>指针位置</translation>
+    </message>
+    <message>
+        <source>Project change</source>
+        <translation>项目更改</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>Rename sheet</source>
+        <translation>重命名工作表</translation>
+    </message>
+    <message>
+        <source>Resize the header</source>
+        <translation>调整表头大小</translation>
+    </message>
+    <message>
+        <source>Resize the window</source>
+        <translation>调整窗口大小</translation>
+    </message>
+    <message>
+        <source>Restart the console</source>
+        <translation>重启控制台</translation>
+    </message>
+    <message>
+        <source>Restore the console&apos;s names</source>
+        <translation>恢复控制台的变量名</translation>
+    </message>
+    <message>
+        <source>Run the code</source>
+        <translation>运行代码</translation>
+    </message>
+    <message>
+        <source>Run the script</source>
+        <translation>运行脚本</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Sheet size</source>
+        <translation>工作表大小</translation>
+    </message>
+    <message>
+        <source>Sheet step</source>
+        <translation>工作表步骤</translation>
+    </message>
+    <message>
+        <source>Sheet tools</source>
+        <translation>工作表工具</translation>
+    </message>
+    <message>
+        <source>Show sheet</source>
+        <translation>显示工作表</translation>
+    </message>
+    <message>
+        <source>Show the folder</source>
+        <translation>显示文件夹</translation>
+    </message>
+    <message>
+        <source>Show the folders</source>
+        <translation>显示文件夹列表</translation>
+    </message>
+    <message>
+        <source>Show the log</source>
+        <translation>显示日志</translation>
+    </message>
+    <message>
+        <source>Splash</source>
+        <translation>启动画面</translation>
+    </message>
+    <message>
+        <source>Start the kernel</source>
+        <translation>启动内核</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Subplot Configuration</source>
+        <translation>子图配置</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>顶部</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Update type</source>
+        <translation>更新类型</translation>
+    </message>
+    <message>
+        <source>Version check</source>
+        <translation>版本检查</translation>
+    </message>
+    <message>
+        <source>Window button</source>
+        <translation>窗口按钮</translation>
+    </message>
+    <message>
+        <source>Window title</source>
+        <translation>窗口标题</translation>
+    </message>
+    <message>
+        <source>close the recording window</source>
+        <translation>关闭记录窗口</translation>
+    </message>
+    <message>
+        <source>close the spectrum window</source>
+        <translation>关闭频谱窗口</translation>
+    </message>
+    <message>
+        <source>closing the clustering window</source>
+        <translation>关闭聚类窗口</translation>
+    </message>
+    <message>
+        <source>clustering Apply</source>
+        <translation>聚类 应用</translation>
+    </message>
+    <message>
+        <source>clustering Break</source>
+        <translation>聚类 中断</translation>
+    </message>
+    <message>
+        <source>clustering Cancel</source>
+        <translation>聚类 取消</translation>
+    </message>
+    <message>
+        <source>clustering Fit</source>
+        <translation>聚类 拟合</translation>
+    </message>
+    <message>
+        <source>clustering Record</source>
+        <translation>聚类 记录</translation>
+    </message>
+    <message>
+        <source>clustering X column</source>
+        <translation>聚类 X 列</translation>
+    </message>
+    <message>
+        <source>clustering Y column</source>
+        <translation>聚类 Y 列</translation>
+    </message>
+    <message>
+        <source>clustering method</source>
+        <translation>聚类方法</translation>
+    </message>
+    <message>
+        <source>clustering progress</source>
+        <translation>聚类进度</translation>
+    </message>
+    <message>
+        <source>clustering result</source>
+        <translation>聚类结果</translation>
+    </message>
+    <message>
+        <source>crosshair</source>
+        <translation>十字光标</translation>
+    </message>
+    <message>
+        <source>frame</source>
+        <translation>帧</translation>
+    </message>
+    <message>
+        <source>image range</source>
+        <translation>图像范围</translation>
+    </message>
+    <message>
+        <source>move a cursor</source>
+        <translation>移动游标</translation>
+    </message>
+    <message>
+        <source>move a level line</source>
+        <translation>移动水平线</translation>
+    </message>
+    <message>
+        <source>playback</source>
+        <translation>回放</translation>
+    </message>
+    <message>
+        <source>playback slider</source>
+        <translation>回放滑块</translation>
+    </message>
+    <message>
+        <source>reference offset</source>
+        <translation>参考偏移</translation>
+    </message>
+    <message>
+        <source>reference region</source>
+        <translation>参考区域</translation>
+    </message>
+    <message>
+        <source>region</source>
+        <translation>区域</translation>
+    </message>
+    <message>
+        <source>region shape</source>
+        <translation>区域形状</translation>
+    </message>
+    <message>
+        <source>select a channel</source>
+        <translation>选择通道</translation>
+    </message>
+    <message>
+        <source>spectrum range</source>
+        <translation>频谱范围</translation>
+    </message>
+    <message>
+        <source>trace view</source>
+        <translation>曲线视图</translation>
+    </message>
+    <message>
+        <source>trace view range</source>
+        <translation>曲线视图范围</translation>
+    </message>
+    <message>
+        <source>it is %1 bytes long, was %2</source>
+        <translation>现在长 %1 字节，原为 %2 字节</translation>
+    </message>
+    <message>
+        <source>it was removed</source>
+        <translation>已被删除</translation>
+    </message>
+    <message>
+        <source>it was replaced by another file</source>
+        <translation>已被另一个文件替换</translation>
+    </message>
+    <message>
+        <source>it was rewritten</source>
+        <translation>已被改写</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; changed on disk since it was opened (%2): its samples not yet read cannot be read. Open the file again to read it as it is now.</source>
+        <translation>“%1”自打开后已在磁盘上更改（%2）：尚未读取的采样无法再读取。请重新打开该文件，按其现在的内容读取。</translation>
+    </message>
+</context>
+<context>
     <name>Baselineadjust</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/figpropssetter/propertysetters.cpp" line="29"/>
@@ -604,6 +1195,14 @@
         <location filename="../../src/widget/orvdatawidget/tracetools.cpp" line="720"/>
         <source>Open the baseline help</source>
         <translation>打开基线帮助</translation>
+    </message>
+    <message>
+        <source>method type: &quot;%1&quot; is not a baseline category</source>
+        <translation>方法类型：“%1”不是基线类别</translation>
+    </message>
+    <message>
+        <source>segmentation: &quot;%1&quot; is not a whole number of samples</source>
+        <translation>分段：“%1”不是整数个采样点</translation>
     </message>
 </context>
 <context>
@@ -653,6 +1252,18 @@
         <location filename="../../src/ui/extensions/poresizeform.ui" line="45"/>
         <source>Thickness/nm</source>
         <translation>厚度/nm</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:10pt; font-weight:600;&quot;&gt;Analyte DIA/nm&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:10pt; font-weight:600;&quot;&gt;分析物直径/nm&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600;&quot;&gt;I/I0&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-size:11pt; font-weight:600;&quot;&gt;I/I0&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Calibri&apos;; font-size:20pt; font-style:italic;&quot;&gt;G=σ[4l/πd&lt;/span&gt;&lt;span style=&quot; font-family:&apos;Calibri&apos;; font-size:20pt; font-style:italic; vertical-align:super;&quot;&gt;2&lt;/span&gt;&lt;span style=&quot; font-family:&apos;Calibri&apos;; font-size:20pt; font-style:italic;&quot;&gt;+1/d]&lt;/span&gt;&lt;span style=&quot; font-family:&apos;Calibri&apos;; font-size:20pt; font-style:italic; vertical-align:super;&quot;&gt;-1&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-family:&apos;Calibri&apos;; font-size:20pt; font-style:italic;&quot;&gt;G=σ[4l/πd&lt;/span&gt;&lt;span style=&quot; font-family:&apos;Calibri&apos;; font-size:20pt; font-style:italic; vertical-align:super;&quot;&gt;2&lt;/span&gt;&lt;span style=&quot; font-family:&apos;Calibri&apos;; font-size:20pt; font-style:italic;&quot;&gt;+1/d]&lt;/span&gt;&lt;span style=&quot; font-family:&apos;Calibri&apos;; font-size:20pt; font-style:italic; vertical-align:super;&quot;&gt;-1&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
 </context>
 <context>
@@ -742,6 +1353,62 @@
     <message>
         <source>Clustering: the sheet &quot;%1&quot; has %2 column(s); X and Y need two</source>
         <translation>聚类：工作表“%1”只有 %2 列；X 和 Y 需要两列</translation>
+    </message>
+    <message>
+        <source>%1 was not added; it stays recorded.</source>
+        <translation>%1 未添加；它仍保留在记录中。</translation>
+    </message>
+    <message>
+        <source>Fitting Error!</source>
+        <translation>拟合错误！</translation>
+    </message>
+    <message>
+        <source>Fitting Error: %1</source>
+        <translation>拟合错误：%1</translation>
+    </message>
+    <message>
+        <source>Fitting finished!</source>
+        <translation>拟合完成！</translation>
+    </message>
+    <message>
+        <source>Fitting stopped.</source>
+        <translation>拟合已停止。</translation>
+    </message>
+    <message>
+        <source>Recorded %1 into %2 (%3 columns).</source>
+        <translation>已将 %1 记录到 %2（%3 列）。</translation>
+    </message>
+    <message>
+        <source>The recorded result &quot;%1&quot; has not been applied. Close the window and discard it?</source>
+        <translation>记录的结果“%1”尚未应用。关闭窗口并丢弃它吗？</translation>
+    </message>
+    <message>
+        <source>running... %1%</source>
+        <translation>运行中... %1%</translation>
+    </message>
+    <message>
+        <source>running... 0%</source>
+        <translation>运行中... 0%</translation>
+    </message>
+    <message>
+        <source>start fitting: %1; method: %2</source>
+        <translation>开始拟合：%1；方法：%2</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>stopping...</source>
+        <translation>正在停止...</translation>
+    </message>
+    <message>
+        <source>the %1 column holds %2 missing or non-numeric value(s)</source>
+        <translation>%1 列含有 %2 个缺失或非数值的值</translation>
+    </message>
+    <message>
+        <source>the X and Y columns differ in length</source>
+        <translation>X 列与 Y 列长度不同</translation>
     </message>
 </context>
 <context>
@@ -1183,6 +1850,62 @@
         <source>Reference Sheet</source>
         <translation>参考工作表</translation>
     </message>
+    <message>
+        <source>Advanced</source>
+        <translation>高级</translation>
+    </message>
+    <message>
+        <source>Baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Downward</source>
+        <translation>向下</translation>
+    </message>
+    <message>
+        <source>General Setup</source>
+        <translation>常规设置</translation>
+    </message>
+    <message>
+        <source>Kernel Size</source>
+        <translation>核大小</translation>
+    </message>
+    <message>
+        <source>LowPass Filter</source>
+        <translation>低通滤波</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>Preprocessing</source>
+        <translation>预处理</translation>
+    </message>
+    <message>
+        <source>Resampling</source>
+        <translation>重采样</translation>
+    </message>
+    <message>
+        <source>Threhold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Upward</source>
+        <translation>向上</translation>
+    </message>
+    <message>
+        <source>Wavelets</source>
+        <translation>小波</translation>
+    </message>
+    <message>
+        <source>ignore time less/ms:</source>
+        <translation>忽略短于此时长/ms：</translation>
+    </message>
 </context>
 <context>
     <name>DialogAbout</name>
@@ -1414,6 +2137,18 @@ p, li { white-space: pre-wrap; }
         <source>Full Trace</source>
         <translation>全部数据</translation>
     </message>
+    <message>
+        <source>Curent Channel</source>
+        <translation>电流通道</translation>
+    </message>
+    <message>
+        <source>Voltage Channel</source>
+        <translation>电压通道</translation>
+    </message>
+    <message>
+        <source>between Curose</source>
+        <translation>游标之间</translation>
+    </message>
 </context>
 <context>
     <name>DialogSTFT</name>
@@ -1462,6 +2197,22 @@ p, li { white-space: pre-wrap; }
         <source>Scalling</source>
         <translation>缩放方式</translation>
     </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
 </context>
 <context>
     <name>Dialog_Superlets</name>
@@ -1499,6 +2250,22 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/divizadeduvovur/nptbdialog/superletform.ui" line="284"/>
         <source>parm setup</source>
         <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
     </message>
 </context>
 <context>
@@ -1794,6 +2561,22 @@ p, li { white-space: pre-wrap; }
         <source>parm setup</source>
         <translation>参数设置</translation>
     </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
 </context>
 <context>
     <name>DivizadeDuvoVur</name>
@@ -1978,6 +2761,18 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/widget/divizadeduvovur/toolboxwindow.cpp" line="355"/>
         <source>view range</source>
         <translation>视图范围</translation>
+    </message>
+    <message>
+        <source>Data Query</source>
+        <translation>数据查询</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation>电流</translation>
     </message>
 </context>
 <context>
@@ -2696,6 +3491,16 @@ p, li { white-space: pre-wrap; }
         <source>Please give a file name.</source>
         <translation>请给出文件名。</translation>
     </message>
+    <message>
+        <source>%1 cannot be written: the folder %2 does not exist. Choose an existing folder and save again.</source>
+        <translation>无法写入 %1：文件夹 %2 不存在。请选择一个已有的文件夹后再保存。</translation>
+    </message>
+    <message>
+        <source>%1 could not be written:
+%2</source>
+        <translation>无法写入 %1：
+%2</translation>
+    </message>
 </context>
 <context>
     <name>FiguresaveForm</name>
@@ -2856,6 +3661,10 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/curveFitting/fittingform.ui" line="802"/>
         <source>Method</source>
         <translation>方法</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;f(x)&lt;/span&gt;=&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-style:italic;&quot;&gt;f(x)&lt;/span&gt;=&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
 </context>
 <context>
@@ -3319,6 +4128,10 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/fileio/importwizard.cpp" line="96"/>
         <source>the file is still being read</source>
         <translation>文件仍在读取中</translation>
+    </message>
+    <message>
+        <source>Import text - %1</source>
+        <translation>导入文本 - %1</translation>
     </message>
 </context>
 <context>
@@ -3874,6 +4687,23 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>Musicplayer</name>
+    <message>
+        <source>Play Data as Music</source>
+        <translation>将数据作为音乐播放</translation>
+    </message>
+    <message>
+        <source>Cannot play %1:
+%2</source>
+        <translation>无法播放 %1：
+%2</translation>
+    </message>
+    <message>
+        <source>no sound output device is available</source>
+        <translation>没有可用的声音输出设备</translation>
+    </message>
+</context>
+<context>
     <name>NonlinearFitting</name>
     <message>
         <location filename="../../src/apps/curveFitting/fittingentry.cpp" line="463"/>
@@ -4001,6 +4831,34 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>No fit has finished yet</source>
         <translation>尚无完成的拟合</translation>
+    </message>
+    <message>
+        <source>Fitting Error!</source>
+        <translation>拟合错误！</translation>
+    </message>
+    <message>
+        <source>fitting success!</source>
+        <translation>拟合成功！</translation>
+    </message>
+    <message>
+        <source>run fitting...</source>
+        <translation>正在拟合...</translation>
+    </message>
+    <message>
+        <source>rsquared: 1 - var(residual) / var(y), each variance about its own mean. R-squared under [[Fit Statistics]]: lmfit&apos;s 1 - sum(residual^2) / sum((y - mean(y))^2), which also counts a constant offset of the fit.</source>
+        <translation>rsquared：1 - var(residual) / var(y)，两个方差各自围绕其均值计算。[[Fit Statistics]] 下的 R-squared：lmfit 的 1 - sum(residual^2) / sum((y - mean(y))^2)，它也计入拟合的常数偏移。</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; is wrong at column %2: correct it</source>
+        <translation>公式“%1”第 %2 列有误，请更正</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; cannot be read: correct it</source>
+        <translation>公式“%1”无法读取，请更正</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; has no x: write it in x</source>
+        <translation>公式“%1”中没有 x，请用 x 书写</translation>
     </message>
 </context>
 <context>
@@ -4532,6 +5390,18 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>%1: &apos;%2&apos; is not an integer</source>
         <translation>%1：“%2”不是整数</translation>
+    </message>
+    <message>
+        <source>PSD Parm</source>
+        <translation>PSD 参数</translation>
+    </message>
+    <message>
+        <source>Sample Frequency (fs) must be an integer above 0, not &apos;%1&apos;.</source>
+        <translation>采样频率 (fs) 必须是大于 0 的整数，而不是“%1”。</translation>
+    </message>
+    <message>
+        <source>nfft must be an integer of at least 1, not &apos;%1&apos;.</source>
+        <translation>nfft 必须是至少为 1 的整数，而不是“%1”。</translation>
     </message>
 </context>
 <context>
@@ -5068,6 +5938,20 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>What opened:</source>
         <translation>已打开的内容：</translation>
+        <source>The active window &quot;%1&quot; is not a sheet and no sheet window is open: open a table and select the columns to plot.</source>
+        <translation>当前窗口“%1”不是工作表，也没有打开的工作表窗口：请打开一个表格并选择要绘制的列。</translation>
+    </message>
+    <message>
+        <source>Update the table</source>
+        <translation>更新表格</translation>
+    </message>
+    <message>
+        <source>figure &quot;%1&quot; of &apos;%2&apos; opened without %3</source>
+        <translation>“%2”的图形“%1”打开时缺少 %3</translation>
+    </message>
+    <message>
+        <source>The table %1 holds no fitted signal to drop; a fit in the curve fitting window adds one.</source>
+        <translation>表格 %1 中没有可删除的拟合信号；在拟合工具箱中拟合后才会有。</translation>
     </message>
 </context>
 <context>
@@ -5293,6 +6177,10 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <source>No column is selected; select the columns to plot and set a column&apos;s label to &apos;%1&apos; with Set Label As</source>
         <translation>未选择任何列；请选择要绘制的列，并用“设置标签为”把一列的标签设为 &apos;%1&apos;</translation>
     </message>
+    <message>
+        <source>No selected column is labelled &apos;%1&apos;; set a column&apos;s label to &apos;%1&apos; with Set Label As</source>
+        <translation>所选列中没有标签为“%1”的列；请用“设置标签为”把一列的标签设为“%1”</translation>
+    </message>
 </context>
 <context>
     <name>Polygonstyler2Form</name>
@@ -5389,6 +6277,22 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <source>Scalling</source>
         <translation>缩放方式</translation>
     </message>
+    <message>
+        <source>Current Signal</source>
+        <translation>当前信号</translation>
+    </message>
+    <message>
+        <source>All Signal</source>
+        <translation>全部信号</translation>
+    </message>
+    <message>
+        <source>Completed Signal</source>
+        <translation>已完成信号</translation>
+    </message>
+    <message>
+        <source>Marked Signal</source>
+        <translation>已标记信号</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -5468,6 +6372,18 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>Computing the %1 of %2 columns ...</source>
         <translation>正在计算 %2 列的 %1 ...</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Select Color</source>
+        <translation>选择颜色</translation>
+    </message>
+    <message>
+        <source>Select Font</source>
+        <translation>选择字体</translation>
     </message>
 </context>
 <context>
@@ -6020,6 +6936,10 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>laser: the Raman shift needs a laser wavelength above 0 nm</source>
         <translation>激光：拉曼位移需要大于 0 nm 的激光波长</translation>
+    </message>
+    <message>
+        <source>Spectrum</source>
+        <translation>频谱</translation>
     </message>
 </context>
 <context>
@@ -6616,6 +7536,22 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <source>Analysis</source>
         <translation>分析</translation>
     </message>
+    <message>
+        <source>: beyond the end</source>
+        <translation>：超出末尾</translation>
+    </message>
+    <message>
+        <source>Draw the trace</source>
+        <translation>绘制曲线</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The trace could not be drawn: %1</source>
+        <translation>无法绘制曲线：%1</translation>
+    </message>
 </context>
 <context>
     <name>Ui_DialogExportTB</name>
@@ -6828,6 +7764,18 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <location filename="../../src/apps/visualization/figureeditwidget/ui/customui/layoutwizardform.ui" line="329"/>
         <source>Preview</source>
         <translation>预览</translation>
+    </message>
+    <message>
+        <source>Asexgrid </source>
+        <translation>坐标轴网格 </translation>
+    </message>
+    <message>
+        <source>新建行</source>
+        <translation>新建行</translation>
+    </message>
+    <message>
+        <source>新建列</source>
+        <translation>新建列</translation>
     </message>
 </context>
 <context>

@@ -95,11 +95,13 @@ int orvane::demo::axesmarginalprefs(int argc, char **argv)
     const bool withSample = app.arguments().contains(QStringLiteral("--sample"));
     using orvane::visualization::axesmarginalprefs::AxesmarginalEdit;
     AxesmarginalEdit panel(withSample ? sample() : Value());
-    if (withSample && !orvane::gui::guarded(&panel, QStringLiteral("Marginal axes settings"),
-                                            [&] { panel.writesetting(); }))
+    if (withSample &&
+        !orvane::gui::guarded(&panel, QT_TRANSLATE_NOOP("Barrier", "Marginal axes settings"),
+                              [&] { panel.writesetting(); }))
         return 1;
     orvane::gui::connectGuarded(&panel, &AxesmarginalEdit::applyall, &panel,
-                                QStringLiteral("Apply to all axes"), [](const Value &settings) {
+                                QT_TRANSLATE_NOOP("Barrier", "Apply to all axes"),
+                                [](const Value &settings) {
                                     std::printf("%s\n", settings.repr().c_str());
                                     std::fflush(stdout);
                                 });

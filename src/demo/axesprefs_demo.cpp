@@ -83,11 +83,11 @@ int orvane::demo::axesprefs(int argc, char **argv)
     QApplication app(argc, argv);
     const bool withSample = app.arguments().contains(QStringLiteral("--sample"));
     orvane::visualization::axesprefs::AxesEdit panel(withSample ? Value(sample()) : Value());
-    if (withSample && !orvane::gui::guarded(&panel, QStringLiteral("Axes settings"),
+    if (withSample && !orvane::gui::guarded(&panel, QT_TRANSLATE_NOOP("Barrier", "Axes settings"),
                                             [&] { panel.writesetting(); }))
         return 1;
     orvane::gui::connectGuarded(&panel, &orvane::visualization::axesprefs::AxesEdit::applyall,
-                                &panel, QStringLiteral("Apply to all axes"),
+                                &panel, QT_TRANSLATE_NOOP("Barrier", "Apply to all axes"),
                                 [](const ValueDict &settings) {
                                     std::printf("%s\n", Value(settings).repr().c_str());
                                     std::fflush(stdout);

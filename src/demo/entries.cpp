@@ -83,7 +83,8 @@ int figuresaver(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Figuresave dialog;
-    gui::connectGuarded(&dialog, &Figuresave::saveSignal, &dialog, QStringLiteral("Figure Save"),
+    gui::connectGuarded(&dialog, &Figuresave::saveSignal, &dialog,
+                        QT_TRANSLATE_NOOP("Barrier", "Figure Save"),
                         [](bool ok, const ValueDict &) {
                             std::puts(ok ? "accept" : "cancel");
                             std::fflush(stdout);

@@ -384,7 +384,7 @@ bool takesAny(const myTreeWidget *tree, const QStringList &paths)
 void myTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 {
     m_dragWelcome = false;
-    guarded(this, QStringLiteral("Drop files"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drop files"), [&] {
         m_dragWelcome = takesAny(this, dragPaths(event->mimeData()));
         if (m_dragWelcome)
             event->acceptProposedAction();
@@ -395,7 +395,7 @@ void myTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 
 void myTreeWidget::dragMoveEvent(QDragMoveEvent *event)
 {
-    guarded(this, QStringLiteral("Drop files"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drop files"), [&] {
         if (m_dragWelcome)
             event->acceptProposedAction();
         else
@@ -407,7 +407,7 @@ void myTreeWidget::dragLeaveEvent(QDragLeaveEvent *) {}
 
 void myTreeWidget::dropEvent(QDropEvent *event)
 {
-    guarded(this, QStringLiteral("Drop files"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drop files"), [&] {
         const QStringList paths = dragPaths(event->mimeData());
         if (!takesAny(this, paths)) {
             event->ignore();
@@ -445,7 +445,7 @@ void CheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int logi
 
 void CheckBoxHeader::mousePressEvent(QMouseEvent *event)
 {
-    guarded(this, QStringLiteral("Check all items"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Check all items"), [&] {
         const QPoint pos = event->position().toPoint();
         if (logicalIndexAt(pos) == 0) {
             const int x = sectionPosition(0);
@@ -470,7 +470,7 @@ myTableView::myTableView(QWidget *parent) : QTableView(parent)
 
 void myTableView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    guarded(this, QStringLiteral("Open the item"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Open the item"), [&] {
         // The base handler first tells the double click (the item opens, which may take
         // longer than the double-click interval) and only then cancels the delayed rename.
         m_inDoubleClick = true;
@@ -510,7 +510,7 @@ std::optional<QString> myTableView::dragText(const ValueDict &info)
 void myTableView::startDrag(Qt::DropActions)
 {
     // Called from the view's mouse handling: the item's facts come from the model.
-    guarded(this, QStringLiteral("Drag the item"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drag the item"), [&] {
         if (!getinfo)
             return;
         const auto text = dragText(getinfo());
@@ -526,7 +526,7 @@ void myTableView::startDrag(Qt::DropActions)
 
 void myTableView::dragEnterEvent(QDragEnterEvent *event)
 {
-    guarded(this, QStringLiteral("Drag the item"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drag the item"), [&] {
         std::puts("Drag Enter");
         if (event->mimeData()->hasText())
             event->acceptProposedAction();
@@ -535,12 +535,12 @@ void myTableView::dragEnterEvent(QDragEnterEvent *event)
 
 void myTableView::dragMoveEvent(QDragMoveEvent *)
 {
-    guarded(this, QStringLiteral("Drag the item"), [] { std::puts("Drag Move"); });
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drag the item"), [] { std::puts("Drag Move"); });
 }
 
 void myTableView::dragLeaveEvent(QDragLeaveEvent *)
 {
-    guarded(this, QStringLiteral("Drag the item"), [] { std::puts("Drag Leave"); });
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drag the item"), [] { std::puts("Drag Leave"); });
 }
 
 // ---- Version check ----------------------------------------------------------------------
@@ -625,8 +625,8 @@ Workspacewidget::Workspacewidget(bool frameless)
     label_ipython = ui->label_ipython;
     lineEdit_ipcwd = ui->lineEdit_ipcwd;
     logtextBrowser = ui->logtextBrowser;
-    connectGuarded(this, &QWidget::windowTitleChanged, this, QStringLiteral("Window title"),
-                   [this](const QString &t) {
+    connectGuarded(this, &QWidget::windowTitleChanged, this,
+                   QT_TRANSLATE_NOOP("Barrier", "Window title"), [this](const QString &t) {
                        if (m_labelmenul)
                            m_labelmenul->setText(t);
                    });
@@ -722,22 +722,24 @@ Workspacewidget::Workspacewidget(bool frameless)
     tableWidget_PE->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableWidget_PE->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(ui->tabTree, &QTabWidget::tabBarClicked, this, [this](int i) {
-        guarded(this, QStringLiteral("Show the log"), [&] { updatelog(i); });
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Show the log"), [&] { updatelog(i); });
     });
     treeRoot.clear();
     mdiMain->setContextMenuPolicy(Qt::CustomContextMenu);
     ipythonqt = nullptr;
     dockWidget->hide();
     connectGuarded(ui->pbt_ipythonopen, &QPushButton::clicked, this,
-                   QStringLiteral("Open the console"), [this] { startipythgon(); });
+                   QT_TRANSLATE_NOOP("Barrier", "Open the console"), [this] { startipythgon(); });
     connectGuarded(ui->pbt_ipythonclose, &QPushButton::clicked, this,
-                   QStringLiteral("Close the console"), [this] { closeipython(); });
+                   QT_TRANSLATE_NOOP("Barrier", "Close the console"), [this] { closeipython(); });
     connectGuarded(ui->pbt_ipythonrestart, &QPushButton::clicked, this,
-                   QStringLiteral("Restart the console"), [this] { restartipython(); });
+                   QT_TRANSLATE_NOOP("Barrier", "Restart the console"),
+                   [this] { restartipython(); });
     lineEdit_ipcwd->setReadOnly(true);
     lineEdit_ipcwd->setText(QDir::currentPath());
     connect(ui->tb_cwd, &QToolButton::clicked, this, [this] {
-        guarded(this, QStringLiteral("Choose the console folder"), [&] { setipythoncwd(); });
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Choose the console folder"),
+                [&] { setipythoncwd(); });
     });
 }
 
@@ -1021,7 +1023,8 @@ void Workspacewidget::add_menu_theme(QMenu *menu)
     for (int i = 0; i < stylelist().size(); ++i) {
         auto *a = new ORVAction(this);
         connect(a, &QAction::triggered, this, [this](bool checked) {
-            guarded(this, QStringLiteral("Apply the theme"), [&] { update_theme_event(checked); });
+            guarded(this, QT_TRANSLATE_NOOP("Barrier", "Apply the theme"),
+                    [&] { update_theme_event(checked); });
         });
         // Theme names are shown as they are named, in every language.
         a->setData(stylelist()[i]);
@@ -1227,7 +1230,8 @@ void Workspacewidget::getlatestverion(QPointer<QNetworkReply> &pending,
     pending = reply;
     // The window is the context: once it is destroyed (and its manager with the reply), no
     // answer arrives. `pending` is a member of the window, so it lives as long.
-    connectGuarded(reply, &QNetworkReply::finished, this, QStringLiteral("Version check"),
+    connectGuarded(reply, &QNetworkReply::finished, this,
+                   QT_TRANSLATE_NOOP("Barrier", "Version check"),
                    [reply, &pending, done = std::move(done)] {
                        reply->deleteLater();
                        pending = nullptr;
@@ -1348,7 +1352,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::MouseButtonPress)
-            guarded(m_area, QStringLiteral("Activate the window"), [&] {
+            guarded(m_area, QT_TRANSLATE_NOOP("Barrier", "Activate the window"), [&] {
                 auto *sub = qobject_cast<QMdiSubWindow *>(watched);
                 if (sub && sub->isVisible() && m_area->activeSubWindow() != sub)
                     m_area->setActiveSubWindow(sub);
@@ -1544,7 +1548,8 @@ void Workspacewidget::opentestmodel()
 
 void Workspacewidget::keyPressEvent(QKeyEvent *event)
 {
-    guarded(this, QStringLiteral("Key"), [&] { ORVFramelessWindow::keyPressEvent(event); });
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Key"),
+            [&] { ORVFramelessWindow::keyPressEvent(event); });
 }
 
 } // namespace orvane::gui

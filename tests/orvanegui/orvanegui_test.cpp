@@ -5,16 +5,19 @@
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
+#include "apps/visualization/plotinput.h"
 #include "config/settingsstore.h"
 #include "fileio/importwizard.h"
 #include "orvane/version.h"
 #include "orvanegui.h"
+#include "support/chineseshots.h"
 #include "ui/stylesheet/theme.h"
 #include "utils/orvbase/busydialog.h"
 #include "utils/orvbase/busywork.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvmodelview.h"
+#include "utils/orvbase/samplearray.h"
 #include "widget/basewidget/aboutpanel.h"
 #include "widget/basewidget/asker.h"
 #include "widget/divizadeduvovur/nptbdialog/toolboxdialogs.h"
@@ -59,6 +62,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -154,6 +158,7 @@ private slots:
     void windowsFollowTheSelectedFolder();
     void contextMenusOfEachPart();
     void reusedSignalViewComesBackNormal();
+    void droppingAFitThatIsNotThereIsRefused();
     void tablesOpenInOneSheetWindowEach();
     void openItemsRecordTheirWindows_data();
     void openItemsRecordTheirWindows();
@@ -177,6 +182,7 @@ private slots:
     void splashIgnoresTheMouse();
     void screenshotsWhenAsked();
     void screenshotWords();
+    void screenshotRefusalsInChinese();
     void writesAProjectForTheEndToEndRun();
 
 private:
@@ -971,6 +977,25 @@ void OrvaneTest::contextMenusOfEachPart()
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->id);
     QCOMPARE(treeMenu(), base);
     QCOMPARE(tableMenu(), QStringList{});
+}
+
+// "Drop fitted Signal" on a workbook without a fit is refused in words that name the table,
+// not a failure with the model's missing key; the workbook is left as it was.
+void OrvaneTest::droppingAFitThatIsNotThereIsRefused()
+{
+    Orvane w(false);
+    w.model().addnewTable();
+    w.tableWidget_PE->selectRow(0);
+    const std::string name = w.model().rowName(0);
+    const int failures = reportedFailures();
+    w.actionContainer.value("actionDropfittedSignal")->trigger();
+    QCOMPARE(reportedFailures(), failures);
+    QCOMPARE(m_asker.asked,
+             QStringList{QStringLiteral("Refused|Drop fitted Signal refused:\nThe table %1 holds "
+                                        "no fitted signal to drop; a fit in the curve fitting "
+                                        "window adds one.")
+                             .arg(QString::fromStdString(name))});
+    QVERIFY(!w.model().getTableItem("Folder1", name)->contains("result"));
 }
 
 // A second "View fitted Signal" on the same table brings its view back in normal size,
@@ -1822,6 +1847,48 @@ void OrvaneTest::screenshotsWhenAsked()
 
 // With ORVANE_SHOTS set: the Chinese windows whose captions were English, and the boxes
 // whose texts or buttons were cut short, as the user sees them.
+// The refusals a user meets, as the boxes show them in Chinese.
+void OrvaneTest::screenshotRefusalsInChinese()
+{
+    const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+    if (out.isEmpty())
+        QSKIP("ORVANE_SHOTS is not set");
+    test::ShotAsker shots;
+    shots.dir = out;
+    setAsker(&shots);
+    Orvane w(false);
+    w.resize(1200, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w._toChinese();
+    QCoreApplication::processEvents();
+    w.model().addnewTable();
+    w.tableWidget_PE->selectRow(0);
+    shots.name = QStringLiteral("zh_drop_fit_refused");
+    w.actionContainer.value("actionDropfittedSignal")->trigger();
+    w.createNewTable();
+    shots.name = QStringLiteral("zh_plot_unlabelled_columns");
+    w.allfigureentry("actionLinechart");
+    // Columns selected, none labelled X: the text the plot's refusal gives, in the same box.
+    try {
+        visualization::PlotInput::fromRoles(
+            {{"Y", {OrvSeriers({Value(1.0)}, {"B", "Y", "", "float64"})}}})
+            .role("X");
+    } catch (const std::invalid_argument &e) {
+        asker().message(&w, QMessageBox::Information, w.tr("Alert"), QString::fromUtf8(e.what()),
+                        QMessageBox::Ok);
+    }
+    // What a recording's reader says of a file cut short, through the barrier of a window.
+    shots.name = QStringLiteral("zh_file_changed_refused");
+    guarded(&w, QT_TRANSLATE_NOOP("Barrier", "trace view"), [] {
+        throw FileChangedError("'/data/2018_12_09_0001.abf' changed on disk since it was opened "
+                               "(it is 524288 bytes long, was 1081856): its samples not yet "
+                               "read cannot be read");
+    });
+    qInfo().noquote() << shots.texts.join('\n');
+    setAsker(&m_asker);
+}
+
 void OrvaneTest::screenshotWords()
 {
     const QString out = qEnvironmentVariable("ORVANE_SHOTS");

@@ -58,7 +58,9 @@ cluster::Points pointsOf(const OrvSeriers &x, const OrvSeriers &y)
     };
     const std::span<const double> xs = valuesOf(x, xc, xcopy), ys = valuesOf(y, yc, ycopy);
     if (xs.size() != ys.size())
-        throw std::invalid_argument("the X and Y columns differ in length");
+        throw std::invalid_argument(
+            QCoreApplication::translate("Clustering", "the X and Y columns differ in length")
+                .toStdString());
     cluster::Points points;
     points.rows = xs.size();
     points.cols = 2;
@@ -73,8 +75,13 @@ cluster::Points pointsOf(const OrvSeriers &x, const OrvSeriers &y)
     }
     for (const auto &[bad, which] : {std::pair{badX, "X"}, std::pair{badY, "Y"}})
         if (bad)
-            throw std::invalid_argument(std::string("the ") + which + " column holds " +
-                                        std::to_string(bad) + " missing or non-numeric value(s)");
+            throw std::invalid_argument(
+                QCoreApplication::translate("Clustering",
+                                            "the %1 column holds %2 missing or non-numeric "
+                                            "value(s)")
+                    .arg(QLatin1String(which))
+                    .arg(bad)
+                    .toStdString());
     return points;
 }
 
@@ -120,26 +127,27 @@ Clustering::Clustering(QWidget *parent, OrvArrayPtr data, ValueDict info_, Value
     preparedata();
     auto redraw = [this] { updatedata(); };
     connectGuarded(ui->comboBox_xdata, &QComboBox::currentIndexChanged, this,
-                   QStringLiteral("clustering X column"), redraw);
+                   QT_TRANSLATE_NOOP("Barrier", "clustering X column"), redraw);
     connectGuarded(ui->comboBox_ydata, &QComboBox::currentIndexChanged, this,
-                   QStringLiteral("clustering Y column"), redraw);
-    connectGuarded(ui->pbt_fit, &QPushButton::clicked, this, QStringLiteral("clustering Fit"),
-                   [this] { runfit(); });
-    connectGuarded(ui->pbt_break, &QPushButton::clicked, this, QStringLiteral("clustering Break"),
-                   [this] { breakfit(); });
-    connectGuarded(ui->pbt_record, &QPushButton::clicked, this, QStringLiteral("clustering Record"),
-                   [this] { recordresult(); });
-    connectGuarded(ui->pbt_apply, &QPushButton::clicked, this, QStringLiteral("clustering Apply"),
-                   [this] { applyfit(); });
-    connectGuarded(ui->pbt_cancel, &QPushButton::clicked, this, QStringLiteral("clustering Cancel"),
-                   [this] { close(); });
+                   QT_TRANSLATE_NOOP("Barrier", "clustering Y column"), redraw);
+    connectGuarded(ui->pbt_fit, &QPushButton::clicked, this,
+                   QT_TRANSLATE_NOOP("Barrier", "clustering Fit"), [this] { runfit(); });
+    connectGuarded(ui->pbt_break, &QPushButton::clicked, this,
+                   QT_TRANSLATE_NOOP("Barrier", "clustering Break"), [this] { breakfit(); });
+    connectGuarded(ui->pbt_record, &QPushButton::clicked, this,
+                   QT_TRANSLATE_NOOP("Barrier", "clustering Record"), [this] { recordresult(); });
+    connectGuarded(ui->pbt_apply, &QPushButton::clicked, this,
+                   QT_TRANSLATE_NOOP("Barrier", "clustering Apply"), [this] { applyfit(); });
+    connectGuarded(ui->pbt_cancel, &QPushButton::clicked, this,
+                   QT_TRANSLATE_NOOP("Barrier", "clustering Cancel"), [this] { close(); });
     auto *ticker = new QTimer(this);
     ticker->setObjectName(QStringLiteral("progressTicker"));
     ticker->setInterval(100);
-    connectGuarded(ticker, &QTimer::timeout, this, QStringLiteral("clustering progress"), [this] {
-        if (m_run && m_thread && !m_run->dropped)
-            ui->labelmsg->setText(QStringLiteral("running... %1%").arg(m_run->progress.load()));
-    });
+    connectGuarded(ticker, &QTimer::timeout, this,
+                   QT_TRANSLATE_NOOP("Barrier", "clustering progress"), [this] {
+                       if (m_run && m_thread && !m_run->dropped)
+                           ui->labelmsg->setText(tr("running... %1%").arg(m_run->progress.load()));
+                   });
     ui->pbt_apply->setEnabled(false);
     ui->pbt_break->setEnabled(false);
 }
@@ -218,7 +226,7 @@ void Clustering::setRunning(bool on)
     ui->pbt_record->setEnabled(!on && m_recordable);
     if (!on)
         m_idleText = QCoreApplication::translate("Clusteringform", "idle...");
-    ui->labelmsg->setText(on ? QStringLiteral("running... 0%") : m_idleText);
+    ui->labelmsg->setText(on ? tr("running... 0%") : m_idleText);
     // The progress line ticks only while a run is on.
     if (auto *ticker = findChild<QTimer *>(QStringLiteral("progressTicker")))
         on ? ticker->start() : ticker->stop();
@@ -230,7 +238,7 @@ void Clustering::runfit()
         return;
     ++fitcounts;
     const std::string method = ui->comboBox_model->currentText().toStdString();
-    report(QStringLiteral("start fitting: %1; method: %2").arg(fitcounts).arg(q(method)), false);
+    report(tr("start fitting: %1; method: %2").arg(fitcounts).arg(q(method)), false);
     ValueDict parm;
     // The worker reads the columns as they are now: a sheet's columns are shared read-only and
     // copied before a write, so these stay as they were while the user edits the sheet.
@@ -241,8 +249,8 @@ void Clustering::runfit()
         y = currentdata.role("Y").at(0);
         parm = getclusterparm(method);
     } catch (const std::exception &e) {
-        report(QStringLiteral("Fitting Error: %1").arg(q(e.what())), true);
-        ui->labelmsg->setText(QStringLiteral("Fitting Error!"));
+        report(tr("Fitting Error: %1").arg(q(e.what())), true);
+        ui->labelmsg->setText(tr("Fitting Error!"));
         return;
     }
     auto run = std::make_shared<Run>();
@@ -272,7 +280,7 @@ void Clustering::runfit()
     // A lambda without arguments: QThread::finished carries a private tag that must not be
     // bound by the barrier's forwarding wrapper.
     connect(thread, &QThread::finished, this, [this, thread] {
-        gui::guarded(this, QStringLiteral("clustering result"), [&] {
+        gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "clustering result"), [&] {
             if (m_thread == thread)
                 finishRun();
         });
@@ -287,7 +295,7 @@ void Clustering::breakfit()
         return;
     m_run->stop = true;
     m_run->dropped = true;
-    ui->labelmsg->setText(QStringLiteral("stopping..."));
+    ui->labelmsg->setText(tr("stopping..."));
 }
 
 bool Clustering::waitForRun(int timeoutMs)
@@ -325,20 +333,20 @@ void Clustering::finishRun()
     if (!run)
         return;
     if (run->dropped || run->cancelled) {
-        report(QStringLiteral("Fitting stopped."), false);
-        ui->labelmsg->setText(QStringLiteral("stopped"));
+        report(tr("Fitting stopped."), false);
+        ui->labelmsg->setText(tr("stopped"));
         return;
     }
     if (!run->ok) {
-        report(QStringLiteral("Fitting Error: %1").arg(q(run->message)), true);
-        ui->labelmsg->setText(QStringLiteral("Fitting Error!"));
+        report(tr("Fitting Error: %1").arg(q(run->message)), true);
+        ui->labelmsg->setText(tr("Fitting Error!"));
         return;
     }
     fitresult = FitResult{false, std::move(run->labels), run->method};
     updatedata(fitresult->data);
     m_recordable = true;
     ui->pbt_record->setEnabled(true);
-    report(QStringLiteral("Fitting finished!"), false);
+    report(tr("Fitting finished!"), false);
 }
 
 // A number from 0 to 99 drawn once per result sheet; the workbook's naming rule settles a
@@ -403,7 +411,7 @@ void Clustering::recordresult()
     m_recordable = false;
     ui->pbt_record->setEnabled(false);
     ui->pbt_apply->setEnabled(true);
-    report(QStringLiteral("Recorded %1 into %2 (%3 columns).")
+    report(tr("Recorded %1 into %2 (%3 columns).")
                .arg(q(fitresult->method), q(name))
                .arg(result->colcount()),
            false);
@@ -425,19 +433,19 @@ void Clustering::restoreRecord(const ClusterRecord &r)
         return;
     record = r;
     ui->pbt_apply->setEnabled(true);
-    report(QStringLiteral("%1 was not added; it stays recorded.").arg(q(r.name)), true);
+    report(tr("%1 was not added; it stays recorded.").arg(q(r.name)), true);
 }
 
 void Clustering::closeEvent(QCloseEvent *event)
 {
-    guarded(this, QStringLiteral("closing the clustering window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "closing the clustering window"), [&] {
         if (record) {
-            const auto answer = asker().message(
-                this, QMessageBox::Question, QStringLiteral("Clustering Tools"),
-                QStringLiteral("The recorded result \"%1\" has not been applied. Close the "
-                               "window and discard it?")
-                    .arg(q(record->name)),
-                QMessageBox::Discard | QMessageBox::Cancel);
+            const auto answer =
+                asker().message(this, QMessageBox::Question, tr("Clustering Tools"),
+                                tr("The recorded result \"%1\" has not been applied. Close the "
+                                   "window and discard it?")
+                                    .arg(q(record->name)),
+                                QMessageBox::Discard | QMessageBox::Cancel);
             if (answer != QMessageBox::Discard) {
                 event->ignore();
                 return;

@@ -30,17 +30,17 @@ class RangeTeller : public QObject {
 public:
     RangeTeller(QSpinBox *box, QString name) : QObject(box), m_box(box), m_name(std::move(name))
     {
-        box->setToolTip(QCoreApplication::translate("ClusterWidget", "%1: %2 to %3")
-                            .arg(m_name)
-                            .arg(box->minimum())
-                            .arg(box->maximum()));
+        tellRange();
     }
 
     bool eventFilter(QObject *, QEvent *event) override
     {
+        // The tip is set in code, so a language switch sets it again.
+        if (event->type() == QEvent::LanguageChange)
+            tellRange();
         if (event->type() != QEvent::KeyPress)
             return false;
-        guarded(m_box, QStringLiteral("Clustering field"), [&] {
+        guarded(m_box, QT_TRANSLATE_NOOP("Barrier", "Clustering field"), [&] {
             // Keys reach the box, which hands them to its line edit.
             const auto *key = static_cast<QKeyEvent *>(event);
             const auto *edit = m_box->findChild<QLineEdit *>();
@@ -65,6 +65,14 @@ public:
     }
 
 private:
+    void tellRange()
+    {
+        m_box->setToolTip(QCoreApplication::translate("ClusterWidget", "%1: %2 to %3")
+                              .arg(m_name)
+                              .arg(m_box->minimum())
+                              .arg(m_box->maximum()));
+    }
+
     QSpinBox *m_box;
     QString m_name;
 };
@@ -106,7 +114,8 @@ ClusterWidget::ClusterWidget(QWidget *parent, ValueDict info_)
                                                      std::to_string(figwidget->figureNumber())));
     ui->verticalLayout_5->addWidget(figwidget);
     connectGuarded(ui->comboBox_model, &QComboBox::currentIndexChanged, this,
-                   QStringLiteral("clustering method"), [this](int index) { updateui(index); });
+                   QT_TRANSLATE_NOOP("Barrier", "clustering method"),
+                   [this](int index) { updateui(index); });
     for (QSpinBox *box : findChildren<QSpinBox *>())
         box->installEventFilter(new RangeTeller(box, captionOf(box)));
 }
@@ -118,7 +127,7 @@ void ClusterWidget::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
         return;
-    guarded(this, QStringLiteral("Language"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] {
         // The message line tells the state of a run: kept as it is, but for the idle line.
         const QString message = ui->labelmsg->text();
         const bool idle = message == m_idleText;

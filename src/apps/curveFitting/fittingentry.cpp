@@ -2,6 +2,7 @@
 
 #include "apps/curveFitting/fitparmtable.h"
 #include "apps/curveFitting/fittingwidget_p.h"
+#include "lib/expr/expr.h"
 #include "lib/fit/expressionmodel.h"
 #include "lib/fit/report.h"
 #include "lib/plot/figure.h"
@@ -671,6 +672,37 @@ void NonlinearFitting::invalidateApply()
         m_job->stale = true;
 }
 
+namespace {
+
+// A formula the user typed that cannot be read, or that has no x, is told in the user's
+// language with where to correct it; the formula stays as it was typed.
+void refuseUnreadable(const QString &formula)
+{
+    std::vector<std::string> names;
+    try {
+        names = expr::readNames(formula.toStdString(), expr::Dialect::Numexpr);
+    } catch (const expr::ExprError &e) {
+        throw std::invalid_argument(
+            (e.column() > 0 ? QCoreApplication::translate("NonlinearFitting",
+                                                          "the formula '%1' is wrong at column %2: "
+                                                          "correct it")
+                                  .arg(formula)
+                                  .arg(e.column())
+                            : QCoreApplication::translate(
+                                  "NonlinearFitting", "the formula '%1' cannot be read: correct it")
+                                  .arg(formula))
+                .toStdString());
+    }
+    if (std::find(names.begin(), names.end(), "x") == names.end())
+        throw std::invalid_argument(
+            QCoreApplication::translate("NonlinearFitting",
+                                        "the formula '%1' has no x: write it in x")
+                .arg(formula)
+                .toStdString());
+}
+
+} // namespace
+
 bool NonlinearFitting::buildmodel(bool askStart, bool forFit)
 {
     try {
@@ -733,6 +765,7 @@ bool NonlinearFitting::buildmodel(bool askStart, bool forFit)
             const std::string expr = ui->lineEdit_func->text().toStdString();
             if (expr.empty())
                 throw std::invalid_argument(tr("Type a formula in x first").toStdString());
+            refuseUnreadable(ui->lineEdit_func->text().trimmed());
             model = fit::expressionModel(expr, propagate);
             params = model->makeParams();
             if (askStart)
@@ -858,7 +891,7 @@ void NonlinearFitting::runfit()
                              ui->comboBox_xdata->currentText().toStdString(),
                              ui->comboBox_ydata->currentText().toStdString());
     ui->pbt_apply->setEnabled(false);
-    ui->labelmsg->setText(QStringLiteral("run fitting..."));
+    ui->labelmsg->setText(tr("run fitting..."));
     ui->pbt_fit->setText(tr("Stop"));
     m_job = job;
     m_thread = QThread::create([job] {
@@ -936,7 +969,7 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
         std::fprintf(stdout, "%s\n", job->error.c_str());
         ui->textBrowser->clear();
         ui->textBrowser->append(QString::fromStdString(job->error));
-        ui->labelmsg->setText(QStringLiteral("Fitting Error!"));
+        ui->labelmsg->setText(tr("Fitting Error!"));
         return;
     }
     FitSnapshot s = std::move(job->made);
@@ -968,7 +1001,7 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     ui->pbt_apply->setEnabled(!job->stale);
     resultplot();
     if (snapshot->result.success)
-        ui->labelmsg->setText(QStringLiteral("fitting success!"));
+        ui->labelmsg->setText(tr("fitting success!"));
     else
         ui->labelmsg->setText(
             tr("fit not converged: %1").arg(QString::fromStdString(snapshot->result.message)));

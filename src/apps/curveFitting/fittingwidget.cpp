@@ -60,7 +60,7 @@ void MathTextLabel::settext(const QString &mathText)
 
 void MathTextLabel::paintEvent(QPaintEvent *)
 {
-    gui::guarded(this, QStringLiteral("Formula"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Formula"), [&] {
         // On the window's own background in the window's text colour: a theme's style sheet
         // sets those two and leaves the palette's base white, also in the dark theme.
         if (!m_text)
@@ -82,7 +82,7 @@ FitCanvas::FitCanvas(std::shared_ptr<plot::Figure> figure, QWidget *parent)
 
 void FitCanvas::resizeEvent(QResizeEvent *event)
 {
-    gui::guarded(this, QStringLiteral("Figure resize"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure resize"), [&] {
         // The figure follows the widget, as matplotlib's Qt canvas does.
         const double dpi = figure().get_dpi();
         const QSize s = event->size();
@@ -175,7 +175,7 @@ void Fittingwidget::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
         return;
-    gui::guarded(this, QStringLiteral("Language"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] {
         // The message line and the fit button tell the state of a fit: a fit's own message
         // stays as it is, the form's idle texts follow the language.
         const QString message = ui->labelmsg->text(), fit = ui->pbt_fit->text();

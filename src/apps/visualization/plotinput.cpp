@@ -62,8 +62,11 @@ const std::vector<OrvSeriers> &PlotInput::role(const std::string &name) const
     for (const auto &[r, cols] : roles)
         if (r == name)
             return cols;
-    throw std::out_of_range("KeyError: '" + name + "': no selected column is labelled '" + name +
-                            "'; set a column's label to '" + name + "' with Set Label As");
+    throw std::invalid_argument(
+        QCoreApplication::translate("PlotInput", "No selected column is labelled '%1'; set a "
+                                                 "column's label to '%1' with Set Label As")
+            .arg(role)
+            .toStdString());
 }
 
 std::vector<std::pair<OrvSeriers, OrvSeriers>> pairXY(const PlotInput &input)

@@ -90,7 +90,7 @@ void CheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int logi
 
 void CheckBoxHeader::mousePressEvent(QMouseEvent *event)
 {
-    gui::guarded(this, QStringLiteral("Check all items"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Check all items"), [&] {
         const QPoint pos = event->position().toPoint();
         if (logicalIndexAt(pos) == 0) {
             const int x = sectionPosition(0);

@@ -77,7 +77,7 @@ QString AboutWidget::runtimeVersion(const QString &full)
 
 bool AboutWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    guarded(this, QStringLiteral("About"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "About"), [&] {
         if (watched == this && event->type() == QEvent::Leave)
             close();
     });

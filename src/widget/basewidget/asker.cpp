@@ -1,5 +1,7 @@
 #include "widget/basewidget/asker.h"
 
+#include "utils/orvbase/samplearray.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -7,6 +9,7 @@
 #include <QInputDialog>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QThread>
@@ -185,8 +188,11 @@ void callHook(const QString &what, const QString &detail, bool refusal)
 // A refusal is told as one: bad input turned away is no failure of the program.
 void show(QWidget *parent, const QString &what, const QString &detail, bool refusal)
 {
+    // A lead-in given as QT_TRANSLATE_NOOP("Barrier", ...) is logged in English and shown
+    // translated; one already translated by its caller has no entry there and stays.
+    const QString lead = QCoreApplication::translate("Barrier", what.toUtf8().constData());
     const QString text = (refusal ? QObject::tr("%1 refused:\n%2") : QObject::tr("%1 failed:\n%2"))
-                             .arg(what, detail);
+                             .arg(lead, detail);
     const QString title = refusal ? QObject::tr("Refused") : QObject::tr("Error");
     const QMessageBox::Icon icon = refusal ? QMessageBox::Warning : QMessageBox::Critical;
     QCoreApplication *app = QCoreApplication::instance();
@@ -227,6 +233,49 @@ void reportRefusal(QWidget *parent, const QString &what, const QString &detail)
     qCWarning(lcBarrier, "%s refused: %s", qPrintable(what), qPrintable(detail));
     callHook(what, detail, true);
     show(parent, what, detail, true);
+}
+
+namespace {
+
+// The sentence a recording's reader gives for a file changed on disk, in the user's language
+// and with what to do; the file's name stays as it is. Another text is kept.
+QString changedFileText(const QString &detail)
+{
+    static const QRegularExpression sentence(
+        QStringLiteral("^'(.*)' changed on disk since it was opened \\(it (.*)\\): its samples "
+                       "not yet read cannot be read$"));
+    static const QRegularExpression sizes(QStringLiteral("^is (\\d+) bytes long, was (\\d+)$"));
+    const QRegularExpressionMatch m = sentence.match(detail);
+    if (!m.hasMatch())
+        return detail;
+    const QString how = m.captured(2);
+    QString said;
+    if (const QRegularExpressionMatch n = sizes.match(how); n.hasMatch())
+        said = QCoreApplication::translate("Barrier", "it is %1 bytes long, was %2")
+                   .arg(n.captured(1), n.captured(2));
+    else if (how == QLatin1String("was removed"))
+        said = QCoreApplication::translate("Barrier", "it was removed");
+    else if (how == QLatin1String("was replaced by another file"))
+        said = QCoreApplication::translate("Barrier", "it was replaced by another file");
+    else if (how == QLatin1String("was rewritten"))
+        said = QCoreApplication::translate("Barrier", "it was rewritten");
+    else
+        said = how;
+    return QCoreApplication::translate(
+               "Barrier", "'%1' changed on disk since it was opened (%2): its samples not yet "
+                          "read cannot be read. Open the file again to read it as it is now.")
+        .arg(m.captured(1), said);
+}
+
+} // namespace
+
+void reportCaught(QWidget *parent, const QString &what, const std::exception &e)
+{
+    const QString detail = QString::fromUtf8(e.what());
+    if (dynamic_cast<const FileChangedError *>(&e))
+        reportRefusal(parent, what, changedFileText(detail));
+    else
+        reportFailure(parent, what, detail);
 }
 
 QWidget *failureParent(const QObject *context)

@@ -56,6 +56,9 @@ void reportFailure(QWidget *parent, const QString &what, const QString &detail);
 // box titled "Refused" that reads "<what> refused:", and not counted as a failure.
 void reportRefusal(QWidget *parent, const QString &what, const QString &detail);
 
+// Any other exception a slot threw: a failure, but for samples of a file changed on disk since
+// it was opened, which the user is told about in their language as a refusal.
+void reportCaught(QWidget *parent, const QString &what, const std::exception &e);
 // Failures reported so far, and a hook called with each failure and refusal before it is
 // shown (watchers of the barrier count them). Null removes it.
 int reportedFailures();
@@ -77,7 +80,7 @@ template <class F> bool guarded(QWidget *parent, const QString &what, F &&body)
     } catch (const std::invalid_argument &e) {
         reportRefusal(parent, what, QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
-        reportFailure(parent, what, QString::fromUtf8(e.what()));
+        reportCaught(parent, what, e);
     } catch (...) {
         reportFailure(parent, what, QStringLiteral("unknown error"));
     }

@@ -82,7 +82,8 @@ OrvStatusbar::OrvStatusbar(QWidget *parent) : QStatusBar(parent)
     pbt_update->hide();
     pbt_update->setToolTip(QStringLiteral("New Version is available!"));
     connectGuarded(pbt_update, &QPushButton::clicked, this,
-                   QStringLiteral("Open the installation page"), [this] { getupdate(); });
+                   QT_TRANSLATE_NOOP("Barrier", "Open the installation page"),
+                   [this] { getupdate(); });
 }
 
 void OrvStatusbar::updatemem(const QString &newmem)
@@ -92,7 +93,7 @@ void OrvStatusbar::updatemem(const QString &newmem)
 
 void OrvStatusbar::getupdate()
 {
-    guarded(this, QStringLiteral("Open the installation page"), [] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Open the installation page"), [] {
         QDesktopServices::openUrl(
             QUrl(QString::fromStdString(config::onlineSetting("installpage"))));
     });
@@ -105,7 +106,7 @@ TitleBarButton::TitleBarButton(const QString &prop, QWidget *parent, const QStri
     setFixedHeight(25);
     setFixedWidth(50);
     setProperty(prop.toUtf8().constData(), QStringLiteral("true"));
-    connectGuarded(this, &QPushButton::clicked, this, QStringLiteral("Window button"),
+    connectGuarded(this, &QPushButton::clicked, this, QT_TRANSLATE_NOOP("Barrier", "Window button"),
                    [this] { window_action(); });
     setFlat(true);
     if (ico)
@@ -191,7 +192,7 @@ void FramelessMenuBar::seticon(const QString &path)
 
 void FramelessMenuBar::mousePressEvent(QMouseEvent *event)
 {
-    guarded(this, QStringLiteral("Move the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Move the window"), [&] {
         QAction *active = activeAction();
         if (active && active->objectName() != QLatin1String("labelmenu")) {
             QMenuBar::mousePressEvent(event);
@@ -214,7 +215,7 @@ void FramelessMenuBar::mousePressEvent(QMouseEvent *event)
 
 void FramelessMenuBar::mouseMoveEvent(QMouseEvent *event)
 {
-    guarded(this, QStringLiteral("Move the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Move the window"), [&] {
         if (event->buttons() == Qt::LeftButton && m_mposition) {
             QWidget *win = parentWidget() ? parentWidget() : window();
             win->move(event->globalPosition().toPoint() - *m_mposition);
@@ -226,7 +227,7 @@ void FramelessMenuBar::mouseMoveEvent(QMouseEvent *event)
 
 void FramelessMenuBar::mouseReleaseEvent(QMouseEvent *event)
 {
-    guarded(this, QStringLiteral("Move the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Move the window"), [&] {
         m_mposition.reset();
         QMenuBar::mousePressEvent(event);
     });
@@ -234,7 +235,7 @@ void FramelessMenuBar::mouseReleaseEvent(QMouseEvent *event)
 
 void FramelessMenuBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    guarded(this, QStringLiteral("Maximize the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Maximize the window"), [&] {
         if (activeAction()) {
             QMenuBar::mousePressEvent(event);
             return;
@@ -372,7 +373,7 @@ void ORVFramelessWindow::getrect()
 
 void ORVFramelessWindow::resizeEvent(QResizeEvent *event)
 {
-    guarded(this, QStringLiteral("Resize the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Resize the window"), [&] {
         QMainWindow::resizeEvent(event);
         if (m_frameless)
             getrect();
@@ -381,7 +382,7 @@ void ORVFramelessWindow::resizeEvent(QResizeEvent *event)
 
 void ORVFramelessWindow::mousePressEvent(QMouseEvent *event)
 {
-    guarded(this, QStringLiteral("Resize the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Resize the window"), [&] {
         if (!m_frameless || event->button() != Qt::LeftButton) {
             QMainWindow::mousePressEvent(event);
             return;
@@ -406,7 +407,7 @@ void ORVFramelessWindow::mousePressEvent(QMouseEvent *event)
 
 void ORVFramelessWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    guarded(this, QStringLiteral("Resize the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Resize the window"), [&] {
         const QPoint p = event->position().toPoint();
         if (m_frameless && event->buttons() == Qt::LeftButton) {
             if (_right_drag) {
@@ -431,7 +432,7 @@ void ORVFramelessWindow::mouseMoveEvent(QMouseEvent *event)
 
 void ORVFramelessWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    guarded(this, QStringLiteral("Resize the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Resize the window"), [&] {
         if (m_frameless) {
             _initDrag();
             setCursor(Qt::ArrowCursor);
@@ -442,7 +443,7 @@ void ORVFramelessWindow::mouseReleaseEvent(QMouseEvent *event)
 
 bool ORVFramelessWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    guarded(this, QStringLiteral("Resize the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Resize the window"), [&] {
         if (m_frameless && watched == this &&
             (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove ||
              event->type() == QEvent::HoverLeave)) {
@@ -460,7 +461,7 @@ bool ORVFramelessWindow::exceedscreen() const
 
 void ORVFramelessWindow::moveEvent(QMoveEvent *event)
 {
-    guarded(this, QStringLiteral("Move the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Move the window"), [&] {
         QMainWindow::moveEvent(event);
         if (m_frameless && !isMaximized() && exceedscreen())
             showNormal();
@@ -543,12 +544,12 @@ void BaseFramelessWindow::getrect()
 
 void BaseFramelessWindow::resizeEvent(QResizeEvent *)
 {
-    guarded(this, QStringLiteral("Resize the window"), [&] { getrect(); });
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Resize the window"), [&] { getrect(); });
 }
 
 void BaseFramelessWindow::mousePressEvent(QMouseEvent *event)
 {
-    guarded(this, QStringLiteral("Resize the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Resize the window"), [&] {
         const Zone z = event->button() == Qt::LeftButton
                            ? zoneAt(zones, event->position().toPoint())
                            : Zone::None;
@@ -566,7 +567,7 @@ void BaseFramelessWindow::mousePressEvent(QMouseEvent *event)
 
 void BaseFramelessWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    guarded(this, QStringLiteral("Resize the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Resize the window"), [&] {
         if (event->buttons() == Qt::LeftButton) {
             const int x = qRound(event->position().x());
             const int y = event->position().toPoint().y();
@@ -592,7 +593,7 @@ void BaseFramelessWindow::mouseMoveEvent(QMouseEvent *event)
 
 void BaseFramelessWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    guarded(this, QStringLiteral("Resize the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Resize the window"), [&] {
         _initDrag();
         setCursor(Qt::ArrowCursor);
         QWidget::mouseReleaseEvent(event);
@@ -601,7 +602,7 @@ void BaseFramelessWindow::mouseReleaseEvent(QMouseEvent *event)
 
 bool BaseFramelessWindow::eventFilter(QObject *, QEvent *event)
 {
-    guarded(this, QStringLiteral("Resize the window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Resize the window"), [&] {
         if (event->type() != QEvent::HoverEnter && event->type() != QEvent::HoverMove &&
             event->type() != QEvent::HoverLeave)
             return;
@@ -636,7 +637,7 @@ ORVTextBox::ORVTextBox(QWidget *parent, QObject *oldtextObject, const QString &t
 
 bool ORVTextBox::eventFilter(QObject *watched, QEvent *event)
 {
-    guarded(this, QStringLiteral("Edit text"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Edit text"), [&] {
         if (watched == this && event->type() == QEvent::Leave && !m_reported) {
             m_reported = true;
             emit finished(oldtext, edit->toPlainText());

@@ -60,7 +60,8 @@ void ConsoleWidget::start_ipython()
     push_vars();
     execute_command(command);
     gui::connectGuarded(this, &RichJupyterWidget::exitRequested, this,
-                        QStringLiteral("Close the console"), [this] { consoleclose(); });
+                        QT_TRANSLATE_NOOP("Barrier", "Close the console"),
+                        [this] { consoleclose(); });
 }
 
 void ConsoleWidget::execute_command(const QString &command, bool hidden)

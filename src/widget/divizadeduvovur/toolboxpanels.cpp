@@ -16,10 +16,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane::toolboxpanels {
@@ -69,7 +71,7 @@ void LinearRegionLabled::draw(QCPPainter *painter)
 
 void LinearRegionLabled::mousePressEvent(QMouseEvent *event, const QVariant &details)
 {
-    gui::guarded(parentPlot(), QStringLiteral("region"), [&] {
+    gui::guarded(parentPlot(), QT_TRANSLATE_NOOP("Barrier", "region"), [&] {
         if (!m_movable) {
             event->ignore();
             return;
@@ -84,34 +86,54 @@ const std::vector<DivizadeDuvoVurUi::ActionRow> &DivizadeDuvoVurUi::actionTable(
 {
     using W = DivizadeDuvoVurUi;
     static const std::vector<ActionRow> rows = {
-        {"actionloadmodel", "Load", nullptr, false, &W::loadmodel, "import", "ctrl+O"},
-        {"actionsavemodel", "Save", nullptr, false, &W::savemodel, "save-file-option", "ctrl+S"},
-        {"actionplotrawdata", "RawPlot", nullptr, false, &W::plotrawdata, "lineview", nullptr},
-        {"actionplotfitdata", "FitPlot", nullptr, false, &W::plotrawdatawithfitdata, "corr",
-         nullptr},
-        {"actionautoscale", "autoscale", nullptr, false, &W::autorange, "scale", nullptr},
-        {"actionSigExtraction", "Analysis", nullptr, false, &W::alysisDialog, "extract", nullptr},
-        {"actionManualAdd", "Manual", nullptr, true, &W::entrymanualsplit, "manual", nullptr},
-        {"actionBringCurose", "ShowCursor", nullptr, false, &W::bringcursors, "cursor", nullptr},
-        {"actionaddsignal", "addsignal", nullptr, false, &W::addsignal, "new", nullptr},
-        {"actionresetallsignal", "ResetAll", nullptr, false, &W::resetallsignal, "reset", nullptr},
-        {"actionclearallsignal", "ClearAll", nullptr, false, &W::deleteallsignal, "clear", nullptr},
-        {"actionquerymarksig", "query", nullptr, false, &W::querymarksignal, "query", nullptr},
-        {"actionunmarksig", "Unmark", nullptr, false, &W::unmarksignalall, nullptr, nullptr},
-        {"actionResult", "Result", "menuExport", false, &W::exportTableResult, "show-table",
-         nullptr},
-        {"actionexportmarkerSinal", "ExportMS", nullptr, false, &W::exportmarkersignal, nullptr,
-         nullptr},
-        {"actionExportRawData", "ExportRawData", "menuExport", false, &W::exportRawData, nullptr,
-         nullptr},
-        {"actionShowIPY", "ShowIPY", nullptr, false, &W::startipythgon, "iPython", nullptr},
-        {"actionInfoFig", "InfoFig", nullptr, false, &W::buildstaticsFigure, "infochart", nullptr},
-        {"actionHistFig", "Hist", nullptr, false, &W::allpointhist, "histogram", nullptr},
-        {"actionSTFT", "STFT", nullptr, false, &W::stftallsignal, "stft", nullptr},
-        {"actionPSD", "PSD", nullptr, false, &W::signalPSD, "psd", nullptr},
-        {"actionSuperlets", "Superlets", nullptr, false, &W::superletsanalysis, "splets", nullptr},
-        {"actionRCplots", "rcplots", nullptr, false, &W::rcplotallsignal, nullptr, nullptr},
-        {"actiondelsignal", "del signal", nullptr, false, &W::deletesignal, "delete", nullptr},
+        {"actionloadmodel", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "Load"), nullptr, false,
+         &W::loadmodel, "import", "ctrl+O"},
+        {"actionsavemodel", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "Save"), nullptr, false,
+         &W::savemodel, "save-file-option", "ctrl+S"},
+        {"actionplotrawdata", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "RawPlot"), nullptr, false,
+         &W::plotrawdata, "lineview", nullptr},
+        {"actionplotfitdata", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "FitPlot"), nullptr, false,
+         &W::plotrawdatawithfitdata, "corr", nullptr},
+        {"actionautoscale", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "autoscale"), nullptr, false,
+         &W::autorange, "scale", nullptr},
+        {"actionSigExtraction", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "Analysis"), nullptr, false,
+         &W::alysisDialog, "extract", nullptr},
+        {"actionManualAdd", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "Manual"), nullptr, true,
+         &W::entrymanualsplit, "manual", nullptr},
+        {"actionBringCurose", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "ShowCursor"), nullptr, false,
+         &W::bringcursors, "cursor", nullptr},
+        {"actionaddsignal", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "addsignal"), nullptr, false,
+         &W::addsignal, "new", nullptr},
+        {"actionresetallsignal", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "ResetAll"), nullptr, false,
+         &W::resetallsignal, "reset", nullptr},
+        {"actionclearallsignal", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "ClearAll"), nullptr, false,
+         &W::deleteallsignal, "clear", nullptr},
+        {"actionquerymarksig", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "query"), nullptr, false,
+         &W::querymarksignal, "query", nullptr},
+        {"actionunmarksig", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "Unmark"), nullptr, false,
+         &W::unmarksignalall, nullptr, nullptr},
+        {"actionResult", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "Result"), "menuExport", false,
+         &W::exportTableResult, "show-table", nullptr},
+        {"actionexportmarkerSinal", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "ExportMS"), nullptr,
+         false, &W::exportmarkersignal, nullptr, nullptr},
+        {"actionExportRawData", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "ExportRawData"),
+         "menuExport", false, &W::exportRawData, nullptr, nullptr},
+        {"actionShowIPY", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "ShowIPY"), nullptr, false,
+         &W::startipythgon, "iPython", nullptr},
+        {"actionInfoFig", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "InfoFig"), nullptr, false,
+         &W::buildstaticsFigure, "infochart", nullptr},
+        {"actionHistFig", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "Hist"), nullptr, false,
+         &W::allpointhist, "histogram", nullptr},
+        {"actionSTFT", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "STFT"), nullptr, false,
+         &W::stftallsignal, "stft", nullptr},
+        {"actionPSD", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "PSD"), nullptr, false, &W::signalPSD,
+         "psd", nullptr},
+        {"actionSuperlets", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "Superlets"), nullptr, false,
+         &W::superletsanalysis, "splets", nullptr},
+        {"actionRCplots", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "rcplots"), nullptr, false,
+         &W::rcplotallsignal, nullptr, nullptr},
+        {"actiondelsignal", QT_TRANSLATE_NOOP("DivizadeDuvoVurUi", "del signal"), nullptr, false,
+         &W::deletesignal, "delete", nullptr},
     };
     return rows;
 }
@@ -122,6 +144,10 @@ DivizadeDuvoVurUi::DivizadeDuvoVurUi(QWidget *, std::optional<ValueDict> infoDic
     : QMainWindow(nullptr)
 {
     setupUi(this);
+    // The edit row's buttons keep the form's 30 px, or what their font needs where that is
+    // more (a large font or a scaled screen).
+    for (QPushButton *b : {pbt_editermode, pbt_del, pbt_confirm, pbt_autofind, pbt_reset})
+        b->setMaximumHeight(std::max(b->maximumHeight(), b->sizeHint().height()));
     skinstyle = gui::orvtheme().icostyle();
     setqss();
     gui::registerStyleResources();
@@ -247,7 +273,7 @@ void DivizadeDuvoVurUi::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
         return;
-    gui::guarded(this, QStringLiteral("Language"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] {
         gui::retranslateForm(*static_cast<Ui::nanoporeMain *>(this), this);
         changeeidtmode(); // the mode button's text follows its state, not the form
         gui::retranslateCaptions(this);

@@ -577,16 +577,27 @@ void DivizadeDuvoVur::limitX(double lo, double hi)
     pw->xAxis->setRange(a, b);
 }
 
+void DivizadeDuvoVur::changeEvent(QEvent *event)
+{
+    DivizadeDuvoVurUi::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !m_xUnits || !signalmodel)
+        return;
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] {
+        delete m_xUnits;
+        delete m_yUnits;
+        labelAxes();
+    });
+}
+
 void DivizadeDuvoVur::labelAxes()
 {
     if (!m_xUnits)
-        m_xUnits = new plot::SiAxisUnits(pw->xAxis, QStringLiteral("Time"), QStringLiteral("s"));
+        m_xUnits = new plot::SiAxisUnits(pw->xAxis, tr("Time"), QStringLiteral("s"));
     if (!m_yUnits || m_yUnitsOf != signalmodel->unit) {
         delete m_yUnits;
         // A unit-less model gets no prefix: the plain ticker comes back.
         pw->yAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
-        m_yUnits =
-            new plot::SiAxisUnits(pw->yAxis, QStringLiteral("Current"), q(signalmodel->unit));
+        m_yUnits = new plot::SiAxisUnits(pw->yAxis, tr("Current"), q(signalmodel->unit));
         m_yUnitsOf = signalmodel->unit;
     }
 }

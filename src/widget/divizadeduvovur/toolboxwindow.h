@@ -219,6 +219,8 @@ public:
     QPointer<plot::SiAxisUnits> m_xUnits, m_yUnits;
     std::string m_yUnitsOf;
     void labelAxes();
+    // The axis titles are set in code: a language switch sets them again.
+    void changeEvent(QEvent *event) override;
     plot::TracePlottable *fitplotitem = nullptr;
     // The signal view's second fit line ("singleStepAdept2"), and the points of each stage in
     // its colour ("multistepKmeans"; scatteritem then keeps the samples undrawn).

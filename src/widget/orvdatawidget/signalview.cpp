@@ -43,7 +43,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override
     {
-        guarded(this, QStringLiteral("Event signal view"), [&] {
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Event signal view"), [&] {
             setViewport(rect());
             replot(rpQueuedReplot);
         });

@@ -364,40 +364,52 @@ const std::vector<Tracewindow::ActionRow> &Tracewindow::actionTable()
 {
     using T = Tracewindow;
     static const std::vector<ActionRow> rows = {
-        {"actionreset", "Reset", 0, false, "reset", &T::reset, "reset", nullptr},
-        {"actionPSD", "PSD", 0, false, "signalpsd", &T::signalpsd, "psd", nullptr},
-        {"actiontranstotb", "to Table", 0, false, "transtotable", &T::transtotable, "export",
-         nullptr},
-        {"actiontomat", "ToMatFile", 0, false, "exportdata", &T::exportdata, "E-matlab", nullptr},
-        {"actionDetrend", "Detrend", 0, false, "datadetrend", &T::datadetrend, "detrend", nullptr},
-        {"actionreverse", "Reverse", 0, false, "signalreverse", &T::signalreverse, "reverse",
-         nullptr},
-        {"actionallhist", "Hist", 0, false, "allpointhist", &T::allpointhist, "histogram", nullptr},
-        {"actionIVcurve", "I-V", 0, false, "ivcurve", &T::ivcurve, "iv", nullptr},
-        {"actiondropdata", "dropdata", 0, false, "dropdatamultirange", &T::dropdatamultirange,
-         "dropdate", nullptr},
-        {"actionconcat", "concat", 0, false, "concatsweep", &T::concatsweep, "concat", nullptr},
-        {"actionextendcursors", "extend Cursors", 0, false, "extendcursor", &T::extendcursor,
-         "arrowsbirection", nullptr},
-        {"actionbringcursors", "Bring Cursors", 0, false, "bringcursors", &T::bringcursors,
-         "cursor", "Ctrl+L"},
-        {"actionbringcursor1", "Bring Cursor1", 0, false, "bringcursor1", &T::bringcursor1,
-         "cursor1", nullptr},
-        {"actionbringcursor2", "Bring Cursor2", 0, false, "bringcursor2", &T::bringcursor2,
-         "cursor2", nullptr},
-        {"actionautoscale", "autoscale", 0, false, "autoscale", &T::autoscale, "scale", nullptr},
-        {"actionnanoporeanalysis", "Nanopore", 1, false, "openParmDialog", &T::openParmDialog,
-         "extract", nullptr},
-        {"actiondenoise", "denoise", 1, false, "denoise", &T::denoise, "denoise", nullptr},
-        {"actiondfilter", "Filter", 1, false, "filter", &T::filter, "fillter", nullptr},
-        {"actionfitbaseline", "Baseline", 1, false, "fitbaseline", &T::fitbaseline, "baseline",
-         nullptr},
-        {"actioneval", "eval", 1, false, "dataeval", &T::dataeval, "eval", nullptr},
-        {"actionsuperfreq", "superlets", 1, false, "superlesTimeFreq", &T::superlesTimeFreq,
-         "splets", nullptr},
-        {"actiontomanul", "divizadeduvovur ", 1, false, "transtomanual", &T::transtomanual,
-         "nanopore", nullptr},
-        {"actiontomusic", "ToMusic ", 1, false, "tomusic", &T::tomusic, "music", nullptr},
+        {"actionreset", QT_TRANSLATE_NOOP("Tracewindow", "Reset"), 0, false, "reset", &T::reset,
+         "reset", nullptr},
+        {"actionPSD", QT_TRANSLATE_NOOP("Tracewindow", "PSD"), 0, false, "signalpsd", &T::signalpsd,
+         "psd", nullptr},
+        {"actiontranstotb", QT_TRANSLATE_NOOP("Tracewindow", "to Table"), 0, false, "transtotable",
+         &T::transtotable, "export", nullptr},
+        {"actiontomat", QT_TRANSLATE_NOOP("Tracewindow", "ToMatFile"), 0, false, "exportdata",
+         &T::exportdata, "E-matlab", nullptr},
+        {"actionDetrend", QT_TRANSLATE_NOOP("Tracewindow", "Detrend"), 0, false, "datadetrend",
+         &T::datadetrend, "detrend", nullptr},
+        {"actionreverse", QT_TRANSLATE_NOOP("Tracewindow", "Reverse"), 0, false, "signalreverse",
+         &T::signalreverse, "reverse", nullptr},
+        {"actionallhist", QT_TRANSLATE_NOOP("Tracewindow", "Hist"), 0, false, "allpointhist",
+         &T::allpointhist, "histogram", nullptr},
+        {"actionIVcurve", QT_TRANSLATE_NOOP("Tracewindow", "I-V"), 0, false, "ivcurve", &T::ivcurve,
+         "iv", nullptr},
+        {"actiondropdata", QT_TRANSLATE_NOOP("Tracewindow", "dropdata"), 0, false,
+         "dropdatamultirange", &T::dropdatamultirange, "dropdate", nullptr},
+        {"actionconcat", QT_TRANSLATE_NOOP("Tracewindow", "concat"), 0, false, "concatsweep",
+         &T::concatsweep, "concat", nullptr},
+        {"actionextendcursors", QT_TRANSLATE_NOOP("Tracewindow", "extend Cursors"), 0, false,
+         "extendcursor", &T::extendcursor, "arrowsbirection", nullptr},
+        {"actionbringcursors", QT_TRANSLATE_NOOP("Tracewindow", "Bring Cursors"), 0, false,
+         "bringcursors", &T::bringcursors, "cursor", "Ctrl+L"},
+        {"actionbringcursor1", QT_TRANSLATE_NOOP("Tracewindow", "Bring Cursor1"), 0, false,
+         "bringcursor1", &T::bringcursor1, "cursor1", nullptr},
+        {"actionbringcursor2", QT_TRANSLATE_NOOP("Tracewindow", "Bring Cursor2"), 0, false,
+         "bringcursor2", &T::bringcursor2, "cursor2", nullptr},
+        {"actionautoscale", QT_TRANSLATE_NOOP("Tracewindow", "autoscale"), 0, false, "autoscale",
+         &T::autoscale, "scale", nullptr},
+        {"actionnanoporeanalysis", QT_TRANSLATE_NOOP("Tracewindow", "Nanopore"), 1, false,
+         "openParmDialog", &T::openParmDialog, "extract", nullptr},
+        {"actiondenoise", QT_TRANSLATE_NOOP("Tracewindow", "denoise"), 1, false, "denoise",
+         &T::denoise, "denoise", nullptr},
+        {"actiondfilter", QT_TRANSLATE_NOOP("Tracewindow", "Filter"), 1, false, "filter",
+         &T::filter, "fillter", nullptr},
+        {"actionfitbaseline", QT_TRANSLATE_NOOP("Tracewindow", "Baseline"), 1, false, "fitbaseline",
+         &T::fitbaseline, "baseline", nullptr},
+        {"actioneval", QT_TRANSLATE_NOOP("Tracewindow", "eval"), 1, false, "dataeval", &T::dataeval,
+         "eval", nullptr},
+        {"actionsuperfreq", QT_TRANSLATE_NOOP("Tracewindow", "superlets"), 1, false,
+         "superlesTimeFreq", &T::superlesTimeFreq, "splets", nullptr},
+        {"actiontomanul", QT_TRANSLATE_NOOP("Tracewindow", "divizadeduvovur "), 1, false,
+         "transtomanual", &T::transtomanual, "nanopore", nullptr},
+        {"actiontomusic", QT_TRANSLATE_NOOP("Tracewindow", "ToMusic "), 1, false, "tomusic",
+         &T::tomusic, "music", nullptr},
     };
     return rows;
 }
@@ -426,7 +438,7 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     }
     // A theme chosen while the window is open redraws its tool bars from the new set.
     connectGuarded(&gui::themenotifier(), &gui::ThemeNotifier::iconsetChanged, this,
-                   QStringLiteral("Apply the theme"), [this](const QString &set) {
+                   QT_TRANSLATE_NOOP("Barrier", "Apply the theme"), [this](const QString &set) {
                        skinstyle = set;
                        gui::restyleIcons(this, set);
                    });
@@ -462,7 +474,7 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     new plot::SiAxisUnits(pw->xAxis, QStringLiteral("Time"), QStringLiteral("s"));
     verticalLayout_3->addWidget(pw, 1);
     connectGuarded(pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
-                   QStringLiteral("trace view range"), [this] {
+                   QT_TRANSLATE_NOOP("Barrier", "trace view range"), [this] {
                        m_autoRange = m_autoRange && m_fitting;
                        clampXRange();
                        // A zoom or pan reads the drawn samples again: a file changed on disk
@@ -471,18 +483,18 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
                            QMetaObject::invokeMethod(
                                this,
                                [this] {
-                                   guarded(this, QStringLiteral("trace view"),
+                                   guarded(this, QT_TRANSLATE_NOOP("Barrier", "trace view"),
                                            [this] { updateplot(false); });
                                },
                                Qt::QueuedConnection);
                    });
     // Any other change of the view than the fit itself ends automatic ranging.
     connectGuarded(pw->yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
-                   QStringLiteral("trace view range"),
+                   QT_TRANSLATE_NOOP("Barrier", "trace view range"),
                    [this] { m_autoRange = m_autoRange && m_fitting; });
 
     connectGuarded(treeWidget, &QTreeWidget::itemSelectionChanged, this,
-                   QStringLiteral("select a channel"), [this] { updateview(); });
+                   QT_TRANSLATE_NOOP("Barrier", "select a channel"), [this] { updateview(); });
     currentview = {std::nullopt, std::nullopt};
 
     btn_start = new QPushButton;
@@ -511,14 +523,15 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     verticalLayout_3->addLayout(hLayout_view);
 
     timer = new QTimer(this);
-    connectGuarded(timer, &QTimer::timeout, this, QStringLiteral("playback"),
+    connectGuarded(timer, &QTimer::timeout, this, QT_TRANSLATE_NOOP("Barrier", "playback"),
                    [this] { update_view_range(); });
     ptr = 0;
-    connectGuarded(btn_start, &QPushButton::clicked, this, QStringLiteral("Play"),
+    connectGuarded(btn_start, &QPushButton::clicked, this, QT_TRANSLATE_NOOP("Barrier", "Play"),
                    [this] { viewstart(); });
-    connectGuarded(btn_pause, &QPushButton::clicked, this, QStringLiteral("Stop"),
+    connectGuarded(btn_pause, &QPushButton::clicked, this, QT_TRANSLATE_NOOP("Barrier", "Stop"),
                    [this] { viewpause(); });
-    connectGuarded(slider, &QSlider::sliderMoved, this, QStringLiteral("playback slider"),
+    connectGuarded(slider, &QSlider::sliderMoved, this,
+                   QT_TRANSLATE_NOOP("Barrier", "playback slider"),
                    [this](int v) { slider_changed(v); });
 }
 
@@ -527,7 +540,7 @@ void Tracewindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
         return;
-    guarded(this, QStringLiteral("Language"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] {
         retranslateForm(*ui, this);
         retranslateCaptions(this);
         for (TraceLine *l : {baselinecurose, levelcurose})
@@ -1105,7 +1118,7 @@ void Tracewindow::reset()
 
 void Tracewindow::closeEvent(QCloseEvent *event)
 {
-    guarded(this, QStringLiteral("close the recording window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "close the recording window"), [&] {
         viewpause();
         cancelPyramid();
         pw->clearPlottables();
@@ -1169,7 +1182,8 @@ void Tracewindow::addcurose()
     model->updatemask(cv1->value(), cv2->value());
     for (TraceLine *c : {cv1, cv2})
         connectGuarded(c, &plot::InfiniteLine::positionChanged, this,
-                       QStringLiteral("move a cursor"), [this, c] { updatecurose(c); });
+                       QT_TRANSLATE_NOOP("Barrier", "move a cursor"),
+                       [this, c] { updatecurose(c); });
     pw->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -1312,7 +1326,8 @@ void Tracewindow::addlevelline(double baseline, double signalstep)
         l->setLabelsToAvoid({cv1, cv2});
     for (TraceLine *l : {baselinecurose, levelcurose})
         connectGuarded(l, &plot::InfiniteLine::positionChanged, this,
-                       QStringLiteral("move a level line"), [this, l] { updatelevelline(l); });
+                       QT_TRANSLATE_NOOP("Barrier", "move a level line"),
+                       [this, l] { updatelevelline(l); });
     placeLevelLabels();
 }
 

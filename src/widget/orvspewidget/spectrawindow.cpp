@@ -175,7 +175,7 @@ void ROICheckview::setmodel(const std::vector<std::string> &roilist)
         b->setFixedHeight(25);
         checklist.emplace_back(name, b);
         verticalLayout->addWidget(b);
-        connectGuarded(b, &QRadioButton::toggled, this, QStringLiteral("region"),
+        connectGuarded(b, &QRadioButton::toggled, this, QT_TRANSLATE_NOOP("Barrier", "region"),
                        [this] { updateroi(); });
     }
     if (!checklist.empty())
@@ -234,7 +234,7 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
     leftAxis50(linechart);
     // Panning or zooming x in either plot moves the other.
     connectGuarded(linechart->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
-                   QStringLiteral("spectrum range"), [this](const QCPRange &r) {
+                   QT_TRANSLATE_NOOP("Barrier", "spectrum range"), [this](const QCPRange &r) {
                        limitX(linechart->xAxis, r);
                        if (imageplot->xAxis->range() != linechart->xAxis->range()) {
                            imageplot->xAxis->setRange(linechart->xAxis->range());
@@ -242,7 +242,7 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
                        }
                    });
     connectGuarded(imageplot->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
-                   QStringLiteral("image range"), [this](const QCPRange &r) {
+                   QT_TRANSLATE_NOOP("Barrier", "image range"), [this](const QCPRange &r) {
                        limitX(imageplot->xAxis, r);
                        if (linechart->xAxis->range() != imageplot->xAxis->range()) {
                            linechart->xAxis->setRange(imageplot->xAxis->range());
@@ -278,10 +278,11 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
     crosshair_update = new QTimer(this);
     crosshair_update->setSingleShot(true);
     crosshair_update->setInterval(1000 / 60);
-    connectGuarded(crosshair_update, &QTimer::timeout, this, QStringLiteral("crosshair"),
+    connectGuarded(crosshair_update, &QTimer::timeout, this,
+                   QT_TRANSLATE_NOOP("Barrier", "crosshair"),
                    [this] { update_crosshair(m_pointer); });
-    connectGuarded(linechart, &QCustomPlot::mouseMove, this, QStringLiteral("crosshair"),
-                   [this](QMouseEvent *e) {
+    connectGuarded(linechart, &QCustomPlot::mouseMove, this,
+                   QT_TRANSLATE_NOOP("Barrier", "crosshair"), [this](QMouseEvent *e) {
                        m_pointer = e->position();
                        if (!crosshair_update->isActive())
                            crosshair_update->start();
@@ -320,12 +321,13 @@ Imageview::Imageview(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui:
     rfoffset->setEnabled(false);
     vbox_toolwidget->addWidget(rfoffset);
     for (QRadioButton *b : {rbt_rectroi, rbt_lineroi})
-        connectGuarded(b, &QRadioButton::toggled, this, QStringLiteral("region shape"),
+        connectGuarded(b, &QRadioButton::toggled, this,
+                       QT_TRANSLATE_NOOP("Barrier", "region shape"),
                        [this, b] { changeroitype(b->objectName()); });
-    connectGuarded(cbt_rfroi, &QCheckBox::stateChanged, this, QStringLiteral("reference region"),
-                   [this] { addrfROI(); });
+    connectGuarded(cbt_rfroi, &QCheckBox::stateChanged, this,
+                   QT_TRANSLATE_NOOP("Barrier", "reference region"), [this] { addrfROI(); });
     connectGuarded(rfoffset, qOverload<int>(&QSpinBox::valueChanged), this,
-                   QStringLiteral("reference offset"), [this] { updatePlot(); });
+                   QT_TRANSLATE_NOOP("Barrier", "reference offset"), [this] { updatePlot(); });
 }
 
 Imageview::~Imageview()
@@ -471,7 +473,7 @@ void Imageview::addroi(const std::string &type)
     else
         roi = new QuadROI(imageplot, imageplot->axisRect(), {0, 0}, {double(cols), s}, roitype);
     roi->setPen(QPen(kOrange, 2));
-    connectGuarded(roi, &plot::Roi::regionChanged, this, QStringLiteral("region"),
+    connectGuarded(roi, &plot::Roi::regionChanged, this, QT_TRANSLATE_NOOP("Barrier", "region"),
                    [this] { updatePlot(); });
 }
 
@@ -729,7 +731,7 @@ void Spectrawindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
         return;
-    guarded(this, QStringLiteral("Language"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] {
         retranslateForm(*ui, this);
         retranslateCaptions(this);
     });
@@ -758,7 +760,7 @@ Spectrawindow::Spectrawindow(QWidget *parent, OrvSpeDataPtr)
     }
     // A theme chosen while the window is open redraws its tool bars from the new set.
     connectGuarded(&gui::themenotifier(), &gui::ThemeNotifier::iconsetChanged, this,
-                   QStringLiteral("Apply the theme"), [this](const QString &set) {
+                   QT_TRANSLATE_NOOP("Barrier", "Apply the theme"), [this](const QString &set) {
                        skinstyle = set;
                        gui::restyleIcons(this, set);
                    });
@@ -769,7 +771,8 @@ Spectrawindow::Spectrawindow(QWidget *parent, OrvSpeDataPtr)
     statusbar->progressbar->hide();
     roicheckview = new ROICheckview(this);
     roicheckview->setObjectName(QStringLiteral("roicheckview"));
-    connectGuarded(roicheckview, &ROICheckview::updatesignal, this, QStringLiteral("region"),
+    connectGuarded(roicheckview, &ROICheckview::updatesignal, this,
+                   QT_TRANSLATE_NOOP("Barrier", "region"),
                    [this](const QString &r) { updateroi(r); });
     verticalLayout_roiview->addWidget(roicheckview);
     createtoolbaraction();
@@ -858,11 +861,12 @@ void Spectrawindow::buildtree()
         throw std::invalid_argument("datas: the spectrum holds no frames");
     framelistview->setCurrentRow(0);
     model->currentviewframe = frames.front();
-    m_frameConnection = connectGuarded(framelistview, &QListWidget::currentItemChanged, this,
-                                       QStringLiteral("frame"), [this](QListWidgetItem *item) {
-                                           if (item)
-                                               updateframe(item);
-                                       });
+    m_frameConnection =
+        connectGuarded(framelistview, &QListWidget::currentItemChanged, this,
+                       QT_TRANSLATE_NOOP("Barrier", "frame"), [this](QListWidgetItem *item) {
+                           if (item)
+                               updateframe(item);
+                       });
 }
 
 void Spectrawindow::updateframe(QListWidgetItem *item)
@@ -899,7 +903,7 @@ void Spectrawindow::reset()
 
 void Spectrawindow::closeEvent(QCloseEvent *event)
 {
-    guarded(this, QStringLiteral("close the spectrum window"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "close the spectrum window"), [&] {
         if (closeSignal)
             closeSignal(info, windowTitle());
     });

@@ -141,11 +141,13 @@ KernelClient::KernelClient(const ConnectionInfo &info, QObject *parent)
     (void)registered;
     m_probe = new QTimer(this);
     m_probe->setInterval(100);
-    gui::connectGuarded(m_probe, &QTimer::timeout, this, QStringLiteral("Console start"),
+    gui::connectGuarded(m_probe, &QTimer::timeout, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Console start"),
                         [this] { m_probeIds.push_back(sendProbe()); });
     // Only the status of one of our own probes counts: after a restart, messages of the old
     // kernel may still be on their way.
-    gui::connectGuarded(this, &KernelClient::messageReceived, this, QStringLiteral("Console start"),
+    gui::connectGuarded(this, &KernelClient::messageReceived, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Console start"),
                         [this](Channel channel, const KernelMessage &m) {
                             if (channel != Channel::IOPub || m_ready)
                                 return;

@@ -187,9 +187,10 @@ void KernelManager::launch()
     m_stderr.clear();
     m_heard = false;
     gui::connectGuarded(proc, &QProcess::readyReadStandardError, this,
-                        QStringLiteral("Console kernel"), [this, proc] { readStderr(proc); });
+                        QT_TRANSLATE_NOOP("Barrier", "Console kernel"),
+                        [this, proc] { readStderr(proc); });
     gui::connectGuarded(
-        proc, &QProcess::finished, this, QStringLiteral("Console kernel"),
+        proc, &QProcess::finished, this, QT_TRANSLATE_NOOP("Barrier", "Console kernel"),
         [this, proc](int code, QProcess::ExitStatus status) { onFinished(proc, code, status); });
     m_process->start(m_interpreter, {"-m", "ipykernel_launcher", "-f", m_connectionFile});
     if (!m_process->waitForStarted(10000))
@@ -267,13 +268,13 @@ KernelClient *KernelManager::client(QObject *parent)
         throw std::runtime_error("the console's kernel has not been started");
     auto *client = new KernelClient(m_info, parent);
     gui::connectGuarded(this, &KernelManager::kernelStarting, client,
-                        QStringLiteral("Console kernel"),
+                        QT_TRANSLATE_NOOP("Barrier", "Console kernel"),
                         [client] { client->resetForNewKernel(); });
     gui::connectGuarded(this, &KernelManager::connectionChanged, client,
-                        QStringLiteral("Console kernel"),
+                        QT_TRANSLATE_NOOP("Barrier", "Console kernel"),
                         [client](const ConnectionInfo &info) { client->reconnect(info); });
-    gui::connectGuarded(client, &KernelClient::ready, this, QStringLiteral("Console kernel"),
-                        [this] { m_heard = true; });
+    gui::connectGuarded(client, &KernelClient::ready, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Console kernel"), [this] { m_heard = true; });
     return client;
 }
 

@@ -59,7 +59,7 @@ void NamespaceConsole::startKernel()
     // A fresh kernel knows none of the console's names: its support, names and start-up
     // imports are restored before anything else runs in it.
     gui::connectGuarded(m_manager.get(), &KernelManager::kernelRestarted, this,
-                        QStringLiteral("Restore the console's names"), [this] {
+                        QT_TRANSLATE_NOOP("Barrier", "Restore the console's names"), [this] {
                             execute(kernelSetupCode(m_manager->runtimeDir()), true);
                             push_vars();
                             execute(command, true);

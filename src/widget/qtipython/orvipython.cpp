@@ -22,12 +22,13 @@ void ScriptRunner::run()
 {
     const std::string id = kernel->execute(command.toStdString());
     QEventLoop loop;
-    auto conn = gui::connectGuarded(
-        kernel, &KernelClient::messageReceived, &loop, QStringLiteral("Run the script"),
-        [&](Channel channel, const KernelMessage &m) {
-            if (channel == Channel::Shell && m.parentId() == id && m.msgType() == "execute_reply")
-                loop.quit();
-        });
+    auto conn = gui::connectGuarded(kernel, &KernelClient::messageReceived, &loop,
+                                    QT_TRANSLATE_NOOP("Barrier", "Run the script"),
+                                    [&](Channel channel, const KernelMessage &m) {
+                                        if (channel == Channel::Shell && m.parentId() == id &&
+                                            m.msgType() == "execute_reply")
+                                            loop.quit();
+                                    });
     loop.exec();
     disconnect(conn);
     std::fputs("[ScriptRunner] 代码执行完成！\n", stdout);
@@ -46,7 +47,7 @@ void IPythonKernelThread::run()
 {
     // A kernel that cannot start (no interpreter, no ports) is reported; escaping run() it
     // would end the program.
-    gui::guarded(nullptr, QStringLiteral("Start the kernel"), [this] {
+    gui::guarded(nullptr, QT_TRANSLATE_NOOP("Barrier", "Start the kernel"), [this] {
         KernelManager manager;
         manager.start_kernel();
         std::unique_ptr<KernelClient> client(manager.client());
@@ -67,7 +68,8 @@ void IPythonKernelThread::run()
         // Runs on this thread: a failure is logged here and shown by the GUI thread.
         gui::connectGuarded(
             client.get(), &KernelClient::messageReceived, client.get(),
-            QStringLiteral("Console output"), [this](Channel channel, const KernelMessage &m) {
+            QT_TRANSLATE_NOOP("Barrier", "Console output"),
+            [this](Channel channel, const KernelMessage &m) {
                 if (channel != Channel::IOPub)
                     return;
                 if (m.msgType() == "stream")
@@ -97,7 +99,7 @@ void IPythonKernelThread::run_code(const QString &code)
     QMetaObject::invokeMethod(
         kernel_client,
         [client = kernel_client, code] {
-            gui::guarded(nullptr, QStringLiteral("Run the code"),
+            gui::guarded(nullptr, QT_TRANSLATE_NOOP("Barrier", "Run the code"),
                          [&] { client->execute(code.toStdString()); });
         },
         Qt::QueuedConnection);

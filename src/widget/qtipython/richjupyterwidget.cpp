@@ -255,10 +255,10 @@ RichJupyterWidget::RichJupyterWidget(QWidget *parent)
     m_completions->hide();
     m_completions->setFocusPolicy(Qt::NoFocus);
     gui::connectGuarded(m_completions, &QListWidget::itemClicked, this,
-                        QStringLiteral("Console completion"),
+                        QT_TRANSLATE_NOOP("Barrier", "Console completion"),
                         [this](QListWidgetItem *item) { applyCompletion(item->text()); });
     gui::connectGuarded(m_control, &ConsoleTextEdit::plainTextInserted, this,
-                        QStringLiteral("Console paste"), [this](const QString &text) {
+                        QT_TRANSLATE_NOOP("Barrier", "Console paste"), [this](const QString &text) {
                             if (m_inputStart < 0)
                                 return;
                             QTextCursor c = m_control->textCursor();
@@ -328,7 +328,8 @@ void RichJupyterWidget::setKernelManager(KernelManager *manager)
     m_manager = manager;
     if (!manager)
         return;
-    gui::connectGuarded(manager, &KernelManager::kernelDied, this, QStringLiteral("Console kernel"),
+    gui::connectGuarded(manager, &KernelManager::kernelDied, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Console kernel"),
                         [this](const QString &reason) {
                             m_executing = false;
                             m_inputStart = m_promptStart = -1;
@@ -354,8 +355,9 @@ void RichJupyterWidget::setKernelClient(KernelClient *client)
                                           qCWarning(lcConsole) << "console message: unknown error";
                                       }
                                   });
-    m_readyConnection = gui::connectGuarded(client, &KernelClient::ready, this,
-                                            QStringLiteral("Console start"), [this] { onReady(); });
+    m_readyConnection =
+        gui::connectGuarded(client, &KernelClient::ready, this,
+                            QT_TRANSLATE_NOOP("Barrier", "Console start"), [this] { onReady(); });
     if (client->isReady())
         onReady();
 }
@@ -878,7 +880,7 @@ bool RichJupyterWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_control || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     bool filtered = true; // a key whose handling failed goes no further
-    gui::guarded(this, QStringLiteral("Console key"),
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Console key"),
                  [&] { filtered = filterKey(static_cast<QKeyEvent *>(event)); });
     return filtered;
 }

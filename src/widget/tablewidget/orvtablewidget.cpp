@@ -164,7 +164,7 @@ void MyListview::setmodel(OrvTbModel *model)
             [this](const QModelIndex &current) {
                 if (!current.isValid())
                     return;
-                guarded(this, "Show sheet", [&] {
+                guarded(this, QT_TRANSLATE_NOOP("Barrier", "Show sheet"), [&] {
                     const QString name = current.data(Qt::DisplayRole).toString();
                     if (name.toStdString() != m_window->data->currentdataindex.value_or(""))
                         m_window->dataviewupdate(name);
@@ -244,7 +244,8 @@ void MyListview::mouseMoveEvent(QMouseEvent *event)
 {
     // Any movement with a button held drags the pressed sheet out.
     if (event->buttons() != Qt::NoButton)
-        guarded(this, "Drag sheet", [&] { startDrag(Qt::MoveAction); });
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drag sheet"),
+                [&] { startDrag(Qt::MoveAction); });
 }
 
 namespace {
@@ -259,7 +260,7 @@ bool otherSheetTabs(const QDropEvent *event, const QObject *self)
 
 void MyListview::dragEnterEvent(QDragEnterEvent *event)
 {
-    guarded(this, "Drag sheet", [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drag sheet"), [&] {
         if (otherSheetTabs(event, this))
             event->acceptProposedAction();
         else
@@ -271,7 +272,7 @@ void MyListview::dragMoveEvent(QDragMoveEvent *) {}
 
 void MyListview::dropEvent(QDropEvent *event)
 {
-    guarded(this, "Add dropped sheet", [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Add dropped sheet"), [&] {
         event->ignore();
         if (!otherSheetTabs(event, this))
             return;
@@ -294,7 +295,8 @@ MyHeader::MyHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
 
 void MyHeader::resizeEvent(QResizeEvent *event)
 {
-    guarded(this, "Resize the header", [&] { QHeaderView::resizeEvent(event); });
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Resize the header"),
+            [&] { QHeaderView::resizeEvent(event); });
 }
 
 // --- HeaderViewWidget
@@ -352,7 +354,7 @@ std::vector<int64_t> HeaderViewWidget::selectedCols() const
 
 void HeaderViewWidget::dropEvent(QDropEvent *event)
 {
-    guarded(this, "Move columns", [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Move columns"), [&] {
         if (event->source() != this)
             return;
         std::set<int64_t> moved;
@@ -387,7 +389,7 @@ void FloatingButtonWidget::update_position()
 
 void DataViewWidget::resizeEvent(QResizeEvent *event)
 {
-    guarded(this, "Place the page buttons", [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Place the page buttons"), [&] {
         QTableView::resizeEvent(event);
         floating_button_down->update_position();
         floating_button_up->update_position();
@@ -397,7 +399,7 @@ void DataViewWidget::resizeEvent(QResizeEvent *event)
 void DataViewWidget::dragEnterEvent(QDragEnterEvent *event)
 {
     // Nothing dropped on the grid would be imported: the drag is told so at once.
-    guarded(this, "Drag sheet", [&] { event->ignore(); });
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drag sheet"), [&] { event->ignore(); });
 }
 
 DataViewWidget::DataViewWidget(QWidget *parent)
@@ -480,7 +482,7 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     }
     // A theme chosen while the sheet is open redraws its tool bars from the new set.
     connectGuarded(&gui::themenotifier(), &gui::ThemeNotifier::iconsetChanged, this,
-                   QStringLiteral("Apply the theme"), [this](const QString &set) {
+                   QT_TRANSLATE_NOOP("Barrier", "Apply the theme"), [this](const QString &set) {
                        skinstyle = set;
                        gui::restyleIcons(this, set);
                    });
@@ -563,22 +565,27 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     for (QWidget *view : {static_cast<QWidget *>(tb), static_cast<QWidget *>(sheetlistview)})
 
         view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(htview, &QWidget::customContextMenuRequested, this,
-            [this] { guarded(this, "Menu", [&] { allmenu(true); }); });
-    connect(tb, &QWidget::customContextMenuRequested, this,
-            [this] { guarded(this, "Menu", [&] { allmenu(false); }); });
-    connect(sheetlistview, &QWidget::customContextMenuRequested, this,
-            [this] { guarded(this, "Menu", [&] { listviewmenu(); }); });
+    connect(htview, &QWidget::customContextMenuRequested, this, [this] {
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Menu"), [&] { allmenu(true); });
+    });
+    connect(tb, &QWidget::customContextMenuRequested, this, [this] {
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Menu"), [&] { allmenu(false); });
+    });
+    connect(sheetlistview, &QWidget::customContextMenuRequested, this, [this] {
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Menu"), [&] { listviewmenu(); });
+    });
 
     connect(htview, &HeaderViewWidget::dragdropsignal, this,
             [this](const std::vector<int64_t> &sel, int aim) {
-                guarded(this, "Move columns", [&] { movecolumn(sel, aim); });
+                guarded(this, QT_TRANSLATE_NOOP("Barrier", "Move columns"),
+                        [&] { movecolumn(sel, aim); });
             });
     connect(sheetlistview, &MyListview::dropsignal, this, [this](const QString &text) {
-        guarded(this, "Add dropped sheet", [&] { sheetlistview->dropTaken = dragdropsheet(text); });
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Add dropped sheet"),
+                [&] { sheetlistview->dropTaken = dragdropsheet(text); });
     });
     connectGuarded(htview->horizontalHeader(), &QHeaderView::sectionResized, this,
-                   QStringLiteral("Column width"),
+                   QT_TRANSLATE_NOOP("Barrier", "Column width"),
                    [this](int index, int old, int size) { resizecolumn(index, old, size); });
 
     connectPaging(true);
@@ -587,13 +594,13 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     connect(htview->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar,
             &QScrollBar::setValue);
     connectGuarded(tb->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                   QStringLiteral("Select"), [this] {
+                   QT_TRANSLATE_NOOP("Barrier", "Select"), [this] {
                        // Only a new selection clears the other grid, or each would clear both.
                        if (tb->selectionModel()->hasSelection())
                            setHTsection();
                    });
     connectGuarded(htview->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                   QStringLiteral("Select"), [this] {
+                   QT_TRANSLATE_NOOP("Barrier", "Select"), [this] {
                        if (htview->selectionModel()->hasSelection())
                            setTBsection();
                    });
@@ -611,14 +618,14 @@ ORVTableWidget::ORVTableWidget(OrvTbModel *data, QWidget *parent)
     redo->setEnabled(undoStack->canRedo());
     connect(undoStack, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     connect(undoStack, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
-    connectGuarded(undo, &QAction::triggered, this, QStringLiteral("Undo"),
+    connectGuarded(undo, &QAction::triggered, this, QT_TRANSLATE_NOOP("Barrier", "Undo"),
                    [this] { undoStack->undo(); });
-    connectGuarded(redo, &QAction::triggered, this, QStringLiteral("Redo"),
+    connectGuarded(redo, &QAction::triggered, this, QT_TRANSLATE_NOOP("Barrier", "Redo"),
                    [this] { undoStack->redo(); });
     // Every step moves the index, a failed first redo none: it is never kept.
     connect(undoStack, &QUndoStack::indexChanged, this, &ORVTableWidget::edited);
     for (auto changed : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged})
-        connectGuarded(undoStack, changed, this, QStringLiteral("Undo"),
+        connectGuarded(undoStack, changed, this, QT_TRANSLATE_NOOP("Barrier", "Undo"),
                        [this] { nameUndoRedo(this, undoStack); });
     nameUndoRedo(this, undoStack);
     // Every sheet window of the main window has these keys: each takes them only while the
@@ -655,23 +662,32 @@ void ORVTableWidget::_initdataset(OrvTbModel *data)
     // committing the editor that sent the edit.
     connect(
         myDelegate.get(), &EditDelegate::editeredSignal, this,
-        [this](const SheetEdit &e) { guarded(this, "Edit cell", [&] { edittablevalue(e); }); },
+        [this](const SheetEdit &e) {
+            guarded(this, QT_TRANSLATE_NOOP("Barrier", "Edit cell"), [&] { edittablevalue(e); });
+        },
         Qt::QueuedConnection);
     connect(
         htview->htvdelegate.get(), &HeaderviewDelegate::editeredSignal, this,
-        [this](const SheetEdit &e) { guarded(this, "Edit cell", [&] { edittablevalue(e); }); },
+        [this](const SheetEdit &e) {
+            guarded(this, QT_TRANSLATE_NOOP("Barrier", "Edit cell"), [&] { edittablevalue(e); });
+        },
         Qt::QueuedConnection);
     connect(
         htview->htvdelegate.get(), &HeaderviewDelegate::updatetypesignal, this,
-        [this](const TypeChange &c) { guarded(this, "Update type", [&] { updatetype(c); }); },
+        [this](const TypeChange &c) {
+            guarded(this, QT_TRANSLATE_NOOP("Barrier", "Update type"), [&] { updatetype(c); });
+        },
         Qt::QueuedConnection);
     connect(
         htview->htvdelegate.get(), &HeaderviewDelegate::funcsignal, this,
-        [this](const FuncEdit &f) { guarded(this, "Column eval", [&] { columndataeval(f); }); },
+        [this](const FuncEdit &f) {
+            guarded(this, QT_TRANSLATE_NOOP("Barrier", "Column eval"), [&] { columndataeval(f); });
+        },
         Qt::QueuedConnection);
     connect(sheetlistview->listmodel.get(), &ListModel::editsignal, this,
             [this](const QString &o, const QString &n) {
-                guarded(this, "Rename sheet", [&] { editsheetname(o, n); });
+                guarded(this, QT_TRANSLATE_NOOP("Barrier", "Rename sheet"),
+                        [&] { editsheetname(o, n); });
             });
 
     const auto names = data->datalist();
@@ -688,7 +704,7 @@ void ORVTableWidget::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
         return;
-    guarded(this, QStringLiteral("Language"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] {
         retranslateForm(*ui, this);
         retranslateCaptions(this);
         nameUndoRedo(this, undoStack);
@@ -718,51 +734,78 @@ void ORVTableWidget::createtoolbaraction()
         const char *shortcut;
     };
     const std::vector<Row> rows{
-        {"actionAddSheet", "NewSheet", toolbar2, [this] { addsheet(); }, "newsheet", nullptr},
-        {"actionDelSheet", "DelSheet", toolbar2, [this] { deletesheet(); }, "delete", nullptr},
-        {"actionAscending", "Ascending", toolbar, [this] { sortbycolumn(true); }, "ascending",
-         nullptr},
-        {"actionDescending", "Descending", toolbar, [this] { sortbycolumn(false); }, "descending",
-         nullptr},
-        {"actioninsertcol", "NewCol", toolbar, [this] { insertColumn(); }, "insertcolumn",
-         "Ctrl+i"},
-        {"actionDelCols", "DelCols", toolbar, [this] { deleteColumns(); }, "deletecolumn", nullptr},
-        {"actionDelRows", "DelRows", toolbar, [this] { deleteRows(); }, "deleterow", nullptr},
-        {"actionDropNanRows", "DropNanRows", toolbar, [this] { deletenanrows(); }, "dropnan",
-         nullptr},
-        {"actionEval", "Eval", toolbar_eval, [this] { dataeval(); }, "eval", nullptr},
-        {"actionrowquery", "Rowquery", toolbar, [this] { rowquery(); }, "query", nullptr},
-        {"actionfindreplace", "Replace", toolbar, [this] { seekreplace(); }, "replace", nullptr},
-        {"actionAutoFill", "AutoFill", toolbar, [this] { autofill(); }, "autofill", nullptr},
-        {"actionCopydata", "CopyData", toolbar, [this] { copydata(); }, "copy", "Ctrl+C"},
-        {"actionPastedata", "Patse", self, [this] { pastedata(); }, nullptr, "Ctrl+V"},
-        {"actionsimplestatics", "Statics", toolbar_eval, [this] { simplestatics(); }, "statics",
-         nullptr},
-        {"actionstandard", "Normalization", toolbar_eval, [this] { normalization(); }, "norm",
-         nullptr},
-        {"actionCov", "Cov", toolbar_eval, [this] { evalCov(); }, "cov", nullptr},
-        {"actionCorr", "Corr", toolbar_eval, [this] { evalCorr(); }, "corr", nullptr},
-        {"actionMarkovchain", "Markovchain", toolbar_eval, [this] { markovchaingroup(); }, "chain",
-         nullptr},
-        {"actionValuecount", "Counts", toolbar_eval, [this] { valuecount(); }, "count", nullptr},
-        {"actionSplitCol", "Split", toolbar, [this] { splitColumn(); }, "split", nullptr},
-        {"actionpivot", "Pivot", toolbar_sheet, [this] { sheetpivot(); }, "pivot", nullptr},
-        {"actionunpivot", "UnPivot", toolbar_sheet, [this] { sheetunpivot(); }, "unpivot", nullptr},
-        {"actiondestribe", "Des", toolbar_eval, [this] { datadestribe(); }, "des", nullptr},
-        {"actionolsfit", "OLSFit", toolbar_eval, [this] { smOLSfit(); }, "ols", nullptr},
-        {"actionmanualaddlog", "Addlog", tabtoolbar, [this] { manualaddlog(); }, "log", "Ctrl+d"},
-        {"actionclearlog", "clearlog", tabtoolbar, [this] { clearlog(); }, "clear", nullptr},
-        {"actionshowlog", "showlog", tabtoolbar, [this] { showlog(); }, "show", nullptr},
-        {"actionexportlog", "exportlog", tabtoolbar, [this] { exportorvlog(); }, "export", nullptr},
-        {"actioncopysheet", "copy sheet", toolbar_sheet, [this] { copysheet(); }, "copy", nullptr},
-        {"actiontranscope", "transcope", nullptr, [this] { transcope(); }, nullptr, nullptr},
-        {"actionrenamecolumns", "renamecolumns", nullptr, [this] { renamecolumns(); }, nullptr,
-         nullptr},
-        {"actionconcat", "Concat", toolbar_sheet, [this] { stacksheets(); }, "concat", nullptr},
-        {"actionjoinsheets", "Merge", toolbar_sheet, [this] { joinsheets(); }, "merge", nullptr},
-        {"actiondatageneratorform", "DataSheet", toolbar_sheet, [this] { generatesheet(); },
-         "createDT", nullptr},
-        {"actiontimesum", "TimeSum", self, [this] { timesum(); }, nullptr, "Alt+Q"},
+        {"actionAddSheet", QT_TRANSLATE_NOOP("ORVTableWidget", "NewSheet"), toolbar2,
+         [this] { addsheet(); }, "newsheet", nullptr},
+        {"actionDelSheet", QT_TRANSLATE_NOOP("ORVTableWidget", "DelSheet"), toolbar2,
+         [this] { deletesheet(); }, "delete", nullptr},
+        {"actionAscending", QT_TRANSLATE_NOOP("ORVTableWidget", "Ascending"), toolbar,
+         [this] { sortbycolumn(true); }, "ascending", nullptr},
+        {"actionDescending", QT_TRANSLATE_NOOP("ORVTableWidget", "Descending"), toolbar,
+         [this] { sortbycolumn(false); }, "descending", nullptr},
+        {"actioninsertcol", QT_TRANSLATE_NOOP("ORVTableWidget", "NewCol"), toolbar,
+         [this] { insertColumn(); }, "insertcolumn", "Ctrl+i"},
+        {"actionDelCols", QT_TRANSLATE_NOOP("ORVTableWidget", "DelCols"), toolbar,
+         [this] { deleteColumns(); }, "deletecolumn", nullptr},
+        {"actionDelRows", QT_TRANSLATE_NOOP("ORVTableWidget", "DelRows"), toolbar,
+         [this] { deleteRows(); }, "deleterow", nullptr},
+        {"actionDropNanRows", QT_TRANSLATE_NOOP("ORVTableWidget", "DropNanRows"), toolbar,
+         [this] { deletenanrows(); }, "dropnan", nullptr},
+        {"actionEval", QT_TRANSLATE_NOOP("ORVTableWidget", "Eval"), toolbar_eval,
+         [this] { dataeval(); }, "eval", nullptr},
+        {"actionrowquery", QT_TRANSLATE_NOOP("ORVTableWidget", "Rowquery"), toolbar,
+         [this] { rowquery(); }, "query", nullptr},
+        {"actionfindreplace", QT_TRANSLATE_NOOP("ORVTableWidget", "Replace"), toolbar,
+         [this] { seekreplace(); }, "replace", nullptr},
+        {"actionAutoFill", QT_TRANSLATE_NOOP("ORVTableWidget", "AutoFill"), toolbar,
+         [this] { autofill(); }, "autofill", nullptr},
+        {"actionCopydata", QT_TRANSLATE_NOOP("ORVTableWidget", "CopyData"), toolbar,
+         [this] { copydata(); }, "copy", "Ctrl+C"},
+        {"actionPastedata", QT_TRANSLATE_NOOP("ORVTableWidget", "Patse"), self,
+         [this] { pastedata(); }, nullptr, "Ctrl+V"},
+        {"actionsimplestatics", QT_TRANSLATE_NOOP("ORVTableWidget", "Statics"), toolbar_eval,
+         [this] { simplestatics(); }, "statics", nullptr},
+        {"actionstandard", QT_TRANSLATE_NOOP("ORVTableWidget", "Normalization"), toolbar_eval,
+         [this] { normalization(); }, "norm", nullptr},
+        {"actionCov", QT_TRANSLATE_NOOP("ORVTableWidget", "Cov"), toolbar_eval,
+         [this] { evalCov(); }, "cov", nullptr},
+        {"actionCorr", QT_TRANSLATE_NOOP("ORVTableWidget", "Corr"), toolbar_eval,
+         [this] { evalCorr(); }, "corr", nullptr},
+        {"actionMarkovchain", QT_TRANSLATE_NOOP("ORVTableWidget", "Markovchain"), toolbar_eval,
+         [this] { markovchaingroup(); }, "chain", nullptr},
+        {"actionValuecount", QT_TRANSLATE_NOOP("ORVTableWidget", "Counts"), toolbar_eval,
+         [this] { valuecount(); }, "count", nullptr},
+        {"actionSplitCol", QT_TRANSLATE_NOOP("ORVTableWidget", "Split"), toolbar,
+         [this] { splitColumn(); }, "split", nullptr},
+        {"actionpivot", QT_TRANSLATE_NOOP("ORVTableWidget", "Pivot"), toolbar_sheet,
+         [this] { sheetpivot(); }, "pivot", nullptr},
+        {"actionunpivot", QT_TRANSLATE_NOOP("ORVTableWidget", "UnPivot"), toolbar_sheet,
+         [this] { sheetunpivot(); }, "unpivot", nullptr},
+        {"actiondestribe", QT_TRANSLATE_NOOP("ORVTableWidget", "Des"), toolbar_eval,
+         [this] { datadestribe(); }, "des", nullptr},
+        {"actionolsfit", QT_TRANSLATE_NOOP("ORVTableWidget", "OLSFit"), toolbar_eval,
+         [this] { smOLSfit(); }, "ols", nullptr},
+        {"actionmanualaddlog", QT_TRANSLATE_NOOP("ORVTableWidget", "Addlog"), tabtoolbar,
+         [this] { manualaddlog(); }, "log", "Ctrl+d"},
+        {"actionclearlog", QT_TRANSLATE_NOOP("ORVTableWidget", "clearlog"), tabtoolbar,
+         [this] { clearlog(); }, "clear", nullptr},
+        {"actionshowlog", QT_TRANSLATE_NOOP("ORVTableWidget", "showlog"), tabtoolbar,
+         [this] { showlog(); }, "show", nullptr},
+        {"actionexportlog", QT_TRANSLATE_NOOP("ORVTableWidget", "exportlog"), tabtoolbar,
+         [this] { exportorvlog(); }, "export", nullptr},
+        {"actioncopysheet", QT_TRANSLATE_NOOP("ORVTableWidget", "copy sheet"), toolbar_sheet,
+         [this] { copysheet(); }, "copy", nullptr},
+        {"actiontranscope", QT_TRANSLATE_NOOP("ORVTableWidget", "transcope"), nullptr,
+         [this] { transcope(); }, nullptr, nullptr},
+        {"actionrenamecolumns", QT_TRANSLATE_NOOP("ORVTableWidget", "renamecolumns"), nullptr,
+         [this] { renamecolumns(); }, nullptr, nullptr},
+        {"actionconcat", QT_TRANSLATE_NOOP("ORVTableWidget", "Concat"), toolbar_sheet,
+         [this] { stacksheets(); }, "concat", nullptr},
+        {"actionjoinsheets", QT_TRANSLATE_NOOP("ORVTableWidget", "Merge"), toolbar_sheet,
+         [this] { joinsheets(); }, "merge", nullptr},
+        {"actiondatageneratorform", QT_TRANSLATE_NOOP("ORVTableWidget", "DataSheet"), toolbar_sheet,
+         [this] { generatesheet(); }, "createDT", nullptr},
+        {"actiontimesum", QT_TRANSLATE_NOOP("ORVTableWidget", "TimeSum"), self,
+         [this] { timesum(); }, nullptr, "Alt+Q"},
     };
     for (const Row &r : rows) {
         ORVAction *action =
@@ -781,10 +824,11 @@ void ORVTableWidget::createtoolbaraction()
                            action->isCheckable(), r.ico ? QString::fromLatin1(r.ico) : QString(),
                            r.shortcut ? QString::fromLatin1(r.shortcut) : QString()});
     }
-    connect(tb->floating_button_down, &QPushButton::clicked, this,
-            [this] { guarded(this, "Bottom", [&] { scrolltobottom(); }); });
+    connect(tb->floating_button_down, &QPushButton::clicked, this, [this] {
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Bottom"), [&] { scrolltobottom(); });
+    });
     connect(tb->floating_button_up, &QPushButton::clicked, this,
-            [this] { guarded(this, "Top", [&] { scrolltotop(); }); });
+            [this] { guarded(this, QT_TRANSLATE_NOOP("Barrier", "Top"), [&] { scrolltotop(); }); });
 }
 
 ORVAction *ORVTableWidget::addoneAction(const QString &obname, const char *text,
@@ -832,8 +876,9 @@ void ORVTableWidget::connectPaging(bool on)
 {
     disconnect(m_paging);
     if (on)
-        m_paging = connect(verticalScrollBar, &QScrollBar::valueChanged, this,
-                           [this] { guarded(this, "Page rows", [&] { updategroup(); }); });
+        m_paging = connect(verticalScrollBar, &QScrollBar::valueChanged, this, [this] {
+            guarded(this, QT_TRANSLATE_NOOP("Barrier", "Page rows"), [&] { updategroup(); });
+        });
 }
 
 void ORVTableWidget::resetview()
@@ -1398,7 +1443,7 @@ void ORVTableWidget::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    guarded(this, "Close sheet window", [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Close sheet window"), [&] {
         if (closeSignal)
             closeSignal(info, windowTitle());
     });
@@ -1475,20 +1520,20 @@ ORVMenu *ORVTableWidget::buildGridMenu(bool headerGrid)
         // Type names stay untranslated: the caption is the value applied.
         const std::vector<SubMenuInfo> menus{
             {"menuSetlabel",
-             "Set Label As",
-             {{"actionsetasX", "X"},
-              {"actionsetasY", "Y"},
-              {"actionsetasZ", "Z"},
-              {"actionsetasyerr", "yerr"},
-              {"actionsetasxerr", "xerr"},
-              {"actionsetascolor", "color"},
-              {"actionsetassize", "size"},
-              {"actionsetaslabel", "label"},
-              {"actionsetasweights", "weights"}},
+             QT_TRANSLATE_NOOP("ORVTableWidget", "Set Label As"),
+             {{"actionsetasX", QT_TRANSLATE_NOOP("ORVTableWidget", "X")},
+              {"actionsetasY", QT_TRANSLATE_NOOP("ORVTableWidget", "Y")},
+              {"actionsetasZ", QT_TRANSLATE_NOOP("ORVTableWidget", "Z")},
+              {"actionsetasyerr", QT_TRANSLATE_NOOP("ORVTableWidget", "yerr")},
+              {"actionsetasxerr", QT_TRANSLATE_NOOP("ORVTableWidget", "xerr")},
+              {"actionsetascolor", QT_TRANSLATE_NOOP("ORVTableWidget", "color")},
+              {"actionsetassize", QT_TRANSLATE_NOOP("ORVTableWidget", "size")},
+              {"actionsetaslabel", QT_TRANSLATE_NOOP("ORVTableWidget", "label")},
+              {"actionsetasweights", QT_TRANSLATE_NOOP("ORVTableWidget", "weights")}},
              true,
              label},
             {"menuSettype",
-             "Set Type As",
+             QT_TRANSLATE_NOOP("ORVTableWidget", "Set Type As"),
              {{"actionsettypeobject", "object"},
               {"actionsettypeint", "int64"},
               {"actionsettypefloat", "float64"},

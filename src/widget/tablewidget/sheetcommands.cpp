@@ -57,7 +57,8 @@ SheetUndoStack::Hold::~Hold()
     if (--m_stack.m_depth == 0 && !m_stack.m_waiting.empty()) {
         SheetUndoStack *stack = &m_stack;
         QTimer::singleShot(0, stack, [stack] {
-            guarded(failureParent(stack), QStringLiteral("Sheet step"), [&] { stack->drain(); });
+            guarded(failureParent(stack), QT_TRANSLATE_NOOP("Barrier", "Sheet step"),
+                    [&] { stack->drain(); });
         });
     }
 }

@@ -48,7 +48,8 @@ QtPlayback::QtPlayback(QObject *parent)
     connect(player, &QMediaPlayer::positionChanged, this, &Playback::positionChanged);
     connect(player, &QMediaPlayer::durationChanged, this, &Playback::durationChanged);
     gui::connectGuarded(
-        player, &QMediaPlayer::errorOccurred, this, QStringLiteral("Play Data as Music"),
+        player, &QMediaPlayer::errorOccurred, this,
+        QT_TRANSLATE_NOOP("Barrier", "Play Data as Music"),
         [this](QMediaPlayer::Error, const QString &text) { emit errorOccurred(text); });
 }
 

@@ -4,6 +4,8 @@
 
 #include "apps/clustering/orvcluster.h"
 #include "apps/visualization/orvfig/ploter/scatterlabelled.h"
+#include "lang/translations.h"
+#include "support/chineseshots.h"
 #include "support/testsupport.h"
 #include "ui_clusteringform.h"
 #include "widget/basewidget/asker.h"
@@ -100,6 +102,8 @@ private slots:
     void focusFollowsCreation_data();
     void focusFollowsCreation();
     void countsPastTheLimitAreTold();
+    void rangeTipsFollowTheLanguage();
+    void screenshotRangeTip();
     void readers_data();
     void readers();
     void readersFollowTheControls();
@@ -217,6 +221,38 @@ void ClusteringTest::countsPastTheLimitAreTold()
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QString("n_clusters: at most 100"));
     QToolTip::hideText();
+}
+
+// A field's range tip after a switch to Chinese.
+void ClusteringTest::screenshotRangeTip()
+{
+    const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+    if (out.isEmpty())
+        QSKIP("ORVANE_SHOTS is not set");
+    Clustering w(nullptr, blobSheet(), sourceInfo());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    test::InChinese chinese;
+    QTRY_VERIFY(w.ui->kmeans_ncluster->toolTip().contains(QString::fromUtf8("至")));
+    qInfo().noquote() << w.ui->kmeans_ncluster->toolTip();
+    test::grabTip(w.ui->kmeans_ncluster, out + "/zh_cluster_range_tip.png");
+}
+
+// The range tips are set in code: a switch of language sets them again, both ways.
+void ClusteringTest::rangeTipsFollowTheLanguage()
+{
+    lang::qInitResources();
+    Clustering w(nullptr, blobSheet(), sourceInfo());
+    QSpinBox *box = w.ui->kmeans_ncluster;
+    QCOMPARE(box->toolTip(), QString("n_clusters: 2 to 100"));
+    {
+        lang::Translator chinese;
+        QVERIFY(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+        QCoreApplication::installTranslator(&chinese);
+        QTRY_COMPARE(box->toolTip(), QString::fromUtf8("n_clusters：2 至 100"));
+        QCoreApplication::removeTranslator(&chinese);
+    }
+    QTRY_COMPARE(box->toolTip(), QString("n_clusters: 2 to 100"));
 }
 
 void ClusteringTest::readers_data()

@@ -6,6 +6,7 @@
 #include "apps/curveFitting/fittingentry.h"
 #include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
 #include "lib/plot/figure.h"
+#include "support/chineseshots.h"
 #include "support/testsupport.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/guitestsupport.h"
@@ -465,18 +466,41 @@ private slots:
             QCOMPARE(w->mathText->text(), expr);
     }
 
+    // A formula that cannot be read, as the window says it in Chinese.
+    void screenshotFormulaRefusal()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS is not set");
+        test::InChinese chinese;
+        auto w = gaussianWindow();
+        w->resize(1100, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTest::mouseClick(w->form()->pbt3, Qt::LeftButton);
+        w->form()->lineEdit_func->setText("a*x+*");
+        QVERIFY(!w->buildmodel(true));
+        QCoreApplication::processEvents();
+        qInfo().noquote() << w->form()->labelmsg->text();
+        QVERIFY(w->grab().save(out + "/zh_formula_refused.png"));
+    }
+
     // A build that fails says why and keeps the model it had.
     void failedBuildKeepsTheOldModel()
     {
         auto w = gaussianWindow();
         const auto before = w->parms.names();
         QTest::mouseClick(w->form()->pbt3, Qt::LeftButton);
-        w->form()->lineEdit_func->setText("a*(b+");
+        // Said in words, with the formula as typed and where to correct it.
+        w->form()->lineEdit_func->setText("a*x+*");
         QVERIFY(!w->buildmodel(true));
-        QVERIFY(w->form()->labelmsg->text().startsWith("Model Error:"));
+        QCOMPARE(w->form()->labelmsg->text(),
+                 QString("Model Error: the formula 'a*x+*' is wrong at column 5: correct it"));
         QCOMPARE(w->parms.names(), before);
         w->form()->lineEdit_func->setText("a*b");
         QVERIFY(!w->buildmodel());
+        QCOMPARE(w->form()->labelmsg->text(),
+                 QString("Model Error: the formula 'a*b' has no x: write it in x"));
         QCOMPARE(w->parms.names(), before);
     }
 

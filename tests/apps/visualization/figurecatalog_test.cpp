@@ -32,8 +32,8 @@ TEST(FigureCatalog, xyPairingRule)
     try {
         pairXY(noX);
         FAIL();
-    } catch (const std::out_of_range &e) {
-        EXPECT_EQ(std::string(e.what()), "KeyError: 'X': no selected column is labelled 'X'; set a "
+    } catch (const std::invalid_argument &e) {
+        EXPECT_EQ(std::string(e.what()), "No selected column is labelled 'X'; set a "
                                          "column's label to 'X' with Set Label As");
     }
     PlotInput emptyX = PlotInput::fromRoles({{"X", {}}, {"Y", {col(1)}}});

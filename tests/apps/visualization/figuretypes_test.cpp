@@ -503,13 +503,13 @@ private slots:
     }
 
     // A figure whose input lacks a role, or that has no input at all (no selection), says
-    // which label to set; the raw lookup error stays at the front of the message.
+    // which label to set, as a refusal.
     void lookupErrorsSayWhatToDo_data()
     {
         QTest::addColumn<std::string>("figtype");
         QTest::addColumn<int>("input");
         QTest::addColumn<QString>("message");
-        const QString labelled = "KeyError: '%1': no selected column is labelled '%1'; set a "
+        const QString labelled = "No selected column is labelled '%1'; set a "
                                  "column's label to '%1' with Set Label As";
         QTest::newRow("Scatter + Label without a label column")
             << std::string("Scatternlabel") << 0 << labelled.arg("label");

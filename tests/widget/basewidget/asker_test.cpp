@@ -3,6 +3,9 @@
 // never reaches the code that emitted the signal.
 #include "widget/basewidget/asker.h"
 
+#include "lang/translations.h"
+#include "utils/orvbase/samplearray.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
@@ -31,6 +34,10 @@ struct CountingAsker : Asker {
     }
 };
 
+// What a recording's reader says of a file cut short on disk.
+const char *const kChanged = "'/data/run.abf' changed on disk since it was opened (it is 100 "
+                             "bytes long, was 200): its samples not yet read cannot be read";
+
 class Emitter : public QObject {
     Q_OBJECT
 signals:
@@ -56,6 +63,7 @@ private slots:
     void failureOffTheGuiThreadIsShownOnTheGuiThread();
     void guardedTellsWhetherTheBodyRan();
     void messageBoxIsWideEnoughForItsTitle();
+    void leadInAndChangedFileReadInChinese();
 
 private:
     CountingAsker m_asker;
@@ -69,6 +77,12 @@ void BarrierTest::throwingSlotIsReportedAndGoesNoFurther_data()
     QTest::newRow("anything else") << 1 << "Error|Update failed:\nunknown error";
     // Bad input turned away is told as refused, not as a failure.
     QTest::newRow("refused input") << 2 << "Refused|Update refused:\nbad column";
+    // Samples of a file changed on disk: the user's to fix, told as refused with what to do.
+    QTest::newRow("file changed on disk")
+        << 3
+        << "Refused|Update refused:\n'/data/run.abf' changed on disk since it was opened (it is "
+           "100 bytes long, was 200): its samples not yet read cannot be read. Open the file "
+           "again to read it as it is now.";
 }
 
 void BarrierTest::throwingSlotIsReportedAndGoesNoFurther()
@@ -85,6 +99,8 @@ void BarrierTest::throwingSlotIsReportedAndGoesNoFurther()
             throw std::runtime_error("bad column");
         if (kind == 2)
             throw std::invalid_argument("bad column");
+        if (kind == 3)
+            throw orvane::FileChangedError(kChanged);
         throw 42;
     });
     // A second receiver still runs: the first one's failure did not unwind the emit.
@@ -93,7 +109,26 @@ void BarrierTest::throwingSlotIsReportedAndGoesNoFurther()
     QCOMPARE(m_asker.shown, QStringList{shown});
     QCOMPARE(m_asker.parents, QList<QWidget *>{&window});
     QCOMPARE(after, 1);
-    QCOMPARE(reportedFailures() - failuresBefore, kind == 2 ? 0 : 1);
+    QCOMPARE(reportedFailures() - failuresBefore, kind >= 2 ? 0 : 1);
+}
+
+// Shown in Chinese: a lead-in given untranslated, and a changed file's sentence with its
+// file name as it is.
+void BarrierTest::leadInAndChangedFileReadInChinese()
+{
+    orvane::lang::qInitResources();
+    orvane::lang::Translator chinese;
+    QVERIFY(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    QWidget window;
+    guarded(&window, QT_TRANSLATE_NOOP("Barrier", "Show the folder"),
+            [] { throw orvane::FileChangedError(kChanged); });
+    QCoreApplication::removeTranslator(&chinese);
+    QCOMPARE(m_asker.shown,
+             QStringList{QString::fromUtf8(
+                 "已拒绝|显示文件夹 被拒绝：\n“/data/run.abf”自打开后已在磁盘上更改（现在长 100 "
+                 "字节，原为 200 字节）：尚未读取的采样无法再读取。请重新打开该文件，按其现在的内容"
+                 "读取。")});
 }
 
 void BarrierTest::slotTakesTheLeadingArguments()

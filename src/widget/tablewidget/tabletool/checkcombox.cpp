@@ -26,12 +26,12 @@ void CheckCombox::setmodel(const QStringList &newItems)
     auto *list = new QListWidget;
     for (const QString &entry : items) {
         auto *box = new QCheckBox;
-        connectGuarded(box, &QCheckBox::stateChanged, this, QStringLiteral("Choose"),
+        connectGuarded(box, &QCheckBox::stateChanged, this, QT_TRANSLATE_NOOP("Barrier", "Choose"),
                        [this](int state) { emit checkedSignal(state == Qt::Checked); });
         box->setText(entry);
         auto *row = new QListWidgetItem(list);
         list->setItemWidget(row, box);
-        connectGuarded(box, &QCheckBox::stateChanged, this, QStringLiteral("Choose"),
+        connectGuarded(box, &QCheckBox::stateChanged, this, QT_TRANSLATE_NOOP("Barrier", "Choose"),
                        [this] { show_selected(); });
         box_list << box;
     }
@@ -66,7 +66,7 @@ radioButtonCombox::radioButtonCombox(const QStringList &items, QWidget *parent)
         auto *button = new QRadioButton(entry);
         auto *row = new QListWidgetItem(list);
         list->setItemWidget(row, button);
-        connectGuarded(button, &QRadioButton::toggled, this, QStringLiteral("Choose"),
+        connectGuarded(button, &QRadioButton::toggled, this, QT_TRANSLATE_NOOP("Barrier", "Choose"),
                        [this] { show_selected(); });
         box_list << button;
     }

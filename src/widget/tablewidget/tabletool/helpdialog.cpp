@@ -24,7 +24,7 @@ HelpDialog::HelpDialog(QWidget *parent, QList<QUrl> helpurls)
 bool HelpDialog::event(QEvent *event)
 {
     if (event->type() == QEvent::EnterWhatsThisMode)
-        guarded(this, QStringLiteral("Help"), [&] {
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Help"), [&] {
             for (const QUrl &url : helpurls)
                 QDesktopServices::openUrl(url);
         });

@@ -13,8 +13,8 @@ DataNorm::DataNorm(QWidget *parent, const QIcon &ico)
     setWindowModality(Qt::NonModal);
     if (!ico.isNull())
         setWindowIcon(ico);
-    connectGuarded(ui->comboBox, &QComboBox::currentIndexChanged, this, QStringLiteral("Normalize"),
-                   [this] { updateui(); });
+    connectGuarded(ui->comboBox, &QComboBox::currentIndexChanged, this,
+                   QT_TRANSLATE_NOOP("Barrier", "Normalize"), [this] { updateui(); });
 }
 
 DataNorm::~DataNorm() = default;

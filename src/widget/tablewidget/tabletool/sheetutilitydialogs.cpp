@@ -230,7 +230,8 @@ Datageneratorform::Datageneratorform(QWidget *parent)
     for (const auto &entry : datasets::orvdatasets())
         ui->comboBox_buildin->addItem(QString::fromStdString(entry.first));
     connectGuarded(ui->buttonGroup, &QButtonGroup::buttonClicked, this,
-                   QStringLiteral("Generate data"), [this](QAbstractButton *b) { updateui(b); });
+                   QT_TRANSLATE_NOOP("Barrier", "Generate data"),
+                   [this](QAbstractButton *b) { updateui(b); });
     ui->radioButton_3->setEnabled(false);
 }
 

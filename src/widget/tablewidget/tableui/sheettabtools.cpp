@@ -57,7 +57,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        guarded(this, QStringLiteral("Sheet size"), [&] {
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Sheet size"), [&] {
             QPainter p(this);
             const QRect r = contentsRect();
             p.setPen(palette().color(foregroundRole()));
@@ -97,8 +97,8 @@ ToolTabwidget::ToolTabwidget(QWidget *parent) : QTabWidget(parent)
     tabBar()->setStyleSheet(style);
     setStyleSheet(style);
     animation = new QPropertyAnimation(this, "maximumHeight", this);
-    connectGuarded(toggleButton, &QPushButton::clicked, this, QStringLiteral("Sheet tools"),
-                   [this] { start_animation(); });
+    connectGuarded(toggleButton, &QPushButton::clicked, this,
+                   QT_TRANSLATE_NOOP("Barrier", "Sheet tools"), [this] { start_animation(); });
 }
 
 void ToolTabwidget::fitCorners()
@@ -130,7 +130,7 @@ void ToolTabwidget::fitCorners()
 
 void ToolTabwidget::resizeEvent(QResizeEvent *event)
 {
-    guarded(this, QStringLiteral("Sheet tools"), [&] {
+    guarded(this, QT_TRANSLATE_NOOP("Barrier", "Sheet tools"), [&] {
         fitCorners();
         QTabWidget::resizeEvent(event);
     });
@@ -140,7 +140,7 @@ bool ToolTabwidget::event(QEvent *event)
 {
     // A corner that changed (a longer size text, new tool bar actions) asks for a new layout.
     if (event->type() == QEvent::LayoutRequest)
-        guarded(this, QStringLiteral("Sheet tools"), [&] { fitCorners(); });
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Sheet tools"), [&] { fitCorners(); });
     else if (event->type() == QEvent::LanguageChange)
         updatelabel(m_rows, m_columns);
     return QTabWidget::event(event);

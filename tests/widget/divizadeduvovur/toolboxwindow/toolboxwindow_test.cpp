@@ -10,20 +10,28 @@
 #include "apps/visualization/orvfig/ploter/linechart.h"
 #include "apps/visualization/orvfig/ploter/timefreqchart.h"
 #include "apps/visualization/specialfig/poreinfofigure.h"
+#include "lang/translations.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/trace.h"
+#include "support/chineseshots.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/divizadeduvovur/manualeventmodel.h"
+#include "widget/divizadeduvovur/nptbdialog/toolboxdialogs.h"
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
 #include "widget/divizadeduvovur/toolboxworkers.h"
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/tracewindow.h"
 #include "widget/qtipython/consolenamespace.h"
 
+#include "ui_psdprops.h"
+
 #include <nlohmann/json.hpp>
 #include <qcustomplot.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -168,6 +176,8 @@ private slots:
     void findstepAndRms();
     void levelLines();
     void axesTakeSiPrefixes();
+    void axisTitlesFollowTheLanguage();
+    void screenshotChinese();
     void timeWindows_data();
     void timeWindows();
     void stepLines_data();
@@ -310,6 +320,61 @@ void ToolboxWindowTest::findstepAndRms()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, toolboxwindow::findstep({}));
     const std::vector<double> x = {3, 4};
     QCOMPARE(toolboxwindow::rms(x), std::sqrt(12.5));
+}
+
+// The toolbox in Chinese: its view's axis titles, its edit row (at the font size it is run
+// with: QT_FONT_DPI=144 draws it as a 150 % screen does) and the spectral density form.
+void ToolboxWindowTest::screenshotChinese()
+{
+    const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+    if (out.isEmpty())
+        QSKIP("ORVANE_SHOTS is not set");
+    test::InChinese chinese;
+    const QFont normal = QApplication::font();
+    for (const double scale : {1.0, 1.5}) {
+        QFont f = normal;
+        f.setPointSizeF(normal.pointSizeF() * scale);
+        QApplication::setFont(f);
+        DivizadeDuvoVur w;
+        w.resize(int(1024 * scale), int(768 * scale));
+        w.initdata(trace(std::vector<double>(20000, -2500.0), 10000, {{1000, 1500}}));
+        w.plotrawdata();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        qInfo().noquote() << w.pw->xAxis->label() << w.pw->yAxis->label() << w.pbt_autofind->text()
+                          << w.pbt_autofind->size() << w.pbt_autofind->sizeHint();
+        QVERIFY(w.grab().save(out + QStringLiteral("/zh_toolbox_font%1.png").arg(scale * 100)));
+    }
+    QApplication::setFont(normal);
+    nptbdialog::PsdpropsEditerDialog psd(nullptr, QDir::tempPath());
+    psd.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&psd));
+    psd.ui->comboBox_input->showPopup();
+    QCoreApplication::processEvents();
+    QVERIFY(psd.grab().save(out + "/zh_psd_form.png"));
+    if (QWidget *popup = psd.ui->comboBox_input->view()->window())
+        popup->grab().save(out + "/zh_psd_input_choices.png");
+}
+
+// The view's axis titles are the window's captions, not a figure's labels: they read in the
+// language switched to, and back.
+void ToolboxWindowTest::axisTitlesFollowTheLanguage()
+{
+    lang::qInitResources();
+    DivizadeDuvoVur w;
+    w.initdata(trace(std::vector<double>(20000, -2500.0), 10000, {{1000, 1500}}));
+    w.plotrawdata();
+    {
+        lang::Translator chinese;
+        QVERIFY(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+        QCoreApplication::installTranslator(&chinese);
+        QTRY_COMPARE(w.pw->yAxis->label(), QString::fromUtf8("电流 (nA)"));
+        QCOMPARE(w.pw->xAxis->label(), QString::fromUtf8("时间 (s)"));
+        QCoreApplication::removeTranslator(&chinese);
+    }
+    QTRY_COMPARE(w.pw->yAxis->label(), QStringLiteral("Current (nA)"));
+    QCOMPARE(w.pw->xAxis->label(), QStringLiteral("Time (s)"));
 }
 
 // The signal view and the whole trace label their axes "Current" and "Time" with the SI prefix

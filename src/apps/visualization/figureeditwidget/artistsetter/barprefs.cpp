@@ -41,7 +41,8 @@ Barpatchstyler::Barpatchstyler(const ValueDict &barprefs, QWidget *parent)
     ui->formLayout_2->setWidget(9, QFormLayout::FieldRole, blfont);
     offerApplyToAll(ui->pbt_applytoall);
     _initcontrol();
-    gui::connectGuarded(ui->fmt, &QLineEdit::editingFinished, this, QStringLiteral("Bar settings"),
+    gui::connectGuarded(ui->fmt, &QLineEdit::editingFinished, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Bar settings"),
                         [this] { checkstringvalid(); });
 }
 

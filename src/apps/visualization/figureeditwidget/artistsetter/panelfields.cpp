@@ -223,7 +223,8 @@ void makeExact(QDoubleSpinBox *&box, QLayout *layout)
 void UnlistedKinds::watch(QComboBox *combo, QWidget *context)
 {
     gui::connectGuarded(combo, &QComboBox::currentIndexChanged, context,
-                        QStringLiteral("Axes settings"), [this, combo] { m_kinds.erase(combo); });
+                        QT_TRANSLATE_NOOP("Barrier", "Axes settings"),
+                        [this, combo] { m_kinds.erase(combo); });
 }
 
 void UnlistedKinds::selected(QComboBox *combo, const QString &kind, bool found)

@@ -140,15 +140,16 @@ SNSDISEditer::SNSDISEditer(const ValueDict &dispsetting, QWidget *parent)
     _initcontrol();
     writebaseparmsetting();
     ui->comboBox_cmap->setEnabled(true);
-    gui::connectGuarded(ui->binnum, &QSpinBox::valueChanged, this, QStringLiteral("Bin width"),
-                        [this] { updatebinwidth(); });
+    gui::connectGuarded(ui->binnum, &QSpinBox::valueChanged, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Bin width"), [this] { updatebinwidth(); });
     for (QDoubleSpinBox *box : {ui->binmax, ui->binmin})
-        gui::connectGuarded(box, &QDoubleSpinBox::valueChanged, this, QStringLiteral("Bin width"),
+        gui::connectGuarded(box, &QDoubleSpinBox::valueChanged, this,
+                            QT_TRANSLATE_NOOP("Barrier", "Bin width"),
                             [this] { updatebinwidth(); });
-    gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::accepted, this, QStringLiteral("OK"),
-                        [this] { accept(); });
-    gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::rejected, this, QStringLiteral("Cancel"),
-                        [this] { reject(); });
+    gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::accepted, this,
+                        QT_TRANSLATE_NOOP("Barrier", "OK"), [this] { accept(); });
+    gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::rejected, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Cancel"), [this] { reject(); });
 }
 
 SNSDISEditer::~SNSDISEditer() = default;
@@ -171,8 +172,8 @@ void SNSDISEditer::_initcontrol()
          {ui->combox_xdata, ui->combox_ydata, ui->combox_hue, ui->combox_col, ui->combox_row})
         box->addItems(datalist.names);
     // The button stays disabled as the form builds it: the norm is the starting one.
-    gui::connectGuarded(ui->norm_pbt, &QPushButton::clicked, this, QStringLiteral("Hue norm"),
-                        [this] { getnormparm(); });
+    gui::connectGuarded(ui->norm_pbt, &QPushButton::clicked, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Hue norm"), [this] { getnormparm(); });
     color = new ColorLayout(this);
     color->_initsetcolor(Value("#1f77b4ff"));
     color->setFixedHeight(25);

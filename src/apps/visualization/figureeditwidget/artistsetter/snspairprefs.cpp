@@ -51,7 +51,8 @@ void CheckCombox::additems(const QStringList &entries)
         list->setItemWidget(row, box);
         if (entry == kNone)
             box->setChecked(true);
-        gui::connectGuarded(box, &QCheckBox::stateChanged, this, QStringLiteral("Column choice"),
+        gui::connectGuarded(box, &QCheckBox::stateChanged, this,
+                            QT_TRANSLATE_NOOP("Barrier", "Column choice"),
                             [this] { show_selected(); });
         boxes.push_back(box);
     }
@@ -62,8 +63,8 @@ void CheckCombox::additems(const QStringList &entries)
     box_list = std::move(boxes);
     // Picking a row (not its box) puts the row's empty text into the display: put the
     // selection back. Writing the same text again emits nothing, so this ends.
-    gui::connectGuarded(edit, &QLineEdit::textChanged, this, QStringLiteral("Column choice"),
-                        [this] { show_selected(); });
+    gui::connectGuarded(edit, &QLineEdit::textChanged, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Column choice"), [this] { show_selected(); });
     show_selected();
 }
 
@@ -125,10 +126,10 @@ Snspairstyler::Snspairstyler(const ValueDict &pairsetting, QWidget *parent)
     _initcontrol();
     writebaseparmsetting();
     ui->comboBox_cmap->setEnabled(true);
-    gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::accepted, this, QStringLiteral("OK"),
-                        [this] { accept(); });
-    gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::rejected, this, QStringLiteral("Cancel"),
-                        [this] { reject(); });
+    gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::accepted, this,
+                        QT_TRANSLATE_NOOP("Barrier", "OK"), [this] { accept(); });
+    gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::rejected, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Cancel"), [this] { reject(); });
 }
 
 Snspairstyler::~Snspairstyler() = default;
@@ -148,8 +149,8 @@ void Snspairstyler::_initcontrol()
     for (CheckCombox *box : {combox_xdata, combox_ydata, combox_hue, combox_vars})
         box->additems(datalist.names);
     // The button stays disabled as the form builds it.
-    gui::connectGuarded(ui->norm_pbt, &QPushButton::clicked, this, QStringLiteral("Norm"),
-                        [this] { getnormparm(); });
+    gui::connectGuarded(ui->norm_pbt, &QPushButton::clicked, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Norm"), [this] { getnormparm(); });
 }
 
 void Snspairstyler::getnormparm()

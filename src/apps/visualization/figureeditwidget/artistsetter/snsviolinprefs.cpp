@@ -50,10 +50,10 @@ Snsviolinstyler::Snsviolinstyler(const Value &columns, QWidget *parent)
     setStyleSheet(gui::orvtheme().readstyle());
     datalist = StatColumns::fromDatalist(columns, "datalist");
     _initcontrol();
-    gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::accepted, this, QStringLiteral("OK"),
-                        [this] { confirm(); });
-    gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::rejected, this, QStringLiteral("Cancel"),
-                        [this] { reject(); });
+    gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::accepted, this,
+                        QT_TRANSLATE_NOOP("Barrier", "OK"), [this] { confirm(); });
+    gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::rejected, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Cancel"), [this] { reject(); });
 }
 
 Snsviolinstyler::~Snsviolinstyler() = default;

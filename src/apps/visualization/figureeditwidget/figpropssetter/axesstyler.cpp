@@ -105,7 +105,7 @@ void AxesEdit::placeFunctionFields()
         p.get<QComboBox>("comboBox_@func")->addItems(funcs);
         const char letter = p.fields.letter();
         gui::connectGuarded(p.get<QComboBox>("comboBox_@func"), &QComboBox::currentIndexChanged,
-                            this, QStringLiteral("Axes editor: function formatter"),
+                            this, QT_TRANSLATE_NOOP("Barrier", "Axes editor: function formatter"),
                             [this, letter] { updateFuncEditor(page(letter)); });
     }
     for (AxisPage &p : m_pages) {
@@ -165,13 +165,13 @@ void AxesEdit::placeAxis(AxisPage &p)
     p.get<QComboBox>("@tformatter")->addItems(qlist(formatter) + qlist(logformatter));
     const char letter = p.fields.letter();
     gui::connectGuarded(p.get<QComboBox>("@majorlocator"), &QComboBox::currentIndexChanged, this,
-                        QStringLiteral("Axes editor: major locator"),
+                        QT_TRANSLATE_NOOP("Barrier", "Axes editor: major locator"),
                         [this, letter] { updateMajor(page(letter)); });
     gui::connectGuarded(p.get<QComboBox>("@minorlocator"), &QComboBox::currentIndexChanged, this,
-                        QStringLiteral("Axes editor: minor locator"),
+                        QT_TRANSLATE_NOOP("Barrier", "Axes editor: minor locator"),
                         [this, letter] { updateMinor(page(letter)); });
     gui::connectGuarded(p.get<QComboBox>("@tformatter"), &QComboBox::currentIndexChanged, this,
-                        QStringLiteral("Axes editor: tick formatter"),
+                        QT_TRANSLATE_NOOP("Barrier", "Axes editor: tick formatter"),
                         [this, letter] { updateFmt(page(letter)); });
 }
 
@@ -194,12 +194,14 @@ void AxesEdit::connectKinds()
         connect(box, &QComboBox::activated, this, [this, box] { m_fields->forget(box); });
 
     gui::connectGuarded(ui->applyaxset, &QPushButton::clicked, this,
-                        QStringLiteral("Apply to all axes"), [this] { applytoall(); });
+                        QT_TRANSLATE_NOOP("Barrier", "Apply to all axes"),
+                        [this] { applytoall(); });
     for (const AxisPage &p : m_pages) {
         const char letter = p.fields.letter();
         gui::connectGuarded(
             p.get<QPushButton>("pbt_reverse" + std::string(1, char(std::toupper(letter)))),
-            &QPushButton::clicked, this, QStringLiteral("Axes editor: reverse limits"),
+            &QPushButton::clicked, this,
+            QT_TRANSLATE_NOOP("Barrier", "Axes editor: reverse limits"),
             [this, letter] { reverseLim(page(letter)); });
     }
 }

@@ -143,7 +143,7 @@ CanvasParmEditer::CanvasParmEditer(const ValueDict &figprops, bool grid, QWidget
     ui->gridLayout_12->addWidget(supyfont, 0, 2);
     for (int i = 0; i < 2; ++i)
         gui::connectGuarded(i ? ui->checkBox_y : ui->checkBox_x, &QCheckBox::toggled, this,
-                            QStringLiteral("Canvas Setting"),
+                            QT_TRANSLATE_NOOP("Barrier", "Canvas Setting"),
                             [this, i] { m_alignToggled[i] = true; });
 }
 

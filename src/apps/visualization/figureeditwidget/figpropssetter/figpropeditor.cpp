@@ -54,17 +54,21 @@ Value readLeaf(const Value &orig, const QString &raw, const std::string &path)
             return true;
         if (t == "False" || t == "false")
             return false;
-        return fail(QT_TR_NOOP("setting %1: \"%2\" is not True or False"));
+        return fail(
+            QT_TRANSLATE_NOOP("ValueTreeEditor", "setting %1: \"%2\" is not True or False"));
     case Value::Type::Int: {
         bool ok = false;
         const qlonglong i = t.toLongLong(&ok);
         return ok ? Value(int64_t(i))
-                  : fail(QT_TR_NOOP("setting %1: \"%2\" is not a whole number"));
+                  : fail(QT_TRANSLATE_NOOP("ValueTreeEditor",
+                                           "setting %1: \"%2\" is not a whole number"));
     }
     case Value::Type::Float: {
         bool ok = false;
         const double d = t.toDouble(&ok);
-        return ok ? Value(d) : fail(QT_TR_NOOP("setting %1: \"%2\" is not a number"));
+        return ok ? Value(d)
+                  : fail(
+                        QT_TRANSLATE_NOOP("ValueTreeEditor", "setting %1: \"%2\" is not a number"));
     }
     case Value::Type::None: {
         if (t == "None" || t.isEmpty())

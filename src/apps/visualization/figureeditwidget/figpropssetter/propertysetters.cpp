@@ -28,12 +28,12 @@ SettingsHost::~SettingsHost() = default;
 void SettingsHost::place(QWidget *editor)
 {
     ui->vbox->addWidget(editor);
-    gui::connectGuarded(ui->bt_ok, &QPushButton::clicked, this, QStringLiteral("OK"),
+    gui::connectGuarded(ui->bt_ok, &QPushButton::clicked, this, QT_TRANSLATE_NOOP("Barrier", "OK"),
                         [this] { accept(); });
-    gui::connectGuarded(ui->bt_apply, &QPushButton::clicked, this, QStringLiteral("Apply"),
-                        [this] { apply(); });
-    gui::connectGuarded(ui->bt_cancel, &QPushButton::clicked, this, QStringLiteral("Cancel"),
-                        [this] { reject(); });
+    gui::connectGuarded(ui->bt_apply, &QPushButton::clicked, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Apply"), [this] { apply(); });
+    gui::connectGuarded(ui->bt_cancel, &QPushButton::clicked, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Cancel"), [this] { reject(); });
 }
 
 void SettingsHost::accept()

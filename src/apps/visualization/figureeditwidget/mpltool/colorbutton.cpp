@@ -5,6 +5,7 @@
 #include "widget/basewidget/asker.h"
 
 #include <QColorDialog>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
@@ -257,7 +258,6 @@ ColorLayout::ColorLayout(QWidget *parent) : QWidget(parent), lineedit(new QLineE
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     m_swatch = makeSwatch(this);
-    m_swatch->setToolTip(tr("Pick a colour"));
     row->addWidget(m_swatch);
     row->addWidget(lineedit, 1);
     lineedit->setText(m_givenText);
@@ -320,8 +320,16 @@ void ColorLayout::typed()
     emit colorChanged(text);
 }
 
+void ColorLayout::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        gui::guarded(this, tr("Colour"), [&] { showSwatch(); });
+}
+
 void ColorLayout::showSwatch()
 {
+    m_swatch->setToolTip(tr("Pick a colour"));
     const auto rgba = tryRgba(lineedit->text());
     m_swatch->setIcon(swatchIcon(rgba, m_swatch->iconSize()));
     lineedit->setToolTip(rgba ? QString() : tr("Not a colour matplotlib knows"));
@@ -342,6 +350,14 @@ ColorListLayout::ColorListLayout(QWidget *parent) : QWidget(parent)
     gui::connectGuarded(m_listButton, &QToolButton::clicked, this, tr("Colours"),
                         [this] { pickList(); });
     rebuild();
+}
+
+void ColorListLayout::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        gui::guarded(this, tr("Colours"),
+                     [&] { m_listButton->setToolTip(tr("Edit the list of colours")); });
 }
 
 Value ColorListLayout::color() const
@@ -459,6 +475,13 @@ Fontlayout::Fontlayout(QWidget *parent) : QWidget(parent)
         {"family", "DejaVu Sans"}, {"style", "normal"}, {"weight", "normal"}, {"size", 10.0}};
     showFont();
     gui::connectGuarded(m_button, &QToolButton::clicked, this, tr("Font"), [this] { pick(); });
+}
+
+void Fontlayout::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        gui::guarded(this, tr("Font"), [&] { m_button->setToolTip(tr("Pick a font")); });
 }
 
 void Fontlayout::initFont(const Value &family, const Value &style, const Value &weight,

@@ -70,6 +70,10 @@ signals:
     // The user changed the colour (typed or picked); the text is the new colour.
     void colorChanged(const QString &text);
 
+protected:
+    // Sets the tips again in the language switched to.
+    void changeEvent(QEvent *event) override;
+
 private:
     void typed();
     void showSwatch();
@@ -103,6 +107,10 @@ public:
 signals:
     void colorChanged();
 
+protected:
+    // Sets the tips again in the language switched to.
+    void changeEvent(QEvent *event) override;
+
 private:
     void rebuild();
 
@@ -135,6 +143,10 @@ public:
 
 signals:
     void fontChanged();
+
+protected:
+    // Sets the tips again in the language switched to.
+    void changeEvent(QEvent *event) override;
 
 private:
     void showFont();

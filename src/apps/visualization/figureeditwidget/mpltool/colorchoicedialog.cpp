@@ -165,7 +165,7 @@ Value ColorSelector::color() const
 
 void ColorSelector::accept()
 {
-    gui::guarded(this, QStringLiteral("Color Selector"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Color Selector"), [&] {
         if (m_changed && !readable(color())) {
             gui::asker().message(this, QMessageBox::Warning, QStringLiteral("Color Selector"),
                                  QStringLiteral("'%1' is not a colour").arg(ui->lineEdit->text()),

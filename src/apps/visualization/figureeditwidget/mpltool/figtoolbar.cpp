@@ -49,13 +49,13 @@ FigToolbar::FigToolbar(FigureCanvas *canvas, QWidget *parent)
 {
     setObjectName(QStringLiteral("FigToolbar"));
     setIconSize(QSize(20, 20));
-    gui::connectGuarded(canvas, &FigureCanvas::viewAboutToChange, this, QStringLiteral("Pan/Zoom"),
-                        [this] {
+    gui::connectGuarded(canvas, &FigureCanvas::viewAboutToChange, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Pan/Zoom"), [this] {
                             if (m_views.empty())
                                 push_current();
                         });
-    gui::connectGuarded(canvas, &FigureCanvas::viewChanged, this, QStringLiteral("Pan/Zoom"),
-                        [this] { push_current(); });
+    gui::connectGuarded(canvas, &FigureCanvas::viewChanged, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Pan/Zoom"), [this] { push_current(); });
 }
 
 FigToolbar::View FigToolbar::currentView() const
@@ -160,7 +160,8 @@ Figuresave *FigToolbar::save_figure()
     // must not sit under a modal dialog) and comes back when the save fails or is cancelled,
     // for another folder, name or resolution. Its buttons wait meanwhile, so that one answer starts
     // one export.
-    gui::connectGuarded(dlg, &Figuresave::saveSignal, this, QStringLiteral("Figure Save"),
+    gui::connectGuarded(dlg, &Figuresave::saveSignal, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Figure Save"),
                         [this, dlg](bool ok, const ValueDict &parm) {
                             if (!ok)
                                 return;
@@ -186,6 +187,24 @@ Figuresave *FigToolbar::save_figure()
     return dlg;
 }
 
+namespace {
+
+// A missing folder is the user's to fix, and said so in their language; any other failure
+// keeps the writer's own words after a translated lead.
+QString writeFailureText(const QString &file, const std::string &message)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return QCoreApplication::translate("Figuresave",
+                                           "%1 cannot be written: the folder %2 does not exist. "
+                                           "Choose an existing folder and save again.")
+            .arg(file, folder);
+    return QCoreApplication::translate("Figuresave", "%1 could not be written:\n%2")
+        .arg(file, QString::fromStdString(message));
+}
+
+} // namespace
+
 bool FigToolbar::saveFigureAs(const ValueDict &parm, std::function<void(bool)> finished)
 {
     const QString file = QString::fromStdString(parm.at("fname").text());
@@ -207,7 +226,7 @@ bool FigToolbar::saveFigureAs(const ValueDict &parm, std::function<void(bool)> f
                          // Cancelled: the user knows, and nothing was written.
                          if (!r.success && !r.cancelled) {
                              gui::asker().message(self, QMessageBox::Warning, title,
-                                                  QString::fromStdString(r.message),
+                                                  writeFailureText(file, r.message),
                                                   QMessageBox::Ok);
                          } else if (r.success) {
                              setSavefigDirectory(QFileInfo(file).absolutePath());
@@ -228,7 +247,7 @@ void FigToolbar::addlocallabel()
     locLabel->setMinimumWidth(160);
     addWidget(locLabel);
     gui::connectGuarded(
-        m_canvas, &FigureCanvas::pointerMoved, this, QStringLiteral("Pointer place"),
+        m_canvas, &FigureCanvas::pointerMoved, this, QT_TRANSLATE_NOOP("Barrier", "Pointer place"),
         [this](const CanvasEvent &e) {
             locLabel->setText(
                 e.xdata
@@ -256,7 +275,7 @@ SubplotToolDialog::SubplotToolDialog(FigureCanvas *canvas, QWidget *parent)
         form->addRow(QString::fromLatin1(name), box);
         boxes[QString::fromLatin1(name)] = box;
         connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
-            gui::guarded(this, QStringLiteral("Subplot Configuration"), [&] {
+            gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Subplot Configuration"), [&] {
                 auto v = [&](const char *k) { return boxes.at(QString::fromLatin1(k))->value(); };
                 // Refused (left past right) margins keep the figure as it was.
                 if (v("left") >= v("right") || v("bottom") >= v("top"))

@@ -12,8 +12,9 @@ Figureexport::Figureexport(const QString &defaultsPath, QWidget *parent)
     ui->setupUi(this);
     ui->figformat->addItems({".png", ".jpg", ".tif", ".bmp", ".pdf", ".svg", ".eps", ".orvfig"});
     ui->path->setText(defaultsPath);
-    connect(ui->pbt_path, &QPushButton::clicked, this,
-            [this] { gui::guarded(this, QStringLiteral("Figure Export"), [&] { choosePath(); }); });
+    connect(ui->pbt_path, &QPushButton::clicked, this, [this] {
+        gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure Export"), [&] { choosePath(); });
+    });
 }
 
 Figureexport::~Figureexport() = default;

@@ -39,12 +39,12 @@ Figuresave::Figuresave(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowModality(Qt::WindowModal);
-    gui::connectGuarded(ui->pbt_path, &QPushButton::clicked, this, QStringLiteral("Figure Save"),
-                        [this] { getpath(); });
+    gui::connectGuarded(ui->pbt_path, &QPushButton::clicked, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Figure Save"), [this] { getpath(); });
     gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::accepted, this,
-                        QStringLiteral("Figure Save"), [this] { acceptnew(); });
+                        QT_TRANSLATE_NOOP("Barrier", "Figure Save"), [this] { acceptnew(); });
     gui::connectGuarded(ui->buttonBox, &QDialogButtonBox::rejected, this,
-                        QStringLiteral("Figure Save"), [this] { rejectnew(); });
+                        QT_TRANSLATE_NOOP("Barrier", "Figure Save"), [this] { rejectnew(); });
     QStringList items;
     for (const auto &[ext, description] : filetypes()) {
         format << "." + ext;

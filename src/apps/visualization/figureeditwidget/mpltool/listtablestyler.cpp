@@ -38,7 +38,8 @@ QWidget *ListCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     e->setAlignment(Qt::AlignCenter);
     edit = e;
     index = index_.column();
-    gui::connectGuarded(e, &QLineEdit::editingFinished, this, QStringLiteral("List entry"),
+    gui::connectGuarded(e, &QLineEdit::editingFinished, this,
+                        QT_TRANSLATE_NOOP("Barrier", "List entry"),
                         [this] { const_cast<ListCellDelegate *>(this)->emitvalue(); });
     return e;
 }
@@ -85,7 +86,7 @@ Listtablestyler::Listtablestyler(QWidget *parent) : QWidget(parent)
     htb->verticalHeader()->setVisible(false);
     deletaget = new ListCellDelegate(this);
     gui::connectGuarded(deletaget, &ListCellDelegate::dataChanged, this,
-                        QStringLiteral("List entry"),
+                        QT_TRANSLATE_NOOP("Barrier", "List entry"),
                         [this](int column, double value) { updatedata(column, value); });
     htb->setMaximumHeight(50);
     layout->addWidget(htb);

@@ -23,7 +23,7 @@ GetPieInitParm::GetPieInitParm(QWidget *parent, int dim)
     explodlist->setDatalist(ValueList(size_t(dim), Value(0)));
     ui->horizontalLayout->addWidget(explodlist);
     gui::connectGuarded(ui->checkBox, &QCheckBox::stateChanged, this,
-                        QStringLiteral("Pie settings"), [this] { updateUI(); });
+                        QT_TRANSLATE_NOOP("Barrier", "Pie settings"), [this] { updateUI(); });
 }
 
 GetPieInitParm::~GetPieInitParm() = default;

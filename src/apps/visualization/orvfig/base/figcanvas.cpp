@@ -53,8 +53,9 @@ FigureCanvas::FigureCanvas(std::shared_ptr<plot::Figure> figure, QWidget *parent
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(0);
-    connect(&m_idle, &QTimer::timeout, this,
-            [this] { gui::guarded(this, QStringLiteral("Figure redraw"), [&] { redraw(); }); });
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure redraw"), [&] { redraw(); });
+    });
     setEditableFigure(m_fig);
     setMode(Mode::None);
     setMouseTracking(true);
@@ -109,7 +110,7 @@ void FigureCanvas::paintEvent(QPaintEvent *event)
     // A deferred redraw still waiting is made now, so that the paint of a window being shown
     // draws the figure once rather than once before the redraw and once after it.
     if (m_idle.isActive() && size() == QSize(m_fig->widthPixels(), m_fig->heightPixels()))
-        gui::guarded(this, QStringLiteral("Figure redraw"), [&] {
+        gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure redraw"), [&] {
             m_idle.stop();
             settleLayout();
             rebuild();
@@ -244,17 +245,19 @@ void FigureCanvas::press(QMouseEvent *event, bool dblclick)
 void FigureCanvas::mousePressEvent(QMouseEvent *event)
 {
     setFocus();
-    gui::guarded(this, QStringLiteral("Figure canvas press"), [&] { press(event, false); });
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure canvas press"),
+                 [&] { press(event, false); });
 }
 
 void FigureCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    gui::guarded(this, QStringLiteral("Figure canvas double click"), [&] { press(event, true); });
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure canvas double click"),
+                 [&] { press(event, true); });
 }
 
 void FigureCanvas::mouseMoveEvent(QMouseEvent *event)
 {
-    gui::guarded(this, QStringLiteral("Figure canvas motion"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure canvas motion"), [&] {
         m_lastPos = event->position();
         if (m_forward)
             plot::FigureView::mouseMoveEvent(event);
@@ -268,7 +271,7 @@ void FigureCanvas::mouseMoveEvent(QMouseEvent *event)
 
 void FigureCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
-    gui::guarded(this, QStringLiteral("Figure canvas release"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure canvas release"), [&] {
         if (m_forward) {
             m_forward = false;
             plot::FigureView::mouseReleaseEvent(event);
@@ -288,7 +291,7 @@ void FigureCanvas::mouseReleaseEvent(QMouseEvent *event)
 
 void FigureCanvas::keyPressEvent(QKeyEvent *event)
 {
-    gui::guarded(this, QStringLiteral("Figure canvas key"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure canvas key"), [&] {
         // A key event carries the pointer's last place on the canvas.
         CanvasEvent e = eventAt(m_lastPos);
         e.name = "key_press_event";

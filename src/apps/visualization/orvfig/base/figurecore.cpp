@@ -157,7 +157,7 @@ bool myTreeWidget::beginDrag(QString *text)
 
 void myTreeWidget::startDrag(Qt::DropActions)
 {
-    gui::guarded(this, QStringLiteral("Figure tree drag"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure tree drag"), [&] {
         QString text;
         if (!beginDrag(&text))
             return;
@@ -171,7 +171,7 @@ void myTreeWidget::startDrag(Qt::DropActions)
 
 void myTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 {
-    gui::guarded(this, QStringLiteral("Figure tree drag"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure tree drag"), [&] {
         if (event->mimeData()->hasText())
             event->acceptProposedAction();
     });
@@ -189,7 +189,7 @@ void myTreeWidget::highlight(QTreeWidgetItem *item)
 
 void myTreeWidget::dragMoveEvent(QDragMoveEvent *event)
 {
-    gui::guarded(this, QStringLiteral("Figure tree drag"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure tree drag"), [&] {
         if (event->mimeData()->hasText())
             highlight(itemAt(event->position().toPoint()));
         // Accepted so that the drop is delivered; the target is the item highlighted last.
@@ -222,7 +222,7 @@ void myTreeWidget::drop(QObject *source, const QString &text)
 
 void myTreeWidget::dropEvent(QDropEvent *event)
 {
-    gui::guarded(this, QStringLiteral("Figure tree drop"),
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure tree drop"),
                  [&] { drop(event->source(), event->mimeData()->text()); });
 }
 
@@ -260,7 +260,7 @@ void FigWidget::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
         return;
-    gui::guarded(this, QStringLiteral("Language"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] {
         if (ui)
             gui::retranslateForm(*ui, this);
         else
@@ -271,7 +271,7 @@ void FigWidget::changeEvent(QEvent *event)
 
 void FigWidget::showEvent(QShowEvent *event)
 {
-    gui::guarded(this, QStringLiteral("Figure show"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure show"), [&] {
         QWidget::showEvent(event);
         // The scroll area lays out its bars from the ranges it had before this show's resize
         // and hides the unneeded ones only at the next turn of the event loop; laid out again
@@ -530,7 +530,8 @@ Fig2DCore::Fig2DCore(QWidget *parent, Dialogs dialogs, Form form)
     skinstyle = gui::orvtheme().icostyle();
     // A theme chosen while the figure is open redraws its tool bar from the new set.
     gui::connectGuarded(&gui::themenotifier(), &gui::ThemeNotifier::iconsetChanged, this,
-                        QStringLiteral("Apply the theme"), [this](const QString &set) {
+                        QT_TRANSLATE_NOOP("Barrier", "Apply the theme"),
+                        [this](const QString &set) {
                             skinstyle = set;
                             gui::restyleIcons(this, set);
                         });
@@ -755,9 +756,15 @@ void Fig2DCore::addActions(const std::vector<ActionRow> &rows, bool onToolbar)
 
 std::vector<Fig2DCore::ActionRow> Fig2DCore::copyMenuRows()
 {
-    return {{"actioncopytoAi", "Copy To Ai", figmenu, false, [this] { copytoAi(); }, {}, nullptr},
+    return {{"actioncopytoAi",
+             QT_TRANSLATE_NOOP("Fig2DCore", "Copy To Ai"),
+             figmenu,
+             false,
+             [this] { copytoAi(); },
+             {},
+             nullptr},
             {"actioncopyasbitmap",
-             "Copy as Bitmap",
+             QT_TRANSLATE_NOOP("Fig2DCore", "Copy as Bitmap"),
              figmenu,
              false,
              [this] { copyasbitmap(); },
@@ -768,37 +775,43 @@ std::vector<Fig2DCore::ActionRow> Fig2DCore::copyMenuRows()
 void Fig2DCore::addfigction()
 {
     addActions(copyMenuRows(), false);
-    addActions({{"actionrefreash", "refreash", figmenu, false, [this] { reset(); }, {}, "reflash"},
+    addActions({{"actionrefreash",
+                 QT_TRANSLATE_NOOP("Fig2DCore", "refreash"),
+                 figmenu,
+                 false,
+                 [this] { reset(); },
+                 {},
+                 "reflash"},
                 {"actioncopyallfigprops",
-                 "copy all setup",
+                 QT_TRANSLATE_NOOP("Fig2DCore", "copy all setup"),
                  figmenu,
                  false,
                  [this] { copyallfigprops(); },
                  {},
                  nullptr},
                 {"actionpasteallsetup",
-                 "paste all setup",
+                 QT_TRANSLATE_NOOP("Fig2DCore", "paste all setup"),
                  figmenu,
                  false,
                  [this] { pasteallfigsetup(); },
                  {},
                  nullptr},
                 {"actionexportorvfig",
-                 "export fig",
+                 QT_TRANSLATE_NOOP("Fig2DCore", "export fig"),
                  figmenu,
                  false,
                  [this] { exportorvfig(); },
                  {},
                  nullptr},
                 {"actionaddinfline",
-                 "Add infinity line",
+                 QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity line"),
                  figmenu,
                  false,
                  [this] { addinfline(); },
                  {},
                  nullptr},
                 {"actionaddinfspan",
-                 "Add infinity span",
+                 QT_TRANSLATE_NOOP("Fig2DCore", "Add infinity span"),
                  figmenu,
                  false,
                  [this] { addinfspan(); },
@@ -810,19 +823,43 @@ void Fig2DCore::addfigction()
 std::vector<Fig2DCore::ActionRow> Fig2DCore::toolbarRows(FigToolbar *tb, std::vector<ActionRow> own)
 {
     std::vector<ActionRow> rows = {
-        {"Home", "Reset original view", tb, false, {}, [tb] { tb->home(); }, "fighome"},
-        {"Back", "Back to previous view", tb, false, {}, [tb] { tb->back(); }, "figbackward"},
-        {"Forward", "Forward to next view", tb, false, {}, [tb] { tb->forward(); }, "figforward"},
+        {"Home",
+         QT_TRANSLATE_NOOP("Fig2DCore", "Reset original view"),
+         tb,
+         false,
+         {},
+         [tb] { tb->home(); },
+         "fighome"},
+        {"Back",
+         QT_TRANSLATE_NOOP("Fig2DCore", "Back to previous view"),
+         tb,
+         false,
+         {},
+         [tb] { tb->back(); },
+         "figbackward"},
+        {"Forward",
+         QT_TRANSLATE_NOOP("Fig2DCore", "Forward to next view"),
+         tb,
+         false,
+         {},
+         [tb] { tb->forward(); },
+         "figforward"},
         {"Pan",
-         "Left button pans, Right button zooms",
+         QT_TRANSLATE_NOOP("Fig2DCore", "Left button pans, Right button zooms"),
          tb,
          true,
          {},
          [tb] { tb->pan(); },
          "figpan"},
-        {"Zoom", "Zoom to rectangl", tb, true, {}, [tb] { tb->zoom(); }, "figzoom"},
+        {"Zoom",
+         QT_TRANSLATE_NOOP("Fig2DCore", "Zoom to rectangl"),
+         tb,
+         true,
+         {},
+         [tb] { tb->zoom(); },
+         "figzoom"},
         {"Subplots",
-         "Configure subplot",
+         QT_TRANSLATE_NOOP("Fig2DCore", "Configure subplot"),
          tb,
          false,
          {},
@@ -831,7 +868,7 @@ std::vector<Fig2DCore::ActionRow> Fig2DCore::toolbarRows(FigToolbar *tb, std::ve
     rows.insert(rows.end(), std::make_move_iterator(own.begin()),
                 std::make_move_iterator(own.end()));
     rows.push_back({"actionsave_figure",
-                    "Figure Save",
+                    QT_TRANSLATE_NOOP("Fig2DCore", "Figure Save"),
                     tb,
                     false,
                     {},
@@ -843,53 +880,67 @@ std::vector<Fig2DCore::ActionRow> Fig2DCore::toolbarRows(FigToolbar *tb, std::ve
 void Fig2DCore::addtoolbaraction()
 {
     FigToolbar *tb = toolbar;
-    toolbaractions = toolbarRows(
-        tb,
-        {{"actionSetup", "Plot Setup", tb, false, [this] { openParmSetDialog(); }, {}, "figset"}});
-    toolbaractions.push_back(
-        {"actionautoscale", "autoscale", tb, false, [this] { autoscale(); }, {}, "scale"});
+    toolbaractions = toolbarRows(tb, {{"actionSetup",
+                                       QT_TRANSLATE_NOOP("Fig2DCore", "Plot Setup"),
+                                       tb,
+                                       false,
+                                       [this] { openParmSetDialog(); },
+                                       {},
+                                       "figset"}});
+    toolbaractions.push_back({"actionautoscale",
+                              QT_TRANSLATE_NOOP("Fig2DCore", "autoscale"),
+                              tb,
+                              false,
+                              [this] { autoscale(); },
+                              {},
+                              "scale"});
     addActions(toolbaractions, true);
 }
 
 void Fig2DCore::addtreeaction()
 {
-    treeactions = {
-        {"actionExpandAall", "ExpandAall", treemenu, false, [this] { expandall(); }, {}, "expand"},
-        {"actionCollapseAll",
-         "CollapseAll",
-         treemenu,
-         false,
-         [this] { collapseAll(); },
-         {},
-         "collapse"},
-        {"actiondeleteartist",
-         "delete artist",
-         treemenu,
-         false,
-         [this] { clickdeleteartist(); },
-         {},
-         "delete"},
-        {"actiondeleteaxes",
-         "delete Axes",
-         treemenu,
-         false,
-         [this] { clickdeleteaxes(); },
-         {},
-         "delete"},
-        {"actiontwinxaxis",
-         "Add twin Xaxis",
-         treemenu,
-         false,
-         [this] { add_twinxaxis(); },
-         {},
-         "delete"},
-        {"actiontwinyaxis",
-         "Add twin Yaxis",
-         treemenu,
-         false,
-         [this] { add_twinyaxis(); },
-         {},
-         "delete"}};
+    treeactions = {{"actionExpandAall",
+                    QT_TRANSLATE_NOOP("Fig2DCore", "ExpandAall"),
+                    treemenu,
+                    false,
+                    [this] { expandall(); },
+                    {},
+                    "expand"},
+                   {"actionCollapseAll",
+                    QT_TRANSLATE_NOOP("Fig2DCore", "CollapseAll"),
+                    treemenu,
+                    false,
+                    [this] { collapseAll(); },
+                    {},
+                    "collapse"},
+                   {"actiondeleteartist",
+                    QT_TRANSLATE_NOOP("Fig2DCore", "delete artist"),
+                    treemenu,
+                    false,
+                    [this] { clickdeleteartist(); },
+                    {},
+                    "delete"},
+                   {"actiondeleteaxes",
+                    QT_TRANSLATE_NOOP("Fig2DCore", "delete Axes"),
+                    treemenu,
+                    false,
+                    [this] { clickdeleteaxes(); },
+                    {},
+                    "delete"},
+                   {"actiontwinxaxis",
+                    QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Xaxis"),
+                    treemenu,
+                    false,
+                    [this] { add_twinxaxis(); },
+                    {},
+                    "delete"},
+                   {"actiontwinyaxis",
+                    QT_TRANSLATE_NOOP("Fig2DCore", "Add twin Yaxis"),
+                    treemenu,
+                    false,
+                    [this] { add_twinyaxis(); },
+                    {},
+                    "delete"}};
     addActions(treeactions, false);
 }
 
@@ -1562,7 +1613,7 @@ void Fig2DCore::updateinfspan(const CanvasEvent &event)
 
 void Fig2DCore::closeEvent(QCloseEvent *event)
 {
-    gui::guarded(this, QStringLiteral("Close figure"), [&] {
+    gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Close figure"), [&] {
         if (!closewithoutconfirm &&
             gui::asker().message(this, QMessageBox::Information, trc("Close"),
                                  trc("Delete the current figure!"),

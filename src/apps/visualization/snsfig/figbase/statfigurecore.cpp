@@ -140,7 +140,7 @@ void Fig2DCoreSNS::buildui(std::shared_ptr<plot::Figure> drawn)
 void Fig2DCoreSNS::connectsignal()
 {
     cid = canvas->mpl_connect("button_press_event", [this](const CanvasEvent &e) {
-        gui::guarded(this, QStringLiteral("Figure press"), [&] { onclick(e); });
+        gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure press"), [&] { onclick(e); });
     });
     canvas->setFocusPolicy(Qt::ClickFocus);
     canvas->setFocus();
@@ -171,9 +171,15 @@ void Fig2DCoreSNS::_initparm()
 void Fig2DCoreSNS::addfigction()
 {
     addActions(copyMenuRows(), false);
-    addActions({{"actionrefreash", "refreash", figmenu, false, [this] { reset(); }, {}, "reflash"},
+    addActions({{"actionrefreash",
+                 QT_TRANSLATE_NOOP("Fig2DCore", "refreash"),
+                 figmenu,
+                 false,
+                 [this] { reset(); },
+                 {},
+                 "reflash"},
                 {"actionexportorvfig",
-                 "export fig",
+                 QT_TRANSLATE_NOOP("Fig2DCore", "export fig"),
                  figmenu,
                  false,
                  [this] { exportorvfig(); },
@@ -187,8 +193,13 @@ void Fig2DCoreSNS::addtoolbaraction()
     // No settings dialog here: the figure is drawn whole from its keywords.
     FigToolbar *tb = toolbar;
     toolbaractions = toolbarRows(tb);
-    toolbaractions.push_back(
-        {"actionautoscale", "autoscale", tb, false, [this] { autoscale(); }, {}, "scale"});
+    toolbaractions.push_back({"actionautoscale",
+                              QT_TRANSLATE_NOOP("Fig2DCore", "autoscale"),
+                              tb,
+                              false,
+                              [this] { autoscale(); },
+                              {},
+                              "scale"});
     addActions(toolbaractions, true);
 }
 

@@ -32,10 +32,11 @@ AxesWizard::AxesWizard(QWidget *parent) : QWizard(parent), ui(std::make_unique<U
     ui->setupUi(this);
     gui::setTitleCaption(this, "AxesWizard", "Axes Builder");
     // A failure here is shown and the page stays as it is.
-    gui::connectGuarded(this, &QWizard::currentIdChanged, this, QStringLiteral("Axes Builder"),
+    gui::connectGuarded(this, &QWizard::currentIdChanged, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Axes Builder"),
                         [this](int id) { updatedata(id); });
-    gui::connectGuarded(ui->pbt_set, &QPushButton::clicked, this, QStringLiteral("Axes Builder"),
-                        [this] { addaxes(); });
+    gui::connectGuarded(ui->pbt_set, &QPushButton::clicked, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Axes Builder"), [this] { addaxes(); });
 }
 
 AxesWizard::~AxesWizard() = default;

@@ -37,7 +37,7 @@ Markdownpreview::Markdownpreview(QWidget *parent)
         "border-color: #999999; } th, td { padding: 2px 8px; border-width: 1px; "
         "border-style: solid; border-color: #999999; white-space: nowrap; }");
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
-        guarded(this, "Open link", [&] {
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Open link"), [&] {
             if (acceptNavigationRequest(url))
                 setSource(url);
         });

@@ -1,6 +1,8 @@
 // The colour and font fields: an untouched field gives back exactly what it was given, type
 // and all; what the user picks or types reaches the field only when it is a colour or font.
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
+#include "lang/translations.h"
+#include "support/chineseshots.h"
 #include "widget/basewidget/asker.h"
 
 #include <QFontDatabase>
@@ -346,6 +348,59 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(w));
             QCOMPARE(w->height(), 25);
         }
+    }
+
+    // The fields' tips after a switch to Chinese.
+    void screenshotTips()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS is not set");
+        ColorLayout c;
+        ColorListLayout l;
+        Fontlayout f;
+        for (QWidget *w : std::initializer_list<QWidget *>{&c, &l, &f}) {
+            w->resize(220, 25);
+            w->show();
+        }
+        test::InChinese chinese;
+        int n = 0;
+        for (QWidget *w : std::initializer_list<QWidget *>{&c, &l, &f})
+            for (auto *b : w->findChildren<QToolButton *>())
+                if (!b->toolTip().isEmpty()) {
+                    QTRY_VERIFY(b->toolTip().front().unicode() >= 0x3000);
+                    qInfo().noquote() << b->toolTip();
+                    test::grabTip(b, out + QStringLiteral("/zh_field_tip_%1.png").arg(++n));
+                }
+    }
+
+    // The buttons' tips are set in code: a switch of language sets them again, both ways.
+    void tipsFollowTheLanguage()
+    {
+        lang::qInitResources();
+        ColorLayout c;
+        ColorListLayout l;
+        Fontlayout f;
+        const auto tips = [&] {
+            QStringList out;
+            for (QWidget *w : std::initializer_list<QWidget *>{&c, &l, &f})
+                for (auto *b : w->findChildren<QToolButton *>())
+                    if (!b->toolTip().isEmpty())
+                        out << b->toolTip();
+            return out;
+        };
+        const QStringList english{"Pick a colour", "Edit the list of colours", "Pick a font"};
+        QCOMPARE(tips(), english);
+        {
+            lang::Translator chinese;
+            QVERIFY(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+            QCoreApplication::installTranslator(&chinese);
+            QTRY_COMPARE(tips(), (QStringList{QString::fromUtf8("选择颜色"),
+                                              QString::fromUtf8("编辑颜色列表"),
+                                              QString::fromUtf8("选择字体")}));
+            QCoreApplication::removeTranslator(&chinese);
+        }
+        QTRY_COMPARE(tips(), english);
     }
 };
 

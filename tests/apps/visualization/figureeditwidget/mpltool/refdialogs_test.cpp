@@ -23,6 +23,7 @@
 #include "apps/visualization/orvfig/base/figurefile.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/plot/export.h"
+#include "support/chineseshots.h"
 #include "widget/basewidget/asker.h"
 
 #include "ui_boxdefaults.h"
@@ -1025,8 +1026,11 @@ private slots:
             QCOMPARE(int(asker.texts.size()), messages + (good ? 0 : 1));
             if (good)
                 QCOMPARE(QImage(target), QImage(before));
-            else
-                QVERIFY(asker.texts.last().contains(target));
+            else // the user's to fix, said in words and not as the writer's system error
+                QCOMPARE(asker.texts.last(),
+                         QString("Figure Save: %1 cannot be written: the folder %2 does not "
+                                 "exist. Choose an existing folder and save again.")
+                             .arg(target, dir.filePath("no/dir")));
             w->fig->get_axes()[0]->set_title("");
         }
         // Through the dialog: its buttons wait for the export as well.
@@ -1051,6 +1055,27 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QVERIFY(dlg.grab().save(out + "/figuresave.png"));
+    }
+
+    // A save into a folder that does not exist, as the box shows it in Chinese.
+    void screenshotSaveRefusal()
+    {
+        const QString out = qEnvironmentVariable("ORVANE_SHOTS");
+        if (out.isEmpty())
+            QSKIP("ORVANE_SHOTS is not set");
+        test::InChinese chinese;
+        test::ShotAsker shots;
+        shots.dir = out;
+        shots.name = QStringLiteral("zh_save_no_folder");
+        gui::setAsker(&shots);
+        auto w = lineWindow();
+        std::optional<bool> written;
+        QVERIFY(w->toolbar->saveFigureAs(
+            ValueDict{{"fname", "/nonexistent-folder/x.png"}, {"dpi", 100}, {"transparent", false}},
+            [&](bool ok) { written = ok; }));
+        QTRY_VERIFY(written.has_value());
+        qInfo().noquote() << shots.texts.join('\n');
+        gui::setAsker(&asker);
     }
 
     // ---- through the figure window and its file ----

@@ -196,7 +196,7 @@ private slots:
         DrawAskerScope scope(asker);
         const std::pair<PlotInput, std::string> cases[] = {
             {PlotInput::fromRoles({{"X", columns(1)}}),
-             "KeyError: 'Y': no selected column is labelled 'Y'; set a column's label to 'Y' with "
+             "No selected column is labelled 'Y'; set a column's label to 'Y' with "
              "Set Label As"},
             {PlotInput::fromRoles({{"Y", columns(3)}}), "negative"},
         };
@@ -216,7 +216,7 @@ private slots:
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const std::pair<PlotInput, std::string> cases[] = {
             {PlotInput::fromRoles({{"Y", columns(4)}}),
-             "KeyError: 'X': no selected column is labelled 'X'; set a column's label to 'X' with "
+             "No selected column is labelled 'X'; set a column's label to 'X' with "
              "Set Label As"},
             {PlotInput::fromRoles({{"X", {column("t", "s", {0, 1})}}, {"Y", {}}}),
              "one X and Y must be selected at least!"},
@@ -420,9 +420,8 @@ private slots:
         Drawn none;
         draw(none, "1DHistweighted", PlotInput::fromRoles({{"Y", columns(3)}}));
         QVERIFY(!none.ok);
-        QCOMPARE(none.message,
-                 std::string("KeyError: 'weights': no selected column is labelled 'weights'; set a "
-                             "column's label to 'weights' with Set Label As"));
+        QCOMPARE(none.message, std::string("No selected column is labelled 'weights'; set a "
+                                           "column's label to 'weights' with Set Label As"));
         QCOMPARE(asker.asked.size(), size_t(1));
     }
 
@@ -475,7 +474,7 @@ private slots:
             {PlotInput::fromRoles({{"X", columns(2)}, {"Y", columns(1)}}),
              "one group bar plots can only have one X column!"},
             {PlotInput::fromRoles({{"Y", columns(1)}}),
-             "KeyError: 'X': no selected column is labelled 'X'; set a column's label to 'X' with "
+             "No selected column is labelled 'X'; set a column's label to 'X' with "
              "Set Label As"},
         };
         for (const auto &[input, message] : cases) {

@@ -207,7 +207,7 @@ private slots:
             PlotInput::fromRoles({{"X", {column("t", "s", {1})}}}),
             PlotInput::fromRoles({{"X", {}}, {"Y", {column("c", "pA", {1})}}}),
         };
-        const std::string messages[] = {"KeyError: 'Y': no selected column is labelled 'Y'; set a "
+        const std::string messages[] = {"No selected column is labelled 'Y'; set a "
                                         "column's label to 'Y' with Set Label As",
                                         "one X and Y must be selected at least!"};
         for (size_t i = 0; i < 2; ++i) {

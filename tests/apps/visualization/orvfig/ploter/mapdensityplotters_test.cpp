@@ -409,7 +409,7 @@ private slots:
         QTest::newRow("empty Y") << 1 << 0 << "one X and Y must be selected at least!";
         QTest::newRow("empty Y, two X") << 2 << 0 << "one X and Y must be selected at least!";
         QTest::newRow("no X role") << -1 << 1
-                                   << "KeyError: 'X': no selected column is labelled 'X'; set a "
+                                   << "No selected column is labelled 'X'; set a "
                                       "column's label to 'X' with Set Label As";
     }
     void densityScatterRefusesBeforeAnyAxes()

@@ -235,7 +235,7 @@ void ScatterlabelledTest::refusals()
         QCOMPARE(QString(e.what()), QStringLiteral("one X and Y must be selected at least!"));
     }
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, w._plot(input({x}, {x}, {labels({0, 1})})));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range,
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                              w._plot(PlotInput::fromRoles({{"X", {x}}, {"Y", {x}}})));
 }
 

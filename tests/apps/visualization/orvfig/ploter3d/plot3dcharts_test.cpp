@@ -125,7 +125,7 @@ private slots:
             QVERIFY2(QString(e.what()).contains("\"Sample\""), e.what());
         }
         QVERIFY(w.setupio->axs.empty());
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range,
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  w._plot(PlotInput::fromRoles({{"X", {x}}, {"Y", {x}}})));
         QVERIFY(w.setupio->axs.empty());
     }
