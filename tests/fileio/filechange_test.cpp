@@ -271,15 +271,22 @@ TEST(FileChange, everyReadOfAChangedFileIsRefusedAfterIt)
                     EXPECT_THROW(read(ch), FileChangedError);
                     continue;
                 }
-                // Cut from inside the pass, after its first chunk was read whole.
+                // Cut from inside the pass, after its first chunk was read whole: through a
+                // flat view or in chunks. (A flat view of a converted source holds the samples
+                // read whole before the cut: those are the recording's.)
+                if (std::string(how) == "visit" && ch.data().isLazy())
+                    continue;
                 bool cut = false;
-                EXPECT_THROW(ch.data().visitChunks(0, ch.size(),
-                                                   [&](size_t, auto) {
-                                                       if (!cut)
-                                                           cut = QFile::resize(
-                                                               file, qint64(bytes.size() / 2));
-                                                   }),
-                             FileChangedError);
+                const auto cutOnce = [&] {
+                    if (!cut)
+                        cut = QFile::resize(file, qint64(bytes.size() / 2));
+                };
+                if (std::string(how) == "visit")
+                    EXPECT_THROW(ch.data().visit([&](auto) { cutOnce(); }), FileChangedError);
+                else
+                    EXPECT_THROW(
+                        ch.data().visitChunks(0, ch.size(), [&](size_t, auto) { cutOnce(); }),
+                        FileChangedError);
                 EXPECT_TRUE(cut);
                 EXPECT_THROW(read(ch), FileChangedError);
             }

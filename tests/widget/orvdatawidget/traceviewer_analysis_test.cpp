@@ -1034,6 +1034,8 @@ private slots:
             {"baseline", [&] { m_win->startfitbaseline(1, baselineParm(false, true)); }},
         };
         for (const auto &[name, route] : routes) {
+            // Each route meets the recording as read from the file, whatever one before did.
+            shown().setData(before);
             m_asker.asked.clear();
             gui::guarded(m_win.get(), QString::fromLatin1(name), route);
             QVERIFY(waitIdle());
