@@ -5755,6 +5755,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>不含这些内容保存项目吗？</translation>
     </message>
     <message>
+        <source>%1, its fit trace</source>
+        <translation>%1 的拟合曲线</translation>
+    </message>
+    <message>
         <source>Left out, changed on disk: %1</source>
         <translation>已略去（磁盘上已改动）：%1</translation>
     </message>

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 
 using namespace orvane;
@@ -232,6 +233,64 @@ TEST(FileChange, aChangedRecordingIsRefusedAndNeverEndsTheProcess)
                 EXPECT_THROW(a.requireUnchanged(), FileChangedError);
             }
         }
+}
+
+// Every way of reading samples refuses those of a changed file after it has read them,
+// whatever the read's size: a readout of one sample, the mean of a four-sample recording, a
+// pass whose file is cut while it reads.
+TEST(FileChange, everyReadOfAChangedFileIsRefusedAfterIt)
+{
+    const std::pair<const char *, std::string> files[] = {
+        {"four.dat", rawFloats(4)},      // mapped
+        {"four.xdat", xdat(4)},          // converted where read
+        {"long.dat", rawFloats(300000)}, // mapped, many pages
+        {"long.xdat", xdat(300000)},     // converted where read, many chunks
+    };
+    using Read = std::function<void(const OrvChannel &)>;
+    const std::pair<const char *, Read> reads[] = {
+        {"at", [](const OrvChannel &ch) { ch.data().at(ch.size() - 1); }},
+        {"mean", [](const OrvChannel &ch) { ch.mean(); }},
+        {"visit", [](const OrvChannel &ch) { ch.data().visit([](auto) {}); }},
+        {"visitChunks",
+         [](const OrvChannel &ch) { ch.data().visitChunks(0, 2, [](size_t, auto) {}); }},
+    };
+    for (const auto &[name, bytes] : files) {
+        for (bool during : {false, true})
+            for (const auto &[how, read] : reads) {
+                SCOPED_TRACE(std::string(name) + " " + how + (during ? " during" : " before"));
+                QTemporaryDir dir;
+                const std::string path = dir.filePath(name).toStdString();
+                writeBytes(path, bytes);
+                const LoadAnswer answer = DataLoad(path).read();
+                ASSERT_TRUE(answer.flag) << answer.msg;
+                const auto rec = std::get<OrvSamDataPtr>(answer.datas);
+                const OrvChannel &ch = *rec->begin()->second->channelDict().begin()->second;
+                const QString file = QString::fromStdString(path);
+                if (!during) {
+                    ASSERT_TRUE(QFile::resize(file, qint64(bytes.size() / 2)));
+                    EXPECT_THROW(read(ch), FileChangedError);
+                    continue;
+                }
+                // Cut from inside the pass, after its first chunk was read whole: through a
+                // flat view or in chunks. (A flat view of a converted source holds the samples
+                // read whole before the cut: those are the recording's.)
+                if (std::string(how) == "visit" && ch.data().isLazy())
+                    continue;
+                bool cut = false;
+                const auto cutOnce = [&] {
+                    if (!cut)
+                        cut = QFile::resize(file, qint64(bytes.size() / 2));
+                };
+                if (std::string(how) == "visit")
+                    EXPECT_THROW(ch.data().visit([&](auto) { cutOnce(); }), FileChangedError);
+                else
+                    EXPECT_THROW(
+                        ch.data().visitChunks(0, ch.size(), [&](size_t, auto) { cutOnce(); }),
+                        FileChangedError);
+                EXPECT_TRUE(cut);
+                EXPECT_THROW(read(ch), FileChangedError);
+            }
+    }
 }
 
 // Recordings held in a project file are mapped from it at the array's offset.

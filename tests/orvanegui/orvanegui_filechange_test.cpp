@@ -1,6 +1,7 @@
 // Recordings whose files another program cuts short under the open project, through the main
-// window: the viewer names the change instead of drawing zeros, the save names the recordings
-// and writes the project without them only on Yes, and an unsaved sheet edit is never lost.
+// window: a saved recording is read from the project file, the save names the recordings the
+// project does not hold and writes the project without them only on Yes, and an unsaved sheet
+// edit is never lost.
 #include "orvanegui.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvmodel.h"
@@ -75,11 +76,16 @@ private slots:
     }
     void cleanup() { setAsker(nullptr); }
 
-    void recordingsCutShortUnderTheProjectAreNamedAndTheSheetEditSurvives()
+    // A recording the project file holds is read from it once saved: its own file cut short
+    // afterwards loses nothing, and only a recording not saved yet is asked about; the save
+    // then writes the rest whole, and the unsaved sheet edit.
+    void aSavedRecordingOutlivesItsFileAndOnlyAnUnsavedOneIsAskedAbout()
     {
         const QString raw = m_dir.filePath("trace.dat"), xdat = m_dir.filePath("run.xdat");
+        const QString late = m_dir.filePath("late.dat");
         writeBytes(raw, floats(200000));
         writeBytes(xdat, floats(2 * 100000, 96));
+        writeBytes(late, floats(50000));
         const QString project = m_dir.filePath("project.orv");
         Window w;
         w.resize(1200, 800);
@@ -95,6 +101,10 @@ private slots:
         m_asker.saveName = project;
         QVERIFY(w.saveproject(true));
         QVERIFY(!w.unsaved);
+        // Imported after the save: only its own file holds it.
+        w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+        w.dragloadfilewntrance({late});
+        QCOMPARE(w.model().project().at("Folder1").Data.size(), size_t(3));
 
         // The unsaved edit: a new sheet with a column of values.
         w.createNewTable();
@@ -108,32 +118,30 @@ private slots:
         QVERIFY(w.unsaved);
         const QStringList before = entries(m_dir);
 
-        // Another program cuts both recordings short: to half, and to the header.
+        // Another program cuts all three short: to half, and to the header.
         QVERIFY(QFile::resize(raw, 400000));
         QVERIFY(QFile::resize(xdat, 96));
-        // A zoom reads the drawn samples again: the viewer names the change instead.
+        QVERIFY(QFile::resize(late, 100000));
+        // A zoom reads the drawn samples again: from the project file now, whole.
         const QCPRange range = viewer->pw->xAxis->range();
         viewer->pw->xAxis->setRange(range.lower, range.lower + range.size() / 8);
         QCoreApplication::processEvents();
-        QVERIFY(viewer->showsEmpty());
-        QVERIFY2(viewer->emptyText().contains(raw + "' changed on disk"),
-                 qPrintable(viewer->emptyText()));
+        QVERIFY2(!viewer->showsEmpty(), qPrintable(viewer->emptyText()));
 
-        // Ctrl+S names both and, declined, writes nothing and keeps the edit unsaved.
+        // Ctrl+S names the recording not saved yet only and, declined, writes nothing.
         m_asker.asked.clear();
         m_asker.answers = {QMessageBox::No};
         QVERIFY(!w.saveproject(false));
         QCOMPARE(m_asker.asked.size(), 1);
         const QString question = m_asker.asked.front();
-        // The XDAT channels were read whole into memory by the first save (their samples are
-        // converted where read): they are kept, and only the mapped raw trace is named.
-        QVERIFY2(question.contains("These recordings changed on disk") && question.contains(raw) &&
-                     !question.contains(xdat),
+        QVERIFY2(question.contains("These recordings changed on disk") && question.contains(late) &&
+                     !question.contains(raw) && !question.contains(xdat),
                  qPrintable(question));
         QVERIFY(w.unsaved);
         QCOMPARE(entries(m_dir), before);
 
-        // Yes: the project is written without them, with the sheet.
+        // Yes: the project is written without it, with both saved recordings whole and the
+        // sheet.
         m_asker.asked.clear();
         m_asker.answers = {QMessageBox::Yes};
         QVERIFY(w.saveproject(false));
@@ -143,7 +151,15 @@ private slots:
         QCOMPARE(entries(m_dir), before);
         ORVModel back("0.1.0");
         back.loadproject(project.toStdString(), {});
-        QCOMPARE(back.project().at("Folder1").Data.keys(), std::vector<std::string>{"Data2"});
+        QCOMPARE(back.project().at("Folder1").Data.keys(),
+                 (std::vector<std::string>{"Data1", "Data2"}));
+        const auto trace =
+            std::get<OrvSamDataPtr>(*back.project().at("Folder1").Data.find("Data1"));
+        const std::vector<double> samples =
+            trace->begin()->second->channelDict().begin()->second->data().toDoubles();
+        QCOMPARE(samples.size(), size_t(200000));
+        for (size_t i : {size_t(7), size_t(150000), size_t(199999)})
+            QCOMPARE(samples[i], double(i % 401) + 0.5);
         const auto run = std::get<OrvSamDataPtr>(*back.project().at("Folder1").Data.find("Data2"));
         QCOMPARE(run->at("sweep0")->channelDict().at("Current")->size(), size_t(100000));
         QCOMPARE(run->at("sweep0")->channelDict().at("Current")->data().at(7), 14.5);

@@ -55,18 +55,8 @@ private:
             done += size_t(take);
             ++ri;
         }
-        // Asked once the samples are read: a file cut short reads zeros past its end, a
-        // rewritten one its new bytes, and neither is this recording's. A read of a few
-        // samples (a readout) is not worth the system call; the passes over a channel ask.
-        if (out.size() >= kAskFrom)
-            refuseChanged();
-    }
-    static constexpr size_t kAskFrom = 1024;
-
-    void refuseChanged() const
-    {
-        if (std::string c = m_file->change(); !c.empty())
-            throw FileChangedError(c);
+        // A file cut short reads zeros past its end, a rewritten one its new bytes: the array
+        // reading this source asks changedOnDisk() after every read, whatever its size.
     }
 
     std::shared_ptr<const MappedFile> m_file;

@@ -118,6 +118,14 @@ FitArrayPtr FitArray::fromExtraction(double t0Ms, double fs, SampleArray current
     return a;
 }
 
+std::optional<std::string> FitArray::changedOnDisk() const
+{
+    for (const Column &c : m_columns)
+        if (auto change = c.samples.changedOnDisk())
+            return change;
+    return std::nullopt;
+}
+
 void FitArray::readBase(const Column &c, size_t first, std::span<double> out) const
 {
     if (!c.base.empty()) {

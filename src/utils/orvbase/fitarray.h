@@ -92,6 +92,9 @@ public:
     // no whole column in memory.
     void put(h5::HDFStore &store, const std::string &key) const;
 
+    // How a file the columns view (the recording the current and its fits were read from)
+    // changed on disk since it was opened, in a sentence naming it; nothing when none did.
+    std::optional<std::string> changedOnDisk() const;
     // Bytes this array holds of its own (the writes of the fitted columns; a kept frame's
     // cells), beside the samples it views.
     size_t ownBytes() const;

@@ -569,6 +569,8 @@ EvalResult OrvDataSweep::rundataeval(const std::optional<RangePair> &index,
 {
     expr::ArrayMap names;
     std::vector<SampleArray> keep;
+    // The expression reads the channels through views kept past visit: asked once it has.
+    const SampleArray::ReadMark mark = SampleArray::markRead();
     for (const auto &[name, ch] : m_channels) {
         SampleArray a = index ? (*ch)[*index].data() : ch->data();
         keep.push_back(a);
@@ -585,6 +587,8 @@ EvalResult OrvDataSweep::rundataeval(const std::optional<RangePair> &index,
             r.data = SampleArray::fromSpan(out.f64());
         else
             r.data = SampleArray::fromVector(out.toDoubles());
+        for (const SampleArray &a : keep)
+            a.checkRead(mark);
         r.ok = true;
     } catch (const std::exception &e) {
         r.ok = false;

@@ -334,6 +334,16 @@ public:
                                   const std::function<std::string()> &replaceable = {});
     // The project as it stands, to be saved later. Writes nothing. GUI thread.
     ProjectSnapshot snapshot() const;
+    // The recordings a save of `written` put into `fname`, by folder, their samples mapped
+    // from that file; none when it cannot be read back (logged: the file is written either
+    // way, and the recordings stay read from where they were). Any thread.
+    using SavedRecordings = std::vector<std::pair<std::string, OrderedItems<DataItem>>>;
+    static SavedRecordings savedRecordings(const ProjectSnapshot &written,
+                                           const std::string &fname);
+    // After that save: every channel that still holds the samples written reads them from
+    // the project file from then on, so that the file it was read from may change or go.
+    // Changes nothing the project holds. GUI thread.
+    void readFromSaved(const ProjectSnapshot &written, const SavedRecordings &saved);
     // Reads a whole project file into a new project and replaces this one only when the file
     // could be read; a container or item that cannot be is left out and named in unread(),
     // and the rest is read. Returns the file's comment version ("< 2.0.2" without a comment).
@@ -402,6 +412,8 @@ private:
     void setProjectAside(bool inBackground);
     void loadDataContainer(const h5::File &hf, const std::string &where, const std::string &mapFrom,
                            uint64_t mapBase);
+    static SavedRecordings readSavedRecordings(const ProjectSnapshot &written,
+                                               const std::string &fname);
     void loadTableStore(h5::HDFStore &store, const std::string &where);
     void loadTableBook(h5::HDFStore &store, const std::string &where, const std::string &tname);
     // While a project loads: the item `name` of `part`, the child `link` of `parent`, could

@@ -3,8 +3,10 @@
 #include "lib/h5/hdfstore.h"
 #include "lib/io/replacefile.h"
 #include "lib/value/utf8.h"
+#include "utils/orvbase/chunkstore.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/guithread.h"
+#include "utils/orvbase/mappedfiles.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvstorage.h"
 #include "utils/orvbase/zipstore.h"
@@ -1137,6 +1139,102 @@ SaveReport ORVModel::saveproject(const ProjectSnapshot &project, const std::stri
     }
     replace.commit();
     return out;
+}
+
+ORVModel::SavedRecordings ORVModel::savedRecordings(const ProjectSnapshot &written,
+                                                    const std::string &fname)
+{
+    try {
+        return readSavedRecordings(written, fname);
+    } catch (const std::exception &e) {
+        qCWarning(lcOrvModel, "the recordings saved in '%s' stay read from their files: %s",
+                  fname.c_str(), e.what());
+        return {};
+    }
+}
+
+ORVModel::SavedRecordings ORVModel::readSavedRecordings(const ProjectSnapshot &written,
+                                                        const std::string &fname)
+{
+    const std::string shown = "'" + fname + "'";
+    const int fd = ::open(fname.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + shown + ": " + std::strerror(errno));
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw std::runtime_error("cannot read " + shown + ": " + std::strerror(errno));
+    SavedRecordings out;
+    ORVModel staging(written.version);
+    const ZipDirectory outer = readZipDirectory(fd, 0, uint64_t(st.st_size), shown);
+    for (const ZipMember &m : outer.members) {
+        // As the save wrote it: one stored archive per folder, its containers stored.
+        const size_t dot = m.name.rfind('.');
+        if (m.method != 0 || dot == std::string::npos)
+            continue;
+        const std::string folder = m.name.substr(0, dot);
+        const std::string where = shown + ", folder \"" + folder + "\"";
+        const ZipDirectory inner = readZipDirectory(fd, m.dataOffset, m.size, where);
+        for (const ZipMember &c : inner.members) {
+            if (c.name != "Data.orvdat" || c.method != 0)
+                continue;
+            staging.addfolderwithname(folder);
+            staging.updateviewfolder(folder, std::nullopt);
+            staging.m_loadingFolder = folder;
+            h5::File hf = h5::File::openRange(fname, c.dataOffset, c.size);
+            staging.loadDataContainer(hf, where + ", Data.orvdat", fname, c.dataOffset);
+            hf.close();
+            out.emplace_back(folder, staging.m_project.at(folder).Data);
+        }
+    }
+    return out;
+}
+
+void ORVModel::readFromSaved(const ProjectSnapshot &written, const SavedRecordings &saved)
+{
+    for (const ProjectSnapshot::Folder &f : written.folders) {
+        OrvFolder *folder = m_project.find(f.name);
+        const auto from = std::find_if(saved.begin(), saved.end(),
+                                       [&](const auto &s) { return s.first == f.name; });
+        if (!folder || from == saved.end())
+            continue;
+        for (const auto &[name, item] : f.Data) {
+            const auto *was = std::get_if<OrvSamDataPtr>(&item);
+            DataItem *now = folder->Data.find(name);
+            const DataItem *copy = from->second.find(name);
+            const auto *open = now ? std::get_if<OrvSamDataPtr>(now) : nullptr;
+            const auto *kept = copy ? std::get_if<OrvSamDataPtr>(copy) : nullptr;
+            if (!was || !*was || !open || !*open || !kept || !*kept)
+                continue;
+            for (const auto &[sweep, data] : **was) {
+                const OrvDataSweepPtr *openSweep = (*open)->find(sweep);
+                const OrvDataSweepPtr *keptSweep = (*kept)->find(sweep);
+                if (!openSweep || !*openSweep || !keptSweep || !*keptSweep)
+                    continue;
+                for (const auto &[channel, ch] : data->channelDict()) {
+                    const OrvChannelPtr *o = (*openSweep)->channelDict().find(channel);
+                    const OrvChannelPtr *k = (*keptSweep)->channelDict().find(channel);
+                    if (!o || !k)
+                        continue;
+                    const SampleArray &w = ch->data(), &current = (*o)->data(),
+                                      &file = (*k)->data();
+                    // Only what the save wrote and no edit replaced since; a copy held in
+                    // memory already stays there.
+                    if (!current.sharesStorage(w) || current.size() != w.size() ||
+                        current.dtype() != w.dtype() || file.size() != w.size() ||
+                        file.dtype() != w.dtype() || mappedFiles(w).empty() ||
+                        mappedFiles(file).empty())
+                        continue;
+                    // Held as it was: a viewer's channels are chunks over their samples.
+                    (*o)->setData(current.isChunked() ? SampleArray::fromChunks(ChunkStore(file))
+                                                      : file);
+                }
+            }
+        }
+    }
 }
 
 std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &figureLoader,

@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/base/figfileformat.h"
 #include "fileio/fileformats.h"
 #include "lib/h5/hdfstore.h"
+#include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/qtext.h"
 
@@ -179,7 +180,23 @@ bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &l
             left << q(folder.name + "/" + name);
             lines << q(folder.name + "/" + name + ": " + *why);
         }
-    if (changed.empty())
+    // An event table's fit trace views the recording's samples it was fitted over.
+    std::vector<OrvArrayPtr> fits;
+    for (ProjectSnapshot::Folder &folder : project.folders)
+        for (const auto &[name, book] : folder.Table) {
+            if (!book)
+                continue;
+            for (const auto &[sheetName, sheet] : book->items())
+                if (sheet && sheet->fitdata)
+                    if (const auto why = sheet->fitdata->changedOnDisk()) {
+                        fits.push_back(sheet);
+                        const QString fit = tr("%1, its fit trace")
+                                                .arg(q(folder.name + "/" + name + "/" + sheetName));
+                        left << fit;
+                        lines << fit + QStringLiteral(": ") + q(*why);
+                    }
+        }
+    if (changed.empty() && fits.empty())
         return true;
     if (!m_host.ask(tr("Save"),
                     tr("These recordings changed on disk since they were opened; their samples "
@@ -189,6 +206,8 @@ bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &l
         return false;
     for (const Changed &c : changed)
         c.items->erase(c.name);
+    for (const OrvArrayPtr &sheet : fits)
+        sheet->resetfitdata(); // the snapshot's own sheet: the open table keeps it
     return true;
 }
 
@@ -237,6 +256,7 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
     m_host.status(tr("Project saving ......"));
     // The model replaces the file only with a complete project.
     SaveReport report;
+    ORVModel::SavedRecordings saved;
     QStringList leftOut;
     try {
         m_saving = true;
@@ -264,7 +284,11 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
         m_host.runWork(tr("Saving the project %1 ...").arg(QFileInfo(path).fileName()),
                        [&](const std::function<void(int)> &progress) {
                            report = ORVModel::saveproject(project, s(path), progress, replaceable);
+                           if (report.ok)
+                               saved = ORVModel::savedRecordings(project, s(path));
                        });
+        if (report.ok)
+            m_model.readFromSaved(project, saved);
     } catch (const std::exception &e) {
         m_host.status(QString());
         m_host.notify(ProjectHost::Level::Warning, tr("Save failed"), q(e.what()));

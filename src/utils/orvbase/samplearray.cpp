@@ -108,11 +108,20 @@ struct MappedFile {
     }
     // How the file differs on disk from what was mapped, in a sentence naming it; empty when
     // it does not. A file renamed over this one leaves this one whole: not a change.
-    std::string change() const
+    // `faulted`: a guarded mapping took a fault during the read asked about, and a page read
+    // as zeros stays so even when the file grows back: any other state than the one opened
+    // is then a change.
+    std::string change(bool faulted = false) const
     {
         if (!content)
             return {};
-        const std::string how = content->change();
+        std::string how = content->change();
+        if (how.empty() && faulted) {
+            const auto now = memory::fileState(fd);
+            const auto &opened = content->opened();
+            if (!(now && opened && *now == *opened))
+                how = "was cut short while its samples were read";
+        }
         return how.empty() ? how
                            : "'" + path + "' changed on disk since it was opened (it " + how +
                                  "): its samples not yet read cannot be read";
@@ -356,15 +365,18 @@ public:
     // How a file the samples are still read from differs from what it was when mapped: the
     // mapped file, the source's, the chunks' sources and the flat view's. Samples already
     // converted into memory are whole and not asked about.
-    std::optional<std::string> changedOnDisk() const
+    std::optional<std::string> changedOnDisk(bool faulted = false) const
     {
+        // Owned memory reads no file: nothing to ask (the common case after an edit).
+        if (!m_map && !m_source && !m_chunks)
+            return std::nullopt;
         std::shared_ptr<const MappedFile> file;
         {
             const std::lock_guard lock(mappings().mutex);
             file = m_map ? m_file : nullptr;
         }
         if (file)
-            if (std::string c = file->change(); !c.empty())
+            if (std::string c = file->change(faulted); !c.empty())
                 return c;
         if (m_source && !m_converted.load(std::memory_order_acquire))
             return m_source->changedOnDisk();
@@ -378,7 +390,7 @@ public:
                     std::find(asked.begin(), asked.end(), b) != asked.end())
                     continue;
                 asked.push_back(b);
-                if (auto change = b->changedOnDisk())
+                if (auto change = b->changedOnDisk(faulted))
                     return change;
             }
         }
@@ -388,7 +400,7 @@ public:
             flat = m_flat;
         }
         if (flat.m_buffer && flat.m_buffer.get() != this)
-            return flat.m_buffer->changedOnDisk();
+            return flat.m_buffer->changedOnDisk(faulted);
         return std::nullopt;
     }
     // The access [at, at + bytes) of this buffer's mappings has now; under the mappings' mutex.
@@ -1094,6 +1106,14 @@ double SampleArray::at(size_t i) const
     if (i >= m_size)
         throw std::out_of_range("index " + std::to_string(i) + " is out of bounds for size " +
                                 std::to_string(m_size));
+    const ReadMark mark = markRead();
+    const double v = readAt(i);
+    checkRead(mark);
+    return v;
+}
+
+double SampleArray::readAt(size_t i) const
+{
     if (const ChunkStore *store = pendingChunks())
         return store->at(m_offset + i);
     if (const SampleSource *source = lazySource()) {
@@ -1130,6 +1150,19 @@ std::optional<std::string> SampleArray::changedOnDisk() const
     return m_buffer ? m_buffer->changedOnDisk() : std::nullopt;
 }
 
+SampleArray::ReadMark SampleArray::markRead()
+{
+    return {memory::guardedFaults()};
+}
+
+void SampleArray::checkRead(ReadMark mark) const
+{
+    if (!m_buffer)
+        return;
+    if (auto change = m_buffer->changedOnDisk(memory::guardedFaults() != mark.faults))
+        throw FileChangedError(*change);
+}
+
 void SampleArray::requireUnchanged() const
 {
     if (auto change = changedOnDisk())
@@ -1164,18 +1197,20 @@ SampleArray SampleArray::copy() const
 
 std::vector<double> SampleArray::toDoubles() const
 {
+    const ReadMark mark = markRead();
     std::vector<double> out(m_size);
     forRanges(m_size, [&](size_t b, size_t e) {
         visitChunks(b, e - b, [&](size_t at, auto s) {
             std::copy(s.begin(), s.end(), out.begin() + std::ptrdiff_t(at));
         });
     });
-    requireUnchanged();
+    checkRead(mark);
     return out;
 }
 
 SampleArray SampleArray::astype(SampleType type) const
 {
+    const ReadMark mark = markRead();
     SampleArray out = uninitialized(type, m_size);
     out.visitMutable([&](auto d) {
         forRanges(m_size, [&](size_t b, size_t e) {
@@ -1185,7 +1220,7 @@ SampleArray SampleArray::astype(SampleType type) const
             });
         });
     });
-    requireUnchanged();
+    checkRead(mark);
     return out;
 }
 

@@ -137,12 +137,21 @@ public:
     std::span<const float> floats() const { return view<float>(); }
     std::span<const double> doubles() const { return view<double>(); }
 
-    // Calls f(std::span<const float>) or f(std::span<const double>).
-    template <class F> decltype(auto) visit(F &&f) const
+    // Calls f(std::span<const float>) or f(std::span<const double>), then refuses what it read
+    // (FileChangedError) when the file the samples are mapped from changed under the read. A
+    // span kept past the call is read unchecked: take a mark and check after (checkRead).
+    template <class F> auto visit(F &&f) const
     {
-        if (m_type == SampleType::Float32)
-            return f(view<float>());
-        return f(view<double>());
+        const ReadMark mark = markRead();
+        using R = std::invoke_result_t<F &, std::span<const float>>;
+        if constexpr (std::is_void_v<R>) {
+            visitFlat(f);
+            checkRead(mark);
+        } else {
+            R r = visitFlat(f);
+            checkRead(mark);
+            return r;
+        }
     }
     template <class F> decltype(auto) visitMutable(F &&f)
     {
@@ -156,6 +165,7 @@ public:
     // `offset` on. A flat array gives one chunk; a lazy one converts chunks of kChunk samples
     // into a buffer of the calling thread, so no whole-array memory is needed. Safe to call
     // from several threads at once; a chunk is valid only during its call.
+    // Like visit, the samples read are refused after the call when their file changed.
     static constexpr size_t kChunk = size_t(1) << 14;
     template <class F> void visitChunks(size_t first, size_t count, F &&f) const
     {
@@ -163,6 +173,52 @@ public:
         count = std::min(count, m_size - first);
         if (count == 0)
             return;
+        const ReadMark mark = markRead();
+        visitChunksUnchecked(first, count, f);
+        checkRead(mark);
+    }
+    // Sample i as double; throws std::out_of_range past the end, FileChangedError as visit.
+    double at(size_t i) const;
+    const void *rawData() const;
+    void *mutableRawData();
+
+    // Samples [start, end) sharing this array's storage (bounds are clamped).
+    SampleArray slice(size_t start, size_t end) const;
+    // Storage of its own with the same type and values. An unwritten mapping is mapped again,
+    // so a backup of a mapped recording costs no memory either.
+    SampleArray copy() const;
+    // How a file the samples are still read from (not yet converted or copied into memory)
+    // changed on disk since it was mapped, in a sentence naming it; nothing when none did.
+    // A file cut short reads as zeros past its end (see memory::guardMapping), a rewritten
+    // one as its new bytes: a reader that must not take those asks here before and after.
+    std::optional<std::string> changedOnDisk() const;
+    // Throws FileChangedError with that sentence.
+    void requireUnchanged() const;
+    // Where a read began (the guard's fault count), for checkRead after it.
+    struct ReadMark {
+        uint64_t faults = 0;
+    };
+    static ReadMark markRead();
+    // Throws FileChangedError when the file the samples are read from changed since it was
+    // opened, or was cut short under a read made since `mark`; a pass that read through
+    // spans it kept calls this once it has read.
+    void checkRead(ReadMark mark) const;
+    // Samples as float64 (a copy, converted in parallel for long arrays).
+    std::vector<double> toDoubles() const;
+    // The same samples converted to `type` (a copy; the same type copies too).
+    SampleArray astype(SampleType type) const;
+
+private:
+    friend class SampleBuffer;
+
+    template <class F> decltype(auto) visitFlat(F &f) const
+    {
+        if (m_type == SampleType::Float32)
+            return f(view<float>());
+        return f(view<double>());
+    }
+    template <class F> void visitChunksUnchecked(size_t first, size_t count, F &f) const
+    {
         if (pendingChunks()) {
             auto stretch = [&](size_t at, const void *data, size_t n) {
                 if (m_type == SampleType::Float32)
@@ -200,31 +256,6 @@ public:
             f(first, view<double>().subspan(first, count));
     }
 
-    // Sample i as double; throws std::out_of_range past the end.
-    double at(size_t i) const;
-    const void *rawData() const;
-    void *mutableRawData();
-
-    // Samples [start, end) sharing this array's storage (bounds are clamped).
-    SampleArray slice(size_t start, size_t end) const;
-    // Storage of its own with the same type and values. An unwritten mapping is mapped again,
-    // so a backup of a mapped recording costs no memory either.
-    SampleArray copy() const;
-    // How a file the samples are still read from (not yet converted or copied into memory)
-    // changed on disk since it was mapped, in a sentence naming it; nothing when none did.
-    // A file cut short reads as zeros past its end (see memory::guardMapping), a rewritten
-    // one as its new bytes: a reader that must not take those asks here before and after.
-    std::optional<std::string> changedOnDisk() const;
-    // Throws FileChangedError with that sentence.
-    void requireUnchanged() const;
-    // Samples as float64 (a copy, converted in parallel for long arrays).
-    std::vector<double> toDoubles() const;
-    // The same samples converted to `type` (a copy; the same type copies too).
-    SampleArray astype(SampleType type) const;
-
-private:
-    friend class SampleBuffer;
-
     template <class T> void checkType() const
     {
         static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
@@ -235,6 +266,7 @@ private:
                                    sampleTypeName(want));
     }
 
+    double readAt(size_t i) const;
     // The source to convert from, or null when a flat view is at hand (or cheaper).
     const SampleSource *lazySource() const;
     // The chunks while the samples are held in them.

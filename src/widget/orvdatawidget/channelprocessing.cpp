@@ -481,12 +481,16 @@ ChannelProcessing::extractionWorkbook(const ValueDict &parm, const SampleArray &
                                       const std::function<void(int)> &progress,
                                       const RemovedBaseline *removed)
 {
+    // The search reads the samples through spans too, and the models catch what a read throws:
+    // a file changed during the pass is asked about once it has ended, and refuses it whole.
+    const SampleArray::ReadMark read = SampleArray::markRead();
     stepfitting::SignalExtraction engine(parm, data);
     if (progress)
         // no barrier: called on the worker, where the window's callback only posts the value
         QObject::connect(&engine, &stepfitting::SignalExtraction::_progresssignal,
                          [&progress](int index) { progress(index); });
     stepfitting::AnalysisResult r = engine.runanalysis();
+    data.checkRead(read);
     const double fs = parm.at("fs").toDouble();
     const double t0 = parm.at("initialTime").toDouble();
     if (removed)

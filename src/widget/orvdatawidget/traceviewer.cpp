@@ -33,17 +33,6 @@ using orvdatawidget::DataSelect;
 using orvdatawidget::WaitDropdata;
 using toolwidget::Musicplayer;
 
-namespace {
-
-std::vector<double> toDoubles(const SampleArray &a)
-{
-    std::vector<double> v(a.size());
-    a.visit([&](auto s) { std::copy(s.begin(), s.end(), v.begin()); });
-    return v;
-}
-
-} // namespace
-
 Traceviewer::Traceviewer(QWidget *parent) : Tracewindow(parent) {}
 
 Traceviewer::~Traceviewer()
@@ -182,7 +171,7 @@ void Traceviewer::transtotable()
 {
     if (!model)
         return;
-    const auto data = toDoubles(model->maskdata());
+    const auto data = model->maskdata().toDoubles();
     const auto time = model->masktime();
     std::vector<double> cells(2 * data.size()); // row-major: time, sample
     for (size_t i = 0; i < data.size(); ++i) {
@@ -213,7 +202,7 @@ void Traceviewer::exportdata()
                                           QString(), QStringLiteral("matlab v7.0 File (*.mat)"));
     if (name.isEmpty())
         return;
-    const auto data = toDoubles(model->maskdata());
+    const auto data = model->maskdata().toDoubles();
     const auto time = model->masktime();
     const auto r = traceviewer::writeMat(name.toStdString(), time, data);
     if (!r.success)
@@ -226,7 +215,7 @@ void Traceviewer::tomusic()
     if (!model)
         return;
     const QString what = tr("Play the cursor range as sound");
-    auto samples = std::make_shared<const std::vector<double>>(toDoubles(model->maskdata()));
+    auto samples = std::make_shared<const std::vector<double>>(model->maskdata().toDoubles());
     const double fs = model->fs();
     // Refused before the save dialog, so no name is asked for what cannot be written.
     if (const std::string why = traceviewer::audioRefusal(*samples, fs); !why.empty())
@@ -292,7 +281,7 @@ void Traceviewer::evaluateexpression(const ValueDict &parm)
     if (!why.empty())
         return refuse(tr("Evaluate the expression"), why);
     if (inCursor) {
-        const auto values = toDoubles(r.data);
+        const auto values = r.data.toDoubles();
         // Written into new chunks: the backup and other holders keep the old samples.
         const size_t from = first; // clang 14 captures no structured binding
         ch.setData(writtenRange(

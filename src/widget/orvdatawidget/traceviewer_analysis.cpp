@@ -452,12 +452,15 @@ void Traceviewer::startfitbaseline(int flag, const ValueDict &parmIn)
         what,
         [snapshot, parm, mask, fit, apply, fs, gui] {
             ValueDict p = Value(parm).deepCopy().dict();
+            // The engine reads the samples through views: asked once it has read them.
+            const SampleArray::ReadMark read = SampleArray::markRead();
             auto engine = snapshot->runbaselineadjust(p, mask);
             ResultSink sink;
             QObject::connect(engine.get(), &Orvbaseline::resultsignal, &sink, &ResultSink::take,
                              Qt::DirectConnection);
             engine->run();
             engine->disconnect(&sink);
+            snapshot->data().checkRead(read);
             // The viewer keeps the engine after the run; it belongs to the interface thread.
             engine->moveToThread(gui);
             fit->engine = std::move(engine);

@@ -633,14 +633,15 @@ void Tracewindow::pyramidBuilt(const std::shared_ptr<PyramidJob> &job)
     if (job != m_pyramidJob)
         return;
     cancelPyramid();
+    // A file cut short during the pass gave it zeros (or refused it): the change is named
+    // instead.
+    if (m_drawn.changedOnDisk()) {
+        updateplot(false);
+        return;
+    }
     if (!job->error.empty()) {
         qCWarning(lcTracewindow, "the trace could not be drawn: %s", job->error.c_str());
         statusbar->showMessage(tr("The trace could not be drawn: %1").arg(q(job->error)));
-        return;
-    }
-    // A file cut short during the pass gave it zeros: the change is named instead.
-    if (m_drawn.changedOnDisk()) {
-        updateplot(false);
         return;
     }
     if (!plotDataitem || !model)

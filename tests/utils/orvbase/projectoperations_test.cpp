@@ -1,7 +1,9 @@
 #include "utils/orvbase/projectoperations.h"
 
 #include "lib/h5/hdfstore.h"
+#include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
+#include "utils/orvbase/orvtbdict.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -376,15 +378,17 @@ QStringList entries(const QTemporaryDir &dir)
 }
 
 // A recording whose file was cut short under the project is named before a save, which writes
-// the project without it only when the user agrees; one cut short while the save runs fails
-// the save, which keeps the old file and leaves no temporary behind.
+// the project without it only when the user agrees; one the project file holds since a save is
+// read from it and not asked about; one cut short while the save runs fails the save, which
+// keeps the old file and leaves no temporary behind.
 TEST_F(ProjectOperationsTest, saveAsksBeforeLeavingOutARecordingChangedOnDisk)
 {
     addRecording(model, path("kept.dat"), "kept");
-    addRecording(model, path("cut.dat"), "cut");
     const QString file = path("out.orv");
     ASSERT_TRUE(ops.saveProject(file).has_value());
+    addRecording(model, path("cut.dat"), "cut");
     ASSERT_TRUE(QFile::resize(path("cut.dat"), 4096 * 3 + 8));
+    ASSERT_TRUE(QFile::resize(path("kept.dat"), 4096));
     const QStringList before = entries(dir);
     QFile f(file);
 
@@ -404,6 +408,12 @@ TEST_F(ProjectOperationsTest, saveAsksBeforeLeavingOutARecordingChangedOnDisk)
     ORVModel reread("0.1.0");
     reread.loadproject(file.toStdString());
     EXPECT_EQ(reread.project().at("Folder1").Data.keys(), std::vector<std::string>{"kept"});
+    const auto kept = std::get<OrvSamDataPtr>(*reread.project().at("Folder1").Data.find("kept"));
+    const std::vector<double> samples =
+        kept->begin()->second->channelDict().begin()->second->data().toDoubles();
+    ASSERT_EQ(samples.size(), 100000u);
+    for (size_t i = 0; i < samples.size(); ++i)
+        ASSERT_EQ(samples[i], double(i % 301) + 0.25) << i;
     // The model keeps the recording: the save left it out, the user did not remove it.
     EXPECT_EQ(model.project().at("Folder1").Data.size(), 2u);
 
@@ -424,6 +434,41 @@ TEST_F(ProjectOperationsTest, saveAsksBeforeLeavingOutARecordingChangedOnDisk)
     QStringList after = before + QStringList{"late.dat"};
     after.sort();
     EXPECT_EQ(entries(dir), after);
+}
+
+// An event table's fit trace views the recording it was fitted over: cut short, it is named
+// beside the recordings, and Yes writes the table without it.
+TEST_F(ProjectOperationsTest, saveAsksBeforeLeavingOutAFitTraceOfAChangedFile)
+{
+    addRecording(model, path("fitted.dat"), "fitted");
+    const SampleArray current =
+        SampleArray::mapFile(path("fitted.dat").toStdString(), 0, 100000, SampleType::Float32);
+    model.updateviewfolder(std::string("Folder1"), std::string("Table"));
+    model.addnewTable();
+    const std::string book = model.project().at("Folder1").Table.keys().front();
+    const TableItem &workbook = *model.project().at("Folder1").Table.find(book);
+    const std::string sheetName = workbook->datalist().front();
+    workbook->at(sheetName)->fitdata = FitArray::fromExtraction(0, 1000, current, {});
+    ASSERT_TRUE(QFile::resize(path("fitted.dat"), 4096));
+
+    const QString file = path("fit.orv");
+    host.answer = false;
+    EXPECT_FALSE(ops.saveProject(file).has_value());
+    ASSERT_EQ(host.notices.size(), 1) << host.notices.join('\n').toStdString();
+    const QString fit = QString::fromStdString("Folder1/" + book + "/" + sheetName) +
+                        ", its fit trace: '" + path("fitted.dat") + "' changed on disk";
+    EXPECT_TRUE(host.notices[0].contains(fit)) << host.notices[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    host.answer = true;
+    ASSERT_TRUE(ops.saveProject(file).has_value());
+    ORVModel reread("0.1.0");
+    reread.loadproject(file.toStdString());
+    const TableItem *saved = reread.project().at("Folder1").Table.find(book);
+    ASSERT_TRUE(saved && *saved);
+    EXPECT_FALSE((*saved)->at(sheetName)->fitdata);
+    // The open table keeps its fit trace: only the save left it out.
+    EXPECT_TRUE(workbook->at(sheetName)->fitdata);
 }
 
 // A project file another program replaced or rewrote since it was opened or saved is replaced

@@ -17,11 +17,14 @@
 #include "utils/orvbase/busydialog.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/guitestsupport.h"
+#include "widget/orvdatawidget/channelprocessing.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewerops.h"
 #include "widget/toolwidget/parameterinput.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -39,6 +42,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 using namespace orvane;
@@ -142,6 +146,41 @@ OrvSamDataPtr blockades()
         a[i] = (in ? 40.0 : 100.0) + 0.5 * std::sin(0.7 * double(i));
     }
     return recording({{a, v}}, 100000);
+}
+
+// blockades() read from the raw float32 file `path` it is written to, mapped where it lies:
+// three sweeps of its current I, then three of a voltage V of 10 mV a sweep.
+OrvSamDataPtr mappedBlockades(const QString &path)
+{
+    const std::vector<double> current = (*blockades()->at("Sweep1"))["I"].data().toDoubles();
+    const size_t n = current.size();
+    std::vector<float> all;
+    for (int k = 0; k < 3; ++k)
+        all.insert(all.end(), current.begin(), current.end());
+    for (int k = 0; k < 3; ++k)
+        all.insert(all.end(), n, 10.0f * float(k + 1));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char *>(all.data()),
+                                                 qint64(all.size() * 4)) != qint64(all.size() * 4))
+        return nullptr;
+    f.close();
+    auto rec = std::make_shared<OrvSamData>();
+    auto mapped = [&](size_t part, const char *name, const char *unit) {
+        return std::make_shared<OrvChannel>(
+            SampleArray::mapFile(path.toStdString(), part * n * 4, n, SampleType::Float32),
+            ValueDict{{"channelname", Value(name)},
+                      {"unit", Value(unit)},
+                      {"offset", Value(0.0)},
+                      {"fs", Value(100000.0)}});
+    };
+    for (size_t k = 0; k < 3; ++k) {
+        ChannelDict chs;
+        chs.set("I", mapped(k, "I", "pA"));
+        chs.set("V", mapped(3 + k, "V", "mV"));
+        const std::string name = "Sweep" + std::to_string(k + 1);
+        rec->set(name, std::make_shared<OrvDataSweep>(chs, name));
+    }
+    return rec;
 }
 
 } // namespace
@@ -940,6 +979,99 @@ private slots:
             fit->read(k, 0, got);
             QVERIFY2(got == expected[k], qPrintable(QString("column %1").arg(k)));
         }
+    }
+
+    // Every route over the shown recording refuses it, names the file and changes nothing
+    // when its file was cut short before the route read it: no table, figure, event table or
+    // new samples come of it.
+    void routesOverARecordingWhoseFileWasCutRefuseIt()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("run7.dat");
+        const OrvSamDataPtr rec = mappedBlockades(path);
+        QVERIFY(rec);
+        open(rec);
+        setCursors(0.01, 0.15);
+        const SampleArray before = shown().data();
+        QVERIFY(QFile::resize(path, QFileInfo(path).size() / 4));
+        QSignalSpy tables(m_win.get(), &Traceviewer::transdatasignal);
+        QSignalSpy figures(m_win.get(), &Traceviewer::sigVisualanalysis);
+        QSignalSpy events(m_win.get(), &Traceviewer::extrateSignal);
+        const std::pair<const char *, std::function<void()>> routes[] = {
+            {"to Table", [&] { m_win->action("actiontranstotb")->trigger(); }},
+            {"ToMatFile",
+             [&] {
+                 m_asker.saveName = dir.filePath("range.mat");
+                 m_win->action("actiontomat")->trigger();
+             }},
+            {"ToMusic",
+             [&] {
+                 m_asker.saveName = dir.filePath("range.wav");
+                 m_win->action("actiontomusic")->trigger();
+             }},
+            {"Reverse", [&] { m_win->action("actionreverse")->trigger(); }},
+            {"eval of the whole channel",
+             [&] {
+                 m_win->evaluateexpression(
+                     ValueDict{{"index", Value(false)}, {"expr", Value(std::string("I * 2"))}});
+             }},
+            {"eval in the cursors",
+             [&] {
+                 m_win->evaluateexpression(
+                     ValueDict{{"index", Value(true)}, {"expr", Value(std::string("I * 2"))}});
+             }},
+            {"IV curve",
+             [&] {
+                 m_win->runivcurve(ValueDict{{"vch", Value(std::string("V"))},
+                                             {"Ich", Value(std::string("I"))},
+                                             {"dataspan", Value(false)}});
+             }},
+            {"Hist", [&] { m_win->action("actionallhist")->trigger(); }},
+            {"extraction",
+             [&] {
+                 m_win->runsignalExtraction(true, extractionParm("singleStepOriginal", false));
+             }},
+            {"baseline", [&] { m_win->startfitbaseline(1, baselineParm(false, true)); }},
+        };
+        for (const auto &[name, route] : routes) {
+            // Each route meets the recording as read from the file, whatever one before did.
+            shown().setData(before);
+            m_asker.asked.clear();
+            gui::guarded(m_win.get(), QString::fromLatin1(name), route);
+            QVERIFY(waitIdle());
+            QVERIFY2(!m_asker.asked.filter(path + "' changed on disk").isEmpty(),
+                     qPrintable(QString(name) + ": " + m_asker.asked.join('\n')));
+            QVERIFY2(shown().data().sharesStorage(before) && shown().size() == before.size(), name);
+        }
+        QCOMPARE(tables.size(), 0);
+        QCOMPARE(figures.size(), 0);
+        QCOMPARE(events.size(), 0);
+        QVERIFY(!QFileInfo::exists(dir.filePath("range.mat")));
+        QVERIFY(!QFileInfo::exists(dir.filePath("range.wav")));
+    }
+
+    // A file cut while the event search reads it fails the search whole: no table of the
+    // events found before the cut.
+    void extractionOverAFileCutDuringItsSearchIsRefusedWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("run7.dat");
+        const OrvSamDataPtr rec = mappedBlockades(path);
+        QVERIFY(rec);
+        const SampleArray data = (*rec->at("Sweep1"))["I"].data();
+        ValueDict parm = extractionParm("singleStepOriginal", false);
+        parm.set("initialTime", 0.0);
+        parm.set("fs", Value(int64_t(100000)));
+        parm.set("unit", std::string("pA"));
+        QVERIFY(gui::ChannelProcessing::extractionWorkbook(parm, data, {}));
+        bool cut = false;
+        const auto cutOnce = [&](int) {
+            if (!cut)
+                cut = QFile::resize(path, QFileInfo(path).size() / 4);
+        };
+        QVERIFY_THROWS_EXCEPTION(FileChangedError,
+                                 gui::ChannelProcessing::extractionWorkbook(parm, data, cutOnce));
+        QVERIFY(cut);
     }
 
     void extractionCancelAndFailures()
