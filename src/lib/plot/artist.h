@@ -344,8 +344,8 @@ public:
     Rgba facecolor;
 };
 
-// contourf's bands: the field on its grid, the levels, and one colour per band between them
-// (values outside the first and last level are left empty).
+// contourf's bands: the field on its grid, the levels, and one colour per band between them;
+// values below the first level take `under` and above the last `over`, empty when not extended.
 class FilledContour : public Artist {
 public:
     FilledContour() : Artist(1) {}
@@ -357,6 +357,7 @@ public:
     std::vector<double> x, y, z; // cols, rows, rows*cols
     std::vector<double> levels;
     std::vector<Rgba> colors; // levels.size() - 1
+    std::optional<Rgba> under, over;
 };
 
 // Legend settings of an axes.

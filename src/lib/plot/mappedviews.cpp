@@ -326,6 +326,8 @@ protected:
         std::vector<QRgb> band(f.colors.size());
         for (size_t i = 0; i < band.size(); ++i)
             band[i] = toQColor(f.colors[i], f.get_alpha()).rgba();
+        const QRgb under = f.under ? toQColor(*f.under, f.get_alpha()).rgba() : 0;
+        const QRgb over = f.over ? toQColor(*f.over, f.get_alpha()).rgba() : 0;
         const bool xUp = f.x.back() > f.x.front(), yUp = f.y.back() > f.y.front();
         auto locate = [](const std::vector<double> &e, bool up, double v, size_t &i, double &t) {
             const size_t n = e.size();
@@ -366,7 +368,17 @@ protected:
                 const double z10 = f.z[(r + 1) * cols + c], z11 = f.z[(r + 1) * cols + c + 1];
                 const double v =
                     (z00 * (1 - t) + z01 * t) * (1 - u) + (z10 * (1 - t) + z11 * t) * u;
-                if (!(v >= f.levels.front() && v <= f.levels.back()))
+                if (v < f.levels.front()) {
+                    if (f.under)
+                        line[px] = under;
+                    continue;
+                }
+                if (v > f.levels.back()) {
+                    if (f.over)
+                        line[px] = over;
+                    continue;
+                }
+                if (std::isnan(v))
                     continue;
                 size_t b = size_t(std::upper_bound(f.levels.begin(), f.levels.end(), v) -
                                   f.levels.begin());

@@ -1,0 +1,48 @@
+#!/usr/bin/python3
+"""Filled-contour colours for src/lib/plot: matplotlib 3.6.3.
+
+Writes tests/data/plot/contourf.json: for a field, each colour map and extend, the levels
+contourf picks, its band colours (the extended ones included, in order from the lowest) and the
+colours its colour bar shows: the bands inside and the extension triangles.
+Run: /usr/bin/python3 tools/oracles/plot_contourf.py
+"""
+import json
+import os
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
+assert matplotlib.__version__ == "3.6.3", matplotlib.__version__
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "data",
+                   "plot")
+
+
+def main():
+    x = np.linspace(-3, 3, 41)
+    y = np.linspace(-2, 2, 31)
+    X, Y = np.meshgrid(x, y)
+    z = (1 - X / 2 + X ** 5 + Y ** 3) * np.exp(-X ** 2 - Y ** 2)
+    out = {"x": list(x), "y": list(y), "z": [float(v) for v in z.ravel()], "cases": []}
+    for cmap in ["viridis", "jet"]:
+        for extend in ["neither", "min", "max", "both"]:
+            fig, ax = plt.subplots()
+            cf = ax.contourf(x, y, z, cmap=cmap, extend=extend)
+            cb = fig.colorbar(cf)
+            fig.canvas.draw()
+            out["cases"].append({
+                "cmap": cmap, "extend": extend,
+                "levels": [float(v) for v in cf.levels],
+                "bands": [[float(c) for c in t[0]] for t in cf.tcolors],
+                "bar": [[float(c) for c in f] for f in cb.solids.get_facecolors()],
+                "barExtensions": [[float(c) for c in p.get_facecolor()]
+                                  for p in cb._extend_patches],
+            })
+            plt.close(fig)
+    with open(os.path.join(OUT, "contourf.json"), "w") as f:
+        json.dump(out, f)
+
+
+main()
