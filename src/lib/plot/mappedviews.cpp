@@ -2,6 +2,7 @@
 // point: Scatter, AxesImage, QuadMesh, FilledContour.
 
 #include "lib/plot/artistview.h"
+#include "lib/plot/contour.h"
 #include "lib/plot/markershapes_p.h"
 #include "lib/plot/pixelgrid_p.h"
 
@@ -313,6 +314,10 @@ protected:
         const size_t cols = f.x.size(), rows = f.y.size();
         if (cols < 2 || rows < 2)
             return;
+        if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster) {
+            paintPaths(pl, p, f);
+            return;
+        }
         const Axes &ax = *pl.axes();
         // Each screen pixel takes the band of the field interpolated bilinearly at its centre,
         // so the bands' edges are the level curves of the interpolated field.
@@ -387,6 +392,54 @@ protected:
             }
         }
         p->drawImage(imagePoint(p, box.topLeft()), img);
+    }
+
+private:
+    // Vector output holds each band as one path, as matplotlib's does: a picture of the bands
+    // would step at its own pixels however far a reader zooms in.
+    static void paintPaths(const ArtistPlottable &pl, QCPPainter *p, const FilledContour &f)
+    {
+        struct Band {
+            double lo, hi;
+            Rgba colour;
+        };
+        std::vector<Band> bands;
+        if (f.under)
+            bands.push_back({-HUGE_VAL, f.levels.front(), *f.under});
+        for (size_t i = 0; i < f.colors.size() && i + 1 < f.levels.size(); ++i)
+            bands.push_back({f.levels[i], f.levels[i + 1], f.colors[i]});
+        if (f.over)
+            bands.push_back({f.levels.back(), HUGE_VAL, *f.over});
+        // Bands hold lo < z <= hi; the lowest level's own values go with the first band when
+        // the field reaches down to it, as matplotlib's do.
+        if (!f.under && !bands.empty()) {
+            double zmin = HUGE_VAL;
+            for (double v : f.z)
+                if (v < zmin)
+                    zmin = v;
+            if (zmin == f.levels.front())
+                bands.front().lo = f.levels.front() - 1;
+        }
+        std::vector<std::vector<ContourLine>> polys(bands.size());
+        parallel::run(bands.size(), [&](size_t b) {
+            polys[b] = contourBand(f.x, f.y, f.z, bands[b].lo, bands[b].hi);
+        });
+        for (size_t b = 0; b < bands.size(); ++b) {
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            for (const ContourLine &poly : polys[b]) {
+                for (size_t i = 0; i < poly.size(); ++i) {
+                    const QPointF at = imagePoint(p, pl.toPixel(poly[i].first, poly[i].second));
+                    if (i == 0)
+                        path.moveTo(at);
+                    else
+                        path.lineTo(at);
+                }
+                path.closeSubpath();
+            }
+            if (!path.isEmpty())
+                p->fillPath(path, toQColor(bands[b].colour, f.get_alpha()));
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 // Colour-mapped figures written as PDF and EPS hold no lossy image: no JPEG (/DCTDecode)
 // anywhere, and the PDF read back shows every flat cell, band and colour-bar step in the very
-// colour the PNG export has there.
+// colour the PNG export has there. Filled contours are written as paths, no picture, in PDF,
+// EPS and SVG, so that read back at 300 dpi their bands are the 300 dpi PNG's.
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 
@@ -69,6 +70,35 @@ bool flatAround(const QImage &img, int x, int y)
     return true;
 }
 
+// The largest difference between `png` and `other` inside the flat stretches of `png` (cells,
+// bands, colour-bar steps, the paper; with colouredOnly, not the grey ones), `where` naming it.
+int worstInFlat(const QImage &png, const QImage &other, int &coloured, QString &where,
+                bool colouredOnly = false)
+{
+    int worst = 0;
+    coloured = 0;
+    for (int y = 3; y < png.height() - 3; ++y)
+        for (int x = 3; x < png.width() - 3; ++x) {
+            if (!flatAround(png, x, y))
+                continue;
+            const QRgb a = png.pixel(x, y), b = other.pixel(x, y);
+            const bool grey = qRed(a) == qGreen(a) && qGreen(a) == qBlue(a);
+            if (grey && colouredOnly)
+                continue;
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            if (d > worst) {
+                worst = d;
+                where = QString("(%1,%2): png %3, other %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(QColor(a).name(), QColor(b).name());
+            }
+            coloured += !grey;
+        }
+    return worst;
+}
+
 } // namespace
 
 class LosslessExportTest : public QObject {
@@ -76,6 +106,7 @@ class LosslessExportTest : public QObject {
 private slots:
     void mappedColoursSurviveThePdf_data();
     void mappedColoursSurviveThePdf();
+    void filledContoursAreWrittenAsPaths();
 };
 
 void LosslessExportTest::mappedColoursSurviveThePdf_data()
@@ -113,32 +144,47 @@ void LosslessExportTest::mappedColoursSurviveThePdf()
         png.save(QString("%1/lossless-%2-png.png").arg(QString(shots), kind));
         pdf.save(QString("%1/lossless-%2-pdf.png").arg(QString(shots), kind));
     }
-    // Inside every flat stretch of the PNG (cells, bands, colour-bar steps, the paper) the
-    // PDF shows the same colour; JPEG was tens of levels off in the cells.
-    int compared = 0, coloured = 0, worst = 0;
+    // Every flat stretch of the PNG in its colour: JPEG was tens of levels off in the cells.
+    int coloured = 0;
     QString where;
-    for (int y = 3; y < png.height() - 3; ++y)
-        for (int x = 3; x < png.width() - 3; ++x) {
-            if (!flatAround(png, x, y))
-                continue;
-            const QRgb a = png.pixel(x, y), b = pdf.pixel(x, y);
-            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b))});
-            if (d > worst) {
-                worst = d;
-                where = QString("(%1,%2): png %3, pdf %4")
-                            .arg(x)
-                            .arg(y)
-                            .arg(QColor(a).name(), QColor(b).name());
-            }
-            ++compared;
-            coloured += qRed(a) != qGreen(a) || qGreen(a) != qBlue(a);
-        }
+    const int worst = worstInFlat(png, pdf, coloured, where);
     QVERIFY2(coloured > 2000, qPrintable(QString::number(coloured)));
-    QVERIFY2(
-        worst <= 1,
-        qPrintable(
-            QString("%1 pixels compared, worst %2 at %3").arg(compared).arg(worst).arg(where)));
+    QVERIFY2(worst <= 1, qPrintable(QString("worst %1 at %2").arg(worst).arg(where)));
+}
+
+void LosslessExportTest::filledContoursAreWrittenAsPaths()
+{
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    const std::shared_ptr<Figure> fig = build("contourf");
+    QTemporaryDir dir;
+    for (const char *format : {"pdf", "eps", "svg"}) {
+        const ExportResult r = saveFigure(*fig, dir.filePath(QString("f.") + format).toStdString());
+        QVERIFY2(r.success, r.message.c_str());
+        QFile f(dir.filePath(QString("f.") + format));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY2(!text.contains("/Subtype /Image") && !text.contains("<image") &&
+                     !text.contains("ImageType"),
+                 format);
+    }
+    ExportOptions at300;
+    at300.dpi = 300;
+    QVERIFY(saveFigure(*fig, dir.filePath("f.png").toStdString(), at300).success);
+    QProcess ppm;
+    ppm.start("pdftoppm",
+              {"-r", "300", "-png", "-singlefile", dir.filePath("f.pdf"), dir.filePath("page")});
+    QVERIFY(ppm.waitForFinished(60000));
+    const QImage png = toImage(dir.filePath("f.png"));
+    const QImage pdf = toImage(dir.filePath("page.png"));
+    QCOMPARE(png.size(), QSize(1440, 1080));
+    QVERIFY(pdf.width() >= 1440 && pdf.height() >= 1080);
+    int coloured = 0;
+    QString where;
+    // The bands only: the axes' frame and texts stand on whole points in vector output.
+    const int worst = worstInFlat(png, pdf, coloured, where, true);
+    QVERIFY2(coloured > 100000, qPrintable(QString::number(coloured)));
+    QVERIFY2(worst <= 1, qPrintable(QString("worst %1 at %2").arg(worst).arg(where)));
 }
 
 QTEST_MAIN(LosslessExportTest)
