@@ -269,6 +269,8 @@ public:
     std::string cmap = "viridis";
     int lut = 0; // entries of the map (0: its own)
     std::shared_ptr<Norm> norm;
+    // Vector output holds the cells as one image at the figure's dpi (a colour bar's solids).
+    bool rasterized = false;
     Rgba cellColor(size_t row, size_t col) const;
 };
 

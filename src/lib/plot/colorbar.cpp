@@ -305,6 +305,8 @@ Colorbar &Figure::colorbar(const Artist &mappable, Axes *parent, const ColorbarO
         mesh->lut = m.lut;
         mesh->norm = std::shared_ptr<Norm>(m.norm->clone());
         mesh->set_label("_nolegend_");
+        // matplotlib rasterizes a bar of 50 boundaries or more: as paths, readers show seams.
+        mesh->rasterized = b.size() >= 50;
         cax->add_artist(std::move(mesh));
         setLong(b.front(), b.back());
         // The extensions: triangles beyond the ends in the under and over colours, drawn in

@@ -167,6 +167,30 @@ QPointF imagePoint(const QCPPainter *p, QPointF mapped)
     return aggPainterPoint(p, aggDevice(mapped), 0, false);
 }
 
+// Draws `img` over `target` (points) as the image the raster export at `dpi` would lay there,
+// on that export's pixel grid: a reader that enlarges it then smooths only the cells' edges.
+// Past 4096 x 4096 pixels the image goes as it is.
+void drawResampled(QPainter *p, const QRectF &target, const QImage &img, bool smooth, double dpi)
+{
+    const double px = dpi / 72.0;
+    const QRectF device(target.topLeft() * px, target.size() * px);
+    const QRect grid(
+        QPoint(int(std::floor(device.left())), int(std::floor(device.top()))),
+        QPoint(int(std::ceil(device.right())) - 1, int(std::ceil(device.bottom())) - 1));
+    p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    if (grid.isEmpty() || qint64(grid.width()) * grid.height() > qint64(4096) * 4096) {
+        p->drawImage(target, img);
+        return;
+    }
+    QImage resampled(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    resampled.fill(Qt::transparent);
+    QPainter q(&resampled);
+    q.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    q.drawImage(device.translated(-grid.topLeft()), img);
+    q.end();
+    p->drawImage(QRectF(QPointF(grid.topLeft()) / px, QSizeF(grid.size()) / px), resampled);
+}
+
 class ImageView : public ArtistViewOf<AxesImage> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const AxesImage &im) const override
@@ -206,25 +230,18 @@ protected:
             img = img.mirrored(flipX, flipY);
         const bool smooth = im.interpolation == "bilinear" || im.interpolation == "bicubic";
         target = target.normalized();
-        const bool raster = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster;
-        if (smooth && !raster) {
-            // Vector output (drawn in points) holds a smoothed image resampled at the figure's
-            // dpi, as matplotlib's does: the viewer's own interpolation, if any, is not ours.
-            const double px = pl.axes()->get_figure()->get_dpi() / 72.0;
-            const QSize size(int(std::ceil(target.width() * px)),
-                             int(std::ceil(target.height() * px)));
-            if (!size.isEmpty() && qint64(size.width()) * size.height() <= qint64(4096) * 4096) {
-                QImage resampled(size, QImage::Format_ARGB32_Premultiplied);
-                resampled.fill(Qt::transparent);
-                QPainter q(&resampled);
-                q.setRenderHint(QPainter::SmoothPixmapTransform);
-                q.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), img);
-                q.end();
-                img = resampled;
-            }
+        const QPaintEngine *engine = p->paintEngine();
+        const bool raster = engine && engine->type() == QPaintEngine::Raster;
+        const bool svg = engine && engine->type() == QPaintEngine::SVG;
+        // Vector output (drawn in points) holds a smoothed image resampled at the figure's dpi,
+        // as matplotlib's does: the viewer's own interpolation, if any, is not ours. SVG readers
+        // smooth every image they enlarge, so there the cells are resampled too.
+        if ((smooth && !raster) || svg)
+            drawResampled(p, target, img, smooth, pl.axes()->get_figure()->get_dpi());
+        else {
+            p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            p->drawImage(target, img);
         }
-        p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-        p->drawImage(target, img);
     }
 
     double distance(const ArtistPlottable &pl, const QPointF &pos,
@@ -263,6 +280,12 @@ protected:
             const bool flipX = target.width() < 0, flipY = target.height() < 0;
             if (flipX || flipY)
                 img = img.mirrored(flipX, flipY);
+            const QPaintEngine *engine = p->paintEngine();
+            if (engine && engine->type() == QPaintEngine::SVG) {
+                drawResampled(p, target.normalized(), img, false,
+                              pl.axes()->get_figure()->get_dpi());
+                return;
+            }
             p->setRenderHint(QPainter::SmoothPixmapTransform, false);
             p->drawImage(target.normalized(), img);
             return;
@@ -279,20 +302,45 @@ protected:
             ys[j] =
                 imagePoint(p, {0, pl.valueAxis()->coordToPixel(axisCoord(ax.yaxis, m.yedges[j]))})
                     .y();
-        for (size_t r = 0; r < rows; ++r)
-            for (size_t c = 0; c < cols;) {
-                // A run of equal cells is one rectangle; clear cells draw nothing.
-                const QRgb colour = colours[r * cols + c];
-                size_t end = c + 1;
-                while (end < cols && colours[r * cols + end] == colour)
-                    ++end;
-                if (qAlpha(colour) != 0) {
-                    p->setBrush(QColor::fromRgba(colour));
-                    p->drawRect(
-                        QRectF(QPointF(xs[c], ys[r + 1]), QPointF(xs[end], ys[r])).normalized());
+        const auto cells = [&](QPainter *q) {
+            for (size_t r = 0; r < rows; ++r)
+                for (size_t c = 0; c < cols;) {
+                    // A run of equal cells is one rectangle; clear cells draw nothing.
+                    const QRgb colour = colours[r * cols + c];
+                    size_t end = c + 1;
+                    while (end < cols && colours[r * cols + end] == colour)
+                        ++end;
+                    if (qAlpha(colour) != 0) {
+                        q->setBrush(QColor::fromRgba(colour));
+                        q->drawRect(QRectF(QPointF(xs[c], ys[r + 1]), QPointF(xs[end], ys[r]))
+                                        .normalized());
+                    }
+                    c = end;
                 }
-                c = end;
+        };
+        if (m.rasterized && !raster) {
+            // As matplotlib's mixed-mode output: the cells drawn at the figure's dpi, one image.
+            const double px = pl.axes()->get_figure()->get_dpi() / 72.0;
+            const auto [x0, x1] = std::minmax_element(xs.begin(), xs.end());
+            const auto [y0, y1] = std::minmax_element(ys.begin(), ys.end());
+            const QRect grid(QPoint(int(std::floor(*x0 * px)), int(std::floor(*y0 * px))),
+                             QPoint(int(std::ceil(*x1 * px)) - 1, int(std::ceil(*y1 * px)) - 1));
+            if (!grid.isEmpty() && qint64(grid.width()) * grid.height() <= qint64(4096) * 4096) {
+                QImage img(grid.size(), QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                QPainter q(&img);
+                q.setPen(Qt::NoPen);
+                q.translate(-QPointF(grid.topLeft()));
+                q.scale(px, px);
+                cells(&q);
+                q.end();
+                p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+                p->drawImage(QRectF(QPointF(grid.topLeft()) / px, QSizeF(grid.size()) / px), img);
+                p->setRenderHint(QPainter::Antialiasing, aa);
+                return;
             }
+        }
+        cells(p);
         p->setRenderHint(QPainter::Antialiasing, aa);
     }
 
