@@ -269,6 +269,8 @@ public:
     std::string cmap = "viridis";
     int lut = 0; // entries of the map (0: its own)
     std::shared_ptr<Norm> norm;
+    // Vector output holds the cells as one image at the figure's dpi (a colour bar's solids).
+    bool rasterized = false;
     Rgba cellColor(size_t row, size_t col) const;
 };
 
@@ -344,8 +346,8 @@ public:
     Rgba facecolor;
 };
 
-// contourf's bands: the field on its grid, the levels, and one colour per band between them
-// (values outside the first and last level are left empty).
+// contourf's bands: the field on its grid, the levels, and one colour per band between them;
+// values below the first level take `under` and above the last `over`, empty when not extended.
 class FilledContour : public Artist {
 public:
     FilledContour() : Artist(1) {}
@@ -357,6 +359,7 @@ public:
     std::vector<double> x, y, z; // cols, rows, rows*cols
     std::vector<double> levels;
     std::vector<Rgba> colors; // levels.size() - 1
+    std::optional<Rgba> under, over;
 };
 
 // Legend settings of an axes.

@@ -46,6 +46,8 @@ struct ColorMapping {
     std::vector<double> values;
     std::vector<double> levels;
     std::vector<Rgba> bandColors;
+    // A filled contour's colours beyond its end levels, where it is extended.
+    std::optional<Rgba> bandUnder, bandOver;
 };
 
 // The headless half of an artist kind: its data limits, what it puts in the legend's way and

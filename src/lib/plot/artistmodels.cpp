@@ -176,7 +176,7 @@ protected:
     {
         if (s.array.empty())
             return {};
-        return ColorMapping{s.cmap, s.lut, s.norm, s.array, {}, {}};
+        return ColorMapping{s.cmap, s.lut, s.norm, s.array, {}, {}, {}, {}};
     }
 };
 
@@ -308,7 +308,7 @@ protected:
         // The cells only scale a norm not yet scaled: a scaled one goes without a copy of them.
         const bool scaled = im.norm && im.norm->scaled();
         return ColorMapping{im.cmap, im.lut, im.norm, scaled ? std::vector<double>{} : im.values,
-                            {},      {}};
+                            {},      {},     {},      {}};
     }
 };
 
@@ -329,7 +329,7 @@ protected:
     }
     std::optional<ColorMapping> mapping(const QuadMesh &m) const override
     {
-        return ColorMapping{m.cmap, m.lut, m.norm, m.values, {}, {}};
+        return ColorMapping{m.cmap, m.lut, m.norm, m.values, {}, {}, {}, {}};
     }
 };
 
@@ -485,7 +485,7 @@ protected:
     void limits(const FilledContour &f, Axes &ax) const override { ax.update_datalim(f.x, f.y); }
     std::optional<ColorMapping> mapping(const FilledContour &f) const override
     {
-        return ColorMapping{{}, 0, {}, {}, f.levels, f.colors};
+        return ColorMapping{{}, 0, {}, {}, f.levels, f.colors, f.under, f.over};
     }
 };
 

@@ -60,6 +60,7 @@ struct Mappable {
     std::shared_ptr<Norm> norm;
     std::vector<double> levels; // filled contours: bands between these
     std::vector<Rgba> bandColors;
+    std::optional<Rgba> bandUnder, bandOver;
 };
 
 Mappable mappableOf(const Artist &a)
@@ -73,14 +74,30 @@ Mappable mappableOf(const Artist &a)
     };
     if (const std::optional<ColorMapping> cm = artistKindModel(a.kind()).colorMapping(a)) {
         if (!cm->levels.empty())
-            m = {{}, 0, {}, cm->levels, cm->bandColors};
+            m = {{}, 0, {}, cm->levels, cm->bandColors, cm->bandUnder, cm->bandOver};
         else
-            m = {cm->cmap, cm->lut, scaled(cm->norm, cm->values), {}, {}};
+            m = {cm->cmap, cm->lut, scaled(cm->norm, cm->values), {}, {}, {}, {}};
     }
     if (!m.norm && m.levels.empty())
         throw std::invalid_argument(
             "Unable to determine Axes to steal space for Colorbar: the artist has no colour map");
     return m;
+}
+
+// An extension: a triangle from `base` to `tip` along the bar, drawn through the long axis's
+// scale `t` (none: linear) so that it keeps its share of the bar's length.
+void triangle(Axes &cax, bool vertical, double base, double tip, const ScaleTransform *t,
+              Rgba colour)
+{
+    auto g = std::make_unique<Polygon>();
+    const double tb = t ? t->inverted(base) : base, tt = t ? t->inverted(tip) : tip;
+    std::vector<double> along{tb, tt, tb}, across{0, 0.5, 1};
+    g->x = vertical ? across : along;
+    g->y = vertical ? along : across;
+    g->facecolor = colour;
+    g->set_clip_on(false);
+    g->set_label("_nolegend_");
+    cax.add_artist(std::move(g));
 }
 
 } // namespace
@@ -197,7 +214,11 @@ Colorbar &Figure::colorbar(const Artist &mappable, Axes *parent, const ColorbarO
     cb->aspect = o.aspect;
     cb->pad = pad;
     cb->fraction = o.fraction;
-    cb->extend = o.extend.empty() ? "neither" : o.extend;
+    // A filled contour's bar is extended as the contour is, unless told otherwise.
+    const std::string mappedExtend = m.bandUnder  ? (m.bandOver ? "both" : "min")
+                                     : m.bandOver ? "max"
+                                                  : "neither";
+    cb->extend = o.extend.empty() ? mappedExtend : o.extend;
     if (cb->extend != "neither" && cb->extend != "min" && cb->extend != "max" &&
         cb->extend != "both")
         throw std::invalid_argument("'" + cb->extend +
@@ -238,6 +259,15 @@ Colorbar &Figure::colorbar(const Artist &mappable, Axes *parent, const ColorbarO
         }
         setLong(m.levels.front(), m.levels.back());
         longAxis.majorLocator = std::make_unique<FixedLocator>(m.levels, 10);
+        if (!m.bandColors.empty()) {
+            const double len = cb->extendFrac * (m.levels.back() - m.levels.front());
+            if (cb->extendsLower())
+                triangle(*cax, vertical, m.levels.front(), m.levels.front() - len, nullptr,
+                         m.bandUnder.value_or(m.bandColors.front()));
+            if (cb->extendsUpper())
+                triangle(*cax, vertical, m.levels.back(), m.levels.back() + len, nullptr,
+                         m.bandOver.value_or(m.bandColors.back()));
+        }
     } else {
         const Colormap &cm = colormap(m.cmap, m.lut);
         const std::string normName = m.norm->name();
@@ -275,6 +305,8 @@ Colorbar &Figure::colorbar(const Artist &mappable, Axes *parent, const ColorbarO
         mesh->lut = m.lut;
         mesh->norm = std::shared_ptr<Norm>(m.norm->clone());
         mesh->set_label("_nolegend_");
+        // matplotlib rasterizes a bar of 50 boundaries or more: as paths, readers show seams.
+        mesh->rasterized = b.size() >= 50;
         cax->add_artist(std::move(mesh));
         setLong(b.front(), b.back());
         // The extensions: triangles beyond the ends in the under and over colours, drawn in
@@ -282,21 +314,10 @@ Colorbar &Figure::colorbar(const Artist &mappable, Axes *parent, const ColorbarO
         const ScaleTransform t = scaleTransform(longAxis.scale);
         const double t0 = t.transform(b.front()), t1 = t.transform(b.back());
         const double len = cb->extendFrac * (t1 - t0);
-        auto triangle = [&](double base, double tip, Rgba colour) {
-            auto g = std::make_unique<Polygon>();
-            const double tb = t.inverted(base), tt = t.inverted(tip);
-            std::vector<double> along{tb, tt, tb}, across{0, 0.5, 1};
-            g->x = vertical ? across : along;
-            g->y = vertical ? along : across;
-            g->facecolor = colour;
-            g->set_clip_on(false);
-            g->set_label("_nolegend_");
-            cax->add_artist(std::move(g));
-        };
         if (cb->extendsLower())
-            triangle(t0, t0 - len, cm.getUnder());
+            triangle(*cax, vertical, t0, t0 - len, &t, cm.getUnder());
         if (cb->extendsUpper())
-            triangle(t1, t1 + len, cm.getOver());
+            triangle(*cax, vertical, t1, t1 + len, &t, cm.getOver());
     }
     if (o.ticks)
         cb->set_ticks(*o.ticks);

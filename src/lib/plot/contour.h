@@ -27,8 +27,17 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
                                             const std::vector<double> &z, double level,
                                             size_t rowFrom, size_t rowTo);
 
-// The segments joined end to end into lines (closed ones repeat their first point).
 using ContourLine = std::vector<std::pair<double, double>>;
+
+// The region lo < z <= hi of a filled contour's band (lo may be -inf, hi +inf) as polygons,
+// counter-clockwise when x and y increase: each cell's piece bounded by chords between the
+// edge crossings, as the lines run (a saddle split by the cell mean), and each run of cells of a
+// row wholly inside the band one rectangle. Cells touching NaN give none. Filled together with
+// the nonzero rule they make the band, their shared edges leaving no seam.
+std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::vector<double> &y,
+                                     const std::vector<double> &z, double lo, double hi);
+
+// The segments joined end to end into lines (closed ones repeat their first point).
 std::vector<ContourLine> joinContourSegments(const std::vector<ContourSegment> &segments);
 
 // matplotlib's contour label placement on one line in screen pixels (y up), for a label

@@ -1451,15 +1451,19 @@ std::vector<double> Axes::contour(const std::vector<double> &x, const std::vecto
 
 FilledContour *Axes::contourf(const std::vector<double> &x, const std::vector<double> &y,
                               const std::vector<double> &z, int n, const std::string &cmap,
-                              std::vector<double> levels)
+                              std::vector<double> levels, const std::string &extend)
 {
     if (z.size() != x.size() * y.size())
         throw std::invalid_argument("Shapes of x (" + std::to_string(x.size()) + "), y (" +
                                     std::to_string(y.size()) + ") and z (" +
                                     std::to_string(z.size()) + " values) do not match");
+    if (extend != "neither" && extend != "min" && extend != "max" && extend != "both")
+        throw std::invalid_argument("'" + extend +
+                                    "' is not a valid value for extend; supported values are "
+                                    "'neither', 'both', 'min', 'max'");
     const auto [zmin, zmax] = finiteRange(z);
     if (levels.empty())
-        levels = contourLevels(zmin, zmax, n, true);
+        levels = contourLevels(zmin, zmax, n, true, extend);
     if (levels.size() < 2)
         throw std::invalid_argument("Filled contours require at least 2 levels.");
     auto f = std::make_unique<FilledContour>();
@@ -1467,14 +1471,16 @@ FilledContour *Axes::contourf(const std::vector<double> &x, const std::vector<do
     f->y = y;
     f->z = z;
     f->levels = levels;
-    std::vector<double> layers;
-    for (size_t i = 0; i + 1 < levels.size(); ++i)
-        layers.push_back(0.5 * (levels[i] + levels[i + 1]));
-    Normalize norm;
-    const std::vector<double> t = norm(layers);
+    // matplotlib scales the norm to the levels and colours each band at its middle, so the end
+    // bands stop short of the map's ends; extended bands lie beyond the norm: under and over.
+    Normalize norm(levels.front(), levels.back());
     const Colormap &cm = colormap(cmap);
-    for (double v : t)
-        f->colors.push_back(cm(v));
+    for (size_t i = 0; i + 1 < levels.size(); ++i)
+        f->colors.push_back(cm(norm(0.5 * (levels[i] + levels[i + 1]))));
+    if (extend == "min" || extend == "both")
+        f->under = cm.getUnder();
+    if (extend == "max" || extend == "both")
+        f->over = cm.getOver();
     f->set_label("_nolegend_");
     f->stickyX = {std::min(x.front(), x.back()), std::max(x.front(), x.back())};
     f->stickyY = {std::min(y.front(), y.back()), std::max(y.front(), y.back())};

@@ -273,10 +273,13 @@ public:
                                 const std::vector<double> &z, int n = 7,
                                 const std::string &cmap = "viridis",
                                 std::vector<double> levels = {});
-    // contourf: filled bands between the levels, coloured through cmap over the band middles.
+    // contourf: filled bands between the levels, each coloured through cmap at its middle with
+    // the norm over the levels; extend ("neither", "min", "max", "both") fills beyond the end
+    // levels in the map's under and over colours.
     FilledContour *contourf(const std::vector<double> &x, const std::vector<double> &y,
                             const std::vector<double> &z, int n = 7,
-                            const std::string &cmap = "viridis", std::vector<double> levels = {});
+                            const std::string &cmap = "viridis", std::vector<double> levels = {},
+                            const std::string &extend = "neither");
 
     // pie: wedges in matplotlib's float32 arithmetic, labels and autopct texts (autopct through
     // the safe "%" formatter); sets an equal aspect and, without a frame, hides it.

@@ -2,6 +2,7 @@
 // point: Scatter, AxesImage, QuadMesh, FilledContour.
 
 #include "lib/plot/artistview.h"
+#include "lib/plot/contour.h"
 #include "lib/plot/markershapes_p.h"
 #include "lib/plot/pixelgrid_p.h"
 
@@ -166,6 +167,30 @@ QPointF imagePoint(const QCPPainter *p, QPointF mapped)
     return aggPainterPoint(p, aggDevice(mapped), 0, false);
 }
 
+// Draws `img` over `target` (points) as the image the raster export at `dpi` would lay there,
+// on that export's pixel grid: a reader that enlarges it then smooths only the cells' edges.
+// Past 4096 x 4096 pixels the image goes as it is.
+void drawResampled(QPainter *p, const QRectF &target, const QImage &img, bool smooth, double dpi)
+{
+    const double px = dpi / 72.0;
+    const QRectF device(target.topLeft() * px, target.size() * px);
+    const QRect grid(
+        QPoint(int(std::floor(device.left())), int(std::floor(device.top()))),
+        QPoint(int(std::ceil(device.right())) - 1, int(std::ceil(device.bottom())) - 1));
+    p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    if (grid.isEmpty() || qint64(grid.width()) * grid.height() > qint64(4096) * 4096) {
+        p->drawImage(target, img);
+        return;
+    }
+    QImage resampled(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    resampled.fill(Qt::transparent);
+    QPainter q(&resampled);
+    q.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    q.drawImage(device.translated(-grid.topLeft()), img);
+    q.end();
+    p->drawImage(QRectF(QPointF(grid.topLeft()) / px, QSizeF(grid.size()) / px), resampled);
+}
+
 class ImageView : public ArtistViewOf<AxesImage> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const AxesImage &im) const override
@@ -205,25 +230,18 @@ protected:
             img = img.mirrored(flipX, flipY);
         const bool smooth = im.interpolation == "bilinear" || im.interpolation == "bicubic";
         target = target.normalized();
-        const bool raster = p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster;
-        if (smooth && !raster) {
-            // Vector output (drawn in points) holds a smoothed image resampled at the figure's
-            // dpi, as matplotlib's does: the viewer's own interpolation, if any, is not ours.
-            const double px = pl.axes()->get_figure()->get_dpi() / 72.0;
-            const QSize size(int(std::ceil(target.width() * px)),
-                             int(std::ceil(target.height() * px)));
-            if (!size.isEmpty() && qint64(size.width()) * size.height() <= qint64(4096) * 4096) {
-                QImage resampled(size, QImage::Format_ARGB32_Premultiplied);
-                resampled.fill(Qt::transparent);
-                QPainter q(&resampled);
-                q.setRenderHint(QPainter::SmoothPixmapTransform);
-                q.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), img);
-                q.end();
-                img = resampled;
-            }
+        const QPaintEngine *engine = p->paintEngine();
+        const bool raster = engine && engine->type() == QPaintEngine::Raster;
+        const bool svg = engine && engine->type() == QPaintEngine::SVG;
+        // Vector output (drawn in points) holds a smoothed image resampled at the figure's dpi,
+        // as matplotlib's does: the viewer's own interpolation, if any, is not ours. SVG readers
+        // smooth every image they enlarge, so there the cells are resampled too.
+        if ((smooth && !raster) || svg)
+            drawResampled(p, target, img, smooth, pl.axes()->get_figure()->get_dpi());
+        else {
+            p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            p->drawImage(target, img);
         }
-        p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-        p->drawImage(target, img);
     }
 
     double distance(const ArtistPlottable &pl, const QPointF &pos,
@@ -262,6 +280,12 @@ protected:
             const bool flipX = target.width() < 0, flipY = target.height() < 0;
             if (flipX || flipY)
                 img = img.mirrored(flipX, flipY);
+            const QPaintEngine *engine = p->paintEngine();
+            if (engine && engine->type() == QPaintEngine::SVG) {
+                drawResampled(p, target.normalized(), img, false,
+                              pl.axes()->get_figure()->get_dpi());
+                return;
+            }
             p->setRenderHint(QPainter::SmoothPixmapTransform, false);
             p->drawImage(target.normalized(), img);
             return;
@@ -278,20 +302,45 @@ protected:
             ys[j] =
                 imagePoint(p, {0, pl.valueAxis()->coordToPixel(axisCoord(ax.yaxis, m.yedges[j]))})
                     .y();
-        for (size_t r = 0; r < rows; ++r)
-            for (size_t c = 0; c < cols;) {
-                // A run of equal cells is one rectangle; clear cells draw nothing.
-                const QRgb colour = colours[r * cols + c];
-                size_t end = c + 1;
-                while (end < cols && colours[r * cols + end] == colour)
-                    ++end;
-                if (qAlpha(colour) != 0) {
-                    p->setBrush(QColor::fromRgba(colour));
-                    p->drawRect(
-                        QRectF(QPointF(xs[c], ys[r + 1]), QPointF(xs[end], ys[r])).normalized());
+        const auto cells = [&](QPainter *q) {
+            for (size_t r = 0; r < rows; ++r)
+                for (size_t c = 0; c < cols;) {
+                    // A run of equal cells is one rectangle; clear cells draw nothing.
+                    const QRgb colour = colours[r * cols + c];
+                    size_t end = c + 1;
+                    while (end < cols && colours[r * cols + end] == colour)
+                        ++end;
+                    if (qAlpha(colour) != 0) {
+                        q->setBrush(QColor::fromRgba(colour));
+                        q->drawRect(QRectF(QPointF(xs[c], ys[r + 1]), QPointF(xs[end], ys[r]))
+                                        .normalized());
+                    }
+                    c = end;
                 }
-                c = end;
+        };
+        if (m.rasterized && !raster) {
+            // As matplotlib's mixed-mode output: the cells drawn at the figure's dpi, one image.
+            const double px = pl.axes()->get_figure()->get_dpi() / 72.0;
+            const auto [x0, x1] = std::minmax_element(xs.begin(), xs.end());
+            const auto [y0, y1] = std::minmax_element(ys.begin(), ys.end());
+            const QRect grid(QPoint(int(std::floor(*x0 * px)), int(std::floor(*y0 * px))),
+                             QPoint(int(std::ceil(*x1 * px)) - 1, int(std::ceil(*y1 * px)) - 1));
+            if (!grid.isEmpty() && qint64(grid.width()) * grid.height() <= qint64(4096) * 4096) {
+                QImage img(grid.size(), QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                QPainter q(&img);
+                q.setPen(Qt::NoPen);
+                q.translate(-QPointF(grid.topLeft()));
+                q.scale(px, px);
+                cells(&q);
+                q.end();
+                p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+                p->drawImage(QRectF(QPointF(grid.topLeft()) / px, QSizeF(grid.size()) / px), img);
+                p->setRenderHint(QPainter::Antialiasing, aa);
+                return;
             }
+        }
+        cells(p);
         p->setRenderHint(QPainter::Antialiasing, aa);
     }
 
@@ -313,6 +362,10 @@ protected:
         const size_t cols = f.x.size(), rows = f.y.size();
         if (cols < 2 || rows < 2)
             return;
+        if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster) {
+            paintPaths(pl, p, f);
+            return;
+        }
         const Axes &ax = *pl.axes();
         // Each screen pixel takes the band of the field interpolated bilinearly at its centre,
         // so the bands' edges are the level curves of the interpolated field.
@@ -326,6 +379,8 @@ protected:
         std::vector<QRgb> band(f.colors.size());
         for (size_t i = 0; i < band.size(); ++i)
             band[i] = toQColor(f.colors[i], f.get_alpha()).rgba();
+        const QRgb under = f.under ? toQColor(*f.under, f.get_alpha()).rgba() : 0;
+        const QRgb over = f.over ? toQColor(*f.over, f.get_alpha()).rgba() : 0;
         const bool xUp = f.x.back() > f.x.front(), yUp = f.y.back() > f.y.front();
         auto locate = [](const std::vector<double> &e, bool up, double v, size_t &i, double &t) {
             const size_t n = e.size();
@@ -366,7 +421,17 @@ protected:
                 const double z10 = f.z[(r + 1) * cols + c], z11 = f.z[(r + 1) * cols + c + 1];
                 const double v =
                     (z00 * (1 - t) + z01 * t) * (1 - u) + (z10 * (1 - t) + z11 * t) * u;
-                if (!(v >= f.levels.front() && v <= f.levels.back()))
+                if (v < f.levels.front()) {
+                    if (f.under)
+                        line[px] = under;
+                    continue;
+                }
+                if (v > f.levels.back()) {
+                    if (f.over)
+                        line[px] = over;
+                    continue;
+                }
+                if (std::isnan(v))
                     continue;
                 size_t b = size_t(std::upper_bound(f.levels.begin(), f.levels.end(), v) -
                                   f.levels.begin());
@@ -375,6 +440,54 @@ protected:
             }
         }
         p->drawImage(imagePoint(p, box.topLeft()), img);
+    }
+
+private:
+    // Vector output holds each band as one path, as matplotlib's does: a picture of the bands
+    // would step at its own pixels however far a reader zooms in.
+    static void paintPaths(const ArtistPlottable &pl, QCPPainter *p, const FilledContour &f)
+    {
+        struct Band {
+            double lo, hi;
+            Rgba colour;
+        };
+        std::vector<Band> bands;
+        if (f.under)
+            bands.push_back({-HUGE_VAL, f.levels.front(), *f.under});
+        for (size_t i = 0; i < f.colors.size() && i + 1 < f.levels.size(); ++i)
+            bands.push_back({f.levels[i], f.levels[i + 1], f.colors[i]});
+        if (f.over)
+            bands.push_back({f.levels.back(), HUGE_VAL, *f.over});
+        // Bands hold lo < z <= hi; the lowest level's own values go with the first band when
+        // the field reaches down to it, as matplotlib's do.
+        if (!f.under && !bands.empty()) {
+            double zmin = HUGE_VAL;
+            for (double v : f.z)
+                if (v < zmin)
+                    zmin = v;
+            if (zmin == f.levels.front())
+                bands.front().lo = f.levels.front() - 1;
+        }
+        std::vector<std::vector<ContourLine>> polys(bands.size());
+        parallel::run(bands.size(), [&](size_t b) {
+            polys[b] = contourBand(f.x, f.y, f.z, bands[b].lo, bands[b].hi);
+        });
+        for (size_t b = 0; b < bands.size(); ++b) {
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            for (const ContourLine &poly : polys[b]) {
+                for (size_t i = 0; i < poly.size(); ++i) {
+                    const QPointF at = imagePoint(p, pl.toPixel(poly[i].first, poly[i].second));
+                    if (i == 0)
+                        path.moveTo(at);
+                    else
+                        path.lineTo(at);
+                }
+                path.closeSubpath();
+            }
+            if (!path.isEmpty())
+                p->fillPath(path, toQColor(bands[b].colour, f.get_alpha()));
+        }
     }
 };
 

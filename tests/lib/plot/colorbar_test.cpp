@@ -100,3 +100,57 @@ TEST(PlotColorbar, refusesWhatMatplotlibRefuses)
           with([](auto &o) { o.extend = "some"; }), with([](auto &o) { o.fraction = 0; })})
         EXPECT_THROW(fig.colorbar(*m, ax, o), std::invalid_argument);
 }
+
+// A filled contour colours each band at its middle through a norm over the levels, the extended
+// ones in the map's under and over colours, and its bar shows the same bands and triangles
+// (fixture from tools/oracles/plot_contourf.py), to the 16 bits the maps are kept in.
+TEST(PlotColorbar, filledContourBandsAndTheirBarEqualMatplotlibs)
+{
+    const json &fx = orvane::test::plotFixture("contourf.json");
+    const auto x = fx["x"].get<std::vector<double>>(), y = fx["y"].get<std::vector<double>>();
+    const auto z = fx["z"].get<std::vector<double>>();
+    const auto flat = [](const std::vector<Rgba> &cs) {
+        std::vector<double> out;
+        for (const Rgba &c : cs)
+            out.insert(out.end(), {c.r, c.g, c.b, c.a});
+        return out;
+    };
+    const auto flatJson = [](const json &cs) {
+        std::vector<double> out;
+        for (const json &c : cs)
+            for (const json &v : c)
+                out.push_back(v.get<double>());
+        return out;
+    };
+    const auto same = [](const std::vector<double> &a, const std::vector<double> &b) {
+        return arraysClose(a, b, 0, 1.0 / 65535);
+    };
+    for (const json &c : fx["cases"]) {
+        const std::string cmap = c["cmap"], extend = c["extend"];
+        SCOPED_TRACE(cmap + " " + extend);
+        Figure fig;
+        Axes *ax = fig.subplots(1, 1)[0];
+        FilledContour *f = ax->contourf(x, y, z, 7, cmap, {}, extend);
+        EXPECT_EQ(f->levels, c["levels"].get<std::vector<double>>());
+        std::vector<Rgba> bands = f->colors;
+        if (f->under)
+            bands.insert(bands.begin(), *f->under);
+        if (f->over)
+            bands.push_back(*f->over);
+        EXPECT_TRUE(same(flat(bands), flatJson(c["bands"])));
+        Colorbar &cb = fig.colorbar(*f, ax);
+        EXPECT_EQ(cb.extend, extend);
+        std::vector<Rgba> inside, triangles;
+        for (const auto &a : cb.ax->artists()) {
+            if (a->kind() == Artist::Kind::Rectangle)
+                inside.push_back(static_cast<const Rectangle &>(*a).facecolor);
+            else if (a->kind() == Artist::Kind::Polygon)
+                triangles.push_back(static_cast<const Polygon &>(*a).facecolor);
+        }
+        EXPECT_TRUE(same(flat(inside), flatJson(c["bar"])));
+        EXPECT_TRUE(same(flat(triangles), flatJson(c["barExtensions"])));
+    }
+    Figure fig;
+    EXPECT_THROW(fig.subplots(1, 1)[0]->contourf(x, y, z, 7, "viridis", {}, "above"),
+                 std::invalid_argument);
+}

@@ -203,3 +203,43 @@ TEST(PlotContour, segmentsJoinAtEqualPointsInTheirOrder)
         EXPECT_TRUE(same(joinContourSegments(segs), reference(segs))) << level;
     }
 }
+
+// The polygons of each filled band, the outer ones beyond the end levels included, cover the
+// area contourpy's mpl2014 generator fills there (fixture from tools/oracles/plot_contourf.py:
+// a smooth field and one of coarse cells full of saddles), each wound counter-clockwise, and
+// together the whole grid.
+TEST(PlotContour, bandPolygonsCoverContourpysAreas)
+{
+    const auto area = [](const ContourLine &p) {
+        double a = 0;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const auto &[x0, y0] = p[i];
+            const auto &[x1, y1] = p[(i + 1) % p.size()];
+            a += 0.5 * (x0 * y1 - x1 * y0);
+        }
+        return a;
+    };
+    for (const json &c : orvane::test::plotFixture("contourf.json")["bandAreas"]) {
+        const auto x = c["x"].get<std::vector<double>>(), y = c["y"].get<std::vector<double>>();
+        const auto z = c["z"].get<std::vector<double>>();
+        std::vector<double> bounds = c["levels"].get<std::vector<double>>();
+        bounds.insert(bounds.begin(), -HUGE_VAL);
+        bounds.push_back(HUGE_VAL);
+        const std::vector<double> areas = c["areas"].get<std::vector<double>>();
+        const double grid = (x.back() - x.front()) * (y.back() - y.front());
+        double total = 0;
+        for (size_t b = 0; b + 1 < bounds.size(); ++b) {
+            SCOPED_TRACE(std::to_string(bounds[b]) + " .. " + std::to_string(bounds[b + 1]));
+            double sum = 0, smallest = HUGE_VAL;
+            for (const ContourLine &p : contourBand(x, y, z, bounds[b], bounds[b + 1])) {
+                const double a = area(p);
+                smallest = std::min(smallest, a);
+                sum += a;
+            }
+            EXPECT_NEAR(sum, areas[b], 1e-12 * grid);
+            EXPECT_GE(smallest, -1e-15 * grid);
+            total += sum;
+        }
+        EXPECT_NEAR(total, grid, 1e-12 * grid);
+    }
+}

@@ -48,8 +48,9 @@ void OrvContourfill::recolor(const MappedLook &look)
     std::vector<double> layers;
     for (size_t i = 0; i + 1 < m_levels.size(); ++i)
         layers.push_back(0.5 * (m_levels[i] + m_levels[i + 1]));
+    // An unscaled norm takes the levels' range, as contourf's does, not the band middles'.
     std::shared_ptr<plot::Norm> norm(look.norm->clone());
-    norm->autoscaleNone(layers);
+    norm->autoscaleNone(m_levels);
     const plot::Colormap &cm = plot::colormap(look.cmap, look.lut);
     m_bands->colors.clear();
     for (double v : layers)
