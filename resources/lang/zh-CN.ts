@@ -5942,6 +5942,8 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>What opened:</source>
         <translation>已打开的内容：</translation>
+    </message>
+    <message>
         <source>The active window &quot;%1&quot; is not a sheet and no sheet window is open: open a table and select the columns to plot.</source>
         <translation>当前窗口“%1”不是工作表，也没有打开的工作表窗口：请打开一个表格并选择要绘制的列。</translation>
     </message>
