@@ -334,6 +334,8 @@ void run(size_t tasks, const std::function<void(size_t)> &task, size_t maxThread
                     (*tick)(now, tasks);
             },
             maxThreads);
+        // The last tasks may have ended on helpers.
+        (*tick)(tasks, tasks);
         return;
     }
     if (tasks == 1 || maxThreads == 1 || t_inTask || pool().workers() == 0) {

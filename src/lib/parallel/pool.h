@@ -65,8 +65,9 @@ const std::atomic<bool> *currentStop();
 void tickHere(size_t ended, size_t tasks);
 
 // While it lives, each run() called on this thread outside a task calls tick(ended, tasks)
-// here after every task this thread ran itself, with how many of the run's tasks have ended:
-// how far long work has come. An exception tick throws stops the run as a task's does.
+// here after every task this thread ran itself, with how many of the run's tasks have ended,
+// and once more as the run ends: how far long work has come. An exception tick throws stops
+// the run as a task's does.
 class TickScope {
 public:
     explicit TickScope(const std::function<void(size_t ended, size_t tasks)> *tick);
