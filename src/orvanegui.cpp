@@ -2268,17 +2268,23 @@ void Orvane::exportFigure()
         }
         if (!files.empty()) {
             const QPointer<Orvane> self(this);
+            std::vector<std::string> names;
+            for (const visualization::SnapshotSave &f : files)
+                names.push_back(f.path);
             visualization::saveSeriesInBackground(
                 this, std::move(files),
-                [self, path](const std::vector<plot::ExportResult> &results) {
+                [self, path, names](const std::vector<plot::ExportResult> &results) {
                     if (!self)
                         return;
-                    QStringList failed;
+                    QStringList failed, written;
                     bool cancelled = false;
-                    for (const plot::ExportResult &r : results) {
+                    for (size_t i = 0; i < results.size(); ++i) {
+                        const plot::ExportResult &r = results[i];
                         cancelled = cancelled || r.cancelled;
                         if (!r.success && !r.cancelled)
                             failed << q(r.message);
+                        if (r.success)
+                            written << q(names[i]);
                     }
                     if (!failed.isEmpty()) {
                         asker().message(
@@ -2287,6 +2293,12 @@ void Orvane::exportFigure()
                             QMessageBox::Ok);
                     } else if (cancelled) {
                         qCInfo(lcOrvane, "Export Figure to %s cancelled", qPrintable(path));
+                        // The files written before the Cancel stay: the user is told which.
+                        if (!written.isEmpty())
+                            asker().message(self, QMessageBox::Information, tr("Notice"),
+                                            tr("Figure export cancelled. Written before: {}")
+                                                .replace("{}", written.join('\n')),
+                                            QMessageBox::Ok);
                     } else {
                         asker().message(self, QMessageBox::Information, tr("Notice"),
                                         tr("Figure Export Success!"), QMessageBox::Ok);

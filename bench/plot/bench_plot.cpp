@@ -14,7 +14,9 @@
 #include "support/benchsupport.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -364,9 +366,8 @@ void lineJobs(const std::function<bool(const std::string &)> &want)
     }
 }
 
-// Four 1e6-point lines (sorted, reversed, walk, sorted again) on a 12 x 10 cm figure saved as
-// PNG at 1200 dpi, once, as reference.py's print_png.
-void printPngJob()
+// Four 1e6-point lines (sorted, reversed, walk, sorted again) on a 12 x 10 cm figure.
+std::unique_ptr<Figure> printFigure()
 {
     auto fig = std::make_unique<Figure>(12 / 2.54, 10 / 2.54);
     Axes *ax = fig->add_subplot();
@@ -379,6 +380,13 @@ void printPngJob()
         ax->plot(x, y);
         ++k;
     }
+    return fig;
+}
+
+// printFigure saved as PNG at 1200 dpi, once, as reference.py's print_png.
+void printPngJob()
+{
+    const auto fig = printFigure();
     const std::string path =
         (std::filesystem::temp_directory_path() / "orvane-bench-print.png").string();
     ExportOptions options;
@@ -395,6 +403,64 @@ void printPngJob()
                   bench::peakRssMiB());
     bench::report("png_print_4x1e6", ours, bench::referenceSeconds(kScript, "png_print_4x1e6"),
                   extra);
+}
+
+// printPngJob's export on a worker, as a window starts it: the percentage its notice shows at
+// a quarter, half and three quarters of its time; then the same export cancelled half way,
+// and the time from the Cancel to the worker's end.
+void printCancelJob()
+{
+    const auto fig = printFigure();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "orvane-bench-print-cancel.png").string();
+    using Clock = std::chrono::steady_clock;
+    const auto exportOnce = [&](double cancelAfter, std::vector<std::pair<double, int>> &seen) {
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        std::atomic<int> percent{-1};
+        ExportOptions options;
+        options.dpi = 1200;
+        options.stop = stop;
+        options.progress = [&percent](int p) {
+            percent = p;
+            return true;
+        };
+        bool ended = false;
+        QObject context;
+        const auto t0 = Clock::now();
+        double cancelled = 0, end = 0;
+        startSaveFigure(*fig, path, options, &context, [&](const ExportResult &) {
+            ended = true;
+            end = std::chrono::duration<double>(Clock::now() - t0).count();
+        });
+        while (!ended) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+            seen.emplace_back(t, percent.load());
+            if (cancelAfter > 0 && t >= cancelAfter && !stop->load()) {
+                stop->store(true);
+                cancelled = t;
+            }
+        }
+        std::filesystem::remove(path);
+        return cancelAfter > 0 ? end - cancelled : end;
+    };
+    std::vector<std::pair<double, int>> seen;
+    const double whole = exportOnce(0, seen);
+    const auto at = [&](double t) {
+        int p = -1;
+        for (const auto &[when, percent] : seen)
+            if (when <= t)
+                p = percent;
+        return p;
+    };
+    std::vector<std::pair<double, int>> ignored;
+    const double afterCancel = exportOnce(whole / 2, ignored);
+    char extra[160];
+    std::snprintf(extra, sizeof extra,
+                  "whole export %.2f s, notice at 1/4 %d %%, 1/2 %d %%, 3/4 %d %%; "
+                  "Cancel to the worker's end %.0f ms",
+                  whole, at(whole / 4), at(whole / 2), at(whole * 3 / 4), afterCancel * 1e3);
+    bench::report("png_print_cancel", afterCancel, std::nullopt, extra);
 }
 
 void traceJobs(bool pyramid, bool frame)
@@ -485,6 +551,8 @@ int main(int argc, char **argv)
         svgJob(125'000, true, "svg_dots_125k");
     if (want("png_print_4x1e6"))
         printPngJob();
+    if (want("png_print_cancel"))
+        printCancelJob();
     // Lines of every style and row order: every job by its name, or all of them by "lines".
     lineJobs([&](const std::string &job) {
         return wanted.empty() || wanted.count(job) || wanted.count("lines");

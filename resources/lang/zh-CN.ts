@@ -5698,6 +5698,11 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>图片导出失败：{}</translation>
     </message>
     <message>
+        <location filename="../../src/orvanegui.cpp" line="2258"/>
+        <source>Figure export cancelled. Written before: {}</source>
+        <translation>图片导出已取消。取消前已写入：{}</translation>
+    </message>
+    <message>
         <location filename="../../src/orvanegui.cpp" line="1563"/>
         <source>No sheet window is active: open a table and select the columns to plot.</source>
         <translation>没有活动的工作表窗口：请打开一个表格并选择要绘制的列。</translation>

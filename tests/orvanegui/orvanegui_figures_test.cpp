@@ -10,6 +10,7 @@
 #include "apps/visualization/specialfig/userlayoutfigure.h"
 #include "lang/translations.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/plot/export.h"
 #include "orvanegui.h"
 #include "utils/orvbase/orvdata.h"
 #include "utils/orvbase/orvmodel.h"
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -511,6 +513,38 @@ void OrvaneFiguresTest::checkedFiguresAreExported()
     QVERIFY(!png.isNull());
     QCOMPARE(png.width(), 630); // 16 cm at 100 dpi
     QCOMPARE(QDir(out).entryList(QDir::Files).size(), 1);
+
+    // Cancelled after the first file: the notice names the file that was written.
+    {
+        checkRow(w, 1);
+        const QString cut = out + "/cut";
+        QVERIFY(QDir().mkpath(cut));
+        std::mutex lock;
+        std::string first;
+        plot::setExportStepHookForTesting([&](const std::string &file, int) {
+            const std::lock_guard g(lock);
+            if (first.empty())
+                first = file;
+            return file == first;
+        });
+        const auto unhook = qScopeGuard([] { plot::setExportStepHookForTesting({}); });
+        answerExport(
+            [&](Figureexport &d) {
+                d.ui->path->setText(cut);
+                d.ui->figformat->setCurrentText(".png");
+                d.ui->dpi->setValue(50);
+            },
+            true);
+        const int before = int(m_asker.asked.size());
+        w.exportFigure();
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_asker.asked.size()), before + 1, 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(plot::exportsRunning(), 0, 120000);
+        QCOMPARE(m_asker.asked.last(), "Notice|Figure export cancelled. Written before: " +
+                                           QString::fromStdString(first));
+        QCOMPARE(QDir(cut).entryList(QDir::Files),
+                 QStringList{QFileInfo(QString::fromStdString(first)).fileName()});
+        w.model().setData(w.model().index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
+    }
 
     // One file name and the figure file: it opens again with both lines.
     answerExport(

@@ -10,6 +10,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -23,6 +24,8 @@ namespace {
 thread_local bool t_inTask = false;
 // The stop flag of the work this thread runs, if it can be stopped.
 thread_local const std::atomic<bool> *t_stop = nullptr;
+// TickScope's, on the thread that set it.
+thread_local const std::function<void(size_t, size_t)> *t_tick = nullptr;
 
 bool stopRaised(const std::atomic<bool> *stop)
 {
@@ -278,6 +281,27 @@ StopScope::~StopScope()
     t_stop = m_outer;
 }
 
+const std::atomic<bool> *currentStop()
+{
+    return t_stop;
+}
+
+void tickHere(size_t ended, size_t tasks)
+{
+    if (t_tick && !t_inTask)
+        (*t_tick)(ended, tasks);
+}
+
+TickScope::TickScope(const std::function<void(size_t, size_t)> *tick) : m_outer(t_tick)
+{
+    t_tick = tick;
+}
+
+TickScope::~TickScope()
+{
+    t_tick = m_outer;
+}
+
 bool inTask()
 {
     return t_inTask;
@@ -292,6 +316,28 @@ void run(size_t tasks, const std::function<void(size_t)> &task, size_t maxThread
 {
     if (tasks == 0)
         return;
+    if (t_tick && !t_inTask) {
+        // Counted as they end; only the tasks this thread runs report, on this thread.
+        const std::function<void(size_t, size_t)> *tick = std::exchange(t_tick, nullptr);
+        struct Restore {
+            const std::function<void(size_t, size_t)> *tick;
+            ~Restore() { t_tick = tick; }
+        } restore{tick};
+        std::atomic<size_t> ended{0};
+        const std::thread::id owner = std::this_thread::get_id();
+        run(
+            tasks,
+            [&](size_t i) {
+                task(i);
+                const size_t now = ended.fetch_add(1, std::memory_order_relaxed) + 1;
+                if (std::this_thread::get_id() == owner)
+                    (*tick)(now, tasks);
+            },
+            maxThreads);
+        // The last tasks may have ended on helpers.
+        (*tick)(tasks, tasks);
+        return;
+    }
     if (tasks == 1 || maxThreads == 1 || t_inTask || pool().workers() == 0) {
         runHere(tasks, task);
         return;

@@ -56,6 +56,29 @@ private:
     const std::atomic<bool> *m_outer;
 };
 
+// The stop flag of this thread's StopScope (or of the run whose task it runs), or null: serial
+// work and other threads' helpers check it between their steps.
+const std::atomic<bool> *currentStop();
+
+// Calls this thread's TickScope tick, if any and outside a task: for work handed to other
+// threads than run()'s.
+void tickHere(size_t ended, size_t tasks);
+
+// While it lives, each run() called on this thread outside a task calls tick(ended, tasks)
+// here after every task this thread ran itself, with how many of the run's tasks have ended,
+// and once more as the run ends: how far long work has come. An exception tick throws stops
+// the run as a task's does.
+class TickScope {
+public:
+    explicit TickScope(const std::function<void(size_t ended, size_t tasks)> *tick);
+    ~TickScope();
+    TickScope(const TickScope &) = delete;
+    TickScope &operator=(const TickScope &) = delete;
+
+private:
+    const std::function<void(size_t, size_t)> *m_outer;
+};
+
 // True while this thread runs a task of run(): nested parallel loops then run serially.
 bool inTask();
 

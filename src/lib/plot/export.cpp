@@ -5,6 +5,7 @@
 #include "lib/parallel/handoff.h"
 #include "lib/parallel/pool.h"
 #include "lib/parallel/queuedcall.h"
+#include "lib/plot/drawmeter_p.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/pdfmarks_p.h"
 #include "lib/plot/pngencode_p.h"
@@ -72,6 +73,7 @@ struct Plan {
     bool tight = false;
     int w = 1, h = 1; // pixels, or points for vector output
     std::function<bool(int)> progress; // ExportOptions::progress
+    std::shared_ptr<const std::atomic<bool>> stop; // ExportOptions::stop
 };
 
 // One image may hold up to 2 GiB (QImage's limit); refused before anything is allocated.
@@ -146,11 +148,20 @@ QRect tightBox(const QImage &img, double dpi)
     return QRect(QPoint(x0 - pad, y0 - pad), QPoint(x1 + pad, y1 + pad));
 }
 
-void renderInto(FigureView &view, QPaintDevice *device, int w, int h, QPointF offset)
+// Draws the view; `report` (if any) hears how far the drawing is, 0..1, and may stop it by
+// answering false, as may the thread's stop flag: then parallel::Stopped, the device's
+// picture half made.
+void renderInto(FigureView &view, QPaintDevice *device, int w, int h, QPointF offset,
+                const std::function<bool(double)> &report = {})
 {
-    QCPPainter painter(device);
-    painter.translate(-offset);
-    view.toPainter(&painter, w, h);
+    const DrawMeter meter(size_t(view.plottableCount()), report);
+    {
+        QCPPainter painter(device);
+        painter.translate(-offset);
+        view.toPainter(&painter, w, h);
+    }
+    if (meter.halted())
+        throw parallel::Stopped();
 }
 
 // The view of the figure rendered last, kept so that rendering it again after a change (a
@@ -210,7 +221,8 @@ std::unique_ptr<FigureView> makeView(std::shared_ptr<const Figure> figure, const
     return view;
 }
 
-QImage drawImage(FigureView &view, int w, int h, double dpi, bool transparent, bool tight)
+QImage drawImage(FigureView &view, int w, int h, double dpi, bool transparent, bool tight,
+                 const std::function<bool(double)> &report = {})
 {
     checkPixels(w, h, dpi);
     QImage img(w, h, QImage::Format_ARGB32);
@@ -224,7 +236,7 @@ QImage drawImage(FigureView &view, int w, int h, double dpi, bool transparent, b
     parallel::forChunks(size_t(h), 64, [&](size_t a, size_t b) {
         std::memset(bits + a * stride, 0, (b - a) * stride);
     });
-    renderInto(view, &img, w, h, {});
+    renderInto(view, &img, w, h, {}, report);
     if (tight) {
         QImage probe = img;
         if (transparent) {
@@ -263,6 +275,7 @@ std::optional<Plan> planFor(const Figure &figure, const std::string &path, const
     plan.transparent = opt.transparent && f != "jpg";
     plan.tight = opt.tight;
     plan.progress = opt.progress;
+    plan.stop = opt.stop;
     const double scale = plan.raster ? plan.dpi : 72.0;
     plan.w = pixelsOf(figure.get_size_inches().first, scale);
     plan.h = pixelsOf(figure.get_size_inches().second, scale);
@@ -279,6 +292,10 @@ bool stepAllowed(const std::string &path, int percent)
     return !g_stepHook || g_stepHook(path, percent);
 }
 
+// renderFigure with its drawing told to `report` (see renderInto).
+QImage renderKept(const Figure &figure, double dpi, bool transparent, bool tight,
+                  const std::function<bool(double)> &report);
+
 // Draws and writes the file. `view` was made by makeView for this plan; null: a raster export
 // on the GUI thread, drawn by the kept view.
 ExportResult writeFigure(FigureView *view, const Figure &figure, const std::string &path,
@@ -288,9 +305,23 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
     const std::string &format = plan.format;
     // Where the export has come to: drawn (most of the time), then encoded and written.
     constexpr int kDrawn = 80;
+    // The loops of the drawing and the encoding stop handing out work once it is raised.
+    const parallel::StopScope stoppable(plan.stop ? plan.stop.get() : parallel::currentStop());
+    const std::atomic<bool> *const stop = parallel::currentStop();
+    int told = -1;
     const auto goOn = [&](int percent) {
-        return stepAllowed(path, percent) && (!plan.progress || plan.progress(percent));
+        told = percent;
+        return stepAllowed(path, percent) && (!plan.progress || plan.progress(percent)) &&
+               !(stop && stop->load());
     };
+    // Each percent told once, as the drawing (0 to kDrawn) or the encoding (to 99) comes on.
+    const auto between = [&](int from, int to) {
+        return [&goOn, &told, from, to](double f) {
+            const int percent = from + int(std::floor(f * (to - from)));
+            return percent <= told || goOn(percent);
+        };
+    };
+    const std::function<bool(double)> drawing = between(0, kDrawn);
     const auto stopped = [&] {
         done.cancelled = true;
         done.message = "The export of " + path + " was cancelled";
@@ -304,8 +335,9 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
         const QString temp = QString::fromStdString(out.tempPath());
         const double dpi = plan.dpi;
         if (plan.raster) {
-            QImage img = view ? drawImage(*view, plan.w, plan.h, dpi, plan.transparent, plan.tight)
-                              : renderFigure(figure, dpi, plan.transparent, plan.tight);
+            QImage img =
+                view ? drawImage(*view, plan.w, plan.h, dpi, plan.transparent, plan.tight, drawing)
+                     : renderKept(figure, dpi, plan.transparent, plan.tight, drawing);
             if (!goOn(kDrawn))
                 return stopped();
             if (format == "jpg" || format == "bmp") {
@@ -326,7 +358,11 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                         "Could not write " + path + ": " + file.errorString().toStdString();
                     return done;
                 }
-                writePng(img, file);
+                const auto encoding = between(kDrawn, 99);
+                writePng(img, file, [&](double f) {
+                    if (!encoding(f))
+                        throw parallel::Stopped();
+                });
                 if (!file.flush()) {
                     done.message =
                         "Could not write " + path + ": " + file.errorString().toStdString();
@@ -351,7 +387,8 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
             const int w = plan.w, h = plan.h;
             QRect box(0, 0, w, h);
             if (plan.tight)
-                box = tightBox(drawImage(*view, w, h, 72.0, false, false), 72.0);
+                box = tightBox(drawImage(*view, w, h, 72.0, false, false, between(0, kDrawn / 2)),
+                               72.0);
             if (plan.tight && !goOn(kDrawn / 2))
                 return stopped();
             if (format == "svg") {
@@ -366,7 +403,8 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                     gen.setViewBox(QRect(QPoint(0, 0), box.size()));
                     gen.setResolution(72);
                     gen.setTitle("Figure");
-                    renderInto(*view, &gen, w, h, box.topLeft());
+                    renderInto(*view, &gen, w, h, box.topLeft(),
+                               between(plan.tight ? kDrawn / 2 : 0, kDrawn));
                 }
                 // Written piece by piece; the file is opened once every placeholder was found.
                 QFile file(temp);
@@ -397,7 +435,8 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                     // stands at the top of the page of its exact height (setExactMediaBox).
                     const double below =
                         plan.tight ? 0.0 : h - figure.get_size_inches().second * 72;
-                    renderInto(*view, &writer, w, h, QPointF(box.topLeft()) - QPointF(0, below));
+                    renderInto(*view, &writer, w, h, QPointF(box.topLeft()) - QPointF(0, below),
+                               between(plan.tight ? kDrawn / 2 : 0, kDrawn));
                 };
                 bool spliced = true;
                 {
@@ -453,6 +492,8 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
         out.commit();
         done.success = true;
         return done;
+    } catch (const parallel::Stopped &) {
+        return stopped();
     } catch (const std::exception &e) {
         // The file is named once: the temporary file's own failure names it again.
         std::string cause = e.what();
@@ -576,6 +617,14 @@ void later(QObject *context, std::function<void()> call)
 
 QImage renderFigure(const Figure &figure, double dpi, bool transparent, bool tight)
 {
+    return renderKept(figure, dpi, transparent, tight, {});
+}
+
+namespace {
+
+QImage renderKept(const Figure &figure, double dpi, bool transparent, bool tight,
+                  const std::function<bool(double)> &report)
+{
     Plan plan;
     plan.dpi = dpi;
     plan.transparent = transparent;
@@ -584,13 +633,15 @@ QImage renderFigure(const Figure &figure, double dpi, bool transparent, bool tig
     checkPixels(plan.w, plan.h, dpi);
     if (!onGuiThread()) {
         const ViewFromGui view(figure, plan);
-        return drawImage(*view, plan.w, plan.h, dpi, transparent, tight);
+        return drawImage(*view, plan.w, plan.h, dpi, transparent, tight, report);
     }
     std::unique_ptr<FigureView> own;
     FigureView &view = viewFor(figure, dpi, transparent, qint64(plan.w) * plan.h, own);
     view.resize(plan.w, plan.h);
-    return drawImage(view, plan.w, plan.h, dpi, transparent, tight);
+    return drawImage(view, plan.w, plan.h, dpi, transparent, tight, report);
 }
+
+} // namespace
 
 ExportResult saveFigure(const Figure &figure, const std::string &path, const ExportOptions &opt)
 {
@@ -663,7 +714,8 @@ void startSaveFigure(std::shared_ptr<const Figure> snapshot, const std::string &
 
 void startRenderFigure(const Figure &figure, double dpi, bool transparent, QObject *context,
                        std::function<void(const QImage &, const ExportResult &)> done,
-                       std::function<bool(int)> progress)
+                       std::function<bool(int)> progress,
+                       std::shared_ptr<const std::atomic<bool>> stop)
 {
     const auto failed = [&](const std::string &cause) {
         const std::string message = "Could not render the figure at " +
@@ -694,23 +746,33 @@ void startRenderFigure(const Figure &figure, double dpi, bool transparent, QObje
     QPointer<QObject> ctx(context);
     startWorker(
         std::move(view),
-        [v, snapshot, plan, outcome, progress = std::move(progress)] {
+        [v, snapshot, plan, outcome, progress = std::move(progress), stop = std::move(stop)] {
             outcome->result.writer = std::this_thread::get_id();
             const auto stopped = [&] {
                 outcome->result.cancelled = true;
                 outcome->result.message = "The figure's image was cancelled";
             };
             try {
+                const parallel::StopScope stoppable(stop.get());
+                int told = -1;
                 const auto goOn = [&](int percent) {
-                    return stepAllowed({}, percent) && (!progress || progress(percent));
+                    told = percent;
+                    return stepAllowed({}, percent) && (!progress || progress(percent)) &&
+                           !(stop && stop->load());
                 };
                 if (!goOn(0))
                     return stopped();
-                QImage image = drawImage(*v, plan.w, plan.h, plan.dpi, plan.transparent, false);
+                QImage image =
+                    drawImage(*v, plan.w, plan.h, plan.dpi, plan.transparent, false, [&](double f) {
+                        const int percent = int(std::floor(f * 99));
+                        return percent <= told || goOn(percent);
+                    });
                 if (!goOn(100))
                     return stopped();
                 outcome->image = std::move(image);
                 outcome->result.success = true;
+            } catch (const parallel::Stopped &) {
+                stopped();
             } catch (const std::exception &e) {
                 outcome->result.message = "Could not render the figure at " +
                                           QString::number(plan.dpi, 'g', 6).toStdString() +
@@ -750,6 +812,8 @@ ExportResult saveFigureFromWorker(std::shared_ptr<const Figure> figure, const st
     options.progress = [wait, own = std::move(options.progress)](int percent) {
         return !wait->abandoned.load() && (!own || own(percent));
     };
+    if (!options.stop)
+        options.stop = std::shared_ptr<const std::atomic<bool>>(wait, &wait->abandoned);
     const auto finish = [wait](const ExportResult &r) {
         std::lock_guard g(wait->lock);
         wait->result = r;

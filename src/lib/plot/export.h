@@ -24,6 +24,9 @@ struct ExportOptions {
     // Asked on the drawing thread as the export goes, with how far it is (0..100); false stops
     // it: nothing is written, an existing file stays as it was, the result says cancelled.
     std::function<bool(int percent)> progress{};
+    // Raised from any thread, it stops the export as progress does, within one band or chunk
+    // of the drawing or the encoding.
+    std::shared_ptr<const std::atomic<bool>> stop{};
 };
 
 struct ExportResult {
@@ -59,10 +62,11 @@ void startSaveFigure(std::shared_ptr<const Figure> snapshot, const std::string &
                      const ExportOptions &options, QObject *context,
                      std::function<void(const ExportResult &)> done);
 // renderFigure the same way; the image is null and the message says why when it failed.
-// `progress` as ExportOptions::progress.
+// `progress` and `stop` as ExportOptions'.
 void startRenderFigure(const Figure &figure, double dpi, bool transparent, QObject *context,
                        std::function<void(const QImage &, const ExportResult &)> done,
-                       std::function<bool(int percent)> progress = {});
+                       std::function<bool(int percent)> progress = {},
+                       std::shared_ptr<const std::atomic<bool>> stop = {});
 // saveFigure of `figure` on an export worker for a caller off the GUI thread, which waits for
 // the outcome: the view is made on the GUI thread, which goes on serving its events, and the
 // drawing is done on a thread that ends with the export (a pool thread would keep Qt's font

@@ -5,6 +5,7 @@
 #include "lib/plot/axesdrawcache_p.h"
 #include "lib/plot/colorbar.h"
 #include "lib/plot/deferredfills_p.h"
+#include "lib/plot/drawmeter_p.h"
 #include "lib/plot/figureview_p.h"
 #include "lib/plot/fontlookup_p.h"
 #include "lib/plot/imagebands_p.h"
@@ -601,10 +602,18 @@ void ArtistPlottable::draw(QCPPainter *p)
 {
     if (!keyAxis() || !valueAxis())
         return;
+    // A stopped export's picture is dropped: nothing of it is kept either.
+    if (!DrawMeter::drawing()) {
+        if (m_cache)
+            m_cache->incomplete();
+        return;
+    }
     // The loops over this artist's points run at full speed whatever Qt drew before.
     parallel::clearUpperVectorState();
-    if (m_cache && m_cache->skip(*this, p))
+    if (m_cache && m_cache->skip(*this, p)) {
+        DrawMeter::drawn();
         return;
+    }
     const size_t leftOut = m_fills ? m_fills->leftOut() : 0;
     // A polar axes clips its data to the circle, as matplotlib clips to the axes' patch.
     const bool round = dynamic_cast<const PolarAxes *>(m_axes) && m_artist->get_clip_on();
@@ -617,10 +626,12 @@ void ArtistPlottable::draw(QCPPainter *p)
     paintArtist(p);
     if (round)
         p->restore();
+    const bool whole = DrawMeter::drawing();
+    DrawMeter::drawn();
     if (!m_cache)
         return;
     // Pixels without a fill left to the worker are no picture to keep.
-    if (m_fills && m_fills->leftOut() != leftOut)
+    if (!whole || (m_fills && m_fills->leftOut() != leftOut))
         m_cache->incomplete();
     else
         m_cache->drawn(*this, p);
@@ -673,6 +684,7 @@ bool ArtistPlottable::paintRectangleBands(QCPPainter *p, bool quiet) const
             q.save();
             try {
                 view.drawMember(*this, &q, *a);
+            } catch (const parallel::Stopped &) {
             } catch (const std::exception &e) {
                 if (!quiet && b == 0)
                     qWarning("orvane.lib.plot: drawing %s failed: %s", a->get_label().c_str(),
@@ -724,6 +736,8 @@ void ArtistPlottable::paintOne(QCPPainter *p, bool quiet) const
         return;
     try {
         artistKindView(m_artist->kind()).draw(*this, p);
+    } catch (const parallel::Stopped &) {
+        // A stopped export: the picture is dropped.
     } catch (const std::exception &e) {
         // One artist that cannot be drawn must not take the rest of the figure with it.
         if (!quiet)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -106,7 +107,9 @@ namespace {
 struct PaintJob {
     std::size_t parts = 0;
     const std::function<void(std::size_t)> *paint = nullptr;
+    const std::atomic<bool> *stop = nullptr; // the caller's
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> painted{0};
     std::mutex lock;
     std::condition_variable ended;
     int left = 0;             // helpers not yet done; guarded by lock
@@ -118,7 +121,10 @@ struct PaintJob {
         for (std::size_t i; (i = next.fetch_add(1)) < parts;) {
             parallel::clearUpperVectorState();
             try {
+                if (stop && stop->load(std::memory_order_relaxed))
+                    throw parallel::Stopped();
                 (*paint)(i);
+                painted.fetch_add(1, std::memory_order_relaxed);
             } catch (...) {
                 const std::lock_guard<std::mutex> g(lock);
                 if (!error)
@@ -154,9 +160,13 @@ void helpOne()
 void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint)
 {
     const auto inTurn = [&] {
+        const std::atomic<bool> *stop = parallel::currentStop();
         for (std::size_t i = 0; i < parts; ++i) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                throw parallel::Stopped();
             parallel::clearUpperVectorState();
             paint(i);
+            parallel::tickHere(i + 1, parts);
         }
     };
     QThreadPool *pool = QThreadPool::globalInstance();
@@ -173,6 +183,7 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
     PaintJob job;
     job.parts = parts;
     job.paint = &paint;
+    job.stop = parallel::currentStop();
     const int helpers = int(std::min<std::size_t>(parts, std::size_t(free)));
     job.left = helpers;
     {
@@ -190,7 +201,22 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
             helpOne();
     }
     std::unique_lock<std::mutex> g(job.lock);
-    job.ended.wait(g, [&] { return job.left == 0; });
+    // The caller's progress is told on its own thread as the parts are painted; a tick that
+    // says stop ends the handing out, and the helpers are waited for before it goes on.
+    std::exception_ptr stopped;
+    while (!job.ended.wait_for(g, std::chrono::milliseconds(40), [&] { return job.left == 0; }))
+        if (!stopped) {
+            g.unlock();
+            try {
+                parallel::tickHere(job.painted.load(std::memory_order_relaxed), parts);
+            } catch (...) {
+                stopped = std::current_exception();
+                job.next.store(parts);
+            }
+            g.lock();
+        }
+    if (stopped)
+        std::rethrow_exception(stopped);
     if (job.error)
         std::rethrow_exception(job.error);
 }

@@ -152,7 +152,7 @@ struct Band {
 
 } // namespace
 
-void writePng(const QImage &source, QIODevice &device)
+void writePng(const QImage &source, QIODevice &device, const std::function<void(double)> &progress)
 {
     if (source.isNull())
         throw std::runtime_error("no image to write as PNG");
@@ -192,8 +192,14 @@ void writePng(const QImage &source, QIODevice &device)
     // stays a few dozen bands, whatever its size.
     uLong adler = 1;
     std::vector<Band> out(std::min(bands, kGroup));
+    size_t groupStart = 0;
+    const std::function<void(size_t, size_t)> tick = [&](size_t ended, size_t) {
+        progress(double(groupStart + ended) / double(bands));
+    };
+    const parallel::TickScope ticking(progress ? &tick : nullptr);
     for (size_t g0 = 0; g0 < bands; g0 += kGroup) {
         const size_t g1 = std::min(bands, g0 + kGroup);
+        groupStart = g0;
         parallel::run(g1 - g0, [&](size_t t) {
             const size_t k = g0 + t;
             Band &b = out[t];

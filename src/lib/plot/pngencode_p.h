@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
+
 class QIODevice;
 
 namespace orvane::plot {
@@ -14,8 +16,10 @@ namespace orvane::plot {
 // byte boundary, so the bands join into one zlib stream. The bands depend on the image alone:
 // the bytes are the same on any number of threads. Bands are written as they are made, a few
 // dozen at a time, so the memory beside the image stays bounded. Throws std::runtime_error
-// when zlib fails or `device` does not take the bytes (its error string).
-void writePng(const QImage &image, QIODevice &device);
+// when zlib fails or `device` does not take the bytes (its error string). `progress` hears
+// the share of the rows written so far on the calling thread; what it throws ends the writing.
+void writePng(const QImage &image, QIODevice &device,
+              const std::function<void(double)> &progress = {});
 // writePng into memory.
 QByteArray encodePng(const QImage &image);
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -101,6 +102,77 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"old." + suffix});
         QCOMPARE(exportsRunning(), 0);
+    }
+
+    // The percentages follow the drawing, artist by artist, then the encoding; a stop asked
+    // for meanwhile (by the progress, or by the flag from any thread) ends the export there:
+    // nothing is told after it, nothing is left, and no half-made picture is kept for the next
+    // drawing of the figure.
+    void aStopWithinTheDrawingEndsIt_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("byFlag");
+        for (const char *suffix : {"png", "svg", "pdf"})
+            for (bool byFlag : {false, true})
+                QTest::addRow("%s by the %s", suffix, byFlag ? "flag" : "progress")
+                    << suffix << byFlag;
+    }
+    void aStopWithinTheDrawingEndsIt()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, byFlag);
+        const auto lines = [] {
+            auto fig = std::make_unique<Figure>(2.0, 1.5, 100.0);
+            Axes *ax = fig->add_subplot(1, 1, 1);
+            for (int k = 0; k < 6; ++k)
+                ax->plot(std::vector<double>{0, 1, 2, 3}, std::vector<double>{1.0 * k, 3, 2, 4});
+            fig->execute_layout();
+            return fig;
+        };
+        auto fig = lines();
+        QTemporaryDir dir;
+        const QString old = dir.filePath("old." + suffix);
+        writeOld(old);
+        const QImage whole = renderFigure(*fig, 100);
+
+        // Let run first: steps between the start and the drawn figure, and after it.
+        std::vector<int> asked;
+        ExportOptions opt;
+        opt.progress = [&](int percent) {
+            asked.push_back(percent);
+            return true;
+        };
+        QVERIFY(saveFigure(*fig, dir.filePath("whole." + suffix).toStdString(), opt).success);
+        const auto within = [&](int from, int to) {
+            return std::count_if(asked.begin(), asked.end(),
+                                 [&](int p) { return p > from && p < to; });
+        };
+        QVERIFY2(within(0, 80) >= 3, qPrintable(QString::number(asked.size())));
+        if (suffix == "png")
+            QVERIFY(within(80, 100) >= 1);
+        QFile::remove(dir.filePath("whole." + suffix));
+
+        asked.clear();
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        opt.stop = stop;
+        opt.progress = [&](int percent) {
+            asked.push_back(percent);
+            if (percent > 0 && percent < 80) {
+                if (!byFlag)
+                    return false;
+                stop->store(true);
+            }
+            return true;
+        };
+        const ExportResult r = saveFigure(*fig, old.toStdString(), opt);
+        QVERIFY(r.cancelled);
+        QVERIFY(!r.success);
+        QVERIFY(asked.back() > 0 && asked.back() < 80);
+        QCOMPARE(std::count_if(asked.begin(), asked.end(), [](int p) { return p > 0; }), 1);
+        QCOMPARE(contents(old), QByteArray("the file as it was"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"old." + suffix});
+        QCOMPARE(renderFigure(*fig, 100), whole);
     }
 
     // Let run, the percentages rise to 100 on the writing thread, and the file is written.

@@ -33,6 +33,12 @@ struct ExportControl {
 };
 using Control = std::shared_ptr<ExportControl>;
 
+// The export's stop flag: its Cancel stops the drawing within a band.
+std::shared_ptr<const std::atomic<bool>> stopOf(const Control &control)
+{
+    return {control, &control->cancel};
+}
+
 // The progress an export's worker is asked: records how far it is, then says whether to go on
 // (the caller's own callback first). Reads nothing but the control and what it was given.
 std::function<bool(int)> reporter(Control control, std::function<bool(int)> own, int done = 0,
@@ -225,6 +231,7 @@ void saveInBackground(QWidget *window, const plot::Figure &figure, const std::st
     auto *hold = new ExportHold(window, savingText(path), delayMs);
     plot::ExportOptions opt = options;
     opt.progress = reporter(hold->control(), options.progress);
+    opt.stop = stopOf(hold->control());
     plot::startSaveFigure(figure, path, opt, hold,
                           [hold, window, done = std::move(done)](const plot::ExportResult &r) {
                               hold->release();
@@ -245,7 +252,7 @@ void renderInBackground(QWidget *window, const plot::Figure &figure, double dpi,
             hold->deleteLater();
             gui::guarded(window, QObject::tr("Copy as Bitmap"), [&] { done(image, r); });
         },
-        reporter(hold->control(), {}));
+        reporter(hold->control(), {}), stopOf(hold->control()));
 }
 
 namespace {
@@ -331,6 +338,7 @@ plot::ExportResult saveAndWait(QWidget *window, std::shared_ptr<const plot::Figu
     QObject::connect(hold, &QObject::destroyed, &loop, &QEventLoop::quit);
     plot::ExportOptions opt = options;
     opt.progress = reporter(control, options.progress);
+    opt.stop = stopOf(control);
     plot::startSaveFigure(std::move(snapshot), path, opt, hold,
                           [hold, &outcome, &loop](const plot::ExportResult &r) {
                               outcome = r;
@@ -382,6 +390,7 @@ void nextOf(const std::shared_ptr<Series> &s)
     s->hold->setText(savingText(f.path));
     plot::ExportOptions opt = f.options;
     opt.progress = reporter(s->hold->control(), f.options.progress, int(i), int(s->files.size()));
+    opt.stop = stopOf(s->hold->control());
     plot::startSaveFigure(f.figure, f.path, opt, s->hold, [s](const plot::ExportResult &r) {
         s->results.push_back(r);
         nextOf(s);

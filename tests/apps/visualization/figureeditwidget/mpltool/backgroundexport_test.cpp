@@ -524,7 +524,7 @@ private slots:
                 [&] {
                     notice = w->findChild<WaitDialog *>();
                     return held && notice && notice->isVisible() &&
-                           notice->text() == "Saving the figure counted.png ...  80 %";
+                           notice->text() == "Saving the figure counted.png ...  99 %";
                 },
                 120000));
             QVERIFY(notice->isWindow());
@@ -552,7 +552,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 120000);
         QTRY_COMPARE_WITH_TIMEOUT(plot::exportsRunning(), 0, 120000);
         plot::setExportStepHookForTesting({});
-        QCOMPARE(seen, (QStringList{"Saving the figure counted.png ...  80 %", "2"}));
+        QCOMPARE(seen, (QStringList{"Saving the figure counted.png ...  99 %", "2"}));
         QVERIFY(result->cancelled);
         QCOMPARE(contents(target), QByteArray("the file as it was"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
