@@ -22,6 +22,8 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             a pixel), "o" and "s" in black, grey 0.4 and grey 0.7 (a path collection: each at
             its exact point, the squares snapped there). "none" edges would make every
             scatter a path collection.
+  reflines - the same axes: axhline at 1.37 and axvline at 2.61 (black, 1 pt), an axhline at
+            0.55 over 0.2..0.7 of the axes (2 pt) and an axvline at 1.21 (grey 0.4, 1.5 pt)
 Each case's PDF as well, drawn by poppler's pdftoppm at 100 dpi (NAME-pdf.png): the vector
 places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
 figure (the MediaBox, in points).
@@ -116,8 +118,20 @@ def scatters(fig):
     return ax
 
 
+def reflines(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.axhline(1.37, color="k", linewidth=1.0)
+    ax.axvline(2.61, color="k", linewidth=1.0)
+    ax.axhline(0.55, 0.2, 0.7, color="k", linewidth=2.0)
+    ax.axvline(1.21, color="0.4", linewidth=1.5)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
-         ("events", events), ("markers", markers), ("scatters", scatters)]
+         ("events", events), ("markers", markers), ("scatters", scatters),
+         ("reflines", reflines)]
 
 
 def main():

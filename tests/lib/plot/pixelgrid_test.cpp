@@ -1,8 +1,8 @@
 // Frames, ticks and grid lines where Agg draws them: snapped onto its pixel grid from the axes'
-// unrounded box, bar edges, event segments, a line's markers and a scatter's (rounded to pixels
-// or at their exact points, as matplotlib's two routes put them), against matplotlib's
-// pictures of the same figures without text; and a PDF page as large as the figure to the
-// fraction of a point.
+// unrounded box, bar edges, event segments, reference lines, a line's markers and a scatter's
+// (rounded to pixels or at their exact points, as matplotlib's two routes put them), against
+// matplotlib's pictures of the same figures without text; and a PDF page as large as the figure to
+// the fraction of a point.
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -119,6 +119,17 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
              ax->set_ylim(0, 3);
              return ax;
          }},
+        {"reflines",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+             ax->axhline(1.37, 0, 1, toRgba("k"))->linewidth = 1.0;
+             ax->axvline(2.61, 0, 1, toRgba("k"))->linewidth = 1.0;
+             ax->axhline(0.55, 0.2, 0.7, toRgba("k"))->linewidth = 2.0;
+             ax->axvline(1.21, 0, 1, toRgba("0.4"))->linewidth = 1.5;
+             ax->set_xlim(0, 4);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
     };
     return made;
 }
@@ -183,9 +194,10 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
 }
 
 // The same figures' PDFs, both drawn by poppler at 100 dpi (which itself snaps thin strokes to
-// whole pixels, so a line a tenth of a point off may move a whole row). The frame, ticks and
-// grid stand where matplotlib's do; the bars' and markers' data still map to the rect's whole
-// points, up to a third of a point off at the far side, which the wider bound allows for.
+// whole pixels, so a line a tenth of a point off may move a whole row). The frame, ticks,
+// grid, reference lines and a line's markers stand where matplotlib's do; the bars' and
+// scatters' data still map to the rect's whole points, up to a third of a point off at the far
+// side, which the wider bound allows for.
 void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
@@ -215,7 +227,7 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
                 far += std::abs(qGray(ours.pixel(x, y)) - qGray(want.pixel(x, y))) > 64;
         qInfo("%s pdf: %.3f mean, %d most, %lld pixels off by more than 64", name.c_str(), mean,
               most, far);
-        const bool dataMapped = name == "bars" || name == "markers" || name == "scatters";
+        const bool dataMapped = name == "bars" || name == "scatters";
         if (dataMapped ? mean > 1.5 : mean > 0.05 || far > 8)
             failed += " " + name;
     }
