@@ -1213,8 +1213,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     // stands half a pixel off (in dx, dy), hence floor(x + dx) + 1/2 - dx and
     // floor(y + dy + 1) + 1/2 - dy. A marker of axis-aligned segments only (a square, a plus, a
     // tick) is snapped as well, for its edge's width, and any marker matplotlib snaps at its size.
-    // An SVG written at the pixel size takes the same places, so that it draws as the image does; a
-    // PDF takes the exact ones, as matplotlib's does; scaled devices keep theirs.
+    // A PDF or SVG takes the exact places, as matplotlib writes them; scaled devices keep theirs.
     std::vector<QPointF> snapped;
     // A point where Agg places a marker at its exact point, in the painter's coordinates; the
     // painter's state is the same for every marker, so it is asked once.
@@ -1226,9 +1225,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     // Each marker's own path, laid at its place, where they differ.
     std::vector<QPainterPath> ownPaths;
     const QTransform device = p->deviceTransform();
-    const QPaintEngine *engine = p->paintEngine();
-    const bool svg = engine && engine->type() == QPaintEngine::SVG;
-    if (device.type() <= QTransform::TxTranslate && (onPixelGrid(p) || svg)) {
+    if (device.type() <= QTransform::TxTranslate && onPixelGrid(p)) {
         snapped.reserve(pts.size());
         const double half = p->antialiasing() ? 0.5 : 0.0;
         // A scatter's markers take the collection's snapping, which knows no sizes.

@@ -69,39 +69,6 @@ QPointF aggGridShift(const QCPPainter *p)
     return {-0.5, 0.5};
 }
 
-// The axes' box as matplotlib's transAxes has it, in fractions of a pixel, against the whole
-// pixels the axis rect is laid out on: a long line's length (a walk's up and down) and its
-// dashes along it follow the box's exact height, not one shorter by up to a pixel.
-struct ExactBox {
-    double rx = 0, sx = 1, ex = 0, ry = 0, sy = 1, ey = 0;
-    double x(double px) const { return ex + (px - rx) * sx; }
-    double y(double py) const { return ey + (py - ry) * sy; }
-    QPointF operator()(QPointF p) const { return {x(p.x()), y(p.y())}; }
-};
-
-ExactBox exactBox(const ArtistPlottable &pl)
-{
-    ExactBox b;
-    const QCPAxisRect *rect = pl.keyAxis()->axisRect();
-    const Axes *ax = pl.axes();
-    const QRect r = rect->rect();
-    // 3-D and polar axes draw in a plane of their own, their other parts on the rect.
-    if (!ax || std::strcmp(ax->name(), "rectilinear") != 0 || r.width() <= 0 || r.height() <= 0 ||
-        pl.keyAxis()->orientation() != Qt::Horizontal)
-        return b;
-    // The figure's layout knows the box over the figure's own size (a PDF 230.4 points wide
-    // is laid out on 230).
-    const QRectF box = exactBoxOf(rect);
-    const double left = box.left(), top = box.top(), width = box.width(), height = box.height();
-    // Only where the rect is that box rounded (an axes laid out by the figure's layout).
-    if (std::abs(left - r.left()) > 1 || std::abs(top - r.top()) > 1 ||
-        std::abs(width - r.width()) > 1 || std::abs(height - r.height()) > 1)
-        return b;
-    b.rx = r.left(), b.sx = width / r.width(), b.ex = left;
-    b.ry = r.top(), b.sy = height / r.height(), b.ey = top;
-    return b;
-}
-
 class LineView : public ArtistViewOf<Line2D> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Line2D &l) const override
@@ -897,6 +864,29 @@ protected:
 };
 
 } // namespace
+
+ExactBox exactBox(const ArtistPlottable &pl)
+{
+    ExactBox b;
+    const QCPAxisRect *rect = pl.keyAxis()->axisRect();
+    const Axes *ax = pl.axes();
+    const QRect r = rect->rect();
+    // 3-D and polar axes draw in a plane of their own, their other parts on the rect.
+    if (!ax || std::strcmp(ax->name(), "rectilinear") != 0 || r.width() <= 0 || r.height() <= 0 ||
+        pl.keyAxis()->orientation() != Qt::Horizontal)
+        return b;
+    // The figure's layout knows the box over the figure's own size (a PDF 230.4 points wide
+    // is laid out on 230).
+    const QRectF box = exactBoxOf(rect);
+    const double left = box.left(), top = box.top(), width = box.width(), height = box.height();
+    // Only where the rect is that box rounded (an axes laid out by the figure's layout).
+    if (std::abs(left - r.left()) > 1 || std::abs(top - r.top()) > 1 ||
+        std::abs(width - r.width()) > 1 || std::abs(height - r.height()) > 1)
+        return b;
+    b.rx = r.left(), b.sx = width / r.width(), b.ex = left;
+    b.ry = r.top(), b.sy = height / r.height(), b.ey = top;
+    return b;
+}
 
 void registerLineViews(void (*add)(Artist::Kind, std::unique_ptr<ArtistKindView>))
 {
