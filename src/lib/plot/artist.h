@@ -161,8 +161,9 @@ public:
 
     std::vector<double> x, y;
     std::vector<double> sizes{36.0};
-    std::vector<Rgba> facecolors, edgecolors;
-    std::vector<double> array; // mapped through cmap/norm when not empty
+    std::vector<Rgba> facecolors;
+    std::vector<Rgba> edgecolors; // none: each marker's edge in its face colour ("face")
+    std::vector<double> array;    // mapped through cmap/norm when not empty
     std::string cmap = "viridis";
     int lut = 0; // entries of the map (0: its own)
     std::shared_ptr<Norm> norm;

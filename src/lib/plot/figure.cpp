@@ -915,7 +915,8 @@ Scatter *Axes::scatter(std::vector<double> x, std::vector<double> y, std::vector
     } else {
         sc->facecolors = {nextColor()};
     }
-    sc->edgecolors = {Rgba{0, 0, 0, 0}};
+    // Edged in the face colours (scatter.edgecolors "face") at patch.linewidth.
+    sc->edgecolors.clear();
     sc->linewidths = {1.0};
     Scatter *p = added(*this, std::move(sc));
     update_datalim(p->x, p->y);

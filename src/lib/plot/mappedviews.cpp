@@ -2,6 +2,7 @@
 // point: Scatter, AxesImage, QuadMesh, FilledContour.
 
 #include "lib/plot/artistview.h"
+#include "lib/plot/lineviews_p.h"
 #include "lib/plot/markershapes_p.h"
 #include "lib/plot/pixelgrid_p.h"
 
@@ -65,9 +66,10 @@ bool linearAxes(const ArtistPlottable &pl)
 
 // matplotlib's scatter strokes the markers it does not fill ("+", "x", ticks, carets) in their
 // face colours, whatever edge colours it was given: a clear edge would draw nothing at all.
+// Without edge colours ("face") it strokes every marker so.
 bool faceEdged(const Scatter &s)
 {
-    return !markerShape(s.marker, "full", 1).filled;
+    return s.edgecolors.empty() || !markerShape(s.marker, "full", 1).filled;
 }
 
 class ScatterView : public ArtistViewOf<Scatter> {
@@ -83,6 +85,8 @@ protected:
             return c.x() + reach >= visible.left() && c.x() - reach <= visible.right() &&
                    c.y() + reach >= visible.top() && c.y() - reach <= visible.bottom();
         };
+        // The marks stand at their points over the axes' exact box, as the offsets map.
+        const ExactBox exact = exactBox(pl);
         const bool oneStyle =
             s.sizes.size() == 1 && s.edgecolors.size() <= 1 && s.linewidths.size() == 1;
         if (oneStyle) {
@@ -93,7 +97,7 @@ protected:
             std::vector<QPointF> pts;
             std::vector<size_t> which;
             for (size_t i = 0; i < s.x.size(); ++i) {
-                const QPointF c = pl.toPixel(s.x[i], s.y[i]);
+                const QPointF c = exact(pl.toPixel(s.x[i], s.y[i]));
                 if (!shown(c, size, edgeWidth))
                     continue;
                 pts.push_back(c);
@@ -122,7 +126,7 @@ protected:
         for (size_t i = 0; i < s.x.size(); ++i) {
             const double size = std::sqrt(s.sizes[i % s.sizes.size()]) * ppp;
             const double edgeWidth = s.linewidths[i % s.linewidths.size()] * ppp;
-            const QPointF c = pl.toPixel(s.x[i], s.y[i]);
+            const QPointF c = exact(pl.toPixel(s.x[i], s.y[i]));
             if (!shown(c, size, edgeWidth))
                 continue;
             const QColor edge = s.edgecolors.empty()
