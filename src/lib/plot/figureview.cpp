@@ -1303,6 +1303,9 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
             drawMarkerStamps(p, at, path, true, fills, pen, edgeIsFace && pen.style() != Qt::NoPen))
             return;
         if (edgeIsFace && pen.style() != Qt::NoPen && fills.size() > 1) {
+            if (SvgMarks *svg = SvgMarks::active();
+                svg && svg->draw(p, path, at, true, fills, pen, true))
+                return;
             paintMarkers(p, at,
                          path.boundingRect().adjusted(-pen.widthF(), -pen.widthF(), pen.widthF(),
                                                       pen.widthF()),
@@ -1323,9 +1326,11 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
             own.setColor(fills[0]);
             p->setPen(own);
         }
-        if (SvgMarks *svg = SvgMarks::active(); svg && svg->draw(p, path, at, true, fills, pen))
+        // With face edges the painter's pen has the face's colour: the stamps take it.
+        if (SvgMarks *svg = SvgMarks::active();
+            svg && svg->draw(p, path, at, true, fills, p->pen()))
             return;
-        if (drawMarkerStamps(p, at, path, true, fills, pen))
+        if (drawMarkerStamps(p, at, path, true, fills, p->pen()))
             return;
         const double grow = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
         const QRectF reach = path.boundingRect().adjusted(-grow, -grow, grow, grow);
