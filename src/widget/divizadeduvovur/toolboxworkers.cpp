@@ -12,6 +12,7 @@
 #include "lib/plot/figure.h"
 #include "lib/plot/guithread.h"
 #include "lib/plot/norm.h"
+#include "lib/plot/ticker.h"
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 
@@ -120,21 +121,6 @@ dsp::PeriodogramOptions periodogramOptions(const ValueDict &props, double fs)
     return o;
 }
 
-// Cell edges around centres (the mesh of a Gouraud-shaded map).
-std::vector<double> edgesOf(const std::vector<double> &c)
-{
-    if (c.empty())
-        return {0, 1};
-    if (c.size() == 1)
-        return {c[0] - 0.5, c[0] + 0.5};
-    std::vector<double> e(c.size() + 1);
-    for (size_t i = 1; i < c.size(); ++i)
-        e[i] = (c[i - 1] + c[i]) / 2;
-    e[0] = c[0] - (e[1] - c[0]);
-    e.back() = c.back() + (c.back() - e[c.size() - 1]);
-    return e;
-}
-
 // The upper panel of every batch figure: the samples against i / fs as dots.
 std::shared_ptr<plot::Figure> twoPanel(std::span<const double> data, double fs, plot::Axes **lower)
 {
@@ -165,7 +151,8 @@ void colourbar(plot::Figure &fig, const plot::Artist &mappable, plot::Axes *ax,
     o.fraction = 0.1;
     o.aspect = 30;
     o.label = label;
-    fig.colorbar(mappable, ax, o);
+    // The bar's own y axis takes a logarithmic locator, as the family's figures set it.
+    fig.colorbar(mappable, ax, o).ax->yaxis.majorLocator = std::make_unique<plot::LogLocator>();
 }
 
 } // namespace
@@ -176,8 +163,8 @@ std::shared_ptr<plot::Figure> stftFigure(std::span<const double> data, double fs
 {
     plot::Axes *lower = nullptr;
     auto fig = twoPanel(data, fs, &lower);
-    auto *mesh = lower->pcolormesh(edgesOf(t), edgesOf(f), amp, "jet",
-                                   std::make_shared<plot::Normalize>(0.0));
+    auto *mesh =
+        lower->pcolormesh(t, f, amp, "jet", std::make_shared<plot::Normalize>(0.0), "gouraud");
     lower->set_ylim(0, 5000);
     lower->set_ylabel("Frequency (Hz)");
     lower->set_xlabel("Time (sec)");
