@@ -88,7 +88,7 @@ Saved save(const Build &build, bool tight = false)
 
 // The largest difference of a channel inside `box`, and how many pixels differ by more than
 // `by`.
-// One colour for every piece of a figure drawn in pieces.
+// One colour for every line of a figure drawn in short runs.
 Line2D *blue(Line2D *l)
 {
     l->color = toRgba("C0");
@@ -134,7 +134,7 @@ void SvgExportTest::rendersAsTheRasterFigure_data()
     const std::vector<double> x = ramp(kPoints), y = wave(kPoints, 0.013, 0.4);
     // Marks stand at their exact points in the file, where the raster rounds them to pixels:
     // those rows compare against the same marks drawn by the generator, each alone, from
-    // pieces too short to be gathered.
+    // runs too short to be gathered.
     const auto marks = [=](const std::function<void(Axes *, const std::vector<double> &,
                                                     const std::vector<double> &)> &draw) {
         return std::pair{Build([=](Axes *ax) { draw(ax, x, y); }), Build([=](Axes *ax) {
