@@ -22,9 +22,14 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             a pixel), "o" and "s" in black, grey 0.4 and grey 0.7 (a path collection: each at
             its exact point, the squares snapped there). "none" edges would make every
             scatter a path collection.
+  edged    - the same axes: default scatters (edges in the face colour, 1 pt) at the "s" (grey 0.3) and
+            "o" MARKED places, the second coloured by values 0.1, 0.5, 0.9 through "gray"
+  reflines - the same axes: axhline at 1.37 and axvline at 2.61 (black, 1 pt), an axhline at
+            0.55 over 0.2..0.7 of the axes (2 pt) and an axvline at 1.21 (grey 0.4, 1.5 pt)
 Each case's PDF as well, drawn by poppler's pdftoppm at 100 dpi (NAME-pdf.png): the vector
 places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
-figure (the MediaBox, in points).
+figure (the MediaBox, in points), and the SVG places of 80 line markers ("o", no line) and of
+80 scatter markers in the bars axes: the x, y of each <use>, in points.
 Run: /usr/bin/python3 tools/oracles/plot_pixelgrid.py
 """
 import io
@@ -116,8 +121,54 @@ def scatters(fig):
     return ax
 
 
+def edged(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.scatter(MARKED[0][1], MARKED[0][2], c="0.3")
+    ax.scatter(MARKED[2][1], MARKED[2][2], c=[0.1, 0.5, 0.9], cmap="gray")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+def reflines(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.axhline(1.37, color="k", linewidth=1.0)
+    ax.axvline(2.61, color="k", linewidth=1.0)
+    ax.axhline(0.55, 0.2, 0.7, color="k", linewidth=2.0)
+    ax.axvline(1.21, color="0.4", linewidth=1.5)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
-         ("events", events), ("markers", markers), ("scatters", scatters)]
+         ("events", events), ("markers", markers), ("scatters", scatters),
+         ("edged", edged), ("reflines", reflines)]
+
+
+def svg_marks():
+    i = np.arange(80)
+    x = 0.05 + 0.0487 * i
+    y = 1.5 + 1.2 * np.sin(0.37 * i)
+    fig = plt.figure(figsize=INCHES, dpi=DPI)
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.plot(x, y, "o", color="k")
+    ax.scatter(x, 3 - y, s=20, c="0.5")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    buf = io.BytesIO()
+    fig.savefig(buf, format="svg")
+    plt.close(fig)
+    text = buf.getvalue().decode()
+    groups = {}
+    for ref, a, b in re.findall(r'<use xlink:href="#([^"]+)" x="([-0-9.e]+)" y="([-0-9.e]+)"',
+                                text):
+        groups.setdefault(ref, []).append([float(a), float(b)])
+    # The ticks are <use>s as well, a few per mark.
+    marks = [g for g in groups.values() if len(g) == 80]
+    assert len(marks) == 2, [len(g) for g in groups.values()]
+    # The scatter (a collection, zorder 1) is drawn before the line.
+    return {"x": x.tolist(), "y": y.tolist(), "scatter": marks[0], "line": marks[1]}
 
 
 def main():
@@ -143,6 +194,7 @@ def main():
                                             optimize=True)
         cases.append({"name": name})
         plt.close(fig)
+    svg = svg_marks()
     fig = plt.figure(figsize=(6.4, 4.8))
     buf = io.BytesIO()
     fig.savefig(buf, format="pdf")
@@ -150,7 +202,8 @@ def main():
     plt.close(fig)
     with open(os.path.join(OUT, "pixelgrid.json"), "w") as f:
         json.dump({"dpi": DPI, "inches": list(INCHES), "cases": cases,
-                   "pdf": {"inches": [6.4, 4.8], "mediabox": [float(v) for v in box]}},
+                   "pdf": {"inches": [6.4, 4.8], "mediabox": [float(v) for v in box]},
+                   "svg": svg},
                   f, indent=1)
         f.write("\n")
 

@@ -161,8 +161,9 @@ public:
 
     std::vector<double> x, y;
     std::vector<double> sizes{36.0};
-    std::vector<Rgba> facecolors, edgecolors;
-    std::vector<double> array; // mapped through cmap/norm when not empty
+    std::vector<Rgba> facecolors;
+    std::vector<Rgba> edgecolors; // none: each marker's edge in its face colour ("face")
+    std::vector<double> array;    // mapped through cmap/norm when not empty
     std::string cmap = "viridis";
     int lut = 0; // entries of the map (0: its own)
     std::shared_ptr<Norm> norm;
@@ -264,8 +265,11 @@ public:
     QuadMesh() : Artist(1) {}
     Kind kind() const override { return Kind::Mesh; }
     std::unique_ptr<Artist> clone() const override;
-    std::vector<double> xedges, yedges; // cols+1, rows+1
-    std::vector<double> values;         // rows*cols
+    // Cell edges (cols+1, rows+1) for "flat" shading; for "gouraud" the points (cols, rows)
+    // whose values the colours are, interpolated across each cell.
+    std::vector<double> xedges, yedges;
+    std::vector<double> values; // rows*cols, row-major
+    std::string shading = "flat";
     std::string cmap = "viridis";
     int lut = 0; // entries of the map (0: its own)
     std::shared_ptr<Norm> norm;

@@ -9,6 +9,7 @@
 #include "lib/plot/detachedformatter.h"
 #include "lib/plot/finitescan.h"
 #include "lib/plot/histogram.h"
+#include "lib/plot/meshcells.h"
 #include "lib/plot/polaraxes.h"
 #include "lib/value/format.h"
 
@@ -915,7 +916,8 @@ Scatter *Axes::scatter(std::vector<double> x, std::vector<double> y, std::vector
     } else {
         sc->facecolors = {nextColor()};
     }
-    sc->edgecolors = {Rgba{0, 0, 0, 0}};
+    // Edged in the face colours (scatter.edgecolors "face") at patch.linewidth.
+    sc->edgecolors.clear();
     sc->linewidths = {1.0};
     Scatter *p = added(*this, std::move(sc));
     update_datalim(p->x, p->y);
@@ -1111,21 +1113,42 @@ AxesImage *Axes::imshow(int rows, int cols, std::vector<double> values, const st
     return raw;
 }
 
-QuadMesh *Axes::pcolormesh(std::vector<double> xedges, std::vector<double> yedges,
-                           std::vector<double> values, const std::string &cmap,
-                           std::shared_ptr<Norm> norm)
+QuadMesh *Axes::pcolormesh(std::vector<double> x, std::vector<double> y, std::vector<double> values,
+                           const std::string &cmap, std::shared_ptr<Norm> norm,
+                           const std::string &shading)
 {
-    if (xedges.size() < 2 || yedges.size() < 2 ||
-        values.size() != (xedges.size() - 1) * (yedges.size() - 1))
+    if (shading != "flat" && shading != "nearest" && shading != "gouraud" && shading != "auto")
+        notInList(shading, "shading", {"flat", "nearest", "gouraud", "auto"});
+    const size_t nx = x.size(), ny = y.size();
+    std::string shade = shading;
+    if (shade == "auto")
+        shade = nx * ny == values.size() ? "nearest" : "flat";
+    const bool atPoints = shade != "flat";
+    if (nx < (atPoints ? 1 : 2) || ny < (atPoints ? 1 : 2) ||
+        values.size() != (atPoints ? nx * ny : (nx - 1) * (ny - 1)))
         throw std::invalid_argument("Dimensions of C (" + std::to_string(values.size()) +
-                                    " values) are incompatible with X (" +
-                                    std::to_string(xedges.size()) + ") and/or Y (" +
-                                    std::to_string(yedges.size()) + ")");
+                                    " values) are incompatible with X (" + std::to_string(nx) +
+                                    ") and/or Y (" + std::to_string(ny) + ")");
+    if (shade == "gouraud") {
+        // Four triangles a cell, each drawn on its own: known before anything is made.
+        const size_t triangles = 4 * (nx - 1) * (ny - 1);
+        if (triangles > kMostGouraudTriangles)
+            throw std::invalid_argument("pcolormesh: Gouraud shading of " + std::to_string(ny) +
+                                        " x " + std::to_string(nx) + " points makes " +
+                                        std::to_string(triangles) + " triangles, more than the " +
+                                        std::to_string(kMostGouraudTriangles) + " a mesh may draw");
+    } else if (shade == "nearest") {
+        x = nearestEdges(x);
+        y = nearestEdges(y);
+        shade = "flat";
+    }
+    std::vector<double> &xedges = x, &yedges = y;
     colormap(cmap);
     auto m = std::make_unique<QuadMesh>();
     m->xedges = std::move(xedges);
     m->yedges = std::move(yedges);
     m->values = std::move(values);
+    m->shading = shade;
     m->cmap = cmap;
     m->norm = norm ? std::move(norm) : std::make_shared<Normalize>();
     (*m->norm)(m->values);

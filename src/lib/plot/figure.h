@@ -232,9 +232,14 @@ public:
                       const std::string &origin = "upper",
                       std::optional<std::array<double, 4>> extent = {},
                       const std::string &aspect = "equal");
-    QuadMesh *pcolormesh(std::vector<double> xedges, std::vector<double> yedges,
-                         std::vector<double> values, const std::string &cmap = "viridis",
-                         std::shared_ptr<Norm> norm = {});
+    // `shading` as matplotlib's: "flat" (x and y the cells' edges), "nearest" (their centres),
+    // "gouraud" (points whose colours are interpolated across the cells), "auto" (nearest
+    // where there are as many x and y as cells, else flat). Gouraud shading refuses a mesh of
+    // more than kMostGouraudTriangles triangles.
+    QuadMesh *pcolormesh(std::vector<double> x, std::vector<double> y, std::vector<double> values,
+                         const std::string &cmap = "viridis", std::shared_ptr<Norm> norm = {},
+                         const std::string &shading = "flat");
+    static constexpr size_t kMostGouraudTriangles = 20'000'000;
     Text *text(double x, double y, std::string s, Coords coords = Coords::Data);
     Text *annotate(std::string s, std::pair<double, double> xy,
                    std::optional<std::pair<double, double>> xytext = {}, bool arrow = false);

@@ -1227,8 +1227,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     // stands half a pixel off (in dx, dy), hence floor(x + dx) + 1/2 - dx and
     // floor(y + dy + 1) + 1/2 - dy. A marker of axis-aligned segments only (a square, a plus, a
     // tick) is snapped as well, for its edge's width, and any marker matplotlib snaps at its size.
-    // An SVG written at the pixel size takes the same places, so that it draws as the image does; a
-    // PDF takes the exact ones, as matplotlib's does; scaled devices keep theirs.
+    // A PDF or SVG takes the exact places, as matplotlib writes them; scaled devices keep theirs.
     std::vector<QPointF> snapped;
     // A point where Agg places a marker at its exact point, in the painter's coordinates; the
     // painter's state is the same for every marker, so it is asked once.
@@ -1240,9 +1239,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
     // Each marker's own path, laid at its place, where they differ.
     std::vector<QPainterPath> ownPaths;
     const QTransform device = p->deviceTransform();
-    const QPaintEngine *engine = p->paintEngine();
-    const bool svg = engine && engine->type() == QPaintEngine::SVG;
-    if (device.type() <= QTransform::TxTranslate && (onPixelGrid(p) || svg)) {
+    if (device.type() <= QTransform::TxTranslate && onPixelGrid(p)) {
         snapped.reserve(pts.size());
         const double half = p->antialiasing() ? 0.5 : 0.0;
         // A scatter's markers take the collection's snapping, which knows no sizes.
@@ -1320,6 +1317,9 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
             drawMarkerStamps(p, at, path, true, fills, pen, edgeIsFace && pen.style() != Qt::NoPen))
             return;
         if (edgeIsFace && pen.style() != Qt::NoPen && fills.size() > 1) {
+            if (SvgMarks *svg = SvgMarks::active();
+                svg && svg->draw(p, path, at, true, fills, pen, true))
+                return;
             paintMarkers(p, at,
                          path.boundingRect().adjusted(-pen.widthF(), -pen.widthF(), pen.widthF(),
                                                       pen.widthF()),
@@ -1340,9 +1340,11 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
             own.setColor(fills[0]);
             p->setPen(own);
         }
-        if (SvgMarks *svg = SvgMarks::active(); svg && svg->draw(p, path, at, true, fills, pen))
+        // With face edges the painter's pen has the face's colour: the stamps take it.
+        if (SvgMarks *svg = SvgMarks::active();
+            svg && svg->draw(p, path, at, true, fills, p->pen()))
             return;
-        if (drawMarkerStamps(p, at, path, true, fills, pen))
+        if (drawMarkerStamps(p, at, path, true, fills, p->pen()))
             return;
         const double grow = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
         const QRectF reach = path.boundingRect().adjusted(-grow, -grow, grow, grow);

@@ -3,6 +3,7 @@
 #include "lib/parallel/pool.h"
 #include "lib/plot/artistview.h"
 #include "lib/plot/deferredfills_p.h"
+#include "lib/plot/figureview_p.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
 #include "lib/plot/markercodes.h"
@@ -66,39 +67,6 @@ QPointF aggGridShift(const QCPPainter *p)
     if (!p->antialiasing())
         return {};
     return {-0.5, 0.5};
-}
-
-// The axes' box as matplotlib's transAxes has it, in fractions of a pixel, against the whole
-// pixels the axis rect is laid out on: a long line's length (a walk's up and down) and its
-// dashes along it follow the box's exact height, not one shorter by up to a pixel.
-struct ExactBox {
-    double rx = 0, sx = 1, ex = 0, ry = 0, sy = 1, ey = 0;
-    double x(double px) const { return ex + (px - rx) * sx; }
-    double y(double py) const { return ey + (py - ry) * sy; }
-    QPointF operator()(QPointF p) const { return {x(p.x()), y(p.y())}; }
-};
-
-ExactBox exactBox(const ArtistPlottable &pl)
-{
-    ExactBox b;
-    const QCPAxisRect *rect = pl.keyAxis()->axisRect();
-    const QCustomPlot *plot = rect->parentPlot();
-    const Axes *ax = pl.axes();
-    const QRect r = rect->rect(), v = plot->viewport();
-    // 3-D and polar axes draw in a plane of their own, their other parts on the rect.
-    if (!ax || std::strcmp(ax->name(), "rectilinear") != 0 || r.width() <= 0 || r.height() <= 0 ||
-        pl.keyAxis()->orientation() != Qt::Horizontal)
-        return b;
-    const Bbox pos = ax->get_position();
-    const double left = v.left() + pos.x0 * v.width(), top = v.top() + (1 - pos.y1) * v.height();
-    const double width = pos.width() * v.width(), height = pos.height() * v.height();
-    // Only where the rect is that box rounded (an axes laid out by the figure's layout).
-    if (std::abs(left - r.left()) > 1 || std::abs(top - r.top()) > 1 ||
-        std::abs(width - r.width()) > 1 || std::abs(height - r.height()) > 1)
-        return b;
-    b.rx = r.left(), b.sx = width / r.width(), b.ex = left;
-    b.ry = r.top(), b.sy = height / r.height(), b.ey = top;
-    return b;
 }
 
 class LineView : public ArtistViewOf<Line2D> {
@@ -845,17 +813,28 @@ protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const AxLine &l) const override
     {
         QPen pen(toQColor(l.color, l.get_alpha()), l.linewidth * pl.pixelsPerPoint());
-        pen.setCapStyle(Qt::FlatCap);
+        // A solid line's ends project by half its width, a dashed one's end butt (Line2D's caps).
+        pen.setCapStyle(Qt::SquareCap);
         const QVector<qreal> dash = dashPattern(l.linestyle);
-        if (!dash.isEmpty())
+        if (!dash.isEmpty()) {
             pen.setDashPattern(dash);
+            pen.setCapStyle(Qt::FlatCap);
+        }
         p->setPen(pen);
         const QPointF a = l.horizontal ? pl.toPixel(l.from, l.value, Coords::Axes, Coords::Data)
                                        : pl.toPixel(l.value, l.from, Coords::Data, Coords::Axes);
         const QPointF b = l.horizontal ? pl.toPixel(l.to, l.value, Coords::Axes, Coords::Data)
                                        : pl.toPixel(l.value, l.to, Coords::Data, Coords::Axes);
-        if (l.linestyle != "None")
-            p->drawLine(QLineF(a, b));
+        if (l.linestyle != "None") {
+            // On the axes' exact box, as transAxes places it; Agg snaps the line onto its
+            // pixel grid, a vector file takes the exact place.
+            const ExactBox exact = exactBox(pl);
+            if (aggPlaced(p))
+                p->drawLine(QLineF(aggPainterPoint(p, aggDevice(exact(a)), pen.widthF(), true),
+                                   aggPainterPoint(p, aggDevice(exact(b)), pen.widthF(), true)));
+            else
+                p->drawLine(QLineF(a, b));
+        }
         if (!drawsNoMarker(l.marker))
             paintMarks(pl, p, {a, b}, l, l.get_alpha(), pl.pixelsPerPoint());
     }
@@ -885,6 +864,29 @@ protected:
 };
 
 } // namespace
+
+ExactBox exactBox(const ArtistPlottable &pl)
+{
+    ExactBox b;
+    const QCPAxisRect *rect = pl.keyAxis()->axisRect();
+    const Axes *ax = pl.axes();
+    const QRect r = rect->rect();
+    // 3-D and polar axes draw in a plane of their own, their other parts on the rect.
+    if (!ax || std::strcmp(ax->name(), "rectilinear") != 0 || r.width() <= 0 || r.height() <= 0 ||
+        pl.keyAxis()->orientation() != Qt::Horizontal)
+        return b;
+    // The figure's layout knows the box over the figure's own size (a PDF 230.4 points wide
+    // is laid out on 230).
+    const QRectF box = exactBoxOf(rect);
+    const double left = box.left(), top = box.top(), width = box.width(), height = box.height();
+    // Only where the rect is that box rounded (an axes laid out by the figure's layout).
+    if (std::abs(left - r.left()) > 1 || std::abs(top - r.top()) > 1 ||
+        std::abs(width - r.width()) > 1 || std::abs(height - r.height()) > 1)
+        return b;
+    b.rx = r.left(), b.sx = width / r.width(), b.ex = left;
+    b.ry = r.top(), b.sy = height / r.height(), b.ey = top;
+    return b;
+}
 
 void registerLineViews(void (*add)(Artist::Kind, std::unique_ptr<ArtistKindView>))
 {

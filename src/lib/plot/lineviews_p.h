@@ -8,6 +8,23 @@
 
 namespace orvane::plot {
 
+class ArtistPlottable;
+
+// The axes' box as matplotlib's transAxes has it, in fractions of a pixel, against the whole
+// pixels the axis rect is laid out on: a long line's length (a walk's up and down) and its
+// dashes along it follow the box's exact height, not one shorter by up to a pixel, and marks
+// stand at their exact points in a vector file.
+struct ExactBox {
+    double rx = 0, sx = 1, ex = 0, ry = 0, sy = 1, ey = 0;
+    double x(double px) const { return ex + (px - rx) * sx; }
+    double y(double py) const { return ey + (py - ry) * sy; }
+    QPointF operator()(QPointF p) const { return {x(p.x()), y(p.y())}; }
+};
+
+// The exact box of the plottable's axes (none for 3-D and polar axes, nor for a rect the
+// figure's layout did not place).
+ExactBox exactBox(const ArtistPlottable &pl);
+
 // The renderers' default path.simplify_threshold, in pixels.
 inline constexpr double kPathSimplifyThreshold = 0.111111111111;
 

@@ -3,6 +3,9 @@
 
 #include "lib/plot/artistview.h"
 #include "lib/plot/contour.h"
+#include "lib/plot/figureview_p.h"
+#include "lib/plot/gouraud_p.h"
+#include "lib/plot/lineviews_p.h"
 #include "lib/plot/markershapes_p.h"
 #include "lib/plot/pixelgrid_p.h"
 
@@ -66,9 +69,10 @@ bool linearAxes(const ArtistPlottable &pl)
 
 // matplotlib's scatter strokes the markers it does not fill ("+", "x", ticks, carets) in their
 // face colours, whatever edge colours it was given: a clear edge would draw nothing at all.
+// Without edge colours ("face") it strokes every marker so.
 bool faceEdged(const Scatter &s)
 {
-    return !markerShape(s.marker, "full", 1).filled;
+    return s.edgecolors.empty() || !markerShape(s.marker, "full", 1).filled;
 }
 
 class ScatterView : public ArtistViewOf<Scatter> {
@@ -84,6 +88,8 @@ protected:
             return c.x() + reach >= visible.left() && c.x() - reach <= visible.right() &&
                    c.y() + reach >= visible.top() && c.y() - reach <= visible.bottom();
         };
+        // The marks stand at their points over the axes' exact box, as the offsets map.
+        const ExactBox exact = exactBox(pl);
         const bool oneStyle =
             s.sizes.size() == 1 && s.edgecolors.size() <= 1 && s.linewidths.size() == 1;
         if (oneStyle) {
@@ -94,7 +100,7 @@ protected:
             std::vector<QPointF> pts;
             std::vector<size_t> which;
             for (size_t i = 0; i < s.x.size(); ++i) {
-                const QPointF c = pl.toPixel(s.x[i], s.y[i]);
+                const QPointF c = exact(pl.toPixel(s.x[i], s.y[i]));
                 if (!shown(c, size, edgeWidth))
                     continue;
                 pts.push_back(c);
@@ -123,7 +129,7 @@ protected:
         for (size_t i = 0; i < s.x.size(); ++i) {
             const double size = std::sqrt(s.sizes[i % s.sizes.size()]) * ppp;
             const double edgeWidth = s.linewidths[i % s.linewidths.size()] * ppp;
-            const QPointF c = pl.toPixel(s.x[i], s.y[i]);
+            const QPointF c = exact(pl.toPixel(s.x[i], s.y[i]));
             if (!shown(c, size, edgeWidth))
                 continue;
             const QColor edge = s.edgecolors.empty()
@@ -254,10 +260,105 @@ protected:
     }
 };
 
+// The colours of mapped values as the map's entries give them (not rounded to bytes).
+std::vector<CornerColour> mappedCorners(std::span<const double> values, const Norm &norm,
+                                        const std::string &cmap, int lut,
+                                        std::optional<double> alpha)
+{
+    std::unique_ptr<Norm> n = norm.clone();
+    const std::vector<double> t = (*n)(values);
+    const Colormap &cm = colormap(cmap, lut);
+    const int entries = cm.N();
+    std::vector<CornerColour> table(size_t(entries) + 3);
+    for (int i = 0; i < entries + 3; ++i) {
+        const Rgba c = cm.entry(i, alpha);
+        table[size_t(i)] = {c.r, c.g, c.b, c.a};
+    }
+    std::vector<CornerColour> out(values.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+        const double k = t[i];
+        out[i] = table[!n->givesIndices()     ? size_t(cm.lookupIndex(k))
+                       : std::isnan(k)        ? size_t(entries) + 2
+                       : k <= -1              ? size_t(entries)
+                       : k >= double(entries) ? size_t(entries) + 1
+                                              : size_t(int64_t(k))];
+    }
+    return out;
+}
+
+// A Gouraud mesh as Agg draws it: each cell four triangles about its centre (whose colour is
+// the mean of the corners'), cell by cell, inside the axes' box rounded to pixels. In a vector
+// file the same triangles are drawn at four pixels a point and laid in as an image.
+void paintGouraud(const ArtistPlottable &pl, QCPPainter *p, const QuadMesh &m)
+{
+    const size_t cols = m.xedges.size(), rows = m.yedges.size();
+    if (cols < 2 || rows < 2)
+        return;
+    const std::vector<CornerColour> colours =
+        mappedCorners(m.values, *m.norm, m.cmap, m.lut, m.get_alpha());
+    const Axes &ax = *pl.axes();
+    const ExactBox exact = exactBox(pl);
+    const auto xAt = [&](double v) {
+        return exact.x(pl.keyAxis()->coordToPixel(axisCoord(ax.xaxis, v)));
+    };
+    // Agg's device rows: the value axis maps from a bottom edge one pixel high.
+    const auto yAt = [&](double v) {
+        return exact.y(pl.valueAxis()->coordToPixel(axisCoord(ax.yaxis, v))) + 1;
+    };
+    const bool raster = onPixelGrid(p) && p->deviceTransform().type() <= QTransform::TxTranslate;
+    const double scale = raster ? 1.0 : 4.0;
+    const QRectF box = exactBoxOf(pl.keyAxis()->axisRect());
+    const auto rounded = [&](double v) { return int(std::floor(v * scale + 0.5)); };
+    const QRect clip(QPoint(rounded(box.left()), rounded(box.top())),
+                     QPoint(rounded(box.right()) - 1, rounded(box.bottom()) - 1));
+    if (clip.isEmpty())
+        return;
+    std::vector<double> xs(cols), ys(rows), xm(cols - 1), ym(rows - 1);
+    for (size_t j = 0; j < cols; ++j)
+        xs[j] = xAt(m.xedges[j]) * scale;
+    for (size_t i = 0; i < rows; ++i)
+        ys[i] = yAt(m.yedges[i]) * scale;
+    for (size_t j = 0; j + 1 < cols; ++j)
+        xm[j] = xAt(0.5 * (m.xedges[j] + m.xedges[j + 1])) * scale;
+    for (size_t i = 0; i + 1 < rows; ++i)
+        ym[i] = yAt(0.5 * (m.yedges[i] + m.yedges[i + 1])) * scale;
+    QImage layer(clip.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        throw std::runtime_error("no memory for a Gouraud mesh of " + std::to_string(clip.width()) +
+                                 " x " + std::to_string(clip.height()) + " pixels");
+    layer.fill(Qt::transparent);
+    for (size_t i = 0; i + 1 < rows; ++i)
+        for (size_t j = 0; j + 1 < cols; ++j) {
+            const size_t a = i * cols + j, b = a + 1, c = a + cols + 1, d = a + cols;
+            const QPointF pa(xs[j], ys[i]), pb(xs[j + 1], ys[i]), pc(xs[j + 1], ys[i + 1]),
+                pd(xs[j], ys[i + 1]), centre(xm[j], ym[i]);
+            CornerColour mid;
+            for (size_t k = 0; k < 4; ++k)
+                mid[k] = (colours[a][k] + colours[b][k] + colours[c][k] + colours[d][k]) / 4.0;
+            const std::array<std::pair<QPointF, size_t>, 4> ring{
+                std::pair{pa, a}, std::pair{pb, b}, std::pair{pc, c}, std::pair{pd, d}};
+            for (size_t k = 0; k < 4; ++k) {
+                const auto &[p0, c0] = ring[k];
+                const auto &[p1, c1] = ring[(k + 1) % 4];
+                drawGouraudTriangle(layer, clip.topLeft(), clip, {p0, p1, centre},
+                                    {colours[c0], colours[c1], mid});
+            }
+        }
+    const QPointF at(painterCoord(p, clip.left() / scale), painterCoord(p, clip.top() / scale));
+    if (raster)
+        p->drawImage(at, layer);
+    else
+        p->drawImage(QRectF(at, QSizeF(clip.width() / scale, clip.height() / scale)), layer);
+}
+
 class MeshView : public ArtistViewOf<QuadMesh> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const QuadMesh &m) const override
     {
+        if (m.shading == "gouraud") {
+            paintGouraud(pl, p, m);
+            return;
+        }
         const size_t rows = m.yedges.size() - 1, cols = m.xedges.size() - 1;
         const std::vector<QRgb> colours =
             mappedColours(m.values, *m.norm, m.cmap, m.lut, m.get_alpha());

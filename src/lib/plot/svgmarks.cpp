@@ -136,7 +136,8 @@ SvgMarks *SvgMarks::active()
 }
 
 bool SvgMarks::draw(QPainter *p, const QPainterPath &path, const std::vector<QPointF> &pts,
-                    bool filled, const std::vector<QColor> &faces, const QPen &pen)
+                    bool filled, const std::vector<QColor> &faces, const QPen &pen,
+                    bool strokeFaces)
 {
     // A few markers are as well written by the generator, each in its own element.
     constexpr size_t kFrom = 64;
@@ -176,8 +177,11 @@ bool SvgMarks::draw(QPainter *p, const QPainterPath &path, const std::vector<QPo
     std::vector<std::string> fills;
     if (perPoint) {
         fills.resize(faces.size());
-        for (size_t k = 0; k < faces.size(); ++k)
+        for (size_t k = 0; k < faces.size(); ++k) {
             putFill(fills[k], faces[k]);
+            if (strokeFaces && stroked)
+                putColour(fills[k], "stroke", "stroke-opacity", faces[k]);
+        }
     }
     size_t kept = 0;
     for (size_t i = 0; i < pts.size(); ++i) {

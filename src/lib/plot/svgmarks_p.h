@@ -33,8 +33,9 @@ public:
     // taken by index modulo their count, and draws their placeholder. False (nothing drawn)
     // for fewer than 64 markers, or where `p` does not paint an SVG or its opacity is not
     // whole.
+    // `strokeFaces` strokes each marker in its own face colour (a scatter's "face" edges).
     bool draw(QPainter *p, const QPainterPath &path, const std::vector<QPointF> &pts, bool filled,
-              const std::vector<QColor> &faces, const QPen &pen);
+              const std::vector<QColor> &faces, const QPen &pen, bool strokeFaces = false);
 
     // Records a polyline of `n` points stroked with p's pen (drawPolyline), cut at p's clip,
     // and draws its placeholder. False (nothing drawn) for fewer than 1024 points wholly

@@ -120,21 +120,6 @@ dsp::PeriodogramOptions periodogramOptions(const ValueDict &props, double fs)
     return o;
 }
 
-// Cell edges around centres (the mesh of a Gouraud-shaded map).
-std::vector<double> edgesOf(const std::vector<double> &c)
-{
-    if (c.empty())
-        return {0, 1};
-    if (c.size() == 1)
-        return {c[0] - 0.5, c[0] + 0.5};
-    std::vector<double> e(c.size() + 1);
-    for (size_t i = 1; i < c.size(); ++i)
-        e[i] = (c[i - 1] + c[i]) / 2;
-    e[0] = c[0] - (e[1] - c[0]);
-    e.back() = c.back() + (c.back() - e[c.size() - 1]);
-    return e;
-}
-
 // The upper panel of every batch figure: the samples against i / fs as dots.
 std::shared_ptr<plot::Figure> twoPanel(std::span<const double> data, double fs, plot::Axes **lower)
 {
@@ -176,8 +161,8 @@ std::shared_ptr<plot::Figure> stftFigure(std::span<const double> data, double fs
 {
     plot::Axes *lower = nullptr;
     auto fig = twoPanel(data, fs, &lower);
-    auto *mesh = lower->pcolormesh(edgesOf(t), edgesOf(f), amp, "jet",
-                                   std::make_shared<plot::Normalize>(0.0));
+    auto *mesh =
+        lower->pcolormesh(t, f, amp, "jet", std::make_shared<plot::Normalize>(0.0), "gouraud");
     lower->set_ylim(0, 5000);
     lower->set_ylabel("Frequency (Hz)");
     lower->set_xlabel("Time (sec)");

@@ -1,8 +1,8 @@
 // Frames, ticks and grid lines where Agg draws them: snapped onto its pixel grid from the axes'
-// unrounded box, bar edges, event segments, a line's markers and a scatter's (rounded to pixels
-// or at their exact points, as matplotlib's two routes put them), against matplotlib's
-// pictures of the same figures without text; and a PDF page as large as the figure to the
-// fraction of a point.
+// unrounded box, bar edges, event segments, reference lines, default scatters' edges, a line's
+// markers and a scatter's (rounded to pixels or at their exact points, as matplotlib's two routes
+// put them), against matplotlib's pictures of the same figures without text; and a PDF page as
+// large as the figure to the fraction of a point.
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -114,7 +114,30 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
                  Scatter *sc = ax->scatter(x, y, {30.0});
                  sc->marker = looks[k].first;
                  sc->facecolors = looks[k].second;
+                 sc->edgecolors = {Rgba{0, 0, 0, 0}};
              }
+             ax->set_xlim(0, 4);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
+        {"edged",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+             ax->scatter(std::get<1>(marked()[0]), std::get<2>(marked()[0]))->facecolors = {
+                 toRgba("0.3")};
+             ax->scatter(std::get<1>(marked()[2]), std::get<2>(marked()[2]), {}, {0.1, 0.5, 0.9},
+                         "gray");
+             ax->set_xlim(0, 4);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
+        {"reflines",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+             ax->axhline(1.37, 0, 1, toRgba("k"))->linewidth = 1.0;
+             ax->axvline(2.61, 0, 1, toRgba("k"))->linewidth = 1.0;
+             ax->axhline(0.55, 0.2, 0.7, toRgba("k"))->linewidth = 2.0;
+             ax->axvline(1.21, 0, 1, toRgba("0.4"))->linewidth = 1.5;
              ax->set_xlim(0, 4);
              ax->set_ylim(0, 3);
              return ax;
@@ -156,6 +179,7 @@ private slots:
     void framesAndTicksLieOnAggsPixels();
     void pdfMarksLieWhereMatplotlibsDo();
     void pdfPageIsTheFiguresSizeInPoints();
+    void svgMarkersStandAtTheirExactPoints();
 };
 
 // Each picture within a fraction of a level of matplotlib's on average and nowhere a line's
@@ -176,16 +200,18 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
             ours.save(QString("%1/pixelgrid-%2.png").arg(shots, name.c_str()));
         const auto [mean, most] = difference(ours, want);
         qInfo("%s: %.3f mean, %d most", name.c_str(), mean, most);
-        if (mean > 0.15 || most > 32)
+        // A stroked circle's rim (the edged scatters) differs by up to 35.
+        if (mean > 0.15 || most > (name == "edged" ? 36 : 32))
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
 }
 
 // The same figures' PDFs, both drawn by poppler at 100 dpi (which itself snaps thin strokes to
-// whole pixels, so a line a tenth of a point off may move a whole row). The frame, ticks and
-// grid stand where matplotlib's do; the bars' and markers' data still map to the rect's whole
-// points, up to a third of a point off at the far side, which the wider bound allows for.
+// whole pixels, so a line a tenth of a point off may move a whole row). The frame, ticks,
+// grid, reference lines and markers stand where matplotlib's do; the bars' data still map to
+// the rect's whole points, up to a third of a point off at the far side, which the wider bound
+// allows for.
 void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
@@ -215,7 +241,7 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
                 far += std::abs(qGray(ours.pixel(x, y)) - qGray(want.pixel(x, y))) > 64;
         qInfo("%s pdf: %.3f mean, %d most, %lld pixels off by more than 64", name.c_str(), mean,
               most, far);
-        const bool dataMapped = name == "bars" || name == "markers" || name == "scatters";
+        const bool dataMapped = name == "bars";
         if (dataMapped ? mean > 1.5 : mean > 0.05 || far > 8)
             failed += " " + name;
     }
@@ -241,6 +267,60 @@ void PixelGridTest::pdfPageIsTheFiguresSizeInPoints()
     for (int i = 0; i < 4; ++i)
         QVERIFY2(std::abs(box[i].toDouble() - pdf["mediabox"][size_t(i)].get<double>()) < 1e-3,
                  qPrintable(m.captured(1)));
+}
+
+// matplotlib writes each marker of an SVG at its exact point; a place rounded to whole points
+// stands up to a point off.
+void PixelGridTest::svgMarkersStandAtTheirExactPoints()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
+    const nlohmann::json &svg = fx["svg"];
+    Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(),
+               fx["dpi"].get<double>());
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+    const std::vector<double> x = svg["x"].get<std::vector<double>>();
+    std::vector<double> y = svg["y"].get<std::vector<double>>();
+    Line2D *l = ax->plot(x, y, "o");
+    l->color = toRgba("k");
+    for (double &v : y)
+        v = 3 - v;
+    ax->scatter(x, y, {20.0})->facecolors = {toRgba("0.5")};
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("marks.svg");
+    const ExportResult done = saveFigure(fig, path.toStdString());
+    QVERIFY2(done.success, done.message.c_str());
+    if (const char *shots = std::getenv("ORVANE_SHOTS"))
+        QFile::copy(path, QString("%1/pixelgrid-marks.svg").arg(shots));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Each <use> where it lands: its x, y moved by its group's shift.
+    std::map<QString, std::vector<QPointF>> uses;
+    QPointF shift;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(
+            R"re(transform="matrix\(1,0,0,1,([-0-9.e]+),([-0-9.e]+)\)"|<use xlink:href="#([^"]+)" x="([-0-9.e]+)" y="([-0-9.e]+)")re")
+            .globalMatch(QString::fromUtf8(file.readAll()));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength(3) == 0)
+            shift = QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+        else
+            uses[m.captured(3)].push_back(
+                QPointF(m.captured(4).toDouble(), m.captured(5).toDouble()) + shift);
+    }
+    QCOMPARE(uses.size(), size_t(2));
+    double worst = 0;
+    // The scatter (a collection) is drawn first.
+    for (const auto &[want, id] : {std::pair{"scatter", "mk0"}, std::pair{"line", "mk1"}}) {
+        const std::vector<QPointF> &got = uses[id];
+        QCOMPARE(got.size(), svg[want].size());
+        for (size_t i = 0; i < got.size(); ++i)
+            worst = std::max({worst, std::abs(got[i].x() - svg[want][i][0].get<double>()),
+                              std::abs(got[i].y() - svg[want][i][1].get<double>())});
+    }
+    QVERIFY2(worst < 0.01, qPrintable(QString("a marker %1 pt off").arg(worst)));
 }
 
 QTEST_MAIN(PixelGridTest)

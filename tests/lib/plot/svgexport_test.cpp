@@ -1,11 +1,13 @@
 // SVG export of dense figures read back by Qt's renderer against the raster render of the same
-// figure at 72 dpi: markers written as one shared path and a <use> per point render as each
-// marker drawn alone, a dense folded line as its one stroke, long polylines written by us as
-// the generator's would, and nothing of the placeholders they are spliced in at is left in the
-// file.
+// figure at 72 dpi, or, for markers (at their exact points in the file, rounded to pixels in
+// the raster), against the same markers drawn by the generator each alone: markers written as
+// one shared path and a <use> per point render as each marker drawn alone, a dense folded line
+// as its one stroke, long polylines written by us as the generator's would, and nothing of the
+// placeholders they are spliced in at is left in the file.
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/norm.h"
 
 #include <QFile>
 #include <QPainter>
@@ -86,6 +88,13 @@ Saved save(const Build &build, bool tight = false)
 
 // The largest difference of a channel inside `box`, and how many pixels differ by more than
 // `by`.
+// One colour for every line of a figure drawn in short runs.
+Line2D *blue(Line2D *l)
+{
+    l->color = toRgba("C0");
+    return l;
+}
+
 std::pair<int, int> difference(const QImage &a, const QImage &b, const QRect &box, int by = 0)
 {
     int worst = 0, count = 0;
@@ -121,50 +130,71 @@ void SvgExportTest::rendersAsTheRasterFigure_data()
     QTest::addColumn<int>("uses"); // markers written as <use>
     QTest::addColumn<bool>("tight");
     QTest::addColumn<bool>("masked"); // stroked through the coverage mask on the raster side
+    QTest::addColumn<Build>("alone"); // the same marks drawn each alone, or none: the raster
     const std::vector<double> x = ramp(kPoints), y = wave(kPoints, 0.013, 0.4);
-    QTest::newRow("dots of one colour")
-        << Build([=](Axes *ax) { ax->plot(x, y, ".")->markersize = 3; }) << int(kPoints) << false
-        << false;
-    QTest::newRow("circles with dark edges, overlapping") << Build([=](Axes *ax) {
-        Line2D *l = ax->plot(x, y, "o");
-        l->markersize = 6;
-        l->markeredgecolor = Rgba{0.1, 0.1, 0.4, 1};
-    }) << int(kPoints) << false << false;
-    QTest::newRow("hollow squares") << Build([=](Axes *ax) {
-        Line2D *l = ax->plot(x, y, "s");
-        l->markersize = 5;
-        l->fillstyle = "none";
-    }) << int(kPoints) << false << false;
-    QTest::newRow("plus signs, unfilled")
-        << Build([=](Axes *ax) { ax->plot(x, y, "+")->markersize = 5; }) << int(kPoints) << false
-        << false;
-    QTest::newRow("scatter, a colour per point, translucent") << Build([=](Axes *ax) {
-        std::vector<double> c(x.size());
-        for (size_t i = 0; i < c.size(); ++i)
-            c[i] = y[i] * x[i];
-        ax->scatter(x, y, {9.0}, c, "viridis")->set_alpha(0.5);
-    }) << int(kPoints) << false << false;
+    // Marks stand at their exact points in the file, where the raster rounds them to pixels:
+    // those rows compare against the same marks drawn by the generator, each alone, from
+    // runs too short to be gathered.
+    const auto marks = [=](const std::function<void(Axes *, const std::vector<double> &,
+                                                    const std::vector<double> &)> &draw) {
+        return std::pair{Build([=](Axes *ax) { draw(ax, x, y); }), Build([=](Axes *ax) {
+                             for (size_t from = 0; from < x.size(); from += 50) {
+                                 const size_t to = std::min(x.size(), from + 50);
+                                 draw(ax, {x.begin() + from, x.begin() + to},
+                                      {y.begin() + from, y.begin() + to});
+                             }
+                         })};
+    };
+    const auto markRow = [](const char *name, std::pair<Build, Build> b, bool tight = false) {
+        QTest::newRow(name) << b.first << int(kPoints) << tight << false << b.second;
+    };
+    markRow("dots of one colour", marks([](Axes *ax, auto &px, auto &py) {
+                blue(ax->plot(px, py, "."))->markersize = 3;
+            }));
+    markRow("circles with dark edges, overlapping", marks([](Axes *ax, auto &px, auto &py) {
+                Line2D *l = blue(ax->plot(px, py, "o"));
+                l->markersize = 6;
+                l->markeredgecolor = Rgba{0.1, 0.1, 0.4, 1};
+            }));
+    markRow("hollow squares", marks([](Axes *ax, auto &px, auto &py) {
+                Line2D *l = blue(ax->plot(px, py, "s"));
+                l->markersize = 5;
+                l->fillstyle = "none";
+            }));
+    markRow("plus signs, unfilled", marks([](Axes *ax, auto &px, auto &py) {
+                blue(ax->plot(px, py, "+"))->markersize = 5;
+            }));
+    markRow("scatter, a colour per point, translucent", marks([](Axes *ax, auto &px, auto &py) {
+                std::vector<double> c(px.size());
+                for (size_t i = 0; i < c.size(); ++i)
+                    c[i] = py[i] * px[i];
+                Scatter *sc = ax->scatter(px, py, {9.0}, c, "viridis",
+                                          std::make_shared<Normalize>(-1.4, 1.4));
+                sc->set_alpha(0.5);
+            }));
     // Folds in every pixel column: the raster road strokes it strip by strip.
     const std::vector<double> xl = ramp(60'000), yl = wave(60'000, 2e-4, 1);
     QTest::newRow("dense folded line")
-        << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0 << false << false;
+        << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0 << false << false << Build();
     QTest::newRow("dense translucent line")
-        << Build([=](Axes *ax) { ax->plot(xl, yl)->set_alpha(0.4); }) << 0 << false << false;
+        << Build([=](Axes *ax) { ax->plot(xl, yl)->set_alpha(0.4); }) << 0 << false << false
+        << Build();
     QTest::newRow("dense folded line, cropped tight")
-        << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0 << true << false;
-    QTest::newRow("dots of one colour, cropped tight")
-        << Build([=](Axes *ax) { ax->plot(x, y, ".")->markersize = 3; }) << int(kPoints) << true
-        << false;
+        << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0 << true << false << Build();
+    markRow("dots of one colour, cropped tight", marks([](Axes *ax, auto &px, auto &py) {
+                blue(ax->plot(px, py, "."))->markersize = 3;
+            }),
+            true);
     // Simplified as the renderers do, and still long: written by us rather than the generator.
     // The raster road dashes it through the coverage mask.
     const std::vector<double> xd = ramp(5000), yd = wave(5000, 3e-3, 0.2);
     QTest::newRow("long dashed line")
-        << Build([=](Axes *ax) { ax->plot(xd, yd, "--"); }) << 0 << false << true;
+        << Build([=](Axes *ax) { ax->plot(xd, yd, "--"); }) << 0 << false << true << Build();
     QTest::newRow("long step line, thick") << Build([=](Axes *ax) {
         Line2D *l = ax->plot(xd, yd, "C2-");
         l->drawstyle = "steps-mid";
         l->linewidth = 3;
-    }) << 0 << false << false;
+    }) << 0 << false << false << Build();
 }
 
 void SvgExportTest::rendersAsTheRasterFigure()
@@ -173,7 +203,18 @@ void SvgExportTest::rendersAsTheRasterFigure()
     QFETCH(int, uses);
     QFETCH(bool, tight);
     QFETCH(bool, masked);
-    const Saved s = save(build, tight);
+    QFETCH(Build, alone);
+    Saved s = save(build, tight);
+    if (alone) {
+        const Saved each = save(alone, tight);
+        QCOMPARE(int(each.text.count("<use ")), 0);
+        s.raster = each.svg;
+    }
+    if (const char *shots = std::getenv("ORVANE_SHOTS")) {
+        const QString tag = QString(QTest::currentDataTag()).replace(' ', '_').remove(',');
+        s.svg.save(QString("%1/svgexport-%2.png").arg(shots, tag));
+        s.raster.save(QString("%1/svgexport-%2-want.png").arg(shots, tag));
+    }
     QCOMPARE(s.svg.size(), s.raster.size());
     QCOMPARE(int(s.text.count("<use ")), uses);
     QVERIFY(!s.text.contains("orvanemarks"));
@@ -204,7 +245,17 @@ void SvgExportTest::markersPastTheAxesAreLeftOut()
              qPrintable(QString::number(uses)));
     const QRect margin(0, 0, s.axes.left() - 8, s.svg.height());
     QCOMPARE(difference(s.svg, s.raster, margin).first, 0);
-    QVERIFY(difference(s.svg, s.raster, s.axes.adjusted(4, 4, -4, -4)).first <= 6);
+    // Inside, as the generator draws the same markers each alone (at their exact points).
+    const Saved each = save([=](Axes *ax) {
+        for (size_t from = 0; from < x.size(); from += 50) {
+            const size_t to = std::min(x.size(), from + 50);
+            blue(ax->plot({x.begin() + from, x.begin() + to}, {y.begin() + from, y.begin() + to},
+                          "o"))
+                ->markersize = 4;
+        }
+        ax->set_xlim(0.25, 0.5);
+    });
+    QVERIFY(difference(s.svg, each.svg, s.axes.adjusted(4, 4, -4, -4)).first <= 6);
 }
 
 void SvgExportTest::linesAreCutAtTheAxes_data()

@@ -40,8 +40,10 @@ void buildUserLayout(FigureHost &host, const std::vector<UserAxes> &axdict,
     const auto [w, h] = cmtoinch(figsize);
     fig->set_size_inches(w, h);
     host.resizeCanvas(int(std::lround(w * 100)), int(std::lround(h * 100)));
-    // Laid out before the settings are read, so that the recorded margins are the drawn ones.
+    // Laid out before the settings are read, so that the recorded margins are the drawn ones;
+    // the automatic layout stays on, so that every draw fits what is set later (a title).
     fig->tight_layout();
+    fig->set_layout_engine("tight");
     store.requestDraw();
     store.getfigureparm();
 }

@@ -93,3 +93,19 @@ TEST(FigureCatalog, userDesignedGrid)
     EXPECT_THROW(buildUserLayout(host, {{"bad", {0, 4}, {0, 1}}}, {"default"}, {2, 3}, {10, 10}),
                  std::invalid_argument);
 }
+
+TEST(FigureCatalog, userDesignedGridFitsTitlesSetLater)
+{
+    plot::Figure fig;
+    Figurestore store(&fig);
+    Host host(store);
+    buildUserLayout(host, {{"ax0", {0, 1}, {0, 1}}, {"ax1", {1, 1}, {0, 1}}},
+                    {"default", "default"}, {2, 1}, {16, 12});
+    plot::Axes *ax = store.axs.at("ax0").ax;
+    ax->set_title("Current");
+    ax->titleCenter.fontsize = 24;
+    // What every draw does first: the automatic layout makes room for the title.
+    fig.execute_layout();
+    const auto [w, h] = fig.get_size_inches();
+    EXPECT_LE(ax->tightBboxForLayout().y1, h * fig.get_dpi());
+}

@@ -116,10 +116,12 @@ private slots:
         ax->set_title("rose");
         // Read back as the settings panels do after a plot.
         w.setupio->get_axparm("ax0");
+        // Drawn before it is saved, as the window draws a change: the automatic layout has
+        // made room for the title, and the file holds the margins drawn.
+        const QImage before = plot::renderFigure(*w.fig, 72);
         QTemporaryDir dir;
         const std::string path = dir.filePath("polar.orvfig").toStdString();
         w.exportorvfig(path);
-        const QImage before = plot::renderFigure(*w.fig, 72);
         if (qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS"))
             before.save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/usergrid_polar.png");
         Fig2DCore again;
