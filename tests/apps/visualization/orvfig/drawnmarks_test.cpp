@@ -211,8 +211,6 @@ void DrawnMarksTest::keysChangeTheDrawing_data()
             << QString();
     }
     QTest::newRow("line marker 8") << "line" << QStringList{"markerstyle"} << "8" << QString();
-    QTest::newRow("bar label") << "bar" << QStringList{"rect0", "barparm", "label"}
-                               << "renamed series" << QString();
     QTest::newRow("hist rwidth 0.5") << "hist" << QStringList{"rwidth"} << "0.5" << QString();
     QTest::newRow("hist rwidth 1.5") << "hist" << QStringList{"rwidth"} << "1.5"
                                      << "matplotlib clips rwidth to 1, the value drawn already";

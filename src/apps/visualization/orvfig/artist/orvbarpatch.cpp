@@ -449,6 +449,17 @@ void OrvBarpatch::parmsetter(const Value &newparm)
                 applyGroup(m_groups.at(std::stoul(key.substr(4))), group.dict());
         },
         lcOrvbar);
+    // The series' name is shown but never applied: what the settings keep is the name drawn,
+    // so that they read back as the drawing shows them.
+    if (!m_plotparm.isDict())
+        return;
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        Value *group = m_plotparm.dict().find("rect" + std::to_string(i));
+        if (!group || !group->isDict())
+            continue;
+        if (Value *bar = group->dict().find("barparm"); bar && bar->isDict())
+            bar->dict().set("label", m_groups[i].label);
+    }
 }
 
 void OrvBarpatch::saveData(StoredForm &hf, const StoredGroup &artistgroup)

@@ -192,6 +192,8 @@ TEST_F(Bars, settingsAppliedOrRefusedWhole)
     EXPECT_EQ(bars->groups()[0].rects[0]->get_label(), "A");
     EXPECT_EQ(bars->parmgetter().dict().at("rect0").dict().at("barparm").dict().at("label"),
               Value("A"));
+    EXPECT_EQ(bars->plotparm().dict().at("rect0").dict().at("barparm").dict().at("label"),
+              Value("A"));
     const plot::Rectangle &r = *bars->groups()[0].rects[1];
     EXPECT_NEAR(r.x + r.width / 2, 0.8, 1e-12);
     EXPECT_EQ(r.width, 0.2);

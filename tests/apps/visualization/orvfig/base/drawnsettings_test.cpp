@@ -646,6 +646,8 @@ const std::map<std::string, SweptKey> &sweptKeys()
         // Doubled, 10 still ticks every level.
         {"QuadContourSetfill:ylctvalue/nbins", {"2", ""}},
         {"scatterkde2:ishc", {"", "kept for the file; the panel does not offer it"}},
+        {"barpatchsets:rect0/barparm/label",
+         {"", "the series' name as drawn: shown in the panel, never applied"}},
         {"InfLine:drawstyle", {"", "steps between the two ends of a straight line draw the line"}},
         {"Line2d_fill:fillparm/exist",
          {"", "says whether the line has a band when read; applying never reads it"}},
