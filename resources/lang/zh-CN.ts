@@ -5254,6 +5254,11 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>忙碌</translation>
     </message>
     <message>
+        <location filename="../../src/utils/orvbase/busywork.cpp" line="1"/>
+        <source>The work could not be started: the system has no thread left for it.</source>
+        <translation>无法开始该工作：系统已没有可用的线程。</translation>
+    </message>
+    <message>
         <source>Working</source>
         <translation>处理中</translation>
     </message>

@@ -2,6 +2,7 @@
 
 #include "apps/clustering/orvcluster.h"
 #include "lib/cluster/cluster.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
@@ -278,7 +279,10 @@ void Clustering::runfit()
         });
     });
     setRunning(true);
-    thread->start();
+    if (!startThread(thread)) {
+        run->message = threadStartFailed().toStdString();
+        finishRun();
+    }
 }
 
 void Clustering::breakfit()

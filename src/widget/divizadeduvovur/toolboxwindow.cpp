@@ -17,6 +17,7 @@
 #include "lib/plot/ticker.h"
 #include "lib/plot/trace.h"
 #include "utils/func.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
@@ -1877,7 +1878,15 @@ void DivizadeDuvoVur::startBatch(const ValueDict &parm, void (toolboxworkers::Ru
     connect(t, &QThread::started, worker, slot);
     connect(t, &QThread::finished, worker, &QObject::deleteLater);
     watchBatch(worker, t);
-    t->start();
+    if (!startThread(t)) {
+        thread = nullptr;
+        worker->deleteLater();
+        t->deleteLater();
+        statusbar->progressbar->hide();
+        gui::asker().message(this, QMessageBox::Warning, tr("Alert"), threadStartFailed(),
+                             QMessageBox::Ok);
+        return;
+    }
     forbidbatchaction();
 }
 

@@ -1571,6 +1571,14 @@ void Fig2DCore::closeEvent(QCloseEvent *event)
         }
         // An export of the window stops where it is: nothing of it is written.
         cancelExports(this);
+        // Work waited for meanwhile may hold the window (its own figure file, a project
+        // save): it closes once that has ended, without asking again.
+        if (busyRunning()) {
+            closewithoutconfirm = true;
+            closeWhenIdle(this);
+            event->ignore();
+            return;
+        }
         // The model (and with it the figure) may live on in the settings clipboard, so the
         // figure is released, not cleared.
         setupio.reset();
