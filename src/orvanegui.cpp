@@ -2492,8 +2492,9 @@ bool Orvane::closeOtherWindows()
     for (QWidget *w : QApplication::topLevelWidgets())
         windows << w;
     for (const QPointer<QWidget> &w : windows) {
-        if (!w || qobject_cast<Orvane *>(w) || !w->isVisible() || w->windowType() == Qt::Popup ||
-            w->windowType() == Qt::ToolTip || w->windowType() == Qt::SplashScreen)
+        if (!w || dynamic_cast<Orvane *>(w.data()) || !w->isVisible() ||
+            w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
+            w->windowType() == Qt::SplashScreen)
             continue;
         if (!w->close() && w && w->isVisible())
             return false;

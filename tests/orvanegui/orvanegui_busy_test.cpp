@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -506,6 +507,24 @@ private slots:
                 QTRY_VERIFY2(!wizard.isVisible(), qPrintable("import wizard, " + when));
             }
         }
+    }
+
+    // A thread the system cannot make fails the work at once, instead of leaving the notice
+    // up for ever.
+    void aWorkerThatCannotStartFailsTheWork()
+    {
+        setThreadStartsFail(true);
+        const auto restore = qScopeGuard([] { setThreadStartsFail(false); });
+        bool ran = false;
+        QString caught;
+        try {
+            runBusy(nullptr, QStringLiteral("x"), [&] { ran = true; });
+        } catch (const std::exception &e) {
+            caught = QString::fromUtf8(e.what());
+        }
+        QVERIFY(!ran);
+        QCOMPARE(caught, threadStartFailed());
+        QVERIFY(!busyRunning());
     }
 
     void screenshot()

@@ -6,9 +6,11 @@
 #include "apps/visualization/orvfig/ploter/scatterlabelled.h"
 #include "support/testsupport.h"
 #include "ui_clusteringform.h"
+#include "utils/orvbase/busywork.h"
 #include "widget/basewidget/asker.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -109,6 +111,7 @@ private slots:
     void resultSheetLaysOutAsPandasConcat();
     void breakStopsALongRun();
     void failuresAreShownAndChangeNothing();
+    void aWorkerThatCannotStartIsAFailure();
     void theSheetIsCheckedAtFitAndRecord();
     void closingWithAPendingResultAsks();
     void closingStopsARun();
@@ -474,6 +477,21 @@ void ClusteringTest::failuresAreShownAndChangeNothing()
     QVERIFY(!small.fitresult);
     QVERIFY(small.ui->textBrowser->toPlainText().contains("should be >= n_clusters=50"));
     QVERIFY(small.ui->pbt_fit->isEnabled());
+}
+
+void ClusteringTest::aWorkerThatCannotStartIsAFailure()
+{
+    setThreadStartsFail(true);
+    const auto restore = qScopeGuard([] { setThreadStartsFail(false); });
+    ClusterSource source;
+    source.holds = [](const OrvArray *) { return true; };
+    const OrvArrayPtr sheet = blobSheet();
+    Clustering w(nullptr, sheet, sourceInfo(), {}, source);
+    fit(w);
+    QVERIFY(!w.fitresult);
+    QVERIFY2(w.ui->textBrowser->toPlainText().contains("Fitting Error: " + threadStartFailed()),
+             qPrintable(w.ui->textBrowser->toPlainText()));
+    QVERIFY(w.ui->pbt_fit->isEnabled());
 }
 
 void ClusteringTest::theSheetIsCheckedAtFitAndRecord()
