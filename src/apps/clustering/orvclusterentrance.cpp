@@ -2,6 +2,7 @@
 
 #include "apps/clustering/orvcluster.h"
 #include "lib/cluster/cluster.h"
+#include "lib/parallel/handoff.h"
 #include "utils/orvbase/busywork.h"
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
@@ -267,6 +268,8 @@ void Clustering::runfit()
             } catch (...) {
                 run->message = "unknown error";
             }
+            // Read after the thread's end, which Qt signals where the checker cannot see.
+            parallel::handOffSent(run.get());
         });
     thread->setObjectName(QStringLiteral("clustering worker"));
     m_thread = thread;
@@ -328,6 +331,7 @@ void Clustering::finishRun()
     setRunning(false);
     if (!run)
         return;
+    parallel::handOffReceived(run.get());
     if (run->dropped || run->cancelled) {
         report(QStringLiteral("Fitting stopped."), false);
         ui->labelmsg->setText(QStringLiteral("stopped"));

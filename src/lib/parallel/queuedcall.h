@@ -72,6 +72,8 @@ class QueuedCallDesk final : public QObject {
 public:
     bool event(QEvent *e) override
     {
+        // Before the type is read: a call's event was written on the sending thread.
+        handOffReceived(e);
         if (e->type() != QueuedCall::eventType())
             return QObject::event(e);
         static_cast<QueuedCall *>(e)->deliver();

@@ -32,6 +32,7 @@
 #include "widget/qtipython/orvipython.h"
 #include "widget/toolwidget/parameterinput.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -1876,11 +1877,13 @@ void DivizadeDuvoVur::startBatch(const ValueDict &parm, void (toolboxworkers::Ru
     thread = t;
     worker->moveToThread(t);
     connect(t, &QThread::started, worker, slot);
-    connect(t, &QThread::finished, worker, &QObject::deleteLater);
+    // Deleted here, after the calls it posted to this thread (they read it): on its own
+    // thread it went while they still ran.
+    connect(t, &QThread::finished, qApp, [worker] { delete worker; });
     watchBatch(worker, t);
     if (!startThread(t)) {
         thread = nullptr;
-        worker->deleteLater();
+        delete worker;
         t->deleteLater();
         statusbar->progressbar->hide();
         gui::asker().message(this, QMessageBox::Warning, tr("Alert"), threadStartFailed(),
