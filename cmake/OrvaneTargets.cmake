@@ -56,6 +56,13 @@ function(orvane_add_gtest)
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ${_lock}
                    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ORVANE_PYTHON=${ORVANE_PYTHON}")
+    # The discovery passes one label on; a thread check's cases get all of theirs, "threads"
+    # among them, once they are listed.
+    if("threads" IN_LIST T_LABELS)
+        set(_labels "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_labels.cmake")
+        file(WRITE "${_labels}" "if(${T_NAME}_TESTS)\n  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_labels}")
+    endif()
 endfunction()
 
 # orvane_add_qtest(NAME <name> LABELS <labels...> SOURCES <files...> LIBS <targets...>)

@@ -2531,6 +2531,23 @@ void Orvane::_toEnglish()
     lang = QStringLiteral("eng");
 }
 
+bool Orvane::closeOtherWindows()
+{
+    // Guarded: a window closed may take others with it.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget> &w : windows) {
+        if (!w || dynamic_cast<Orvane *>(w.data()) || !w->isVisible() ||
+            w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
+            w->windowType() == Qt::SplashScreen)
+            continue;
+        if (!w->close() && w && w->isVisible())
+            return false;
+    }
+    return true;
+}
+
 void Orvane::closeEvent(QCloseEvent *event)
 {
     guarded(this, tr("Close"), [&] {
@@ -2544,14 +2561,21 @@ void Orvane::closeEvent(QCloseEvent *event)
         }
         // Other long work (a sheet sorting) reads windows that closing would delete. An
         // export waited for stops where it is, leaving the old file; the window closes once
-        // its caller has gone on.
+        // the waits have ended.
         if (busyRunning()) {
             visualization::cancelWaitingExports();
+            closeWhenIdle(this);
             event->ignore();
             return;
         }
         writeini();
         if (!maySetProjectAside()) {
+            event->ignore();
+            return;
+        }
+        // The process ends with the window: the other windows (the toolbox) close first, each
+        // asking for its own work; one kept open keeps this one open too.
+        if (!closeOtherWindows()) {
             event->ignore();
             return;
         }

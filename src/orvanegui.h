@@ -288,6 +288,8 @@ public:
 protected:
     std::function<void(QAction *)> slotByName(const QString &name) override;
     void closeEvent(QCloseEvent *event) override;
+    // Closes every other shown window; false when one stays open.
+    bool closeOtherWindows();
     // getpj, getfig, addtb, addsheet and addfig, served on this window's project.
     void bindConsoleNames(console::ConsoleNamespace &names) override;
 

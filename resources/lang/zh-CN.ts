@@ -6337,6 +6337,11 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <translation>忙碌</translation>
     </message>
     <message>
+        <location filename="../../src/utils/orvbase/busywork.cpp" line="1"/>
+        <source>The work could not be started: the system has no thread left for it.</source>
+        <translation>无法开始该工作：系统已没有可用的线程。</translation>
+    </message>
+    <message>
         <source>Working</source>
         <translation>处理中</translation>
     </message>

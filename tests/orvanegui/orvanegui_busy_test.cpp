@@ -1,6 +1,8 @@
 // Long work of the main window off the GUI thread: the busy helper keeps the thread serving
 // events and shows the busy dialog, and a project save runs on its worker with the window's
 // actions disabled, refusing a second save or a close meanwhile.
+#include "apps/visualization/orvfig/base/figurecore.h"
+#include "apps/visualization/specialfig/userlayoutfigure.h"
 #include "fileio/importwizard.h"
 #include "fileio/textimport.h"
 #include "orvanegui.h"
@@ -16,6 +18,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -70,6 +75,44 @@ void waitFor(const std::atomic<bool> &release)
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!release && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Waits on a worker until the GUI thread shows the busy notice.
+void waitForNotice()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (bool shown = false; !shown && std::chrono::steady_clock::now() < end;) {
+        onGuiThread([&] { shown = shownBusyDialog() != nullptr; });
+        if (!shown)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Closes a window from inside the next busy work, before its notice shows (as in its first
+// 250 ms) or after it; the work goes on until the notice has shown either way.
+class CloseDuringWork {
+public:
+    CloseDuringWork(std::function<void()> close, bool afterNotice)
+    {
+        auto once = std::make_shared<std::atomic<bool>>(false);
+        setBusyWorkStartHook([=] {
+            if (once->exchange(true))
+                return;
+            if (afterNotice)
+                waitForNotice();
+            onGuiThread(close);
+            if (!afterNotice)
+                waitForNotice();
+        });
+    }
+    ~CloseDuringWork() { setBusyWorkStartHook({}); }
+    CloseDuringWork(const CloseDuringWork &) = delete;
+    CloseDuringWork &operator=(const CloseDuringWork &) = delete;
+};
+
+QStringList leftovers(const QDir &dir)
+{
+    return dir.entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(".tmp");
 }
 
 } // namespace
@@ -395,6 +438,93 @@ private slots:
             QCOMPARE(v[size_t(b[i])], sorted[i]);
         window.undoStack->undo();
         QVERIFY(book.at("Sheet1")->data().columnPtr(0)->toDoubles() == v);
+    }
+
+    // Each window that waits for busy work, closed meanwhile: the work ends whole, nothing of
+    // it is left behind, and the window closes once it has ended (the wait never holds a
+    // window the close deleted).
+    void aWindowClosedDuringItsWaitClosesOnceTheWorkEnds()
+    {
+        for (const bool afterNotice : {false, true}) {
+            const QString when = afterNotice ? "after the notice" : "before the notice";
+            QTemporaryDir dir;
+            {
+                const QString path = dir.filePath("closed.orv");
+                {
+                    Orvane source(false);
+                    source.model().addnewTablewithdata(bigTable(1000), std::string("small"));
+                    m_asker.saveName = path;
+                    QVERIFY(source.saveproject());
+                }
+                Orvane w(false);
+                w.show();
+                const CloseDuringWork closing([&] { w.close(); }, afterNotice);
+                w.loadproject(path);
+                QTRY_VERIFY2(!w.isVisible(), qPrintable("main window, " + when));
+                QVERIFY(w.model().getTableItem("Folder1", "small"));
+            }
+            {
+                Orvane w(false);
+                visualization::CustomPlot::askLayout = [](QWidget *) {
+                    visualization::CustomPlot::Answer a{
+                        {{"ax0", {0, 1}, {0, 1}}}, {"default"}, {1, 1}, {16.0, 12.0}};
+                    return std::pair<bool, std::optional<visualization::CustomPlot::Answer>>{true,
+                                                                                             a};
+                };
+                w.allfigureentry("actioncustomplot");
+                QCOMPARE(w.mdiMain->subWindowList().size(), 1);
+                QMdiSubWindow *sub = w.mdiMain->subWindowList().front();
+                QPointer<visualization::Fig2DCore> figure =
+                    qobject_cast<visualization::Fig2DCore *>(sub->widget());
+                QVERIFY(figure);
+                const QString path = dir.filePath("closed.orvfig");
+                m_asker.answers = {QMessageBox::Yes}; // "Delete the current figure!"
+                const CloseDuringWork closing([&] { sub->close(); }, afterNotice);
+                figure->exportorvfig(path.toStdString());
+                QTRY_VERIFY2(!figure, qPrintable("figure window, " + when));
+                QVERIFY(QFile::exists(path));
+                QCOMPARE(leftovers(dir.path()), QStringList());
+            }
+            {
+                OrvTbModel book;
+                book.addsheet(std::string("Sheet1"), std::make_shared<OrvArray>(bigTable(1000)));
+                ORVTableWidget window(&book);
+                window.show();
+                const CloseDuringWork closing([&] { window.close(); }, afterNotice);
+                window.datadestribe();
+                QTRY_VERIFY2(!window.isVisible(), qPrintable("sheet window, " + when));
+            }
+            {
+                const QString path = dir.filePath("short.csv");
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("time,current\n0,1\n1,2\n");
+                f.close();
+                fileio::ImportWizard wizard(nullptr, path);
+                wizard.show();
+                const CloseDuringWork closing([&] { wizard.close(); }, afterNotice);
+                QVERIFY2(wizard.preview(), qPrintable(wizard.lastError()));
+                QTRY_VERIFY2(!wizard.isVisible(), qPrintable("import wizard, " + when));
+            }
+        }
+    }
+
+    // A thread the system cannot make fails the work at once, instead of leaving the notice
+    // up for ever.
+    void aWorkerThatCannotStartFailsTheWork()
+    {
+        setThreadStartsFail(true);
+        const auto restore = qScopeGuard([] { setThreadStartsFail(false); });
+        bool ran = false;
+        QString caught;
+        try {
+            runBusy(nullptr, QStringLiteral("x"), [&] { ran = true; });
+        } catch (const std::exception &e) {
+            caught = QString::fromUtf8(e.what());
+        }
+        QVERIFY(!ran);
+        QCOMPARE(caught, threadStartFailed());
+        QVERIFY(!busyRunning());
     }
 
     void screenshot()

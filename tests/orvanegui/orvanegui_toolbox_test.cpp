@@ -70,6 +70,7 @@ private slots:
     void stretchToProjectAndBack();
     void limitOfFive();
     void closeDuringBatch();
+    void exitClosesEveryWindow();
     void editsRefusedDuringExtraction();
     void viewerHandsOverAStretch();
 
@@ -249,6 +250,25 @@ void OrvaneToolboxTest::closeDuringBatch()
     QCOMPARE(w.nptbContain.size(), 0);
     // Stopped before its last signal.
     QVERIFY(QDir(dir.path()).entryList({"*_stft.tif"}).size() < 48);
+}
+
+// File > Exit closes the toolboxes with the main window, so that no window is left to keep the
+// process running.
+void OrvaneToolboxTest::exitClosesEveryWindow()
+{
+    Orvane w(false);
+    w.show();
+    w.addnewFolder();
+    QPointer<QWidget> tb = w.nanoporeanalysis(stretch(), folderInfo());
+    QVERIFY(tb && tb->isVisible());
+    w.unsaved = false;
+    QAction *exit = w.findChild<QAction *>(QStringLiteral("actionExit"));
+    QVERIFY(exit);
+    exit->trigger();
+    QVERIFY(!w.isVisible());
+    QTRY_VERIFY(!tb);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY2(!top->isVisible(), qPrintable(top->metaObject()->className()));
 }
 
 // While a cut runs on its snapshot, the window refuses what its result would overwrite and

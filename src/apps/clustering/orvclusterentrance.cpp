@@ -2,6 +2,8 @@
 
 #include "apps/clustering/orvcluster.h"
 #include "lib/cluster/cluster.h"
+#include "lib/parallel/handoff.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
@@ -274,6 +276,8 @@ void Clustering::runfit()
             } catch (...) {
                 run->message = "unknown error";
             }
+            // Read after the thread's end, which Qt signals where the checker cannot see.
+            parallel::handOffSent(run.get());
         });
     thread->setObjectName(QStringLiteral("clustering worker"));
     m_thread = thread;
@@ -286,7 +290,10 @@ void Clustering::runfit()
         });
     });
     setRunning(true);
-    thread->start();
+    if (!startThread(thread)) {
+        run->message = threadStartFailed().toStdString();
+        finishRun();
+    }
 }
 
 void Clustering::breakfit()
@@ -332,6 +339,7 @@ void Clustering::finishRun()
     setRunning(false);
     if (!run)
         return;
+    parallel::handOffReceived(run.get());
     if (run->dropped || run->cancelled) {
         report(tr("Fitting stopped."), false);
         ui->labelmsg->setText(tr("stopped"));

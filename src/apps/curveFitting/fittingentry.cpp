@@ -6,6 +6,7 @@
 #include "lib/fit/expressionmodel.h"
 #include "lib/fit/report.h"
 #include "lib/plot/figure.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
@@ -925,7 +926,11 @@ void NonlinearFitting::runfit()
     });
     connect(m_thread, &QThread::finished, this,
             [this, job] { gui::guarded(this, tr("Fit"), [&] { finishFit(job); }); });
-    m_thread->start();
+    if (!startThread(m_thread)) {
+        job->error = threadStartFailed().toStdString();
+        finishFit(job);
+        return;
+    }
     m_progress.start();
 }
 

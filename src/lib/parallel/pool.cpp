@@ -113,8 +113,8 @@ public:
     // past main under the sanitizers.
     ~Pool()
     {
-        m_stopping.store(true);
-        m_posted.fetch_add(1);
+        m_stopping.store(true, std::memory_order_seq_cst);
+        m_posted.fetch_add(1, std::memory_order_seq_cst);
         m_posted.notify_all();
         for (std::thread &t : m_workers)
             t.join();
@@ -212,8 +212,12 @@ private:
     void workerLoop()
     {
         t_inTask = true;
-        while (!m_stopping.load(std::memory_order_relaxed)) {
+        for (;;) {
+            // The count is read before the stop: a stop raised after this read also moved the
+            // count, so the sleep below cannot miss it.
             const uint32_t posted = m_posted.load(std::memory_order_seq_cst);
+            if (m_stopping.load(std::memory_order_seq_cst))
+                return;
             if (helpOnce())
                 continue;
             // Nothing open: look again for a short while, then sleep until a job is posted.

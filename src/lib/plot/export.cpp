@@ -819,13 +819,19 @@ ExportResult saveFigureFromWorker(std::shared_ptr<const Figure> figure, const st
         wait->result = r;
         wait->cv.notify_one();
     };
-    parallel::postQueued(app, [app, figure = std::move(figure), path, options, finish] {
-        try {
-            startSaveFigure(figure, path, options, app, finish);
-        } catch (const std::exception &e) {
-            finish({false, "Could not write " + path + ": " + e.what(), {}});
-        }
-    });
+    parallel::postQueued(
+        app,
+        [app, figure = std::move(figure), path, options, finish] {
+            try {
+                startSaveFigure(figure, path, options, app, finish);
+            } catch (const std::exception &e) {
+                finish({false, "Could not write " + path + ": " + e.what(), {}});
+            }
+        },
+        // The application went first: the waiter is told, not left waiting.
+        [path, finish] {
+            finish({false, "Could not write " + path + ": the program ended", {}});
+        });
     std::unique_lock g(wait->lock);
     while (!wait->cv.wait_for(g, std::chrono::milliseconds(100),
                               [&] { return wait->result.has_value(); }))

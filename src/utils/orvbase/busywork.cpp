@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLayout>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -20,18 +21,35 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 
 namespace orvane {
 
 namespace {
 
 int g_running = 0;
+// Windows closed while work was waited for, closed again once no wait is left.
+QList<QPointer<QWidget>> g_closeLater;
+// Tests: run on each busy work's worker before the work.
+std::function<void()> g_workStartHook;
 
 } // namespace
 
 bool busyRunning()
 {
     return g_running > 0;
+}
+
+void closeWhenIdle(QWidget *window)
+{
+    if (window && !g_closeLater.contains(window))
+        g_closeLater << window;
+}
+
+void setBusyWorkStartHook(std::function<void()> hook)
+{
+    g_workStartHook = std::move(hook);
 }
 
 BusyScope::BusyScope()
@@ -41,7 +59,44 @@ BusyScope::BusyScope()
 
 BusyScope::~BusyScope()
 {
-    --g_running;
+    if (--g_running > 0 || g_closeLater.isEmpty())
+        return;
+    // Queued: the callers of the waits that just ended may still use the windows.
+    const QList<QPointer<QWidget>> windows = std::exchange(g_closeLater, {});
+    for (const QPointer<QWidget> &w : windows) {
+        if (!w)
+            continue;
+        // A window of the workspace closes with its frame.
+        QWidget *closed = w.data();
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(closed->parentWidget()))
+            closed = frame;
+        QMetaObject::invokeMethod(closed, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+namespace {
+
+bool g_startsFail = false;
+
+} // namespace
+
+void setThreadStartsFail(bool fail)
+{
+    g_startsFail = fail;
+}
+
+QString threadStartFailed()
+{
+    return QObject::tr("The work could not be started: the system has no thread left for it.");
+}
+
+bool startThread(QThread *thread, QThread::Priority priority)
+{
+    if (g_startsFail)
+        return false;
+    thread->start(priority);
+    // A thread the system could not make is neither running nor finished.
+    return thread->isRunning() || thread->isFinished();
 }
 
 BusyFreeze::BusyFreeze(QWidget *window)
@@ -111,9 +166,14 @@ void runBusyWith(QWidget *parent, const QString &text,
 {
     std::exception_ptr error;
     BusyProgress progress;
+    // The window may close and go while the wait serves its events.
+    const QPointer<QWidget> owner(parent);
+    const std::function<void()> startHook = g_workStartHook;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
             const parallel::StopScope stoppable(stop);
+            if (startHook)
+                startHook();
             work(progress);
         } catch (...) {
             error = std::current_exception();
@@ -132,7 +192,7 @@ void runBusyWith(QWidget *parent, const QString &text,
     QTimer tick;
     const bool holding = flags.testFlag(QEventLoop::ExcludeUserInputEvents);
     gui::connectGuarded(&show, &QTimer::timeout, &loop, QObject::tr("Busy"), [&] {
-        dialog = new WaitDialog(shownText(), parent);
+        dialog = new WaitDialog(shownText(), owner.data());
         dialog->setWindowTitle(QObject::tr("Working"));
         if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
             // Work that cannot be stopped half way gets a notice that only tells.
@@ -169,7 +229,8 @@ void runBusyWith(QWidget *parent, const QString &text,
             dialog->setText(shownText());
     });
     const BusyScope busy;
-    worker->start();
+    if (!startThread(worker.get()))
+        throw std::runtime_error(threadStartFailed().toStdString());
     show.start(delayMs);
     // Events that arrived before the start still reach the loop; the loop ends only with the
     // thread, so a quick chunk of work never leaves it running.

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -46,6 +47,21 @@ void runBusyHoldingInput(QWidget *parent, const QString &text, const std::functi
 
 // True while a runBusy() of this thread has not returned, or a BusyScope lives.
 bool busyRunning();
+
+// Closes `window` once no wait of this thread is left: for a window closed while work it may
+// hold is waited for (its close is refused meanwhile). GUI thread.
+void closeWhenIdle(QWidget *window);
+
+// Starts `thread`; false when the system could not make it (it then never ends): the caller
+// reports threadStartFailed() as the work's failure. GUI thread.
+bool startThread(QThread *thread, QThread::Priority priority = QThread::InheritPriority);
+QString threadStartFailed();
+
+// Tests: while `fail` holds, startThread makes no thread, as on a system out of threads.
+void setThreadStartsFail(bool fail);
+
+// Tests: `hook` runs on the worker of each busy work before the work (empty: none).
+void setBusyWorkStartHook(std::function<void()> hook);
 
 // Busy work as runBusy's while it lives, for a local event loop that waits for a worker of its
 // own (busyRunning is true). GUI thread.

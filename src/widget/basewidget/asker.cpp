@@ -1,5 +1,6 @@
 #include "widget/basewidget/asker.h"
 
+#include "lib/parallel/queuedcall.h"
 #include "utils/orvbase/samplearray.h"
 
 #include <QCoreApplication>
@@ -197,11 +198,11 @@ void show(QWidget *parent, const QString &what, const QString &detail, bool refu
     const QMessageBox::Icon icon = refusal ? QMessageBox::Warning : QMessageBox::Critical;
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-        // A worker may not open a window, nor use one of the GUI thread's widgets.
-        QMetaObject::invokeMethod(
-            app,
-            [text, title, icon] { asker().message(nullptr, icon, title, text, QMessageBox::Ok); },
-            Qt::QueuedConnection);
+        // A worker may not open a window, nor use one of the GUI thread's widgets. Posted
+        // whole, so that the texts are handed over where the thread checker sees it.
+        parallel::postQueued(app, [text, title, icon] {
+            asker().message(nullptr, icon, title, text, QMessageBox::Ok);
+        });
         return;
     }
     asker().message(parent, icon, title, text, QMessageBox::Ok);

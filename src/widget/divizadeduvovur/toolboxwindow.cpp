@@ -17,6 +17,7 @@
 #include "lib/plot/ticker.h"
 #include "lib/plot/trace.h"
 #include "utils/func.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
@@ -31,6 +32,7 @@
 #include "widget/qtipython/orvipython.h"
 #include "widget/toolwidget/parameterinput.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -1886,9 +1888,19 @@ void DivizadeDuvoVur::startBatch(const ValueDict &parm, void (toolboxworkers::Ru
     thread = t;
     worker->moveToThread(t);
     connect(t, &QThread::started, worker, slot);
-    connect(t, &QThread::finished, worker, &QObject::deleteLater);
+    // Deleted here, after the calls it posted to this thread (they read it): on its own
+    // thread it went while they still ran.
+    connect(t, &QThread::finished, qApp, [worker] { delete worker; });
     watchBatch(worker, t);
-    t->start();
+    if (!startThread(t)) {
+        thread = nullptr;
+        delete worker;
+        t->deleteLater();
+        statusbar->progressbar->hide();
+        gui::asker().message(this, QMessageBox::Warning, tr("Alert"), threadStartFailed(),
+                             QMessageBox::Ok);
+        return;
+    }
     forbidbatchaction();
 }
 

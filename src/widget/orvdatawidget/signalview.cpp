@@ -2,6 +2,7 @@
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/siunits.h"
+#include "utils/orvbase/busywork.h"
 #include "widget/basewidget/asker.h"
 #include "widget/orvdatawidget/tracewindow.h"
 
@@ -273,7 +274,10 @@ void Cavas2DSignalview::draw(std::vector<Curve> curves,
     m_progress->setValue(0);
     m_progress->show();
     m_progressTimer->start();
-    m_worker->start();
+    if (!startThread(m_worker.get())) {
+        stopJob();
+        throw std::runtime_error(threadStartFailed().toStdString());
+    }
 }
 
 void Cavas2DSignalview::addCurves(const std::vector<Curve> &curves)

@@ -13,6 +13,7 @@
 #include "apps/visualization/plotterprotocol.h"
 #include "lib/plot/polylineroi.h"
 #include "utils/orvbase/busydialog.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "utils/qtext.h"
@@ -105,22 +106,25 @@ void Traceviewer::startThread(const QString &what, QThread *thread, bool owned,
     m_workerOwned = owned;
     setChannelActionsEnabled(false);
     statusbar->showMessage(tr("In progress ..."));
-    connect(thread, &QThread::finished, this,
-            [=, this, outcome = std::move(outcome), done = std::move(done)] {
-                if (owned)
-                    thread->deleteLater();
-                guarded(this, what, [&] {
-                    const std::string error = outcome();
-                    m_worker = nullptr;
-                    setChannelActionsEnabled(true);
-                    if (m_closing)
-                        return;
-                    statusbar->showMessage(tr("..Idle.."));
-                    done(error);
-                });
-                emit workFinished();
-            });
-    thread->start();
+    // `failed`: the thread never started.
+    auto finish = [=, this, outcome = std::move(outcome),
+                   done = std::move(done)](const std::string &failed) {
+        if (owned)
+            thread->deleteLater();
+        guarded(this, what, [&] {
+            const std::string error = failed.empty() ? outcome() : failed;
+            m_worker = nullptr;
+            setChannelActionsEnabled(true);
+            if (m_closing)
+                return;
+            statusbar->showMessage(tr("..Idle.."));
+            done(error);
+        });
+        emit workFinished();
+    };
+    connect(thread, &QThread::finished, this, [finish] { finish({}); });
+    if (!orvane::startThread(thread))
+        finish(threadStartFailed().toStdString());
 }
 
 // --- figure hand-off -----------------------------------------------------------------------

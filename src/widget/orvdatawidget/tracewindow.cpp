@@ -6,6 +6,7 @@
 #include "lib/plot/siunits.h"
 #include "ui/stylesheet/theme.h"
 #include "ui_traceviewer.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/chunkstore.h"
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
@@ -624,7 +625,11 @@ void Tracewindow::buildAside(bool dropRead)
     statusbar->progressbar->show();
     statusbar->showMessage(tr("Drawing the trace ..."));
     m_pyramidProgress->start();
-    worker->start(QThread::LowPriority);
+    if (!startThread(worker, QThread::LowPriority)) {
+        job->error = threadStartFailed().toStdString();
+        worker->deleteLater();
+        pyramidBuilt(job);
+    }
 }
 
 void Tracewindow::pyramidBuilt(const std::shared_ptr<PyramidJob> &job)

@@ -1438,8 +1438,9 @@ void ORVTableWidget::runLong(const QString &text, const std::function<void()> &w
 
 void ORVTableWidget::closeEvent(QCloseEvent *event)
 {
-    // The running step reads this window's sheet: the window stays until it has ended.
+    // The running step reads this window's sheet: the window closes once it has ended.
     if (m_longWork) {
+        closeWhenIdle(this);
         event->ignore();
         return;
     }

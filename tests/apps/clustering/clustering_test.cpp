@@ -8,9 +8,11 @@
 #include "support/chineseshots.h"
 #include "support/testsupport.h"
 #include "ui_clusteringform.h"
+#include "utils/orvbase/busywork.h"
 #include "widget/basewidget/asker.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -113,6 +115,7 @@ private slots:
     void resultSheetLaysOutAsPandasConcat();
     void breakStopsALongRun();
     void failuresAreShownAndChangeNothing();
+    void aWorkerThatCannotStartIsAFailure();
     void theSheetIsCheckedAtFitAndRecord();
     void closingWithAPendingResultAsks();
     void closingStopsARun();
@@ -510,6 +513,21 @@ void ClusteringTest::failuresAreShownAndChangeNothing()
     QVERIFY(!small.fitresult);
     QVERIFY(small.ui->textBrowser->toPlainText().contains("should be >= n_clusters=50"));
     QVERIFY(small.ui->pbt_fit->isEnabled());
+}
+
+void ClusteringTest::aWorkerThatCannotStartIsAFailure()
+{
+    setThreadStartsFail(true);
+    const auto restore = qScopeGuard([] { setThreadStartsFail(false); });
+    ClusterSource source;
+    source.holds = [](const OrvArray *) { return true; };
+    const OrvArrayPtr sheet = blobSheet();
+    Clustering w(nullptr, sheet, sourceInfo(), {}, source);
+    fit(w);
+    QVERIFY(!w.fitresult);
+    QVERIFY2(w.ui->textBrowser->toPlainText().contains("Fitting Error: " + threadStartFailed()),
+             qPrintable(w.ui->textBrowser->toPlainText()));
+    QVERIFY(w.ui->pbt_fit->isEnabled());
 }
 
 void ClusteringTest::theSheetIsCheckedAtFitAndRecord()

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <stdexcept>
 
 using namespace orvane::gui;
@@ -171,17 +172,18 @@ void BarrierTest::failureOffTheGuiThreadIsShownOnTheGuiThread()
     QThread worker;
     QObject context;
     context.moveToThread(&worker);
-    worker.start();
     Emitter e;
-    QThread *ranOn = nullptr;
+    std::atomic<QThread *> ranOn = nullptr;
     connectGuarded(&e, &Emitter::changed, &context, QStringLiteral("Read the kernel"), [&] {
         ranOn = QThread::currentThread();
         throw std::runtime_error("socket closed");
     });
+    // Started once connected: the connection is made before the worker reads it.
+    worker.start();
     emit e.changed(1, QString()); // queued to the worker
     QTRY_COMPARE_WITH_TIMEOUT(m_asker.shown,
                               QStringList{"Error|Read the kernel failed:\nsocket closed"}, 60000);
-    QCOMPARE(ranOn, &worker);
+    QCOMPARE(ranOn.load(), &worker);
     QCOMPARE(m_asker.threads, QList<QThread *>{QThread::currentThread()});
     QCOMPARE(m_asker.parents, QList<QWidget *>{nullptr});
     worker.quit();

@@ -1623,6 +1623,14 @@ void Fig2DCore::closeEvent(QCloseEvent *event)
         }
         // An export of the window stops where it is: nothing of it is written.
         cancelExports(this);
+        // Its own figure file is being written, with the window waiting on its stack: it
+        // closes once that has ended, without asking again.
+        if (ownWaits > 0) {
+            closewithoutconfirm = true;
+            closeWhenIdle(this);
+            event->ignore();
+            return;
+        }
         // The model (and with it the figure) may live on in the settings clipboard, so the
         // figure is released, not cleared.
         setupio.reset();
@@ -1646,6 +1654,11 @@ std::string Fig2DCore::exportorvfig(const std::string &fname)
     const std::string title = windowTitle().toStdString();
     const Value version = ValueDict{{"version", figversion}};
     const Writer write = storedFigure("/" + figfile::escapeName(title));
+    struct Waiting {
+        int &count;
+        explicit Waiting(int &c) : count(c) { ++count; }
+        ~Waiting() { --count; }
+    } waiting(ownWaits);
     runBusy(this,
             QObject::tr("Saving the figure %1 ...")
                 .arg(QFileInfo(QString::fromStdString(path)).fileName()),

@@ -255,6 +255,8 @@ public:
     ValueDict info;
     QPointer<FigpropsEditer> parmsetdialog;
     bool closewithoutconfirm = false;
+    // Waits for this window's own figure file: a close meanwhile waits for them.
+    int ownWaits = 0;
     std::shared_ptr<plot::Figure> fig;
     FigureCanvas *canvas = nullptr;
     FigToolbar *toolbar = nullptr;
