@@ -1890,7 +1890,7 @@ void DivizadeDuvoVur::startBatch(const ValueDict &parm, void (toolboxworkers::Ru
     connect(t, &QThread::started, worker, slot);
     // Deleted here, after the calls it posted to this thread (they read it): on its own
     // thread it went while they still ran.
-    connect(t, &QThread::finished, qApp, [worker] { delete worker; });
+    gui::connectGuarded(t, &QThread::finished, qApp, tr("batch"), [worker] { delete worker; });
     watchBatch(worker, t);
     if (!startThread(t)) {
         thread = nullptr;

@@ -122,7 +122,7 @@ void Traceviewer::startThread(const QString &what, QThread *thread, bool owned,
         });
         emit workFinished();
     };
-    connect(thread, &QThread::finished, this, [finish] { finish({}); });
+    connectGuarded(thread, &QThread::finished, this, what, [finish] { finish({}); });
     if (!orvane::startThread(thread))
         finish(threadStartFailed().toStdString());
 }
