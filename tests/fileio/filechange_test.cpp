@@ -277,9 +277,10 @@ TEST(FileChange, everyReadOfAChangedFileIsRefusedAfterIt)
                 if (std::string(how) == "visit" && ch.data().isLazy())
                     continue;
                 bool cut = false;
+                const qint64 half = qint64(bytes.size() / 2); // clang 14 captures no binding
                 const auto cutOnce = [&] {
                     if (!cut)
-                        cut = QFile::resize(file, qint64(bytes.size() / 2));
+                        cut = QFile::resize(file, half);
                 };
                 if (std::string(how) == "visit")
                     EXPECT_THROW(ch.data().visit([&](auto) { cutOnce(); }), FileChangedError);
