@@ -1153,23 +1153,41 @@ ORVModel::SavedRecordings ORVModel::savedRecordings(const ProjectSnapshot &writt
     }
 }
 
+namespace {
+
+// A project file open for reading, with its size; closed with this.
+struct ReadProjectFile {
+    int fd = -1;
+    uint64_t size = 0;
+    ReadProjectFile(const std::string &fname, const std::string &shown)
+    {
+        fd = ::open(fname.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw std::runtime_error("cannot open " + shown + ": " + std::strerror(errno));
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int err = errno;
+            ::close(fd);
+            throw std::runtime_error("cannot read " + shown + ": " + std::strerror(err));
+        }
+        size = uint64_t(st.st_size);
+    }
+    ~ReadProjectFile() { ::close(fd); }
+    ReadProjectFile(const ReadProjectFile &) = delete;
+    ReadProjectFile &operator=(const ReadProjectFile &) = delete;
+};
+
+} // namespace
+
 ORVModel::SavedRecordings ORVModel::readSavedRecordings(const ProjectSnapshot &written,
                                                         const std::string &fname)
 {
     const std::string shown = "'" + fname + "'";
-    const int fd = ::open(fname.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error("cannot open " + shown + ": " + std::strerror(errno));
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        throw std::runtime_error("cannot read " + shown + ": " + std::strerror(errno));
+    const ReadProjectFile file(fname, shown);
+    const int fd = file.fd;
     SavedRecordings out;
     ORVModel staging(written.version);
-    const ZipDirectory outer = readZipDirectory(fd, 0, uint64_t(st.st_size), shown);
+    const ZipDirectory outer = readZipDirectory(fd, 0, file.size, shown);
     for (const ZipMember &m : outer.members) {
         // As the save wrote it: one stored archive per folder, its containers stored.
         const size_t dot = m.name.rfind('.');
@@ -1241,17 +1259,9 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
                                   const std::function<void(int)> &progress)
 {
     const std::string shown = "'" + fname + "'";
-    const int fd = ::open(fname.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error("cannot open " + shown + ": " + std::strerror(errno));
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        throw std::runtime_error("cannot read " + shown + ": " + std::strerror(errno));
-    const ZipDirectory outer = readZipDirectory(fd, 0, uint64_t(st.st_size), shown);
+    const ReadProjectFile file(fname, shown);
+    const int fd = file.fd;
+    const ZipDirectory outer = readZipDirectory(fd, 0, file.size, shown);
     std::string version = "< 2.0.2";
     if (!outer.comment.empty()) {
         QJsonParseError err;
