@@ -270,11 +270,13 @@ bool PdfMarks::gouraud(QPainter *p, const GouraudMesh &mesh)
     const QTransform t = p->combinedTransform();
     if (t.type() > QTransform::TxScale || t.m11() == 0 || t.m22() == 0)
         return false;
+    // Poppler paints a translucent free-form shading opaque, in patches: such a mesh stays
+    // an image.
+    if (mesh.alpha * p->opacity() < 1)
+        return false;
     const size_t n = mesh.points.size();
-    const double alpha = mesh.alpha * p->opacity();
     Line line;
-    line.alpha = alpha;
-    if (n >= 3 && alpha > 0) {
+    if (n >= 3) {
         // As matplotlib writes it: 32-bit places over the corners' range widened by 256 points,
         // 8-bit colours, a zero flag (a triangle of its own) before each corner.
         std::vector<QPointF> at(n);
@@ -314,11 +316,6 @@ bool PdfMarks::gouraud(QPainter *p, const GouraudMesh &mesh)
         // Painted inside the axes' box.
         const QRectF box = t.mapRect(mesh.clip);
         std::string &g = line.ops;
-        if (alpha < 1) {
-            g += '/';
-            g += alphaName(m_lines.size());
-            g += " gs\n";
-        }
         for (double v : {box.x(), box.y(), box.width(), box.height()}) {
             putNumber(g, v);
             g += ' ';

@@ -45,8 +45,8 @@ public:
 
     // Records a Gouraud mesh as a free-form triangle mesh shading (type 4, as matplotlib writes
     // it), clipped to its box, and draws its placeholder. False (nothing drawn) where shadings
-    // are not wanted, `p` does not paint a PDF or its transform is more than a shift and a
-    // scale.
+    // are not wanted, the mesh is translucent, `p` does not paint a PDF or its transform is
+    // more than a shift and a scale.
     bool gouraud(QPainter *p, const GouraudMesh &mesh);
 
     bool empty() const { return m_lines.empty(); }

@@ -99,13 +99,21 @@ void GouraudTest::vectorFilesHoldTheirShading_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("shading");
+    QTest::addColumn<double>("alpha"); // 1: against matplotlib's picture, else against ours
     QTest::newRow("pdf") << "pdf"
                          << "pdftoppm"
-                         << "/ShadingType 4";
+                         << "/ShadingType 4" << 1.0;
     QTest::newRow("svg") << "svg"
                          << "rsvg-convert"
-                         << "<feImage";
-    QTest::newRow("eps") << "eps" << QString() << QString();
+                         << "<feImage" << 1.0;
+    // Poppler paints a translucent shading opaque: the PDF keeps such a mesh an image.
+    QTest::newRow("pdf, translucent") << "pdf"
+                                      << "pdftoppm"
+                                      << "/Subtype /Image" << 0.4;
+    QTest::newRow("svg, translucent") << "svg"
+                                      << "rsvg-convert"
+                                      << "<feImage" << 0.4;
+    QTest::newRow("eps") << "eps" << QString() << QString() << 1.0;
 }
 
 // The file holds the mesh as its own smooth shading, not an image, and a reader draws it as
@@ -116,14 +124,18 @@ void GouraudTest::vectorFilesHoldTheirShading()
     QFETCH(QString, format);
     QFETCH(QString, tool);
     QFETCH(QString, shading);
+    QFETCH(double, alpha);
     const nlohmann::json &fx = orvane::test::plotFixture("gouraud.json");
     const double dpi = fx["dpi"].get<double>();
     for (const nlohmann::json &k : fx["cases"]) {
         const std::string name = k["name"].get<std::string>();
         Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(), dpi);
         Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
-        ax->pcolormesh(fx["x"].get<std::vector<double>>(), fx["y"].get<std::vector<double>>(),
-                       fixtureValues(fx), "jet", {}, "gouraud");
+        QuadMesh *m =
+            ax->pcolormesh(fx["x"].get<std::vector<double>>(), fx["y"].get<std::vector<double>>(),
+                           fixtureValues(fx), "jet", {}, "gouraud");
+        if (alpha < 1)
+            m->set_alpha(alpha);
         if (!k["lims"].is_null()) {
             ax->set_xlim(k["lims"][0][0].get<double>(), k["lims"][0][1].get<double>());
             ax->set_ylim(k["lims"][1][0].get<double>(), k["lims"][1][1].get<double>());
@@ -143,7 +155,8 @@ void GouraudTest::vectorFilesHoldTheirShading()
             continue;
         }
         QVERIFY2(text.contains(shading.toLatin1()), name.c_str());
-        QVERIFY2(!text.contains("/Subtype /Image") && !text.contains("<image"), name.c_str());
+        if (shading != "/Subtype /Image")
+            QVERIFY2(!text.contains("/Subtype /Image") && !text.contains("<image"), name.c_str());
         if (QStandardPaths::findExecutable(tool).isEmpty())
             QSKIP(qPrintable(tool + " is not installed"));
         QProcess proc;
@@ -158,17 +171,20 @@ void GouraudTest::vectorFilesHoldTheirShading()
             drawn.save(QString("%1/gouraud-%2-%3.png").arg(shots, name.c_str(), format));
             QFile::copy(path, QString("%1/gouraud-%2.%3").arg(shots, name.c_str(), format));
         }
-        const QImage want(
-            QString::fromStdString(orvane::test::dataPath("plot/gouraud/" + name + ".png")));
+        const QImage want = alpha < 1 ? renderFigure(fig, dpi).convertToFormat(QImage::Format_RGB32)
+                                      : QImage(QString::fromStdString(orvane::test::dataPath(
+                                            "plot/gouraud/" + name + ".png")));
         // librsvg makes the page's whole points of height a pixel taller at 100 dpi.
         QVERIFY(std::abs(drawn.width() - want.width()) <= 1 &&
                 std::abs(drawn.height() - want.height()) <= 1);
         const QSize common = drawn.size().boundedTo(want.size());
         const Difference d =
             difference(drawn.copy(QRect(QPoint(), common)), want.copy(QRect(QPoint(), common)));
-        qInfo("%s %s: %.3f mean, %d most, %lld pixels off by more than 8", qPrintable(format),
-              name.c_str(), d.mean, d.most, d.far);
-        QVERIFY2(d.mean < 1.5 && d.far < 400, name.c_str());
+        qInfo("%s %s, alpha %g: %.3f mean, %d most, %lld pixels off by more than 8",
+              qPrintable(format), name.c_str(), alpha, d.mean, d.most, d.far);
+        // Agg's translucent triangles, each grown by half a pixel, blend twice where they
+        // meet: those seams are not in the file.
+        QVERIFY2(alpha < 1 ? d.mean < 3.5 : d.mean < 1.5 && d.far < 400, name.c_str());
     }
 }
 
