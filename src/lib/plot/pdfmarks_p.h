@@ -24,7 +24,7 @@ struct GouraudMesh;
 class PdfMarks {
 public:
     // `shadings`: Gouraud meshes become the file's own shadings (not for a PDF that pdftops
-    // makes an EPS of: its level 2 cuts each into thousands of flat pieces).
+    // makes an EPS of: its level 2 cuts each into thousands of flat triangles).
     explicit PdfMarks(bool shadings = true);
     ~PdfMarks();
     PdfMarks(const PdfMarks &) = delete;

@@ -496,11 +496,11 @@ bool SvgMarks::gouraud(QPainter *p, const GouraudMesh &mesh)
             o[5] += "\"/>\n";
         }
     });
-    std::vector<std::string> pieces;
-    pieces.reserve(chunks * 6 + 16);
+    std::vector<std::string> markup;
+    markup.reserve(chunks * 6 + 16);
     const auto parts = [&](size_t part) {
         for (auto &t : text)
-            pieces.push_back(std::move(t[part]));
+            markup.push_back(std::move(t[part]));
     };
     std::string g = "<defs>\n<clipPath id=\"" + id + "k\"><rect x=\"";
     putNumber(g, mesh.clip.x());
@@ -511,14 +511,14 @@ bool SvgMarks::gouraud(QPainter *p, const GouraudMesh &mesh)
     g += "\" height=\"";
     putNumber(g, mesh.clip.height());
     g += "\"/></clipPath>\n";
-    pieces.push_back(std::exchange(g, std::string()));
+    markup.push_back(std::exchange(g, std::string()));
     parts(0);
     for (size_t k = 0; k < 3; ++k) {
-        pieces.push_back("<g id=\"" + id + char('a' + k) + "\" stroke=\"none\">\n");
+        markup.push_back("<g id=\"" + id + char('a' + k) + "\" stroke=\"none\">\n");
         parts(1 + k);
-        pieces.push_back("</g>\n");
+        markup.push_back("</g>\n");
     }
-    pieces.push_back("<path id=\"" + id + "u\" fill=\"#000000\" stroke=\"none\" d=\"");
+    markup.push_back("<path id=\"" + id + "u\" fill=\"#000000\" stroke=\"none\" d=\"");
     parts(4);
     // The corners' layers summed, then made whole where the triangles' antialiased edges meet
     // (the sum's colour over its coverage), and cut to the mesh's outline. What the filter is
@@ -553,10 +553,10 @@ bool SvgMarks::gouraud(QPainter *p, const GouraudMesh &mesh)
         g += '"';
     }
     g += "><g stroke=\"none\" filter=\"url(#" + id + "f)\">\n";
-    pieces.push_back(std::exchange(g, std::string()));
+    markup.push_back(std::exchange(g, std::string()));
     parts(5);
-    pieces.push_back("</g></g>");
-    place(p, std::move(pieces));
+    markup.push_back("</g></g>");
+    place(p, std::move(markup));
     return true;
 }
 

@@ -45,8 +45,9 @@ public:
     // is not a solid or custom-dashed one of one colour and some width.
     bool polyline(QPainter *p, const QPointF *pts, int n);
 
-    // Past this many triangles a Gouraud mesh is laid in as an image: some 900 bytes each.
-    static constexpr size_t kMostGouraudTriangles = 100'000;
+    // Past this many triangles (a file of some 28 MB: 1.1 kB each) a Gouraud mesh is laid in
+    // as an image.
+    static constexpr size_t kMostGouraudTriangles = 25'000;
 
     // Records a Gouraud mesh as matplotlib writes one, per triangle a linear gradient from
     // each corner's colour to nothing at the opposite edge, and draws its placeholder. The

@@ -60,6 +60,7 @@ private slots:
     void drawnAsAggDrawsIt();
     void vectorFilesHoldTheirShading_data();
     void vectorFilesHoldTheirShading();
+    void manyTrianglesStayAnImage();
     void shadingsReadTheirGrids();
 };
 
@@ -148,8 +149,8 @@ void GouraudTest::vectorFilesHoldTheirShading()
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
-        // pdftops cuts a shading into thousands of flat pieces (18 MB for these few triangles):
-        // an EPS keeps the mesh an image (1.3 MB).
+        // pdftops cuts a shading into thousands of flat triangles (18 MB for these 48): an EPS
+        // keeps the mesh an image (1.3 MB).
         if (format == "eps") {
             QVERIFY2(text.size() < 4000000, qPrintable(QString::number(text.size())));
             continue;
@@ -185,6 +186,34 @@ void GouraudTest::vectorFilesHoldTheirShading()
         // Agg's translucent triangles, each grown by half a pixel, blend twice where they
         // meet: those seams are not in the file.
         QVERIFY2(alpha < 1 ? d.mean < 3.5 : d.mean < 1.5 && d.far < 400, name.c_str());
+    }
+}
+
+// Past the triangles an SVG holds comfortably, counted in the axes, the mesh is the image it
+// was; the same mesh zoomed to a corner is few enough.
+void GouraudTest::manyTrianglesStayAnImage()
+{
+    const size_t n = 81; // 80 x 80 cells: 25600 triangles
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i)
+        x[i] = double(i);
+    std::vector<double> v(n * n);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = std::sin(double(i) * 0.01);
+    for (const bool zoomed : {false, true}) {
+        Figure fig;
+        Axes *ax = fig.add_subplot();
+        ax->pcolormesh(x, x, v, "jet", {}, "gouraud");
+        if (zoomed)
+            ax->set_xlim(0, 40);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.svg");
+        QVERIFY(saveFigure(fig, path.toStdString()).success);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QCOMPARE(text.contains("<image"), !zoomed);
+        QCOMPARE(text.contains("<feImage"), zoomed);
     }
 }
 
