@@ -242,6 +242,10 @@ Colorbar &Figure::colorbar(const Artist &mappable, Axes *parent, const ColorbarO
             cax->set_xlim(lo, hi);
             cax->set_ylim(0, 1);
         }
+        // The cells' corners are the bar's data, as pcolormesh records them: a logarithmic
+        // locator on the short axis (0 to 1) falls back on its smallest positive value, 1.
+        const std::vector<double> along{lo, hi}, across{0, 1};
+        cax->update_datalim(vertical ? across : along, vertical ? along : across);
     };
     if (!m.levels.empty()) {
         // A filled contour's bar: one band per level interval in the contour's colours.

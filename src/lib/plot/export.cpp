@@ -440,7 +440,7 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                 };
                 bool spliced = true;
                 {
-                    PdfMarks marks;
+                    PdfMarks marks(format == "pdf");
                     writePdf();
                     if (!marks.empty()) {
                         QFile file(pdf);

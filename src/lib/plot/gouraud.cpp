@@ -248,4 +248,53 @@ void drawGouraudTriangle(QImage &layer, QPoint origin, const QRect &clip,
     }
 }
 
+bool vectorGouraudMesh(const std::vector<double> &xs, const std::vector<double> &ys,
+                       const std::vector<double> &xm, const std::vector<double> &ym,
+                       const std::vector<CornerColour> &colours, const QRectF &clip, size_t most,
+                       GouraudMesh &out)
+{
+    if (colours.empty())
+        return false;
+    const double alpha = colours.front()[3];
+    for (const CornerColour &c : colours)
+        if (c[3] != alpha)
+            return false;
+    const auto reaches = [&](const std::array<QPointF, 3> &p) {
+        double x0 = p[0].x(), x1 = x0, y0 = p[0].y(), y1 = y0;
+        for (const QPointF &q : p) {
+            if (!std::isfinite(q.x()) || !std::isfinite(q.y()))
+                return false;
+            x0 = std::min(x0, q.x());
+            x1 = std::max(x1, q.x());
+            y0 = std::min(y0, q.y());
+            y1 = std::max(y1, q.y());
+        }
+        return x1 >= clip.left() && x0 <= clip.right() && y1 >= clip.top() && y0 <= clip.bottom();
+    };
+    // Counted before anything is kept.
+    size_t kept = 0;
+    forEachGouraudTriangle(xs, ys, xm, ym, colours,
+                           [&](const std::array<QPointF, 3> &p,
+                               const std::array<CornerColour, 3> &) { kept += reaches(p); });
+    if (kept > most)
+        return false;
+    out.points.clear();
+    out.colours.clear();
+    out.points.reserve(kept * 3);
+    out.colours.reserve(kept * 3);
+    forEachGouraudTriangle(
+        xs, ys, xm, ym, colours,
+        [&](const std::array<QPointF, 3> &p, const std::array<CornerColour, 3> &c) {
+            if (!reaches(p))
+                return;
+            for (size_t k = 0; k < 3; ++k) {
+                out.points.push_back(p[k]);
+                out.colours.push_back({byteOf(c[k][0]), byteOf(c[k][1]), byteOf(c[k][2])});
+            }
+        });
+    out.alpha = alpha;
+    out.clip = clip;
+    return true;
+}
+
 } // namespace orvane::plot

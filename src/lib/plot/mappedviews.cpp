@@ -7,7 +7,9 @@
 #include "lib/plot/gouraud_p.h"
 #include "lib/plot/lineviews_p.h"
 #include "lib/plot/markershapes_p.h"
+#include "lib/plot/pdfmarks_p.h"
 #include "lib/plot/pixelgrid_p.h"
+#include "lib/plot/svgmarks_p.h"
 
 #include "lib/parallel/pool.h"
 
@@ -286,9 +288,44 @@ std::vector<CornerColour> mappedCorners(std::span<const double> values, const No
     return out;
 }
 
+// A Gouraud mesh in a PDF or SVG export as the file's own smooth shading (matplotlib's
+// free-form triangle mesh, and per-triangle gradients summed by a filter), its corners in the
+// painter's coordinates; false where the file cannot hold it so.
+template <class XAt, class YAt>
+bool vectorGouraud(QCPPainter *p, const QuadMesh &m, const std::vector<CornerColour> &colours,
+                   const XAt &xAt, const YAt &yAt, const QRectF &box)
+{
+    SvgMarks *svg = SvgMarks::active();
+    PdfMarks *pdf = PdfMarks::active();
+    const QPaintEngine *engine = p->paintEngine();
+    if (!engine || !((svg && engine->type() == QPaintEngine::SVG) ||
+                     (pdf && engine->type() == QPaintEngine::Pdf)))
+        return false;
+    const size_t cols = m.xedges.size(), rows = m.yedges.size();
+    std::vector<double> xs(cols), ys(rows), xm(cols - 1), ym(rows - 1);
+    for (size_t j = 0; j < cols; ++j)
+        xs[j] = painterCoord(p, xAt(m.xedges[j]));
+    for (size_t i = 0; i < rows; ++i)
+        ys[i] = painterCoord(p, yAt(m.yedges[i]));
+    for (size_t j = 0; j + 1 < cols; ++j)
+        xm[j] = painterCoord(p, xAt(0.5 * (m.xedges[j] + m.xedges[j + 1])));
+    for (size_t i = 0; i + 1 < rows; ++i)
+        ym[i] = painterCoord(p, yAt(0.5 * (m.yedges[i] + m.yedges[i + 1])));
+    const QRectF clip(QPointF(painterCoord(p, box.left()), painterCoord(p, box.top())),
+                      QPointF(painterCoord(p, box.right()), painterCoord(p, box.bottom())));
+    GouraudMesh mesh;
+    const size_t most = svg && engine->type() == QPaintEngine::SVG
+                            ? SvgMarks::kMostGouraudTriangles
+                            : PdfMarks::kMostGouraudTriangles;
+    if (!vectorGouraudMesh(xs, ys, xm, ym, colours, clip, most, mesh))
+        return false;
+    return engine->type() == QPaintEngine::SVG ? svg->gouraud(p, mesh) : pdf->gouraud(p, mesh);
+}
+
 // A Gouraud mesh as Agg draws it: each cell four triangles about its centre (whose colour is
 // the mean of the corners'), cell by cell, inside the axes' box rounded to pixels. In a vector
-// file the same triangles are drawn at four pixels a point and laid in as an image.
+// file the file's own shading where it can hold it, else the same triangles drawn at four
+// pixels a point and laid in as an image.
 void paintGouraud(const ArtistPlottable &pl, QCPPainter *p, const QuadMesh &m)
 {
     const size_t cols = m.xedges.size(), rows = m.yedges.size();
@@ -306,8 +343,10 @@ void paintGouraud(const ArtistPlottable &pl, QCPPainter *p, const QuadMesh &m)
         return exact.y(pl.valueAxis()->coordToPixel(axisCoord(ax.yaxis, v))) + 1;
     };
     const bool raster = onPixelGrid(p) && p->deviceTransform().type() <= QTransform::TxTranslate;
-    const double scale = raster ? 1.0 : 4.0;
     const QRectF box = exactBoxOf(pl.keyAxis()->axisRect());
+    if (!raster && vectorGouraud(p, m, colours, xAt, yAt, box))
+        return;
+    const double scale = raster ? 1.0 : 4.0;
     const auto rounded = [&](double v) { return int(std::floor(v * scale + 0.5)); };
     const QRect clip(QPoint(rounded(box.left()), rounded(box.top())),
                      QPoint(rounded(box.right()) - 1, rounded(box.bottom()) - 1));
@@ -327,23 +366,11 @@ void paintGouraud(const ArtistPlottable &pl, QCPPainter *p, const QuadMesh &m)
         throw std::runtime_error("no memory for a Gouraud mesh of " + std::to_string(clip.width()) +
                                  " x " + std::to_string(clip.height()) + " pixels");
     layer.fill(Qt::transparent);
-    for (size_t i = 0; i + 1 < rows; ++i)
-        for (size_t j = 0; j + 1 < cols; ++j) {
-            const size_t a = i * cols + j, b = a + 1, c = a + cols + 1, d = a + cols;
-            const QPointF pa(xs[j], ys[i]), pb(xs[j + 1], ys[i]), pc(xs[j + 1], ys[i + 1]),
-                pd(xs[j], ys[i + 1]), centre(xm[j], ym[i]);
-            CornerColour mid;
-            for (size_t k = 0; k < 4; ++k)
-                mid[k] = (colours[a][k] + colours[b][k] + colours[c][k] + colours[d][k]) / 4.0;
-            const std::array<std::pair<QPointF, size_t>, 4> ring{
-                std::pair{pa, a}, std::pair{pb, b}, std::pair{pc, c}, std::pair{pd, d}};
-            for (size_t k = 0; k < 4; ++k) {
-                const auto &[p0, c0] = ring[k];
-                const auto &[p1, c1] = ring[(k + 1) % 4];
-                drawGouraudTriangle(layer, clip.topLeft(), clip, {p0, p1, centre},
-                                    {colours[c0], colours[c1], mid});
-            }
-        }
+    forEachGouraudTriangle(
+        xs, ys, xm, ym, colours,
+        [&](const std::array<QPointF, 3> &pts, const std::array<CornerColour, 3> &cs) {
+            drawGouraudTriangle(layer, clip.topLeft(), clip, pts, cs);
+        });
     const QPointF at(painterCoord(p, clip.left() / scale), painterCoord(p, clip.top() / scale));
     if (raster)
         p->drawImage(at, layer);

@@ -1,6 +1,7 @@
 #include "lib/plot/pdfmarks_p.h"
 
 #include "lib/parallel/pool.h"
+#include "lib/plot/gouraud_p.h"
 #include "lib/plot/numbertext_p.h"
 
 #include <QPaintEngine>
@@ -8,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -50,6 +52,11 @@ int joinCode(Qt::PenJoinStyle j)
 std::string alphaName(size_t k)
 {
     return "OrvA" + std::to_string(k);
+}
+
+std::string shadingName(size_t k)
+{
+    return "OrvSh" + std::to_string(k);
 }
 
 QByteArray inflate(const char *data, size_t size)
@@ -147,7 +154,7 @@ long numberAfter(const QByteArray &body, const char *key)
 
 } // namespace
 
-PdfMarks::PdfMarks()
+PdfMarks::PdfMarks(bool shadings) : m_shadings(shadings)
 {
     if (!t_active)
         t_active = this;
@@ -245,6 +252,80 @@ bool PdfMarks::polyline(QPainter *p, const QPointF *pts, int n)
     g += "S\n";
     m_lines.push_back(std::move(line));
     if (alpha > 0) {
+        p->save();
+        p->resetTransform();
+        p->setPen(Qt::NoPen);
+        p->setBrush(Qt::black);
+        p->drawRect(QRectF(kMarkX - int(m_lines.size() - 1), kMarkY, 1, 1));
+        p->restore();
+    }
+    return true;
+}
+
+bool PdfMarks::gouraud(QPainter *p, const GouraudMesh &mesh)
+{
+    const QPaintEngine *engine = p->paintEngine();
+    if (!m_shadings || !engine || engine->type() != QPaintEngine::Pdf)
+        return false;
+    const QTransform t = p->combinedTransform();
+    if (t.type() > QTransform::TxScale || t.m11() == 0 || t.m22() == 0)
+        return false;
+    // Poppler paints a translucent free-form shading opaque, in patches: such a mesh stays
+    // an image.
+    if (mesh.alpha * p->opacity() < 1)
+        return false;
+    const size_t n = mesh.points.size();
+    Line line;
+    if (n >= 3) {
+        // As matplotlib writes it: 32-bit places over the corners' range widened by 256 points,
+        // 8-bit colours, a zero flag (a triangle of its own) before each corner.
+        std::vector<QPointF> at(n);
+        double x0 = HUGE_VAL, x1 = -HUGE_VAL, y0 = HUGE_VAL, y1 = -HUGE_VAL;
+        for (size_t i = 0; i < n; ++i) {
+            at[i] = t.map(mesh.points[i]);
+            x0 = std::min(x0, at[i].x());
+            x1 = std::max(x1, at[i].x());
+            y0 = std::min(y0, at[i].y());
+            y1 = std::max(y1, at[i].y());
+        }
+        x0 -= 256, x1 += 256, y0 -= 256, y1 += 256;
+        const double fx = 4294967295.0 / (x1 - x0), fy = 4294967295.0 / (y1 - y0);
+        QByteArray data(qsizetype(n) * 12, '\0');
+        const auto put32 = [](char *o, double v) {
+            const auto u = uint32_t(std::clamp(std::floor(v + 0.5), 0.0, 4294967295.0));
+            for (int k = 0; k < 4; ++k)
+                o[k] = char((u >> (24 - 8 * k)) & 0xff);
+        };
+        for (size_t i = 0; i < n; ++i) {
+            char *o = data.data() + qsizetype(i) * 12;
+            put32(o + 1, (at[i].x() - x0) * fx);
+            put32(o + 5, (at[i].y() - y0) * fy);
+            for (int k = 0; k < 3; ++k)
+                o[9 + k] = char(mesh.colours[i][size_t(k)]);
+        }
+        const QByteArray z = deflate(data);
+        std::string d = "<< /ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 "
+                        "/BitsPerComponent 8 /BitsPerFlag 8 /AntiAlias false /Decode [";
+        for (double v : {x0, x1, y0, y1}) {
+            putFixed(d, v, 6);
+            d += ' ';
+        }
+        d += "0 1 0 1 0 1] /Filter /FlateDecode /Length " + std::to_string(z.size()) +
+             " >>\nstream\n";
+        line.shading = QByteArray::fromStdString(d) + z + "\nendstream\nendobj\n";
+        // Painted inside the axes' box.
+        const QRectF box = t.mapRect(mesh.clip);
+        std::string &g = line.ops;
+        for (double v : {box.x(), box.y(), box.width(), box.height()}) {
+            putNumber(g, v);
+            g += ' ';
+        }
+        g += "re W n\n/" + shadingName(m_lines.size()) + " sh\n";
+    } else {
+        line.alpha = 0;
+    }
+    m_lines.push_back(std::move(line));
+    if (m_lines.back().alpha > 0) {
         p->save();
         p->resetTransform();
         p->setPen(Qt::NoPen);
@@ -382,7 +463,22 @@ QByteArray PdfMarks::splice(const QByteArray &pdf) const
             s += " >>\n";
             states.append(s.data(), qsizetype(s.size()));
         }
+    // Each shading an object after Qt's, named in the page's resources.
+    QByteArray shadings;
+    int added = 0;
+    for (size_t k = 0; k < m_lines.size(); ++k)
+        if (!m_lines[k].shading.isEmpty() && m_lines[k].alpha > 0)
+            shadings.append("/" + QByteArray::fromStdString(shadingName(k)) + " " +
+                            QByteArray::number(count + added++) + " 0 R\n");
     QByteArray resourceObj = body(resources);
+    if (!shadings.isEmpty()) {
+        if (resourceObj.contains("/Shading"))
+            throw fault("shadings of its own");
+        const qsizetype open = resourceObj.indexOf("<<");
+        if (open < 0)
+            throw fault("page resources that are not a dictionary");
+        resourceObj.insert(open + 2, "\n/Shading <<\n" + shadings + ">>\n");
+    }
     if (!states.isEmpty()) {
         const qsizetype gs = resourceObj.indexOf("/ExtGState <<");
         if (gs >= 0) {
@@ -397,7 +493,10 @@ QByteArray PdfMarks::splice(const QByteArray &pdf) const
 
     // The file again, object by object in their order, and the table of their new places.
     QByteArray out;
-    out.reserve(pdf.size() + stream.size() + states.size());
+    qsizetype shadingBytes = 0;
+    for (const Line &l : m_lines)
+        shadingBytes += l.shading.size() + 32;
+    out.reserve(pdf.size() + stream.size() + states.size() + shadingBytes);
     out.append(pdf.constData(), objects.empty() ? xrefAt : objects.front().offset);
     std::vector<long> placed(size_t(count), -1);
     for (const Object &o : objects) {
@@ -419,17 +518,34 @@ QByteArray PdfMarks::splice(const QByteArray &pdf) const
             out.append(pdf.constData() + o.offset, o.end - o.offset);
         }
     }
+    placed.resize(size_t(count + added), -1);
+    for (size_t k = 0, j = 0; k < m_lines.size(); ++k)
+        if (!m_lines[k].shading.isEmpty() && m_lines[k].alpha > 0) {
+            const int number = count + int(j++);
+            placed[size_t(number)] = long(out.size());
+            out.append(QByteArray::number(number) + " 0 obj\n");
+            out.append(m_lines[k].shading);
+        }
+    QByteArray trailer = pdf.mid(trailerAt, sx - trailerAt);
+    if (added > 0) {
+        const QByteArray size = "/Size " + QByteArray::number(count);
+        const qsizetype sizeAt = trailer.indexOf(size);
+        if (sizeAt < 0 || (sizeAt + size.size() < trailer.size() &&
+                           std::isdigit(static_cast<unsigned char>(trailer[sizeAt + size.size()]))))
+            throw fault("a trailer without its table's size");
+        trailer.replace(sizeAt, size.size(), "/Size " + QByteArray::number(count + added));
+    }
     const long newXref = long(out.size());
-    out.append("xref\n0 " + QByteArray::number(count) + "\n");
+    out.append("xref\n0 " + QByteArray::number(count + added) + "\n");
     char entry[48];
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count + added; ++k) {
         if (placed[size_t(k)] < 0)
             std::snprintf(entry, sizeof entry, "%010d 65535 f \n", 0);
         else
             std::snprintf(entry, sizeof entry, "%010ld 00000 n \n", placed[size_t(k)]);
         out.append(entry, 20);
     }
-    out.append(pdf.constData() + trailerAt, sx - trailerAt);
+    out.append(trailer);
     out.append("startxref\n" + QByteArray::number(qlonglong(newXref)) + "\n%%EOF\n");
     return out;
 }

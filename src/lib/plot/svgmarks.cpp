@@ -1,6 +1,7 @@
 #include "lib/plot/svgmarks_p.h"
 
 #include "lib/parallel/pool.h"
+#include "lib/plot/gouraud_p.h"
 #include "lib/plot/numbertext_p.h"
 
 #include <QPaintEngine>
@@ -387,6 +388,175 @@ bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
     g += "</g>";
     pieces.push_back(std::move(g));
     place(p, std::move(pieces));
+    return true;
+}
+
+namespace {
+
+void putHex(std::string &out, const std::array<uint8_t, 3> &c)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '#';
+    for (uint8_t v : c) {
+        out += hex[v >> 4];
+        out += hex[v & 15];
+    }
+}
+
+void putTriangle(std::string &out, const QPointF *t)
+{
+    for (int k = 0; k < 3; ++k) {
+        out += k ? 'L' : 'M';
+        putNumber(out, t[k].x());
+        out += ' ';
+        putNumber(out, t[k].y());
+    }
+    out += 'Z';
+}
+
+} // namespace
+
+bool SvgMarks::gouraud(QPainter *p, const GouraudMesh &mesh)
+{
+    const QPaintEngine *engine = p->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::SVG || p->opacity() < 1)
+        return false;
+    const size_t n = mesh.points.size() / 3;
+    const std::string id = "gm" + std::to_string(m_groups.size());
+    // The filter's region: from the origin (Chromium draws an image of an element from the
+    // region's corner, librsvg from the origin) to the mesh's far edges within the clip, a
+    // point beyond.
+    double x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (const QPointF &q : mesh.points) {
+        x1 = std::max(x1, q.x());
+        y1 = std::max(y1, q.y());
+    }
+    const QRectF region(QPointF(0, 0), QPointF(std::min(x1, mesh.clip.right()) + 1,
+                                               std::min(y1, mesh.clip.bottom()) + 1));
+    if (n == 0 || region.isEmpty() || !(mesh.alpha > 0))
+        return true;
+    // Per triangle: corner k's gradient runs from its colour at the corner to nothing at the
+    // foot of the perpendicular on the opposite edge, as its barycentric coordinate does.
+    // Formatted in chunks on the pool: the gradients, the three corners' triangles, the
+    // outline and the flat triangles, each in order.
+    constexpr size_t kChunk = 1 << 11;
+    const size_t chunks = (n + kChunk - 1) / kChunk;
+    std::vector<std::array<std::string, 6>> text(chunks);
+    parallel::run(chunks, [&](size_t c) {
+        std::array<std::string, 6> &o = text[c];
+        for (size_t t = c * kChunk; t < std::min(n, (c + 1) * kChunk); ++t) {
+            const QPointF *v = mesh.points.data() + 3 * t;
+            const double area = (v[1].x() - v[0].x()) * (v[2].y() - v[0].y()) -
+                                (v[2].x() - v[0].x()) * (v[1].y() - v[0].y());
+            if (!(std::fabs(area) > 1e-9))
+                continue; // covers nothing
+            const std::string name = id + "t" + std::to_string(t);
+            for (int k = 0; k < 3; ++k) {
+                const QPointF a = v[k], b = v[(k + 1) % 3], e = v[(k + 2) % 3];
+                const QPointF d = e - b;
+                const double u = QPointF::dotProduct(a - b, d) / QPointF::dotProduct(d, d);
+                const QPointF foot = b + u * d;
+                const std::array<uint8_t, 3> &col = mesh.colours[3 * t + size_t(k)];
+                std::string &g = o[0];
+                g += "<linearGradient id=\"";
+                g += name;
+                g += char('a' + k);
+                g += "\" gradientUnits=\"userSpaceOnUse\" x1=\"";
+                putNumber(g, a.x());
+                g += "\" y1=\"";
+                putNumber(g, a.y());
+                g += "\" x2=\"";
+                putNumber(g, foot.x());
+                g += "\" y2=\"";
+                putNumber(g, foot.y());
+                g += "\"><stop offset=\"0\" stop-color=\"";
+                putHex(g, col);
+                g += "\"/><stop offset=\"1\" stop-color=\"";
+                putHex(g, col);
+                g += "\" stop-opacity=\"0\"/></linearGradient>\n";
+                std::string &f = o[size_t(1 + k)];
+                f += "<path d=\"";
+                putTriangle(f, v);
+                f += "\" fill=\"url(#";
+                f += name;
+                f += char('a' + k);
+                f += ")\"/>\n";
+            }
+            putTriangle(o[4], v);
+            // What a reader without filters shows: the triangle in its corners' mean colour.
+            std::array<uint8_t, 3> mean{};
+            for (size_t k = 0; k < 3; ++k)
+                mean[k] = uint8_t((mesh.colours[3 * t][k] + mesh.colours[3 * t + 1][k] +
+                                   mesh.colours[3 * t + 2][k] + 1) /
+                                  3);
+            o[5] += "<path d=\"";
+            putTriangle(o[5], v);
+            o[5] += "\" fill=\"";
+            putHex(o[5], mean);
+            o[5] += "\"/>\n";
+        }
+    });
+    std::vector<std::string> markup;
+    markup.reserve(chunks * 6 + 16);
+    const auto parts = [&](size_t part) {
+        for (auto &t : text)
+            markup.push_back(std::move(t[part]));
+    };
+    std::string g = "<defs>\n<clipPath id=\"" + id + "k\"><rect x=\"";
+    putNumber(g, mesh.clip.x());
+    g += "\" y=\"";
+    putNumber(g, mesh.clip.y());
+    g += "\" width=\"";
+    putNumber(g, mesh.clip.width());
+    g += "\" height=\"";
+    putNumber(g, mesh.clip.height());
+    g += "\"/></clipPath>\n";
+    markup.push_back(std::exchange(g, std::string()));
+    parts(0);
+    for (size_t k = 0; k < 3; ++k) {
+        markup.push_back("<g id=\"" + id + char('a' + k) + "\" stroke=\"none\">\n");
+        parts(1 + k);
+        markup.push_back("</g>\n");
+    }
+    markup.push_back("<path id=\"" + id + "u\" fill=\"#000000\" stroke=\"none\" d=\"");
+    parts(4);
+    // The corners' layers summed, then made whole where the triangles' antialiased edges meet
+    // (the sum's colour over its coverage), and cut to the mesh's outline. What the filter is
+    // applied to is not drawn.
+    g = "\"/>\n<filter id=\"" + id +
+        "f\" filterUnits=\"userSpaceOnUse\" color-interpolation-filters=\"sRGB\" x=\"";
+    putNumber(g, region.x());
+    g += "\" y=\"";
+    putNumber(g, region.y());
+    g += "\" width=\"";
+    putNumber(g, region.width());
+    g += "\" height=\"";
+    putNumber(g, region.height());
+    g += "\">\n";
+    for (char k : {'a', 'b', 'c', 'u'}) {
+        g += "<feImage xlink:href=\"#";
+        g += id;
+        g += k;
+        g += "\" result=\"";
+        g += k;
+        g += "\"/>\n";
+    }
+    g += "<feComposite in=\"a\" in2=\"b\" operator=\"arithmetic\" k2=\"1\" k3=\"1\" "
+         "result=\"ab\"/>\n<feComposite in=\"ab\" in2=\"c\" operator=\"arithmetic\" k2=\"1\" "
+         "k3=\"1\"/>\n<feColorMatrix type=\"matrix\" values=\"1 0 0 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 "
+         "0 1\"/>\n<feComposite in2=\"u\" operator=\"in\"/>\n</filter>\n</defs>\n<g "
+         "clip-path=\"url(#" +
+         id + "k)\"";
+    if (mesh.alpha < 1) {
+        g += " opacity=\"";
+        putNumber(g, mesh.alpha);
+        g += '"';
+    }
+    g += "><g stroke=\"none\" filter=\"url(#" + id + "f)\">\n";
+    markup.push_back(std::exchange(g, std::string()));
+    parts(5);
+    markup.push_back("</g></g>");
+    place(p, std::move(markup));
     return true;
 }
 

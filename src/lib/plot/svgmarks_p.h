@@ -13,6 +13,8 @@
 
 namespace orvane::plot {
 
+struct GouraudMesh;
+
 // Markers of an SVG export written as one shared path and a <use> per point, and long
 // polylines written with shortest numbers. Qt's generator writes what it gets marker by marker
 // (a stamp image becomes an embedded PNG each) and formats every coordinate through a text
@@ -42,6 +44,19 @@ public:
     // inside the clip, or where `p` does not paint an SVG, its opacity is not whole or its pen
     // is not a solid or custom-dashed one of one colour and some width.
     bool polyline(QPainter *p, const QPointF *pts, int n);
+
+    // Past this many triangles (a file of some 28 MB: 1.1 kB each) a Gouraud mesh is laid in
+    // as an image.
+    static constexpr size_t kMostGouraudTriangles = 25'000;
+
+    // Records a Gouraud mesh as matplotlib writes one, per triangle a linear gradient from
+    // each corner's colour to nothing at the opposite edge, and draws its placeholder. The
+    // gradients are summed by a filter that reads them as images (matplotlib's reads the
+    // background, which browsers and librsvg do not give), so each point has exactly the
+    // corners' colours weighted by its barycentric coordinates; readers without filters show
+    // each triangle in its corners' mean colour. False (nothing drawn) where `p` does not
+    // paint an SVG or its opacity is not whole.
+    bool gouraud(QPainter *p, const GouraudMesh &mesh);
 
     // The generator's output with each placeholder replaced by its markers or polyline, handed
     // to `write` piece by piece (a long polyline's text is not copied into one buffer first).

@@ -449,6 +449,11 @@ std::vector<double> LogLocator::tickValues(double vmin, double vmax) const
     }
     if (vmax < vmin)
         std::swap(vmin, vmax);
+    // A range with nothing positive above the fall-back has no logarithm (matplotlib's math
+    // domain error), and its decades would not be whole numbers.
+    if (vmin <= 0.0)
+        throw std::invalid_argument(
+            "Data has no positive values, and therefore can not be log-scaled.");
     const double logVmin = std::log(vmin) / std::log(b);
     const double logVmax = std::log(vmax) / std::log(b);
     const int64_t numdec = int64_t(std::floor(logVmax)) - int64_t(std::ceil(logVmin));

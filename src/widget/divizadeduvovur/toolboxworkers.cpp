@@ -12,6 +12,7 @@
 #include "lib/plot/figure.h"
 #include "lib/plot/guithread.h"
 #include "lib/plot/norm.h"
+#include "lib/plot/ticker.h"
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
 #include "widget/divizadeduvovur/stepfitting/stepfitting.h"
 
@@ -150,7 +151,8 @@ void colourbar(plot::Figure &fig, const plot::Artist &mappable, plot::Axes *ax,
     o.fraction = 0.1;
     o.aspect = 30;
     o.label = label;
-    fig.colorbar(mappable, ax, o);
+    // The bar's own y axis takes a logarithmic locator, as the family's figures set it.
+    fig.colorbar(mappable, ax, o).ax->yaxis.majorLocator = std::make_unique<plot::LogLocator>();
 }
 
 } // namespace

@@ -154,3 +154,38 @@ TEST(PlotColorbar, filledContourBandsAndTheirBarEqualMatplotlibs)
     EXPECT_THROW(fig.subplots(1, 1)[0]->contourf(x, y, z, 7, "viridis", {}, "above"),
                  std::invalid_argument);
 }
+
+// A logarithmic locator on the bar's short axis (0 to 1), as the time-frequency maps set it,
+// falls back on the bar's smallest positive datum, its cells' far edge at 1, whatever the
+// mapped values (fixture from tools/oracles/plot_colorbar_loglocator.py).
+TEST(PlotColorbar, logLocatorOnTheShortAxisFallsBackAsMatplotlibs)
+{
+    const json &fx = orvane::test::plotFixture("colorbar_loglocator.json");
+    for (const json &c : fx["cases"]) {
+        SCOPED_TRACE(c["values"].get<std::string>() + " " + c["place"].get<std::string>());
+        Figure fig;
+        Axes *ax = fig.subplots(1, 1)[0];
+        std::vector<double> z;
+        for (const json &row : c["c"])
+            for (const json &v : row)
+                z.push_back(v);
+        QuadMesh *m =
+            ax->pcolormesh(fx["t"], fx["f"], z, "jet", std::make_shared<Normalize>(0.0), "gouraud");
+        ColorbarOptions o;
+        const json &j = c["opts"];
+        o.location = j.value("location", "");
+        o.fraction = j.value("fraction", 0.15);
+        o.aspect = j.value("aspect", 20.0);
+        if (j.contains("pad"))
+            o.pad = j["pad"].get<double>();
+        const Colorbar &cb = fig.colorbar(*m, ax, o);
+        const bool top = c["place"] == "top";
+        (top ? cb.ax->yaxis : cb.ax->xaxis).majorLocator = std::make_unique<LogLocator>();
+        EXPECT_DOUBLE_EQ(top ? cb.ax->dataLim().minposy : cb.ax->dataLim().minposx,
+                         c["minpos"].get<double>());
+        EXPECT_TRUE(
+            arraysClose(top ? cb.ax->get_yticks() : cb.ax->get_xticks(), c["ticks"], 1e-12));
+        EXPECT_EQ(top ? cb.ax->get_yticklabels() : cb.ax->get_xticklabels(),
+                  c["labels"].get<std::vector<std::string>>());
+    }
+}

@@ -209,3 +209,22 @@ TEST(PlotTicker, rejectsBadParametersAndHugeTickCounts)
     LogLocator log;
     EXPECT_THROW(log.tickValues(-5, -1), std::invalid_argument);
 }
+
+// Over a range that holds 0 or negatives a logarithmic locator starts at the axis's smallest
+// positive datum, and refuses the range where matplotlib does: no such datum, or nothing
+// positive above it (fixture from tools/oracles/plot_colorbar_loglocator.py).
+TEST(PlotTicker, logLocatorFallsBackOnTheSmallestPositiveDatum)
+{
+    for (const json &r : orvane::test::plotFixture("colorbar_loglocator.json")["ranges"]) {
+        SCOPED_TRACE(r.dump());
+        LogLocator log;
+        AxisInfo a;
+        a.minpos = r["minpos"].is_string() ? HUGE_VAL : r["minpos"].get<double>();
+        log.setAxis(a);
+        const double vmin = r["vmin"], vmax = r["vmax"];
+        if (r["ticks"].is_null())
+            EXPECT_THROW(log.tickValues(vmin, vmax), std::invalid_argument);
+        else
+            EXPECT_TRUE(orvane::test::arraysClose(log.tickValues(vmin, vmax), r["ticks"], 1e-12));
+    }
+}
