@@ -29,10 +29,20 @@ public:
     // changed it stays changed. Thread-safe; the bytes are compared only when the file's state
     // moved since they last were, in parallel.
     std::string change() const;
+    // The same for the bytes [from, to) of the file alone, as a read of them asks: only the
+    // blocks they lie in are compared here, the others on the worker, and a change found
+    // there is told by every later call. A file cut short or replaced is told whatever the
+    // range.
+    std::string change(uint64_t from, uint64_t to) const;
+    // The change found so far, comparing no bytes: a file whose times moved is told changed
+    // once its blocks compared on the worker differ.
+    std::string knownChange() const;
     // The file when opened; nothing when it could not be read.
     const std::optional<FileState> &opened() const;
     // Waits until every block's digest is taken, or can no longer be.
     void waitForDigests() const;
+    // Tests: while held, the worker compares no blocks (it still takes digests).
+    static void holdComparisons(bool hold);
 
     struct Core;
 
