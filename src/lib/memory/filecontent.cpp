@@ -2,6 +2,7 @@
 
 #include "lib/parallel/pool.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <xxhash.h>
 
@@ -452,6 +453,43 @@ std::string FileContent::knownChange() const
     if (m_core->blocks <= kAtOnce / kBlock)
         return m_core->change(0, m_core->blocks);
     return m_core->knownChange();
+}
+
+std::optional<FileDigest> fileDigest(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    const auto before = fileState(fd);
+    if (!before)
+        return std::nullopt;
+    XXH3_state_t *state = XXH3_createState();
+    if (!state)
+        return std::nullopt;
+    const std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t *)> owned(state,
+                                                                                 XXH3_freeState);
+    XXH3_64bits_reset(state);
+    std::vector<char> buffer(kBlock);
+    uint64_t done = 0;
+    for (;;) {
+        const ssize_t r = ::pread(fd, buffer.data(), buffer.size(), off_t(done));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return std::nullopt;
+        if (r == 0)
+            break;
+        XXH3_64bits_update(state, buffer.data(), size_t(r));
+        done += uint64_t(r);
+    }
+    const auto after = fileState(fd);
+    if (!after || *after != *before || done != before->size)
+        return std::nullopt;
+    return FileDigest{*before, XXH3_64bits_digest(state)};
 }
 
 } // namespace orvane::memory

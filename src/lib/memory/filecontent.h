@@ -50,4 +50,13 @@ private:
     std::shared_ptr<Core> m_core;
 };
 
+// The file at `path` as it is now and a digest of all its bytes, read through once; nothing
+// when it cannot be read whole or changed while read. For a file written whole, as a project
+// file is: taking it reads every byte, so not on a thread that serves events.
+struct FileDigest {
+    FileState state;
+    uint64_t digest = 0;
+};
+std::optional<FileDigest> fileDigest(const std::string &path);
+
 } // namespace orvane::memory
