@@ -39,6 +39,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 
 #include <nlohmann/json.hpp>
 
@@ -245,6 +246,40 @@ bool overwriteKeepingTimes(const QString &path, off_t at)
         ::close(fd);
     return written && kept;
 }
+
+// The float32 samples of a mapped file, read through a source that cuts the file short once
+// armed, right after the first read of a pass has copied its samples: the file is cut during
+// the pass, at the same point of it every run. The mapped array tells the change.
+class CutDuringPass final : public SampleSource {
+public:
+    CutDuringPass(const QString &path, size_t n)
+        : m_path(path),
+          m_mapped(SampleArray::mapFile(path.toStdString(), 0, n, orvane::SampleType::Float32))
+    {
+    }
+    void arm() { m_armed.store(true); }
+    bool cut() const { return m_cut.load(); }
+    size_t size() const override { return m_mapped.size(); }
+    void read(size_t first, std::span<float> out) const override
+    {
+        // Past the new end the mapping reads zeros.
+        std::memcpy(out.data(), m_mapped.floats().data() + first, out.size_bytes());
+        if (m_armed.load() && !m_cut.exchange(true))
+            QFile::resize(m_path, QFileInfo(m_path).size() / 4);
+    }
+    std::optional<std::string> changedOnDisk() const override { return m_mapped.changedOnDisk(); }
+    std::optional<std::string> rangeChangedOnDisk(size_t first, size_t count) const override
+    {
+        return m_mapped.changedOnDisk(first, count);
+    }
+    std::optional<std::string> knownChange() const override { return m_mapped.knownChange(); }
+
+private:
+    QString m_path;
+    SampleArray m_mapped;
+    std::atomic<bool> m_armed{false};
+    mutable std::atomic<bool> m_cut{false};
+};
 
 } // namespace
 
@@ -1174,6 +1209,52 @@ private slots:
                 }
             }
         }
+    }
+
+    // A file cut short while a route's pass reads it: the route refuses the recording,
+    // names the file and changes nothing; no table or figure comes of it.
+    void routesOverAFileCutDuringTheirPassRefuseIt()
+    {
+        QTemporaryDir dir;
+        const OrvSamDataPtr rec = mappedBlockades(dir.filePath("run7.dat"));
+        QVERIFY(rec);
+        open(rec);
+        setCursors(0.01, 0.15);
+        const std::vector<double> current = shown().data().toDoubles();
+        std::vector<float> samples(current.begin(), current.end());
+        QSignalSpy tables(m_win.get(), &Traceviewer::transdatasignal);
+        QSignalSpy figures(m_win.get(), &Traceviewer::sigVisualanalysis);
+        const std::pair<const char *, std::function<void()>> routes[] = {
+            {"to Table", [&] { m_win->action("actiontranstotb")->trigger(); }},
+            {"Reverse", [&] { m_win->action("actionreverse")->trigger(); }},
+            {"eval of the whole channel",
+             [&] {
+                 m_win->evaluateexpression(
+                     ValueDict{{"index", Value(false)}, {"expr", Value(std::string("I * 2"))}});
+             }},
+            {"Hist", [&] { m_win->action("actionallhist")->trigger(); }},
+        };
+        int k = 0;
+        for (const auto &[name, route] : routes) {
+            const QString path = dir.filePath(QString("pass%1.dat").arg(++k));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char *>(samples.data()), qint64(samples.size() * 4));
+            f.close();
+            auto source = std::make_shared<CutDuringPass>(path, samples.size());
+            const SampleArray lazy = SampleArray::fromSource(source);
+            shown().setData(lazy);
+            source->arm();
+            m_asker.asked.clear();
+            gui::guarded(m_win.get(), QString::fromLatin1(name), route);
+            QVERIFY(waitIdle());
+            QVERIFY2(source->cut(), name);
+            QVERIFY2(!m_asker.asked.filter(path + "' changed on disk").isEmpty(),
+                     qPrintable(QString(name) + ": " + m_asker.asked.join('\n')));
+            QVERIFY2(shown().data().sharesStorage(lazy), name);
+        }
+        QCOMPARE(tables.size(), 0);
+        QCOMPARE(figures.size(), 0);
     }
 
     // A file cut while the event search reads it fails the search whole: no table of the
