@@ -5,6 +5,8 @@
 // gap-free recording followed by generated samples.
 //   bench_readers [raw GiB] [abf GiB]     (default 4 and 2)
 //   bench_readers --huge                  (a 40 GiB ABF2 file opened and panned; not in CI)
+//   bench_readers --touch [raw GiB]       (only the read of the ".dat" file after a touch)
+// Last, a read of the ".dat" file right after a touch of it.
 #include "fileio/dataloader.h"
 #include "lib/parallel/pool.h"
 #include "support/benchsupport.h"
@@ -21,6 +23,8 @@
 #include <limits>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -160,6 +164,41 @@ void job(const std::string &name, const std::string &path, uint64_t bytes)
     bench::report(name + "_full_read", open + full, ref, extra);
 }
 
+// A read of 1e6 samples right after another program touched the recording: the file's times
+// moved, its bytes did not, and the read compares the blocks it read with those opened. The
+// file's digests are taken on a worker after it opens; the job waits for them first.
+void touchedReadJob(const std::string &path)
+{
+    const LoadAnswer answer = DataLoad(path).read();
+    if (!answer.flag)
+        throw std::runtime_error(answer.msg);
+    const SampleArray &ch =
+        std::get<OrvSamDataPtr>(answer.datas)->at("sweep0")->channelDict().begin()->second->data();
+    ::sleep(6);
+    std::vector<double> ms;
+    double check = 0;
+    for (int k = 0; k < 7; ++k) {
+        // A touch on the next tick of the file system's clock.
+        ::usleep(20000);
+        if (::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) != 0)
+            throw std::runtime_error("cannot touch " + path);
+        const size_t at = ch.size() / 7 * size_t(k);
+        ms.push_back(1000 * seconds([&] {
+                         double lo = INFINITY, hi = -INFINITY;
+                         ch.visitChunks(at, 1000000, [&](size_t, auto v) { minmax(v, lo, hi); });
+                         check += lo + hi;
+                     }));
+        // The worker compares the other blocks meanwhile.
+        ::sleep(3);
+    }
+    std::sort(ms.begin(), ms.end());
+    char extra[160];
+    std::snprintf(extra, sizeof extra, "%.1f GiB; median %.1f ms, longest %.1f ms (check %g)",
+                  double(QFileInfo(QString::fromStdString(path)).size()) / double(1 << 30),
+                  ms[ms.size() / 2], ms.back(), check);
+    bench::report("raw_dat_read_after_touch", ms[ms.size() / 2] / 1000, std::nullopt, extra);
+}
+
 // The header of a real gap-free ABF2 recording with its entry count set for `bytes` of int16
 // samples (its data section starts at block 9, byte 4608).
 std::string abfHead(uint64_t bytes)
@@ -247,6 +286,9 @@ int main(int argc, char **argv)
     std::system(("mkdir -p '" + dir + "'").c_str());
     if (argc > 1 && std::string(argv[1]) == "--huge")
         return hugeJob(dir);
+    const bool touched = argc > 1 && std::string(argv[1]) == "--touch";
+    if (touched)
+        --argc, ++argv;
     // A size that is no number would regenerate the shared files empty.
     for (int i = 1; i < argc && i < 3; ++i)
         if (!(std::atof(argv[i]) > 0)) {
@@ -264,11 +306,17 @@ int main(int argc, char **argv)
             f[i] = float(std::sin(double(done / 4 + i) * 1e-4) * 100.0);
     });
 
+    if (touched) {
+        touchedReadJob(raw);
+        return 0;
+    }
+
     const uint64_t abfBytes = uint64_t(abfGiB * (1 << 30)) / 4 * 4;
     const std::string abf = dir + "/gapfree.abf";
     writeIfMissing(abf, abfBytes, abfHead(abfBytes), abfSamples);
 
     job("raw_dat", raw, rawBytes);
     job("abf2_gapfree", abf, abfBytes);
+    touchedReadJob(raw);
     return 0;
 }

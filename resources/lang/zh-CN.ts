@@ -5768,6 +5768,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>已略去（磁盘上已改动）：%1</translation>
     </message>
     <message>
+        <source>Comparing the project file %1 with the one saved ...</source>
+        <translation>正在将项目文件 %1 与保存时的内容比较 ...</translation>
+    </message>
+    <message>
+        <source>Comparing the recordings with their files ...</source>
+        <translation>正在将记录与其文件比较 ...</translation>
+    </message>
+    <message>
         <location filename="../../src/orvanegui.cpp" line="1137"/>
         <source>Some figures could not be opened:</source>
         <translation>部分图片无法打开：</translation>

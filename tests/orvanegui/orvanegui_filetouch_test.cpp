@@ -133,25 +133,27 @@ private slots:
     }
     void cleanup() { setAsker(nullptr); }
 
-    void aTouchedProjectIsSavedWithEveryRecording()
+    // A project file only touched since it was opened, or since it was saved, is replaced
+    // without a question, with every recording.
+    void aTouchedProjectIsSavedWithEveryRecordingAndNoQuestion()
     {
         Window w;
         openProject(w);
-        waitForTimeToMove(m_project);
-        QCOMPARE(::utimensat(AT_FDCWD, qPrintable(m_project), nullptr, 0), 0);
-        w.updatesavestatus(true);
-        m_asker.asked.clear();
-        // Whether to replace a project file whose times moved; Yes.
-        m_asker.answers = {QMessageBox::Yes};
-        QVERIFY(w.saveproject(false));
-        QVERIFY2(m_asker.asked.filter("changed on disk").size() <= 1 &&
-                     m_asker.asked.filter("These recordings changed on disk").isEmpty() &&
-                     m_asker.asked.filter("Left out").isEmpty(),
-                 qPrintable(m_asker.asked.join('\n')));
-        ORVModel back("0.1.0");
-        back.loadproject(m_project.toStdString(), {});
-        QCOMPARE(samplesOf(back, "Data1"), m_first);
-        QCOMPARE(samplesOf(back, "Data2"), m_second);
+        for (const char *since : {"opened", "saved"}) {
+            waitForTimeToMove(m_project);
+            QCOMPARE(::utimensat(AT_FDCWD, qPrintable(m_project), nullptr, 0), 0);
+            w.updatesavestatus(true);
+            m_asker.asked.clear();
+            QVERIFY2(w.saveproject(false), since);
+            // No question: the one line is the notice that the save finished.
+            QVERIFY2(m_asker.asked.size() == 1 &&
+                         m_asker.asked.front().contains("save project finished"),
+                     qPrintable(QString(since) + ": " + m_asker.asked.join('\n')));
+            ORVModel back("0.1.0");
+            back.loadproject(m_project.toStdString(), {});
+            QCOMPARE(samplesOf(back, "Data1"), m_first);
+            QCOMPARE(samplesOf(back, "Data2"), m_second);
+        }
     }
 
     void aProjectRewrittenWithItsTimesSetBackIsNamedBeforeASave()
@@ -169,6 +171,10 @@ private slots:
         m_asker.asked.clear();
         m_asker.answers = {QMessageBox::Yes, QMessageBox::No};
         QVERIFY(!w.saveproject(false));
+        // Its bytes are not those saved: asked whether to replace it.
+        QVERIFY2(
+            m_asker.asked.filter("The project file " + m_project + " changed on disk").size() == 1,
+            qPrintable(m_asker.asked.join('\n')));
         const QStringList named = m_asker.asked.filter("These recordings changed on disk");
         QVERIFY2(named.size() == 1 && named.front().contains("Data2") &&
                      !named.front().contains("Data1") &&

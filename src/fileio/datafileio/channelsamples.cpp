@@ -30,20 +30,35 @@ public:
     orvane::SampleType dtype() const override { return m_type; }
     void read(size_t first, std::span<float> out) const override { readAny(first, out); }
     void read(size_t first, std::span<double> out) const override { readAny(first, out); }
-    std::optional<std::string> changedOnDisk() const override
+    std::optional<std::string> changedOnDisk() const override { return told(m_file->change()); }
+    std::optional<std::string> rangeChangedOnDisk(size_t first, size_t count) const override
     {
-        std::string c = m_file->change();
-        return c.empty() ? std::nullopt : std::optional(std::move(c));
+        if (count == 0)
+            return knownChange();
+        // The bytes the samples lie in, from the first one's to the end of the last one's.
+        const uint64_t item = fileio::sampleTypeSize(m_layout.type);
+        uint64_t from = UINT64_MAX, to = 0;
+        const uint64_t last = first + count;
+        size_t ri = runAt(first);
+        for (; ri < m_layout.runs.size() && m_starts[ri] < last; ++ri) {
+            const SampleRun &r = m_layout.runs[ri];
+            const uint64_t a = std::max<uint64_t>(first, m_starts[ri]) - m_starts[ri];
+            const uint64_t b = std::min<uint64_t>(last, m_starts[ri] + r.count) - m_starts[ri];
+            if (a >= b)
+                continue;
+            from = std::min(from, r.byteOffset + a * r.stride);
+            to = std::max(to, r.byteOffset + (b - 1) * r.stride + item);
+        }
+        return from < to ? told(m_file->change(from, to)) : knownChange();
     }
+    std::optional<std::string> knownChange() const override { return told(m_file->knownChange()); }
 
 private:
     template <typename T> void readAny(size_t first, std::span<T> out) const
     {
         if (out.empty())
             return;
-        size_t ri = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), uint64_t(first)) -
-                           m_starts.begin()) -
-                    1;
+        size_t ri = runAt(first);
         size_t done = 0;
         // Empty runs share their start with the next one: skip them.
         while (done < out.size() && ri < m_layout.runs.size()) {
@@ -57,6 +72,18 @@ private:
         }
         // A file cut short reads zeros past its end, a rewritten one its new bytes: the array
         // reading this source asks changedOnDisk() after every read, whatever its size.
+    }
+
+    static std::optional<std::string> told(std::string c)
+    {
+        return c.empty() ? std::nullopt : std::optional(std::move(c));
+    }
+    // The run sample `first` lies in.
+    size_t runAt(size_t first) const
+    {
+        return size_t(std::upper_bound(m_starts.begin(), m_starts.end(), uint64_t(first)) -
+                      m_starts.begin()) -
+               1;
     }
 
     std::shared_ptr<const MappedFile> m_file;

@@ -44,9 +44,21 @@ std::shared_ptr<const MappedFile> MappedFile::open(const QString &path)
 
 std::string MappedFile::change() const
 {
-    if (!m_content)
-        return {};
-    const std::string how = m_content->change();
+    return told(m_content ? m_content->change() : std::string());
+}
+
+std::string MappedFile::change(uint64_t from, uint64_t to) const
+{
+    return told(m_content ? m_content->change(from, to) : std::string());
+}
+
+std::string MappedFile::knownChange() const
+{
+    return told(m_content ? m_content->knownChange() : std::string());
+}
+
+std::string MappedFile::told(const std::string &how) const
+{
     return how.empty() ? how
                        : "'" + m_path.toStdString() + "' changed on disk since it was opened (it " +
                              how + "): its samples not yet read cannot be read";

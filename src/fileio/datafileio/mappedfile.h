@@ -33,9 +33,14 @@ public:
     // How the file differs on disk from what was mapped, in a sentence naming it; empty when
     // it does not. A file renamed over this one leaves the mapped one whole: no change.
     std::string change() const;
+    // The same for its bytes [from, to) alone, or comparing none (see memory::FileContent).
+    std::string change(uint64_t from, uint64_t to) const;
+    std::string knownChange() const;
 
 private:
     explicit MappedFile(const QString &path);
+    // `how` as the sentence change() gives.
+    std::string told(const std::string &how) const;
     QString m_path;
     QFile m_file;
     const uint8_t *m_data = nullptr;

@@ -29,15 +29,34 @@ public:
     // changed it stays changed. Thread-safe; the bytes are compared only when the file's state
     // moved since they last were, in parallel.
     std::string change() const;
+    // The same for the bytes [from, to) of the file alone, as a read of them asks: only the
+    // blocks they lie in are compared here, the others on the worker, and a change found
+    // there is told by every later call. A file cut short or replaced is told whatever the
+    // range.
+    std::string change(uint64_t from, uint64_t to) const;
+    // The change found so far, comparing no bytes: a file whose times moved is told changed
+    // once its blocks compared on the worker differ.
+    std::string knownChange() const;
     // The file when opened; nothing when it could not be read.
     const std::optional<FileState> &opened() const;
     // Waits until every block's digest is taken, or can no longer be.
     void waitForDigests() const;
+    // Tests: while held, the worker compares no blocks (it still takes digests).
+    static void holdComparisons(bool hold);
 
     struct Core;
 
 private:
     std::shared_ptr<Core> m_core;
 };
+
+// The file at `path` as it is now and a digest of all its bytes, read through once; nothing
+// when it cannot be read whole or changed while read. For a file written whole, as a project
+// file is: taking it reads every byte, so not on a thread that serves events.
+struct FileDigest {
+    FileState state;
+    uint64_t digest = 0;
+};
+std::optional<FileDigest> fileDigest(const std::string &path);
 
 } // namespace orvane::memory

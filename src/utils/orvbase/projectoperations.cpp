@@ -3,6 +3,7 @@
 #include "apps/visualization/orvfig/base/figfileformat.h"
 #include "fileio/fileformats.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/memory/filecontent.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/qtext.h"
@@ -42,11 +43,14 @@ std::optional<std::string> ProjectOperations::readProject(
         return std::nullopt;
     }
     std::string fileVersion;
-    // The file as read: a save over it asks when another program changed it since.
+    // The file as read: a save over it asks when another program changed it since (its
+    // bytes, not only its times).
     const auto opened = memory::pathState(s(path));
+    std::optional<memory::FileDigest> digest;
     try {
         m_host.runWork(tr("Opening the project %1 ...").arg(QFileInfo(path).fileName()),
                        [&](const std::function<void(int)> &progress) {
+                           digest = memory::fileDigest(s(path));
                            fileVersion = m_model.loadproject(s(path), figures, progress);
                        });
     } catch (const std::exception &e) {
@@ -56,6 +60,9 @@ std::optional<std::string> ProjectOperations::readProject(
     }
     m_projectPath = QFileInfo(path).absoluteFilePath();
     m_projectState = opened;
+    m_projectDigest.reset();
+    if (digest && opened && digest->state == *opened)
+        m_projectDigest = digest->digest;
     adopt(path, std::move(lock), access == Access::ReadOnly);
     return fileVersion;
 }
@@ -66,6 +73,7 @@ void ProjectOperations::closeProject()
     m_readOnly = false;
     m_projectPath.clear();
     m_projectState.reset();
+    m_projectDigest.reset();
 }
 
 QString ProjectOperations::holderText(const ProjectLock::Holder &holder) const
@@ -144,9 +152,26 @@ bool ProjectOperations::mayReplace(const QString &path)
 {
     if (!m_projectState || QFileInfo(path).absoluteFilePath() != m_projectPath)
         return true;
-    const std::string how = memory::describeChange(*m_projectState, memory::pathState(s(path)));
+    const auto now = memory::pathState(s(path));
+    const std::string how = memory::describeChange(*m_projectState, now);
     if (how.empty())
         return true;
+    // Only its times moved: a touch, or a copy that kept the bytes, replaces nothing of
+    // anyone's. Its bytes are read on a worker, as a large project takes a while.
+    if (m_projectDigest && now && now->device == m_projectState->device &&
+        now->inode == m_projectState->inode && now->size == m_projectState->size) {
+        std::optional<memory::FileDigest> digest;
+        try {
+            m_host.runWork(
+                tr("Comparing the project file %1 with the one saved ...")
+                    .arg(QFileInfo(path).fileName()),
+                [&](const std::function<void(int)> &) { digest = memory::fileDigest(s(path)); });
+        } catch (const std::exception &e) {
+            qCWarning(lcOps, "%s cannot be compared: %s", qPrintable(path), e.what());
+        }
+        if (digest && digest->digest == *m_projectDigest)
+            return true;
+    }
     return m_host.ask(tr("Save"),
                       tr("The project file %1 changed on disk since this project was opened or "
                          "saved (it %2). Replace it with the project as it is open now?")
@@ -155,25 +180,43 @@ bool ProjectOperations::mayReplace(const QString &path)
 
 bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &left)
 {
+    // Asked on a worker: a file touched moments ago has its bytes compared with those opened,
+    // which takes a while for a large one. The snapshot is this save's own.
+    std::vector<std::optional<std::string>> recordingWhy, fitWhy;
+    m_host.runWork(tr("Comparing the recordings with their files ..."),
+                   [&](const std::function<void(int)> &) {
+                       for (ProjectSnapshot::Folder &folder : project.folders)
+                           for (const auto &[name, item] : folder.Data) {
+                               const auto *rec = std::get_if<OrvSamDataPtr>(&item);
+                               std::optional<std::string> why;
+                               if (rec && *rec)
+                                   for (const auto &[sweep, data] : **rec) {
+                                       for (const auto &[channel, ch] : data->channelDict())
+                                           if ((why = ch->data().changedOnDisk()))
+                                               break;
+                                       if (why)
+                                           break;
+                                   }
+                               recordingWhy.push_back(std::move(why));
+                           }
+                       for (ProjectSnapshot::Folder &folder : project.folders)
+                           for (const auto &[name, book] : folder.Table)
+                               if (book)
+                                   for (const auto &[sheetName, sheet] : book->items())
+                                       fitWhy.push_back(sheet && sheet->fitdata
+                                                            ? sheet->fitdata->changedOnDisk()
+                                                            : std::nullopt);
+                   });
     struct Changed {
         OrderedItems<DataItem> *items;
         std::string name;
     };
     std::vector<Changed> changed;
     QStringList lines;
+    size_t at = 0;
     for (ProjectSnapshot::Folder &folder : project.folders)
         for (const auto &[name, item] : folder.Data) {
-            const auto *rec = std::get_if<OrvSamDataPtr>(&item);
-            if (!rec || !*rec)
-                continue;
-            std::optional<std::string> why;
-            for (const auto &[sweep, data] : **rec) {
-                for (const auto &[channel, ch] : data->channelDict())
-                    if ((why = ch->data().changedOnDisk()))
-                        break;
-                if (why)
-                    break;
-            }
+            const std::optional<std::string> &why = recordingWhy.at(at++);
             if (!why)
                 continue;
             changed.push_back({&folder.Data, name});
@@ -182,19 +225,19 @@ bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &l
         }
     // An event table's fit trace views the recording's samples it was fitted over.
     std::vector<OrvArrayPtr> fits;
+    at = 0;
     for (ProjectSnapshot::Folder &folder : project.folders)
         for (const auto &[name, book] : folder.Table) {
             if (!book)
                 continue;
             for (const auto &[sheetName, sheet] : book->items())
-                if (sheet && sheet->fitdata)
-                    if (const auto why = sheet->fitdata->changedOnDisk()) {
-                        fits.push_back(sheet);
-                        const QString fit = tr("%1, its fit trace")
-                                                .arg(q(folder.name + "/" + name + "/" + sheetName));
-                        left << fit;
-                        lines << fit + QStringLiteral(": ") + q(*why);
-                    }
+                if (const std::optional<std::string> &why = fitWhy.at(at++)) {
+                    fits.push_back(sheet);
+                    const QString fit =
+                        tr("%1, its fit trace").arg(q(folder.name + "/" + name + "/" + sheetName));
+                    left << fit;
+                    lines << fit + QStringLiteral(": ") + q(*why);
+                }
         }
     if (changed.empty() && fits.empty())
         return true;
@@ -257,6 +300,7 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
     // The model replaces the file only with a complete project.
     SaveReport report;
     ORVModel::SavedRecordings saved;
+    std::optional<memory::FileDigest> written;
     QStringList leftOut;
     try {
         m_saving = true;
@@ -284,8 +328,10 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
         m_host.runWork(tr("Saving the project %1 ...").arg(QFileInfo(path).fileName()),
                        [&](const std::function<void(int)> &progress) {
                            report = ORVModel::saveproject(project, s(path), progress, replaceable);
-                           if (report.ok)
+                           if (report.ok) {
                                saved = ORVModel::savedRecordings(project, s(path));
+                               written = memory::fileDigest(s(path));
+                           }
                        });
         if (report.ok)
             m_model.readFromSaved(project, saved);
@@ -301,7 +347,10 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
     }
     m_model.forgetUnkept();
     m_projectPath = QFileInfo(path).absoluteFilePath();
-    m_projectState = memory::pathState(s(path));
+    m_projectState = written ? std::optional(written->state) : memory::pathState(s(path));
+    m_projectDigest.reset();
+    if (written)
+        m_projectDigest = written->digest;
     adopt(path, std::move(lock), false);
     m_host.status(tr("Project saving finished"));
     qCInfo(lcOps, "Save project %s", qPrintable(path));

@@ -166,6 +166,8 @@ private:
     // The project file as this project last read or wrote it.
     QString m_projectPath;
     std::optional<memory::FileState> m_projectState;
+    // A digest of its bytes in that state, when they could be read.
+    std::optional<uint64_t> m_projectDigest;
     std::unique_ptr<ProjectLock> m_lock;
     bool m_readOnly = false;
 };

@@ -90,6 +90,14 @@ void dropReadPages(const char *p, size_t bytes, const char *lo, const char *hi)
 // holds no more resident memory than the stretch being read.
 constexpr size_t kDropBehindBytes = size_t(1) << 20;
 
+// Which samples a question about a file is about: [first, last) of `item` bytes each of the
+// buffer asked (all of them by default); `known`: none compared, only what was found so far.
+struct Asked {
+    size_t first = 0, last = SIZE_MAX, item = 1;
+    bool known = false;
+    bool whole() const { return first == 0 && last == SIZE_MAX; }
+};
+
 // An open file that samples are mapped from, shared by the buffers mapping it, with what it
 // was when opened: another program may cut it short or rewrite it while it is mapped.
 struct MappedFile {
@@ -113,9 +121,22 @@ struct MappedFile {
     // is then a change.
     std::string change(bool faulted = false) const
     {
+        return told(faulted, content ? content->change() : std::string());
+    }
+    // The same for its bytes [from, to) alone (see memory::FileContent).
+    std::string change(bool faulted, uint64_t from, uint64_t to) const
+    {
+        return told(faulted, content ? content->change(from, to) : std::string());
+    }
+    // The same as far as found without comparing bytes (see SampleArray::knownChange).
+    std::string knownChange(bool faulted) const
+    {
+        return told(faulted, content ? content->knownChange() : std::string());
+    }
+    std::string told(bool faulted, std::string how) const
+    {
         if (!content)
             return {};
-        std::string how = content->change();
         if (how.empty() && faulted) {
             const auto now = memory::fileState(fd);
             const auto &opened = content->opened();
@@ -364,8 +385,9 @@ public:
     }
     // How a file the samples are still read from differs from what it was when mapped: the
     // mapped file, the source's, the chunks' sources and the flat view's. Samples already
-    // converted into memory are whole and not asked about.
-    std::optional<std::string> changedOnDisk(bool faulted = false) const
+    // converted into memory are whole and not asked about. `asked`: which samples, or none
+    // compared (see SampleArray::knownChange).
+    std::optional<std::string> changedOnDisk(bool faulted = false, const Asked &asked = {}) const
     {
         // Owned memory reads no file: nothing to ask (the common case after an edit).
         if (!m_map && !m_source && !m_chunks)
@@ -375,32 +397,76 @@ public:
             const std::lock_guard lock(mappings().mutex);
             file = m_map ? m_file : nullptr;
         }
-        if (file)
-            if (std::string c = file->change(faulted); !c.empty())
+        if (file) {
+            std::string c;
+            if (asked.known)
+                c = file->knownChange(faulted);
+            else if (asked.whole() || !asked.item || asked.last > m_bytes / asked.item)
+                c = file->change(faulted, m_fileOffset + asked.first * asked.item,
+                                 m_fileOffset + m_bytes);
+            else
+                c = file->change(faulted, m_fileOffset + asked.first * asked.item,
+                                 m_fileOffset + asked.last * asked.item);
+            if (!c.empty())
                 return c;
-        if (m_source && !m_converted.load(std::memory_order_acquire))
-            return m_source->changedOnDisk();
+        }
+        if (m_source && !m_converted.load(std::memory_order_acquire)) {
+            if (asked.known)
+                return m_source->knownChange();
+            if (asked.whole())
+                return m_source->changedOnDisk();
+            const size_t n = m_source->size(), a = std::min(asked.first, n);
+            return m_source->rangeChangedOnDisk(a, std::min(asked.last, n) - a);
+        }
         if (m_chunks && !m_chunksWritten.load(std::memory_order_acquire)) {
-            // A written trace holds many stretches of a few arrays: each is asked once.
-            std::vector<const SampleBuffer *> asked;
-            for (size_t i = 0; i < m_chunks->stretchCount(); ++i) {
+            // A written trace holds many stretches of a few arrays: each is asked once, about
+            // the samples of it the range's stretches read.
+            struct Part {
+                const SampleBuffer *buffer;
+                Asked asked;
+            };
+            std::vector<Part> parts;
+            const size_t n = m_chunks->size();
+            const size_t lo = std::min(asked.first, n), hi = std::min(asked.last, n);
+            for (size_t i = lo < hi ? m_chunks->stretchIndex(lo) : m_chunks->stretchCount();
+                 i < m_chunks->stretchCount(); ++i) {
+                const auto [s0, s1] = m_chunks->stretchRange(i);
+                if (s0 >= hi)
+                    break;
                 const SampleChunk &c = *m_chunks->stretchChunk(i);
                 const SampleBuffer *b = c.source.m_buffer.get();
-                if (c.kind != SampleChunk::Kind::Source || !b || b == this ||
-                    std::find(asked.begin(), asked.end(), b) != asked.end())
+                if (c.kind != SampleChunk::Kind::Source || !b || b == this)
                     continue;
-                asked.push_back(b);
-                if (auto change = b->changedOnDisk(faulted))
-                    return change;
+                const size_t from =
+                    c.source.m_offset + m_chunks->stretchOffset(i) + (std::max(lo, s0) - s0);
+                const size_t to = from + (std::min(hi, s1) - std::max(lo, s0));
+                const auto it = std::find_if(parts.begin(), parts.end(),
+                                             [b](const Part &p) { return p.buffer == b; });
+                if (it == parts.end()) {
+                    parts.push_back({b, {from, to, c.source.itemSize(), asked.known}});
+                } else {
+                    it->asked.first = std::min(it->asked.first, from);
+                    it->asked.last = std::max(it->asked.last, to);
+                }
             }
+            for (const Part &p : parts)
+                if (auto change = p.buffer->changedOnDisk(faulted, p.asked))
+                    return change;
         }
         SampleArray flat;
         {
             const std::lock_guard lock(m_convert);
             flat = m_flat;
         }
-        if (flat.m_buffer && flat.m_buffer.get() != this)
-            return flat.m_buffer->changedOnDisk(faulted);
+        if (flat.m_buffer && flat.m_buffer.get() != this) {
+            Asked within = asked;
+            if (!asked.whole()) {
+                within.item = flat.itemSize();
+                within.first = flat.m_offset + std::min(asked.first, flat.m_size);
+                within.last = flat.m_offset + std::min(asked.last, flat.m_size);
+            }
+            return flat.m_buffer->changedOnDisk(faulted, within);
+        }
         return std::nullopt;
     }
     // The access [at, at + bytes) of this buffer's mappings has now; under the mappings' mutex.
@@ -1085,7 +1151,7 @@ const void *SampleArray::rawData() const
             return nullptr;
         auto data = std::make_unique_for_overwrite<std::byte[]>(nbytes());
         readSource(*m_buffer->source(), m_offset, m_size, data.get());
-        if (auto change = m_buffer->source()->changedOnDisk())
+        if (auto change = m_buffer->source()->rangeChangedOnDisk(m_offset, m_size))
             throw FileChangedError(*change);
         w.data = std::move(data);
         w.ready.store(w.data.get(), std::memory_order_release);
@@ -1108,7 +1174,7 @@ double SampleArray::at(size_t i) const
                                 std::to_string(m_size));
     const ReadMark mark = markRead();
     const double v = readAt(i);
-    checkRead(mark);
+    checkRead(mark, i, 1);
     return v;
 }
 
@@ -1126,7 +1192,8 @@ double SampleArray::readAt(size_t i) const
         source->read(m_offset + i, std::span<float>(&v, 1));
         return double(v);
     }
-    return visit([i](auto s) { return double(s[i]); });
+    auto one = [i](auto s) { return double(s[i]); };
+    return visitFlat(one);
 }
 
 SampleArray SampleArray::slice(size_t start, size_t end) const
@@ -1150,6 +1217,24 @@ std::optional<std::string> SampleArray::changedOnDisk() const
     return m_buffer ? m_buffer->changedOnDisk() : std::nullopt;
 }
 
+std::optional<std::string> SampleArray::changedOnDisk(size_t first, size_t count) const
+{
+    first = std::min(first, m_size);
+    count = std::min(count, m_size - first);
+    if (!m_buffer)
+        return std::nullopt;
+    return m_buffer->changedOnDisk(false, {m_offset + first, m_offset + first + count, itemSize()});
+}
+
+std::optional<std::string> SampleArray::knownChange() const
+{
+    if (!m_buffer)
+        return std::nullopt;
+    Asked known;
+    known.known = true;
+    return m_buffer->changedOnDisk(false, known);
+}
+
 SampleArray::ReadMark SampleArray::markRead()
 {
     return {memory::guardedFaults()};
@@ -1157,9 +1242,17 @@ SampleArray::ReadMark SampleArray::markRead()
 
 void SampleArray::checkRead(ReadMark mark) const
 {
+    checkRead(mark, 0, m_size);
+}
+
+void SampleArray::checkRead(ReadMark mark, size_t first, size_t count) const
+{
     if (!m_buffer)
         return;
-    if (auto change = m_buffer->changedOnDisk(memory::guardedFaults() != mark.faults))
+    // Only the bytes read are compared: a file touched moments ago has its others compared
+    // on a worker.
+    const Asked read{m_offset + first, m_offset + first + count, itemSize()};
+    if (auto change = m_buffer->changedOnDisk(memory::guardedFaults() != mark.faults, read))
         throw FileChangedError(*change);
 }
 
@@ -1171,9 +1264,11 @@ void SampleArray::requireUnchanged() const
 
 SampleArray SampleArray::copy() const
 {
-    // A copy of samples a changed file holds would change or read zeros.
+    // A copy of samples a changed file holds would change or read zeros. Those whose file was
+    // only touched moments ago are compared where the copy is read, as every read is.
     if (isMapped() || pendingChunks())
-        requireUnchanged();
+        if (auto change = knownChange())
+            throw FileChangedError(*change);
     if (pendingChunks())
         return fromChunks(chunks());
     if (m_buffer && m_buffer->lazy()) {

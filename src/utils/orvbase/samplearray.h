@@ -46,6 +46,16 @@ public:
     // How the file the source reads differs from what it was when opened, in a sentence
     // naming it; nothing when it does not (or the source reads no file).
     virtual std::optional<std::string> changedOnDisk() const { return std::nullopt; }
+    // The same for samples [first, first + count) alone, as a read of them asks.
+    virtual std::optional<std::string> rangeChangedOnDisk(size_t first, size_t count) const
+    {
+        (void)first;
+        (void)count;
+        return changedOnDisk();
+    }
+    // The change found so far, without waiting for bytes to be compared (see
+    // SampleArray::knownChange).
+    virtual std::optional<std::string> knownChange() const { return changedOnDisk(); }
 };
 
 // One channel's samples: a typed one-dimensional array over shared storage, as a numpy array
@@ -175,7 +185,7 @@ public:
             return;
         const ReadMark mark = markRead();
         visitChunksUnchecked(first, count, f);
-        checkRead(mark);
+        checkRead(mark, first, count);
     }
     // Sample i as double; throws std::out_of_range past the end, FileChangedError as visit.
     double at(size_t i) const;
@@ -192,6 +202,14 @@ public:
     // A file cut short reads as zeros past its end (see memory::guardMapping), a rewritten
     // one as its new bytes: a reader that must not take those asks here before and after.
     std::optional<std::string> changedOnDisk() const;
+    // The same for samples [first, first + count) alone (clamped): only the bytes they lie in
+    // are compared with those opened.
+    std::optional<std::string> changedOnDisk(size_t first, size_t count) const;
+    // The change found so far, comparing no bytes: a file cut short or replaced is told at
+    // once, one whose times alone moved once a worker found its bytes rewritten (reads are
+    // refused meanwhile as their own bytes tell). For a window that asks while it serves
+    // events.
+    std::optional<std::string> knownChange() const;
     // Throws FileChangedError with that sentence.
     void requireUnchanged() const;
     // Where a read began (the guard's fault count), for checkRead after it.
@@ -203,6 +221,8 @@ public:
     // opened, or was cut short under a read made since `mark`; a pass that read through
     // spans it kept calls this once it has read.
     void checkRead(ReadMark mark) const;
+    // The same for samples [first, first + count) of this array alone, those read.
+    void checkRead(ReadMark mark, size_t first, size_t count) const;
     // Samples as float64 (a copy, converted in parallel for long arrays).
     std::vector<double> toDoubles() const;
     // The same samples converted to `type` (a copy; the same type copies too).

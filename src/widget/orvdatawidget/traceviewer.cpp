@@ -78,8 +78,10 @@ void Traceviewer::signalreverse()
         return;
     OrvChannel &ch = model->viewdata();
     // New chunks: the reset backup and any snapshot keep the samples they had.
-    ch.setData(writtenRange(
-        ch.data(), 0, ch.size(), [](size_t, double y) { return -y; }, spillfolder));
+    SampleArray reversed = writtenRange(
+        ch.data(), 0, ch.size(), [](size_t, double y) { return -y; }, spillfolder);
+    requireRecordingUnchanged();
+    ch.setData(std::move(reversed));
     touchShownChannel();
     updateplot();
 }
@@ -280,6 +282,7 @@ void Traceviewer::evaluateexpression(const ValueDict &parm)
         traceviewer::checkExpressionResult(r.data.size(), inCursor, expected, ch.chname());
     if (!why.empty())
         return refuse(tr("Evaluate the expression"), why);
+    requireRecordingUnchanged();
     if (inCursor) {
         const auto values = r.data.toDoubles();
         // Written into new chunks: the backup and other holders keep the old samples.

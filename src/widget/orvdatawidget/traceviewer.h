@@ -269,6 +269,9 @@ private:
     // Counts the viewer's writes to each channel, so a result computed before one is refused,
     // and tells the holder (edited).
     void touchShownChannel();
+    // Throws FileChangedError when the file of a channel of the recording is known to have
+    // changed on disk: an edit is not applied to a recording a save can no longer keep whole.
+    void requireRecordingUnchanged() const;
     std::map<std::string, uint64_t> m_versions;
     // Shows `y` (samples from `first`) as the preview curve, keeping the curve's pen.
     void showPreview(const SampleArray &y, int64_t first, double fs);

@@ -566,10 +566,12 @@ void Traceviewer::writeBaseline(const traceviewer::WriteTarget &target, bool app
     const auto b = baseline.toDoubles();
     const size_t first = size_t(target.span.first);
     const bool followed = subtractionsFollowed();
-    ch.setData(writtenRange(
+    SampleArray written = writtenRange(
         ch.data(), first, first + b.size(),
         [&](size_t i, double y) { return applyremove ? y - b[i - first] : b[i - first]; },
-        spillfolder));
+        spillfolder);
+    requireRecordingUnchanged();
+    ch.setData(std::move(written));
     touchShownChannel();
     if (applyremove)
         noteSubtraction(followed, BaselineBlocks::of(b, first));
@@ -664,6 +666,7 @@ void Traceviewer::applydetrend(bool ev)
             if (!why.empty())
                 return refuse(tr("Detrend"), why);
             const bool followed = subtractionsFollowed();
+            requireRecordingUnchanged();
             model->viewdata().setData(*out);
             touchShownChannel();
             noteSubtraction(followed, std::move(*removed));

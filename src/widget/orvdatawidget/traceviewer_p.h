@@ -128,10 +128,12 @@ inline SampleArray writtenChunks(const SampleArray &src, size_t first, const Chu
 }
 
 // What a worker or a cache reads: a snapshot sharing the array's chunks, never the live array.
-// Samples of a file that changed on disk are refused (FileChangedError names the file).
+// Samples of a file known to have changed on disk are refused (FileChangedError names the
+// file); the worker's reads compare the bytes they read, which a touch leaves to them.
 inline SampleArray snapshotOf(const SampleArray &a)
 {
-    a.requireUnchanged();
+    if (auto change = a.knownChange())
+        throw FileChangedError(*change);
     return a.isChunked() ? a.copy() : SampleArray::fromChunks(a.chunks());
 }
 

@@ -206,6 +206,18 @@ void Traceviewer::touchShownChannel()
     emit edited();
 }
 
+void Traceviewer::requireRecordingUnchanged() const
+{
+    // Samples read into memory while the file was whole edit well, but a channel still read
+    // from a changed file leaves the recording out of the next save, and the edit with it.
+    if (!model || !model->model)
+        return;
+    for (const auto &[sweep, data] : *model->model)
+        for (const auto &[channel, ch] : data->channelDict())
+            if (auto why = ch->data().knownChange())
+                throw FileChangedError(*why);
+}
+
 std::string Traceviewer::shownKey() const
 {
     return model->currentviewsweep.value_or("") + '\n' + model->currentviewchannel.value_or("");
@@ -399,6 +411,7 @@ void Traceviewer::writeResult(const traceviewer::WriteTarget &target, const Valu
 {
     const bool inCursor = inCursorOf(parm);
     const size_t first = inCursor ? size_t(target.span.first) : 0;
+    requireRecordingUnchanged();
     ChannelProcessing(model->viewdata(), spillfolder).write(result, inCursor, first);
     if (inCursor)
         changedRange(first, first + result.size());

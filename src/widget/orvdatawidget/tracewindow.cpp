@@ -479,8 +479,9 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
                        m_autoRange = m_autoRange && m_fitting;
                        clampXRange();
                        // A zoom or pan reads the drawn samples again: a file changed on disk
-                       // under them is named instead, once this event is done.
-                       if (m_drawn.size() && m_drawn.changedOnDisk())
+                       // under them is named instead, once this event is done. The bytes of
+                       // those on screen are compared, when few; the others on a worker.
+                       if (m_drawn.size() && drawnChange())
                            QMetaObject::invokeMethod(
                                this,
                                [this] {
@@ -632,6 +633,18 @@ void Tracewindow::buildAside(bool dropRead)
     }
 }
 
+std::optional<std::string> Tracewindow::drawnChange() const
+{
+    constexpr double kComparedOnScreen = double(64 << 20);
+    const QCPRange shown = pw->xAxis->range();
+    const double dt = plotDataitem->dt();
+    const double lo = std::max(0.0, std::floor(shown.lower / dt));
+    const double hi = std::min(double(m_drawn.size()), std::ceil(shown.upper / dt) + 1);
+    if (dt > 0 && hi > lo && (hi - lo) * double(m_drawn.itemSize()) <= kComparedOnScreen)
+        return m_drawn.changedOnDisk(size_t(lo), size_t(hi - lo));
+    return m_drawn.knownChange();
+}
+
 void Tracewindow::pyramidBuilt(const std::shared_ptr<PyramidJob> &job)
 {
     // A later change of the shown channel dropped this one.
@@ -639,8 +652,8 @@ void Tracewindow::pyramidBuilt(const std::shared_ptr<PyramidJob> &job)
         return;
     cancelPyramid();
     // A file cut short during the pass gave it zeros (or refused it): the change is named
-    // instead.
-    if (m_drawn.changedOnDisk()) {
+    // instead. The pass compared every byte it read.
+    if (m_drawn.knownChange()) {
         updateplot(false);
         return;
     }
@@ -982,8 +995,9 @@ void Tracewindow::updateplot(bool autoscaleView)
         throw std::invalid_argument("channel " + ch.chname() + ": sampling rate \"fs\" is " +
                                     std::to_string(fs) + ", not a positive number");
     // A file cut short or rewritten under the recording holds other samples than it did: they
-    // are not drawn (what was read into memory stays in the recording).
-    const std::optional<std::string> changedOnDisk = ch.data().changedOnDisk();
+    // are not drawn (what was read into memory stays in the recording). The read that draws
+    // them compares their bytes; a touch moments ago leaves that to it.
+    const std::optional<std::string> changedOnDisk = ch.data().knownChange();
     if (ch.size() == 0 || changedOnDisk) {
         plotDataitem->setSamples(std::span<const double>(), 0, 1 / fs);
         m_drawn = SampleArray();

@@ -338,6 +338,8 @@ private:
     void finishPlot(bool autoscaleView, bool dropRead);
     struct PyramidJob;
     void buildAside(bool dropRead);
+    // How the file of the samples on screen changed on disk, as far as a zoom must know.
+    std::optional<std::string> drawnChange() const;
     void pyramidBuilt(const std::shared_ptr<PyramidJob> &job);
     // Drops the pyramid being built, if any; true when there was one.
     bool cancelPyramid();

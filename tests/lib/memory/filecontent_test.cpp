@@ -125,3 +125,50 @@ TEST(FileContent, bytesNeverDigestedCountAsChangedOnceTheFileMoves)
               "was written to before its bytes 0 to 1048586 were compared with those opened");
     ::close(unreadable);
 }
+
+// A read asks about the bytes it read: after a touch only their blocks are compared at once, the
+// others on the worker. A rewrite elsewhere refuses no read of other bytes until the worker
+// finds it, then every read; a rewrite within them refuses the read at once.
+TEST(FileContent, aReadComparesItsOwnBlocksAndTheWorkerTheOthers)
+{
+    const uint64_t bytes = 40 * kMiB;
+    const TempFile f(bytes);
+    const FileContent content(f.fd, 0, bytes);
+    content.waitForDigests();
+    struct Held {
+        Held() { FileContent::holdComparisons(true); }
+        ~Held() { FileContent::holdComparisons(false); }
+    };
+    const std::string block30 = "was rewritten in its bytes " + std::to_string(30 * kMiB) + " to " +
+                                std::to_string(31 * kMiB);
+    {
+        const Held held;
+        waitForTimeToMove(f.fd);
+        f.rewriteKeepingTime(30 * kMiB + 9);
+        // Blocks 2 and 3.
+        EXPECT_EQ(content.change(2 * kMiB + 5, 3 * kMiB + 1), "");
+        EXPECT_EQ(content.knownChange(), "");
+        // Within the read's bytes: named now, and for every read after.
+        EXPECT_EQ(content.change(29 * kMiB + 1, 30 * kMiB + 10), block30);
+        EXPECT_EQ(content.change(0, 100), block30);
+        EXPECT_EQ(content.knownChange(), block30);
+    }
+
+    const TempFile g(bytes);
+    const FileContent other(g.fd, 0, bytes);
+    other.waitForDigests();
+    {
+        const Held held;
+        waitForTimeToMove(g.fd);
+        g.touch();
+        EXPECT_EQ(other.change(kMiB, 2 * kMiB), "");
+        waitForTimeToMove(g.fd);
+        g.rewriteKeepingTime(30 * kMiB + 9);
+        EXPECT_EQ(other.change(kMiB, 2 * kMiB), "") << "compared again at the new state";
+    }
+    // The worker compares the rest; from then on every read is refused.
+    for (int i = 0; i < 6000 && other.knownChange().empty(); ++i)
+        ::usleep(10000);
+    EXPECT_EQ(other.knownChange(), block30);
+    EXPECT_EQ(other.change(kMiB, 2 * kMiB), block30);
+}

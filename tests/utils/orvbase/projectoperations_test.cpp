@@ -33,7 +33,8 @@ public:
     QStringList recordings;           // what placeRecording was given: path-free "ok"/"failed"
     QStringList figures;              // group paths handed to openStoredFigure
     bool answer = true;               // to every question
-    std::function<void()> duringWork; // runs once inside the long work, as a click would
+    // Runs once inside the long work that writes or reads the project, as a click would.
+    std::function<void()> duringWork;
     ValueDict tree{{"rootitem", Value("Folder1")}, {"childitem", Value("Table")}};
 
     void status(const QString &) override {}
@@ -50,8 +51,10 @@ public:
     void runWork(const QString &notice, const Work &work) override
     {
         works << notice;
-        if (auto once = std::exchange(duringWork, nullptr))
-            once();
+        // Not in the comparisons before a save.
+        if (!notice.startsWith("Comparing"))
+            if (auto once = std::exchange(duringWork, nullptr))
+                once();
         work([](int) {});
     }
     ValueDict selection() override { return tree; }

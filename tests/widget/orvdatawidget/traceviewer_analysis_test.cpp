@@ -11,10 +11,12 @@
 
 #include "apps/preprocessing/baseline.h"
 #include "apps/visualization/plotterprotocol.h"
+#include "fileio/dataloader.h"
 #include "lib/plot/polylineroi.h"
 #include "lib/plot/trace.h"
 #include "support/testsupport.h"
 #include "utils/orvbase/busydialog.h"
+#include "utils/orvbase/chunkstore.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/channelprocessing.h"
@@ -37,6 +39,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +47,10 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvane;
 using orvane::gui::Traceviewer;
@@ -182,6 +189,97 @@ OrvSamDataPtr mappedBlockades(const QString &path)
     }
     return rec;
 }
+
+// An XDAT recording of two channels of `n` float32 samples each, interleaved after its
+// 96-byte header (500 kHz); its samples are read through the file's layout where read.
+bool writeXdat(const QString &path, size_t n)
+{
+    QByteArray b(96, '\0');
+    const int32_t codes[2] = {5, 1};
+    std::memcpy(b.data() + 76, codes, sizeof codes);
+    for (size_t i = 0; i < 2 * n; ++i) {
+        const float v = float(i % 401) + 0.5f;
+        b.append(reinterpret_cast<const char *>(&v), 4);
+    }
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat st {};
+    ::stat(qPrintable(path), &st);
+    return st;
+}
+
+// The file system's clock ticks coarser than a test may run: waits until a write would give
+// `path` another change time than it has.
+void waitForTimeToMove(const QString &path)
+{
+    const struct stat before = statOf(path);
+    const QString probe = path + ".tick";
+    for (;;) {
+        QFile f(probe);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("t");
+        f.close();
+        const struct stat st = statOf(probe);
+        if (st.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+            st.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
+            break;
+        ::usleep(1000);
+    }
+    QFile::remove(probe);
+}
+
+// Four samples at byte `at` given another value in place, the times then set back.
+bool overwriteKeepingTimes(const QString &path, off_t at)
+{
+    waitForTimeToMove(path);
+    const struct stat st = statOf(path);
+    const int fd = ::open(qPrintable(path), O_RDWR);
+    const float other[4] = {-7.25f, -7.25f, -7.25f, -7.25f};
+    const bool written = fd >= 0 && ::pwrite(fd, other, sizeof other, at) == ssize_t(sizeof other);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    const bool kept = fd >= 0 && ::futimens(fd, times) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return written && kept;
+}
+
+// The float32 samples of a mapped file, read through a source that cuts the file short once
+// armed, right after the first read of a pass has copied its samples: the file is cut during
+// the pass, at the same point of it every run. The mapped array tells the change.
+class CutDuringPass final : public SampleSource {
+public:
+    CutDuringPass(const QString &path, size_t n)
+        : m_path(path),
+          m_mapped(SampleArray::mapFile(path.toStdString(), 0, n, orvane::SampleType::Float32))
+    {
+    }
+    void arm() { m_armed.store(true); }
+    bool cut() const { return m_cut.load(); }
+    size_t size() const override { return m_mapped.size(); }
+    void read(size_t first, std::span<float> out) const override
+    {
+        // Past the new end the mapping reads zeros.
+        std::memcpy(out.data(), m_mapped.floats().data() + first, out.size_bytes());
+        if (m_armed.load() && !m_cut.exchange(true))
+            QFile::resize(m_path, QFileInfo(m_path).size() / 4);
+    }
+    std::optional<std::string> changedOnDisk() const override { return m_mapped.changedOnDisk(); }
+    std::optional<std::string> rangeChangedOnDisk(size_t first, size_t count) const override
+    {
+        return m_mapped.changedOnDisk(first, count);
+    }
+    std::optional<std::string> knownChange() const override { return m_mapped.knownChange(); }
+
+private:
+    QString m_path;
+    SampleArray m_mapped;
+    std::atomic<bool> m_armed{false};
+    mutable std::atomic<bool> m_cut{false};
+};
 
 } // namespace
 
@@ -1048,6 +1146,115 @@ private slots:
         QCOMPARE(events.size(), 0);
         QVERIFY(!QFileInfo::exists(dir.filePath("range.mat")));
         QVERIFY(!QFileInfo::exists(dir.filePath("range.wav")));
+    }
+
+    // An XDAT recording, read through its layout where a route reads it, whose file was cut
+    // short or given other values in place after it opened: Reverse and the baseline's Apply
+    // apply nothing and name the file. Only touched, both apply.
+    void reverseAndBaselineOverAnXdatRecordingWhoseFileChanged()
+    {
+        const size_t n = 300000;
+        enum class Change { Cut, Overwritten, Touched };
+        for (const Change change : {Change::Cut, Change::Overwritten, Change::Touched}) {
+            const QString how = change == Change::Cut           ? "cut"
+                                : change == Change::Overwritten ? "overwritten"
+                                                                : "touched";
+            QTemporaryDir dir;
+            const QString path = dir.filePath("run.xdat");
+            QVERIFY(writeXdat(path, n));
+            const fileio::LoadAnswer answer = fileio::DataLoad(path.toStdString()).read();
+            QVERIFY2(answer.flag, answer.msg.c_str());
+            const OrvSamDataPtr rec = std::get<OrvSamDataPtr>(answer.datas);
+            QVERIFY(rec->begin()->second->channelDict().begin()->second->data().isLazy());
+            open(rec);
+            const SampleArray before = shown().data();
+            QCOMPARE(before.size(), n);
+            const std::vector<double> values = before.toDoubles();
+            if (change == Change::Cut) {
+                QVERIFY(QFile::resize(path, QFileInfo(path).size() / 4));
+            } else if (change == Change::Overwritten) {
+                QVERIFY(overwriteKeepingTimes(path, off_t(96 + 4 * n)));
+            } else {
+                waitForTimeToMove(path);
+                QCOMPARE(::utimensat(AT_FDCWD, qPrintable(path), nullptr, 0), 0);
+            }
+            const std::pair<const char *, std::function<void()>> routes[] = {
+                {"Reverse", [&] { m_win->action("actionreverse")->trigger(); }},
+                {"baseline", [&] { m_win->startfitbaseline(1, baselineParm(false, true)); }},
+            };
+            for (const auto &[name, route] : routes) {
+                const QString what = how + ", " + name;
+                shown().setData(before);
+                m_asker.asked.clear();
+                gui::guarded(m_win.get(), QString::fromLatin1(name), route);
+                QVERIFY(waitIdle());
+                const SampleArray after = shown().data();
+                if (change != Change::Touched) {
+                    QVERIFY2(!m_asker.asked.filter(path + "' changed on disk").isEmpty(),
+                             qPrintable(what + ": " + m_asker.asked.join('\n')));
+                    QVERIFY2(after.sharesStorage(before) && after.size() == n, qPrintable(what));
+                    continue;
+                }
+                QVERIFY2(m_asker.asked.isEmpty(),
+                         qPrintable(what + ": " + m_asker.asked.join('\n')));
+                QVERIFY2(!after.sharesStorage(before) && after.size() == n, qPrintable(what));
+                const std::vector<double> got = after.toDoubles();
+                if (std::string(name) == "Reverse") {
+                    std::vector<double> negated(values);
+                    for (double &v : negated)
+                        v = -v;
+                    QVERIFY2(got == negated, qPrintable(what));
+                } else {
+                    QVERIFY2(got != values, qPrintable(what));
+                }
+            }
+        }
+    }
+
+    // A file cut short while a route's pass reads it: the route refuses the recording,
+    // names the file and changes nothing; no table or figure comes of it.
+    void routesOverAFileCutDuringTheirPassRefuseIt()
+    {
+        QTemporaryDir dir;
+        const OrvSamDataPtr rec = mappedBlockades(dir.filePath("run7.dat"));
+        QVERIFY(rec);
+        open(rec);
+        setCursors(0.01, 0.15);
+        const std::vector<double> current = shown().data().toDoubles();
+        std::vector<float> samples(current.begin(), current.end());
+        QSignalSpy tables(m_win.get(), &Traceviewer::transdatasignal);
+        QSignalSpy figures(m_win.get(), &Traceviewer::sigVisualanalysis);
+        const std::pair<const char *, std::function<void()>> routes[] = {
+            {"to Table", [&] { m_win->action("actiontranstotb")->trigger(); }},
+            {"Reverse", [&] { m_win->action("actionreverse")->trigger(); }},
+            {"eval of the whole channel",
+             [&] {
+                 m_win->evaluateexpression(
+                     ValueDict{{"index", Value(false)}, {"expr", Value(std::string("I * 2"))}});
+             }},
+            {"Hist", [&] { m_win->action("actionallhist")->trigger(); }},
+        };
+        int k = 0;
+        for (const auto &[name, route] : routes) {
+            const QString path = dir.filePath(QString("pass%1.dat").arg(++k));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char *>(samples.data()), qint64(samples.size() * 4));
+            f.close();
+            auto source = std::make_shared<CutDuringPass>(path, samples.size());
+            const SampleArray lazy = SampleArray::fromSource(source);
+            shown().setData(lazy);
+            source->arm();
+            m_asker.asked.clear();
+            gui::guarded(m_win.get(), QString::fromLatin1(name), route);
+            QVERIFY(waitIdle());
+            QVERIFY2(source->cut(), name);
+            QVERIFY2(!m_asker.asked.filter(path + "' changed on disk").isEmpty(),
+                     qPrintable(QString(name) + ": " + m_asker.asked.join('\n')));
+            QVERIFY2(shown().data().sharesStorage(lazy), name);
+        }
+        QCOMPARE(tables.size(), 0);
+        QCOMPARE(figures.size(), 0);
     }
 
     // A file cut while the event search reads it fails the search whole: no table of the
