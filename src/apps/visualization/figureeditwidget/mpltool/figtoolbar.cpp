@@ -11,6 +11,7 @@
 #include "ui_figuresave.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -143,6 +144,33 @@ void FigToolbar::configure_subplots()
     dlg->show();
 }
 
+namespace {
+
+// A question open meanwhile (the window's close, asked during the export) is answered first:
+// the dialog comes back once it is gone, and only to a window still shown.
+void comeBack(const QPointer<Figuresave> &dialog)
+{
+    if (!dialog)
+        return;
+    QWidget *question = QApplication::activeModalWidget();
+    if (question && question != dialog && !dialog->isAncestorOf(question)) {
+        gui::connectGuarded(
+            question, &QObject::destroyed, dialog.data(),
+            QT_TRANSLATE_NOOP("Barrier", "Figure Save"), [dialog] { comeBack(dialog); },
+            Qt::QueuedConnection);
+        return;
+    }
+    const QWidget *window = dialog->parentWidget();
+    if (!window || !window->isVisible()) {
+        dialog->close();
+        return;
+    }
+    dialog->show();
+    dialog->raise();
+}
+
+} // namespace
+
 Figuresave *FigToolbar::save_figure()
 {
     auto *dlg = new Figuresave(this);
@@ -175,8 +203,7 @@ Figuresave *FigToolbar::save_figure()
                                     shown->close();
                                     return;
                                 }
-                                shown->show();
-                                shown->raise();
+                                comeBack(shown);
                             });
                             if (started) {
                                 dlg->ui->buttonBox->setEnabled(false);
