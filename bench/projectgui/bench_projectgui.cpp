@@ -1,6 +1,6 @@
 // What the user waits for around a project file in the main window: saving a project with a
 // long recording and a large table, the first theme switch with windows open, reopening the
-// project, importing small sample files and a long text table, and saving the project again
+// project, importing small sample files, a long and a wide text table, and saving the project again
 // with three figures of four lines of a million points each beside it. Each job
 // prints its time and the longest stall of the GUI thread during it (the stall watchdog's
 // heartbeat), which must stay under 250 ms. The second open reads a file no longer in the page
@@ -113,6 +113,25 @@ void writeCsv(const std::string &path, size_t rows)
     }
 }
 
+// A text table of `columns` columns of about `bytes` in all, as a matrix of spectra is
+// exported: the wizard's preview shows its first rows, every column of them.
+void writeWideCsv(const std::string &path, size_t columns, size_t bytes)
+{
+    std::ofstream out(path);
+    for (size_t c = 0; c < columns; ++c)
+        out << (c ? "," : "") << "f" << c;
+    out << "\n";
+    char cell[32];
+    for (size_t r = 0, rows = bytes / (columns * 9); r < rows; ++r) {
+        for (size_t c = 0; c < columns; ++c) {
+            const int n = std::snprintf(cell, sizeof cell, "%s%.3f", c ? "," : "",
+                                        double((r * 31 + c) % 100000) * 0.001);
+            out.write(cell, n);
+        }
+        out << "\n";
+    }
+}
+
 // Presses OK in the text import wizard once it is open.
 void answerWizard()
 {
@@ -173,6 +192,7 @@ int main(int argc, char **argv)
     const std::string data = ORVANE_TEST_DATA_DIR;
     const std::string csv = (dir / "events.csv").string();
     const size_t csvRows = 1'500'000;
+    const std::string wideCsv = (dir / "spectra.csv").string();
     // A viewer, a sheet and a figure, as a session has them open.
     const auto openWindows = [&] {
         w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
@@ -234,6 +254,12 @@ int main(int argc, char **argv)
              w.dragloadfilewntrance({QString::fromStdString(csv)});
          },
          [&] { writeCsv(csv, csvRows); }},
+        {"import_csv_1000_columns",
+         [&] {
+             answerWizard();
+             w.dragloadfilewntrance({QString::fromStdString(wideCsv)});
+         },
+         [&] { writeWideCsv(wideCsv, 1000, 47'000'000); }},
         // The save's first step takes the figures as they stand, on the GUI thread.
         {"save_three_figures",
          [&] {
