@@ -171,6 +171,7 @@ private slots:
     void olderFigureLayoutOpensNothing();
     void storedFigureOpensFromTheItemTable();
     void aCancelledSaveWaitsForTheCloseQuestion();
+    void aFigureDeletedDuringItsExportLeavesNoTemporary();
     void deletingFigureItemsAsksOnce();
     void screenshotsWhenAsked();
 
@@ -1251,5 +1252,80 @@ void OrvaneFiguresTest::aCancelledSaveWaitsForTheCloseQuestion()
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
+    }
+}
+
+// A figure deleted while its image is written, by its window's close or from the item table,
+// for its own save or File > Export Figure: the export stops or finishes, leaving the image
+// whole or nothing (never its temporary), and the figure is gone.
+void OrvaneFiguresTest::aFigureDeletedDuringItsExportLeavesNoTemporary()
+{
+    enum class Route { WindowClosed, ItemDeleted, ExportFigureThenItemDeleted };
+    for (const Route route :
+         {Route::WindowClosed, Route::ItemDeleted, Route::ExportFigureThenItemDeleted}) {
+        const QString how = QString::number(int(route));
+        Orvane w(false);
+        w.show();
+        w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+        QPointer<Fig2DCore> figure = newFigure(w);
+        QVERIFY(figure);
+        QTemporaryDir dir;
+        // The export waits at its first step until the figure has been deleted.
+        std::atomic<bool> held{false}, release{false};
+        plot::setExportStepHookForTesting([&](const std::string &, int percent) {
+            if (percent == 0) {
+                held = true;
+                const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                while (!release && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return true;
+        });
+        const auto unhook = qScopeGuard([&] {
+            release = true;
+            QTRY_COMPARE(plot::exportsRunning(), 0);
+            plot::setExportStepHookForTesting({});
+        });
+        QString image;
+        if (route == Route::ExportFigureThenItemDeleted) {
+            checkRow(w, 0);
+            answerExport(
+                [&](Figureexport &d) {
+                    d.ui->path->setText(dir.path());
+                    d.ui->figformat->setCurrentText(".png");
+                    d.ui->dpi->setValue(100);
+                },
+                true);
+            w.exportFigure();
+            image = dir.filePath(figure->windowTitle() + ".png");
+        } else {
+            image = dir.filePath("deleted.png");
+            QVERIFY(figure->toolbar->saveFigureAs(
+                ValueDict{{"fname", image.toStdString()}, {"dpi", 100}, {"transparent", false}}));
+        }
+        QTRY_VERIFY2(held, qPrintable(how));
+        if (route == Route::WindowClosed) {
+            m_asker.answers = {QMessageBox::Yes}; // "Delete the current figure!"
+            qobject_cast<QMdiSubWindow *>(figure->parentWidget())->close();
+        } else {
+            w.tableWidget_PE->setCurrentIndex(w.tableWidget_PE->model()->index(0, 1));
+            m_asker.answers = {QMessageBox::Yes}; // "Delete the item ...?"
+            w.deletedata();
+            QVERIFY2(figureNames(w, "Folder1").empty(), qPrintable(how));
+        }
+        QTRY_VERIFY2(!figure, qPrintable(how));
+        release = true;
+        QTRY_COMPARE(plot::exportsRunning(), 0);
+        QCoreApplication::processEvents();
+        const QStringList left =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        // The figure's own save stops with it; File > Export Figure drew from a copy taken
+        // before, and finishes.
+        if (route == Route::ExportFigureThenItemDeleted) {
+            QCOMPARE(left, QStringList{QFileInfo(image).fileName()});
+            QVERIFY(!QImage(image).isNull());
+        } else {
+            QVERIFY2(left.isEmpty(), qPrintable(how + ": " + left.join(' ')));
+        }
     }
 }
