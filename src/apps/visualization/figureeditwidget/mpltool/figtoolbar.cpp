@@ -20,6 +20,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
@@ -146,9 +147,18 @@ void FigToolbar::configure_subplots()
 
 namespace {
 
+// The frame a user closes: the workspace's sub-window around `w`, or its own window.
+QWidget *frameOf(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<QMdiSubWindow *>(p))
+            return p;
+    return w;
+}
+
 // A question open meanwhile (the window's close, asked during the export) is answered first:
-// the dialog comes back once it is gone, and only to a window still shown.
-void comeBack(const QPointer<Figuresave> &dialog)
+// the dialog comes back once it is gone, and not to a frame closed since the save began.
+void comeBack(const QPointer<Figuresave> &dialog, const QPointer<QWidget> &frame, bool shown)
 {
     if (!dialog)
         return;
@@ -156,12 +166,11 @@ void comeBack(const QPointer<Figuresave> &dialog)
     if (question && question != dialog && !dialog->isAncestorOf(question)) {
         gui::connectGuarded(
             question, &QObject::destroyed, dialog.data(),
-            QT_TRANSLATE_NOOP("Barrier", "Figure Save"), [dialog] { comeBack(dialog); },
-            Qt::QueuedConnection);
+            QT_TRANSLATE_NOOP("Barrier", "Figure Save"),
+            [dialog, frame, shown] { comeBack(dialog, frame, shown); }, Qt::QueuedConnection);
         return;
     }
-    const QWidget *window = dialog->parentWidget();
-    if (!window || !window->isVisible()) {
+    if (shown && (!frame || !frame->isVisible())) {
         dialog->close();
         return;
     }
@@ -195,16 +204,20 @@ Figuresave *FigToolbar::save_figure()
                                 return;
                             dlg->refuse();
                             const QPointer<Figuresave> shown(dlg);
-                            const bool started = saveFigureAs(parm, [shown](bool written) {
-                                if (!shown)
-                                    return;
-                                shown->ui->buttonBox->setEnabled(true);
-                                if (written) {
-                                    shown->close();
-                                    return;
-                                }
-                                comeBack(shown);
-                            });
+                            const QPointer<QWidget> frame(
+                                frameOf(m_window ? m_window.data() : this));
+                            const bool frameShown = frame->isVisible();
+                            const bool started =
+                                saveFigureAs(parm, [shown, frame, frameShown](bool written) {
+                                    if (!shown)
+                                        return;
+                                    shown->ui->buttonBox->setEnabled(true);
+                                    if (written) {
+                                        shown->close();
+                                        return;
+                                    }
+                                    comeBack(shown, frame, frameShown);
+                                });
                             if (started) {
                                 dlg->ui->buttonBox->setEnabled(false);
                                 dlg->hide();
