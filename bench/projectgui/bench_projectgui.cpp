@@ -1,15 +1,18 @@
 // What the user waits for around a project file in the main window: saving a project with a
 // long recording and a large table, the first theme switch with windows open, reopening the
-// project, importing small sample files and a long text table, and saving the project again
-// with three figures of four lines of a million points each beside it. Each job
+// project, importing small sample files, a long and a wide text table, deleting a figure while
+// its image is written, and saving the project again with three figures of four lines of a
+// million points each beside it. Each job
 // prints its time and the longest stall of the GUI thread during it (the stall watchdog's
 // heartbeat), which must stay under 250 ms. The second open reads a file no longer in the page
 // cache.
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
 #include "fileio/importwizard.h"
+#include "lib/plot/export.h"
 #include "orvanegui.h"
 #include "ui/stylesheet/theme.h"
 #include "utils/orvbase/orvmodel.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -63,7 +67,7 @@ struct Job {
 
 // A custom figure with four lines of `points` noisy points each, drawn, as a figure of a
 // sheet's four column pairs.
-void addLineFigure(gui::Orvane &w, size_t points, double shift)
+visualization::Fig2DCore *addLineFigure(gui::Orvane &w, size_t points, double shift)
 {
     using namespace visualization;
     CustomPlot::askLayout = [](QWidget *) {
@@ -96,6 +100,7 @@ void addLineFigure(gui::Orvane &w, size_t points, double shift)
     }
     made->autoscale();
     made->canvas->redraw();
+    return made;
 }
 
 // A text table of `rows` rows of four numbers, as a recording's event list is exported.
@@ -110,6 +115,25 @@ void writeCsv(const std::string &path, size_t rows)
         const int n = std::snprintf(line, sizeof line, "%.6f,%.6g,%.6g,%zu\n", double(r) * 1e-3,
                                     u(rng) * 1e-3, u(rng) * 200, r % 7);
         out.write(line, n);
+    }
+}
+
+// A text table of `columns` columns of about `bytes` in all, as a matrix of spectra is
+// exported: the wizard's preview shows its first rows, every column of them.
+void writeWideCsv(const std::string &path, size_t columns, size_t bytes)
+{
+    std::ofstream out(path);
+    for (size_t c = 0; c < columns; ++c)
+        out << (c ? "," : "") << "f" << c;
+    out << "\n";
+    char cell[32];
+    for (size_t r = 0, rows = bytes / (columns * 9); r < rows; ++r) {
+        for (size_t c = 0; c < columns; ++c) {
+            const int n = std::snprintf(cell, sizeof cell, "%s%.3f", c ? "," : "",
+                                        double((r * 31 + c) % 100000) * 0.001);
+            out.write(cell, n);
+        }
+        out << "\n";
     }
 }
 
@@ -173,6 +197,7 @@ int main(int argc, char **argv)
     const std::string data = ORVANE_TEST_DATA_DIR;
     const std::string csv = (dir / "events.csv").string();
     const size_t csvRows = 1'500'000;
+    const std::string wideCsv = (dir / "spectra.csv").string();
     // A viewer, a sheet and a figure, as a session has them open.
     const auto openWindows = [&] {
         w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
@@ -181,6 +206,7 @@ int main(int argc, char **argv)
         w.createNewTable();
         addLineFigure(w, figurePoints, 0);
     };
+    visualization::Fig2DCore *exported = nullptr;
     const std::vector<Job> jobs = {
         {"save",
          [&] {
@@ -234,6 +260,36 @@ int main(int argc, char **argv)
              w.dragloadfilewntrance({QString::fromStdString(csv)});
          },
          [&] { writeCsv(csv, csvRows); }},
+        {"import_csv_1000_columns",
+         [&] {
+             answerWizard();
+             w.dragloadfilewntrance({QString::fromStdString(wideCsv)});
+         },
+         [&] { writeWideCsv(wideCsv, 1000, 47'000'000); }},
+        // A figure deleted while its file is written: the export stops, the window goes.
+        {"delete_figure_during_export",
+         [&] {
+             if (plot::exportsRunning() == 0)
+                 std::printf("delete_figure_during_export: the export ended before the delete\n");
+             asker.answers = {QMessageBox::Yes}; // "Delete the current figure!"
+             if (auto *sub = qobject_cast<QMdiSubWindow *>(exported->parentWidget()))
+                 sub->close();
+             // Until the export has ended: its end counts too.
+             QEventLoop loop;
+             QTimer poll;
+             QObject::connect(&poll, &QTimer::timeout, [&] {
+                 if (plot::exportsRunning() == 0)
+                     loop.quit();
+             });
+             poll.start(5);
+             loop.exec();
+         },
+         {},
+         [&] {
+             exported = addLineFigure(w, figurePoints, 0);
+             exported->toolbar->saveFigureAs(ValueDict{
+                 {"fname", (dir / "exported.png").string()}, {"dpi", 600}, {"transparent", false}});
+         }},
         // The save's first step takes the figures as they stand, on the GUI thread.
         {"save_three_figures",
          [&] {

@@ -7,10 +7,10 @@
 
 #include "ui_importform.h"
 
+#include <QAbstractTableModel>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QStandardItemModel>
 
 namespace orvane::fileio {
 
@@ -45,13 +45,57 @@ template <class F> void guarded(QWidget *owner, F &&f)
 
 } // namespace
 
+// The preview's first rows, each cell made into text only when the view shows it: a wide
+// table's cells, all made at once, would hold the window.
+class ImportWizard::PreviewModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void show(std::optional<frame::Frame> table)
+    {
+        beginResetModel();
+        m_table = std::move(table);
+        m_labels.clear();
+        if (m_table)
+            for (size_t c = 0; c < m_table->columnCount(); ++c)
+                m_labels << QString::fromStdString(m_table->columns().at(c).str() + "\n" +
+                                                   m_table->columnAt(c).dtypeName());
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() || !m_table ? 0 : int(std::min(m_table->rowCount(), kPreviewRows));
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_labels.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !m_table || !index.isValid())
+            return {};
+        return QString::fromStdString(
+            m_table->columnAt(size_t(index.column())).get(size_t(index.row())).str());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 &&
+            section < int(m_labels.size()))
+            return m_labels[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    std::optional<frame::Frame> m_table;
+    QStringList m_labels;
+};
+
 ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
     : QDialog(parent), m_ui(std::make_unique<Ui::Form_imwia>()), m_path(filepath)
 {
     m_ui->setupUi(this);
     // The form names its host "Form"; the wizard is named for what it does and the file.
     setWindowTitle(tr("Import text - %1").arg(QFileInfo(filepath).fileName()));
-    m_model = new QStandardItemModel(this);
+    m_model = new PreviewModel(this);
     m_ui->tableView->setModel(m_model);
     m_ui->lineEdit_filenpath->setText(filepath);
     m_ui->lineEdit_filenpath->setReadOnly(true);
@@ -126,7 +170,7 @@ bool ImportWizard::preview()
         return false;
     }
     m_table.reset();
-    m_model->clear();
+    m_model->show(std::nullopt);
     try {
         const TextImportOptions o = options();
         // A long file is read on a worker behind the busy dialog; the wizard waits disabled,
@@ -147,23 +191,9 @@ bool ImportWizard::preview()
                 readWholeText();
             parsed = readDelimitedText(m_text, o);
         });
-        frame::Frame f = std::move(*parsed);
-        QStringList labels;
-        for (size_t c = 0; c < f.columnCount(); ++c)
-            labels << QString::fromStdString(f.columns().at(c).str() + "\n" +
-                                             f.columnAt(c).dtypeName());
-        m_model->setColumnCount(int(f.columnCount()));
-        m_model->setHorizontalHeaderLabels(labels);
-        // Only the shown rows' cells are made into text: a long table's whole columns would
-        // hold the window.
-        const size_t rows = std::min(f.rowCount(), kPreviewRows);
-        for (size_t c = 0; c < f.columnCount(); ++c) {
-            const frame::Column &column = f.columnAt(c);
-            for (size_t r = 0; r < rows; ++r)
-                m_model->setItem(int(r), int(c),
-                                 new QStandardItem(QString::fromStdString(column.get(r).str())));
-        }
-        m_table = std::move(f);
+        // The frame's columns are shared, not copied, with the preview.
+        m_model->show(*parsed);
+        m_table = std::move(parsed);
         m_error.clear();
         m_ui->tabWidget->setCurrentIndex(1);
         return true;

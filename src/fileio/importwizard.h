@@ -10,8 +10,6 @@
 #include <optional>
 #include <string>
 
-class QStandardItemModel;
-
 namespace Ui {
 class Form_imwia;
 }
@@ -49,6 +47,7 @@ private slots:
     void on_pbtCancel_clicked();
 
 private:
+    class PreviewModel;
     void loadText();
     // On the preview's worker, while the wizard waits disabled.
     void readWholeText();
@@ -58,7 +57,7 @@ private:
     std::string m_text;
     bool m_textRead = false;
     std::optional<frame::Frame> m_table;
-    QStandardItemModel *m_model = nullptr;
+    PreviewModel *m_model = nullptr;
     QString m_error;
     bool m_parsing = false;
 };

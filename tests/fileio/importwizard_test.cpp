@@ -102,6 +102,7 @@ void ImportWizardTest::optionsReachTheParserAndThePreview()
     QCOMPARE(ui->tableView->model()->rowCount(), 2);
     QCOMPARE(ui->tableView->model()->data(ui->tableView->model()->index(1, 1)).toString(),
              QString("4"));
+    QCOMPARE(ui->tableView->model()->headerData(1, Qt::Horizontal).toString(), QString("y\nint64"));
     ui->rowrbt2->setChecked(true);
     QVERIFY(ui->lineEdit_otherrow->isEnabled());
     QTest::mouseClick(ui->pbt_pre, Qt::LeftButton);

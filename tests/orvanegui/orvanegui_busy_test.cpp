@@ -1,6 +1,7 @@
 // Long work of the main window off the GUI thread: the busy helper keeps the thread serving
 // events and shows the busy dialog, and a project save runs on its worker with the window's
 // actions disabled, refusing a second save or a close meanwhile.
+#include "apps/visualization/orvfig/base/drawstatistics.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
 #include "apps/visualization/specialfig/userlayoutfigure.h"
 #include "fileio/importwizard.h"
@@ -109,6 +110,25 @@ public:
     CloseDuringWork(const CloseDuringWork &) = delete;
     CloseDuringWork &operator=(const CloseDuringWork &) = delete;
 };
+
+// A sheet window of the main window holding one selected column of `rows` values.
+ORVTableWidget *longSheet(Orvane &w, size_t rows)
+{
+    w.createNewTable();
+    auto *sheet = qobject_cast<ORVTableWidget *>(w.mdiMain->activeSubWindow()->widget());
+    if (!sheet)
+        return nullptr;
+    std::vector<double> values(rows);
+    for (size_t i = 0; i < rows; ++i)
+        values[i] = double((i * 7919) % 977) * 0.25;
+    auto data = std::make_shared<OrvArray>(
+        frame::Frame::fromColumns({{Value("Dwell"), frame::Column::float64(values)}}));
+    sheet->data->set(sheet->currentsheet(), data);
+    sheet->data->setViewdf(data);
+    sheet->resetview();
+    sheet->htview->selectColumn(0);
+    return sheet;
+}
 
 QStringList leftovers(const QDir &dir)
 {
@@ -493,6 +513,28 @@ private slots:
                 const CloseDuringWork closing([&] { window.close(); }, afterNotice);
                 window.datadestribe();
                 QTRY_VERIFY2(!window.isVisible(), qPrintable("sheet window, " + when));
+            }
+            // A figure's statistics over a sheet's long column, its sheet or the main window
+            // closed meanwhile: the figure is drawn whole and kept, then the closed window goes.
+            for (const bool closeMain : {false, true}) {
+                const QString which = closeMain ? "main window" : "sheet window";
+                Orvane w(false);
+                w.show();
+                ORVTableWidget *sheet = longSheet(w, visualization::kStatisticsOnWorker + 1);
+                QVERIFY(sheet);
+                QPointer<QMdiSubWindow> sheetFrame =
+                    qobject_cast<QMdiSubWindow *>(sheet->parentWidget());
+                m_asker.answers = {QMessageBox::Discard}; // the main window's unsaved project
+                const CloseDuringWork closing(
+                    [&] { closeMain ? (void)w.close() : (void)sheetFrame->close(); }, afterNotice);
+                w.allfigureentry("actionViolinchart");
+                QVERIFY2(w.model().project().at("Folder1").Figure.size() == 1,
+                         qPrintable("figure statistics, " + which + ", " + when + ": " +
+                                    m_asker.asked.join('\n')));
+                if (closeMain)
+                    QTRY_VERIFY2(!w.isVisible(), qPrintable("figure statistics, " + when));
+                else
+                    QTRY_VERIFY2(!sheetFrame, qPrintable("figure statistics, " + when));
             }
             {
                 const QString path = dir.filePath("short.csv");

@@ -2,7 +2,10 @@
 // into the project, the export of checked figures, figures saved in the project file and
 // opened again, and a stored figure brought forward from the item table.
 #include "apps/visualization/figurecatalog.h"
+#include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
+#include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/figureeditwidget/mpltool/figureexport.h"
+#include "apps/visualization/figureeditwidget/mpltool/figuresaver.h"
 #include "apps/visualization/figureentry.h"
 #include "apps/visualization/orvfig/artist/orvline2d.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
@@ -20,20 +23,29 @@
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include "ui_figureexport.h"
+#include "ui_figuresave.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -158,6 +170,8 @@ private slots:
     void damagedProjectsMetInUseAskBeforeTheyLoseItems();
     void olderFigureLayoutOpensNothing();
     void storedFigureOpensFromTheItemTable();
+    void aCancelledSaveWaitsForTheCloseQuestion();
+    void aFigureDeletedDuringItsExportLeavesNoTemporary();
     void deletingFigureItemsAsksOnce();
     void screenshotsWhenAsked();
 
@@ -1161,3 +1175,157 @@ int main(int argc, char **argv)
 }
 
 #include "orvanegui_figures_test.moc"
+
+// A figure's save cancelled while the question of the figure's close is open: the question
+// stays in front and is answered first; the save dialog comes back only to a figure kept.
+void OrvaneFiguresTest::aCancelledSaveWaitsForTheCloseQuestion()
+{
+    for (const bool keep : {true, false}) {
+        const QString how = keep ? "kept" : "deleted";
+        Orvane w(false);
+        w.show();
+        QPointer<Fig2DCore> figure = newFigure(w);
+        QVERIFY(figure);
+        QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow *>(figure->parentWidget());
+        QVERIFY(frame);
+        QTemporaryDir dir;
+        // The export waits at its first step until it is told to stop, as by its Cancel.
+        std::atomic<bool> stop{false};
+        plot::setExportStepHookForTesting([&](const std::string &, int) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!stop && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return false;
+        });
+        const auto unhook = qScopeGuard([&] {
+            stop = true;
+            QTRY_COMPARE(plot::exportsRunning(), 0);
+            plot::setExportStepHookForTesting({});
+        });
+        QPointer<Figuresave> dlg = figure->toolbar->save_figure();
+        dlg->ui->path->setText(dir.path());
+        dlg->ui->fn->setText("cancelled");
+        dlg->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+        QVERIFY(dlg && !dlg->isVisible());
+
+        // The close question is a real box; the export ends cancelled while it is open.
+        bool asked = false, ended = false, dialogBack = true, questionInFront = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked = true;
+            stop = true;
+            ended = QTest::qWaitFor(
+                [&] {
+                    for (QAction *a : exportActions(figure))
+                        if (!a->isEnabled())
+                            return false;
+                    return true;
+                },
+                60000);
+            QCoreApplication::processEvents();
+            dialogBack = dlg && dlg->isVisible();
+            if (const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOTS");
+                !shots.isEmpty()) {
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shots + "/close_question_" +
+                                                                     how + ".png");
+            }
+            questionInFront = QApplication::activeModalWidget() == box;
+            box->button(keep ? QMessageBox::No : QMessageBox::Yes)->click();
+        });
+        setAsker(nullptr);
+        frame->close();
+        setAsker(&m_asker);
+        QVERIFY2(asked && ended, qPrintable(how));
+        QVERIFY2(!dialogBack, qPrintable(how));
+        QVERIFY2(questionInFront, qPrintable(how));
+        if (keep) {
+            QTRY_VERIFY2(dlg && dlg->isVisible(), qPrintable(how));
+            QVERIFY(figure && frame->isVisible());
+            QVERIFY(dlg->ui->buttonBox->isEnabled());
+            dlg->close();
+        } else {
+            QTRY_VERIFY2(!figure, qPrintable(how));
+            QVERIFY(!dlg);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+}
+
+// A figure deleted while its image is written, by its window's close or from the item table,
+// for its own save or File > Export Figure: the export stops or finishes, leaving the image
+// whole or nothing (never its temporary), and the figure is gone.
+void OrvaneFiguresTest::aFigureDeletedDuringItsExportLeavesNoTemporary()
+{
+    enum class Route { WindowClosed, ItemDeleted, ExportFigureThenItemDeleted };
+    for (const Route route :
+         {Route::WindowClosed, Route::ItemDeleted, Route::ExportFigureThenItemDeleted}) {
+        const QString how = QString::number(int(route));
+        Orvane w(false);
+        w.show();
+        w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Figure"));
+        QPointer<Fig2DCore> figure = newFigure(w);
+        QVERIFY(figure);
+        QTemporaryDir dir;
+        // The export waits at its first step until the figure has been deleted.
+        std::atomic<bool> held{false}, release{false};
+        plot::setExportStepHookForTesting([&](const std::string &, int percent) {
+            if (percent == 0) {
+                held = true;
+                const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                while (!release && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return true;
+        });
+        const auto unhook = qScopeGuard([&] {
+            release = true;
+            QTRY_COMPARE(plot::exportsRunning(), 0);
+            plot::setExportStepHookForTesting({});
+        });
+        QString image;
+        if (route == Route::ExportFigureThenItemDeleted) {
+            checkRow(w, 0);
+            answerExport(
+                [&](Figureexport &d) {
+                    d.ui->path->setText(dir.path());
+                    d.ui->figformat->setCurrentText(".png");
+                    d.ui->dpi->setValue(100);
+                },
+                true);
+            w.exportFigure();
+            image = dir.filePath(figure->windowTitle() + ".png");
+        } else {
+            image = dir.filePath("deleted.png");
+            QVERIFY(figure->toolbar->saveFigureAs(
+                ValueDict{{"fname", image.toStdString()}, {"dpi", 100}, {"transparent", false}}));
+        }
+        QTRY_VERIFY2(held, qPrintable(how));
+        if (route == Route::WindowClosed) {
+            m_asker.answers = {QMessageBox::Yes}; // "Delete the current figure!"
+            qobject_cast<QMdiSubWindow *>(figure->parentWidget())->close();
+        } else {
+            w.tableWidget_PE->setCurrentIndex(w.tableWidget_PE->model()->index(0, 1));
+            m_asker.answers = {QMessageBox::Yes}; // "Delete the item ...?"
+            w.deletedata();
+            QVERIFY2(figureNames(w, "Folder1").empty(), qPrintable(how));
+        }
+        QTRY_VERIFY2(!figure, qPrintable(how));
+        release = true;
+        QTRY_COMPARE(plot::exportsRunning(), 0);
+        QCoreApplication::processEvents();
+        const QStringList left =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        // The figure's own save stops with it; File > Export Figure drew from a copy taken
+        // before, and finishes.
+        if (route == Route::ExportFigureThenItemDeleted) {
+            QCOMPARE(left, QStringList{QFileInfo(image).fileName()});
+            QVERIFY(!QImage(image).isNull());
+        } else {
+            QVERIFY2(left.isEmpty(), qPrintable(how + ": " + left.join(' ')));
+        }
+    }
+}

@@ -12,9 +12,9 @@
 
 #include <QPointer>
 #include <QSharedPointer>
+#include <QThread>
 #include <QVariantList>
 
-class QThread;
 class QCPGraphData;
 class Orvbaseline;
 template <class DataType> class QCPDataContainer;
@@ -242,7 +242,8 @@ private:
     // success). An owned thread is deleted then, another stays with its owner.
     void startThread(const QString &what, QThread *thread, bool owned,
                      std::function<std::string()> outcome,
-                     std::function<void(const std::string &error)> done);
+                     std::function<void(const std::string &error)> done,
+                     QThread::Priority priority = QThread::InheritPriority);
     void removeBaselinePreview();
     void finishBaseline(bool apply, const QVariantList &result);
     // Where the running fit's result belongs.

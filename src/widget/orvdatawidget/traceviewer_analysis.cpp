@@ -100,7 +100,8 @@ bool Traceviewer::startJob(const QString &what, std::function<void()> work,
 
 void Traceviewer::startThread(const QString &what, QThread *thread, bool owned,
                               std::function<std::string()> outcome,
-                              std::function<void(const std::string &error)> done)
+                              std::function<void(const std::string &error)> done,
+                              QThread::Priority priority)
 {
     m_worker = thread;
     m_workerOwned = owned;
@@ -123,7 +124,7 @@ void Traceviewer::startThread(const QString &what, QThread *thread, bool owned,
         emit workFinished();
     };
     connectGuarded(thread, &QThread::finished, this, what, [finish] { finish({}); });
-    if (!orvane::startThread(thread))
+    if (!orvane::startThread(thread, priority))
         finish(threadStartFailed().toStdString());
 }
 

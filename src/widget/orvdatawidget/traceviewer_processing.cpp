@@ -358,30 +358,24 @@ void Traceviewer::startWorker(Op op, bool apply, const ValueDict &parm)
         }
         handoff->publish();
     });
-    m_workerOwned = true;
-    setChannelActionsEnabled(false);
-    statusbar->showMessage(tr("In progress ..."));
-    QPointer<Traceviewer> self(this);
-    QThread *worker = m_worker;
-    connect(worker, &QThread::finished, this, [=, this] {
-        worker->deleteLater();
-        guarded(this, tr(opName(filter)), [&] {
+    // A thread the system could not make is the work's failure: the viewer says so and gives
+    // its actions back.
+    startThread(
+        tr(opName(filter)), m_worker, true,
+        [handoff, error] {
             if (!handoff->take())
                 *error = "the worker ended without finishing its work";
-            m_worker = nullptr;
-            setChannelActionsEnabled(true);
-            if (m_closing)
-                return;
+            return *error;
+        },
+        [=, this](const std::string &failed) {
             m_previewCurve = *curve;
             if (pyramid->levels.index() != 0)
                 m_previewPyramid = pyramid;
-            finishWorker(op, apply, parm, target, *result, *error, *refused);
+            finishWorker(op, apply, parm, target, *result, failed, *refused);
             m_previewCurve.reset();
             m_previewPyramid.reset();
-        });
-        emit workFinished();
-    });
-    worker->start(QThread::LowPriority);
+        },
+        QThread::LowPriority);
 }
 
 void Traceviewer::finishWorker(Op op, bool apply, const ValueDict &parm,

@@ -1,5 +1,6 @@
 #include "widget/qtipython/kernelclient.h"
 
+#include "utils/orvbase/busywork.h"
 #include "widget/basewidget/asker.h"
 
 #include <QLoggingCategory>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <semaphore>
+#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcClient, "orvane.widget.qtipython.kernelclient")
 
@@ -207,7 +209,12 @@ void KernelClient::start_channels()
     m_thread = new ChannelThread(this);
     connect(m_thread, &ChannelThread::arrived, this, &KernelClient::messageReceived,
             Qt::QueuedConnection);
-    m_thread->start();
+    // A thread the system could not make never says it is ready: waiting for it would hang.
+    if (!startThread(m_thread)) {
+        delete m_thread;
+        m_thread = nullptr;
+        throw std::runtime_error(threadStartFailed().toStdString());
+    }
     m_thread->ready.acquire();
     m_wake = std::make_unique<zmq::socket_t>(*m_context, zmq::socket_type::pair);
     m_wake->set(zmq::sockopt::linger, 0);

@@ -6,6 +6,7 @@
 
 #include "fileio/datafileio/axonio.h"
 #include "lib/plot/trace.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/chunkstore.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
@@ -631,6 +632,24 @@ private slots:
         QCOMPARE(curve->dataCount(), 4000);
         m_win->applyfilter(0, std::nullopt);
         QVERIFY(!m_win->tempplotDataitem);
+        QCOMPARE(samples(ch("Sweep1", "I")), before);
+    }
+
+    // A filter whose thread the system cannot make fails at once, says why, and gives the
+    // viewer's actions back.
+    void aFilterWhoseThreadCannotStartSaysSo()
+    {
+        open(recording(4000, 10000));
+        const auto before = samples(ch("Sweep1", "I"));
+        m_win->filter();
+        setThreadStartsFail(true);
+        m_win->applyfilter(-1, filterParm(false));
+        setThreadStartsFail(false);
+        QVERIFY(!m_win->busy());
+        QVERIFY(m_win->action("actiondfilter")->isEnabled());
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY2(m_asker.asked[0].contains(threadStartFailed()), qPrintable(m_asker.asked[0]));
+        QVERIFY(!m_win->tempfilteobj);
         QCOMPARE(samples(ch("Sweep1", "I")), before);
     }
 

@@ -1,4 +1,5 @@
 // The kernel connection: a real kernel process spoken to over signed messages.
+#include "utils/orvbase/busywork.h"
 #include "widget/qtipython/kernelclient.h"
 #include "widget/qtipython/kernelmanager.h"
 #include "widget/qtipython/kernelsupport.h"
@@ -371,6 +372,30 @@ TEST(KernelPortsTest, givesUpAfterAFewTries)
     EXPECT_EQ(tries, tryCount);
     EXPECT_EQ(deaths.size(), 1u);
     EXPECT_FALSE(manager.isAlive());
+}
+
+// Channels whose thread the system cannot make fail their start at once (waiting for the
+// thread to be ready would hang the console) and can be started later.
+TEST(KernelClientTest, channelsWhoseThreadCannotStartFailTheStart)
+{
+    ConnectionInfo info;
+    info.shellPort = info.iopubPort = info.stdinPort = info.controlPort = info.hbPort = 1;
+    info.key = QByteArray(64, 'a');
+    KernelClient client(info);
+    setThreadStartsFail(true);
+    std::string caught;
+    try {
+        client.start_channels();
+    } catch (const std::runtime_error &e) {
+        caught = e.what();
+    }
+    setThreadStartsFail(false);
+    EXPECT_EQ(caught, threadStartFailed().toStdString());
+    EXPECT_FALSE(client.channelsRunning());
+    client.start_channels();
+    EXPECT_TRUE(client.channelsRunning());
+    client.stop_channels();
+    EXPECT_FALSE(client.channelsRunning());
 }
 
 ORVANE_CONSOLE_TEST_MAIN

@@ -11,6 +11,7 @@
 #include "ui_figuresave.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
@@ -143,6 +145,41 @@ void FigToolbar::configure_subplots()
     dlg->show();
 }
 
+namespace {
+
+// The frame a user closes: the workspace's sub-window around `w`, or its own window.
+QWidget *frameOf(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<QMdiSubWindow *>(p))
+            return p;
+    return w;
+}
+
+// A question open meanwhile (the window's close, asked during the export) is answered first:
+// the dialog comes back once it is gone, and not to a frame closed since the save began.
+void comeBack(const QPointer<Figuresave> &dialog, const QPointer<QWidget> &frame, bool shown)
+{
+    if (!dialog)
+        return;
+    QWidget *question = QApplication::activeModalWidget();
+    if (question && question != dialog && !dialog->isAncestorOf(question)) {
+        gui::connectGuarded(
+            question, &QObject::destroyed, dialog.data(),
+            QT_TRANSLATE_NOOP("Barrier", "Figure Save"),
+            [dialog, frame, shown] { comeBack(dialog, frame, shown); }, Qt::QueuedConnection);
+        return;
+    }
+    if (shown && (!frame || !frame->isVisible())) {
+        dialog->close();
+        return;
+    }
+    dialog->show();
+    dialog->raise();
+}
+
+} // namespace
+
 Figuresave *FigToolbar::save_figure()
 {
     auto *dlg = new Figuresave(this);
@@ -167,17 +204,20 @@ Figuresave *FigToolbar::save_figure()
                                 return;
                             dlg->refuse();
                             const QPointer<Figuresave> shown(dlg);
-                            const bool started = saveFigureAs(parm, [shown](bool written) {
-                                if (!shown)
-                                    return;
-                                shown->ui->buttonBox->setEnabled(true);
-                                if (written) {
-                                    shown->close();
-                                    return;
-                                }
-                                shown->show();
-                                shown->raise();
-                            });
+                            const QPointer<QWidget> frame(
+                                frameOf(m_window ? m_window.data() : this));
+                            const bool frameShown = frame->isVisible();
+                            const bool started =
+                                saveFigureAs(parm, [shown, frame, frameShown](bool written) {
+                                    if (!shown)
+                                        return;
+                                    shown->ui->buttonBox->setEnabled(true);
+                                    if (written) {
+                                        shown->close();
+                                        return;
+                                    }
+                                    comeBack(shown, frame, frameShown);
+                                });
                             if (started) {
                                 dlg->ui->buttonBox->setEnabled(false);
                                 dlg->hide();
