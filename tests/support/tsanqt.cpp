@@ -76,6 +76,22 @@ extern "C" void _ZN11QThreadPool5startESt8functionIFvvEEi(void *pool, Job *job, 
     own(pool, &marked, priority);
 }
 
+// QSemaphore::~QSemaphore(), both of its names. The checker's record of the releases goes with
+// it: a semaphore made later at the same place (on a stack) starts with none.
+extern "C" void _ZN10QSemaphoreD1Ev(void *semaphore)
+{
+    static const auto own = qtOwn<void (*)(void *)>("_ZN10QSemaphoreD1Ev");
+    __tsan_mutex_destroy(semaphore, 0);
+    own(semaphore);
+}
+
+extern "C" void _ZN10QSemaphoreD2Ev(void *semaphore)
+{
+    static const auto own = qtOwn<void (*)(void *)>("_ZN10QSemaphoreD2Ev");
+    __tsan_mutex_destroy(semaphore, 0);
+    own(semaphore);
+}
+
 // QSemaphore::release(int)
 extern "C" void _ZN10QSemaphore7releaseEi(void *semaphore, int n)
 {
