@@ -4324,6 +4324,13 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>KernelClient</name>
+    <message>
+        <source>The console could not connect to its kernel: %1</source>
+        <translation>控制台无法连接到它的内核：%1</translation>
+    </message>
+</context>
+<context>
     <name>LMFitParmsWidget</name>
     <message>
         <location filename="../../src/apps/curveFitting/fitparmtable.cpp" line="18"/>

@@ -110,13 +110,15 @@ inline void runQueued(QObject *receiver, const std::function<void()> &work)
     postQueued(
         receiver,
         [&] {
+            // Handed back after the catch has ended: this thread is done with the exception
+            // before the waiting one may free it.
+            std::exception_ptr e;
             try {
                 work();
             } catch (...) {
-                finish(std::current_exception());
-                return;
+                e = std::current_exception();
             }
-            finish(nullptr);
+            finish(std::move(e));
         },
         [&] {
             finish(std::make_exception_ptr(

@@ -23,6 +23,8 @@ class ChannelThread : public QThread {
 public:
     explicit ChannelThread(KernelClient *client) : m_client(client) {}
     std::binary_semaphore ready{0};
+    // Why the sockets could not be set up; read once `ready` is released.
+    std::string setupError;
 
 signals:
     void arrived(orvane::console::Channel channel, const orvane::console::KernelMessage &message);
@@ -31,7 +33,9 @@ protected:
     void run() override;
 
 private:
+    void serve();
     KernelClient *m_client;
+    bool m_announced = false;
 };
 
 namespace {
@@ -58,6 +62,26 @@ std::vector<std::string> receiveFrames(zmq::socket_t &socket)
 
 void ChannelThread::run()
 {
+    // Nothing may leave the thread: a socket that cannot be set up is told to the waiting
+    // start, and a failure later ends the channels with a log line.
+    std::string error;
+    try {
+        serve();
+        return;
+    } catch (const std::exception &e) {
+        error = e.what();
+    } catch (...) {
+        error = "unknown error";
+    }
+    qCWarning(lcClient) << "the kernel's channels failed:" << error.c_str();
+    if (!m_announced) {
+        setupError = error.empty() ? std::string("unknown error") : error;
+        ready.release();
+    }
+}
+
+void ChannelThread::serve()
+{
     const ConnectionInfo &info = m_client->m_info;
     zmq::context_t &context = *m_client->m_context;
     const std::string identity = m_client->m_session->session();
@@ -80,6 +104,7 @@ void ChannelThread::run()
     zmq::socket_t wake(context, zmq::socket_type::pair);
     wake.set(zmq::sockopt::linger, 0);
     wake.bind(m_client->m_wakeAddress);
+    m_announced = true;
     ready.release();
 
     zmq::socket_t *byChannel[] = {&shell, &iopub, &stdinSocket, &control};
@@ -148,20 +173,19 @@ KernelClient::KernelClient(const ConnectionInfo &info, QObject *parent)
                         [this] { m_probeIds.push_back(sendProbe()); });
     // Only the status of one of our own probes counts: after a restart, messages of the old
     // kernel may still be on their way.
-    gui::connectGuarded(this, &KernelClient::messageReceived, this,
-                        QT_TRANSLATE_NOOP("Barrier", "Console start"),
-                        [this](Channel channel, const KernelMessage &m) {
-                            if (channel != Channel::IOPub || m_ready)
-                                return;
-                            if (std::find(m_probeIds.begin(), m_probeIds.end(), m.parentId()) ==
-                                m_probeIds.end())
-                                return;
-                            m_ready = true;
-                            m_probeIds.clear();
-                            m_unheard.clear();
-                            m_probe->stop();
-                            emit ready();
-                        });
+    gui::connectGuarded(
+        this, &KernelClient::messageReceived, this, QT_TRANSLATE_NOOP("Barrier", "Console start"),
+        [this](Channel channel, const KernelMessage &m) {
+            if (channel != Channel::IOPub || m_ready)
+                return;
+            if (std::find(m_probeIds.begin(), m_probeIds.end(), m.parentId()) == m_probeIds.end())
+                return;
+            m_ready = true;
+            m_probeIds.clear();
+            m_unheard.clear();
+            m_probe->stop();
+            emit ready();
+        });
 }
 
 void KernelClient::probe()
@@ -216,6 +240,15 @@ void KernelClient::start_channels()
         throw std::runtime_error(threadStartFailed().toStdString());
     }
     m_thread->ready.acquire();
+    if (!m_thread->setupError.empty()) {
+        const std::string why = m_thread->setupError;
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+        throw std::runtime_error(tr("The console could not connect to its kernel: %1")
+                                     .arg(QString::fromStdString(why))
+                                     .toStdString());
+    }
     m_wake = std::make_unique<zmq::socket_t>(*m_context, zmq::socket_type::pair);
     m_wake->set(zmq::sockopt::linger, 0);
     m_wake->connect(m_wakeAddress);

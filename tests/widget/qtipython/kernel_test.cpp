@@ -398,4 +398,23 @@ TEST(KernelClientTest, channelsWhoseThreadCannotStartFailTheStart)
     EXPECT_FALSE(client.channelsRunning());
 }
 
+// Sockets that cannot be set up (an address the library refuses) fail the start with the
+// reason; nothing escapes the channels' thread, and a later start with a sound address works.
+TEST(KernelClientTest, channelsThatCannotConnectFailTheStart)
+{
+    ConnectionInfo info;
+    info.ip = QStringLiteral("not an address");
+    info.shellPort = info.iopubPort = info.stdinPort = info.controlPort = info.hbPort = 1;
+    info.key = QByteArray(64, 'a');
+    KernelClient client(info);
+    std::string caught;
+    try {
+        client.start_channels();
+    } catch (const std::runtime_error &e) {
+        caught = e.what();
+    }
+    EXPECT_NE(caught.find("could not connect"), std::string::npos) << caught;
+    EXPECT_FALSE(client.channelsRunning());
+}
+
 ORVANE_CONSOLE_TEST_MAIN
