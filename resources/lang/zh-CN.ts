@@ -1331,6 +1331,14 @@
         <source>Reading the samples for the view: %p%</source>
         <translation>正在读取视图数据：%p%</translation>
     </message>
+    <message>
+        <source>Cureent</source>
+        <translation>电流</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
 </context>
 <context>
     <name>ClusterWidget</name>
@@ -7567,6 +7575,10 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>The trace could not be drawn: %1</source>
         <translation>无法绘制曲线：%1</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
     </message>
 </context>
 <context>
