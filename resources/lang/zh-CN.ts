@@ -4977,6 +4977,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>%1: the name of the group &quot;%2&quot; is not valid UTF-8 text; it opened as &quot;%3&quot;, the name a save gives it</source>
         <translation>%1：组“%2”的名称不是有效的 UTF-8 文本；已以“%3”打开，保存时使用此名称</translation>
     </message>
+    <message>
+        <source>save project failed! %1 keeps its previous content.</source>
+        <translation>项目保存失败！%1 保留其原有内容。</translation>
+    </message>
+    <message>
+        <source>save project failed! %1 was not created.</source>
+        <translation>项目保存失败！%1 未被创建。</translation>
+    </message>
 </context>
 <context>
     <name>ORVTableWidget</name>

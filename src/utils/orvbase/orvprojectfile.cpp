@@ -1132,9 +1132,13 @@ SaveReport ORVModel::saveproject(const ProjectSnapshot &project, const std::stri
         }
     if (!out.ok) {
         const bool existed = QFileInfo::exists(QString::fromStdString(fname));
-        out.report = "save project failed! " + shown +
-                     (existed ? " keeps its previous content." : " was not created.") +
-                     out.report.substr(std::string("save project finished!").size());
+        out.report =
+            said(existed
+                     ? QT_TRANSLATE_NOOP("ORVModel",
+                                         "save project failed! %1 keeps its previous content.")
+                     : QT_TRANSLATE_NOOP("ORVModel", "save project failed! %1 was not created."),
+                 {shown}) +
+            out.report.substr(std::string("save project finished!").size());
         return out;
     }
     replace.commit();
