@@ -5980,6 +5980,10 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <source>The table %1 holds no fitted signal to drop; a fit in the curve fitting window adds one.</source>
         <translation>表格 %1 中没有可删除的拟合信号；在拟合工具箱中拟合后才会有。</translation>
     </message>
+    <message>
+        <source>the name of the group &quot;%1&quot; is not valid UTF-8 text; the figure &quot;%2&quot; opened from it, and a save gives its group the figure&apos;s name</source>
+        <translation>组“%1”的名称不是有效的 UTF-8 文本；图“%2”已从该组打开，保存时会以图的名称为其组命名</translation>
+    </message>
 </context>
 <context>
     <name>OrvpsdForm</name>
