@@ -4985,6 +4985,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>save project failed! %1 was not created.</source>
         <translation>项目保存失败！%1 未被创建。</translation>
     </message>
+    <message>
+        <source>%1 names %2, which the file holds but could not be read (its index finds no group of that name); the workbook opened without it</source>
+        <translation>%1 列出了文件中含有的 %2，但无法读取（其索引找不到该名称的组）；该工作簿打开时不含此项</translation>
+    </message>
+    <message>
+        <source>%1 names %2, which the file holds but could not be read (its index finds no group of those names); the workbook opened without them</source>
+        <translation>%1 列出了文件中含有的 %2，但无法读取（其索引找不到这些名称的组）；该工作簿打开时不含这些项</translation>
+    </message>
 </context>
 <context>
     <name>ORVTableWidget</name>
