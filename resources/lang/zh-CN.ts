@@ -3950,6 +3950,53 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>Formula</name>
+    <message>
+        <source>the formula &apos;%1&apos; uses %2, which is not one of the names it can read here: correct the name</source>
+        <translation>公式“%1”使用了 %2，它不是此处可读取的名称：请更正该名称</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; calls %2, which is no function it knows: correct the name</source>
+        <translation>公式“%1”调用了 %2，这不是已知的函数：请更正该名称</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; has nothing to compute: write an expression</source>
+        <translation>公式“%1”没有可计算的内容：请写出表达式</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; cannot be read at column %2: correct it there</source>
+        <translation>公式“%1”在第 %2 列无法读取：请在该处更正</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; cannot be read: correct it</source>
+        <translation>公式“%1”无法读取：请更正</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; divides by zero: change the divisor</source>
+        <translation>公式“%1”除以零：请更改除数</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; computes with text: use columns of numbers there</source>
+        <translation>公式“%1”对文本进行计算：请在该处使用数值列</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; cannot be computed (%2): correct it</source>
+        <translation>公式“%1”无法计算（%2）：请更正</translation>
+    </message>
+    <message>
+        <source>the query &apos;%1&apos; does not give one true/false value per row: write a condition, such as A &gt; 0</source>
+        <translation>查询“%1”没有为每一行给出一个真/假值：请写出条件，例如 A &gt; 0</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; assigns to no column: write it as D = A + B</source>
+        <translation>公式“%1”没有赋值给任何列：请写成 D = A + B 的形式</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; cannot assign to %2: write a column&apos;s name before the =</source>
+        <translation>公式“%1”无法赋值给 %2：请在 = 前写出列名</translation>
+    </message>
+</context>
+<context>
     <name>GetPieInitParm</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/mpltool/pieinitparm.cpp" line="19"/>
@@ -7417,6 +7464,14 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>the sweeps could not be concatenated</source>
         <translation>无法拼接这些扫描</translation>
+    </message>
+    <message>
+        <source>the expression gives a single value, not a trace; channel &quot;%1&quot; was not changed</source>
+        <translation>表达式只给出一个值，而不是一条迹线；通道“%1”未被更改</translation>
+    </message>
+    <message>
+        <source>the expression gives %1 samples where channel &quot;%2&quot; needs %3; it was not changed</source>
+        <translation>表达式给出 %1 个采样点，而通道“%2”需要 %3 个；通道未被更改</translation>
     </message>
 </context>
 <context>
