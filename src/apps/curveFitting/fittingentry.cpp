@@ -7,6 +7,7 @@
 #include "lib/fit/report.h"
 #include "lib/plot/figure.h"
 #include "utils/orvbase/busywork.h"
+#include "utils/orvbase/formulafault.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
@@ -792,7 +793,11 @@ bool NonlinearFitting::buildmodel(bool askStart, bool forFit)
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcFitting, "model not built: %s", e.what());
-        ui->labelmsg->setText(tr("Model Error: %1").arg(QString::fromUtf8(e.what())));
+        // A typed formula the engine refuses is told as the sheet's formulas are.
+        const std::string why = modeltype == QLatin1String("customedmodel")
+                                    ? formulaFault(ui->lineEdit_func->text().toStdString(), e)
+                                    : std::string(e.what());
+        ui->labelmsg->setText(tr("Model Error: %1").arg(QString::fromStdString(why)));
         return false;
     }
 }

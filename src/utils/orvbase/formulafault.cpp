@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <exception>
+
 namespace orvane {
 
 namespace {
@@ -24,8 +26,16 @@ QString q(const std::string &s)
 std::string formulaFault(const std::string &formula, const std::exception &e, int offset)
 {
     const auto *fault = dynamic_cast<const expr::ExprError *>(&e);
-    if (!fault)
+    if (!fault) {
+        // A model built from the formula keeps the engine's error nested in its own.
+        try {
+            std::rethrow_if_nested(e);
+        } catch (const expr::ExprError &inner) {
+            return formulaFault(formula, inner, offset);
+        } catch (...) {
+        }
         return e.what();
+    }
     const QString f = q(formula), message = q(fault->message()), kind = q(fault->kind());
     const int column = fault->column() > 0 ? fault->column() + offset : 0;
     static const QRegularExpression undefined(QStringLiteral("^name '(.*)' is not defined$"));
