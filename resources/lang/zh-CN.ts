@@ -4915,6 +4915,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>the formula &apos;%1&apos; has no x: write it in x</source>
         <translation>公式“%1”中没有 x，请用 x 书写</translation>
     </message>
+    <message>
+        <source>the formula &apos;%1&apos; uses the function %2 as a parameter: call it, as %2(x), or name the parameter otherwise</source>
+        <translation>公式“%1”把函数 %2 当作参数使用：请以 %2(x) 的形式调用它，或为该参数另取名称</translation>
+    </message>
 </context>
 <context>
     <name>OLSdailog</name>

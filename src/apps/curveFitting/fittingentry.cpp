@@ -701,6 +701,17 @@ void refuseUnreadable(const QString &formula)
                                         "the formula '%1' has no x: write it in x")
                 .arg(formula)
                 .toStdString());
+    // Every other name is a parameter, which a function's name cannot be.
+    const auto &functions = expr::functionNames(expr::Dialect::Numexpr);
+    for (const std::string &n : names)
+        if (std::find(functions.begin(), functions.end(), n) != functions.end())
+            throw std::invalid_argument(
+                QCoreApplication::translate("NonlinearFitting",
+                                            "the formula '%1' uses the function %2 as a "
+                                            "parameter: call it, as %2(x), or name the "
+                                            "parameter otherwise")
+                    .arg(formula, QString::fromStdString(n))
+                    .toStdString());
 }
 
 } // namespace

@@ -508,6 +508,12 @@ private slots:
                  QString("Model Error: the formula 'a*x+foo(x)' calls foo, which is no function "
                          "it knows: correct the name"));
         QCOMPARE(w->parms.names(), before);
+        w->form()->lineEdit_func->setText("sin*x");
+        QVERIFY(!w->buildmodel());
+        QCOMPARE(w->form()->labelmsg->text(),
+                 QString("Model Error: the formula 'sin*x' uses the function sin as a parameter: "
+                         "call it, as sin(x), or name the parameter otherwise"));
+        QCOMPARE(w->parms.names(), before);
     }
 
     void fitRange_data()
