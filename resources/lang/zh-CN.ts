@@ -5444,6 +5444,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>CopyData: %1 rows by %2 columns are %3 cells; at most %4 go to the clipboard at once</source>
         <translation>复制数据：%1 行 × %2 列共 %3 个单元格；一次最多可复制 %4 个单元格到剪贴板</translation>
     </message>
+    <message>
+        <source>the regular expression &quot;%1&quot; is not valid (%2): correct the pattern or the replacement</source>
+        <translation>正则表达式“%1”无效（%2）：请更正模式或替换内容</translation>
+    </message>
+    <message>
+        <source>the text tests need columns of text: choose columns of text, or a test of numbers</source>
+        <translation>文本条件需要文本列：请选择文本列，或改用数值条件</translation>
+    </message>
 </context>
 <context>
     <name>OrvPsdprops</name>
