@@ -24,6 +24,7 @@
 #include "lib/memory/pages.h"
 #include "lib/memory/processusage.h"
 #include "lib/value/json.h"
+#include "lib/value/utf8.h"
 #include "orvane/version.h"
 #include "ui/mainwindowform.h"
 #include "utils/orvbase/busywork.h"
@@ -719,13 +720,16 @@ void Orvane::loadproject(const QString &given)
     auto loadStoredFigures = [&](const std::string &folder, h5::HDFStore &store) {
         const h5::Group root = store.root();
         std::string damage;
-        const std::vector<std::string> names = visualization::figfile::figureNames(root, &damage);
+        const std::vector<visualization::figfile::FigureGroup> groups =
+            visualization::figfile::figureGroups(root, &damage);
         if (!damage.empty())
             orvmodel->noteDamagedContainer(damage);
-        for (const std::string &name : names) {
+        for (const visualization::figfile::FigureGroup &entry : groups) {
+            const std::string &name = entry.name;
             std::optional<h5::Group> group;
             try {
-                group = visualization::figfile::childGroup(root, name);
+                group = entry.notText ? root.group(entry.link)
+                                      : visualization::figfile::childGroup(root, name);
             } catch (const std::exception &e) {
                 // The list names it, so the file holds it: its index may be what is damaged.
                 bool found = false;
@@ -744,9 +748,17 @@ void Orvane::loadproject(const QString &given)
             QString error;
             QStringList dropped;
             // Named by the project: the container's unpacked copy is gone once it is read.
-            if (auto *w = buildStoredFigure(store, *group, name, &error, &dropped, fnload))
+            if (auto *w = buildStoredFigure(store, *group, name, &error, &dropped, fnload)) {
                 pending.push_back({folder, std::unique_ptr<visualization::OrvPlotter>(w)});
-            else {
+                // A name no text holds could never be saved: the save names the group anew.
+                if (entry.notText)
+                    orvmodel->noteDamagedContainer(
+                        s(tr("the name of the group \"%1\" is not valid UTF-8 text; the figure "
+                             "\"%2\" opened from it, and a save gives its group the figure's name")
+                              .arg(q(escapeInvalidUtf8(entry.link)),
+                                   w->info.contains("itemname") ? textOf(w->info, "itemname")
+                                                                : QStringLiteral("newfig"))));
+            } else {
                 problems << q(folder) + QLatin1Char('/') + error;
                 // Its group goes back into the file with the next save.
                 orvmodel->noteUnreadFigure(*group, name, s(error));

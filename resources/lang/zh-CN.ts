@@ -1331,6 +1331,14 @@
         <source>Reading the samples for the view: %p%</source>
         <translation>正在读取视图数据：%p%</translation>
     </message>
+    <message>
+        <source>Cureent</source>
+        <translation>电流</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
 </context>
 <context>
     <name>ClusterWidget</name>
@@ -3942,6 +3950,53 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>Formula</name>
+    <message>
+        <source>the formula &apos;%1&apos; uses %2, which is not one of the names it can read here: correct the name</source>
+        <translation>公式“%1”使用了 %2，它不是此处可读取的名称：请更正该名称</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; calls %2, which is no function it knows: correct the name</source>
+        <translation>公式“%1”调用了 %2，这不是已知的函数：请更正该名称</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; has nothing to compute: write an expression</source>
+        <translation>公式“%1”没有可计算的内容：请写出表达式</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; cannot be read at column %2: correct it there</source>
+        <translation>公式“%1”在第 %2 列无法读取：请在该处更正</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; cannot be read: correct it</source>
+        <translation>公式“%1”无法读取：请更正</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; divides by zero: change the divisor</source>
+        <translation>公式“%1”除以零：请更改除数</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; computes with text: use columns of numbers there</source>
+        <translation>公式“%1”对文本进行计算：请在该处使用数值列</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; cannot be computed (%2): correct it</source>
+        <translation>公式“%1”无法计算（%2）：请更正</translation>
+    </message>
+    <message>
+        <source>the query &apos;%1&apos; does not give one true/false value per row: write a condition, such as A &gt; 0</source>
+        <translation>查询“%1”没有为每一行给出一个真/假值：请写出条件，例如 A &gt; 0</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; assigns to no column: write it as D = A + B</source>
+        <translation>公式“%1”没有赋值给任何列：请写成 D = A + B 的形式</translation>
+    </message>
+    <message>
+        <source>the formula &apos;%1&apos; cannot assign to %2: write a column&apos;s name before the =</source>
+        <translation>公式“%1”无法赋值给 %2：请在 = 前写出列名</translation>
+    </message>
+</context>
+<context>
     <name>GetPieInitParm</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/mpltool/pieinitparm.cpp" line="19"/>
@@ -4867,6 +4922,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>the formula &apos;%1&apos; has no x: write it in x</source>
         <translation>公式“%1”中没有 x，请用 x 书写</translation>
     </message>
+    <message>
+        <source>the formula &apos;%1&apos; uses the function %2 as a parameter: call it, as %2(x), or name the parameter otherwise</source>
+        <translation>公式“%1”把函数 %2 当作参数使用：请以 %2(x) 的形式调用它，或为该参数另取名称</translation>
+    </message>
 </context>
 <context>
     <name>OLSdailog</name>
@@ -4975,6 +5034,22 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>%1: the name of the group &quot;%2&quot; is not valid UTF-8 text; it opened as &quot;%3&quot;, the name a save gives it</source>
         <translation>%1：组“%2”的名称不是有效的 UTF-8 文本；已以“%3”打开，保存时使用此名称</translation>
+    </message>
+    <message>
+        <source>save project failed! %1 keeps its previous content.</source>
+        <translation>项目保存失败！%1 保留其原有内容。</translation>
+    </message>
+    <message>
+        <source>save project failed! %1 was not created.</source>
+        <translation>项目保存失败！%1 未被创建。</translation>
+    </message>
+    <message>
+        <source>%1 names %2, which the file holds but could not be read (its index finds no group of that name); the workbook opened without it</source>
+        <translation>%1 列出了文件中含有的 %2，但无法读取（其索引找不到该名称的组）；该工作簿打开时不含此项</translation>
+    </message>
+    <message>
+        <source>%1 names %2, which the file holds but could not be read (its index finds no group of those names); the workbook opened without them</source>
+        <translation>%1 列出了文件中含有的 %2，但无法读取（其索引找不到这些名称的组）；该工作簿打开时不含这些项</translation>
     </message>
 </context>
 <context>
@@ -5375,6 +5450,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>CopyData: %1 rows by %2 columns are %3 cells; at most %4 go to the clipboard at once</source>
         <translation>复制数据：%1 行 × %2 列共 %3 个单元格；一次最多可复制 %4 个单元格到剪贴板</translation>
+    </message>
+    <message>
+        <source>the regular expression &quot;%1&quot; is not valid (%2): correct the pattern or the replacement</source>
+        <translation>正则表达式“%1”无效（%2）：请更正模式或替换内容</translation>
+    </message>
+    <message>
+        <source>the text tests need columns of text: choose columns of text, or a test of numbers</source>
+        <translation>文本条件需要文本列：请选择文本列，或改用数值条件</translation>
     </message>
 </context>
 <context>
@@ -5978,6 +6061,10 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>The table %1 holds no fitted signal to drop; a fit in the curve fitting window adds one.</source>
         <translation>表格 %1 中没有可删除的拟合信号；在拟合工具箱中拟合后才会有。</translation>
+    </message>
+    <message>
+        <source>the name of the group &quot;%1&quot; is not valid UTF-8 text; the figure &quot;%2&quot; opened from it, and a save gives its group the figure&apos;s name</source>
+        <translation>组“%1”的名称不是有效的 UTF-8 文本；图“%2”已从该组打开，保存时会以图的名称为其组命名</translation>
     </message>
 </context>
 <context>
@@ -7405,6 +7492,14 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <source>the sweeps could not be concatenated</source>
         <translation>无法拼接这些扫描</translation>
     </message>
+    <message>
+        <source>the expression gives a single value, not a trace; channel &quot;%1&quot; was not changed</source>
+        <translation>表达式只给出一个值，而不是一条迹线；通道“%1”未被更改</translation>
+    </message>
+    <message>
+        <source>the expression gives %1 samples where channel &quot;%2&quot; needs %3; it was not changed</source>
+        <translation>表达式给出 %1 个采样点，而通道“%2”需要 %3 个；通道未被更改</translation>
+    </message>
 </context>
 <context>
     <name>Tracewindow</name>
@@ -7582,6 +7677,10 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>The trace could not be drawn: %1</source>
         <translation>无法绘制曲线：%1</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
     </message>
 </context>
 <context>

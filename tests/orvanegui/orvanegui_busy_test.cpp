@@ -6,6 +6,7 @@
 #include "apps/visualization/specialfig/userlayoutfigure.h"
 #include "fileio/importwizard.h"
 #include "fileio/textimport.h"
+#include "lang/translations.h"
 #include "orvanegui.h"
 #include "utils/orvbase/busydialog.h"
 #include "utils/orvbase/busywork.h"
@@ -360,11 +361,26 @@ private slots:
                  qPrintable(m_asker.asked.join('\n')));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+        f.close();
         QCOMPARE(QDir(m_dir.path())
                      .entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
                      .filter(".tmp-"),
                  QStringList());
         QVERIFY(saveAsEnabled(w));
+
+        // In Chinese the lead reads in Chinese; the file's name stays as it is.
+        lang::Translator zh;
+        QVERIFY(zh.load(":/lang/zh-CN.qm"));
+        QCoreApplication::installTranslator(&zh);
+        const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&zh); });
+        m_asker.asked.clear();
+        QVERIFY(!w.saveproject());
+        QVERIFY2(m_asker.asked.size() == 1 &&
+                     m_asker.asked[0].startsWith(QString::fromUtf8("保存失败|项目保存失败！'") +
+                                                 path + QString::fromUtf8("' 保留其原有内容。")),
+                 qPrintable(m_asker.asked.join('\n')));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
     }
 
     void importWizardReadsOnAWorker()

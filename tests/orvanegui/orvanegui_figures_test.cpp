@@ -168,6 +168,7 @@ private slots:
     void damagedFigureListNamesTheFileAndItsFigures();
     void damagedListsAndMissingContainersLoseNothing();
     void damagedProjectsMetInUseAskBeforeTheyLoseItems();
+    void aFigureGroupNameThatIsNoTextOpens();
     void olderFigureLayoutOpensNothing();
     void storedFigureOpensFromTheItemTable();
     void aCancelledSaveWaitsForTheCloseQuestion();
@@ -1049,6 +1050,100 @@ void OrvaneFiguresTest::damagedProjectsMetInUseAskBeforeTheyLoseItems()
                      std::vector<std::string>{"Table1"});
         }
     }
+}
+
+// A figure whose group name a damaged byte made no UTF-8 text opens, the alert names the
+// rename, and Save writes valid names that open again.
+void OrvaneFiguresTest::aFigureGroupNameThatIsNoTextOpens()
+{
+    const QString at = m_dir.filePath("notext");
+    QDir().mkpath(at);
+    const std::string data = (at + "/Data.orvdat").toStdString(),
+                      table = (at + "/Table.orvtbz").toStdString(),
+                      figures = (at + "/Figure.orvfigz").toStdString();
+    std::vector<std::string> figs;
+    {
+        Orvane w(false);
+        w.show();
+        newFigure(w, 1);
+        newFigure(w, 2);
+        figs = figureNames(w, "Folder1");
+        w.model().savedatafolder(data, "Folder1");
+        w.model().saveonetablefolder(table, "Folder1");
+        w.model().saveonefigfolderv2(figures, "Folder1");
+    }
+    QCOMPARE(figs.size(), size_t(2));
+    {
+        QFile f(QString::fromStdString(figures));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        const QByteArray name = QByteArray::fromStdString(figs[1]) + '\0';
+        const qsizetype link = bytes.indexOf(name);
+        QVERIFY(link >= 0 && bytes.indexOf(name, link + 1) < 0);
+        f.seek(link);
+        f.write("\xdb", 1);
+    }
+    using Members = std::vector<std::pair<const char *, std::string>>;
+    auto pack = [](const std::string &to, const Members &from) {
+        const int fd = ::open(to.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        ZipWriter z(fd, to);
+        for (const auto &[name, file] : from)
+            z.addFile(name, file);
+        z.finish();
+        ::close(fd);
+    };
+    const QString path = m_dir.filePath("notext.orv"), again = m_dir.filePath("notext2.orv");
+    const std::string folder = (at + "/Folder1.orvfd").toStdString();
+    pack(folder, {{"Data.orvdat", data}, {"Table.orvtbz", table}, {"Figure.orvfigz", figures}});
+    pack(path.toStdString(), {{"Folder1.orvfd", folder}});
+    const QString renamed =
+        "'" + path + "', folder \"Folder1\", Figure.orvfigz: the name of the group \"\\xdb" +
+        q(figs[1].substr(1)) + "\" is not valid UTF-8 text; the figure \"" + q(figs[1]) +
+        "\" opened from it, and a save gives its group the figure's name";
+    {
+        Orvane w(false);
+        w.show();
+        m_asker.asked.clear();
+        w.loadproject(path);
+        QCOMPARE(figureNames(w, "Folder1"), figs);
+        QVERIFY(!m_asker.asked.isEmpty());
+        const QString alert = m_asker.asked.last();
+        // Named once, by its escaped bytes; not as lost, and nothing is asked at the save.
+        QVERIFY2(alert.contains(renamed) && !alert.contains(QChar(0xfffd)) &&
+                     alert.endsWith("Nothing was left out: a save writes the project as it is "
+                                    "open now."),
+                 qPrintable(alert));
+        QVERIFY(w.unsaved);
+        m_asker.asked.clear();
+        m_asker.saveName = again;
+        QVERIFY(w.saveproject(true));
+        QVERIFY2(m_asker.asked.filter(QRegularExpression("^Save\\|")).isEmpty(),
+                 qPrintable(m_asker.asked.join('\n')));
+        w.projectclear(); // lets go of the file, which the next window then edits
+    }
+    {
+        Orvane third(false);
+        m_asker.asked.clear();
+        third.loadproject(again);
+        QVERIFY2(m_asker.asked.isEmpty(), qPrintable(m_asker.asked.join('\n')));
+        QCOMPARE(figureNames(third, "Folder1"), figs);
+        QCOMPARE(artistCount(qobject_cast<Fig2DCore *>(
+                     third.model().getFigureItem("Folder1", figs[1]).widgetID.data())),
+                 size_t(2));
+    }
+    // In Chinese the alert names the rename in Chinese.
+    lang::Translator zh;
+    QVERIFY(zh.load(":/lang/zh-CN.qm"));
+    QCoreApplication::installTranslator(&zh);
+    const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&zh); });
+    Orvane inChinese(false);
+    m_asker.asked.clear();
+    inChinese.loadproject(path);
+    QVERIFY2(!m_asker.asked.isEmpty() && m_asker.asked.last().contains(
+                                             QString::fromUtf8("组“\\xdb") + q(figs[1].substr(1)) +
+                                             QString::fromUtf8("”的名称不是有效的 UTF-8 文本")),
+             qPrintable(m_asker.asked.join('\n')));
 }
 
 // A figure of the older layout: without a version nothing opens and nothing is logged; with

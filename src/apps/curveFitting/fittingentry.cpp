@@ -7,6 +7,7 @@
 #include "lib/fit/report.h"
 #include "lib/plot/figure.h"
 #include "utils/orvbase/busywork.h"
+#include "utils/orvbase/formulafault.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
@@ -700,6 +701,17 @@ void refuseUnreadable(const QString &formula)
                                         "the formula '%1' has no x: write it in x")
                 .arg(formula)
                 .toStdString());
+    // Every other name is a parameter, which a function's name cannot be.
+    const auto &functions = expr::functionNames(expr::Dialect::Numexpr);
+    for (const std::string &n : names)
+        if (std::find(functions.begin(), functions.end(), n) != functions.end())
+            throw std::invalid_argument(
+                QCoreApplication::translate("NonlinearFitting",
+                                            "the formula '%1' uses the function %2 as a "
+                                            "parameter: call it, as %2(x), or name the "
+                                            "parameter otherwise")
+                    .arg(formula, QString::fromStdString(n))
+                    .toStdString());
 }
 
 } // namespace
@@ -792,7 +804,11 @@ bool NonlinearFitting::buildmodel(bool askStart, bool forFit)
         return true;
     } catch (const std::exception &e) {
         qCWarning(lcFitting, "model not built: %s", e.what());
-        ui->labelmsg->setText(tr("Model Error: %1").arg(QString::fromUtf8(e.what())));
+        // A typed formula the engine refuses is told as the sheet's formulas are.
+        const std::string why = modeltype == QLatin1String("customedmodel")
+                                    ? formulaFault(ui->lineEdit_func->text().toStdString(), e)
+                                    : std::string(e.what());
+        ui->labelmsg->setText(tr("Model Error: %1").arg(QString::fromStdString(why)));
         return false;
     }
 }

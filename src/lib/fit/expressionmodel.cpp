@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -141,7 +142,8 @@ Model expressionModel(const std::string &text, NanPolicy nanPolicy)
     try {
         names = expr::readNames(formula, expr::Dialect::Numexpr);
     } catch (const expr::ExprError &e) {
-        throw std::invalid_argument("formula '" + formula + "': " + e.what());
+        // The engine's error stays nested, for a caller that tells it in other words.
+        std::throw_with_nested(std::invalid_argument("formula '" + formula + "': " + e.what()));
     }
     if (std::find(names.begin(), names.end(), "x") == names.end())
         throw std::invalid_argument("No independent variable found in\n " + formula);
@@ -163,7 +165,8 @@ Model expressionModel(const std::string &text, NanPolicy nanPolicy)
         std::vector<double> out(1);
         evaluateFormula(formula, names, x, p, out);
     } catch (const expr::ExprError &e) {
-        throw std::invalid_argument("formula '" + formula + "': " + e.what());
+        // The engine's error stays nested, for a caller that tells it in other words.
+        std::throw_with_nested(std::invalid_argument("formula '" + formula + "': " + e.what()));
     }
     auto compiled = std::make_shared<CompiledFormula>(formula, names);
     ModelFunction f = [compiled](std::span<const double> x, std::span<const double> p,

@@ -1,4 +1,5 @@
 #include "utils/orvbase/orvdata.h"
+#include "utils/orvbase/formulafault.h"
 
 #include "apps/preprocessing/baseline.h"
 #include "apps/signalfrequency/filter.h"
@@ -592,7 +593,7 @@ EvalResult OrvDataSweep::rundataeval(const std::optional<RangePair> &index,
         r.ok = true;
     } catch (const std::exception &e) {
         r.ok = false;
-        r.message = e.what();
+        r.message = formulaFault(exper, e);
     }
     return r;
 }

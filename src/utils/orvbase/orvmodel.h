@@ -440,12 +440,15 @@ private:
     // The names of the groups of `root` that a container's `list` holds, then the groups it
     // leaves out (in the file's order); each mismatch noted, naming `where`. `linkOf` gives
     // a name's group, `nameOf` a group's name. Outside a project load, a listed name without
-    // a group stays, for its reader to refuse.
+    // a group stays, for its reader to refuse. Names no text holds go to `renamed` (the
+    // container's m_renamedLinks when null); `sheets`: the groups are a workbook's sheets,
+    // whose renames the workbook reports once it has named them.
     std::vector<std::string>
     withUnlisted(const h5::Group &root, const std::vector<std::string> &list,
                  const std::string &where,
                  const std::function<std::string(const std::string &)> &linkOf,
-                 const std::function<std::string(const std::string &)> &nameOf);
+                 const std::function<std::string(const std::string &)> &nameOf,
+                 std::map<std::string, std::string> *renamed = nullptr, bool sheets = false);
     // The link of the group of item `name` in the container being loaded: `root`'s child
     // named by it, or the group an unreadable name was opened from under `name`.
     std::string itemLink(const h5::Group &root, const std::string &name) const;

@@ -378,12 +378,27 @@ void ORVModel::noteFolderMembers(const std::vector<std::string> &members, const 
         }
 }
 
+namespace {
+
+// A group name no text holds could never be saved: the group opens under its bytes escaped.
+std::string renamedLine(const std::string &where, const std::string &link, const std::string &name)
+{
+    return said(QT_TRANSLATE_NOOP("ORVModel", "%1: the name of the group \"%2\" is not valid "
+                                              "UTF-8 text; it opened as \"%3\", the name a save "
+                                              "gives it"),
+                {where, escapeInvalidUtf8(link), name});
+}
+
+} // namespace
+
 std::vector<std::string>
 ORVModel::withUnlisted(const h5::Group &root, const std::vector<std::string> &list,
                        const std::string &where,
                        const std::function<std::string(const std::string &)> &linkOf,
-                       const std::function<std::string(const std::string &)> &nameOf)
+                       const std::function<std::string(const std::string &)> &nameOf,
+                       std::map<std::string, std::string> *renamed, bool sheets)
 {
+    std::map<std::string, std::string> &renamedLinks = renamed ? *renamed : m_renamedLinks;
     std::vector<std::string> names, unopened, unlisted, repeated;
     std::set<std::string> links, seen;
     for (const std::string &n : list) {
@@ -416,7 +431,7 @@ ORVModel::withUnlisted(const h5::Group &root, const std::vector<std::string> &li
     } catch (const std::exception &) {
         // A root that cannot be listed: the listed items are read by name, each on its own.
     }
-    m_renamedLinks.clear();
+    renamedLinks.clear();
     for (const std::string &c : children) {
         bool group = true; // one whose header is damaged is named when it is read
         try {
@@ -425,15 +440,12 @@ ORVModel::withUnlisted(const h5::Group &root, const std::vector<std::string> &li
         }
         if (group && !links.count(c)) {
             std::string name = nameOf(c);
-            // A name no text holds could never be saved: it opens with its bytes escaped.
             if (const std::string valid = escapeInvalidUtf8(name); valid != name) {
                 name = uniqueName(names, valid);
-                m_renamedLinks[name] = c;
-                noteLoad(said(QT_TRANSLATE_NOOP("ORVModel",
-                                                "%1: the name of the group \"%2\" is not valid "
-                                                "UTF-8 text; it opened as \"%3\", the name a "
-                                                "save gives it"),
-                              {where, escapeInvalidUtf8(c), name}));
+                renamedLinks[name] = c;
+                // A sheet is named by its workbook, which the caller then reports.
+                if (!sheets)
+                    noteLoad(renamedLine(where, c, name));
             }
             unlisted.push_back(name);
             names.push_back(unlisted.back());
@@ -449,15 +461,24 @@ ORVModel::withUnlisted(const h5::Group &root, const std::vector<std::string> &li
     if (!unopened.empty()) {
         // The list says the file holds them: a damaged index may hide groups that are there,
         // so they are lost to this load, and a save that writes the folder without them asks.
-        const std::string line = said(
-            unopened.size() == 1
+        const char *text =
+            sheets ? (unopened.size() == 1
+                          ? QT_TRANSLATE_NOOP("ORVModel",
+                                              "%1 names %2, which the file holds but could not "
+                                              "be read (its index finds no group of that name); "
+                                              "the workbook opened without it")
+                          : QT_TRANSLATE_NOOP("ORVModel",
+                                              "%1 names %2, which the file holds but could not "
+                                              "be read (its index finds no group of those "
+                                              "names); the workbook opened without them"))
+            : unopened.size() == 1
                 ? QT_TRANSLATE_NOOP("ORVModel", "%1 names %2, which the file holds but could not "
                                                 "be read (its index finds no group of that name); "
                                                 "the folder opened without it")
                 : QT_TRANSLATE_NOOP("ORVModel", "%1 names %2, which the file holds but could not "
                                                 "be read (its index finds no group of those "
-                                                "names); the folder opened without them"),
-            {where, quotedNames(unopened)});
+                                                "names); the folder opened without them");
+        const std::string line = said(text, {where, quotedNames(unopened)});
         noteLoad(line);
         if (m_keeping)
             m_unkept.push_back(line);
@@ -873,12 +894,29 @@ void ORVModel::loadTableBook(h5::HDFStore &store, const std::string &where,
             // an unreadable log leaves the workbook's empty one
         }
         const h5::Group tg = store.group("/" + link);
-        const std::vector<std::string> sheets =
-            tg.hasAttribute("sheetlist")
-                ? textNames(tg.attribute("sheetlist"), where + ", \"" + tname + "\": \"sheetlist\"")
-                : childGroups(tg);
+        // Sheets are stored under their own names, unless one opened under another.
+        std::map<std::string, std::string> sheetLinks;
+        std::vector<std::string> sheets;
+        const std::string place = where + ", \"" + tname + "\"";
+        if (tg.hasAttribute("sheetlist")) {
+            const std::string listed = place + ": \"sheetlist\"";
+            const auto same = [](const std::string &n) { return n; };
+            sheets = withUnlisted(tg, textNames(tg.attribute("sheetlist"), listed), listed, same,
+                                  same, &sheetLinks, true);
+        } else {
+            for (const std::string &c : childGroups(tg)) {
+                std::string name = c;
+                if (const std::string valid = escapeInvalidUtf8(c); valid != c) {
+                    name = uniqueName(sheets, valid);
+                    sheetLinks[name] = c;
+                }
+                sheets.push_back(name);
+            }
+        }
         for (const std::string &sname : sheets) {
-            const std::string prefix = link + "/" + sname;
+            const auto renamedSheet = sheetLinks.find(sname);
+            const std::string prefix =
+                link + "/" + (renamedSheet != sheetLinks.end() ? renamedSheet->second : sname);
             try {
                 frame::Frame df = store.get(prefix + "/df");
                 const Value meta = store.storer(prefix + "/df").attribute("metadata");
@@ -895,9 +933,13 @@ void ORVModel::loadTableBook(h5::HDFStore &store, const std::string &where,
                 sheet->setAttrinfo(meta.dict());
                 if (store.group("/" + prefix).hasChild("fitdata"))
                     sheet->fitdata = FitArray::fromStore(store, prefix + "/fitdata");
-                book->addsheet(sname, sheet);
+                const NameResult added = book->addsheet(sname, sheet);
+                // A name no text holds is no sheet's name: the workbook gives it one.
+                if (renamedSheet != sheetLinks.end())
+                    noteLoad(renamedLine(place, renamedSheet->second, added.name.value_or(sname)));
             } catch (const std::exception &e) {
-                throw std::runtime_error(where + ", sheet \"" + prefix + "\": " + e.what());
+                throw std::runtime_error(where + ", sheet \"" + escapeInvalidUtf8(prefix) +
+                                         "\": " + e.what());
             }
         }
         addTableItem(book, tname);
@@ -1132,9 +1174,13 @@ SaveReport ORVModel::saveproject(const ProjectSnapshot &project, const std::stri
         }
     if (!out.ok) {
         const bool existed = QFileInfo::exists(QString::fromStdString(fname));
-        out.report = "save project failed! " + shown +
-                     (existed ? " keeps its previous content." : " was not created.") +
-                     out.report.substr(std::string("save project finished!").size());
+        out.report =
+            said(existed
+                     ? QT_TRANSLATE_NOOP("ORVModel",
+                                         "save project failed! %1 keeps its previous content.")
+                     : QT_TRANSLATE_NOOP("ORVModel", "save project failed! %1 was not created."),
+                 {shown}) +
+            out.report.substr(std::string("save project finished!").size());
         return out;
     }
     replace.commit();

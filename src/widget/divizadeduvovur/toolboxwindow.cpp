@@ -18,6 +18,7 @@
 #include "lib/plot/trace.h"
 #include "utils/func.h"
 #include "utils/orvbase/busywork.h"
+#include "utils/orvbase/formulafault.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "utils/qtext.h"
 #include "widget/basewidget/asker.h"
@@ -1346,15 +1347,17 @@ size_t DivizadeDuvoVur::querydelete(const QString &query)
                 if (std::find(mask.begin(), mask.end(), 1) != mask.end())
                     doomed.push_back(key);
             } catch (const std::exception &e) {
-                gui::asker().message(this, QMessageBox::Warning, tr("Data Query"),
-                                     tr("The query fails on %1: %2").arg(q(key), q(e.what())),
-                                     QMessageBox::Ok);
+                gui::asker().message(
+                    this, QMessageBox::Warning, tr("Data Query"),
+                    tr("The query fails on %1: %2").arg(q(key), q(formulaFault(expression, e))),
+                    QMessageBox::Ok);
                 return 0;
             }
         }
     } catch (const expr::ExprError &e) {
         gui::asker().message(this, QMessageBox::Warning, tr("Data Query"),
-                             tr("The query cannot be read: %1").arg(q(e.what())), QMessageBox::Ok);
+                             tr("The query cannot be read: %1").arg(q(formulaFault(expression, e))),
+                             QMessageBox::Ok);
         return 0;
     }
     if (doomed.empty())

@@ -92,8 +92,7 @@ Cavas2DSignalview::Cavas2DSignalview(FitArrayPtr data, const OrvArray &sheet, QW
         if (m_job && m_job->total > 0)
             m_progress->setValue(int(100.0 * double(m_job->read.load()) / double(m_job->total)));
     });
-    new plot::SiAxisUnits(pw->yAxis, QStringLiteral("Cureent"), QStringLiteral("pA"));
-    new plot::SiAxisUnits(pw->xAxis, QStringLiteral("Time"), QStringLiteral("ms"));
+    labelAxes();
     font.setPixelSize(20);
     font.setBold(true);
     if (!fitdata)
@@ -395,6 +394,21 @@ void Cavas2DSignalview::mergeviewsignal()
         addCurves(read);
         setLabels(title);
     });
+}
+
+void Cavas2DSignalview::labelAxes()
+{
+    delete m_xUnits;
+    delete m_yUnits;
+    m_yUnits = new plot::SiAxisUnits(pw->yAxis, tr("Cureent"), QStringLiteral("pA"));
+    m_xUnits = new plot::SiAxisUnits(pw->xAxis, tr("Time"), QStringLiteral("ms"));
+}
+
+void Cavas2DSignalview::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] { labelAxes(); });
 }
 
 void Cavas2DSignalview::keyPressEvent(QKeyEvent *event)

@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QMouseEvent>
 #include <QPen>
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
@@ -30,6 +31,10 @@ class QProgressBar;
 class QThread;
 class QTimer;
 class QVBoxLayout;
+
+namespace orvane::plot {
+class SiAxisUnits;
+}
 
 namespace Ui {
 class BaseForm;
@@ -96,6 +101,7 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // One curve to draw: rows [first, last) of a fit-array column against the time column,
@@ -115,7 +121,10 @@ private:
     void addCurves(const std::vector<Curve> &curves);
     void stopJob();
     void setLabels(const QString &title);
+    // The axis titles in the language shown.
+    void labelAxes();
     QCPTextElement *m_title = nullptr;
+    QPointer<plot::SiAxisUnits> m_xUnits, m_yUnits;
     QProgressBar *m_progress = nullptr;
     QTimer *m_progressTimer = nullptr;
     std::unique_ptr<QThread> m_worker;

@@ -8,6 +8,8 @@
 #include "lib/value/value.h"
 
 #include <Eigen/Dense>
+#include <QCoreApplication>
+#include <QString>
 #include <matio.h>
 #include <sndfile.h>
 
@@ -81,14 +83,21 @@ std::string checkExpressionResult(size_t resultLength, bool inCursor, size_t exp
     if (inCursor && resultLength == 1)
         return {}; // one value fills the range
     if (!inCursor && resultLength == 1)
-        return "the expression gives a single value, not a trace; channel \"" + channel +
-               "\" was not changed";
+        return QCoreApplication::translate("Traceviewer",
+                                           "the expression gives a single value, not a trace; "
+                                           "channel \"%1\" was not changed")
+            .arg(QString::fromStdString(channel))
+            .toStdString();
     // Over the whole trace the result replaces the channel as it comes, whatever its length
     // (channels of a sweep may differ in length).
     if (!inCursor)
         return {};
-    return "the expression gives " + std::to_string(resultLength) + " samples where channel \"" +
-           channel + "\" needs " + std::to_string(expected) + "; it was not changed";
+    return QCoreApplication::translate("Traceviewer", "the expression gives %1 samples where "
+                                                      "channel \"%2\" needs %3; it was not changed")
+        .arg(resultLength)
+        .arg(QString::fromStdString(channel))
+        .arg(expected)
+        .toStdString();
 }
 
 namespace {

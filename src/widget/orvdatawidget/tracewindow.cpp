@@ -472,7 +472,7 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     plotDataitem = new plot::TracePlottable(pw->xAxis, pw->yAxis);
     plotDataitem->setPen(QPen(QColor(0x1f, 0x77, 0xb4, 0xff)));
     // Both axes carry their unit with an SI prefix that follows the visible range (ms, nA).
-    new plot::SiAxisUnits(pw->xAxis, QStringLiteral("Time"), QStringLiteral("s"));
+    m_xUnits = new plot::SiAxisUnits(pw->xAxis, tr("Time"), QStringLiteral("s"));
     verticalLayout_3->addWidget(pw, 1);
     connectGuarded(pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
                    QT_TRANSLATE_NOOP("Barrier", "trace view range"), [this] {
@@ -545,6 +545,8 @@ void Tracewindow::changeEvent(QEvent *event)
     guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] {
         retranslateForm(*ui, this);
         retranslateCaptions(this);
+        delete m_xUnits;
+        m_xUnits = new plot::SiAxisUnits(pw->xAxis, tr("Time"), QStringLiteral("s"));
         for (TraceLine *l : {baselinecurose, levelcurose})
             if (l)
                 updatelevelline(l);

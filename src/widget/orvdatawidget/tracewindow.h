@@ -361,7 +361,7 @@ private:
     // The cursors' movement bounds; the upper one ends playback.
     std::optional<std::pair<double, double>> m_cursorBounds;
     // The y axis's name and unit, made again when the shown channel's differ.
-    QPointer<plot::SiAxisUnits> m_yUnits;
+    QPointer<plot::SiAxisUnits> m_xUnits, m_yUnits;
     std::pair<std::string, std::string> m_yUnitsOf;
     QLabel *m_emptyNotice = nullptr;
     QString m_emptyText;

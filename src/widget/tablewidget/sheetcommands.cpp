@@ -7,6 +7,7 @@
 #include "widget/basewidget/asker.h"
 #include "widget/tablewidget/frametablemodel.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -894,7 +895,11 @@ std::optional<std::string> regexFault(const ValueDict &parm)
         if (const Value *to = parm.find("newvalue"); to && to->isText())
             rx.checkTemplate(to->text());
     } catch (const frame::RegexError &e) {
-        return "the regular expression \"" + pattern->text() + "\" is not valid: " + e.pythonText();
+        return QCoreApplication::translate("ORVTableWidget",
+                                           "the regular expression \"%1\" is not valid (%2): "
+                                           "correct the pattern or the replacement")
+            .arg(QString::fromStdString(pattern->text()), QString::fromStdString(e.pythonText()))
+            .toStdString();
     }
     return std::nullopt;
 }

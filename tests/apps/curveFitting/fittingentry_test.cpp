@@ -502,6 +502,18 @@ private slots:
         QCOMPARE(w->form()->labelmsg->text(),
                  QString("Model Error: the formula 'a*b' has no x: write it in x"));
         QCOMPARE(w->parms.names(), before);
+        w->form()->lineEdit_func->setText("a*x+foo(x)");
+        QVERIFY(!w->buildmodel());
+        QCOMPARE(w->form()->labelmsg->text(),
+                 QString("Model Error: the formula 'a*x+foo(x)' calls foo, which is no function "
+                         "it knows: correct the name"));
+        QCOMPARE(w->parms.names(), before);
+        w->form()->lineEdit_func->setText("sin*x");
+        QVERIFY(!w->buildmodel());
+        QCOMPARE(w->form()->labelmsg->text(),
+                 QString("Model Error: the formula 'sin*x' uses the function sin as a parameter: "
+                         "call it, as sin(x), or name the parameter otherwise"));
+        QCOMPARE(w->parms.names(), before);
     }
 
     void fitRange_data()

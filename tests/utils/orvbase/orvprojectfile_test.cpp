@@ -2086,6 +2086,92 @@ TEST_F(Files, aGroupNameThatIsNoTextOpensUnderAnEscapedName)
     EXPECT_EQ(samplesOf(third, "Folder1", "recD").front(), 200.0);
 }
 
+// A sheet renamed by damage to bytes that are no UTF-8 text opens, with its workbook, under
+// the next free sheet name (a sheet's name is an identifier), named with its bytes escaped in
+// the load's report, whether the workbook lists its sheets or
+// not; the project saves and opens again under that name. A listed name that lost its group
+// is named as held but unread, so the save asks first.
+TEST_F(Files, aSheetNameThatIsNoTextOpensUnderTheNextSheetName)
+{
+    const std::string at = path("clean");
+    QDir().mkpath(QString::fromStdString(at));
+    const std::string data = at + "/Data.orvdat", table = at + "/Table.orvtbz",
+                      figure = at + "/Figure.orvfigz";
+    {
+        ORVModel model("2.4.0");
+        model.projectInit();
+        auto book = std::make_shared<OrvTbModel>();
+        // The renamed group stays last in the index's order, where a search still finds it.
+        book->addsheet("a", std::make_shared<OrvArray>(frame::Frame::fromColumns(
+                                {{Value("x"), frame::Column::float64({1, 2})}})));
+        book->addsheet("zsheetB", std::make_shared<OrvArray>(frame::Frame::fromColumns(
+                                      {{Value("y"), frame::Column::float64({7, 8, 9})}})));
+        model.updateviewfolder("Folder1", "Table");
+        model.addTableItem(book, "Book1");
+        model.savedatafolder(data, "Folder1");
+        model.saveonetablefolder(table, "Folder1");
+        model.saveonefigfolderv2(figure, "Folder1");
+    }
+    {
+        const std::string bytes = test::readFile(table);
+        const size_t link = bytes.find(std::string("zsheetB\0", 8));
+        ASSERT_NE(link, std::string::npos);
+        ASSERT_EQ(bytes.find(std::string("zsheetB\0", 8), link + 1), std::string::npos);
+        patchFile(table, link, "\xdb");
+    }
+    const std::string unlisted = at + "/Unlisted.orvtbz";
+    QFile::copy(QString::fromStdString(table), QString::fromStdString(unlisted));
+    {
+        h5::File f = h5::File::open(unlisted, true);
+        f.root().group("Book1").removeAttribute("sheetlist");
+        f.close();
+    }
+    const std::string renamed = "the name of the group \"\\xdbsheetB\" is not valid UTF-8 text; "
+                                "it opened as \"Sheet1\", the name a save gives it";
+    const struct {
+        const char *name;
+        std::string container;
+        bool asks; // the listed name without its group
+    } cases[] = {{"listed", table, true}, {"no list", unlisted, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("p.orv"), again = path("again.orv");
+        writeProject(
+            file,
+            {{"Folder1",
+              {{"Data.orvdat", data}, {"Table.orvtbz", c.container}, {"Figure.orvfigz", figure}}}});
+        ORVModel back("2.4.0");
+        back.projectInit();
+        back.loadproject(file);
+        ASSERT_EQ(back.project().at("Folder1").Table.keys(), std::vector<std::string>{"Book1"});
+        const TableItem &book = back.getTableItem("Folder1", "Book1");
+        EXPECT_EQ(book->datalist(), (std::vector<std::string>{"a", "Sheet1"}));
+        bool named = false;
+        for (const std::string &line : back.unread())
+            named = named || line.find(renamed) != std::string::npos;
+        EXPECT_TRUE(named) << ::testing::PrintToString(back.unread());
+        ASSERT_EQ(back.unkept().size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_NE(back.unkept()[0].find("names \"zsheetB\", which the file holds but could "
+                                            "not be read (its index finds no group of that "
+                                            "name); the workbook opened without it"),
+                      std::string::npos)
+                << back.unkept()[0];
+        }
+
+        const SaveReport saved = back.saveproject(again);
+        ASSERT_TRUE(saved.ok) << saved.report;
+        ORVModel third("2.4.0");
+        third.projectInit();
+        third.loadproject(again);
+        EXPECT_TRUE(third.unread().empty()) << third.unread().front();
+        const TableItem &reopened = third.getTableItem("Folder1", "Book1");
+        EXPECT_EQ(reopened->datalist(), (std::vector<std::string>{"a", "Sheet1"}));
+        EXPECT_EQ(reopened->at("Sheet1")->data().columnAt(0).toDoubles(),
+                  (std::vector<double>{7, 8, 9}));
+    }
+}
+
 // A project opens after the default folder "Folder1", empty unless the file holds a folder of
 // that name (which then takes its place); a file without folders opens with that one, so
 // items can still be added. New folders take the next free number.

@@ -5,6 +5,7 @@
 
 #include "widget/orvdatawidget/signalview.h"
 
+#include "lang/translations.h"
 #include "widget/guitestsupport.h"
 #include "widget/orvdatawidget/tracewindow.h"
 
@@ -97,6 +98,27 @@ private slots:
         key(&v, Qt::Key_A);
         QCOMPARE(v.viewindex, 1);
         QVERIFY(v.pw->graphCount() > 0);
+    }
+
+    // The axis titles are the window's captions: they read in the language switched to, and
+    // back.
+    void axisTitlesFollowTheLanguage()
+    {
+        lang::qInitResources();
+        Cavas2DSignalview v(fitArray(), *table({{20, 2, 3, -40, -1}}, "singleStepOriginal"));
+        v._initplot();
+        QCOMPARE(v.pw->yAxis->label(), QStringLiteral("Cureent (pA)"));
+        QCOMPARE(v.pw->xAxis->label(), QStringLiteral("Time (ms)"));
+        lang::Translator zh;
+        QVERIFY(zh.load(":/lang/zh-CN.qm"));
+        QCoreApplication::installTranslator(&zh);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(v.pw->yAxis->label(), QString::fromUtf8("电流 (pA)"));
+        QCOMPARE(v.pw->xAxis->label(), QString::fromUtf8("时间 (ms)"));
+        QCoreApplication::removeTranslator(&zh);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(v.pw->yAxis->label(), QStringLiteral("Cureent (pA)"));
+        QCOMPARE(v.pw->xAxis->label(), QStringLiteral("Time (ms)"));
     }
 
     // Built on the base form: the plot, then the progress bar, fill its one column.

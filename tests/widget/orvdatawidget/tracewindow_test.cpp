@@ -380,6 +380,24 @@ private slots:
         QCOMPARE(w->pw->xAxis->label(), QStringLiteral("Time (ms)"));
     }
 
+    // The time axis is titled in the language shown, switched there and back, and its prefix
+    // still follows the range.
+    void timeAxisTitleFollowsTheLanguage()
+    {
+        auto w = openWindow(twoSweeps());
+        QCOMPARE(w->pw->xAxis->label(), QStringLiteral("Time (s)"));
+        lang::Translator zh;
+        QVERIFY(zh.load(":/lang/zh-CN.qm"));
+        QCoreApplication::installTranslator(&zh);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(w->pw->xAxis->label(), QString::fromUtf8("时间 (s)"));
+        w->pw->xAxis->setRange(0.0, 0.5);
+        QCOMPARE(w->pw->xAxis->label(), QString::fromUtf8("时间 (ms)"));
+        QCoreApplication::removeTranslator(&zh);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(w->pw->xAxis->label(), QStringLiteral("Time (ms)"));
+    }
+
     // ---- drawing and cursors
     void drawingLimitsAndAutoscale()
     {

@@ -325,12 +325,21 @@ void SheetCommandsTest::refusalsSayWhy_data()
     };
     QTest::newRow("replace with a bad pattern")
         << replace("(a", "z")
-        << "the regular expression \"(a\" is not valid: missing ), unterminated subpattern at "
-           "position 0";
+        << "the regular expression \"(a\" is not valid (missing ), unterminated subpattern at "
+           "position 0): correct the pattern or the replacement";
     QTest::newRow("replace with a template of an unknown group")
         << replace("a", "\\2")
-        << "the regular expression \"a\" is not valid: invalid group "
-           "reference 2 at position 1";
+        << "the regular expression \"a\" is not valid (invalid group reference 2 at position "
+           "1): correct the pattern or the replacement";
+    QTest::newRow("a text test on a column of numbers") << MakeCommand([](SheetTable *t) {
+        ValueDict cond{{"cond", "contain"}, {"value", "a"}, {"case", true}};
+        ValueDict parm{{"cols", ValueList{"A"}},
+                       {"type", "str"},
+                       {"cond1", Value(cond)},
+                       {"newvalue", "z"},
+                       {"replacetype", "match"}};
+        return new Seekreplacecommand(t, parm);
+    }) << "the text tests need columns of text: choose columns of text, or a test of numbers";
 }
 
 // A refused command tells the user what stands in its way, not only that it failed.

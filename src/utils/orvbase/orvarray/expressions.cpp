@@ -1,8 +1,11 @@
 // Row queries and column formulas over the column letters.
+#include "utils/orvbase/formulafault.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvarray/printfailure.h"
 
 #include "lib/expr/expr.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cctype>
@@ -151,8 +154,12 @@ SheetResult OrvArray::rowquery(const std::string &exper) const
         const ColumnNames names(df);
         const expr::Array mask = expr::evaluate(exper, names);
         if (mask.kind() != expr::Kind::Bool || mask.isScalar() || mask.size() != df.rowCount())
-            throw std::invalid_argument("the query \"" + exper +
-                                        "\" does not give one true/false value per row");
+            throw std::invalid_argument(
+                QCoreApplication::translate("Formula",
+                                            "the query '%1' does not give one true/false value "
+                                            "per row: write a condition, such as A > 0")
+                    .arg(QString::fromStdString(exper))
+                    .toStdString());
         const auto m = mask.b8();
         const Frame rows = df.filter(std::vector<uint8_t>(m.begin(), m.end()));
         auto sheet = std::make_shared<OrvArray>(rows.copy(true), htinfo().copy(true));
@@ -164,7 +171,7 @@ SheetResult OrvArray::rowquery(const std::string &exper) const
         return {true, sheet};
     } catch (const std::exception &e) {
         qCCritical(lcOrvArray).noquote() << e.what();
-        return {false, nullptr, e.what()};
+        return {false, nullptr, formulaFault(exper, e)};
     }
 }
 
@@ -173,16 +180,30 @@ OpResult OrvArray::dataeval(const std::string &exper)
     try {
         const size_t eq = assignmentAt(exper);
         if (eq == std::string::npos)
-            throw std::invalid_argument("cannot assign without a target object");
+            throw std::invalid_argument(
+                QCoreApplication::translate("Formula", "the formula '%1' assigns to no column: "
+                                                       "write it as D = A + B")
+                    .arg(QString::fromStdString(exper))
+                    .toStdString());
         std::string target = trimmed(exper.substr(0, eq));
         if (target.size() > 2 && target.front() == '`' && target.back() == '`')
             target = target.substr(1, target.size() - 2);
         else if (!isIdentifier(target))
-            throw std::invalid_argument("cannot assign to \"" + target + "\"");
+            throw std::invalid_argument(
+                QCoreApplication::translate("Formula",
+                                            "the formula '%1' cannot assign to %2: write a "
+                                            "column's name before the =")
+                    .arg(QString::fromStdString(exper), QString::fromStdString(target))
+                    .toStdString());
         Frame &df = data();
         // Evaluated in full before anything is written: a failure leaves the sheet as it was.
         const ColumnNames names(df);
-        const expr::Array result = expr::evaluate(exper.substr(eq + 1), names);
+        expr::Array result;
+        try {
+            result = expr::evaluate(exper.substr(eq + 1), names);
+        } catch (const expr::ExprError &e) {
+            throw std::invalid_argument(formulaFault(exper, e, int(eq + 1)));
+        }
         Column column = toColumn(result, df.rowCount());
         const std::string typeName = column.dtypeName();
         if (auto pos = df.columns().find(Value(target))) {

@@ -4,6 +4,8 @@
 
 #include "lib/frame/pyregex.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -142,7 +144,11 @@ std::optional<std::vector<uint8_t>> querystr(const frame::Series &pdser, const V
     if (!isTextTest(op))
         return std::nullopt;
     if (col.dtype() != DType::Object && col.dtype() != DType::Category)
-        throw std::invalid_argument("Can only use .str accessor with string values!");
+        throw std::invalid_argument(
+            QCoreApplication::translate("ORVTableWidget",
+                                        "the text tests need columns of text: choose "
+                                        "columns of text, or a test of numbers")
+                .toStdString());
     const bool negate = op.rfind("not ", 0) == 0;
     const std::string base = negate ? op.substr(4) : op;
     std::optional<frame::PyRegex> pattern;

@@ -1,6 +1,7 @@
 // Writing the event tables' levels, marking their rows, the marker statistics and the marked
 // stretches' exports.
 #include "lib/expr/frameexpr.h"
+#include "utils/orvbase/formulafault.h"
 #include "widget/divizadeduvovur/poresignalmodel.h"
 #include "widget/divizadeduvovur/poresignalmodel/eventcells.h"
 #include "widget/divizadeduvovur/poresignalmodel/exportfiles.h"
@@ -48,7 +49,7 @@ std::optional<SignalModel::QueryFailure> SignalModel::markByQuery(const std::str
     try {
         expr::readNames(expression);
     } catch (const expr::ExprError &e) {
-        return QueryFailure{{}, e.what()};
+        return QueryFailure{{}, formulaFault(expression, e)};
     }
     std::vector<std::pair<EventTable, std::vector<uint8_t>>> hits;
     for (const auto &[key, sig] : items()) {
@@ -57,7 +58,7 @@ std::optional<SignalModel::QueryFailure> SignalModel::markByQuery(const std::str
         try {
             hits.emplace_back(sig.signal(), expr::queryMask(*sig.signal(), expression));
         } catch (const std::exception &e) {
-            return QueryFailure{key, e.what()};
+            return QueryFailure{key, formulaFault(expression, e)};
         }
     }
     for (auto &[table, mask] : hits)

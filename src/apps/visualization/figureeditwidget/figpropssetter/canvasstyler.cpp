@@ -138,6 +138,9 @@ CanvasParmEditer::CanvasParmEditer(const ValueDict &figprops, bool grid, QWidget
     suptitlefont = new Fontlayout(this);
     supxfont = new Fontlayout(this);
     supyfont = new Fontlayout(this);
+    // The super-text block's fixed minimum width would let the form squeeze the font fields
+    // below their text; its content decides the width instead (the height stays as set).
+    ui->widget->setMinimumWidth(0);
     ui->gridLayout_12->addWidget(suptitlefont, 0, 0);
     ui->gridLayout_12->addWidget(supxfont, 0, 1);
     ui->gridLayout_12->addWidget(supyfont, 0, 2);

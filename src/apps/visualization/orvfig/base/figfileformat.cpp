@@ -1,5 +1,6 @@
 #include "apps/visualization/orvfig/base/figfileformat.h"
 
+#include "lib/value/utf8.h"
 #include "utils/orvbase/orvstorage.h"
 
 #include <algorithm>
@@ -271,7 +272,28 @@ FigureRecord readFigureRecord(const h5::Group &figgroup)
     return r;
 }
 
-std::vector<std::string> figureNames(const h5::Group &root, std::string *damage)
+namespace {
+
+// The figure's name its group's catalog holds, if it can be read.
+std::optional<std::string> catalogName(const h5::Group &root, const std::string &link)
+{
+    try {
+        const h5::Group g = root.group(link);
+        if (!g.hasAttribute("figurecatalog"))
+            return std::nullopt;
+        const Value catalog = g.attribute("figurecatalog");
+        if (!catalog.isDict())
+            return std::nullopt;
+        if (const Value *n = catalog.dict().find("itemname"); n && n->isText())
+            return n->text();
+    } catch (const std::exception &) {
+    }
+    return std::nullopt;
+}
+
+// With `escaped`, a group whose name is no UTF-8 text is named by its bytes escaped, or takes
+// the place of the listed name its catalog holds when that name has no group of its own.
+std::vector<FigureGroup> collectGroups(const h5::Group &root, std::string *damage, bool escaped)
 {
     std::vector<std::string> listed;
     bool hasList = false;
@@ -285,15 +307,23 @@ std::vector<std::string> figureNames(const h5::Group &root, std::string *damage)
             throw;
         *damage = e.what();
     }
-    std::vector<std::string> groups;
+    std::vector<FigureGroup> groups;
     for (const std::string &c : root.children()) {
         bool group = true; // one whose header is damaged is named when it is opened
         try {
             group = root.isGroup(c);
         } catch (const h5::Error &) {
         }
-        if (group)
-            groups.push_back(unescapeName(c));
+        if (!group)
+            continue;
+        FigureGroup g{unescapeName(c), c, false};
+        if (escaped) {
+            if (const std::string text = escapeInvalidUtf8(g.name); text != g.name) {
+                g.name = text;
+                g.notText = true;
+            }
+        }
+        groups.push_back(std::move(g));
     }
     auto quoted = [](const std::vector<std::string> &names) {
         std::string shown;
@@ -301,27 +331,48 @@ std::vector<std::string> figureNames(const h5::Group &root, std::string *damage)
             shown += (shown.empty() ? "\"" : ", \"") + n + "\"";
         return shown;
     };
+    auto names = [](const std::vector<FigureGroup> &gs) {
+        std::vector<std::string> out;
+        for (const FigureGroup &g : gs)
+            out.push_back(g.name);
+        return out;
+    };
     if (!hasList) {
         if (damage && !damage->empty())
             *damage += "; its figures were read from their groups: " +
-                       (groups.empty() ? std::string("none") : quoted(groups));
+                       (groups.empty() ? std::string("none") : quoted(names(groups)));
         return groups;
     }
     // Every figure the file holds opens, the listed ones first: a list that lost names must
     // not lose their figures. A listed name the file's index does not find stays: opening it
     // names it, as a figure that could not be opened, so a save asks before it drops it.
-    std::vector<std::string> out, unlisted, repeated;
+    std::vector<FigureGroup> out;
+    std::vector<std::string> unlisted, repeated;
     for (const std::string &n : listed) {
-        if (std::find(out.begin(), out.end(), n) != out.end()) {
+        if (std::any_of(out.begin(), out.end(),
+                        [&](const FigureGroup &g) { return g.name == n; })) {
             if (std::find(repeated.begin(), repeated.end(), n) == repeated.end())
                 repeated.push_back(n);
             continue;
         }
-        out.push_back(n);
+        auto own = std::find_if(groups.begin(), groups.end(),
+                                [&](const FigureGroup &g) { return !g.notText && g.name == n; });
+        if (own == groups.end() && escaped)
+            // A renamed group whose figure is this listed one stands in its place.
+            own = std::find_if(groups.begin(), groups.end(), [&](const FigureGroup &g) {
+                return g.notText && catalogName(root, g.link) == n;
+            });
+        if (own == groups.end()) {
+            out.push_back({n, escapeName(n), false});
+            continue;
+        }
+        out.push_back(*own);
+        out.back().name = n;
+        groups.erase(own);
     }
-    for (const std::string &g : groups)
-        if (std::find(listed.begin(), listed.end(), g) == listed.end()) {
-            unlisted.push_back(g);
+    for (const FigureGroup &g : groups)
+        if (g.notText || std::find(listed.begin(), listed.end(), g.name) == listed.end()) {
+            unlisted.push_back(g.name);
             out.push_back(g);
         }
     if (damage) {
@@ -335,6 +386,21 @@ std::vector<std::string> figureNames(const h5::Group &root, std::string *damage)
         for (const std::string &n : notes)
             *damage += (damage->empty() ? "" : "; ") + n;
     }
+    return out;
+}
+
+} // namespace
+
+std::vector<FigureGroup> figureGroups(const h5::Group &root, std::string *damage)
+{
+    return collectGroups(root, damage, true);
+}
+
+std::vector<std::string> figureNames(const h5::Group &root, std::string *damage)
+{
+    std::vector<std::string> out;
+    for (const FigureGroup &g : collectGroups(root, damage, false))
+        out.push_back(g.name);
     return out;
 }
 

@@ -80,6 +80,17 @@ h5::Group childGroup(const h5::Group &parent, const std::string &name);
 // concerned.
 std::vector<std::string> figureNames(const h5::Group &root, std::string *damage = nullptr);
 
+// A figure group of a container: the figure's name and the group's own name in the file.
+struct FigureGroup {
+    std::string name;
+    std::string link;
+    bool notText = false; // the group's name is no UTF-8 text
+};
+// As figureNames, with each figure's group, for a project's container: a group whose name is
+// no UTF-8 text is named by its bytes escaped ("\xdb"), or, when the "itemname" of its
+// catalog is a listed name without a group of its own, stands in that name's place.
+std::vector<FigureGroup> figureGroups(const h5::Group &root, std::string *damage = nullptr);
+
 // Requires `v` to be a text (FormatError naming `where` and `key` otherwise).
 std::string requireText(const Value &v, const std::string &where, const char *key);
 // A sequence of texts.

@@ -5,14 +5,18 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/canvasstyler.h"
 #include "apps/visualization/figureeditwidget/mpltool/colorbutton.h"
 
+#include "lang/translations.h"
+
 #include "ui_figprops.h"
 
 #include "support/qtestmain.h"
 #include <QDoubleSpinBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
 
 using namespace orvane;
 using namespace orvane::visualization;
@@ -100,6 +104,8 @@ private slots:
     void refusedCanvas();
     void editedRead();
     void delegate();
+    void fontFieldsShowTheirText_data();
+    void fontFieldsShowTheirText();
     void shots();
 };
 
@@ -486,6 +492,51 @@ void CanvasstylerTest::delegate()
     QCOMPARE(item->text(), QStringLiteral("99.99"));
     QCOMPARE(item->data(Qt::UserRole).toDouble(), 150.0);
     table.setItemDelegate(nullptr);
+}
+
+void CanvasstylerTest::fontFieldsShowTheirText_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("English") << false;
+    QTest::newRow("Chinese") << true;
+}
+
+// At the editor's smallest size, in either language, the super-texts' font fields are as wide
+// as their text needs: the form's fixed minimum of their block must not squeeze them.
+void CanvasstylerTest::fontFieldsShowTheirText()
+{
+    QFETCH(bool, chinese);
+    lang::Translator zh;
+    if (chinese) {
+        QVERIFY(zh.load(":/lang/zh-CN.qm"));
+        QCoreApplication::installTranslator(&zh);
+    }
+    const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&zh); });
+    ValueDict props = gridProps();
+    props.set("supxlabel", ValueDict{{"label", "Time (s)"},
+                                     {"font", font()},
+                                     {"ha", "center"},
+                                     {"va", "bottom"},
+                                     {"pos", Value::tuple({0.5, 0.01})},
+                                     {"color", "#000000ff"}});
+    CanvasParmEditer editor(props, true);
+    editor.writesetting();
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.resize(editor.minimumSizeHint());
+    QCoreApplication::processEvents();
+    const QList<Fontlayout *> fields = editor.findChildren<Fontlayout *>();
+    QCOMPARE(fields.size(), 3);
+    for (Fontlayout *f : fields) {
+        auto *b = f->findChild<QToolButton *>();
+        QVERIFY(b && !b->text().isEmpty());
+        const int text = b->fontMetrics().horizontalAdvance(b->text());
+        QVERIFY2(b->width() >= b->sizeHint().width() && b->width() > text,
+                 qPrintable(QStringLiteral("\"%1\" needs %2 px, gets %3")
+                                .arg(b->text())
+                                .arg(b->sizeHint().width())
+                                .arg(b->width())));
+    }
 }
 
 void CanvasstylerTest::shots()
