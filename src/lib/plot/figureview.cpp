@@ -202,6 +202,21 @@ QRectF exactBoxOf(const QCPAxisRect *rect)
     return QRectF(rect->rect());
 }
 
+// ---- FigureAxisRect ----
+
+void FigureAxisRect::draw(QCPPainter *painter)
+{
+    if (onPixelGrid(painter) || mBackgroundBrush.style() == Qt::NoBrush) {
+        QCPAxisRect::draw(painter);
+        return;
+    }
+    const QRectF box = exactBoxOf(this);
+    painter->fillRect(
+        QRectF(QPointF(painterCoord(painter, box.left()), painterCoord(painter, box.top())),
+               box.size()),
+        mBackgroundBrush);
+}
+
 // ---- SpineLines ----
 
 SpineLines::SpineLines(QCPAxisRect *rect) : QCPLayerable(rect->parentPlot()), m_rect(rect) {}
@@ -2096,7 +2111,7 @@ QCPAxisRect *FigureView::axisRectOf(const Axes &ax, bool reuse)
         return d->rects.at(&ax);
     QCPLayer *main = layer("main");
     const qsizetype before = main ? main->children().size() : 0;
-    auto *rect = new QCPAxisRect(this, true);
+    auto *rect = new FigureAxisRect(this, true);
     if (!drawnFlat(ax)) {
         auto *marks = new AxisMarks(rect);
         marks->setParent(rect);

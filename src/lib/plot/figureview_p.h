@@ -62,6 +62,17 @@ private:
     QSizeF m_figureSize{};
 };
 
+// An axes' rect whose face fills the unrounded box in a vector file, as matplotlib writes its
+// axes patch there; on the pixel grid it keeps QCustomPlot's whole pixels, where Agg puts it.
+class FigureAxisRect : public QCPAxisRect {
+    Q_OBJECT
+public:
+    using QCPAxisRect::QCPAxisRect;
+
+protected:
+    void draw(QCPPainter *painter) override;
+};
+
 // The spines of one axis rect, drawn apart from its axes: matplotlib draws the ticks with the
 // grid, under the lines (zorder 1.5), and the spines over them (2.5). Each spine is its axis'
 // base line as QCustomPlot would draw it, in the pen it was given; the axes keep none.
