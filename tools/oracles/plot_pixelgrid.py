@@ -24,9 +24,10 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             scatter a path collection.
   edged    - the same axes: default scatters (edges in the face colour, 1 pt) at the "s" (grey 0.3) and
             "o" MARKED places, the second coloured by values 0.1, 0.5, 0.9 through "gray"
+  edged-300 - edged at 300 dpi (each marker 31 px across)
   reflines - the same axes: axhline at 1.37 and axvline at 2.61 (black, 1 pt), an axhline at
             0.55 over 0.2..0.7 of the axes (2 pt) and an axvline at 1.21 (grey 0.4, 1.5 pt)
-Each case's PDF as well, drawn by poppler's pdftoppm at 100 dpi (NAME-pdf.png): the vector
+Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
 places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
 figure (the MediaBox, in points), and the SVG places of 80 line markers ("o", no line) and of
 80 scatter markers in the bars axes: the x, y of each <use>, in points.
@@ -143,7 +144,9 @@ def reflines(fig):
 
 CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("events", events), ("markers", markers), ("scatters", scatters),
-         ("edged", edged), ("reflines", reflines)]
+         ("edged", edged), ("edged-300", edged), ("reflines", reflines)]
+# Cases drawn at another resolution than DPI.
+CASE_DPI = {"edged-300": 300}
 
 
 def svg_marks():
@@ -175,7 +178,8 @@ def main():
     os.makedirs(os.path.join(OUT, "pixelgrid"), exist_ok=True)
     cases = []
     for name, make in CASES:
-        fig = plt.figure(figsize=INCHES, dpi=DPI)
+        dpi = CASE_DPI.get(name, DPI)
+        fig = plt.figure(figsize=INCHES, dpi=dpi)
         ax = make(fig)
         ax.xaxis.set_major_formatter(NullFormatter())
         ax.yaxis.set_major_formatter(NullFormatter())
@@ -187,12 +191,12 @@ def main():
         with tempfile.TemporaryDirectory() as tmp:
             pdf = os.path.join(tmp, "f.pdf")
             fig.savefig(pdf)
-            subprocess.run(["pdftoppm", "-r", str(DPI), "-gray", "-png", "-singlefile", pdf,
+            subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-png", "-singlefile", pdf,
                             os.path.join(tmp, "page")], check=True)
             page = np.asarray(Image.open(os.path.join(tmp, "page.png")).convert("L"))
             Image.fromarray(page, "L").save(os.path.join(OUT, "pixelgrid", name + "-pdf.png"),
                                             optimize=True)
-        cases.append({"name": name})
+        cases.append({"name": name, "dpi": dpi} if dpi != DPI else {"name": name})
         plt.close(fig)
     svg = svg_marks()
     fig = plt.figure(figsize=(6.4, 4.8))

@@ -834,6 +834,44 @@ TickLengths setTickLengths(QCPAxis &qa, const Axis &model, double ppp)
     return exact;
 }
 
+// A marker path drawn in a painter's pen and brush. Qt's raster engine flattens a stroke's
+// curves to a quarter pixel, its chords inside the curve: a circle's edge would stand a tenth
+// of a pixel inside Agg's (a 300 dpi scatter 1.5 % light in ink). On pixels a curved path's
+// stroke is filled from an outline flattened finer, made once per shape; files keep the pen.
+class MarkerInk {
+public:
+    MarkerInk(const QPainterPath &path, const QPen &pen, const QPainter *p)
+    {
+        const QPaintEngine *engine = p->paintEngine();
+        if (pen.style() == Qt::NoPen || !engine || engine->type() != QPaintEngine::Raster)
+            return;
+        bool curved = false;
+        for (int i = 0; i < path.elementCount() && !curved; ++i)
+            curved = path.elementAt(i).type == QPainterPath::CurveToElement;
+        if (!curved)
+            return;
+        QPainterPathStroker stroker(pen);
+        stroker.setCurveThreshold(0.01);
+        m_outline = stroker.createStroke(path);
+        m_fine = true;
+    }
+    // The path (and its outline) moved by `at`, in q's pen and brush.
+    void draw(QPainter &q, const QPainterPath &path, QPointF at = {}) const
+    {
+        if (!m_fine) {
+            q.drawPath(at.isNull() ? path : path.translated(at));
+            return;
+        }
+        if (q.brush().style() != Qt::NoBrush)
+            q.fillPath(at.isNull() ? path : path.translated(at), q.brush());
+        q.fillPath(at.isNull() ? m_outline : m_outline.translated(at), q.pen().brush());
+    }
+
+private:
+    QPainterPath m_outline;
+    bool m_fine = false;
+};
+
 // Calls draw(painter, i) for every finite point: on p in order, or, for many markers on an
 // image, band by band of rows on the worker pool. A marker goes to every band its reach (its
 // box around the point) touches, and each band draws its markers in order, so every pixel gets
@@ -1331,6 +1369,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
         if (fills.size() > 1 && !SvgMarks::active() &&
             drawMarkerStamps(p, at, path, true, fills, pen, edgeIsFace && pen.style() != Qt::NoPen))
             return;
+        const MarkerInk ink(path, pen, p);
         if (edgeIsFace && pen.style() != Qt::NoPen && fills.size() > 1) {
             if (SvgMarks *svg = SvgMarks::active();
                 svg && svg->draw(p, path, at, true, fills, pen, true))
@@ -1346,7 +1385,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
                                  q.setPen(own);
                              }
                              fillWith(q, fill);
-                             q.drawPath(path.translated(at[i]));
+                             ink.draw(q, path, at[i]);
                          });
             return;
         }
@@ -1365,7 +1404,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
         const QRectF reach = path.boundingRect().adjusted(-grow, -grow, grow, grow);
         paintMarkers(p, at, reach, [&](QPainter &q, size_t i) {
             fillWith(q, fills[i % fills.size()]);
-            q.drawPath(path.translated(at[i]));
+            ink.draw(q, path, at[i]);
         });
     };
     draw(shape.path, faces.empty() ? std::vector<QColor>{Qt::transparent} : faces);
@@ -1442,7 +1481,8 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
                 own.setColor(looks[look]);
             q.setPen(own);
             q.setBrush(filled ? QBrush(looks[look]) : QBrush(Qt::NoBrush));
-            q.drawPath(path.translated(-left + double(px) / kPhases, -top + double(py) / kPhases));
+            MarkerInk(path, own, &q)
+                .draw(q, path, QPointF(-left + double(px) / kPhases, -top + double(py) / kPhases));
         }
         QRect drawn = img.rect();
         if (crop) {

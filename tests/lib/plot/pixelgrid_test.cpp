@@ -47,6 +47,17 @@ const std::vector<Marked> &marked()
     return places;
 }
 
+// Default scatters: edged in their face colours at 1 pt.
+Axes *edged(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+    ax->scatter(std::get<1>(marked()[0]), std::get<2>(marked()[0]))->facecolors = {toRgba("0.3")};
+    ax->scatter(std::get<1>(marked()[2]), std::get<2>(marked()[2]), {}, {0.1, 0.5, 0.9}, "gray");
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 3);
+    return ax;
+}
+
 // The figures of tools/oracles/plot_pixelgrid.py.
 const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
 {
@@ -124,17 +135,8 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
              ax->set_ylim(0, 3);
              return ax;
          }},
-        {"edged",
-         [](Figure &fig) {
-             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
-             ax->scatter(std::get<1>(marked()[0]), std::get<2>(marked()[0]))->facecolors = {
-                 toRgba("0.3")};
-             ax->scatter(std::get<1>(marked()[2]), std::get<2>(marked()[2]), {}, {0.1, 0.5, 0.9},
-                         "gray");
-             ax->set_xlim(0, 4);
-             ax->set_ylim(0, 3);
-             return ax;
-         }},
+        {"edged", edged},
+        {"edged-300", edged},
         {"reflines",
          [](Figure &fig) {
              Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
@@ -164,12 +166,18 @@ std::pair<double, int> difference(const QImage &ours, const QImage &want)
     return {double(sum) / (double(want.width()) * want.height()), most};
 }
 
+// A case's resolution: the fixture's, or its own.
+double caseDpi(const nlohmann::json &fx, const nlohmann::json &c)
+{
+    return c.value("dpi", fx["dpi"].get<double>());
+}
+
 // A case's figure, tick labels left out.
-std::unique_ptr<Figure> caseFigure(const nlohmann::json &fx, const std::string &name)
+std::unique_ptr<Figure> caseFigure(const nlohmann::json &fx, const nlohmann::json &c)
 {
     auto fig = std::make_unique<Figure>(fx["inches"][0].get<double>(),
-                                        fx["inches"][1].get<double>(), fx["dpi"].get<double>());
-    Axes *ax = cases().at(name)(*fig);
+                                        fx["inches"][1].get<double>(), caseDpi(fx, c));
+    Axes *ax = cases().at(c["name"].get<std::string>())(*fig);
     ax->xaxis.majorFormatter = std::make_unique<NullFormatter>();
     ax->yaxis.majorFormatter = std::make_unique<NullFormatter>();
     return fig;
@@ -364,15 +372,16 @@ private slots:
 
 // Each picture within a fraction of a level of matplotlib's on average and nowhere a line's
 // width apart: a spine, tick or edge a pixel off differs by the full ink of a line, where the
-// two rasterisers' rims of a circle differ by up to 30 levels.
+// two rasterisers' rims of a circle differ by up to 30 levels. A circle's stroke flattened as
+// Qt flattens it by default lies a tenth of a pixel in: its rim 35 levels light at 100 dpi,
+// 68 at 300.
 void PixelGridTest::framesAndTicksLieOnAggsPixels()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
-    const double dpi = fx["dpi"].get<double>();
     std::string failed;
     for (const nlohmann::json &c : fx["cases"]) {
         const std::string name = c["name"].get<std::string>();
-        const QImage ours = renderFigure(*caseFigure(fx, name), dpi);
+        const QImage ours = renderFigure(*caseFigure(fx, c), caseDpi(fx, c));
         const QImage want(
             QString::fromStdString(orvane::test::dataPath("plot/pixelgrid/" + name + ".png")));
         QCOMPARE(ours.size(), want.size());
@@ -380,8 +389,7 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
             ours.save(QString("%1/pixelgrid-%2.png").arg(shots, name.c_str()));
         const auto [mean, most] = difference(ours, want);
         qInfo("%s: %.3f mean, %d most", name.c_str(), mean, most);
-        // A stroked circle's rim (the edged scatters) differs by up to 35.
-        if (mean > 0.15 || most > (name == "edged" ? 36 : 32))
+        if (mean > 0.15 || most > 32)
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
@@ -395,13 +403,13 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
 void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
-    const int dpi = int(fx["dpi"].get<double>());
     QTemporaryDir dir;
     std::string failed;
     for (const nlohmann::json &c : fx["cases"]) {
         const std::string name = c["name"].get<std::string>();
+        const int dpi = int(caseDpi(fx, c));
         const QString pdf = dir.filePath(QString::fromStdString(name) + ".pdf");
-        const ExportResult done = saveFigure(*caseFigure(fx, name), pdf.toStdString());
+        const ExportResult done = saveFigure(*caseFigure(fx, c), pdf.toStdString());
         QVERIFY2(done.success, done.message.c_str());
         QProcess proc;
         proc.start("pdftoppm", {"-r", QString::number(dpi), "-gray", "-png", "-singlefile", pdf,
