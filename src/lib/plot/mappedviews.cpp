@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace orvane::plot {
@@ -47,6 +48,105 @@ std::vector<QRgb> mappedColours(std::span<const double> values, const Norm &norm
     }
     return out;
 }
+
+// An image's values to colours as matplotlib's _make_image takes them: scaled in float64 into
+// 0.1..0.9 about the data's range and back (the norm's limits alike), which moves a value at a
+// colour's boundary across it now and then; normed through those limits; and looked up in the
+// map's byte table (its floats times 255, truncated), not rounded as other artists' colours.
+class ImageColours {
+public:
+    ImageColours(std::span<const double> values, const Norm &norm, const std::string &cmap, int lut,
+                 std::optional<double> alpha)
+        : m_norm(norm.clone()), m_cm(colormap(cmap, lut))
+    {
+        m_norm->autoscaleNone(values);
+        double lo = INFINITY, hi = -INFINITY;
+        for (double v : values)
+            if (!std::isnan(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        if (lo > hi)
+            lo = 0, hi = 1;
+        m_scaled = m_norm->name() != "NoNorm" && m_norm->vmin() && m_norm->vmax();
+        if (m_scaled) {
+            const double vmin = *m_norm->vmin(), vmax = *m_norm->vmax();
+            // Data far past the norm's limits are clipped first, as matplotlib guards float
+            // precision.
+            const double dv = vmax - vmin, vmid = vmin + dv / 2;
+            if (const double newmin = vmid - dv * 1e7; !(newmin < lo))
+                m_clipLo = lo = newmin;
+            if (const double newmax = vmid + dv * 1e7; !(newmax > hi))
+                m_clipHi = hi = newmax;
+            m_lo = lo;
+            m_hi = hi;
+            double range[2] = {vmin, vmax};
+            for (double &v : range)
+                v = roundTrip(v);
+            if (m_norm->name() == "LogNorm" && range[0] <= 0)
+                range[0] = std::numeric_limits<double>::epsilon();
+            m_norm->setVmin(range[0]);
+            m_norm->setVmax(range[1]);
+        }
+        const int entries = m_cm.N();
+        m_table.resize(size_t(entries) + 3);
+        for (int i = 0; i < entries + 3; ++i) {
+            const std::array<uint8_t, 4> b = m_cm.entryBytes(i);
+            // The image's alpha multiplies the table's, in float32, truncated.
+            const uint8_t a =
+                alpha ? uint8_t(float(b[3]) * float(std::clamp(*alpha, 0.0, 1.0))) : b[3];
+            m_table[size_t(i)] = qRgba(b[0], b[1], b[2], a);
+        }
+    }
+
+    std::vector<QRgb> operator()(std::span<const double> values) const
+    {
+        std::vector<double> v(values.begin(), values.end());
+        if (m_scaled)
+            for (double &x : v) {
+                if (m_clipLo && x < *m_clipLo)
+                    x = *m_clipLo;
+                if (m_clipHi && x > *m_clipHi)
+                    x = *m_clipHi;
+                x = roundTrip(x);
+            }
+        // A copy per call: bands map at once on the pool.
+        const std::vector<double> t = (*m_norm->clone())(v);
+        const int entries = m_cm.N();
+        std::vector<QRgb> out(t.size());
+        for (size_t i = 0; i < t.size(); ++i) {
+            const double k = t[i];
+            out[i] = m_table[!m_norm->givesIndices() ? size_t(m_cm.lookupIndex(k))
+                             : std::isnan(k)         ? size_t(entries) + 2
+                             : k <= -1               ? size_t(entries)
+                             : k >= double(entries)  ? size_t(entries) + 1
+                                                     : size_t(int64_t(k))];
+        }
+        return out;
+    }
+
+private:
+    // Into the resampler's 0.1..0.9 and back, in matplotlib's order of operations.
+    double roundTrip(double x) const
+    {
+        constexpr double offset = 0.1, frac = 0.8;
+        x -= m_lo;
+        if (m_lo != m_hi)
+            x /= (m_hi - m_lo) / frac;
+        x += offset;
+        x -= offset;
+        if (m_lo != m_hi)
+            x *= (m_hi - m_lo) / frac;
+        return x + m_lo;
+    }
+
+    std::unique_ptr<Norm> m_norm;
+    const Colormap &m_cm;
+    std::vector<QRgb> m_table;
+    bool m_scaled = false;
+    double m_lo = 0, m_hi = 1;
+    std::optional<double> m_clipLo, m_clipHi;
+};
 
 bool uniform(const std::vector<double> &e)
 {
@@ -197,17 +297,64 @@ void drawResampled(QPainter *p, const QRectF &target, const QImage &img, bool sm
     p->drawImage(QRectF(QPointF(grid.topLeft()) / px, QSizeF(grid.size()) / px), resampled);
 }
 
+// Draws `img` over `target` (the painter's coordinates) cell by cell at the device's pixels,
+// as Agg's nearest filter samples: each pixel takes the cell under its centre. Qt's scaled
+// drawing steps in fixed point and takes the next cell a pixel early or late where the cells
+// end on pixel edges. False, drawing nothing, where the painter is scaled or turned.
+bool drawNearest(QPainter *p, const QRectF &target, const QImage &img)
+{
+    const QTransform device = p->deviceTransform();
+    if (device.type() > QTransform::TxTranslate || img.isNull() || target.isEmpty() || !p->device())
+        return false;
+    const QRectF box = target.translated(device.dx(), device.dy());
+    QRect pixels(QPoint(int(std::floor(box.left())), int(std::floor(box.top()))),
+                 QPoint(int(std::ceil(box.right())) - 1, int(std::ceil(box.bottom())) - 1));
+    pixels &= QRect(0, 0, p->device()->width(), p->device()->height());
+    if (p->hasClipping())
+        pixels &= device.mapRect(p->clipBoundingRect()).toAlignedRect();
+    if (pixels.isEmpty())
+        return true;
+    const QImage src = img.convertToFormat(QImage::Format_ARGB32);
+    const auto cells = [](int from, int count, double lo, double extent, int n) {
+        std::vector<int> at(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            at[size_t(i)] =
+                std::clamp(int(std::floor((from + i + 0.5 - lo) / extent * n)), 0, n - 1);
+        return at;
+    };
+    const std::vector<int> col =
+        cells(pixels.left(), pixels.width(), box.left(), box.width(), src.width());
+    const std::vector<int> row =
+        cells(pixels.top(), pixels.height(), box.top(), box.height(), src.height());
+    QImage out(pixels.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(row[size_t(y)]));
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            line[x] = in[col[size_t(x)]];
+    }
+    p->drawImage(QPointF(pixels.left() - device.dx(), pixels.top() - device.dy()), out);
+    return true;
+}
+
 class ImageView : public ArtistViewOf<AxesImage> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const AxesImage &im) const override
     {
         QImage img(im.cols, im.rows, QImage::Format_ARGB32);
         const size_t rows = size_t(std::max(0, im.rows)), cols = size_t(std::max(0, im.cols));
+        // Checked before the values are read.
+        if (im.rgba.empty() && im.values.size() < rows * cols)
+            throw std::invalid_argument("the image holds " + std::to_string(im.values.size()) +
+                                        " values for " + std::to_string(rows * cols) + " cells");
+        std::optional<ImageColours> mapped;
+        if (im.rgba.empty())
+            mapped.emplace(std::span(im.values).first(rows * cols), *im.norm, im.cmap, im.lut,
+                           im.get_alpha());
         const auto fill = [&](size_t r0, size_t r1) {
             std::vector<QRgb> colours;
-            if (im.rgba.empty())
-                colours = mappedColours(std::span(im.values).subspan(r0 * cols, (r1 - r0) * cols),
-                                        *im.norm, im.cmap, im.lut, im.get_alpha());
+            if (mapped)
+                colours = (*mapped)(std::span(im.values).subspan(r0 * cols, (r1 - r0) * cols));
             for (size_t r = r0; r < r1; ++r) {
                 // Row 0 is at the top for origin "upper" and at the bottom for "lower".
                 const int y = im.origin == "upper" ? int(r) : im.rows - 1 - int(r);
@@ -217,16 +364,10 @@ protected:
                                               : colours[(r - r0) * cols + c];
             }
         };
-        // A scaled norm maps each cell on its own, so the rows of a large image (a recurrence
-        // map holds millions of cells) are coloured in bands on the pool; one that still
-        // scales itself from the values sees them all at once.
-        if (im.rgba.empty() && im.values.size() < rows * cols)
-            throw std::invalid_argument("the image holds " + std::to_string(im.values.size()) +
-                                        " values for " + std::to_string(rows * cols) + " cells");
-        if (im.rgba.empty() && !im.norm->scaled())
-            fill(0, rows);
-        else
-            parallel::forChunks(rows, std::max<size_t>(1, 65536 / std::max<size_t>(1, cols)), fill);
+        // The norm scaled once over every cell, each cell then maps on its own, so the rows of
+        // a large image (a recurrence map holds millions of cells) are coloured in bands on
+        // the pool.
+        parallel::forChunks(rows, std::max<size_t>(1, 65536 / std::max<size_t>(1, cols)), fill);
         // The image's top row sits at the extent end drawn higher on screen.
         const QPointF a = imagePoint(p, pl.toPixel(im.extent[0], im.extent[3]));
         const QPointF b = imagePoint(p, pl.toPixel(im.extent[1], im.extent[2]));
@@ -244,6 +385,8 @@ protected:
         // smooth every image they enlarge, so there the cells are resampled too.
         if ((smooth && !raster) || svg)
             drawResampled(p, target, img, smooth, pl.axes()->get_figure()->get_dpi());
+        else if (raster && !smooth && drawNearest(p, target, img))
+            return;
         else {
             p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
             p->drawImage(target, img);
