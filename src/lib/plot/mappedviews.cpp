@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace orvane::plot {
@@ -297,44 +298,79 @@ void drawResampled(QPainter *p, const QRectF &target, const QImage &img, bool sm
     p->drawImage(QRectF(QPointF(grid.topLeft()) / px, QSizeF(grid.size()) / px), resampled);
 }
 
-// Draws `img` over `target` (the painter's coordinates) cell by cell at the device's pixels,
-// as Agg's nearest filter samples: each pixel takes the cell under its centre. Qt's scaled
-// drawing steps in fixed point and takes the next cell a pixel early or late where the cells
-// end on pixel edges. False, drawing nothing, where the painter is scaled or turned.
-bool drawNearest(QPainter *p, const QRectF &target, const QImage &img)
+// Draws `img` over `target` (the painter's coordinates), clipped to `clipTo`, cell by cell at the
+// device's pixels as Agg draws an enlarged image: the visible part is stretched to whole pixels
+// (its width and height rounded up), each pixel takes the cell under its centre (found to
+// Agg's 1/256 of a cell), and the picture stands at its lower left corner rounded to a pixel.
+// Qt's scaled drawing steps in fixed point instead and ends cells a pixel early or late. False,
+// drawing nothing, where the painter is scaled or turned.
+bool drawNearest(QPainter *p, const QRectF &target, std::optional<QRectF> clipTo, const QImage &img)
 {
     const QTransform device = p->deviceTransform();
     if (device.type() > QTransform::TxTranslate || img.isNull() || target.isEmpty() || !p->device())
         return false;
+    // Unclipped: the device's own bounds.
+    const QRectF clip = clipTo.value_or(
+        QRectF(-device.dx(), -device.dy(), p->device()->width(), p->device()->height()));
     const QRectF box = target.translated(device.dx(), device.dy());
-    QRect pixels(QPoint(int(std::floor(box.left())), int(std::floor(box.top()))),
-                 QPoint(int(std::ceil(box.right())) - 1, int(std::ceil(box.bottom())) - 1));
-    pixels &= QRect(0, 0, p->device()->width(), p->device()->height());
-    if (p->hasClipping())
-        pixels &= device.mapRect(p->clipBoundingRect()).toAlignedRect();
-    if (pixels.isEmpty())
+    const QRectF shown = box & clip.translated(device.dx(), device.dy());
+    if (shown.isEmpty())
         return true;
+    const int w = int(std::ceil(shown.width() - 1e-9)), h = int(std::ceil(shown.height() - 1e-9));
     const QImage src = img.convertToFormat(QImage::Format_ARGB32);
-    const auto cells = [](int from, int count, double lo, double extent, int n) {
-        std::vector<int> at(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            at[size_t(i)] =
-                std::clamp(int(std::floor((from + i + 0.5 - lo) / extent * n)), 0, n - 1);
+    // Pixel i of n across the shown part from `from` (its far edge when `down`): the cell under
+    // its centre.
+    const auto cells = [](int n, double from, double length, double lo, double extent, int count,
+                          bool down) {
+        std::vector<int> at(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const double c =
+                down ? from - (n - i - 0.5) * length / n : from + (i + 0.5) * length / n;
+            const double cell = std::floor(std::floor((c - lo) / extent * count * 256 + 0.5) / 256);
+            at[size_t(i)] = std::clamp(int(cell), 0, count - 1);
+        }
         return at;
     };
     const std::vector<int> col =
-        cells(pixels.left(), pixels.width(), box.left(), box.width(), src.width());
+        cells(w, shown.left(), shown.width(), box.left(), box.width(), src.width(), false);
     const std::vector<int> row =
-        cells(pixels.top(), pixels.height(), box.top(), box.height(), src.height());
-    QImage out(pixels.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
+        cells(h, shown.bottom(), shown.height(), box.top(), box.height(), src.height(), true);
+    QImage out(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(row[size_t(y)]));
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
+        for (int x = 0; x < w; ++x)
             line[x] = in[col[size_t(x)]];
     }
-    p->drawImage(QPointF(pixels.left() - device.dx(), pixels.top() - device.dy()), out);
+    // The picture's lower left corner and the clip's sides rounded to pixels, as Agg takes
+    // them (y up from the device's foot); the clip holds both its end pixels.
+    const double height = p->device()->height();
+    const auto round = [](double v) { return std::floor(v + 0.5); };
+    const double left = round(shown.left()), top = height - round(height - shown.bottom()) - h;
+    const QRectF cut = clip.translated(device.dx(), device.dy());
+    const QRectF kept(QPointF(round(cut.left()), height - round(height - cut.top())),
+                      QPointF(round(cut.right()) + 1, height - round(height - cut.bottom()) + 1));
+    p->save();
+    p->setClipRect(kept.translated(-device.dx(), -device.dy()), Qt::ReplaceClip);
+    p->drawImage(QPointF(left - device.dx(), top - device.dy()), out);
+    p->restore();
     return true;
+}
+
+// The image's extent over the axes' exact box, as transData places it, in the painter's
+// coordinates; its corners in any order.
+QRectF exactTarget(const QCPPainter *p, const ArtistPlottable &pl, const AxesImage &im)
+{
+    const ExactBox exact = exactBox(pl);
+    return QRectF(imagePoint(p, exact(pl.toPixel(im.extent[0], im.extent[3]))),
+                  imagePoint(p, exact(pl.toPixel(im.extent[1], im.extent[2]))));
+}
+
+// The axes' exact box, where matplotlib clips an image, in the painter's coordinates.
+QRectF axesBox(const QCPPainter *p, const ArtistPlottable &pl)
+{
+    const QRectF b = exactBoxOf(pl.keyAxis()->axisRect());
+    return {QPointF(painterCoord(p, b.left()), painterCoord(p, b.top())), b.size()};
 }
 
 class ImageView : public ArtistViewOf<AxesImage> {
@@ -385,7 +421,9 @@ protected:
         // smooth every image they enlarge, so there the cells are resampled too.
         if ((smooth && !raster) || svg)
             drawResampled(p, target, img, smooth, pl.axes()->get_figure()->get_dpi());
-        else if (raster && !smooth && drawNearest(p, target, img))
+        else if (raster && !smooth &&
+                 drawNearest(p, exactTarget(p, pl, im).normalized(),
+                             im.get_clip_on() ? std::optional(axesBox(p, pl)) : std::nullopt, img))
             return;
         else {
             p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
