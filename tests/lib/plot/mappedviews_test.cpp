@@ -1,6 +1,7 @@
 // Colour-mapped images drawn as matplotlib draws them: each cell's colour from the map's byte
 // table (truncated, not rounded), after the resampler's scaling of the values to 0.1..0.9 and
-// back, against matplotlib's pictures of cells on the colour boundaries, under, over and bad.
+// back, each pixel the cell under its centre over the box stretched to whole pixels, against
+// matplotlib's pictures of cells on the colour boundaries, under, over and bad.
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -34,7 +35,8 @@ void MappedViewsTest::imagesTakeMatplotlibsBytes()
         const std::string name = c["name"].get<std::string>();
         Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(),
                    fx["dpi"].get<double>());
-        Axes *ax = fig.add_axes(Bbox::fromBounds(0, 0, 1, 1));
+        const std::vector<double> at = c["axes"].get<std::vector<double>>();
+        Axes *ax = fig.add_axes(Bbox::fromBounds(at[0], at[1], at[2], at[3]));
         const auto limit = [&](const char *key) {
             return c[key].is_null() ? std::optional<double>() : c[key].get<double>();
         };
