@@ -241,6 +241,27 @@ void SpineLines::draw(QCPPainter *painter)
     // Along the rect's unrounded box, moved out by the axis' offset; in raster output a
     // two-vertex line snapped onto Agg's pixel grid, as matplotlib's spines are, with square ends.
     const QRectF box = exactBoxOf(m_rect);
+    if (!m_outline.empty()) {
+        // Not snapped: Agg snaps only a path of horizontal and vertical segments.
+        const auto drawn = std::find_if(m_spines.begin(), m_spines.end(), [](const auto &sp) {
+            return sp.first->realVisibility() && sp.second.style() != Qt::NoPen;
+        });
+        if (drawn == m_spines.end())
+            return;
+        QPainterPath path;
+        for (const QPointF &f : m_outline) {
+            const QPointF at(painterCoord(painter, box.left() + f.x() * box.width()),
+                             painterCoord(painter, box.bottom() - f.y() * box.height()));
+            path.elementCount() ? path.lineTo(at) : path.moveTo(at);
+        }
+        path.closeSubpath();
+        QPen pen = drawn->second;
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(path);
+        return;
+    }
     for (const auto &spine : m_spines) {
         QCPAxis *const axis = spine.first;
         const QPen &basePen = spine.second;
@@ -2207,6 +2228,26 @@ QFont colorbarTextFont(const std::string &family, const std::string &style,
 
 } // namespace
 
+namespace {
+
+// An extended colour bar's outline in fractions of its box: around the interior and its
+// triangles, each extendFrac of the interior long.
+std::vector<QPointF> colorbarOutline(const Axes &ax)
+{
+    const Colorbar *bar = ax.get_colorbar();
+    if (!bar || bar->extend == "neither")
+        return {};
+    const double bot = bar->extendsLower() ? -bar->extendFrac : 0.0;
+    const double top = bar->extendsUpper() ? 1 + bar->extendFrac : 1.0;
+    std::vector<QPointF> along{{0, 0}, {0.5, bot}, {1, 0}, {1, 1}, {0.5, top}, {0, 1}};
+    if (bar->orientation == "horizontal")
+        for (QPointF &p : along)
+            p = {p.y(), p.x()};
+    return along;
+}
+
+} // namespace
+
 std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRect *rect, double ppp)
 {
     const Figure &fig = *m_figure;
@@ -2384,8 +2425,10 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     for (size_t i = 0; i < 4; ++i)
         bySpine[i]->setOffset(drawnFlat(ax) ? 0
                                             : int(std::lround(spineShift(ax, i, lengths[i], ppp))));
-    if (const auto sp = d->spines.find(&ax); sp != d->spines.end())
+    if (const auto sp = d->spines.find(&ax); sp != d->spines.end()) {
         sp->second->takeBasePens();
+        sp->second->setOutline(colorbarOutline(ax));
+    }
     if (const auto m = d->marks.find(&ax); m != d->marks.end())
         m->second->takePens();
     return {xa, ya};

@@ -82,6 +82,10 @@ public:
     explicit SpineLines(QCPAxisRect *rect);
     // Takes each axis' base pen as its spine's and leaves the axis without one.
     void takeBasePens();
+    // One closed outline in place of the four spines, in fractions of the box (x right, y up),
+    // drawn in the first spine's pen: an extended colour bar's runs around its triangles.
+    // Empty: the spines.
+    void setOutline(std::vector<QPointF> fractions) { m_outline = std::move(fractions); }
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
@@ -90,6 +94,7 @@ protected:
 private:
     QCPAxisRect *m_rect;
     std::vector<std::pair<QCPAxis *, QPen>> m_spines;
+    std::vector<QPointF> m_outline;
 };
 
 // Tick lengths in pixels: major in and out of the spine, minor in and out.

@@ -58,6 +58,26 @@ Axes *edged(Figure &fig)
     return ax;
 }
 
+// A subplot's image (axis off) and its colour bar, extended so; the bar's axes.
+std::function<Axes *(Figure &)> bar(const std::string &extend, const std::string &orientation)
+{
+    return [extend, orientation](Figure &fig) {
+        Axes *ax = fig.add_subplot();
+        std::vector<double> v;
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 8; ++c)
+                v.push_back(std::sin(0.7 * r + 0.3 * c * c) + 0.1 * r);
+        AxesImage *im = ax->imshow(6, 8, v, "viridis", std::make_shared<Normalize>(-0.5, 1.0),
+                                   "upper", std::nullopt, "auto");
+        ax->set_axis_off();
+        ax->set_xlim(100, 101);
+        ColorbarOptions o;
+        o.extend = extend;
+        o.orientation = orientation;
+        return fig.colorbar(*im, ax, o).ax;
+    };
+}
+
 // The figures of tools/oracles/plot_pixelgrid.py.
 const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
 {
@@ -137,6 +157,9 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
          }},
         {"edged", edged},
         {"edged-300", edged},
+        {"bar-both", bar("both", "vertical")},
+        {"bar-min", bar("min", "horizontal")},
+        {"bar-max", bar("max", "vertical")},
         {"reflines",
          [](Figure &fig) {
              Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
@@ -164,6 +187,16 @@ std::pair<double, int> difference(const QImage &ours, const QImage &want)
             most = std::max(most, d);
         }
     return {double(sum) / (double(want.width()) * want.height()), most};
+}
+
+// The pixels of two grey pictures more than `by` levels apart.
+qint64 farPixels(const QImage &ours, const QImage &want, int by)
+{
+    qint64 far = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            far += std::abs(qGray(ours.pixel(x, y)) - qGray(want.pixel(x, y))) > by;
+    return far;
 }
 
 // A case's resolution: the fixture's, or its own.
@@ -388,8 +421,11 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
         if (const char *shots = std::getenv("ORVANE_SHOTS"))
             ours.save(QString("%1/pixelgrid-%2.png").arg(shots, name.c_str()));
         const auto [mean, most] = difference(ours, want);
-        qInfo("%s: %.3f mean, %d most", name.c_str(), mean, most);
-        if (mean > 0.15 || most > 32)
+        const qint64 off = farPixels(ours, want, 32);
+        qInfo("%s: %.3f mean, %d most, %lld pixels off by more than 32", name.c_str(), mean, most,
+              off);
+        // A colour bar's triangle tips differ by a few pixels of the two rasterisers' coverage.
+        if (mean > 0.15 || (name.rfind("bar-", 0) == 0 ? off > 12 : most > 32))
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
@@ -423,14 +459,14 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
         if (const char *shots = std::getenv("ORVANE_SHOTS"))
             ours.save(QString("%1/pixelgrid-%2-pdf.png").arg(shots, name.c_str()));
         const auto [mean, most] = difference(ours, want);
-        qint64 far = 0;
-        for (int y = 0; y < want.height(); ++y)
-            for (int x = 0; x < want.width(); ++x)
-                far += std::abs(qGray(ours.pixel(x, y)) - qGray(want.pixel(x, y))) > 64;
+        const qint64 far = farPixels(ours, want, 64);
         qInfo("%s pdf: %.3f mean, %d most, %lld pixels off by more than 64", name.c_str(), mean,
               most, far);
         const bool dataMapped = name == "bars";
-        if (dataMapped ? mean > 1.5 : mean > 0.05 || far > 8)
+        // A bar of 256 colours is an image in both files; matplotlib's reaches a pixel further
+        // right, under the outline.
+        const bool rasterBar = name.rfind("bar-", 0) == 0;
+        if (dataMapped ? mean > 1.5 : rasterBar ? mean > 0.25 || far > 48 : mean > 0.05 || far > 8)
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
