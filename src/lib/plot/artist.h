@@ -204,8 +204,8 @@ public:
     double linewidth = 0;
     bool fill = true;
     std::string hatch; // as Rectangle's
-    // False: filled unsmoothed in raster output, each pixel half covered or more whole, at the
-    // places Agg puts the vertices (a colour bar's extensions).
+    // False: filled unsmoothed in raster output, every pixel it touches whole, at the places
+    // Agg puts the vertices (a colour bar's extensions).
     bool antialiased = true;
 };
 

@@ -245,10 +245,10 @@ protected:
     }
 };
 
-// Fills `poly` in the painter's brush unsmoothed as Agg does: a pixel half covered or more is
-// filled whole, any other left alone. False, drawing nothing, off the pixel grid or where the
-// painter is more than shifted.
-bool fillThresholded(QCPPainter *p, const QPolygonF &poly)
+// Fills `poly` in the painter's brush unsmoothed as Agg does (its scanlines of one bit): every
+// pixel the polygon covers at all is filled whole, any other left alone. False, drawing
+// nothing, off the pixel grid or where the painter is more than shifted.
+bool fillUnsmoothed(QCPPainter *p, const QPolygonF &poly)
 {
     const QTransform device = p->deviceTransform();
     if (!onPixelGrid(p) || device.type() > QTransform::TxTranslate || poly.isEmpty())
@@ -287,8 +287,8 @@ protected:
     {
         const std::optional<double> alpha = g.get_alpha();
         QPolygonF poly = outline(pl, g);
-        // An unsmoothed fill is filled by pixel centres: there its vertices stand where Agg
-        // puts them, over the axes' exact box.
+        // An unsmoothed fill takes whole pixels: its vertices stand where Agg puts them, over
+        // the axes' exact box.
         if (!g.antialiased) {
             const ExactBox exact = exactBox(pl);
             for (QPointF &q : poly)
@@ -298,7 +298,8 @@ protected:
                       ? QPen(toQColor(*g.edgecolor, alpha), g.linewidth * pl.pixelsPerPoint())
                       : QPen(Qt::NoPen));
         p->setBrush(g.fill ? QBrush(toQColor(g.facecolor, alpha)) : QBrush(Qt::NoBrush));
-        if (!g.antialiased && g.fill && g.hatch.empty() && fillThresholded(p, poly))
+        if (!g.antialiased && g.fill && g.hatch.empty() && p->pen().style() == Qt::NoPen &&
+            fillUnsmoothed(p, poly))
             return;
         if (g.fill)
             fillOutline(p, poly, g.hatch.empty() ? &pl : nullptr);
