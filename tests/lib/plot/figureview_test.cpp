@@ -495,7 +495,9 @@ void FigureViewTest::imageCellsOutsideTheNormTakeTheMapsEdgeEntries()
                 const int entries = cm.N();
                 const std::array<uint8_t, 4> want =
                     n->givesIndices() && !std::isnan(ti)
-                        ? cm.entryBytes(ti < 0 ? entries : ti >= entries ? entries + 1 : int(ti))
+                        ? cm.entryBytes(ti < 0          ? entries
+                                        : ti >= entries ? entries + 1
+                                                        : int(ti))
                         : cm.bytes(ti);
                 // A transparent cell shows the axes' white face.
                 const QRgb expect =
