@@ -2,7 +2,7 @@
 """Frames, ticks, grid lines, bar edges and markers on Agg's pixel grid, for src/lib/plot:
 matplotlib 3.6.3's Agg pictures of small figures without text.
 
-Writes tests/data/plot/pixelgrid.json and one grey PNG per case under
+Writes tests/data/plot/pixelgrid.json and one grey PNG per case (the colour bars in colour) under
 tests/data/plot/pixelgrid/: a white 3.2 x 2.4 in figure at 100 dpi, one axes, tick labels
 left out (NullFormatter on both axes) so that only lines and marks are drawn. Cases:
   frame   - the default subplot, xlim -0.1..1, ylim 0..1: the four 0.8 pt spines and the
@@ -24,9 +24,14 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             scatter a path collection.
   edged    - the same axes: default scatters (edges in the face colour, 1 pt) at the "s" (grey 0.3) and
             "o" MARKED places, the second coloured by values 0.1, 0.5, 0.9 through "gray"
+  edged-300 - edged at 300 dpi (each marker 31 px across)
+  bar-both, bar-min, bar-max - a colour bar extended so (vertical, horizontal, vertical) of a
+            subplot's 6 x 8 image of sin(0.7 r + 0.3 c^2) + 0.1 r through viridis over
+            -0.5..1 (axis off, the image moved out of view): the triangles and the outline
+            around them
   reflines - the same axes: axhline at 1.37 and axvline at 2.61 (black, 1 pt), an axhline at
             0.55 over 0.2..0.7 of the axes (2 pt) and an axvline at 1.21 (grey 0.4, 1.5 pt)
-Each case's PDF as well, drawn by poppler's pdftoppm at 100 dpi (NAME-pdf.png): the vector
+Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
 places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
 figure (the MediaBox, in points), and the SVG places of 80 line markers ("o", no line) and of
 80 scatter markers in the bars axes: the x, y of each <use>, in points.
@@ -44,6 +49,7 @@ import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
+from matplotlib.colors import Normalize  # noqa: E402
 from matplotlib.ticker import NullFormatter  # noqa: E402
 from PIL import Image  # noqa: E402
 
@@ -141,9 +147,29 @@ def reflines(fig):
     return ax
 
 
+def bar(extend, orientation):
+    def make(fig):
+        ax = fig.add_subplot()
+        r, c = np.mgrid[0:6, 0:8]
+        im = ax.imshow(np.sin(0.7 * r + 0.3 * c * c) + 0.1 * r, cmap="viridis",
+                       norm=Normalize(-0.5, 1.0), aspect="auto")
+        ax.set_axis_off()
+        # The image out of view: only the bar is compared.
+        ax.set_xlim(100, 101)
+        cb = fig.colorbar(im, ax=ax, extend=extend, orientation=orientation)
+        return cb.ax
+    return make
+
+
 CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("events", events), ("markers", markers), ("scatters", scatters),
-         ("edged", edged), ("reflines", reflines)]
+         ("edged", edged), ("edged-300", edged), ("reflines", reflines),
+         ("bar-both", bar("both", "vertical")), ("bar-min", bar("min", "horizontal")),
+         ("bar-max", bar("max", "vertical"))]
+# Cases kept in colour (the test greys both pictures alike).
+COLOURED = {"bar-both", "bar-min", "bar-max"}
+# Cases drawn at another resolution than DPI.
+CASE_DPI = {"edged-300": 300}
 
 
 def svg_marks():
@@ -175,24 +201,29 @@ def main():
     os.makedirs(os.path.join(OUT, "pixelgrid"), exist_ok=True)
     cases = []
     for name, make in CASES:
-        fig = plt.figure(figsize=INCHES, dpi=DPI)
+        dpi = CASE_DPI.get(name, DPI)
+        fig = plt.figure(figsize=INCHES, dpi=dpi)
         ax = make(fig)
         ax.xaxis.set_major_formatter(NullFormatter())
         ax.yaxis.set_major_formatter(NullFormatter())
         fig.canvas.draw()
-        rgb = np.asarray(fig.canvas.buffer_rgba())[:, :, :3].astype(float)
-        grey = np.rint(rgb.mean(axis=2)).astype(np.uint8)
-        Image.fromarray(grey, "L").save(os.path.join(OUT, "pixelgrid", name + ".png"),
-                                        optimize=True)
+        rgb = np.asarray(fig.canvas.buffer_rgba())[:, :, :3]
+        if name in COLOURED:
+            Image.fromarray(rgb, "RGB").save(os.path.join(OUT, "pixelgrid", name + ".png"),
+                                             optimize=True)
+        else:
+            grey = np.rint(rgb.astype(float).mean(axis=2)).astype(np.uint8)
+            Image.fromarray(grey, "L").save(os.path.join(OUT, "pixelgrid", name + ".png"),
+                                            optimize=True)
         with tempfile.TemporaryDirectory() as tmp:
             pdf = os.path.join(tmp, "f.pdf")
             fig.savefig(pdf)
-            subprocess.run(["pdftoppm", "-r", str(DPI), "-gray", "-png", "-singlefile", pdf,
+            subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-png", "-singlefile", pdf,
                             os.path.join(tmp, "page")], check=True)
             page = np.asarray(Image.open(os.path.join(tmp, "page.png")).convert("L"))
             Image.fromarray(page, "L").save(os.path.join(OUT, "pixelgrid", name + "-pdf.png"),
                                             optimize=True)
-        cases.append({"name": name})
+        cases.append({"name": name, "dpi": dpi} if dpi != DPI else {"name": name})
         plt.close(fig)
     svg = svg_marks()
     fig = plt.figure(figsize=(6.4, 4.8))

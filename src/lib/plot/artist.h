@@ -204,6 +204,9 @@ public:
     double linewidth = 0;
     bool fill = true;
     std::string hatch; // as Rectangle's
+    // False: filled unsmoothed in raster output, every pixel it touches whole, at the places
+    // Agg puts the vertices (a colour bar's extensions).
+    bool antialiased = true;
 };
 
 // matplotlib's Ellipse patch: centre, full width and height, rotation in degrees. Drawn as

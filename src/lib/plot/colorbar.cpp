@@ -95,6 +95,8 @@ void triangle(Axes &cax, bool vertical, double base, double tip, const ScaleTran
     g->x = vertical ? across : along;
     g->y = vertical ? along : across;
     g->facecolor = colour;
+    // matplotlib fills the extensions unsmoothed, under the outline.
+    g->antialiased = false;
     g->set_clip_on(false);
     g->set_label("_nolegend_");
     cax.add_artist(std::move(g));

@@ -183,7 +183,11 @@ Rgba Colormap::entry(int i, std::optional<double> alpha) const
 
 std::array<uint8_t, 4> Colormap::bytes(double x) const
 {
-    const int i = lookupIndex(x);
+    return entryBytes(lookupIndex(x));
+}
+
+std::array<uint8_t, 4> Colormap::entryBytes(int i) const
+{
     if (!m_bytes.empty()) {
         if (i < N())
             return m_bytes[size_t(i)];

@@ -45,6 +45,8 @@ public:
     Rgba ofNorm(double t, bool indices, std::optional<double> alpha = {}) const;
     // bytes=True: the table scaled by 255 and truncated, as matplotlib does.
     std::array<uint8_t, 4> bytes(double x) const;
+    // The same of a table index (N = under, N+1 = over, N+2 = bad).
+    std::array<uint8_t, 4> entryBytes(int index) const;
 
     Rgba getBad() const { return m_bad; }
     Rgba getUnder() const { return m_under.value_or(m_lut.front()); }

@@ -202,6 +202,21 @@ QRectF exactBoxOf(const QCPAxisRect *rect)
     return QRectF(rect->rect());
 }
 
+// ---- FigureAxisRect ----
+
+void FigureAxisRect::draw(QCPPainter *painter)
+{
+    if (onPixelGrid(painter) || mBackgroundBrush.style() == Qt::NoBrush) {
+        QCPAxisRect::draw(painter);
+        return;
+    }
+    const QRectF box = exactBoxOf(this);
+    painter->fillRect(
+        QRectF(QPointF(painterCoord(painter, box.left()), painterCoord(painter, box.top())),
+               box.size()),
+        mBackgroundBrush);
+}
+
 // ---- SpineLines ----
 
 SpineLines::SpineLines(QCPAxisRect *rect) : QCPLayerable(rect->parentPlot()), m_rect(rect) {}
@@ -226,6 +241,27 @@ void SpineLines::draw(QCPPainter *painter)
     // Along the rect's unrounded box, moved out by the axis' offset; in raster output a
     // two-vertex line snapped onto Agg's pixel grid, as matplotlib's spines are, with square ends.
     const QRectF box = exactBoxOf(m_rect);
+    if (!m_outline.empty()) {
+        // Not snapped: Agg snaps only a path of horizontal and vertical segments.
+        const auto drawn = std::find_if(m_spines.begin(), m_spines.end(), [](const auto &sp) {
+            return sp.first->realVisibility() && sp.second.style() != Qt::NoPen;
+        });
+        if (drawn == m_spines.end())
+            return;
+        QPainterPath path;
+        for (const QPointF &f : m_outline) {
+            const QPointF at(painterCoord(painter, box.left() + f.x() * box.width()),
+                             painterCoord(painter, box.bottom() - f.y() * box.height()));
+            path.elementCount() ? path.lineTo(at) : path.moveTo(at);
+        }
+        path.closeSubpath();
+        QPen pen = drawn->second;
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(path);
+        return;
+    }
     for (const auto &spine : m_spines) {
         QCPAxis *const axis = spine.first;
         const QPen &basePen = spine.second;
@@ -819,6 +855,44 @@ TickLengths setTickLengths(QCPAxis &qa, const Axis &model, double ppp)
     return exact;
 }
 
+// A marker path drawn in a painter's pen and brush. Qt's raster engine flattens a stroke's
+// curves to a quarter pixel, its chords inside the curve: a circle's edge would stand a tenth
+// of a pixel inside Agg's (a 300 dpi scatter 1.5 % light in ink). On pixels a curved path's
+// stroke is filled from an outline flattened finer, made once per shape; files keep the pen.
+class MarkerInk {
+public:
+    MarkerInk(const QPainterPath &path, const QPen &pen, const QPainter *p)
+    {
+        const QPaintEngine *engine = p->paintEngine();
+        if (pen.style() == Qt::NoPen || !engine || engine->type() != QPaintEngine::Raster)
+            return;
+        bool curved = false;
+        for (int i = 0; i < path.elementCount() && !curved; ++i)
+            curved = path.elementAt(i).type == QPainterPath::CurveToElement;
+        if (!curved)
+            return;
+        QPainterPathStroker stroker(pen);
+        stroker.setCurveThreshold(0.01);
+        m_outline = stroker.createStroke(path);
+        m_fine = true;
+    }
+    // The path (and its outline) moved by `at`, in q's pen and brush.
+    void draw(QPainter &q, const QPainterPath &path, QPointF at = {}) const
+    {
+        if (!m_fine) {
+            q.drawPath(at.isNull() ? path : path.translated(at));
+            return;
+        }
+        if (q.brush().style() != Qt::NoBrush)
+            q.fillPath(at.isNull() ? path : path.translated(at), q.brush());
+        q.fillPath(at.isNull() ? m_outline : m_outline.translated(at), q.pen().brush());
+    }
+
+private:
+    QPainterPath m_outline;
+    bool m_fine = false;
+};
+
 // Calls draw(painter, i) for every finite point: on p in order, or, for many markers on an
 // image, band by band of rows on the worker pool. A marker goes to every band its reach (its
 // box around the point) touches, and each band draws its markers in order, so every pixel gets
@@ -1316,6 +1390,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
         if (fills.size() > 1 && !SvgMarks::active() &&
             drawMarkerStamps(p, at, path, true, fills, pen, edgeIsFace && pen.style() != Qt::NoPen))
             return;
+        const MarkerInk ink(path, pen, p);
         if (edgeIsFace && pen.style() != Qt::NoPen && fills.size() > 1) {
             if (SvgMarks *svg = SvgMarks::active();
                 svg && svg->draw(p, path, at, true, fills, pen, true))
@@ -1331,7 +1406,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
                                  q.setPen(own);
                              }
                              fillWith(q, fill);
-                             q.drawPath(path.translated(at[i]));
+                             ink.draw(q, path, at[i]);
                          });
             return;
         }
@@ -1350,7 +1425,7 @@ void ArtistPlottable::drawMarkers(QCPPainter *p, const std::vector<QPointF> &pts
         const QRectF reach = path.boundingRect().adjusted(-grow, -grow, grow, grow);
         paintMarkers(p, at, reach, [&](QPainter &q, size_t i) {
             fillWith(q, fills[i % fills.size()]);
-            q.drawPath(path.translated(at[i]));
+            ink.draw(q, path, at[i]);
         });
     };
     draw(shape.path, faces.empty() ? std::vector<QColor>{Qt::transparent} : faces);
@@ -1427,7 +1502,8 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
                 own.setColor(looks[look]);
             q.setPen(own);
             q.setBrush(filled ? QBrush(looks[look]) : QBrush(Qt::NoBrush));
-            q.drawPath(path.translated(-left + double(px) / kPhases, -top + double(py) / kPhases));
+            MarkerInk(path, own, &q)
+                .draw(q, path, QPointF(-left + double(px) / kPhases, -top + double(py) / kPhases));
         }
         QRect drawn = img.rect();
         if (crop) {
@@ -2096,7 +2172,7 @@ QCPAxisRect *FigureView::axisRectOf(const Axes &ax, bool reuse)
         return d->rects.at(&ax);
     QCPLayer *main = layer("main");
     const qsizetype before = main ? main->children().size() : 0;
-    auto *rect = new QCPAxisRect(this, true);
+    auto *rect = new FigureAxisRect(this, true);
     if (!drawnFlat(ax)) {
         auto *marks = new AxisMarks(rect);
         marks->setParent(rect);
@@ -2148,6 +2224,26 @@ QFont colorbarTextFont(const std::string &family, const std::string &style,
         w = std::clamp(std::stoi(weight.substr(0, 4)), 100, 900);
     f.setWeight(QFont::Weight(w));
     return f;
+}
+
+} // namespace
+
+namespace {
+
+// An extended colour bar's outline in fractions of its box: around the interior and its
+// triangles, each extendFrac of the interior long.
+std::vector<QPointF> colorbarOutline(const Axes &ax)
+{
+    const Colorbar *bar = ax.get_colorbar();
+    if (!bar || bar->extend == "neither")
+        return {};
+    const double bot = bar->extendsLower() ? -bar->extendFrac : 0.0;
+    const double top = bar->extendsUpper() ? 1 + bar->extendFrac : 1.0;
+    std::vector<QPointF> along{{0, 0}, {0.5, bot}, {1, 0}, {1, 1}, {0.5, top}, {0, 1}};
+    if (bar->orientation == "horizontal")
+        for (QPointF &p : along)
+            p = {p.y(), p.x()};
+    return along;
 }
 
 } // namespace
@@ -2329,8 +2425,10 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
     for (size_t i = 0; i < 4; ++i)
         bySpine[i]->setOffset(drawnFlat(ax) ? 0
                                             : int(std::lround(spineShift(ax, i, lengths[i], ppp))));
-    if (const auto sp = d->spines.find(&ax); sp != d->spines.end())
+    if (const auto sp = d->spines.find(&ax); sp != d->spines.end()) {
         sp->second->takeBasePens();
+        sp->second->setOutline(colorbarOutline(ax));
+    }
     if (const auto m = d->marks.find(&ax); m != d->marks.end())
         m->second->takePens();
     return {xa, ya};

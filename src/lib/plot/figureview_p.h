@@ -62,6 +62,17 @@ private:
     QSizeF m_figureSize{};
 };
 
+// An axes' rect whose face fills the unrounded box in a vector file, as matplotlib writes its
+// axes patch there; on the pixel grid it keeps QCustomPlot's whole pixels, where Agg puts it.
+class FigureAxisRect : public QCPAxisRect {
+    Q_OBJECT
+public:
+    using QCPAxisRect::QCPAxisRect;
+
+protected:
+    void draw(QCPPainter *painter) override;
+};
+
 // The spines of one axis rect, drawn apart from its axes: matplotlib draws the ticks with the
 // grid, under the lines (zorder 1.5), and the spines over them (2.5). Each spine is its axis'
 // base line as QCustomPlot would draw it, in the pen it was given; the axes keep none.
@@ -71,6 +82,10 @@ public:
     explicit SpineLines(QCPAxisRect *rect);
     // Takes each axis' base pen as its spine's and leaves the axis without one.
     void takeBasePens();
+    // One closed outline in place of the four spines, in fractions of the box (x right, y up),
+    // drawn in the first spine's pen: an extended colour bar's runs around its triangles.
+    // Empty: the spines.
+    void setOutline(std::vector<QPointF> fractions) { m_outline = std::move(fractions); }
 
 protected:
     void applyDefaultAntialiasingHint(QCPPainter *painter) const override;
@@ -79,6 +94,7 @@ protected:
 private:
     QCPAxisRect *m_rect;
     std::vector<std::pair<QCPAxis *, QPen>> m_spines;
+    std::vector<QPointF> m_outline;
 };
 
 // Tick lengths in pixels: major in and out of the spine, minor in and out.

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace orvane::plot {
@@ -49,6 +51,105 @@ std::vector<QRgb> mappedColours(std::span<const double> values, const Norm &norm
     }
     return out;
 }
+
+// An image's values to colours as matplotlib's _make_image takes them: scaled in float64 into
+// 0.1..0.9 about the data's range and back (the norm's limits alike), which moves a value at a
+// colour's boundary across it now and then; normed through those limits; and looked up in the
+// map's byte table (its floats times 255, truncated), not rounded as other artists' colours.
+class ImageColours {
+public:
+    ImageColours(std::span<const double> values, const Norm &norm, const std::string &cmap, int lut,
+                 std::optional<double> alpha)
+        : m_norm(norm.clone()), m_cm(colormap(cmap, lut))
+    {
+        m_norm->autoscaleNone(values);
+        double lo = INFINITY, hi = -INFINITY;
+        for (double v : values)
+            if (!std::isnan(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        if (lo > hi)
+            lo = 0, hi = 1;
+        m_scaled = m_norm->name() != "NoNorm" && m_norm->vmin() && m_norm->vmax();
+        if (m_scaled) {
+            const double vmin = *m_norm->vmin(), vmax = *m_norm->vmax();
+            // Data far past the norm's limits are clipped first, as matplotlib guards float
+            // precision.
+            const double dv = vmax - vmin, vmid = vmin + dv / 2;
+            if (const double newmin = vmid - dv * 1e7; !(newmin < lo))
+                m_clipLo = lo = newmin;
+            if (const double newmax = vmid + dv * 1e7; !(newmax > hi))
+                m_clipHi = hi = newmax;
+            m_lo = lo;
+            m_hi = hi;
+            double range[2] = {vmin, vmax};
+            for (double &v : range)
+                v = roundTrip(v);
+            if (m_norm->name() == "LogNorm" && range[0] <= 0)
+                range[0] = std::numeric_limits<double>::epsilon();
+            m_norm->setVmin(range[0]);
+            m_norm->setVmax(range[1]);
+        }
+        const int entries = m_cm.N();
+        m_table.resize(size_t(entries) + 3);
+        for (int i = 0; i < entries + 3; ++i) {
+            const std::array<uint8_t, 4> b = m_cm.entryBytes(i);
+            // The image's alpha multiplies the table's, in float32, truncated.
+            const uint8_t a =
+                alpha ? uint8_t(float(b[3]) * float(std::clamp(*alpha, 0.0, 1.0))) : b[3];
+            m_table[size_t(i)] = qRgba(b[0], b[1], b[2], a);
+        }
+    }
+
+    std::vector<QRgb> operator()(std::span<const double> values) const
+    {
+        std::vector<double> v(values.begin(), values.end());
+        if (m_scaled)
+            for (double &x : v) {
+                if (m_clipLo && x < *m_clipLo)
+                    x = *m_clipLo;
+                if (m_clipHi && x > *m_clipHi)
+                    x = *m_clipHi;
+                x = roundTrip(x);
+            }
+        // A copy per call: bands map at once on the pool.
+        const std::vector<double> t = (*m_norm->clone())(v);
+        const int entries = m_cm.N();
+        std::vector<QRgb> out(t.size());
+        for (size_t i = 0; i < t.size(); ++i) {
+            const double k = t[i];
+            out[i] = m_table[!m_norm->givesIndices() ? size_t(m_cm.lookupIndex(k))
+                             : std::isnan(k)         ? size_t(entries) + 2
+                             : k <= -1               ? size_t(entries)
+                             : k >= double(entries)  ? size_t(entries) + 1
+                                                     : size_t(int64_t(k))];
+        }
+        return out;
+    }
+
+private:
+    // Into the resampler's 0.1..0.9 and back, in matplotlib's order of operations.
+    double roundTrip(double x) const
+    {
+        constexpr double offset = 0.1, frac = 0.8;
+        x -= m_lo;
+        if (m_lo != m_hi)
+            x /= (m_hi - m_lo) / frac;
+        x += offset;
+        x -= offset;
+        if (m_lo != m_hi)
+            x *= (m_hi - m_lo) / frac;
+        return x + m_lo;
+    }
+
+    std::unique_ptr<Norm> m_norm;
+    const Colormap &m_cm;
+    std::vector<QRgb> m_table;
+    bool m_scaled = false;
+    double m_lo = 0, m_hi = 1;
+    std::optional<double> m_clipLo, m_clipHi;
+};
 
 bool uniform(const std::vector<double> &e)
 {
@@ -199,17 +300,99 @@ void drawResampled(QPainter *p, const QRectF &target, const QImage &img, bool sm
     p->drawImage(QRectF(QPointF(grid.topLeft()) / px, QSizeF(grid.size()) / px), resampled);
 }
 
+// Draws `img` over `target` (the painter's coordinates), clipped to `clipTo`, cell by cell at the
+// device's pixels as Agg draws an enlarged image: the visible part is stretched to whole pixels
+// (its width and height rounded up), each pixel takes the cell under its centre (found to
+// Agg's 1/256 of a cell), and the picture stands at its lower left corner rounded to a pixel.
+// Qt's scaled drawing steps in fixed point instead and ends cells a pixel early or late. False,
+// drawing nothing, where the painter is scaled or turned.
+bool drawNearest(QPainter *p, const QRectF &target, std::optional<QRectF> clipTo, const QImage &img)
+{
+    const QTransform device = p->deviceTransform();
+    if (device.type() > QTransform::TxTranslate || img.isNull() || target.isEmpty() || !p->device())
+        return false;
+    // Unclipped: the device's own bounds.
+    const QRectF clip = clipTo.value_or(
+        QRectF(-device.dx(), -device.dy(), p->device()->width(), p->device()->height()));
+    const QRectF box = target.translated(device.dx(), device.dy());
+    const QRectF shown = box & clip.translated(device.dx(), device.dy());
+    if (shown.isEmpty())
+        return true;
+    const int w = int(std::ceil(shown.width() - 1e-9)), h = int(std::ceil(shown.height() - 1e-9));
+    const QImage src = img.convertToFormat(QImage::Format_ARGB32);
+    // Pixel i of n across the shown part from `from` (its far edge when `down`): the cell under
+    // its centre.
+    const auto cells = [](int n, double from, double length, double lo, double extent, int count,
+                          bool down) {
+        std::vector<int> at(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const double c =
+                down ? from - (n - i - 0.5) * length / n : from + (i + 0.5) * length / n;
+            const double cell = std::floor(std::floor((c - lo) / extent * count * 256 + 0.5) / 256);
+            at[size_t(i)] = std::clamp(int(cell), 0, count - 1);
+        }
+        return at;
+    };
+    const std::vector<int> col =
+        cells(w, shown.left(), shown.width(), box.left(), box.width(), src.width(), false);
+    const std::vector<int> row =
+        cells(h, shown.bottom(), shown.height(), box.top(), box.height(), src.height(), true);
+    QImage out(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(row[size_t(y)]));
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = in[col[size_t(x)]];
+    }
+    // The picture's lower left corner and the clip's sides rounded to pixels, as Agg takes
+    // them (y up from the device's foot); the clip holds both its end pixels.
+    const double height = p->device()->height();
+    const auto round = [](double v) { return std::floor(v + 0.5); };
+    const double left = round(shown.left()), top = height - round(height - shown.bottom()) - h;
+    const QRectF cut = clip.translated(device.dx(), device.dy());
+    const QRectF kept(QPointF(round(cut.left()), height - round(height - cut.top())),
+                      QPointF(round(cut.right()) + 1, height - round(height - cut.bottom()) + 1));
+    p->save();
+    p->setClipRect(kept.translated(-device.dx(), -device.dy()), Qt::ReplaceClip);
+    p->drawImage(QPointF(left - device.dx(), top - device.dy()), out);
+    p->restore();
+    return true;
+}
+
+// The image's extent over the axes' exact box, as transData places it, in the painter's
+// coordinates; its corners in any order.
+QRectF exactTarget(const QCPPainter *p, const ArtistPlottable &pl, const AxesImage &im)
+{
+    const ExactBox exact = exactBox(pl);
+    return QRectF(imagePoint(p, exact(pl.toPixel(im.extent[0], im.extent[3]))),
+                  imagePoint(p, exact(pl.toPixel(im.extent[1], im.extent[2]))));
+}
+
+// The axes' exact box, where matplotlib clips an image, in the painter's coordinates.
+QRectF axesBox(const QCPPainter *p, const ArtistPlottable &pl)
+{
+    const QRectF b = exactBoxOf(pl.keyAxis()->axisRect());
+    return {QPointF(painterCoord(p, b.left()), painterCoord(p, b.top())), b.size()};
+}
+
 class ImageView : public ArtistViewOf<AxesImage> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const AxesImage &im) const override
     {
         QImage img(im.cols, im.rows, QImage::Format_ARGB32);
         const size_t rows = size_t(std::max(0, im.rows)), cols = size_t(std::max(0, im.cols));
+        // Checked before the values are read.
+        if (im.rgba.empty() && im.values.size() < rows * cols)
+            throw std::invalid_argument("the image holds " + std::to_string(im.values.size()) +
+                                        " values for " + std::to_string(rows * cols) + " cells");
+        std::optional<ImageColours> mapped;
+        if (im.rgba.empty())
+            mapped.emplace(std::span(im.values).first(rows * cols), *im.norm, im.cmap, im.lut,
+                           im.get_alpha());
         const auto fill = [&](size_t r0, size_t r1) {
             std::vector<QRgb> colours;
-            if (im.rgba.empty())
-                colours = mappedColours(std::span(im.values).subspan(r0 * cols, (r1 - r0) * cols),
-                                        *im.norm, im.cmap, im.lut, im.get_alpha());
+            if (mapped)
+                colours = (*mapped)(std::span(im.values).subspan(r0 * cols, (r1 - r0) * cols));
             for (size_t r = r0; r < r1; ++r) {
                 // Row 0 is at the top for origin "upper" and at the bottom for "lower".
                 const int y = im.origin == "upper" ? int(r) : im.rows - 1 - int(r);
@@ -219,16 +402,10 @@ protected:
                                               : colours[(r - r0) * cols + c];
             }
         };
-        // A scaled norm maps each cell on its own, so the rows of a large image (a recurrence
-        // map holds millions of cells) are coloured in bands on the pool; one that still
-        // scales itself from the values sees them all at once.
-        if (im.rgba.empty() && im.values.size() < rows * cols)
-            throw std::invalid_argument("the image holds " + std::to_string(im.values.size()) +
-                                        " values for " + std::to_string(rows * cols) + " cells");
-        if (im.rgba.empty() && !im.norm->scaled())
-            fill(0, rows);
-        else
-            parallel::forChunks(rows, std::max<size_t>(1, 65536 / std::max<size_t>(1, cols)), fill);
+        // The norm scaled once over every cell, each cell then maps on its own, so the rows of
+        // a large image (a recurrence map holds millions of cells) are coloured in bands on
+        // the pool.
+        parallel::forChunks(rows, std::max<size_t>(1, 65536 / std::max<size_t>(1, cols)), fill);
         // The image's top row sits at the extent end drawn higher on screen.
         const QPointF a = imagePoint(p, pl.toPixel(im.extent[0], im.extent[3]));
         const QPointF b = imagePoint(p, pl.toPixel(im.extent[1], im.extent[2]));
@@ -246,6 +423,10 @@ protected:
         // smooth every image they enlarge, so there the cells are resampled too.
         if ((smooth && !raster) || svg)
             drawResampled(p, target, img, smooth, pl.axes()->get_figure()->get_dpi());
+        else if (raster && !smooth &&
+                 drawNearest(p, exactTarget(p, pl, im).normalized(),
+                             im.get_clip_on() ? std::optional(axesBox(p, pl)) : std::nullopt, img))
+            return;
         else {
             p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
             p->drawImage(target, img);

@@ -4,6 +4,7 @@
 #include "lib/parallel/pool.h"
 #include "lib/plot/artistview.h"
 #include "lib/plot/imagebands_p.h"
+#include "lib/plot/lineviews_p.h"
 #include "lib/plot/patchviews_p.h"
 #include "lib/plot/pixelgrid_p.h"
 #include "lib/plot/projection3d.h"
@@ -244,16 +245,62 @@ protected:
     }
 };
 
+// Fills `poly` in the painter's brush unsmoothed as Agg does (its scanlines of one bit): every
+// pixel the polygon covers at all is filled whole, any other left alone. False, drawing
+// nothing, off the pixel grid or where the painter is more than shifted.
+bool fillUnsmoothed(QCPPainter *p, const QPolygonF &poly)
+{
+    const QTransform device = p->deviceTransform();
+    if (!onPixelGrid(p) || device.type() > QTransform::TxTranslate || poly.isEmpty())
+        return false;
+    const QRect box = device.map(poly).boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (box.width() > 4096 || box.height() > 4096)
+        return false;
+    QImage cover(box.size(), QImage::Format_Alpha8);
+    cover.fill(0);
+    {
+        QPainter q(&cover);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(Qt::NoPen);
+        q.setBrush(Qt::black);
+        q.translate(device.dx() - box.left(), device.dy() - box.top());
+        q.drawPolygon(poly, Qt::WindingFill);
+    }
+    const QColor colour = p->brush().color();
+    QImage out(box.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    const QRgb fill = qPremultiply(colour.rgba());
+    for (int y = 0; y < box.height(); ++y) {
+        const uchar *in = cover.constScanLine(y);
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < box.width(); ++x)
+            if (in[x] > 0)
+                line[x] = fill;
+    }
+    p->drawImage(QPointF(box.left() - device.dx(), box.top() - device.dy()), out);
+    return true;
+}
+
 class PolygonView : public ArtistViewOf<Polygon> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Polygon &g) const override
     {
         const std::optional<double> alpha = g.get_alpha();
-        const QPolygonF poly = outline(pl, g);
+        QPolygonF poly = outline(pl, g);
+        // An unsmoothed fill takes whole pixels: its vertices stand where Agg puts them, over
+        // the axes' exact box.
+        if (!g.antialiased) {
+            const ExactBox exact = exactBox(pl);
+            for (QPointF &q : poly)
+                q = aggPainterPoint(p, aggDevice(exact(q)), 0, false);
+        }
         p->setPen(g.edgecolor && g.linewidth > 0
                       ? QPen(toQColor(*g.edgecolor, alpha), g.linewidth * pl.pixelsPerPoint())
                       : QPen(Qt::NoPen));
         p->setBrush(g.fill ? QBrush(toQColor(g.facecolor, alpha)) : QBrush(Qt::NoBrush));
+        if (!g.antialiased && g.fill && g.hatch.empty() && p->pen().style() == Qt::NoPen &&
+            fillUnsmoothed(p, poly))
+            return;
         if (g.fill)
             fillOutline(p, poly, g.hatch.empty() ? &pl : nullptr);
         else

@@ -18,6 +18,7 @@
 #include "mouse_p.h"
 #include "shown_p.h"
 
+#include <array>
 #include <cmath>
 
 using namespace orvane::plot;
@@ -489,11 +490,18 @@ void FigureViewTest::imageCellsOutsideTheNormTakeTheMapsEdgeEntries()
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 3; ++c) {
                 const double ti = t[size_t(r * 3 + c)];
-                // A missing value's index is NaN: the bad colour.
-                const Rgba want =
-                    n->givesIndices() && !std::isnan(ti) ? cm.atIndex(int64_t(ti)) : cm(ti);
+                // A missing value's index is NaN: the bad colour. An image takes the map's
+                // bytes (its floats times 255, truncated).
+                const int entries = cm.N();
+                const std::array<uint8_t, 4> want =
+                    n->givesIndices() && !std::isnan(ti)
+                        ? cm.entryBytes(ti < 0          ? entries
+                                        : ti >= entries ? entries + 1
+                                                        : int(ti))
+                        : cm.bytes(ti);
                 // A transparent cell shows the axes' white face.
-                const QRgb expect = want.a == 0 ? qRgb(255, 255, 255) : toQColor(want).rgb();
+                const QRgb expect =
+                    want[3] == 0 ? qRgb(255, 255, 255) : qRgb(want[0], want[1], want[2]);
                 const QRgb got = img.pixel(pixelOf(*fig, *ax, c, r));
                 QVERIFY2(got == expect, qPrintable(QString("%1: cell %2,%3 %4 against %5")
                                                        .arg(k.name)

@@ -13,7 +13,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTransform>
+#include <QXmlStreamReader>
 #include <QtTest>
+
+#include <zlib.h>
 
 #include <cstdlib>
 #include <functional>
@@ -41,6 +45,37 @@ const std::vector<Marked> &marked()
                                             {"+", {0.83, 1.66, 3.07}, {2.41, 0.93, 1.62}},
                                             {"o", {0.52, 2.12, 3.43}, {1.83, 2.62, 0.41}}};
     return places;
+}
+
+// Default scatters: edged in their face colours at 1 pt.
+Axes *edged(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+    ax->scatter(std::get<1>(marked()[0]), std::get<2>(marked()[0]))->facecolors = {toRgba("0.3")};
+    ax->scatter(std::get<1>(marked()[2]), std::get<2>(marked()[2]), {}, {0.1, 0.5, 0.9}, "gray");
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 3);
+    return ax;
+}
+
+// A subplot's image (axis off) and its colour bar, extended so; the bar's axes.
+std::function<Axes *(Figure &)> bar(const std::string &extend, const std::string &orientation)
+{
+    return [extend, orientation](Figure &fig) {
+        Axes *ax = fig.add_subplot();
+        std::vector<double> v;
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 8; ++c)
+                v.push_back(std::sin(0.7 * r + 0.3 * c * c) + 0.1 * r);
+        AxesImage *im = ax->imshow(6, 8, v, "viridis", std::make_shared<Normalize>(-0.5, 1.0),
+                                   "upper", std::nullopt, "auto");
+        ax->set_axis_off();
+        ax->set_xlim(100, 101);
+        ColorbarOptions o;
+        o.extend = extend;
+        o.orientation = orientation;
+        return fig.colorbar(*im, ax, o).ax;
+    };
 }
 
 // The figures of tools/oracles/plot_pixelgrid.py.
@@ -120,17 +155,11 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
              ax->set_ylim(0, 3);
              return ax;
          }},
-        {"edged",
-         [](Figure &fig) {
-             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
-             ax->scatter(std::get<1>(marked()[0]), std::get<2>(marked()[0]))->facecolors = {
-                 toRgba("0.3")};
-             ax->scatter(std::get<1>(marked()[2]), std::get<2>(marked()[2]), {}, {0.1, 0.5, 0.9},
-                         "gray");
-             ax->set_xlim(0, 4);
-             ax->set_ylim(0, 3);
-             return ax;
-         }},
+        {"edged", edged},
+        {"edged-300", edged},
+        {"bar-both", bar("both", "vertical")},
+        {"bar-min", bar("min", "horizontal")},
+        {"bar-max", bar("max", "vertical")},
         {"reflines",
          [](Figure &fig) {
              Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
@@ -160,15 +189,206 @@ std::pair<double, int> difference(const QImage &ours, const QImage &want)
     return {double(sum) / (double(want.width()) * want.height()), most};
 }
 
+// The pixels of two grey pictures more than `by` levels apart.
+qint64 farPixels(const QImage &ours, const QImage &want, int by)
+{
+    qint64 far = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+            far += std::abs(qGray(ours.pixel(x, y)) - qGray(want.pixel(x, y))) > by;
+    return far;
+}
+
+// A case's resolution: the fixture's, or its own.
+double caseDpi(const nlohmann::json &fx, const nlohmann::json &c)
+{
+    return c.value("dpi", fx["dpi"].get<double>());
+}
+
 // A case's figure, tick labels left out.
-std::unique_ptr<Figure> caseFigure(const nlohmann::json &fx, const std::string &name)
+std::unique_ptr<Figure> caseFigure(const nlohmann::json &fx, const nlohmann::json &c)
 {
     auto fig = std::make_unique<Figure>(fx["inches"][0].get<double>(),
-                                        fx["inches"][1].get<double>(), fx["dpi"].get<double>());
-    Axes *ax = cases().at(name)(*fig);
+                                        fx["inches"][1].get<double>(), caseDpi(fx, c));
+    Axes *ax = cases().at(c["name"].get<std::string>())(*fig);
     ax->xaxis.majorFormatter = std::make_unique<NullFormatter>();
     ax->yaxis.majorFormatter = std::make_unique<NullFormatter>();
     return fig;
+}
+
+// The axes' patches and spines of a vector file, told by their colours, in points from the
+// figure's top left: each as [x0, y0, x1, y1].
+struct VectorBoxes {
+    std::vector<std::array<double, 4>> patches, spines;
+};
+
+bool sameColour(const QColor &a, const QColor &b)
+{
+    return a.isValid() && b.isValid() && std::abs(a.redF() - b.redF()) < 2e-3 &&
+           std::abs(a.greenF() - b.greenF()) < 2e-3 && std::abs(a.blueF() - b.blueF()) < 2e-3;
+}
+
+// Qt's SVG: groups carry the fill, stroke and a shift; rects and polylines inside.
+VectorBoxes svgBoxes(const QByteArray &svg, const QColor &face, const QColor &spine)
+{
+    VectorBoxes out;
+    struct Group {
+        QColor fill, stroke;
+        QPointF shift;
+    };
+    std::vector<Group> groups{{}};
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == u"g")
+            groups.pop_back();
+        if (!xml.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == u"g") {
+            Group g = groups.back();
+            if (a.hasAttribute("fill"))
+                g.fill = QColor(a.value("fill").toString());
+            if (a.hasAttribute("stroke"))
+                g.stroke = QColor(a.value("stroke").toString());
+            const QRegularExpressionMatch m =
+                QRegularExpression(R"(matrix\(1,0,0,1,([-0-9.e]+),([-0-9.e]+)\))")
+                    .match(a.value("transform").toString());
+            if (m.hasMatch())
+                g.shift = QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+            groups.push_back(g);
+        } else if (xml.name() == u"rect" && sameColour(groups.back().fill, face)) {
+            const double x = a.value("x").toDouble() + groups.back().shift.x();
+            const double y = a.value("y").toDouble() + groups.back().shift.y();
+            out.patches.push_back(
+                {x, y, x + a.value("width").toDouble(), y + a.value("height").toDouble()});
+        } else if (xml.name() == u"polyline" && sameColour(groups.back().stroke, spine)) {
+            const QStringList pts =
+                a.value("points").toString().split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
+            if (pts.size() == 4) {
+                const QPointF d = groups.back().shift;
+                out.spines.push_back({pts[0].toDouble() + d.x(), pts[1].toDouble() + d.y(),
+                                      pts[2].toDouble() + d.x(), pts[3].toDouble() + d.y()});
+            }
+        }
+    }
+    return out;
+}
+
+QByteArray inflated(const QByteArray &data)
+{
+    QByteArray out(qsizetype(data.size()) * 20 + 4096, '\0');
+    uLongf size = uLongf(out.size());
+    if (uncompress(reinterpret_cast<Bytef *>(out.data()), &size,
+                   reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size())) != Z_OK)
+        return {};
+    out.resize(qsizetype(size));
+    return out;
+}
+
+// Qt's PDF: the page's content stream read as far as its paths go (q, Q, cm, re, m, l, the
+// fill and stroke colours and the painting operators), with the page's height to turn its
+// y up into y down.
+VectorBoxes pdfBoxes(const QByteArray &pdf, const QColor &face, const QColor &spine)
+{
+    VectorBoxes out;
+    const QRegularExpressionMatch box =
+        QRegularExpression(R"(/MediaBox \[([-0-9. ]+)\])").match(QString::fromLatin1(pdf));
+    const QStringList media = box.captured(1).split(' ', Qt::SkipEmptyParts);
+    if (media.size() != 4)
+        return out;
+    const double height = media[3].toDouble();
+    const QRegularExpressionMatch contents =
+        QRegularExpression(R"(/Contents (\d+) 0 R)").match(QString::fromLatin1(pdf));
+    const QByteArray head = "\n" + contents.captured(1).toLatin1() + " 0 obj";
+    const qsizetype obj = pdf.indexOf(head);
+    const qsizetype from = pdf.indexOf("stream", obj) + 6;
+    const qsizetype to = pdf.indexOf("endstream", from);
+    if (!contents.hasMatch() || obj < 0 || to < 0)
+        return out;
+    const QByteArray text = inflated(pdf.mid(from, to - from).trimmed());
+    QTransform ctm;
+    std::vector<QTransform> saved;
+    QColor fill, stroke;
+    std::vector<double> nums;
+    std::vector<QPointF> path;
+    const auto colour = [&] {
+        return nums.size() >= 3 ? QColor::fromRgbF(float(nums[nums.size() - 3]),
+                                                   float(nums[nums.size() - 2]), float(nums.back()))
+                                : QColor();
+    };
+    for (const QByteArray &tok : text.simplified().split(' ')) {
+        bool number = false;
+        const double v = tok.toDouble(&number);
+        if (number) {
+            nums.push_back(v);
+            continue;
+        }
+        const auto at = [&](size_t i) { return ctm.map(QPointF(nums[i], nums[i + 1])); };
+        if (tok == "q") {
+            saved.push_back(ctm);
+        } else if (tok == "Q" && !saved.empty()) {
+            ctm = saved.back();
+            saved.pop_back();
+        } else if (tok == "cm" && nums.size() >= 6) {
+            const size_t k = nums.size() - 6;
+            ctm = QTransform(nums[k], nums[k + 1], nums[k + 2], nums[k + 3], nums[k + 4],
+                             nums[k + 5]) *
+                  ctm;
+        } else if (tok == "scn" || tok == "rg") {
+            fill = colour();
+        } else if (tok == "SCN" || tok == "RG") {
+            stroke = colour();
+        } else if ((tok == "m" || tok == "l") && nums.size() >= 2) {
+            path.push_back(at(nums.size() - 2));
+        } else if (tok == "re" && nums.size() >= 4) {
+            const size_t k = nums.size() - 4;
+            const QPointF a = ctm.map(QPointF(nums[k], nums[k + 1]));
+            const QPointF b = ctm.map(QPointF(nums[k] + nums[k + 2], nums[k + 1] + nums[k + 3]));
+            path = {a, b};
+        } else if (tok == "f" || tok == "f*" || tok == "S" || tok == "n") {
+            if (tok.startsWith('f') && path.size() == 2 && sameColour(fill, face))
+                out.patches.push_back({std::min(path[0].x(), path[1].x()),
+                                       height - std::max(path[0].y(), path[1].y()),
+                                       std::max(path[0].x(), path[1].x()),
+                                       height - std::min(path[0].y(), path[1].y())});
+            if (tok == "S" && path.size() == 2 && sameColour(stroke, spine))
+                out.spines.push_back(
+                    {path[0].x(), height - path[0].y(), path[1].x(), height - path[1].y()});
+            path.clear();
+        }
+        nums.clear();
+    }
+    return out;
+}
+
+// The largest distance between two lists of boxes or segments, each taken in either
+// direction; infinite when they differ in number.
+double boxesApart(std::vector<std::array<double, 4>> got, std::vector<std::array<double, 4>> want)
+{
+    if (got.size() != want.size())
+        return INFINITY;
+    const auto canonical = [](std::array<double, 4> &b) {
+        if (std::tie(b[2], b[3]) < std::tie(b[0], b[1]))
+            b = {b[2], b[3], b[0], b[1]};
+    };
+    const auto near = [](const std::array<double, 4> &a, const std::array<double, 4> &b) {
+        double d = 0;
+        for (size_t i = 0; i < 4; ++i)
+            d = std::max(d, std::abs(a[i] - b[i]));
+        return d;
+    };
+    for (auto *list : {&got, &want})
+        for (std::array<double, 4> &b : *list)
+            canonical(b);
+    double worst = 0;
+    for (const std::array<double, 4> &w : want) {
+        double best = INFINITY;
+        for (const std::array<double, 4> &g : got)
+            best = std::min(best, near(g, w));
+        worst = std::max(worst, best);
+    }
+    return worst;
 }
 
 } // namespace
@@ -180,28 +400,32 @@ private slots:
     void pdfMarksLieWhereMatplotlibsDo();
     void pdfPageIsTheFiguresSizeInPoints();
     void svgMarkersStandAtTheirExactPoints();
+    void vectorAxesBoxIsTheExactBox();
 };
 
 // Each picture within a fraction of a level of matplotlib's on average and nowhere a line's
 // width apart: a spine, tick or edge a pixel off differs by the full ink of a line, where the
-// two rasterisers' rims of a circle differ by up to 30 levels.
+// two rasterisers' rims of a circle differ by up to 30 levels. A circle's stroke flattened as
+// Qt flattens it by default lies a tenth of a pixel in: its rim 35 levels light at 100 dpi,
+// 68 at 300.
 void PixelGridTest::framesAndTicksLieOnAggsPixels()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
-    const double dpi = fx["dpi"].get<double>();
     std::string failed;
     for (const nlohmann::json &c : fx["cases"]) {
         const std::string name = c["name"].get<std::string>();
-        const QImage ours = renderFigure(*caseFigure(fx, name), dpi);
+        const QImage ours = renderFigure(*caseFigure(fx, c), caseDpi(fx, c));
         const QImage want(
             QString::fromStdString(orvane::test::dataPath("plot/pixelgrid/" + name + ".png")));
         QCOMPARE(ours.size(), want.size());
         if (const char *shots = std::getenv("ORVANE_SHOTS"))
             ours.save(QString("%1/pixelgrid-%2.png").arg(shots, name.c_str()));
         const auto [mean, most] = difference(ours, want);
-        qInfo("%s: %.3f mean, %d most", name.c_str(), mean, most);
-        // A stroked circle's rim (the edged scatters) differs by up to 35.
-        if (mean > 0.15 || most > (name == "edged" ? 36 : 32))
+        const qint64 off = farPixels(ours, want, 32);
+        qInfo("%s: %.3f mean, %d most, %lld pixels off by more than 32", name.c_str(), mean, most,
+              off);
+        // A colour bar's triangle tips differ by a few pixels of the two rasterisers' coverage.
+        if (mean > 0.15 || (name.rfind("bar-", 0) == 0 ? off > 12 : most > 32))
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
@@ -215,13 +439,13 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
 void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
-    const int dpi = int(fx["dpi"].get<double>());
     QTemporaryDir dir;
     std::string failed;
     for (const nlohmann::json &c : fx["cases"]) {
         const std::string name = c["name"].get<std::string>();
+        const int dpi = int(caseDpi(fx, c));
         const QString pdf = dir.filePath(QString::fromStdString(name) + ".pdf");
-        const ExportResult done = saveFigure(*caseFigure(fx, name), pdf.toStdString());
+        const ExportResult done = saveFigure(*caseFigure(fx, c), pdf.toStdString());
         QVERIFY2(done.success, done.message.c_str());
         QProcess proc;
         proc.start("pdftoppm", {"-r", QString::number(dpi), "-gray", "-png", "-singlefile", pdf,
@@ -235,14 +459,14 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
         if (const char *shots = std::getenv("ORVANE_SHOTS"))
             ours.save(QString("%1/pixelgrid-%2-pdf.png").arg(shots, name.c_str()));
         const auto [mean, most] = difference(ours, want);
-        qint64 far = 0;
-        for (int y = 0; y < want.height(); ++y)
-            for (int x = 0; x < want.width(); ++x)
-                far += std::abs(qGray(ours.pixel(x, y)) - qGray(want.pixel(x, y))) > 64;
+        const qint64 far = farPixels(ours, want, 64);
         qInfo("%s pdf: %.3f mean, %d most, %lld pixels off by more than 64", name.c_str(), mean,
               most, far);
         const bool dataMapped = name == "bars";
-        if (dataMapped ? mean > 1.5 : mean > 0.05 || far > 8)
+        // A bar of 256 colours is an image in both files; matplotlib's reaches a pixel further
+        // right, under the outline.
+        const bool rasterBar = name.rfind("bar-", 0) == 0;
+        if (dataMapped ? mean > 1.5 : rasterBar ? mean > 0.25 || far > 48 : mean > 0.05 || far > 8)
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
@@ -321,6 +545,52 @@ void PixelGridTest::svgMarkersStandAtTheirExactPoints()
                               std::abs(got[i].y() - svg[want][i][1].get<double>())});
     }
     QVERIFY2(worst < 0.01, qPrintable(QString("a marker %1 pt off").arg(worst)));
+}
+
+// matplotlib snaps the axes patch and spines only in Agg: its SVG and PDF hold the exact box,
+// where a patch on the axis rect's whole points stands up to half a point off.
+void PixelGridTest::vectorAxesBoxIsTheExactBox()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("vectorbox.json");
+    const QColor face(QString::fromStdString(fx["face"].get<std::string>()));
+    const QColor spine(QString::fromStdString(fx["spine"].get<std::string>()));
+    QTemporaryDir dir;
+    std::string failed;
+    for (const nlohmann::json &c : fx["cases"]) {
+        const std::string name = c["name"].get<std::string>();
+        Figure fig(c["inches"][0].get<double>(), c["inches"][1].get<double>(), 100);
+        for (const nlohmann::json &pos : c["positions"]) {
+            const std::vector<double> b = pos.get<std::vector<double>>();
+            Axes *ax = fig.add_axes(Bbox::fromBounds(b[0], b[1], b[2], b[3]));
+            ax->set_facecolor(toRgba(fx["face"].get<std::string>()));
+            for (Spine &s : ax->spines) {
+                s.color = toRgba(fx["spine"].get<std::string>());
+                s.linewidth = c["spinewidth"].get<double>();
+            }
+        }
+        const auto want = [&](const char *key) {
+            std::vector<std::array<double, 4>> v;
+            for (const nlohmann::json &b : c[key])
+                v.push_back(b.get<std::array<double, 4>>());
+            return v;
+        };
+        for (const char *format : {"svg", "pdf"}) {
+            const QString path = dir.filePath(QString("%1.%2").arg(name.c_str(), format));
+            const ExportResult done = saveFigure(fig, path.toStdString());
+            QVERIFY2(done.success, done.message.c_str());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            const VectorBoxes got = std::string(format) == "svg" ? svgBoxes(bytes, face, spine)
+                                                                 : pdfBoxes(bytes, face, spine);
+            const double patch = boxesApart(got.patches, want("patches"));
+            const double spines = boxesApart(got.spines, want("spines"));
+            qInfo("%s %s: patch %.4f pt, spines %.4f pt off", name.c_str(), format, patch, spines);
+            if (!(patch < 0.01 && spines < 0.01))
+                failed += " " + name + "." + format;
+        }
+    }
+    QVERIFY2(failed.empty(), failed.c_str());
 }
 
 QTEST_MAIN(PixelGridTest)
