@@ -7,6 +7,7 @@
 #include "fileio/importwizard.h"
 #include "fileio/textimport.h"
 #include "lang/translations.h"
+#include "lib/parallel/pool.h"
 #include "orvanegui.h"
 #include "utils/orvbase/busydialog.h"
 #include "utils/orvbase/busywork.h"
@@ -17,11 +18,13 @@
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -565,6 +568,42 @@ private slots:
                 QTRY_VERIFY2(!wizard.isVisible(), qPrintable("import wizard, " + when));
             }
         }
+    }
+
+    // A Cancel served in the same pass of the loop as the timer that shows the notice (both
+    // overdue after the GUI thread was held) stops the work: it used to be taken for the
+    // notice's closing at the end, and the held window then waited for the whole work.
+    void aCancelServedAsTheNoticeShowsStopsTheWork()
+    {
+        QTimer::singleShot(0, [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+        bool clicked = false;
+        QTimer poll;
+        poll.setSingleShot(true);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (WaitDialog *d = shownBusyDialog())
+                if (auto *buttons = d->findChild<QDialogButtonBox *>()) {
+                    buttons->button(QDialogButtonBox::Cancel)->click();
+                    clicked = true;
+                }
+        });
+        poll.start(200);
+        bool stopped = false;
+        try {
+            runBusyHoldingInput(
+                nullptr, QStringLiteral("Computing ..."),
+                [] {
+                    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                    while (std::chrono::steady_clock::now() < end)
+                        parallel::run(4, [](size_t) {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        });
+                },
+                50);
+        } catch (const parallel::Stopped &) {
+            stopped = true;
+        }
+        QVERIFY(clicked);
+        QVERIFY(stopped);
     }
 
     // A thread the system cannot make fails the work at once, instead of leaving the notice

@@ -187,6 +187,7 @@ void runBusyWith(QWidget *parent, const QString &text,
         const int p = progress.percent();
         return p < 0 ? text : QStringLiteral("%1  %2 %").arg(text).arg(p);
     };
+    bool ended = false;
     QTimer show;
     show.setSingleShot(true);
     QTimer tick;
@@ -204,10 +205,10 @@ void runBusyWith(QWidget *parent, const QString &text,
         if (stop) {
             gui::connectGuarded(dialog.data(), &WaitDialog::applysignal, &loop, QObject::tr("Busy"),
                                 [&](bool apply) {
-                                    if (apply)
-                                        return;
-                                    // Closed at the end, the work is over already.
-                                    if (!loop.isRunning())
+                                    // Closed at the end, the work is over already. (The
+                                    // loop's own state cannot tell: a Cancel served in the
+                                    // pass that showed the notice finds its exit pending.)
+                                    if (apply || ended)
                                         return;
                                     stop->store(true);
                                     if (holding)
@@ -242,6 +243,7 @@ void runBusyWith(QWidget *parent, const QString &text,
     }
     worker->wait();
     parallel::handOffReceived(&error);
+    ended = true;
     show.stop();
     tick.stop();
     if (dialog)
