@@ -18,8 +18,8 @@
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QAction>
-#include <QDialogButtonBox>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
