@@ -152,6 +152,17 @@ long numberAfter(const QByteArray &body, const char *key)
     return res.ec == std::errc() ? v : -1;
 }
 
+// Draws line k's placeholder, where the splice finds it.
+void drawMark(QPainter *p, size_t k)
+{
+    p->save();
+    p->resetTransform();
+    p->setPen(Qt::NoPen);
+    p->setBrush(Qt::black);
+    p->drawRect(QRectF(kMarkX - int(k), kMarkY, 1, 1));
+    p->restore();
+}
+
 } // namespace
 
 PdfMarks::PdfMarks(bool shadings) : m_shadings(shadings)
@@ -251,14 +262,8 @@ bool PdfMarks::polyline(QPainter *p, const QPointF *pts, int n)
         g += o;
     g += "S\n";
     m_lines.push_back(std::move(line));
-    if (alpha > 0) {
-        p->save();
-        p->resetTransform();
-        p->setPen(Qt::NoPen);
-        p->setBrush(Qt::black);
-        p->drawRect(QRectF(kMarkX - int(m_lines.size() - 1), kMarkY, 1, 1));
-        p->restore();
-    }
+    if (alpha > 0)
+        drawMark(p, m_lines.size() - 1);
     return true;
 }
 
@@ -325,14 +330,8 @@ bool PdfMarks::gouraud(QPainter *p, const GouraudMesh &mesh)
         line.alpha = 0;
     }
     m_lines.push_back(std::move(line));
-    if (m_lines.back().alpha > 0) {
-        p->save();
-        p->resetTransform();
-        p->setPen(Qt::NoPen);
-        p->setBrush(Qt::black);
-        p->drawRect(QRectF(kMarkX - int(m_lines.size() - 1), kMarkY, 1, 1));
-        p->restore();
-    }
+    if (m_lines.back().alpha > 0)
+        drawMark(p, m_lines.size() - 1);
     return true;
 }
 
