@@ -72,6 +72,7 @@ struct Plan {
     bool transparent = false;
     bool tight = false;
     int w = 1, h = 1; // pixels, or points for vector output
+    double wExact = 1, hExact = 1;     // the figure's size in points, for a vector page
     std::function<bool(int)> progress; // ExportOptions::progress
     std::shared_ptr<const std::atomic<bool>> stop; // ExportOptions::stop
 };
@@ -128,6 +129,41 @@ std::shared_ptr<const Figure> borrow(const Figure &figure)
 }
 
 // The box of drawn (non-background) pixels, padded by 0.1 inch, as the tight box.
+// A length as matplotlib's SVG writes it: six decimals, trailing zeros dropped.
+QByteArray shortPoints(double v)
+{
+    QByteArray t = QByteArray::number(v, 'f', 6);
+    while (t.endsWith('0'))
+        t.chop(1);
+    if (t.endsWith('.'))
+        t.chop(1);
+    return t;
+}
+
+// The generator sizes its page in whole points (and millimetres); the page is the figure's own
+// size in points, as matplotlib writes it, so a reader renders it at the PNG's pixel size.
+void setSvgPage(QByteArray &svg, double w, double h)
+{
+    const qsizetype open = svg.indexOf("<svg");
+    const qsizetype close = open < 0 ? -1 : svg.indexOf('>', open);
+    if (close < 0)
+        return;
+    QByteArray tag = svg.mid(open, close - open);
+    const auto set = [&](const QByteArray &name, const QByteArray &value) {
+        const qsizetype at = tag.indexOf(" " + name + "=\"");
+        if (at < 0)
+            return;
+        const qsizetype from = at + name.size() + 3;
+        const qsizetype to = tag.indexOf('"', from);
+        if (to > 0)
+            tag.replace(from, to - from, value);
+    };
+    set("width", shortPoints(w) + "pt");
+    set("height", shortPoints(h) + "pt");
+    set("viewBox", "0 0 " + shortPoints(w) + " " + shortPoints(h));
+    svg.replace(open, close - open, tag);
+}
+
 QRect tightBox(const QImage &img, double dpi)
 {
     const QRgb bg = img.pixel(0, 0);
@@ -279,6 +315,8 @@ std::optional<Plan> planFor(const Figure &figure, const std::string &path, const
     const double scale = plan.raster ? plan.dpi : 72.0;
     plan.w = pixelsOf(figure.get_size_inches().first, scale);
     plan.h = pixelsOf(figure.get_size_inches().second, scale);
+    plan.wExact = figure.get_size_inches().first * 72.0;
+    plan.hExact = figure.get_size_inches().second * 72.0;
     if (plan.raster)
         checkPixels(plan.w, plan.h, plan.dpi);
     return plan;
@@ -406,6 +444,9 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                     renderInto(*view, &gen, w, h, box.topLeft(),
                                between(plan.tight ? kDrawn / 2 : 0, kDrawn));
                 }
+                QByteArray svg = buffer.data();
+                if (!plan.tight)
+                    setSvgPage(svg, plan.wExact, plan.hExact);
                 // Written piece by piece; the file is opened once every placeholder was found.
                 QFile file(temp);
                 bool tried = false, written = false;
@@ -413,7 +454,7 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                     if (!std::exchange(tried, true))
                         written = file.open(QIODevice::WriteOnly);
                 };
-                marks.spliceInto(buffer.data(), [&](const char *data, qsizetype size) {
+                marks.spliceInto(svg, [&](const char *data, qsizetype size) {
                     open();
                     written = written && file.write(data, size) == size;
                 });

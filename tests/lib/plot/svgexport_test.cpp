@@ -122,6 +122,7 @@ private slots:
     void markersPastTheAxesAreLeftOut();
     void linesAreCutAtTheAxes_data();
     void linesAreCutAtTheAxes();
+    void thePageIsTheFiguresSizeInPoints();
 };
 
 void SvgExportTest::rendersAsTheRasterFigure_data()
@@ -303,6 +304,28 @@ void SvgExportTest::linesAreCutAtTheAxes()
     const QRect in = s.axes.adjusted(4, 4, -4, -4);
     const int far = difference(s.svg, s.raster, in, 32).second;
     QVERIFY2(far * 200 < in.width() * in.height(), qPrintable(QString::number(far)));
+}
+
+void SvgExportTest::thePageIsTheFiguresSizeInPoints()
+{
+    // As matplotlib writes it: a 6.4 x 4.8 in figure is 460.8 x 345.6 pt, not whole points, so
+    // a reader renders it at the raster export's size.
+    QTemporaryDir dir;
+    Figure fig(6.4, 4.8, 100);
+    fig.add_subplot()->plot({0, 1}, {0, 1});
+    const QString path = dir.filePath("f.svg");
+    QVERIFY(saveFigure(fig, path.toStdString()).success);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    const qsizetype open = text.indexOf("<svg");
+    const QByteArray tag = text.mid(open, text.indexOf('>', open) - open);
+    QVERIFY2(tag.contains("width=\"460.8pt\"") && tag.contains("height=\"345.6pt\"") &&
+                 tag.contains("viewBox=\"0 0 460.8 345.6\""),
+             tag.constData());
+    QSvgRenderer renderer(text);
+    QVERIFY(renderer.isValid());
+    QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 460.8, 345.6));
 }
 
 QTEST_MAIN(SvgExportTest)
