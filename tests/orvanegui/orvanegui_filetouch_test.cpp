@@ -2,6 +2,7 @@
 // under the recordings read from it, through the main window: a touch costs no recording on
 // Save, a rewrite is named by its bytes before anything is written.
 #include "orvanegui.h"
+#include "support/testsupport.h"
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/asker.h"
 #include "widget/guitestsupport.h"
@@ -12,7 +13,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace orvane;
 using namespace orvane::gui;
@@ -41,45 +41,18 @@ QByteArray floats(int n, int level)
     return b;
 }
 
-struct stat statOf(const QString &path)
-{
-    struct stat st {};
-    [&] { QCOMPARE(::stat(qPrintable(path), &st), 0); }();
-    return st;
-}
-
-// The file system's clock ticks coarser than a test may run: waits until a write would give
-// `path` another change time than it has.
-void waitForTimeToMove(const QString &path)
-{
-    const struct stat before = statOf(path);
-    const QString probe = path + ".tick";
-    for (;;) {
-        writeBytes(probe, "t");
-        const struct stat st = statOf(probe);
-        if (st.st_ctim.tv_sec != before.st_ctim.tv_sec ||
-            st.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
-            break;
-        ::usleep(1000);
-    }
-    QFile::remove(probe);
-}
-
 // Four bytes at `at` flipped in place, the times then set back to what they were.
 void rewriteKeepingTimes(const QString &path, qint64 at)
 {
-    waitForTimeToMove(path);
-    const struct stat st = statOf(path);
-    const int fd = ::open(qPrintable(path), O_RDWR);
-    QVERIFY(fd >= 0);
-    char b[4];
-    QCOMPARE(::pread(fd, b, 4, off_t(at)), ssize_t(4));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.seek(at));
+    QByteArray b = f.read(4);
+    QCOMPARE(b.size(), 4);
+    f.close();
     for (char &c : b)
         c = char(~c);
-    QCOMPARE(::pwrite(fd, b, 4, off_t(at)), ssize_t(4));
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    QCOMPARE(::futimens(fd, times), 0);
-    ::close(fd);
+    QVERIFY(orvane::test::writeKeepingTimes(path.toStdString(), at, b.toStdString()));
 }
 
 std::vector<double> samplesOf(const ORVModel &model, const std::string &name)
@@ -140,7 +113,7 @@ private slots:
         Window w;
         openProject(w);
         for (const char *since : {"opened", "saved"}) {
-            waitForTimeToMove(m_project);
+            QVERIFY(orvane::test::waitForTimeToMove(m_project.toStdString()));
             QCOMPARE(::utimensat(AT_FDCWD, qPrintable(m_project), nullptr, 0), 0);
             w.updatesavestatus(true);
             m_asker.asked.clear();

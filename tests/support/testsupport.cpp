@@ -8,6 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orvane::test {
 
 std::string dataPath(const std::string &relative)
@@ -137,6 +141,43 @@ uint32_t unixSeconds()
     return uint32_t(std::chrono::duration_cast<std::chrono::seconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count());
+}
+
+bool waitForTimeToMove(const std::string &path)
+{
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0)
+        return false;
+    const std::string probe = path + ".tick";
+    for (;;) {
+        std::ofstream(probe, std::ios::binary) << 't';
+        struct stat st {};
+        if (::stat(probe.c_str(), &st) != 0)
+            return false;
+        if (st.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+            st.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
+            break;
+        ::usleep(1000);
+    }
+    return std::remove(probe.c_str()) == 0;
+}
+
+bool writeKeepingTimes(const std::string &path, int64_t at, const std::string &bytes)
+{
+    if (!waitForTimeToMove(path))
+        return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    const int fd = ::open(path.c_str(), O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool written =
+        ::pwrite(fd, bytes.data(), bytes.size(), off_t(at)) == ssize_t(bytes.size());
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    const bool kept = ::futimens(fd, times) == 0;
+    ::close(fd);
+    return written && kept;
 }
 
 } // namespace orvane::test

@@ -47,4 +47,11 @@ namespace orvane::test {
                                         uint32_t to);
 // Seconds since the epoch, the unit of those times.
 uint32_t unixSeconds();
+// The file system's clock ticks coarser than a test may run: waits until a write would give
+// `path` another change time than it has. False when `path` or a probe beside it cannot be
+// written or read.
+bool waitForTimeToMove(const std::string &path);
+// `bytes` written over `path` in place at `at`, once the change time can move, and the access
+// and modification times then set back to what they were: a rewrite that no time tells.
+bool writeKeepingTimes(const std::string &path, int64_t at, const std::string &bytes);
 } // namespace orvane::test

@@ -50,7 +50,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace orvane;
 using orvane::gui::Traceviewer;
@@ -205,46 +204,12 @@ bool writeXdat(const QString &path, size_t n)
     return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
 }
 
-struct stat statOf(const QString &path)
-{
-    struct stat st {};
-    ::stat(qPrintable(path), &st);
-    return st;
-}
-
-// The file system's clock ticks coarser than a test may run: waits until a write would give
-// `path` another change time than it has.
-void waitForTimeToMove(const QString &path)
-{
-    const struct stat before = statOf(path);
-    const QString probe = path + ".tick";
-    for (;;) {
-        QFile f(probe);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("t");
-        f.close();
-        const struct stat st = statOf(probe);
-        if (st.st_ctim.tv_sec != before.st_ctim.tv_sec ||
-            st.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
-            break;
-        ::usleep(1000);
-    }
-    QFile::remove(probe);
-}
-
 // Four samples at byte `at` given another value in place, the times then set back.
-bool overwriteKeepingTimes(const QString &path, off_t at)
+bool overwriteKeepingTimes(const QString &path, qint64 at)
 {
-    waitForTimeToMove(path);
-    const struct stat st = statOf(path);
-    const int fd = ::open(qPrintable(path), O_RDWR);
     const float other[4] = {-7.25f, -7.25f, -7.25f, -7.25f};
-    const bool written = fd >= 0 && ::pwrite(fd, other, sizeof other, at) == ssize_t(sizeof other);
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    const bool kept = fd >= 0 && ::futimens(fd, times) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return written && kept;
+    return orvane::test::writeKeepingTimes(
+        path.toStdString(), at, std::string(reinterpret_cast<const char *>(other), sizeof other));
 }
 
 // The float32 samples of a mapped file, read through a source that cuts the file short once
@@ -1173,9 +1138,9 @@ private slots:
             if (change == Change::Cut) {
                 QVERIFY(QFile::resize(path, QFileInfo(path).size() / 4));
             } else if (change == Change::Overwritten) {
-                QVERIFY(overwriteKeepingTimes(path, off_t(96 + 4 * n)));
+                QVERIFY(overwriteKeepingTimes(path, qint64(96 + 4 * n)));
             } else {
-                waitForTimeToMove(path);
+                QVERIFY(orvane::test::waitForTimeToMove(path.toStdString()));
                 QCOMPARE(::utimensat(AT_FDCWD, qPrintable(path), nullptr, 0), 0);
             }
             const std::pair<const char *, std::function<void()>> routes[] = {
