@@ -65,6 +65,39 @@ struct EdgeColour {
 
 // Adds the signed area of segment a-b to the accumulation rows (width w + 2), as an exact
 // area rasterizer does: the running sum along a row is then each pixel's coverage.
+// The polygon cut to the box [x0, x1] x [y0, y1] (one edge at a time): the region inside is
+// kept, so the coverage summed along a row of the box is the same as the whole polygon's.
+std::vector<QPointF> cutToBox(std::vector<QPointF> poly, double x0, double y0, double x1, double y1)
+{
+    const auto pass = [&poly](const auto &inside, const auto &cut) {
+        std::vector<QPointF> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const QPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+            const bool ia = inside(a), ib = inside(b);
+            if (ia)
+                out.push_back(a);
+            if (ia != ib)
+                out.push_back(cut(a, b));
+        }
+        poly = std::move(out);
+    };
+    const auto atX = [](QPointF a, QPointF b, double x) {
+        return QPointF(x, a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y()));
+    };
+    const auto atY = [](QPointF a, QPointF b, double y) {
+        return QPointF(a.x() + (y - a.y()) / (b.y() - a.y()) * (b.x() - a.x()), y);
+    };
+    pass([&](QPointF p) { return p.x() >= x0; },
+         [&](QPointF a, QPointF b) { return atX(a, b, x0); });
+    pass([&](QPointF p) { return p.x() <= x1; },
+         [&](QPointF a, QPointF b) { return atX(a, b, x1); });
+    pass([&](QPointF p) { return p.y() >= y0; },
+         [&](QPointF a, QPointF b) { return atY(a, b, y0); });
+    pass([&](QPointF p) { return p.y() <= y1; },
+         [&](QPointF a, QPointF b) { return atY(a, b, y1); });
+    return poly;
+}
+
 void addSegment(std::vector<float> &acc, int w, int h, QPointF a, QPointF b)
 {
     if (std::fabs(a.y() - b.y()) <= 1e-12)
@@ -175,15 +208,26 @@ void drawGouraudTriangle(QImage &layer, QPoint origin, const QRect &clip,
         y0 = std::min(y0, p.y());
         y1 = std::max(y1, p.y());
     }
+    // Only the part inside the clip is accumulated, so a triangle a zoom made huge costs the
+    // pixels it covers on the layer, not its own size.
     const QRect within = clip & QRect(origin, layer.size());
-    const int bx = int(std::floor(x0)), by = int(std::floor(y0));
-    const int w = int(std::ceil(x1)) - bx + 1, h = int(std::ceil(y1)) - by + 1;
-    const QRect box = QRect(bx, by, w, h) & within;
-    if (box.isEmpty())
+    if (within.isEmpty())
         return;
+    const double cx0 = std::max(std::floor(x0), double(within.left()));
+    const double cy0 = std::max(std::floor(y0), double(within.top()));
+    const double cx1 = std::min(std::ceil(x1), double(within.right()));
+    const double cy1 = std::min(std::ceil(y1), double(within.bottom()));
+    if (!(cx0 <= cx1 && cy0 <= cy1))
+        return;
+    const int bx = int(cx0), by = int(cy0);
+    const int w = int(cx1) - bx + 1, h = int(cy1) - by + 1;
+    const QRect box(bx, by, w, h);
+    const std::vector<QPointF> outline =
+        cutToBox({hex, hex + 6}, double(bx), double(by), double(bx + w), double(by + h));
     std::vector<float> acc(size_t(w + 2) * size_t(h), 0.0f);
-    for (int i = 0; i < 6; ++i)
-        addSegment(acc, w, h, hex[i] - QPointF(bx, by), hex[(i + 1) % 6] - QPointF(bx, by));
+    for (size_t i = 0; i < outline.size(); ++i)
+        addSegment(acc, w, h, outline[i] - QPointF(bx, by),
+                   outline[(i + 1) % outline.size()] - QPointF(bx, by));
     // The scanline colours: the long edge against the upper or lower short one.
     Corner sorted[3] = {corner[0], corner[1], corner[2]};
     if (sorted[0].y > sorted[2].y)

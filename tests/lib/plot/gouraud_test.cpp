@@ -62,6 +62,7 @@ private slots:
     void vectorFilesHoldTheirShading();
     void manyTrianglesStayAnImage();
     void shadingsReadTheirGrids();
+    void aZoomIntoOneCellDrawsIt();
 };
 
 // Within a level or two where Agg's fixed-point steps and ours round apart; a triangle out of
@@ -243,6 +244,22 @@ void GouraudTest::shadingsReadTheirGrids()
     } catch (const std::invalid_argument &e) {
         QVERIFY2(std::string(e.what()).find("35976004 triangles") != std::string::npos, e.what());
     }
+}
+
+void GouraudTest::aZoomIntoOneCellDrawsIt()
+{
+    // Zoomed into one cell, a triangle spans some 1e9 pixels: only the part on the layer is
+    // accumulated, so it is drawn (it used to ask for its whole size and vanish).
+    Figure fig(3, 2, 100);
+    Axes *ax = fig.add_subplot();
+    ax->pcolormesh({0, 1}, {0, 1}, {0, 1, 2, 3}, "viridis", {}, "gouraud");
+    ax->set_xlim(0.5, 0.5 + 1e-7);
+    ax->set_ylim(0.5, 0.5 + 1e-7);
+    const QImage img = renderFigure(fig, 100).convertToFormat(QImage::Format_RGB32);
+    const QRgb centre = img.pixel(img.width() / 2, img.height() / 2);
+    // The mean of the four corners' colours, far from the white of an empty axes.
+    QVERIFY2(qGreen(centre) < 230 || qRed(centre) < 230, qPrintable(QString::number(centre, 16)));
+    QVERIFY(qRed(centre) != 255 || qGreen(centre) != 255 || qBlue(centre) != 255);
 }
 
 QTEST_MAIN(GouraudTest)
