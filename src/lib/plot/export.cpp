@@ -494,6 +494,8 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                         file.close();
                         try {
                             text = marks.splice(text);
+                        } catch (const parallel::Stopped &) {
+                            throw; // a Cancel, not a file the splice could not read
                         } catch (const std::runtime_error &) {
                             spliced = false;
                         }
