@@ -728,6 +728,8 @@ void ORVModel::loadDataContainer(const h5::File &hf, const std::string &where,
                                  const std::string &mapFrom, uint64_t mapBase)
 {
     const h5::Group root = hf.root();
+    // Renames are of this container's groups: none of another's may name one here.
+    m_renamedLinks.clear();
     std::vector<std::string> names;
     bool listed = false;
     std::string damagedList;
@@ -852,6 +854,7 @@ void ORVModel::loadTableStore(h5::HDFStore &store, const std::string &where)
         damagedList = e.what();
     }
     std::vector<std::string> tables;
+    m_renamedLinks.clear();
     if (listed)
         tables = withUnlisted(
             root, *listed, where + ": \"tablelist\"", [](const std::string &n) { return n; },
