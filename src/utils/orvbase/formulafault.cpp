@@ -42,7 +42,7 @@ std::string formulaFault(const std::string &formula, const std::exception &e, in
     static const QRegularExpression function(
         QStringLiteral("^\"(.*)\" is not a supported function$"));
     static const QRegularExpression text(
-        QStringLiteral("'object'|'str'|texts are not|opcode for '\\w*s\\w*'"));
+        QStringLiteral("'object'|'str'|texts are not|opcode for '\\w+_[a-z]*s[a-z]*'"));
     QString out;
     if (const auto m = undefined.match(message); m.hasMatch())
         out = said("the formula '%1' uses %2, which is not one of the names it can read here: "
