@@ -575,7 +575,6 @@ private slots:
     // notice's closing at the end, and the held window then waited for the whole work.
     void aCancelServedAsTheNoticeShowsStopsTheWork()
     {
-        QTimer::singleShot(0, [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
         bool clicked = false;
         QTimer poll;
         poll.setSingleShot(true);
@@ -586,7 +585,12 @@ private slots:
                     clicked = true;
                 }
         });
-        poll.start(200);
+        // Served inside the wait, so after its notice timer was started: the Cancel's timer
+        // comes due after the notice's, however long the worker took to start.
+        QTimer::singleShot(0, [&] {
+            poll.start(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        });
         bool stopped = false;
         try {
             runBusyHoldingInput(

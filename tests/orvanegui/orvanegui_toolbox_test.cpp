@@ -12,6 +12,7 @@
 #include "widget/orvdatawidget/tracewindow.h"
 #include "widget/toolwidget/parameterinput.h"
 
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -261,6 +262,11 @@ void OrvaneToolboxTest::exitClosesEveryWindow()
     w.addnewFolder();
     QPointer<QWidget> tb = w.nanoporeanalysis(stretch(), folderInfo());
     QVERIFY(tb && tb->isVisible());
+    // A floating panel of the main window is part of it: it neither holds up nor is asked.
+    auto *dock = w.findChild<QDockWidget *>(QStringLiteral("dockWidget_2"));
+    QVERIFY(dock);
+    dock->setFloating(true);
+    QVERIFY(dock->isVisible());
     w.unsaved = false;
     QAction *exit = w.findChild<QAction *>(QStringLiteral("actionExit"));
     QVERIFY(exit);
