@@ -25,6 +25,9 @@ bool intersection(QPointF a, QPointF b, QPointF c, QPointF d, QPointF &out)
     return true;
 }
 
+// Past this many sixteenths of a pixel off the layer, a corner's place changes no pixel drawn.
+constexpr double kFarSteps = double(int64_t(1) << 50);
+
 int iround(double v)
 {
     return int(v < 0.0 ? v - 0.5 : v + 0.5);
@@ -40,7 +43,8 @@ struct Corner {
 struct EdgeColour {
     double x1 = 0, y1 = 0, dx = 0, inverseDy = 0;
     int c1[4]{}, dc[4]{};
-    int c[4]{}, x = 0;
+    int c[4]{};
+    int64_t x = 0; // in sixteenths of a pixel
 
     void init(const Corner &a, const Corner &b)
     {
@@ -59,7 +63,8 @@ struct EdgeColour {
         const double t = std::clamp((y - y1) * inverseDy, 0.0, 1.0);
         for (int k = 0; k < 4; ++k)
             c[k] = c1[k] + iround(dc[k] * t);
-        x = iround((x1 + dx * t) * 16);
+        // A corner a zoom put far off the layer stays within the fixed steps' range.
+        x = std::llround(std::clamp((x1 + dx * t) * 16, -kFarSteps, kFarSteps));
     }
 };
 
@@ -236,7 +241,7 @@ void drawGouraudTriangle(QImage &layer, QPoint origin, const QRect &clip,
         std::swap(sorted[0], sorted[1]);
     if (sorted[1].y > sorted[2].y)
         std::swap(sorted[1], sorted[2]);
-    const int middleY = int(sorted[1].y);
+    const int middleY = int(std::clamp(sorted[1].y, -2e9, 2e9));
     const bool swapped =
         cross(sorted[0].x, sorted[0].y, sorted[2].x, sorted[2].y, sorted[1].x, sorted[1].y) < 0;
     EdgeColour e1, e2, e3;
@@ -255,7 +260,7 @@ void drawGouraudTriangle(QImage &layer, QPoint origin, const QRect &clip,
         }
         if (swapped)
             std::swap(a, b);
-        const int length = std::max(1, std::abs(b->x - a->x));
+        const int64_t length = std::max<int64_t>(1, std::abs(b->x - a->x));
         int64_t step[4];
         for (int k = 0; k < 4; ++k)
             step[k] = (int64_t(b->c[k] - a->c[k]) * 16384) / length;
