@@ -88,11 +88,13 @@ void WorkerCutsignal::run()
         msg = QStringLiteral("Success");
         flag = true;
     } catch (const std::exception &e) {
+        failure = std::current_exception();
         msg = errorText(e);
         std::cout << msg.toStdString() << std::endl;
         qCCritical(logger, "%s", qPrintable(msg));
         result.reset();
     } catch (...) {
+        failure = std::current_exception();
         msg = QStringLiteral("unknown error");
         qCCritical(logger, "%s", qPrintable(msg));
         result.reset();

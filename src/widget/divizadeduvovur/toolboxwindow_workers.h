@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,6 +84,8 @@ public:
     WorkerLog logger;
     // The samples as the cut searched them, written by run() before _triger.
     std::vector<double> samples;
+    // What a failed run threw, kept so that bad settings can be told apart from faults.
+    std::exception_ptr failure;
 
 signals:
     // Emitted once at the end of every run, on the worker: (true, the cut's groups and files,

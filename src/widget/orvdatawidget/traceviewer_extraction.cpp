@@ -237,7 +237,12 @@ void Traceviewer::runsignalExtraction(bool flag, const std::optional<ValueDict> 
                     const QString msg = error.empty() ? answer->msg : q(error);
                     if (modelName == "cutsignal")
                         return cutcallback(flag, msg);
-                    if (!flag)
+                    // Settings the samples cannot take (a window longer than the range) are
+                    // refused as bad input; anything else is a fault.
+                    if (!flag && error.empty() && worker->failure)
+                        guarded(this, tr("Event search for the toolbox"),
+                                [worker] { std::rethrow_exception(worker->failure); });
+                    else if (!flag)
                         reportFailure(this, tr("Event search for the toolbox"), msg);
                     static const stepfitting::CutResult none;
                     manualcallback(flag, flag && answer->cut ? answer->cut->bounds : none.bounds,

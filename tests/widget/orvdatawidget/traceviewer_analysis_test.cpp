@@ -1325,6 +1325,33 @@ private slots:
         QVERIFY(!m_win->signalcutting->savesignal);
     }
 
+    // Settings the range cannot take are bad input: refused, and nothing is handed over.
+    void manualModelRefusesASmoothingWindowLongerThanTheRange()
+    {
+        open(blockades());
+        setCursors(0.01, 0.15);
+        QSignalSpy spy(m_win.get(), &Traceviewer::manualSignal);
+        int failures = 0, refusals = 0;
+        gui::setFailureHook([&](const QString &, const QString &, bool refusal) {
+            ++(refusal ? refusals : failures);
+        });
+        ValueDict parm = extractionParm("manual", true);
+        ValueDict prep = parm.at("prepareParm").dict();
+        prep.set("savgolfilterchecked", true);
+        prep.set("window_length", Value(int64_t(20001)));
+        prep.set("polyorder", Value(int64_t(3)));
+        parm.set("prepareParm", std::move(prep));
+        m_win->runsignalExtraction(true, parm);
+        QVERIFY(waitIdle());
+        gui::setFailureHook(nullptr);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(failures, 0);
+        QCOMPARE(refusals, 1);
+        QCOMPARE(m_asker.asked.size(), 1);
+        QVERIFY2(m_asker.asked[0].contains("window_length"), qPrintable(m_asker.asked[0]));
+        QCOMPARE(m_win->statusbar->currentMessage(), QString("Start manual analysis!..Idle..."));
+    }
+
     // --- toolbox hand-off
     void handOffRecordNamesItsRange()
     {
