@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTextDocument>
 #include <QThread>
@@ -927,7 +928,12 @@ void Tracewindow::buildtree()
     treeWidget->header()->setVisible(false);
     treeWidget->setToolTip(q(model->fileinfo_totext()));
     treeWidget->setColumnCount(1);
-    treeWidget->clear();
+    {
+        // Clearing tells of the old selection while the old items stand, of sweeps the
+        // recording may no longer hold (a join): the view follows the new tree's item below.
+        const QSignalBlocker quiet(treeWidget);
+        treeWidget->clear();
+    }
     for (const auto &[sweep, channels] : treedict) {
         auto *item = new QTreeWidgetItem(treeWidget);
         item->setText(0, q(sweep));

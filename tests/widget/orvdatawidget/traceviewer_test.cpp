@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "support/qtestmain.h"
 #include <algorithm>
@@ -603,6 +604,24 @@ private slots:
         m_win->cv2->setValue(5.0);
         QVERIFY2(std::abs(m_win->cv2->value() - end) < 1e-9,
                  qPrintable(QString::number(m_win->cv2->value())));
+    }
+
+    // The tree is rebuilt over the joined sweep: a current item of a sweep the join removed
+    // (moved to without selecting it, as Ctrl+arrow does) is never looked up.
+    void joiningSweepsLeavesNoStaleChannelToView()
+    {
+        open(recording(100, 100, 8));
+        QTreeWidgetItem *last = m_win->treeWidget->topLevelItem(7)->child(1);
+        QCOMPARE(last->text(0), QString("V"));
+        m_win->treeWidget->selectionModel()->setCurrentIndex(m_win->treeWidget->indexFromItem(last),
+                                                             QItemSelectionModel::NoUpdate);
+        const int failures = gui::reportedFailures();
+        sheettest::acceptModal([](QDialog *) {});
+        m_win->concatsweep();
+        QCOMPARE(gui::reportedFailures(), failures);
+        QCOMPARE(m_rec->sweepcounts(), size_t(1));
+        QCOMPARE(m_win->treeWidget->topLevelItemCount(), 1);
+        QCOMPARE(m_win->model->viewdata().size(), size_t(800));
     }
 
     void contextMenuCarriesTheTableAfterTheCall()
