@@ -39,6 +39,13 @@ namespace {
 
 constexpr size_t kParallelGrain = size_t(1) << 20;
 
+// `bytes` of storage aligned for vector loads, freed with the last owner.
+std::shared_ptr<char> alignedBytes(size_t bytes)
+{
+    return std::shared_ptr<char>(static_cast<char *>(::operator new(bytes, std::align_val_t(64))),
+                                 [](char *p) { ::operator delete(p, std::align_val_t(64)); });
+}
+
 // Runs f(begin, end) over [0, n) in chunks on the pool, serially for short arrays.
 template <class F> void forRanges(size_t n, F &&f)
 {
@@ -209,6 +216,14 @@ public:
         : m_bytes(source->size() * sampleTypeSize(source->dtype())), m_source(std::move(source))
     {
     }
+    // The same source, already converted into `converted`, which the two buffers share until
+    // either writes (see writableData).
+    SampleBuffer(std::shared_ptr<const SampleSource> source, std::shared_ptr<char> converted)
+        : SampleBuffer(std::move(source))
+    {
+        m_convertedHold = std::move(converted);
+        m_converted.store(m_convertedHold.get(), std::memory_order_release);
+    }
     // Takes over a vector's storage: no copy.
     template <class T>
     explicit SampleBuffer(std::vector<T> v)
@@ -263,8 +278,6 @@ public:
             memory::unmap(m_map, m_mapBytes);
         else if (m_data && !m_vector)
             ::operator delete(m_data, std::align_val_t(64));
-        else if (char *p = m_converted.load(); p && m_source)
-            ::operator delete(p, std::align_val_t(64));
     }
 
     const char *data() const
@@ -279,6 +292,15 @@ public:
             return ownChunks();
         if (m_source) {
             char *p = converted();
+            const std::lock_guard lock(m_convert);
+            if (m_convertedHold.use_count() > 1) {
+                // Shared with a copy, which must not see this write: this buffer takes its own.
+                std::shared_ptr<char> own = alignedBytes(m_bytes);
+                std::memcpy(own.get(), p, m_bytes);
+                p = own.get();
+                m_convertedHold = std::move(own);
+                m_converted.store(p, std::memory_order_release);
+            }
             m_sourceWritten.store(true);
             return p;
         }
@@ -299,6 +321,14 @@ public:
     // The source while its samples have not been written (converted or not).
     const std::shared_ptr<const SampleSource> &source() const { return m_source; }
     bool lazy() const { return m_source && !m_sourceWritten.load(); }
+    // A buffer of the same source that shares what of it is converted: a copy that reads no
+    // file for samples already read, so a file changed since cannot alter it.
+    std::shared_ptr<SampleBuffer> sourceCopy() const
+    {
+        const std::lock_guard lock(m_convert);
+        return m_convertedHold ? std::make_shared<SampleBuffer>(m_source, m_convertedHold)
+                               : std::make_shared<SampleBuffer>(m_source);
+    }
     // The source while nothing is converted yet.
     const SampleSource *pendingSource() const
     {
@@ -664,16 +694,13 @@ private:
             return p;
         if (!m_bytes)
             return nullptr;
-        char *p = static_cast<char *>(::operator new(m_bytes, std::align_val_t(64)));
-        try {
-            readSource(*m_source, 0, m_source->size(), p);
-            // Read whole, or not kept: a file cut short meanwhile read as zeros.
-            if (auto change = m_source->changedOnDisk())
-                throw FileChangedError(*change);
-        } catch (...) {
-            ::operator delete(p, std::align_val_t(64));
-            throw;
-        }
+        std::shared_ptr<char> held = alignedBytes(m_bytes);
+        char *p = held.get();
+        readSource(*m_source, 0, m_source->size(), p);
+        // Read whole, or not kept: a file cut short meanwhile read as zeros.
+        if (auto change = m_source->changedOnDisk())
+            throw FileChangedError(*change);
+        m_convertedHold = std::move(held);
         m_converted.store(p, std::memory_order_release);
         return p;
     }
@@ -683,6 +710,8 @@ private:
     std::shared_ptr<const SampleSource> m_source;
     mutable std::mutex m_convert;
     mutable std::atomic<char *> m_converted{nullptr};
+    // A source's converted samples, which copies of the buffer may share (guarded by m_convert).
+    mutable std::shared_ptr<char> m_convertedHold;
     std::atomic<bool> m_sourceWritten{false};
     std::shared_ptr<void> m_vector; // a vector whose storage m_data is
     std::shared_ptr<const ChunkStore> m_chunks;
@@ -1272,13 +1301,11 @@ SampleArray SampleArray::copy() const
     if (pendingChunks())
         return fromChunks(chunks());
     if (m_buffer && m_buffer->lazy()) {
-        // A source whose file changed on disk reads other samples now: what was converted
-        // from it while it was whole is copied instead.
-        if (!m_buffer->pendingSource() && m_buffer->source()->changedOnDisk())
-            return visit([](auto s) { return fromSpan(s); });
-        // The source never changes: a copy reads it too.
+        // The source never changes: a copy reads it too, and shares what was converted from
+        // it, so that samples read while the file was whole stay as read whatever the file
+        // holds now; nothing of the file is compared here.
         SampleArray a = *this;
-        a.m_buffer = std::make_shared<SampleBuffer>(m_buffer->source());
+        a.m_buffer = m_buffer->sourceCopy();
         a.m_window = m_window ? std::make_shared<SampleWindow>() : nullptr;
         return a;
     }

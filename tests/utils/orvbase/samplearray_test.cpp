@@ -151,6 +151,35 @@ TEST(LazySampleArray, slicesAndCopiesStayLazyUntilWritten)
     EXPECT_THROW(SampleArray::fromSource(nullptr), std::invalid_argument);
 }
 
+// A copy of a converted array shares the samples read, reading no file and comparing none,
+// and a write to either side stays out of the other.
+TEST(LazySampleArray, copiesOfAConvertedArrayShareItUntilEitherWrites)
+{
+    const size_t n = 100000;
+    Lazy l = lazy(n);
+    const float *flat = l.array.view<float>().data();
+    EXPECT_EQ(l.source->converted, n);
+    SampleArray copy = l.array.copy();
+    EXPECT_FALSE(copy.sharesStorage(l.array));
+    EXPECT_EQ(copy.view<float>().data(), flat);
+    EXPECT_EQ(l.source->converted, n); // nothing read again
+
+    SampleArray other = l.array.copy();
+    l.array.mutableView<float>()[3] = -7;
+    EXPECT_EQ(l.array.at(3), -7);
+    EXPECT_EQ(copy.at(3), CountingSource::value(3));
+    EXPECT_EQ(other.at(3), CountingSource::value(3));
+    copy.mutableView<float>()[4] = 42;
+    EXPECT_EQ(copy.at(4), 42);
+    EXPECT_EQ(other.at(4), CountingSource::value(4));
+    EXPECT_EQ(l.array.at(4), CountingSource::value(4));
+    // The last holder writes in place.
+    const float *last = other.view<float>().data();
+    other.mutableView<float>()[5] = 1;
+    EXPECT_EQ(other.view<float>().data(), last);
+    EXPECT_EQ(l.source->converted, n);
+}
+
 // A float64 source: chunks, single samples, slices and the flat view in its own type; a read
 // of the other type is refused.
 TEST(LazySampleArray, float64SourcesKeepTheirType)
