@@ -186,11 +186,22 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!shownBusyDialog());
 
-        // Quick work shows no dialog at all.
+        // Work that ends before its delay shows no dialog at all: watched while it runs, which
+        // lasts until the GUI thread has served a few passes.
         bool quickShown = false;
-        runBusy(nullptr, QStringLiteral("quick"), [] {});
-        QTimer::singleShot(0, [&] { quickShown = shownBusyDialog() != nullptr; });
-        QCoreApplication::processEvents();
+        std::atomic<bool> served{false};
+        int passes = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            quickShown = quickShown || shownBusyDialog() != nullptr;
+            if (++passes == 5)
+                served = true;
+        });
+        watch.start(0);
+        runBusy(
+            nullptr, QStringLiteral("quick"), [&] { waitFor(served); }, 600000);
+        watch.stop();
+        QVERIFY(passes >= 5);
         QVERIFY(!quickShown);
     }
 

@@ -96,6 +96,11 @@ private slots:
         row("column formula: a text column", Road::Eval, "D=C*2",
             "the formula 'D=C*2' computes with text: use columns of numbers there",
             "公式“D=C*2”对文本进行计算：请在该处使用数值列");
+        // An opcode of booleans alone is no computing with text, whatever letters it has.
+        row("column formula: conditions subtracted", Road::Eval, "D=(A>1)-(B>1)",
+            "the formula 'D=(A>1)-(B>1)' cannot be computed (couldn't find matching opcode for "
+            "'sub_bbb'): correct it",
+            "公式“D=(A>1)-(B>1)”无法计算（couldn't find matching opcode for 'sub_bbb'）：请更正");
         row("column formula: no target", Road::Eval, "A>1",
             "the formula 'A>1' assigns to no column: write it as D = A + B",
             "公式“A>1”没有赋值给任何列：请写成 D = A + B 的形式");

@@ -43,8 +43,7 @@ void Boxchart::_plot(const PlotInput &data)
 void Boxchart::creatartist(std::shared_ptr<const frame::Frame> plotdata, plot::Axes *ax,
                            std::vector<std::string> longnames)
 {
-    auto box = std::make_shared<OrvBoxPatch>("box1", std::move(plotdata), ax, std::move(longnames));
-    box->create();
+    auto box = visualization::creatartist(std::move(plotdata), ax, std::move(longnames));
     addartist(ax, box->name, box);
 }
 
