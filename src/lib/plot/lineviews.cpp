@@ -13,6 +13,7 @@
 #include "lib/plot/svgmarks_p.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -67,6 +68,25 @@ QPointF aggGridShift(const QCPPainter *p)
     if (!p->antialiasing())
         return {};
     return {-0.5, 0.5};
+}
+
+// The box a stroke with `pen` can mark pixels of: the painter's clip, or its device, and the
+// pen's reach and antialiasing past it; empty when it cannot be told (a transform that does not
+// invert).
+QRectF strokeReach(const QPainter *p, const QPen &pen)
+{
+    QRectF box;
+    if (p->hasClipping()) {
+        box = p->clipBoundingRect();
+    } else {
+        bool invertible = false;
+        const QTransform back = p->deviceTransform().inverted(&invertible);
+        if (!invertible || !p->device())
+            return {};
+        box = back.mapRect(QRectF(0, 0, p->device()->width(), p->device()->height()));
+    }
+    const double margin = 2 * pen.widthF() + 4;
+    return box.adjusted(-margin, -margin, margin, margin);
 }
 
 class LineView : public ArtistViewOf<Line2D> {
@@ -203,11 +223,25 @@ private:
             }
             // A run that does not fold into strips (x going back and forth) and is long enough
             // to take the GUI thread past its turn is stroked on the view's worker.
-            if (run.size() > 1 && !(pdf && pdf->polyline(p, run.constData(), int(run.size()))) &&
-                (!inStrips || !strokeChunks(p, pen, run)) &&
-                !(svg && svg->polyline(p, run.constData(), int(run.size()))) &&
-                !pl.strokeLater(p, run) && !strokeCoverage(p, pen, run))
-                p->drawPolyline(run);
+            const auto stroke = [&](const QPolygonF &part) {
+                if (part.size() > 1 &&
+                    !(pdf && pdf->polyline(p, part.constData(), int(part.size()))) &&
+                    (!inStrips || !strokeChunks(p, pen, part)) &&
+                    !(svg && svg->polyline(p, part.constData(), int(part.size()))) &&
+                    !pl.strokeLater(p, part) && !strokeCoverage(p, pen, part))
+                    p->drawPolyline(part);
+            };
+            // A solid line zoomed far into reaches far off the screen: only what the screen
+            // shows is stroked (a dashed one keeps its phase along the whole run).
+            if (dash.isEmpty() && !pdf && !svg && run.size() > 1) {
+                const QRectF reach = strokeReach(p, pen);
+                if (!reach.isEmpty() && !reach.contains(run.boundingRect())) {
+                    stroke(runWithin(run, reach));
+                    run.clear();
+                    return;
+                }
+            }
+            stroke(run);
             run.clear();
         };
         if (simplify) {
@@ -677,6 +711,79 @@ QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &point, double thre
     for (const QPolygonF &part : kept)
         out += part;
     return out;
+}
+
+QPolygonF runWithin(const QPolygonF &run, const QRectF &box)
+{
+    QPolygonF out;
+    const double left = box.left(), right = box.right(), top = box.top(), bottom = box.bottom();
+    const double w = right - left, h = bottom - top;
+    // Where a point of the edge lies along it, clockwise from the top left corner.
+    const auto along = [&](QPointF q) {
+        const double dt = std::fabs(q.y() - top), dr = std::fabs(q.x() - right),
+                     db = std::fabs(q.y() - bottom), dl = std::fabs(q.x() - left);
+        const double d = std::min({dt, dr, db, dl});
+        if (d == dt)
+            return q.x() - left;
+        if (d == dr)
+            return w + (q.y() - top);
+        if (d == db)
+            return w + h + (right - q.x());
+        return 2 * w + h + (bottom - q.y());
+    };
+    const QPointF corners[4] = {{right, top}, {right, bottom}, {left, bottom}, {left, top}};
+    const double at[4] = {w, w + h, 2 * w + h, 2 * w + 2 * h};
+    bool left_ = false; // the last point is where the run left the box
+    for (qsizetype i = 0; i + 1 < run.size(); ++i) {
+        const QPointF a = run[i], b = run[i + 1];
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        // Liang-Barsky: the part t0..t1 of a + t (b - a) inside the box.
+        double t0 = 0, t1 = 1;
+        bool inside = std::isfinite(dx) && std::isfinite(dy);
+        const auto edge = [&](double q, double r) {
+            // q t <= r along one edge.
+            if (q == 0) {
+                inside = inside && r >= 0;
+                return;
+            }
+            const double t = r / q;
+            if (q < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        };
+        edge(-dx, a.x() - left);
+        edge(dx, right - a.x());
+        edge(-dy, a.y() - top);
+        edge(dy, bottom - a.y());
+        if (!inside || t0 > t1)
+            continue;
+        if (out.isEmpty() || t0 > 0) {
+            const QPointF in = t0 > 0 ? QPointF(a.x() + t0 * dx, a.y() + t0 * dy) : a;
+            if (left_) {
+                // Back in: round the box's edge from where the run left, clockwise, so that
+                // the run stays one outline (crossing stretches are not filled twice).
+                const double perimeter = 2 * w + 2 * h;
+                const double from = along(out.back());
+                const auto past = [&](double s) {
+                    const double d = std::fmod(s - from, perimeter);
+                    return d < 0 ? d + perimeter : d;
+                };
+                const double ahead = past(along(in));
+                // The corners on the way, nearest first.
+                std::array<int, 4> order{0, 1, 2, 3};
+                std::sort(order.begin(), order.end(),
+                          [&](int i, int j) { return past(at[i]) < past(at[j]); });
+                for (int c : order)
+                    if (const double d = past(at[c]); d > 0 && d < ahead)
+                        out << corners[c];
+            }
+            out << in;
+        }
+        out << (t1 < 1 ? QPointF(a.x() + t1 * dx, a.y() + t1 * dy) : b);
+        left_ = t1 < 1;
+    }
+    return out.size() > 1 ? out : QPolygonF();
 }
 
 // A run that folds on itself in every pixel column (a dense oscillation) is stroked strip by

@@ -28,6 +28,13 @@ ExactBox exactBox(const ArtistPlottable &pl);
 // The renderers' default path.simplify_threshold, in pixels.
 inline constexpr double kPathSimplifyThreshold = 0.111111111111;
 
+// `run` kept within `box`: segments that cross its edge are cut there, and where the run is
+// outside it goes round the edge instead, from where it left to where it comes back. Stroked
+// with a solid pen, it gives the whole run's pixels inside a box the pen's reach smaller, at a
+// cost bounded by the box, not by how far a zoom put the points off it (Qt's rasterizer walks
+// every row an outline spans). Empty when nothing of the run is within.
+QPolygonF runWithin(const QPolygonF &run, const QRectF &box);
+
 // Strokes a dense run strip by strip with the same pixels as one drawPolyline with `pen`;
 // false (nothing drawn) where the run does not fold enough to gain, the strips cannot be cut
 // at whole device pixels or the device is not painted by Qt's rasterizer.

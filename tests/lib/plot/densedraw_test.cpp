@@ -99,6 +99,8 @@ private slots:
     void chunksGiveOneStrokesPixels_data();
     void chunksGiveOneStrokesPixels();
     void linesThatDoNotFoldAreLeftWhole();
+    void aRunKeptWithinTheClipGivesTheWholeRunsPixels_data();
+    void aRunKeptWithinTheClipGivesTheWholeRunsPixels();
     void collapsedStepsStayOnTheStaircase();
     void longStepLinesDrawAsTheirStaircase();
     void croppedStampsGiveTheWholeStampsPixels_data();
@@ -168,6 +170,66 @@ void DenseDrawTest::linesThatDoNotFoldAreLeftWhole()
     QVERIFY(!strokeChunks(&p, pen, back));
     p.rotate(10);
     QVERIFY(!strokeChunks(&p, pen, foldedRun(200, 0, 0, 60, 3)));
+}
+
+void DenseDrawTest::aRunKeptWithinTheClipGivesTheWholeRunsPixels_data()
+{
+    QTest::addColumn<QPolygonF>("run");
+    QTest::addColumn<double>("width");
+    // A zoomed walk: vertices up to 2e4 px off a 640 x 420 image, crossing it back and forth.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> off(500, 20000);
+    QPolygonF walk;
+    for (int i = 0; i < 60; ++i)
+        walk << QPointF(-100 + i * 14.3, 210 + (i % 2 ? off(rng) : -off(rng)));
+    QTest::newRow("zoomed walk, 2 px") << walk << 2.0;
+    QTest::newRow("zoomed walk, print-dpi pen") << walk << 25.0;
+    // Ends inside, a stretch wholly outside between, a corner cut.
+    const QPolygonF out{{100, 100}, {900, 150}, {950, 900}, {500, 300}, {-50, -40}, {30, 400}};
+    QTest::newRow("leaves and comes back") << out << 3.0;
+}
+
+void DenseDrawTest::aRunKeptWithinTheClipGivesTheWholeRunsPixels()
+{
+    QFETCH(QPolygonF, run);
+    QFETCH(double, width);
+    QPen pen(QColor(31, 119, 180), width);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    const QRect clip(37, 21, 560, 371);
+    auto draw = [&](bool parts) {
+        QImage img(640, 420, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(QTransform::fromTranslate(0.5, 0.5));
+        p.setClipRect(clip);
+        p.setPen(pen);
+        const double m = 2 * width + 4;
+        p.drawPolyline(parts ? runWithin(run, QRectF(clip).adjusted(-0.5 - m, -0.5 - m, m, m))
+                             : run);
+        return img;
+    };
+    const QImage whole = draw(false);
+    QImage blank(whole.size(), whole.format());
+    blank.fill(Qt::white);
+    QVERIFY(whole != blank);
+    // The same pixels, but where a cut point's rounding moves an edge's coverage by a few
+    // levels (a stretch stroked twice where the run crosses itself would be tens off).
+    const QImage kept = draw(true);
+    int worst = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const QRgb k = kept.pixel(x, y), o = whole.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(k) - qRed(o)), std::abs(qGreen(k) - qGreen(o)),
+                              std::abs(qBlue(k) - qBlue(o))});
+        }
+    QVERIFY2(worst <= 4, qPrintable(QString::number(worst)));
+    // The run kept stays within the box.
+    const QRectF box(0, 0, 640, 420);
+    for (const QPointF &q : runWithin(run, box))
+        QVERIFY2(box.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(q),
+                 qPrintable(QString("%1,%2").arg(q.x()).arg(q.y())));
 }
 
 // A long step line (an ECDF, a gap in it) draws the pixels of the plain line through its
