@@ -287,6 +287,16 @@ std::vector<std::string> Figurestore::orvformatter()
     return formatterNames();
 }
 
+std::vector<double> Figurestore::majorTicks(const std::string &axobname, char letter)
+{
+    Axes &ax = *axs.at(axobname).ax;
+    if (letter == 'x')
+        return ax.get_xticks();
+    if (letter == 'z')
+        return axes3d(ax, axobname).get_zticks();
+    return ax.get_yticks();
+}
+
 ValueDict Figurestore::getAxisParm(const std::string &axobname, char letter)
 {
     const FigAxes &a = axs.at(axobname);
@@ -300,9 +310,7 @@ ValueDict Figurestore::getAxisParm(const std::string &axobname, char letter)
         const Value *v = a.extras.find(k);
         return v ? *v : fallback;
     };
-    const std::vector<double> ticks = isX   ? ax.get_xticks()
-                                      : isZ ? ax3->get_zticks()
-                                            : ax.get_yticks();
+    const std::vector<double> ticks = majorTicks(axobname, letter);
     if (ticks.empty())
         throw std::out_of_range("the " + L + " axis of " + axobname +
                                 " has no major ticks to read its tick style from");

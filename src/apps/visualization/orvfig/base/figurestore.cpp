@@ -650,6 +650,12 @@ void Figurestore::pasteallparm(Figurestore &source)
             // is read from the target as drawn.
             ValueDict pasted = entry.isDict() ? Value(entry).deepCopy().dict()
                                               : readUnkept(source, src->first, true);
+            // An axis of the target without major ticks (a pie's) has no tick style to take.
+            for (const char *part : {"xaxisparm", "yaxisparm", "zaxisparm"})
+                if (pasted.contains(part) &&
+                    (part[0] == 'z' ? target->second.axtype != "3d"
+                                    : majorTicks(target->first, part[0]).empty()))
+                    pasted.erase(part);
             ValueDict drawn = readUnkept(*this, target->first, false, &pasted);
             axes.push_back({target->first, std::move(pasted), std::move(drawn),
                             Value(axesparm().at(target->first)).deepCopy()});

@@ -212,6 +212,8 @@ public:
 
 private:
     ValueDict getAxisParm(const std::string &axobname, char letter);
+    // The major ticks of one axis ('x', 'y' or 'z') of the axes.
+    std::vector<double> majorTicks(const std::string &axobname, char letter);
     void setAxisParm(const std::string &axobname, char letter, const ValueDict &p);
     ValueDict &axesparm() { return parm.at("axesparm").dict(); }
     void setRatios(const ValueDict &props);

@@ -24,6 +24,7 @@
 #include "lib/plot/artistview.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/ticker.h"
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/orvqtwidget.h"
 #include "widget/guitestsupport.h"
@@ -840,6 +841,28 @@ private slots:
         a.reset();
         b->pasteallfigsetup();
         QCOMPARE(b->getaxobject("ax1")->get_title(), std::string("From A"));
+        config::glfigprops().clear();
+    }
+
+    // Onto axes without major ticks (a pie's): the axes take the rest, their axes no tick style.
+    void settingsPastedOntoAxesWithoutTicks()
+    {
+        auto a = lineFigure();
+        auto b = lineFigure();
+        plot::Axes *pie = b->getaxobject("ax1");
+        pie->xaxis.majorLocator = std::make_unique<plot::FixedLocator>(std::vector<double>{});
+        pie->yaxis.majorLocator = std::make_unique<plot::FixedLocator>(std::vector<double>{});
+        ValueDict rec = a->parm().at("axesparm").dict().at("ax1").dict();
+        ValueDict face = rec.at("faceparm").dict();
+        face.set("title", "From A");
+        rec.set("faceparm", face);
+        a->setupio->axsetter(rec, "ax1");
+        a->copyallfigprops();
+        b->action("actionpasteallsetup")->trigger();
+        QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
+        QCOMPARE(pie->get_title(), std::string("From A"));
+        QVERIFY(pie->get_xticks().empty());
+        QVERIFY(pie->get_yticks().empty());
         config::glfigprops().clear();
     }
 
