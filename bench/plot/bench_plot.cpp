@@ -109,6 +109,31 @@ void scatterZoomJob()
                   "1e5 points, 1% of them in view");
 }
 
+// A 5000-point walk seen through a millionth of its extent: its segments reach millions of
+// pixels off the screen.
+void lineZoomJob()
+{
+    const size_t n = 5000;
+    std::vector<double> x(n), y(n);
+    double w = 0;
+    for (size_t i = 0; i < n; ++i) {
+        w += std::sin(double(i) * 0.7) * 3 + std::cos(double(i) * 0.13);
+        x[i] = double(i);
+        y[i] = w;
+    }
+    const double ours = drawBest([&] {
+        auto fig = std::make_unique<Figure>();
+        Axes *ax = fig->add_subplot();
+        ax->plot(x, y);
+        const double half = double(n) * 5e-7;
+        ax->set_xlim(double(n) / 2 - half, double(n) / 2 + half);
+        ax->set_ylim(y[n / 2] - 1e-5, y[n / 2] + 1e-5);
+        return fig;
+    });
+    bench::report("line_zoom_5000", ours, bench::referenceSeconds(kScript, "line_zoom_5000"),
+                  "5000 points, a millionth of them in view");
+}
+
 // 40 axes of 10 lines; one line restyled, then the figure drawn again (the view remakes that
 // line's plottable alone).
 void restyleJob()
@@ -537,6 +562,8 @@ int main(int argc, char **argv)
         scatterZoomJob();
     if (want("restyle_40x10"))
         restyleJob();
+    if (want("line_zoom_5000"))
+        lineZoomJob();
     if (want("mesh_1000"))
         meshJob();
     if (want("contourf_500"))

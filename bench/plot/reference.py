@@ -68,6 +68,21 @@ def scatter_zoom():
     return best(make)
 
 
+def line_zoom():
+    n = 5000
+    i = np.arange(n)
+    y = np.cumsum(np.sin(i * 0.7) * 3 + np.cos(i * 0.13))
+
+    def make():
+        fig, ax = plt.subplots()
+        ax.plot(i.astype(float), y)
+        half = n * 5e-7
+        ax.set_xlim(n / 2 - half, n / 2 + half)
+        ax.set_ylim(y[n // 2] - 1e-5, y[n // 2] + 1e-5)
+        return fig
+    return best(make)
+
+
 def restyle():
     x = np.arange(1000) * 0.01
     fig = plt.figure(figsize=(12.8, 9.6))
@@ -263,6 +278,7 @@ def main():
         if name.split("_")[0] in ("translucent",) + tuple(STYLES):
             lines(name)
     for name, job in [("line_1e6", line), ("scatter_1e5", scatter), ("scatter_zoom_1e5", scatter_zoom),
+                      ("line_zoom_5000", line_zoom),
                       ("restyle_40x10", restyle), ("mesh_1000", mesh), ("contourf_500", contourf),
                       ("grid_20", grid),
                       ("svg_line_125k", svg(125_000, "-")), ("svg_line_1e6", svg(1_000_000, "-")),
