@@ -23,6 +23,23 @@ namespace orvane::plot {
 
 namespace {
 
+// The entry of a map's table (its N colours, then under, over and bad) for a value the norm
+// took to `t`. matplotlib masks invalid data before its norm sees them: a NaN or infinite value
+// is bad whatever the norm made of it.
+size_t tableIndex(const Colormap &cm, bool indices, double value, double t)
+{
+    const size_t entries = size_t(cm.N());
+    if (!std::isfinite(value))
+        return entries + 2;
+    if (!indices)
+        return size_t(cm.lookupIndex(t));
+    // A colour index: NaN is bad; far past the table either way, under or over.
+    return std::isnan(t)          ? entries + 2
+           : t <= -1              ? entries
+           : t >= double(entries) ? entries + 1
+                                  : size_t(int64_t(t));
+}
+
 // Colours of mapped values in one pass through a copy of the norm (already scaled). The map's
 // N + 3 entries are converted once; each value then picks its entry as the map would.
 std::vector<QRgb> mappedColours(std::span<const double> values, const Norm &norm,
@@ -36,19 +53,9 @@ std::vector<QRgb> mappedColours(std::span<const double> values, const Norm &norm
     for (int i = 0; i < entries + 3; ++i)
         table[size_t(i)] = toQColor(cm.entry(i, alpha)).rgba();
     std::vector<QRgb> out(values.size());
-    if (n->givesIndices()) {
-        for (size_t i = 0; i < t.size(); ++i) {
-            // A missing value's index is NaN: the bad colour.
-            const double k = t[i];
-            out[i] = table[std::isnan(k)          ? size_t(entries) + 2
-                           : k <= -1              ? size_t(entries)
-                           : k >= double(entries) ? size_t(entries) + 1
-                                                  : size_t(int64_t(k))];
-        }
-    } else {
-        for (size_t i = 0; i < t.size(); ++i)
-            out[i] = table[size_t(cm.lookupIndex(t[i]))];
-    }
+    const bool indices = n->givesIndices();
+    for (size_t i = 0; i < t.size(); ++i)
+        out[i] = table[tableIndex(cm, indices, values[i], t[i])];
     return out;
 }
 
@@ -63,9 +70,10 @@ public:
         : m_norm(norm.clone()), m_cm(colormap(cmap, lut))
     {
         m_norm->autoscaleNone(values);
+        // The masked data's range: infinite values are masked as NaN is.
         double lo = INFINITY, hi = -INFINITY;
         for (double v : values)
-            if (!std::isnan(v)) {
+            if (std::isfinite(v)) {
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
             }
@@ -115,16 +123,11 @@ public:
             }
         // A copy per call: bands map at once on the pool.
         const std::vector<double> t = (*m_norm->clone())(v);
-        const int entries = m_cm.N();
+        const bool indices = m_norm->givesIndices();
         std::vector<QRgb> out(t.size());
-        for (size_t i = 0; i < t.size(); ++i) {
-            const double k = t[i];
-            out[i] = m_table[!m_norm->givesIndices() ? size_t(m_cm.lookupIndex(k))
-                             : std::isnan(k)         ? size_t(entries) + 2
-                             : k <= -1               ? size_t(entries)
-                             : k >= double(entries)  ? size_t(entries) + 1
-                                                     : size_t(int64_t(k))];
-        }
+        // Masked as the values were given: clipping would make an infinite one finite.
+        for (size_t i = 0; i < t.size(); ++i)
+            out[i] = m_table[tableIndex(m_cm, indices, values[i], t[i])];
         return out;
     }
 
@@ -458,14 +461,9 @@ std::vector<CornerColour> mappedCorners(std::span<const double> values, const No
         table[size_t(i)] = {c.r, c.g, c.b, c.a};
     }
     std::vector<CornerColour> out(values.size());
-    for (size_t i = 0; i < t.size(); ++i) {
-        const double k = t[i];
-        out[i] = table[!n->givesIndices()     ? size_t(cm.lookupIndex(k))
-                       : std::isnan(k)        ? size_t(entries) + 2
-                       : k <= -1              ? size_t(entries)
-                       : k >= double(entries) ? size_t(entries) + 1
-                                              : size_t(int64_t(k))];
-    }
+    const bool indices = n->givesIndices();
+    for (size_t i = 0; i < t.size(); ++i)
+        out[i] = table[tableIndex(cm, indices, values[i], t[i])];
     return out;
 }
 
@@ -728,6 +726,10 @@ protected:
                 const double t = ct[size_t(px)];
                 const double z00 = f.z[r * cols + c], z01 = f.z[r * cols + c + 1];
                 const double z10 = f.z[(r + 1) * cols + c], z11 = f.z[(r + 1) * cols + c + 1];
+                // A cell with a missing corner (NaN or infinite, masked alike) stays empty.
+                if (!std::isfinite(z00) || !std::isfinite(z01) || !std::isfinite(z10) ||
+                    !std::isfinite(z11))
+                    continue;
                 const double v =
                     (z00 * (1 - t) + z01 * t) * (1 - u) + (z10 * (1 - t) + z11 * t) * u;
                 if (v < f.levels.front()) {
@@ -772,7 +774,7 @@ private:
         if (!f.under && !bands.empty()) {
             double zmin = HUGE_VAL;
             for (double v : f.z)
-                if (v < zmin)
+                if (std::isfinite(v) && v < zmin)
                     zmin = v;
             if (zmin == f.levels.front())
                 bands.front().lo = f.levels.front() - 1;
