@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -303,13 +304,25 @@ void drawResampled(QPainter *p, const QRectF &target, const QImage &img, bool sm
     p->drawImage(QRectF(QPointF(grid.topLeft()) / px, QSizeF(grid.size()) / px), resampled);
 }
 
+// An image's box and its clip's in the figure's pixels, y up from its foot, as matplotlib's
+// transforms compute them: where a corner falls exactly on a half pixel, the way Agg rounds it
+// depends on the last bit, which ours (through points, y down) may not share.
+struct AggImageBox {
+    double x0, y0, x1, y1;      // the image's extent
+    std::array<double, 4> clip; // x0, y0, x1, y1: the axes', or the figure's when unclipped
+    QPointF origin;             // the figure's top left in the painter's coordinates
+    int height;                 // the figure's rows
+};
+
 // Draws `img` over `target` (the painter's coordinates), clipped to `clipTo`, cell by cell at the
 // device's pixels as Agg draws an enlarged image: the visible part is stretched to whole pixels
 // (its width and height rounded up), each pixel takes the cell under its centre (found to
 // Agg's 1/256 of a cell), and the picture stands at its lower left corner rounded to a pixel.
-// Qt's scaled drawing steps in fixed point instead and ends cells a pixel early or late. False,
-// drawing nothing, where the painter is scaled or turned.
-bool drawNearest(QPainter *p, const QRectF &target, std::optional<QRectF> clipTo, const QImage &img)
+// Qt's scaled drawing steps in fixed point instead and ends cells a pixel early or late. With
+// `agg`, the boxes and the rounding are matplotlib's own. False, drawing nothing, where the
+// painter is scaled or turned.
+bool drawNearest(QPainter *p, const QRectF &target, std::optional<QRectF> clipTo, const QImage &img,
+                 const std::optional<AggImageBox> &agg = std::nullopt)
 {
     const QTransform device = p->deviceTransform();
     if (device.type() > QTransform::TxTranslate || img.isNull() || target.isEmpty() || !p->device())
@@ -317,11 +330,30 @@ bool drawNearest(QPainter *p, const QRectF &target, std::optional<QRectF> clipTo
     // Unclipped: the device's own bounds.
     const QRectF clip = clipTo.value_or(
         QRectF(-device.dx(), -device.dy(), p->device()->width(), p->device()->height()));
-    const QRectF box = target.translated(device.dx(), device.dy());
-    const QRectF shown = box & clip.translated(device.dx(), device.dy());
+    QRectF box = target.translated(device.dx(), device.dy());
+    QRectF shown = box & clip.translated(device.dx(), device.dy());
+    // matplotlib's box of the image clipped, y up, its lower left corner kept to place it.
+    double clippedX0 = 0, clippedY0 = 0;
+    QPointF origin;
+    if (agg) {
+        const std::array<double, 4> &c = agg->clip;
+        clippedX0 = std::max(agg->x0, c[0]);
+        clippedY0 = std::max(agg->y0, c[1]);
+        const double x1 = std::min(agg->x1, c[2]), y1 = std::min(agg->y1, c[3]);
+        if (!(clippedX0 < x1 && clippedY0 < y1))
+            return true;
+        origin = QPointF(std::round(agg->origin.x() + device.dx()),
+                         std::round(agg->origin.y() + device.dy()));
+        const auto down = [&](double up) { return origin.y() + agg->height - up; };
+        box = QRectF(QPointF(origin.x() + agg->x0, down(agg->y1)),
+                     QPointF(origin.x() + agg->x1, down(agg->y0)));
+        shown = QRectF(QPointF(origin.x() + clippedX0, down(y1)),
+                       QPointF(origin.x() + x1, down(clippedY0)));
+    }
     if (shown.isEmpty())
         return true;
-    const int w = int(std::ceil(shown.width() - 1e-9)), h = int(std::ceil(shown.height() - 1e-9));
+    const int w = int(std::ceil(shown.width() - (agg ? 0 : 1e-9))),
+              h = int(std::ceil(shown.height() - (agg ? 0 : 1e-9)));
     const QImage src = img.convertToFormat(QImage::Format_ARGB32);
     // Pixel i of n across the shown part from `from` (its far edge when `down`): the cell under
     // its centre.
@@ -351,10 +383,19 @@ bool drawNearest(QPainter *p, const QRectF &target, std::optional<QRectF> clipTo
     // them (y up from the device's foot); the clip holds both its end pixels.
     const double height = p->device()->height();
     const auto round = [](double v) { return std::floor(v + 0.5); };
-    const double left = round(shown.left()), top = height - round(height - shown.bottom()) - h;
+    double left = round(shown.left()), top = height - round(height - shown.bottom()) - h;
     const QRectF cut = clip.translated(device.dx(), device.dy());
-    const QRectF kept(QPointF(round(cut.left()), height - round(height - cut.top())),
-                      QPointF(round(cut.right()) + 1, height - round(height - cut.bottom()) + 1));
+    QRectF kept(QPointF(round(cut.left()), height - round(height - cut.top())),
+                QPointF(round(cut.right()) + 1, height - round(height - cut.bottom()) + 1));
+    if (agg) {
+        // Agg's own: the corner rounded y up, the clip's rows rounded y down.
+        left = origin.x() + round(clippedX0);
+        top = origin.y() + agg->height - round(clippedY0) - h;
+        const std::array<double, 4> &c = agg->clip;
+        kept = QRectF(
+            QPointF(origin.x() + round(c[0]), origin.y() + round(agg->height - c[3])),
+            QPointF(origin.x() + round(c[2]) + 1, origin.y() + round(agg->height - c[1]) + 1));
+    }
     p->save();
     p->setClipRect(kept.translated(-device.dx(), -device.dy()), Qt::ReplaceClip);
     p->drawImage(QPointF(left - device.dx(), top - device.dy()), out);
@@ -369,6 +410,56 @@ QRectF exactTarget(const QCPPainter *p, const ArtistPlottable &pl, const AxesIma
     const ExactBox exact = exactBox(pl);
     return QRectF(imagePoint(p, exact(pl.toPixel(im.extent[0], im.extent[3]))),
                   imagePoint(p, exact(pl.toPixel(im.extent[1], im.extent[2]))));
+}
+
+// The image's box and the axes' clip as matplotlib's transforms compute them over linear
+// axes the figure's layout placed at its own size (transFigure, then transData as the product
+// of transLimits' and transAxes' matrices); none elsewhere.
+std::optional<AggImageBox> aggImageBox(const QCPPainter *p, const ArtistPlottable &pl,
+                                       const AxesImage &im)
+{
+    const Axes *ax = pl.axes();
+    if (!ax || std::strcmp(ax->name(), "rectilinear") != 0 || !linearAxes(pl))
+        return std::nullopt;
+    const Figure &fig = *ax->get_figure();
+    // A raster export at the figure's own dpi takes it as matplotlib does.
+    double dpi = 72 * pl.pixelsPerPoint();
+    if (std::fabs(dpi - fig.get_dpi()) <= 1e-9 * dpi)
+        dpi = fig.get_dpi();
+    const auto [inchesW, inchesH] = fig.get_size_inches();
+    const double W = inchesW * dpi, H = inchesH * dpi;
+    const Bbox pos = ax->get_position();
+    const double bx0 = pos.x0 * W, by0 = pos.y0 * H, bx1 = pos.x1 * W, by1 = pos.y1 * H;
+    // Only where our box is that one (y down from the figure's top), about a whole-pixel origin.
+    const QRectF exact = exactBoxOf(pl.keyAxis()->axisRect());
+    const double ox = std::round(exact.left() - bx0), rows = std::round(H);
+    const double oy = std::round(exact.top() - (rows - by1));
+    constexpr double near = 1e-6;
+    if (std::fabs(exact.left() - (ox + bx0)) > near ||
+        std::fabs(exact.right() - (ox + bx1)) > near ||
+        std::fabs(exact.top() - (oy + rows - by1)) > near ||
+        std::fabs(exact.bottom() - (oy + rows - by0)) > near)
+        return std::nullopt;
+    const auto [vx0, vx1] = ax->get_xlim();
+    const auto [vy0, vy1] = ax->get_ylim();
+    const double outw = bx1 - bx0, outh = by1 - by0;
+    const double sx = outw * (1.0 / (vx1 - vx0)), cx = outw * (-vx0 / (vx1 - vx0)) + bx0;
+    const double sy = outh * (1.0 / (vy1 - vy0)), cy = outh * (-vy0 / (vy1 - vy0)) + by0;
+    const double xa = sx * im.extent[0] + cx, xb = sx * im.extent[1] + cx;
+    const double ya = sy * im.extent[2] + cy, yb = sy * im.extent[3] + cy;
+    if (!std::isfinite(xa) || !std::isfinite(xb) || !std::isfinite(ya) || !std::isfinite(yb))
+        return std::nullopt;
+    // Clipped to the axes' patch, the unit square through transAxes.
+    const std::array<double, 4> clip = im.get_clip_on()
+                                           ? std::array{bx0, by0, outw + bx0, outh + by0}
+                                           : std::array{0.0, 0.0, W, H};
+    return AggImageBox{std::min(xa, xb),
+                       std::min(ya, yb),
+                       std::max(xa, xb),
+                       std::max(ya, yb),
+                       clip,
+                       QPointF(painterCoord(p, ox), painterCoord(p, oy)),
+                       int(rows)};
 }
 
 // The axes' exact box, where matplotlib clips an image, in the painter's coordinates.
@@ -428,7 +519,8 @@ protected:
             drawResampled(p, target, img, smooth, pl.axes()->get_figure()->get_dpi());
         else if (raster && !smooth &&
                  drawNearest(p, exactTarget(p, pl, im).normalized(),
-                             im.get_clip_on() ? std::optional(axesBox(p, pl)) : std::nullopt, img))
+                             im.get_clip_on() ? std::optional(axesBox(p, pl)) : std::nullopt, img,
+                             aggImageBox(p, pl, im)))
             return;
         else {
             p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);

@@ -21,6 +21,7 @@ class MappedViewsTest : public QObject {
     Q_OBJECT
 private slots:
     void imagesTakeMatplotlibsBytes();
+    void cellEdgesFallWhereAggPutsThem();
     void infiniteValuesAreMasked();
     void infiniteFieldPointsAreMissing();
 };
@@ -78,6 +79,54 @@ void MappedViewsTest::imagesTakeMatplotlibsBytes()
         qInfo("%s: %d pixels off, by up to %d", name.c_str(), off, most);
         if (off)
             failed += " " + name;
+    }
+    QVERIFY2(failed.empty(), failed.c_str());
+}
+
+// A checkerboard's cell edges along the middle row and column, cells of whole pixels among
+// them, on the columns and rows matplotlib's resampler puts them.
+void MappedViewsTest::cellEdgesFallWhereAggPutsThem()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("imshow.json");
+    constexpr int n = 20;
+    std::vector<double> board;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            board.push_back((r + c) % 2);
+    std::string failed;
+    int index = 0;
+    for (const nlohmann::json &e : fx["edges"]) {
+        const std::vector<double> inches = e["inches"].get<std::vector<double>>();
+        const std::vector<double> at = e["axes"].get<std::vector<double>>();
+        Figure fig(inches[0], inches[1], 100);
+        Axes *ax = fig.add_axes(Bbox::fromBounds(at[0], at[1], at[2], at[3]));
+        ax->imshow(n, n, board, "gray", {}, "upper", std::nullopt, "auto");
+        ax->set_axis_off();
+        const QImage ours = renderFigure(fig, 100);
+        if (const char *shots = std::getenv("ORVANE_SHOTS"))
+            ours.save(QString("%1/imshow-edges-%2.png").arg(shots).arg(index));
+        ++index;
+        std::vector<int> columns, rows;
+        const int midRow = ours.height() / 2, midColumn = ours.width() / 2;
+        for (int x = 1; x < ours.width(); ++x)
+            if (ours.pixel(x, midRow) != ours.pixel(x - 1, midRow))
+                columns.push_back(x);
+        for (int y = 1; y < ours.height(); ++y)
+            if (ours.pixel(midColumn, y) != ours.pixel(midColumn, y - 1))
+                rows.push_back(y);
+        const QString name =
+            QString("%1x%2 in at %3,%4").arg(inches[0]).arg(inches[1]).arg(at[0]).arg(at[1]);
+        if (columns != e["columns"].get<std::vector<int>>() ||
+            rows != e["rows"].get<std::vector<int>>()) {
+            QString got;
+            for (int x : columns)
+                got += QString(" %1").arg(x);
+            got += ", rows";
+            for (int y : rows)
+                got += QString(" %1").arg(y);
+            qInfo("%s: columns%s", qPrintable(name), qPrintable(got));
+            failed += " " + name.toStdString();
+        }
     }
     QVERIFY2(failed.empty(), failed.c_str());
 }
