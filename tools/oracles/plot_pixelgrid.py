@@ -36,6 +36,8 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             at fractional places, all edgeless: Agg snaps only the rectangle and the L
   reflines - the same axes: axhline at 1.37 and axvline at 2.61 (black, 1 pt), an axhline at
             0.55 over 0.2..0.7 of the axes (2 pt) and an axvline at 1.21 (grey 0.4, 1.5 pt)
+And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
+the straight edges of two filled-contour bands.
 Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
 places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
 figure (the MediaBox, in points), and the SVG places of 80 line markers ("o", no line) and of
@@ -196,6 +198,18 @@ COLOURED = {"bar-both", "bar-min", "bar-max"}
 CASE_DPI = {"edged-300": 300}
 
 
+BAND_EDGE = (1.7, 1.3)
+
+
+def band_edge():
+    fig = plt.figure(figsize=INCHES, dpi=DPI)
+    ax = fills(fig)
+    fig.canvas.draw()
+    x, y = ax.transData.transform([BAND_EDGE])[0]
+    plt.close(fig)
+    return {"data": list(BAND_EDGE), "device": [float(x), DPI * INCHES[1] - float(y)]}
+
+
 def svg_marks():
     i = np.arange(80)
     x = 0.05 + 0.0487 * i
@@ -258,7 +272,7 @@ def main():
     with open(os.path.join(OUT, "pixelgrid.json"), "w") as f:
         json.dump({"dpi": DPI, "inches": list(INCHES), "cases": cases,
                    "pdf": {"inches": [6.4, 4.8], "mediabox": [float(v) for v in box]},
-                   "svg": svg},
+                   "svg": svg, "bandEdge": band_edge()},
                   f, indent=1)
         f.write("\n")
 

@@ -766,15 +766,21 @@ protected:
             return;
         }
         const Axes &ax = *pl.axes();
-        // Each screen pixel takes the band of the field interpolated bilinearly at its centre,
-        // so the bands' edges are the level curves of the interpolated field.
-        const QRectF grid =
-            QRectF(pl.toPixel(f.x.front(), f.y.back()), pl.toPixel(f.x.back(), f.y.front()))
-                .normalized()
-                .intersected(QRectF(pl.keyAxis()->axisRect()->rect()).translated(0, -1));
+        // Each device pixel takes the band of the field interpolated bilinearly at its centre,
+        // so the bands' edges are the level curves of the interpolated field. The pixels are
+        // Agg's, over the axes' exact box: the bands at their sub-pixel places, as Agg fills
+        // them unsnapped.
+        const ExactBox exact = exactBox(pl);
+        const QRectF grid = QRectF(aggDevice(exact(pl.toPixel(f.x.front(), f.y.back()))),
+                                   aggDevice(exact(pl.toPixel(f.x.back(), f.y.front()))))
+                                .normalized()
+                                .intersected(exactBoxOf(pl.keyAxis()->axisRect()));
         const QRect box = grid.toAlignedRect();
         if (box.isEmpty())
             return;
+        // A device pixel's centre back to the plot's coordinates, where the axes map.
+        const auto keyAt = [&](double dx) { return exact.rx + (dx - exact.ex) / exact.sx; };
+        const auto valueAt = [&](double dy) { return exact.ry + (dy - 1 - exact.ey) / exact.sy; };
         std::vector<QRgb> band(f.colors.size());
         for (size_t i = 0; i < band.size(); ++i)
             band[i] = toQColor(f.colors[i], f.get_alpha()).rgba();
@@ -799,7 +805,8 @@ protected:
         std::vector<char> cok(size_t(box.width()));
         for (int px = 0; px < box.width(); ++px)
             cok[size_t(px)] = locate(
-                f.x, xUp, dataCoord(ax.xaxis, pl.keyAxis()->pixelToCoord(box.left() + px + 0.5)),
+                f.x, xUp,
+                dataCoord(ax.xaxis, pl.keyAxis()->pixelToCoord(keyAt(box.left() + px + 0.5))),
                 ci[size_t(px)], ct[size_t(px)]);
         QImage img(box.size(), QImage::Format_ARGB32);
         img.fill(Qt::transparent);
@@ -807,8 +814,9 @@ protected:
             size_t r;
             double u;
             if (!locate(f.y, yUp,
-                        dataCoord(ax.yaxis, pl.valueAxis()->pixelToCoord(box.top() + py + 0.5)), r,
-                        u))
+                        dataCoord(ax.yaxis,
+                                  pl.valueAxis()->pixelToCoord(valueAt(box.top() + py + 0.5))),
+                        r, u))
                 continue;
             auto *line = reinterpret_cast<QRgb *>(img.scanLine(py));
             for (int px = 0; px < box.width(); ++px) {
@@ -842,7 +850,7 @@ protected:
                 line[px] = band[b];
             }
         }
-        p->drawImage(imagePoint(p, box.topLeft()), img);
+        p->drawImage(QPointF(painterCoord(p, box.left()), painterCoord(p, box.top())), img);
     }
 
 private:
@@ -875,12 +883,15 @@ private:
         parallel::run(bands.size(), [&](size_t b) {
             polys[b] = contourBand(f.x, f.y, f.z, bands[b].lo, bands[b].hi);
         });
+        // Over the axes' exact box, as transData maps them.
+        const ExactBox exact = exactBox(pl);
         for (size_t b = 0; b < bands.size(); ++b) {
             QPainterPath path;
             path.setFillRule(Qt::WindingFill);
             for (const ContourLine &poly : polys[b]) {
                 for (size_t i = 0; i < poly.size(); ++i) {
-                    const QPointF at = imagePoint(p, pl.toPixel(poly[i].first, poly[i].second));
+                    const QPointF at =
+                        imagePoint(p, exact(pl.toPixel(poly[i].first, poly[i].second)));
                     if (i == 0)
                         path.moveTo(at);
                     else

@@ -434,6 +434,7 @@ private slots:
     void pdfPageIsTheFiguresSizeInPoints();
     void svgMarkersStandAtTheirExactPoints();
     void vectorAxesBoxIsTheExactBox();
+    void bandEdgesStandAtTheirExactPlaces();
 };
 
 // Each picture within a fraction of a level of matplotlib's on average and nowhere a line's
@@ -623,6 +624,47 @@ void PixelGridTest::vectorAxesBoxIsTheExactBox()
         }
     }
     QVERIFY2(failed.empty(), failed.c_str());
+}
+
+// Two filled-contour bands of a field that grows along x (then y) meet on a straight edge: each
+// pixel takes the band under its centre, so the first pixel of the second band is the one whose
+// centre lies past the edge's place where matplotlib's transData puts it in the fills axes'
+// fractional box. Over the rect rounded to pixels, the edge stood half a pixel off.
+void PixelGridTest::bandEdgesStandAtTheirExactPlaces()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
+    const std::vector<double> data = fx["bandEdge"]["data"].get<std::vector<double>>();
+    const std::vector<double> device = fx["bandEdge"]["device"].get<std::vector<double>>();
+    for (const bool alongX : {true, false}) {
+        Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(),
+                   fx["dpi"].get<double>());
+        Axes *ax = fig.add_axes(Bbox::fromBounds(0.1234, 0.1567, 0.7, 0.65));
+        const std::vector<double> x{0, 4}, y{0, 3};
+        const std::vector<double> z =
+            alongX ? std::vector<double>{0, 4, 0, 4} : std::vector<double>{0, 0, 3, 3};
+        const double top = alongX ? 4 : 3, edge = alongX ? data[0] : data[1];
+        ax->contourf(x, y, z, 7, "gray", {0, edge, top});
+        ax->set_xlim(0, 4);
+        ax->set_ylim(0, 3);
+        ax->set_axis_off();
+        const QImage ours = renderFigure(fig, fx["dpi"].get<double>());
+        // Along the middle of the bands: the first pixel whose colour differs from the first
+        // band's (y goes down the picture, the field up).
+        const int mid = alongX ? ours.height() / 2 : ours.width() / 2;
+        const auto at = [&](int k) {
+            return alongX ? ours.pixel(k, mid) : ours.pixel(mid, ours.height() - 1 - k);
+        };
+        const double place = alongX ? device[0] : ours.height() - device[1];
+        const int start = int(place) - 20;
+        int first = -1;
+        for (int k = start + 1; k < start + 40 && first < 0; ++k)
+            if (at(k) != at(start))
+                first = k;
+        const int want = int(std::floor(place + 0.5));
+        qInfo("%s: the second band from pixel %d, its edge at %.3f", alongX ? "x" : "y", first,
+              place);
+        QCOMPARE(first, want);
+    }
 }
 
 QTEST_MAIN(PixelGridTest)
