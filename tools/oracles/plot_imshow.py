@@ -14,7 +14,11 @@ Cases:
              from the floats)
   placed   - as viridis in axes at [0.1234, 0.1567, 0.7, 0.65]: a box of fractional pixels,
              which Agg draws the image over stretched to whole ones
-The JSON lists each case's cmap, lut, vmin and vmax (null: from the data) and the values.
+The JSON lists each case's cmap, lut, vmin and vmax (null: from the data) and the values; and,
+under "edges", where Agg puts the cell edges of a 20 x 20 checkerboard (grey, nearest) in a
+white figure of the given inches at 100 dpi, axes at the given place, axis off: the first pixel
+column (row) of each new cell along the middle row (column). Cells of whole pixels put their
+edges on pixel edges; the resampler's own rounding decides each.
 Run: /usr/bin/python3 tools/oracles/plot_imshow.py
 """
 import json
@@ -49,6 +53,29 @@ CASES = [("viridis", "viridis", 0, VMIN, VMAX, [0, 0, 1, 1]),
          ("placed", "viridis", 0, VMIN, VMAX, [0.1234, 0.1567, 0.7, 0.65])]
 
 
+EDGE_CASES = [((2, 2), [0, 0, 1, 1]), ((3.2, 2.4), [0.125, 0.1, 0.75, 0.8333333333]),
+              ((2.4, 2.4), [0.1, 0.1, 0.8, 0.8]), ((2.1, 2.1), [0.05, 0.05, 0.9, 0.9]),
+              ((2.1, 2.1), [0, 0, 1, 1]), ((1.7, 1.7), [0.05, 0.05, 0.9, 0.9]),
+              ((2.9, 2.9), [0.15, 0.25, 0.7, 0.6]), ((2.4, 2.4), [0.125, 0.125, 0.75, 0.75]),
+              ((1.6, 1.6), [0, 0, 1, 1])]
+
+
+def edges(inches, place, n=20):
+    fig = plt.figure(figsize=inches, dpi=100)
+    ax = fig.add_axes(place)
+    ax.imshow((np.add.outer(np.arange(n), np.arange(n)) % 2).astype(float), cmap="gray",
+              aspect="auto", interpolation="nearest")
+    ax.set_axis_off()
+    fig.canvas.draw()
+    a = np.asarray(fig.canvas.buffer_rgba())[:, :, 0].astype(int)
+    plt.close(fig)
+    h, w = a.shape
+    row, col = a[h // 2], a[:, w // 2]
+    return {"inches": list(inches), "axes": place,
+            "columns": [i for i in range(1, w) if row[i] != row[i - 1]],
+            "rows": [i for i in range(1, h) if col[i] != col[i - 1]]}
+
+
 def main():
     os.makedirs(os.path.join(OUT, "imshow"), exist_ok=True)
     v = values()
@@ -68,7 +95,8 @@ def main():
                       "axes": place})
     with open(os.path.join(OUT, "imshow.json"), "w") as f:
         json.dump({"rows": ROWS, "cols": COLS, "inches": [2.25, 1.25], "dpi": 100,
-                   "values": [None if np.isnan(x) else x for x in v.tolist()], "cases": cases},
+                   "values": [None if np.isnan(x) else x for x in v.tolist()], "cases": cases,
+                   "edges": [edges(i, p) for i, p in EDGE_CASES]},
                   f, indent=1)
         f.write("\n")
 

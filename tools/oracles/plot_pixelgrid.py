@@ -29,8 +29,15 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             subplot's 6 x 8 image of sin(0.7 r + 0.3 c^2) + 0.1 r through viridis over
             -0.5..1 (axis off, the image moved out of view): the triangles and the outline
             around them
+  fills   - axes at [0.1234, 0.1567, 0.7, 0.65], xlim 0..4, ylim 0..3: a fill_between (grey 0.4)
+            of 0.9 + 0.5 sin(1.7 x) over 0.3 + 0.1 x, x from 0.15 to 1.85 in 12 steps, a violin
+            (no extrema) at 3.1 of 40 fixed values, a slanted triangle (ax.fill, grey 0.2), a
+            rectangle (grey 0.6) and an L of horizontal and vertical edges (ax.fill, grey 0.5)
+            at fractional places, all edgeless: Agg snaps only the rectangle and the L
   reflines - the same axes: axhline at 1.37 and axvline at 2.61 (black, 1 pt), an axhline at
             0.55 over 0.2..0.7 of the axes (2 pt) and an axvline at 1.21 (grey 0.4, 1.5 pt)
+And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
+the straight edges of two filled-contour bands.
 Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
 places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
 figure (the MediaBox, in points), and the SVG places of 80 line markers ("o", no line) and of
@@ -136,6 +143,24 @@ def edged(fig):
     return ax
 
 
+STEPPED = ([0.33, 1.47, 1.47, 0.91, 0.91, 0.33], [2.13, 2.13, 2.41, 2.41, 2.77, 2.77])
+VIOLIN = [1.1 + 0.9 * np.sin(0.77 * k) * abs(np.cos(0.31 * k)) for k in range(40)]
+
+
+def fills(fig):
+    ax = fig.add_axes([0.1234, 0.1567, 0.7, 0.65])
+    x = np.linspace(0.15, 1.85, 12)
+    ax.fill_between(x, 0.9 + 0.5 * np.sin(1.7 * x), 0.3 + 0.1 * x, facecolor="0.4", linewidth=0)
+    for body in ax.violinplot([VIOLIN], positions=[3.1], showextrema=False)["bodies"]:
+        body.set_linewidth(0)
+    ax.fill([2.13, 2.71, 2.37], [2.21, 2.46, 2.93], facecolor="0.2", linewidth=0)
+    ax.add_patch(plt.Rectangle((2.23, 0.37), 0.61, 0.83, color="0.6", linewidth=0))
+    ax.fill(*STEPPED, facecolor="0.5", linewidth=0)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 def reflines(fig):
     ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
     ax.axhline(1.37, color="k", linewidth=1.0)
@@ -164,12 +189,25 @@ def bar(extend, orientation):
 CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("events", events), ("markers", markers), ("scatters", scatters),
          ("edged", edged), ("edged-300", edged), ("reflines", reflines),
+         ("fills", fills),
          ("bar-both", bar("both", "vertical")), ("bar-min", bar("min", "horizontal")),
          ("bar-max", bar("max", "vertical"))]
 # Cases kept in colour (the test greys both pictures alike).
 COLOURED = {"bar-both", "bar-min", "bar-max"}
 # Cases drawn at another resolution than DPI.
 CASE_DPI = {"edged-300": 300}
+
+
+BAND_EDGE = (1.7, 1.3)
+
+
+def band_edge():
+    fig = plt.figure(figsize=INCHES, dpi=DPI)
+    ax = fills(fig)
+    fig.canvas.draw()
+    x, y = ax.transData.transform([BAND_EDGE])[0]
+    plt.close(fig)
+    return {"data": list(BAND_EDGE), "device": [float(x), DPI * INCHES[1] - float(y)]}
 
 
 def svg_marks():
@@ -234,7 +272,7 @@ def main():
     with open(os.path.join(OUT, "pixelgrid.json"), "w") as f:
         json.dump({"dpi": DPI, "inches": list(INCHES), "cases": cases,
                    "pdf": {"inches": [6.4, 4.8], "mediabox": [float(v) for v in box]},
-                   "svg": svg},
+                   "svg": svg, "bandEdge": band_edge()},
                   f, indent=1)
         f.write("\n")
 

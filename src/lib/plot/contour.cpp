@@ -82,7 +82,9 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
         for (size_t c = 0; c + 1 < cols; ++c) {
             // Corners counter-clockwise from the lower left.
             const double z0 = at(r, c), z1 = at(r, c + 1), z2 = at(r + 1, c + 1), z3 = at(r + 1, c);
-            if (std::isnan(z0) || std::isnan(z1) || std::isnan(z2) || std::isnan(z3))
+            // A missing corner (NaN or infinite, masked alike) leaves the cell out.
+            if (!std::isfinite(z0) || !std::isfinite(z1) || !std::isfinite(z2) ||
+                !std::isfinite(z3))
                 continue;
             const int code =
                 (z0 > level) | (z1 > level) << 1 | (z2 > level) << 2 | (z3 > level) << 3;
@@ -201,7 +203,7 @@ std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::ve
             bool missing = false;
             for (int k = 0; k < 4; ++k) {
                 zc[k] = z[node[k]];
-                missing = missing || std::isnan(zc[k]);
+                missing = missing || !std::isfinite(zc[k]);
             }
             int sides[4];
             for (int k = 0; k < 4; ++k)

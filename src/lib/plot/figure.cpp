@@ -83,9 +83,12 @@ Rgba AxesImage::cellColor(int row, int col) const
     const size_t i = size_t(row) * size_t(cols) + size_t(col);
     if (!rgba.empty())
         return rgba[i];
+    const Colormap &cm = colormap(cmap, lut);
+    // An infinite value is masked as NaN is: the bad colour.
+    if (!std::isfinite(values[i]))
+        return cm(NAN, m_alpha);
     std::unique_ptr<Norm> n = norm->clone();
     const double t = (*n)(values[i]);
-    const Colormap &cm = colormap(cmap, lut);
     return cm.ofNorm(t, n->givesIndices(), m_alpha);
 }
 
@@ -97,9 +100,13 @@ std::unique_ptr<Artist> QuadMesh::clone() const
 Rgba QuadMesh::cellColor(size_t row, size_t col) const
 {
     const size_t cols = xedges.size() - 1;
-    std::unique_ptr<Norm> n = norm->clone();
-    const double t = (*n)(values[row * cols + col]);
+    const double v = values[row * cols + col];
     const Colormap &cm = colormap(cmap, lut);
+    // An infinite value is masked as NaN is: the bad colour.
+    if (!std::isfinite(v))
+        return cm(NAN, m_alpha);
+    std::unique_ptr<Norm> n = norm->clone();
+    const double t = (*n)(v);
     return cm.ofNorm(t, n->givesIndices(), m_alpha);
 }
 

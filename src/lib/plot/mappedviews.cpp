@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +23,23 @@
 namespace orvane::plot {
 
 namespace {
+
+// The entry of a map's table (its N colours, then under, over and bad) for a value the norm
+// took to `t`. matplotlib masks invalid data before its norm sees them: a NaN or infinite value
+// is bad whatever the norm made of it.
+size_t tableIndex(const Colormap &cm, bool indices, double value, double t)
+{
+    const size_t entries = size_t(cm.N());
+    if (!std::isfinite(value))
+        return entries + 2;
+    if (!indices)
+        return size_t(cm.lookupIndex(t));
+    // A colour index: NaN is bad; far past the table either way, under or over.
+    return std::isnan(t)          ? entries + 2
+           : t <= -1              ? entries
+           : t >= double(entries) ? entries + 1
+                                  : size_t(int64_t(t));
+}
 
 // Colours of mapped values in one pass through a copy of the norm (already scaled). The map's
 // N + 3 entries are converted once; each value then picks its entry as the map would.
@@ -36,19 +54,9 @@ std::vector<QRgb> mappedColours(std::span<const double> values, const Norm &norm
     for (int i = 0; i < entries + 3; ++i)
         table[size_t(i)] = toQColor(cm.entry(i, alpha)).rgba();
     std::vector<QRgb> out(values.size());
-    if (n->givesIndices()) {
-        for (size_t i = 0; i < t.size(); ++i) {
-            // A missing value's index is NaN: the bad colour.
-            const double k = t[i];
-            out[i] = table[std::isnan(k)          ? size_t(entries) + 2
-                           : k <= -1              ? size_t(entries)
-                           : k >= double(entries) ? size_t(entries) + 1
-                                                  : size_t(int64_t(k))];
-        }
-    } else {
-        for (size_t i = 0; i < t.size(); ++i)
-            out[i] = table[size_t(cm.lookupIndex(t[i]))];
-    }
+    const bool indices = n->givesIndices();
+    for (size_t i = 0; i < t.size(); ++i)
+        out[i] = table[tableIndex(cm, indices, values[i], t[i])];
     return out;
 }
 
@@ -63,9 +71,10 @@ public:
         : m_norm(norm.clone()), m_cm(colormap(cmap, lut))
     {
         m_norm->autoscaleNone(values);
+        // The masked data's range: infinite values are masked as NaN is.
         double lo = INFINITY, hi = -INFINITY;
         for (double v : values)
-            if (!std::isnan(v)) {
+            if (std::isfinite(v)) {
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
             }
@@ -115,16 +124,11 @@ public:
             }
         // A copy per call: bands map at once on the pool.
         const std::vector<double> t = (*m_norm->clone())(v);
-        const int entries = m_cm.N();
+        const bool indices = m_norm->givesIndices();
         std::vector<QRgb> out(t.size());
-        for (size_t i = 0; i < t.size(); ++i) {
-            const double k = t[i];
-            out[i] = m_table[!m_norm->givesIndices() ? size_t(m_cm.lookupIndex(k))
-                             : std::isnan(k)         ? size_t(entries) + 2
-                             : k <= -1               ? size_t(entries)
-                             : k >= double(entries)  ? size_t(entries) + 1
-                                                     : size_t(int64_t(k))];
-        }
+        // Masked as the values were given: clipping would make an infinite one finite.
+        for (size_t i = 0; i < t.size(); ++i)
+            out[i] = m_table[tableIndex(m_cm, indices, values[i], t[i])];
         return out;
     }
 
@@ -300,13 +304,25 @@ void drawResampled(QPainter *p, const QRectF &target, const QImage &img, bool sm
     p->drawImage(QRectF(QPointF(grid.topLeft()) / px, QSizeF(grid.size()) / px), resampled);
 }
 
+// An image's box and its clip's in the figure's pixels, y up from its foot, as matplotlib's
+// transforms compute them: where a corner falls exactly on a half pixel, the way Agg rounds it
+// depends on the last bit, which ours (through points, y down) may not share.
+struct AggImageBox {
+    double x0, y0, x1, y1;      // the image's extent
+    std::array<double, 4> clip; // x0, y0, x1, y1: the axes', or the figure's when unclipped
+    QPointF origin;             // the figure's top left in the painter's coordinates
+    int height;                 // the figure's rows
+};
+
 // Draws `img` over `target` (the painter's coordinates), clipped to `clipTo`, cell by cell at the
 // device's pixels as Agg draws an enlarged image: the visible part is stretched to whole pixels
 // (its width and height rounded up), each pixel takes the cell under its centre (found to
 // Agg's 1/256 of a cell), and the picture stands at its lower left corner rounded to a pixel.
-// Qt's scaled drawing steps in fixed point instead and ends cells a pixel early or late. False,
-// drawing nothing, where the painter is scaled or turned.
-bool drawNearest(QPainter *p, const QRectF &target, std::optional<QRectF> clipTo, const QImage &img)
+// Qt's scaled drawing steps in fixed point instead and ends cells a pixel early or late. With
+// `agg`, the boxes and the rounding are matplotlib's own. False, drawing nothing, where the
+// painter is scaled or turned.
+bool drawNearest(QPainter *p, const QRectF &target, std::optional<QRectF> clipTo, const QImage &img,
+                 const std::optional<AggImageBox> &agg = std::nullopt)
 {
     const QTransform device = p->deviceTransform();
     if (device.type() > QTransform::TxTranslate || img.isNull() || target.isEmpty() || !p->device())
@@ -314,11 +330,30 @@ bool drawNearest(QPainter *p, const QRectF &target, std::optional<QRectF> clipTo
     // Unclipped: the device's own bounds.
     const QRectF clip = clipTo.value_or(
         QRectF(-device.dx(), -device.dy(), p->device()->width(), p->device()->height()));
-    const QRectF box = target.translated(device.dx(), device.dy());
-    const QRectF shown = box & clip.translated(device.dx(), device.dy());
+    QRectF box = target.translated(device.dx(), device.dy());
+    QRectF shown = box & clip.translated(device.dx(), device.dy());
+    // matplotlib's box of the image clipped, y up, its lower left corner kept to place it.
+    double clippedX0 = 0, clippedY0 = 0;
+    QPointF origin;
+    if (agg) {
+        const std::array<double, 4> &c = agg->clip;
+        clippedX0 = std::max(agg->x0, c[0]);
+        clippedY0 = std::max(agg->y0, c[1]);
+        const double x1 = std::min(agg->x1, c[2]), y1 = std::min(agg->y1, c[3]);
+        if (!(clippedX0 < x1 && clippedY0 < y1))
+            return true;
+        origin = QPointF(std::round(agg->origin.x() + device.dx()),
+                         std::round(agg->origin.y() + device.dy()));
+        const auto down = [&](double up) { return origin.y() + agg->height - up; };
+        box = QRectF(QPointF(origin.x() + agg->x0, down(agg->y1)),
+                     QPointF(origin.x() + agg->x1, down(agg->y0)));
+        shown = QRectF(QPointF(origin.x() + clippedX0, down(y1)),
+                       QPointF(origin.x() + x1, down(clippedY0)));
+    }
     if (shown.isEmpty())
         return true;
-    const int w = int(std::ceil(shown.width() - 1e-9)), h = int(std::ceil(shown.height() - 1e-9));
+    const int w = int(std::ceil(shown.width() - (agg ? 0 : 1e-9))),
+              h = int(std::ceil(shown.height() - (agg ? 0 : 1e-9)));
     const QImage src = img.convertToFormat(QImage::Format_ARGB32);
     // Pixel i of n across the shown part from `from` (its far edge when `down`): the cell under
     // its centre.
@@ -348,10 +383,19 @@ bool drawNearest(QPainter *p, const QRectF &target, std::optional<QRectF> clipTo
     // them (y up from the device's foot); the clip holds both its end pixels.
     const double height = p->device()->height();
     const auto round = [](double v) { return std::floor(v + 0.5); };
-    const double left = round(shown.left()), top = height - round(height - shown.bottom()) - h;
+    double left = round(shown.left()), top = height - round(height - shown.bottom()) - h;
     const QRectF cut = clip.translated(device.dx(), device.dy());
-    const QRectF kept(QPointF(round(cut.left()), height - round(height - cut.top())),
-                      QPointF(round(cut.right()) + 1, height - round(height - cut.bottom()) + 1));
+    QRectF kept(QPointF(round(cut.left()), height - round(height - cut.top())),
+                QPointF(round(cut.right()) + 1, height - round(height - cut.bottom()) + 1));
+    if (agg) {
+        // Agg's own: the corner rounded y up, the clip's rows rounded y down.
+        left = origin.x() + round(clippedX0);
+        top = origin.y() + agg->height - round(clippedY0) - h;
+        const std::array<double, 4> &c = agg->clip;
+        kept = QRectF(
+            QPointF(origin.x() + round(c[0]), origin.y() + round(agg->height - c[3])),
+            QPointF(origin.x() + round(c[2]) + 1, origin.y() + round(agg->height - c[1]) + 1));
+    }
     p->save();
     p->setClipRect(kept.translated(-device.dx(), -device.dy()), Qt::ReplaceClip);
     p->drawImage(QPointF(left - device.dx(), top - device.dy()), out);
@@ -366,6 +410,56 @@ QRectF exactTarget(const QCPPainter *p, const ArtistPlottable &pl, const AxesIma
     const ExactBox exact = exactBox(pl);
     return QRectF(imagePoint(p, exact(pl.toPixel(im.extent[0], im.extent[3]))),
                   imagePoint(p, exact(pl.toPixel(im.extent[1], im.extent[2]))));
+}
+
+// The image's box and the axes' clip as matplotlib's transforms compute them over linear
+// axes the figure's layout placed at its own size (transFigure, then transData as the product
+// of transLimits' and transAxes' matrices); none elsewhere.
+std::optional<AggImageBox> aggImageBox(const QCPPainter *p, const ArtistPlottable &pl,
+                                       const AxesImage &im)
+{
+    const Axes *ax = pl.axes();
+    if (!ax || std::strcmp(ax->name(), "rectilinear") != 0 || !linearAxes(pl))
+        return std::nullopt;
+    const Figure &fig = *ax->get_figure();
+    // A raster export at the figure's own dpi takes it as matplotlib does.
+    double dpi = 72 * pl.pixelsPerPoint();
+    if (std::fabs(dpi - fig.get_dpi()) <= 1e-9 * dpi)
+        dpi = fig.get_dpi();
+    const auto [inchesW, inchesH] = fig.get_size_inches();
+    const double W = inchesW * dpi, H = inchesH * dpi;
+    const Bbox pos = ax->get_position();
+    const double bx0 = pos.x0 * W, by0 = pos.y0 * H, bx1 = pos.x1 * W, by1 = pos.y1 * H;
+    // Only where our box is that one (y down from the figure's top), about a whole-pixel origin.
+    const QRectF exact = exactBoxOf(pl.keyAxis()->axisRect());
+    const double ox = std::round(exact.left() - bx0), rows = std::round(H);
+    const double oy = std::round(exact.top() - (rows - by1));
+    constexpr double near = 1e-6;
+    if (std::fabs(exact.left() - (ox + bx0)) > near ||
+        std::fabs(exact.right() - (ox + bx1)) > near ||
+        std::fabs(exact.top() - (oy + rows - by1)) > near ||
+        std::fabs(exact.bottom() - (oy + rows - by0)) > near)
+        return std::nullopt;
+    const auto [vx0, vx1] = ax->get_xlim();
+    const auto [vy0, vy1] = ax->get_ylim();
+    const double outw = bx1 - bx0, outh = by1 - by0;
+    const double sx = outw * (1.0 / (vx1 - vx0)), cx = outw * (-vx0 / (vx1 - vx0)) + bx0;
+    const double sy = outh * (1.0 / (vy1 - vy0)), cy = outh * (-vy0 / (vy1 - vy0)) + by0;
+    const double xa = sx * im.extent[0] + cx, xb = sx * im.extent[1] + cx;
+    const double ya = sy * im.extent[2] + cy, yb = sy * im.extent[3] + cy;
+    if (!std::isfinite(xa) || !std::isfinite(xb) || !std::isfinite(ya) || !std::isfinite(yb))
+        return std::nullopt;
+    // Clipped to the axes' patch, the unit square through transAxes.
+    const std::array<double, 4> clip = im.get_clip_on()
+                                           ? std::array{bx0, by0, outw + bx0, outh + by0}
+                                           : std::array{0.0, 0.0, W, H};
+    return AggImageBox{std::min(xa, xb),
+                       std::min(ya, yb),
+                       std::max(xa, xb),
+                       std::max(ya, yb),
+                       clip,
+                       QPointF(painterCoord(p, ox), painterCoord(p, oy)),
+                       int(rows)};
 }
 
 // The axes' exact box, where matplotlib clips an image, in the painter's coordinates.
@@ -425,7 +519,8 @@ protected:
             drawResampled(p, target, img, smooth, pl.axes()->get_figure()->get_dpi());
         else if (raster && !smooth &&
                  drawNearest(p, exactTarget(p, pl, im).normalized(),
-                             im.get_clip_on() ? std::optional(axesBox(p, pl)) : std::nullopt, img))
+                             im.get_clip_on() ? std::optional(axesBox(p, pl)) : std::nullopt, img,
+                             aggImageBox(p, pl, im)))
             return;
         else {
             p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
@@ -458,14 +553,9 @@ std::vector<CornerColour> mappedCorners(std::span<const double> values, const No
         table[size_t(i)] = {c.r, c.g, c.b, c.a};
     }
     std::vector<CornerColour> out(values.size());
-    for (size_t i = 0; i < t.size(); ++i) {
-        const double k = t[i];
-        out[i] = table[!n->givesIndices()     ? size_t(cm.lookupIndex(k))
-                       : std::isnan(k)        ? size_t(entries) + 2
-                       : k <= -1              ? size_t(entries)
-                       : k >= double(entries) ? size_t(entries) + 1
-                                              : size_t(int64_t(k))];
-    }
+    const bool indices = n->givesIndices();
+    for (size_t i = 0; i < t.size(); ++i)
+        out[i] = table[tableIndex(cm, indices, values[i], t[i])];
     return out;
 }
 
@@ -676,15 +766,21 @@ protected:
             return;
         }
         const Axes &ax = *pl.axes();
-        // Each screen pixel takes the band of the field interpolated bilinearly at its centre,
-        // so the bands' edges are the level curves of the interpolated field.
-        const QRectF grid =
-            QRectF(pl.toPixel(f.x.front(), f.y.back()), pl.toPixel(f.x.back(), f.y.front()))
-                .normalized()
-                .intersected(QRectF(pl.keyAxis()->axisRect()->rect()).translated(0, -1));
+        // Each device pixel takes the band of the field interpolated bilinearly at its centre,
+        // so the bands' edges are the level curves of the interpolated field. The pixels are
+        // Agg's, over the axes' exact box: the bands at their sub-pixel places, as Agg fills
+        // them unsnapped.
+        const ExactBox exact = exactBox(pl);
+        const QRectF grid = QRectF(aggDevice(exact(pl.toPixel(f.x.front(), f.y.back()))),
+                                   aggDevice(exact(pl.toPixel(f.x.back(), f.y.front()))))
+                                .normalized()
+                                .intersected(exactBoxOf(pl.keyAxis()->axisRect()));
         const QRect box = grid.toAlignedRect();
         if (box.isEmpty())
             return;
+        // A device pixel's centre back to the plot's coordinates, where the axes map.
+        const auto keyAt = [&](double dx) { return exact.rx + (dx - exact.ex) / exact.sx; };
+        const auto valueAt = [&](double dy) { return exact.ry + (dy - 1 - exact.ey) / exact.sy; };
         std::vector<QRgb> band(f.colors.size());
         for (size_t i = 0; i < band.size(); ++i)
             band[i] = toQColor(f.colors[i], f.get_alpha()).rgba();
@@ -709,7 +805,8 @@ protected:
         std::vector<char> cok(size_t(box.width()));
         for (int px = 0; px < box.width(); ++px)
             cok[size_t(px)] = locate(
-                f.x, xUp, dataCoord(ax.xaxis, pl.keyAxis()->pixelToCoord(box.left() + px + 0.5)),
+                f.x, xUp,
+                dataCoord(ax.xaxis, pl.keyAxis()->pixelToCoord(keyAt(box.left() + px + 0.5))),
                 ci[size_t(px)], ct[size_t(px)]);
         QImage img(box.size(), QImage::Format_ARGB32);
         img.fill(Qt::transparent);
@@ -717,8 +814,9 @@ protected:
             size_t r;
             double u;
             if (!locate(f.y, yUp,
-                        dataCoord(ax.yaxis, pl.valueAxis()->pixelToCoord(box.top() + py + 0.5)), r,
-                        u))
+                        dataCoord(ax.yaxis,
+                                  pl.valueAxis()->pixelToCoord(valueAt(box.top() + py + 0.5))),
+                        r, u))
                 continue;
             auto *line = reinterpret_cast<QRgb *>(img.scanLine(py));
             for (int px = 0; px < box.width(); ++px) {
@@ -728,6 +826,10 @@ protected:
                 const double t = ct[size_t(px)];
                 const double z00 = f.z[r * cols + c], z01 = f.z[r * cols + c + 1];
                 const double z10 = f.z[(r + 1) * cols + c], z11 = f.z[(r + 1) * cols + c + 1];
+                // A cell with a missing corner (NaN or infinite, masked alike) stays empty.
+                if (!std::isfinite(z00) || !std::isfinite(z01) || !std::isfinite(z10) ||
+                    !std::isfinite(z11))
+                    continue;
                 const double v =
                     (z00 * (1 - t) + z01 * t) * (1 - u) + (z10 * (1 - t) + z11 * t) * u;
                 if (v < f.levels.front()) {
@@ -748,7 +850,7 @@ protected:
                 line[px] = band[b];
             }
         }
-        p->drawImage(imagePoint(p, box.topLeft()), img);
+        p->drawImage(QPointF(painterCoord(p, box.left()), painterCoord(p, box.top())), img);
     }
 
 private:
@@ -772,7 +874,7 @@ private:
         if (!f.under && !bands.empty()) {
             double zmin = HUGE_VAL;
             for (double v : f.z)
-                if (v < zmin)
+                if (std::isfinite(v) && v < zmin)
                     zmin = v;
             if (zmin == f.levels.front())
                 bands.front().lo = f.levels.front() - 1;
@@ -781,12 +883,15 @@ private:
         parallel::run(bands.size(), [&](size_t b) {
             polys[b] = contourBand(f.x, f.y, f.z, bands[b].lo, bands[b].hi);
         });
+        // Over the axes' exact box, as transData maps them.
+        const ExactBox exact = exactBox(pl);
         for (size_t b = 0; b < bands.size(); ++b) {
             QPainterPath path;
             path.setFillRule(Qt::WindingFill);
             for (const ContourLine &poly : polys[b]) {
                 for (size_t i = 0; i < poly.size(); ++i) {
-                    const QPointF at = imagePoint(p, pl.toPixel(poly[i].first, poly[i].second));
+                    const QPointF at =
+                        imagePoint(p, exact(pl.toPixel(poly[i].first, poly[i].second)));
                     if (i == 0)
                         path.moveTo(at);
                     else

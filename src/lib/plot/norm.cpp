@@ -91,7 +91,7 @@ void Norm::autoscaleNone(std::span<const double> values)
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     bool any = false;
     for (double v : values) {
-        if (std::isnan(v))
+        if (!std::isfinite(v))
             continue;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
@@ -295,7 +295,7 @@ void CenteredNorm::autoscale(std::span<const double> values)
     double lo = HUGE_VAL, hi = -HUGE_VAL;
     bool any = false;
     for (double v : values) {
-        if (std::isnan(v))
+        if (!std::isfinite(v))
             continue;
         lo = std::min(lo, v);
         hi = std::max(hi, v);

@@ -14,8 +14,9 @@ namespace orvane::plot {
 const std::vector<std::string> &normNames();
 
 // matplotlib's norms: data values to 0..1 (or, for BoundaryNorm, to colour indices). As in
-// matplotlib, mapping unscaled data first sets the missing vmin/vmax from it (NaN ignored);
-// masked results (outside a log norm's domain) are NaN. Errors throw std::invalid_argument
+// matplotlib, mapping unscaled data first sets the missing vmin/vmax from it (NaN and
+// infinities ignored, as in the masked data a mappable hands its norm); masked results
+// (outside a log norm's domain) are NaN. Errors throw std::invalid_argument
 // with matplotlib's message.
 class Norm {
 public:

@@ -188,8 +188,10 @@ protected:
         // grid, fill and edge alike (an edgeless bar ends on pixel edges).
         const bool agg = r.angle == 0 && aggPlaced(p);
         const double edgeWidth = pen.style() == Qt::NoPen ? 0.0 : pen.widthF();
+        // Over the axes' exact box, as Agg maps the data.
+        const ExactBox exact = exactBox(pl);
         const auto corner = [&](double x, double y) {
-            return agg ? aggPainterPoint(p, aggDevice(pl.toPixel(x, y)), edgeWidth, true)
+            return agg ? aggPainterPoint(p, aggDevice(exact(pl.toPixel(x, y))), edgeWidth, true)
                        : pl.toPixel(x, y);
         };
         if (r.angle == 0 && pen.style() != Qt::CustomDashLine) {
@@ -281,22 +283,39 @@ bool fillUnsmoothed(QCPPainter *p, const QPolygonF &poly)
     return true;
 }
 
+// Whether Agg snaps a closed outline in device pixels: at most 1024 vertices (its closing one
+// included), each segment but the closing one along x or y.
+bool snapsOnGrid(const QPolygonF &poly)
+{
+    if (poly.size() < 2 || poly.size() + 1 > 1024)
+        return false;
+    for (qsizetype i = 1; i < poly.size(); ++i)
+        if (!axisAligned(poly[i - 1], poly[i]))
+            return false;
+    return true;
+}
+
 class PolygonView : public ArtistViewOf<Polygon> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Polygon &g) const override
     {
         const std::optional<double> alpha = g.get_alpha();
         QPolygonF poly = outline(pl, g);
-        // An unsmoothed fill takes whole pixels: its vertices stand where Agg puts them, over
-        // the axes' exact box.
-        if (!g.antialiased) {
+        const bool edged = g.edgecolor && g.linewidth > 0;
+        const double edgeWidth = edged ? g.linewidth * pl.pixelsPerPoint() : 0.0;
+        // The vertices stand where Agg puts them, over the axes' exact box, at their sub-pixel
+        // places: Agg snaps a path to its pixel grid only when every segment runs along x or y
+        // (its "auto" snapping), as a step-filled histogram's does. An unsmoothed fill (a colour
+        // bar's extension) is never snapped.
+        if (aggPlaced(p) || !g.antialiased) {
             const ExactBox exact = exactBox(pl);
             for (QPointF &q : poly)
-                q = aggPainterPoint(p, aggDevice(exact(q)), 0, false);
+                q = aggDevice(exact(q));
+            const bool snap = g.antialiased && snapsOnGrid(poly);
+            for (QPointF &q : poly)
+                q = aggPainterPoint(p, q, edgeWidth, snap);
         }
-        p->setPen(g.edgecolor && g.linewidth > 0
-                      ? QPen(toQColor(*g.edgecolor, alpha), g.linewidth * pl.pixelsPerPoint())
-                      : QPen(Qt::NoPen));
+        p->setPen(edged ? QPen(toQColor(*g.edgecolor, alpha), edgeWidth) : QPen(Qt::NoPen));
         p->setBrush(g.fill ? QBrush(toQColor(g.facecolor, alpha)) : QBrush(Qt::NoBrush));
         if (!g.antialiased && g.fill && g.hatch.empty() && p->pen().style() == Qt::NoPen &&
             fillUnsmoothed(p, poly))

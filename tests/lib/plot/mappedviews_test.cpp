@@ -1,7 +1,8 @@
 // Colour-mapped images drawn as matplotlib draws them: each cell's colour from the map's byte
 // table (truncated, not rounded), after the resampler's scaling of the values to 0.1..0.9 and
 // back, each pixel the cell under its centre over the box stretched to whole pixels, against
-// matplotlib's pictures of cells on the colour boundaries, under, over and bad.
+// matplotlib's pictures of cells on the colour boundaries, under, over and bad. Infinite values
+// are masked as NaN is: the norm scaled from the finite ones, the cell the bad colour.
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -20,7 +21,29 @@ class MappedViewsTest : public QObject {
     Q_OBJECT
 private slots:
     void imagesTakeMatplotlibsBytes();
+    void cellEdgesFallWhereAggPutsThem();
+    void infiniteValuesAreMasked();
+    void infiniteFieldPointsAreMissing();
 };
+
+namespace {
+
+// Pixels whose colour differs from the fixture's, and by how much at the most.
+std::pair<int, int> pixelsOff(const QImage &ours, const QImage &want)
+{
+    int off = 0, most = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = want.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            off += d > 0;
+            most = std::max(most, d);
+        }
+    return {off, most};
+}
+
+} // namespace
 
 // Every pixel equal: a rounded table is a level off in most cells, an unscaled value a colour
 // off in a few on the boundaries.
@@ -52,21 +75,146 @@ void MappedViewsTest::imagesTakeMatplotlibsBytes()
         QCOMPARE(ours.size(), want.size());
         if (const char *shots = std::getenv("ORVANE_SHOTS"))
             ours.save(QString("%1/imshow-%2.png").arg(shots, name.c_str()));
-        int off = 0, most = 0;
-        for (int y = 0; y < want.height(); ++y)
-            for (int x = 0; x < want.width(); ++x) {
-                const QRgb a = ours.pixel(x, y), b = want.pixel(x, y);
-                const int d =
-                    std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))});
-                off += d > 0;
-                most = std::max(most, d);
-            }
+        const auto [off, most] = pixelsOff(ours, want);
         qInfo("%s: %d pixels off, by up to %d", name.c_str(), off, most);
         if (off)
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
+}
+
+// A checkerboard's cell edges along the middle row and column, cells of whole pixels among
+// them, on the columns and rows matplotlib's resampler puts them.
+void MappedViewsTest::cellEdgesFallWhereAggPutsThem()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("imshow.json");
+    constexpr int n = 20;
+    std::vector<double> board;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            board.push_back((r + c) % 2);
+    std::string failed;
+    int index = 0;
+    for (const nlohmann::json &e : fx["edges"]) {
+        const std::vector<double> inches = e["inches"].get<std::vector<double>>();
+        const std::vector<double> at = e["axes"].get<std::vector<double>>();
+        Figure fig(inches[0], inches[1], 100);
+        Axes *ax = fig.add_axes(Bbox::fromBounds(at[0], at[1], at[2], at[3]));
+        ax->imshow(n, n, board, "gray", {}, "upper", std::nullopt, "auto");
+        ax->set_axis_off();
+        const QImage ours = renderFigure(fig, 100);
+        if (const char *shots = std::getenv("ORVANE_SHOTS"))
+            ours.save(QString("%1/imshow-edges-%2.png").arg(shots).arg(index));
+        ++index;
+        std::vector<int> columns, rows;
+        const int midRow = ours.height() / 2, midColumn = ours.width() / 2;
+        for (int x = 1; x < ours.width(); ++x)
+            if (ours.pixel(x, midRow) != ours.pixel(x - 1, midRow))
+                columns.push_back(x);
+        for (int y = 1; y < ours.height(); ++y)
+            if (ours.pixel(midColumn, y) != ours.pixel(midColumn, y - 1))
+                rows.push_back(y);
+        const QString name =
+            QString("%1x%2 in at %3,%4").arg(inches[0]).arg(inches[1]).arg(at[0]).arg(at[1]);
+        if (columns != e["columns"].get<std::vector<int>>() ||
+            rows != e["rows"].get<std::vector<int>>()) {
+            QString got;
+            for (int x : columns)
+                got += QString(" %1").arg(x);
+            got += ", rows";
+            for (int y : rows)
+                got += QString(" %1").arg(y);
+            qInfo("%s: columns%s", qPrintable(name), qPrintable(got));
+            failed += " " + name.toStdString();
+        }
+    }
+    QVERIFY2(failed.empty(), failed.c_str());
+}
+
+// An image and meshes over inf, -inf and NaN, the norm scaled from the data or half given: the
+// image's every pixel and each mesh cell's colour as matplotlib's. Unmasked, an infinite vmax
+// leaves every finite cell the first colour.
+void MappedViewsTest::infiniteValuesAreMasked()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("masked.json");
+    const std::vector<double> values = orvane::test::fixtureValues(fx["values"]);
+    const std::vector<double> edges{0, 1, 2.25, 3, 4};
+    std::string failed;
+    for (const char *name : {"image", "mesh", "mesh-vmax"}) {
+        const double dpi = fx["dpi"].get<double>();
+        Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(), dpi);
+        const std::vector<double> at = fx["axes"].get<std::vector<double>>();
+        Axes *ax = fig.add_axes(Bbox::fromBounds(at[0], at[1], at[2], at[3]));
+        if (std::string(name) == "image")
+            ax->imshow(4, 4, values, "viridis", {}, "upper", std::nullopt, "auto");
+        else if (std::string(name) == "mesh")
+            ax->pcolormesh(edges, edges, values, "viridis");
+        else
+            ax->pcolormesh(edges, edges, values, "plasma", std::make_shared<Normalize>(2.0));
+        ax->set_axis_off();
+        const QImage ours = renderFigure(fig, dpi);
+        const QImage want(QString::fromStdString(
+            orvane::test::dataPath(std::string("plot/masked/") + name + ".png")));
+        QCOMPARE(ours.size(), want.size());
+        if (const char *shots = std::getenv("ORVANE_SHOTS"))
+            ours.save(QString("%1/masked-%2.png").arg(shots, name));
+        if (std::string(name) == "image") {
+            const auto [off, most] = pixelsOff(ours, want);
+            qInfo("%s: %d pixels off, by up to %d", name, off, most);
+            if (off)
+                failed += std::string(" ") + name;
+            continue;
+        }
+        // A mesh's cells at their centres: Agg places the quads' edges its own way.
+        const double width = at[2] * ours.width(), height = at[3] * ours.height();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c) {
+                const int px = int(at[0] * ours.width() + (edges[c] + edges[c + 1]) / 8 * width);
+                const int py = int(ours.height() - at[1] * ours.height() -
+                                   (edges[r] + edges[r + 1]) / 8 * height);
+                if (ours.pixel(px, py) != want.pixel(px, py))
+                    failed += QString(" %1[%2,%3]").arg(name).arg(r).arg(c).toStdString();
+            }
+    }
+    QVERIFY2(failed.empty(), failed.c_str());
+}
+
+// Contours over a field with infinite points: matplotlib's levels, from the finite points, and
+// the cells about an infinite point left out as about a NaN, lines and filled bands alike.
+void MappedViewsTest::infiniteFieldPointsAreMissing()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("masked.json");
+    const std::vector<double> x = fx["x"].get<std::vector<double>>();
+    const std::vector<double> y = fx["y"].get<std::vector<double>>();
+    const std::vector<double> z = orvane::test::fixtureValues(fx["z"]);
+    std::vector<double> nans = z;
+    for (double &v : nans)
+        if (!std::isfinite(v))
+            v = std::numeric_limits<double>::quiet_NaN();
+    const auto drawn = [&](const std::vector<double> &field, bool filled,
+                           std::vector<double> &levels) {
+        Figure fig(3, 2.5, 100);
+        Axes *ax = fig.add_subplot(1, 1, 1);
+        if (filled)
+            levels = ax->contourf(x, y, field)->levels;
+        else
+            levels = ax->contour(x, y, field);
+        ax->set_axis_off();
+        return renderFigure(fig, 100);
+    };
+    for (const bool filled : {false, true}) {
+        std::vector<double> levels, masked;
+        const QImage ours = drawn(z, filled, levels), want = drawn(nans, filled, masked);
+        const std::vector<double> wanted =
+            fx[filled ? "contourfLevels" : "contourLevels"].get<std::vector<double>>();
+        QCOMPARE(levels.size(), wanted.size());
+        for (size_t i = 0; i < levels.size(); ++i)
+            QVERIFY(std::fabs(levels[i] - wanted[i]) <= 1e-12 * (1 + std::fabs(wanted[i])));
+        const auto [off, most] = pixelsOff(ours, want);
+        qInfo("%s: %d pixels off the NaN field's, by up to %d", filled ? "contourf" : "contour",
+              off, most);
+        QCOMPARE(off, 0);
+    }
 }
 
 QTEST_MAIN(MappedViewsTest)

@@ -1,5 +1,6 @@
 // Frames, ticks and grid lines where Agg draws them: snapped onto its pixel grid from the axes'
-// unrounded box, bar edges, event segments, reference lines, default scatters' edges, a line's
+// unrounded box, bar edges, event segments, reference lines, default scatters' edges, fills
+// (at their exact places but for those of horizontal and vertical edges alone), a line's
 // markers and a scatter's (rounded to pixels or at their exact points, as matplotlib's two routes
 // put them), against matplotlib's pictures of the same figures without text; and a PDF page as
 // large as the figure to the fraction of a point.
@@ -160,6 +161,38 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
         {"bar-both", bar("both", "vertical")},
         {"bar-min", bar("min", "horizontal")},
         {"bar-max", bar("max", "vertical")},
+        {"fills",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1234, 0.1567, 0.7, 0.65));
+             std::vector<double> x, y1, y2, data;
+             for (int i = 0; i < 12; ++i) {
+                 x.push_back(0.15 + i * (1.85 - 0.15) / 11);
+                 y1.push_back(0.9 + 0.5 * std::sin(1.7 * x.back()));
+                 y2.push_back(0.3 + 0.1 * x.back());
+             }
+             ax->fill_between(x, y1, y2, toRgba("0.4"));
+             for (int k = 0; k < 40; ++k)
+                 data.push_back(1.1 + 0.9 * std::sin(0.77 * k) * std::fabs(std::cos(0.31 * k)));
+             ax->violinplot({data}, {3.1}, 0.5, "scott", false);
+             // The body edgeless and the ticks matplotlib's own: only the fills are compared.
+             for (const std::unique_ptr<Artist> &a : ax->artists())
+                 if (auto *body = dynamic_cast<Polygon *>(a.get()))
+                     body->linewidth = 0;
+             ax->xaxis.majorLocator = std::make_unique<AutoLocator>();
+             ax->fill_outline({2.13, 2.71, 2.37}, {2.21, 2.46, 2.93}, toRgba("0.2"));
+             auto r = std::make_unique<Rectangle>();
+             r->x = 2.23;
+             r->y = 0.37;
+             r->width = 0.61;
+             r->height = 0.83;
+             r->facecolor = toRgba("0.6");
+             ax->add_patch(std::move(r));
+             ax->fill_outline({0.33, 1.47, 1.47, 0.91, 0.91, 0.33},
+                              {2.13, 2.13, 2.41, 2.41, 2.77, 2.77}, toRgba("0.5"));
+             ax->set_xlim(0, 4);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
         {"reflines",
          [](Figure &fig) {
              Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
@@ -401,6 +434,7 @@ private slots:
     void pdfPageIsTheFiguresSizeInPoints();
     void svgMarkersStandAtTheirExactPoints();
     void vectorAxesBoxIsTheExactBox();
+    void bandEdgesStandAtTheirExactPlaces();
 };
 
 // Each picture within a fraction of a level of matplotlib's on average and nowhere a line's
@@ -433,9 +467,8 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
 
 // The same figures' PDFs, both drawn by poppler at 100 dpi (which itself snaps thin strokes to
 // whole pixels, so a line a tenth of a point off may move a whole row). The frame, ticks,
-// grid, reference lines and markers stand where matplotlib's do; the bars' data still map to
-// the rect's whole points, up to a third of a point off at the far side, which the wider bound
-// allows for.
+// grid, reference lines, markers, bars and fills stand where matplotlib's do; the bars' edged
+// fills differ by a little more than the lines.
 void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
@@ -466,7 +499,7 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
         // A bar of 256 colours is an image in both files; matplotlib's reaches a pixel further
         // right, under the outline.
         const bool rasterBar = name.rfind("bar-", 0) == 0;
-        if (dataMapped ? mean > 1.5 : rasterBar ? mean > 0.25 || far > 48 : mean > 0.05 || far > 8)
+        if (dataMapped ? mean > 0.1 : rasterBar ? mean > 0.25 || far > 48 : mean > 0.05 || far > 8)
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
@@ -591,6 +624,47 @@ void PixelGridTest::vectorAxesBoxIsTheExactBox()
         }
     }
     QVERIFY2(failed.empty(), failed.c_str());
+}
+
+// Two filled-contour bands of a field that grows along x (then y) meet on a straight edge: each
+// pixel takes the band under its centre, so the first pixel of the second band is the one whose
+// centre lies past the edge's place where matplotlib's transData puts it in the fills axes'
+// fractional box. Over the rect rounded to pixels, the edge stood half a pixel off.
+void PixelGridTest::bandEdgesStandAtTheirExactPlaces()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
+    const std::vector<double> data = fx["bandEdge"]["data"].get<std::vector<double>>();
+    const std::vector<double> device = fx["bandEdge"]["device"].get<std::vector<double>>();
+    for (const bool alongX : {true, false}) {
+        Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(),
+                   fx["dpi"].get<double>());
+        Axes *ax = fig.add_axes(Bbox::fromBounds(0.1234, 0.1567, 0.7, 0.65));
+        const std::vector<double> x{0, 4}, y{0, 3};
+        const std::vector<double> z =
+            alongX ? std::vector<double>{0, 4, 0, 4} : std::vector<double>{0, 0, 3, 3};
+        const double top = alongX ? 4 : 3, edge = alongX ? data[0] : data[1];
+        ax->contourf(x, y, z, 7, "gray", {0, edge, top});
+        ax->set_xlim(0, 4);
+        ax->set_ylim(0, 3);
+        ax->set_axis_off();
+        const QImage ours = renderFigure(fig, fx["dpi"].get<double>());
+        // Along the middle of the bands: the first pixel whose colour differs from the first
+        // band's (y goes down the picture, the field up).
+        const int mid = alongX ? ours.height() / 2 : ours.width() / 2;
+        const auto at = [&](int k) {
+            return alongX ? ours.pixel(k, mid) : ours.pixel(mid, ours.height() - 1 - k);
+        };
+        const double place = alongX ? device[0] : ours.height() - device[1];
+        const int start = int(place) - 20;
+        int first = -1;
+        for (int k = start + 1; k < start + 40 && first < 0; ++k)
+            if (at(k) != at(start))
+                first = k;
+        const int want = int(std::floor(place + 0.5));
+        qInfo("%s: the second band from pixel %d, its edge at %.3f", alongX ? "x" : "y", first,
+              place);
+        QCOMPARE(first, want);
+    }
 }
 
 QTEST_MAIN(PixelGridTest)
