@@ -207,7 +207,7 @@ std::shared_ptr<OrvTbModel> DataImport::loadorvtable()
     return data;
 }
 
-ImportAnswer DataImport::load()
+ImportAnswer DataImport::load(const SheetWork &sheetWork)
 {
     const FileFormat *format = formatOf(filename);
     const TableReader reader = format ? format->table : TableReader::None;
@@ -245,7 +245,11 @@ ImportAnswer DataImport::load()
                 data = nullptr;
                 return {nullptr, Value(false), {}};
             }
-            data = readcsv(std::move(*frame));
+            const auto build = [&] { data = readcsv(std::move(*frame)); };
+            if (sheetWork)
+                sheetWork(build);
+            else
+                build();
         }
         // A file that gave no sheet is refused with what was found in it, not taken in silence.
         if (!data || data->empty()) {

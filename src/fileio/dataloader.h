@@ -71,7 +71,10 @@ public:
 
     explicit DataImport(std::string filename, QObject *parent = nullptr, Wizard wizard = {});
 
-    ImportAnswer load();
+    // Runs the building of the workbook from the wizard's table (long for a large one); the
+    // importing window hands it to a worker. Without one it runs on the caller's thread.
+    using SheetWork = std::function<void(const std::function<void()> &build)>;
+    ImportAnswer load(const SheetWork &sheetWork = {});
 
     std::shared_ptr<OrvTbModel> readcsv(frame::Frame data);
     std::shared_ptr<OrvTbModel> readexcel();

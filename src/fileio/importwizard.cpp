@@ -20,6 +20,34 @@ namespace {
 
 constexpr qint64 kRawTextBytes = 64 * 1024; // the raw page shows the head of large files
 constexpr size_t kPreviewRows = 500;
+// The raw page lays out each line as a whole, again at every resize: a line past this many
+// characters is shown cut, ended by an ellipsis.
+constexpr qsizetype kRawLineChars = 1000;
+
+QString cutLongLines(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype length = (end < 0 ? text.size() : end) - start;
+        if (length > kRawLineChars) {
+            // Never between the halves of a surrogate pair.
+            const qsizetype keep = text.at(start + kRawLineChars - 1).isHighSurrogate()
+                                       ? kRawLineChars - 1
+                                       : kRawLineChars;
+            out += QStringView(text).mid(start, keep);
+            out += QChar(0x2026);
+        } else {
+            out += QStringView(text).mid(start, length);
+        }
+        if (end < 0)
+            return out;
+        out += QLatin1Char('\n');
+        start = end + 1;
+    }
+}
 
 int wholeNumber(const QLineEdit *edit, const char *field)
 {
@@ -45,20 +73,16 @@ template <class F> void guarded(QWidget *owner, F &&f)
 
 } // namespace
 
-// The preview's first rows, each cell made into text only when the view shows it: a wide
-// table's cells, all made at once, would hold the window.
+// The preview's first rows, each cell and column title made into text only when the view
+// shows it: a wide table's cells or titles, all made at once, would hold the window. Reads the
+// wizard's own table, which outlives every show.
 class ImportWizard::PreviewModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
-    void show(std::optional<frame::Frame> table)
+    void show(const frame::Frame *table)
     {
         beginResetModel();
-        m_table = std::move(table);
-        m_labels.clear();
-        if (m_table)
-            for (size_t c = 0; c < m_table->columnCount(); ++c)
-                m_labels << QString::fromStdString(m_table->columns().at(c).str() + "\n" +
-                                                   m_table->columnAt(c).dtypeName());
+        m_table = table;
         endResetModel();
     }
     int rowCount(const QModelIndex &parent = {}) const override
@@ -67,7 +91,7 @@ public:
     }
     int columnCount(const QModelIndex &parent = {}) const override
     {
-        return parent.isValid() ? 0 : int(m_labels.size());
+        return parent.isValid() || !m_table ? 0 : int(m_table->columnCount());
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -78,15 +102,15 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section >= 0 &&
-            section < int(m_labels.size()))
-            return m_labels[section];
+        if (role == Qt::DisplayRole && orientation == Qt::Horizontal && m_table && section >= 0 &&
+            size_t(section) < m_table->columnCount())
+            return QString::fromStdString(m_table->columns().at(size_t(section)).str() + "\n" +
+                                          m_table->columnAt(size_t(section)).dtypeName());
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 
 private:
-    std::optional<frame::Frame> m_table;
-    QStringList m_labels;
+    const frame::Frame *m_table = nullptr;
 };
 
 ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
@@ -128,7 +152,7 @@ void ImportWizard::loadText()
     // Only the head is shown; the whole text is read with the first preview, on its worker.
     // A few bytes past it let the cut find the character that crosses it.
     const QByteArray head = f.read(kRawTextBytes + 4);
-    m_ui->textEdit->setPlainText(QString::fromUtf8(utf8Head(head, kRawTextBytes)));
+    m_ui->textEdit->setPlainText(cutLongLines(QString::fromUtf8(utf8Head(head, kRawTextBytes))));
 }
 
 void ImportWizard::readWholeText()
@@ -169,8 +193,8 @@ bool ImportWizard::preview()
         m_error = tr("the file is still being read");
         return false;
     }
+    m_model->show(nullptr);
     m_table.reset();
-    m_model->show(std::nullopt);
     try {
         const TextImportOptions o = options();
         // A long file is read on a worker behind the busy dialog; the wizard waits disabled,
@@ -191,9 +215,9 @@ bool ImportWizard::preview()
                 readWholeText();
             parsed = readDelimitedText(m_text, o);
         });
-        // The frame's columns are shared, not copied, with the preview.
-        m_model->show(*parsed);
+        // The preview reads the table kept here: a copy of a wide table's titles takes long.
         m_table = std::move(parsed);
+        m_model->show(&*m_table);
         m_error.clear();
         m_ui->tabWidget->setCurrentIndex(1);
         return true;
@@ -207,7 +231,11 @@ std::optional<frame::Frame> ImportWizard::getValue()
 {
     if (exec() != QDialog::Accepted)
         return std::nullopt;
-    return m_table;
+    // Handed over, not copied; the preview lets go of it first.
+    m_model->show(nullptr);
+    std::optional<frame::Frame> out = std::move(m_table);
+    m_table.reset();
+    return out;
 }
 
 void ImportWizard::on_pbt_next_clicked()

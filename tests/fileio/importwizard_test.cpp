@@ -21,6 +21,7 @@ private slots:
     void previewTabShowsTheTableWhenChosen();
     void aFailedOkIsToldThroughTheAsker();
     void theRawPageEndsOnAWholeCharacter();
+    void theRawPageCutsLongLines();
     void separatorAndTitleFollowTheFile();
     void screenshot();
 
@@ -168,13 +169,35 @@ void ImportWizardTest::theRawPageEndsOnAWholeCharacter()
     const QByteArray smile =
         QString(QChar::highSurrogate(0x1F600)).append(QChar::lowSurrogate(0x1F600)).toUtf8();
     for (int before : {1, 2, 3}) {
-        QByteArray text(64 * 1024 - before, 'a');
+        QByteArray text;
+        while (text.size() < 64 * 1024 - before - 100)
+            text += QByteArray(99, 'a') + '\n';
+        text += QByteArray(64 * 1024 - before - text.size(), 'a');
         text += smile + "tail\n";
         ImportWizard w(nullptr, writeText(text));
         const QString shown = w.form()->textEdit->toPlainText();
         QVERIFY2(!shown.contains(QChar::ReplacementCharacter), qPrintable(QString::number(before)));
         QCOMPARE(shown.size(), 64 * 1024 - before);
     }
+}
+
+// A long line is shown cut, as the view would lay it out whole at every resize: its first
+// 1000 characters (never half a pair) and an ellipsis; shorter lines and the table read stay whole.
+void ImportWizardTest::theRawPageCutsLongLines()
+{
+    const QString smile =
+        QString(QChar::highSurrogate(0x1F600)).append(QChar::lowSurrogate(0x1F600));
+    const QString longLine = QString(5000, 'b');
+    const QString exact = QString(1000, 'c');
+    const QString across = QString(999, 'd') + smile + "e";
+    const QString text = "x,y\n" + longLine + "\n" + exact + "\n" + across + "\n1,2";
+    ImportWizard w(nullptr, writeText(text.toUtf8()));
+    const QStringList shown = w.form()->textEdit->toPlainText().split('\n');
+    const QStringList expected{"x,y", longLine.left(1000) + QChar(0x2026), exact,
+                               QString(999, 'd') + QChar(0x2026), "1,2"};
+    QCOMPARE(shown, expected);
+    QVERIFY2(w.preview(), qPrintable(w.lastError()));
+    QCOMPARE(w.table()->rowCount(), size_t(4));
 }
 
 // Tab-separated names read as tab-separated on OK; the title names the file, not the form.

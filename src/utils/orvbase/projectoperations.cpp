@@ -494,8 +494,9 @@ void ProjectOperations::importTable(const QString &path)
         });
         m_model.addTableItem(book, s(QFileInfo(path).completeBaseName()));
     } else {
-        // Text tables open the import wizard over the window, which reads them on a worker;
-        // the readers that ask nothing are run on one here.
+        // Text tables open the import wizard over the window, which reads them on a worker,
+        // and their workbook is built on one once it is answered; the readers that ask nothing
+        // are run on one here.
         fileio::DataImport importer(s(path), m_host.dialogParent(), m_host.importWizard());
         fileio::ImportAnswer answer;
         if (reader == fileio::TableReader::Excel || reader == fileio::TableReader::Npy ||
@@ -503,7 +504,9 @@ void ProjectOperations::importTable(const QString &path)
             m_host.runWork(reading,
                            [&](const std::function<void(int)> &) { answer = importer.load(); });
         else
-            answer = importer.load();
+            answer = importer.load([&](const std::function<void()> &build) {
+                m_host.runWork(reading, [&](const std::function<void(int)> &) { build(); });
+            });
         if (!answer.workbook) {
             qCWarning(lcOps, "None data is tried to imported!");
             // A reader's failure is shown, not only logged; a cancelled wizard says nothing.

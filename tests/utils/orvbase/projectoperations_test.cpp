@@ -196,7 +196,8 @@ TEST_F(ProjectOperationsTest, otherExtensionsOpenThroughTheTextWizard)
 }
 
 // Tables read whole without a dialog are read as long work, off the window's thread; the
-// text table's wizard reads its file itself.
+// text table's wizard reads its file itself, and its workbook is built as long work once the
+// wizard has been answered.
 TEST_F(ProjectOperationsTest, tablesAreReadAsLongWork)
 {
     writeWorkbook(path("w.orvtb"));
@@ -208,10 +209,12 @@ TEST_F(ProjectOperationsTest, tablesAreReadAsLongWork)
         {data + "/fileio/excel/book.xlsx", true},
         {data + "/fileio/excel/book.xls", true},
         {path("w.orvtb"), true},
-        {path("t.csv"), false},
+        {path("t.csv"), true},
     };
     writeBytes(path("t.csv"), "a,b\n1,2\n");
-    host.wizard = [](QObject *, const std::string &) -> std::optional<frame::Frame> {
+    qsizetype worksWhenAsked = -1;
+    host.wizard = [&](QObject *, const std::string &) -> std::optional<frame::Frame> {
+        worksWhenAsked = host.works.size();
         return frame::Frame::fromColumns({{Value("a"), frame::Column::float64({1.0})}});
     };
     for (const Case &c : cases) {
@@ -224,6 +227,7 @@ TEST_F(ProjectOperationsTest, tablesAreReadAsLongWork)
                                   : QStringList{})
             << c.file.toStdString();
     }
+    EXPECT_EQ(worksWhenAsked, 0);
 }
 
 // Recordings are read as long work too: their readers wait on the disk.
