@@ -173,6 +173,9 @@ public:
     Rgba faceColor(size_t i) const;
     // faceColor of each of `points`, the colour map looked up once.
     std::vector<Rgba> faceColors(std::span<const size_t> points) const;
+    // Point i's mapped value or size, given per point, is not finite: matplotlib masks such a
+    // point with its coordinates, so it is neither drawn nor in the data limits.
+    bool masked(size_t i) const;
 };
 
 // A rectangle patch (bars, histogram bars), in data coordinates.

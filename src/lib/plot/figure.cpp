@@ -29,6 +29,12 @@ std::unique_ptr<Artist> Scatter::clone() const
     return std::make_unique<Scatter>(*this);
 }
 
+bool Scatter::masked(size_t i) const
+{
+    return (norm && array.size() == x.size() && !std::isfinite(array[i])) ||
+           (sizes.size() == x.size() && !std::isfinite(sizes[i]));
+}
+
 Rgba Scatter::faceColor(size_t i) const
 {
     return faceColors(std::span<const size_t>(&i, 1))[0];
@@ -927,7 +933,11 @@ Scatter *Axes::scatter(std::vector<double> x, std::vector<double> y, std::vector
     sc->edgecolors.clear();
     sc->linewidths = {1.0};
     Scatter *p = added(*this, std::move(sc));
-    update_datalim(p->x, p->y);
+    std::vector<double> limx = p->x, limy = p->y;
+    for (size_t i = 0; i < limx.size(); ++i)
+        if (p->masked(i))
+            limx[i] = limy[i] = std::numeric_limits<double>::quiet_NaN();
+    update_datalim(limx, limy);
     autoscale_view();
     return p;
 }

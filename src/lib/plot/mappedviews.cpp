@@ -208,7 +208,7 @@ protected:
             std::vector<size_t> which;
             for (size_t i = 0; i < s.x.size(); ++i) {
                 const QPointF c = exact(pl.toPixel(s.x[i], s.y[i]));
-                if (!shown(c, size, edgeWidth))
+                if (!shown(c, size, edgeWidth) || s.masked(i))
                     continue;
                 pts.push_back(c);
                 which.push_back(i);
@@ -237,7 +237,7 @@ protected:
             const double size = std::sqrt(s.sizes[i % s.sizes.size()]) * ppp;
             const double edgeWidth = s.linewidths[i % s.linewidths.size()] * ppp;
             const QPointF c = exact(pl.toPixel(s.x[i], s.y[i]));
-            if (!shown(c, size, edgeWidth))
+            if (!shown(c, size, edgeWidth) || s.masked(i))
                 continue;
             const QColor edge = s.edgecolors.empty()
                                     ? Qt::transparent

@@ -24,6 +24,7 @@ private slots:
     void cellEdgesFallWhereAggPutsThem();
     void infiniteValuesAreMasked();
     void infiniteFieldPointsAreMissing();
+    void scatterPointsOfNoFiniteValueAreLeftOut();
 };
 
 namespace {
@@ -214,6 +215,36 @@ void MappedViewsTest::infiniteFieldPointsAreMissing()
         qInfo("%s: %d pixels off the NaN field's, by up to %d", filled ? "contourf" : "contour",
               off, most);
         QCOMPARE(off, 0);
+    }
+}
+
+// matplotlib masks a scatter point whose mapped value or size is not finite, with its
+// coordinates: it is not drawn and takes no part in the data limits.
+void MappedViewsTest::scatterPointsOfNoFiniteValueAreLeftOut()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const bool bySize : {false, true}) {
+        Figure fig(3, 3, 100);
+        Axes *ax = fig.add_subplot();
+        const std::vector<double> x{0, 1, 2, 9}, y{0, 1, 2, 9};
+        if (bySize)
+            ax->scatter(x, y, {400, std::nan(""), 400, inf}, {0, 1, 2, 3});
+        else
+            ax->scatter(x, y, {400}, {0, inf, 2, -inf});
+        QVERIFY2(ax->get_xlim().second < 3, qPrintable(QString::number(ax->get_xlim().second)));
+        QVERIFY(ax->get_ylim().second < 3);
+        const QImage img = renderFigure(fig, 100);
+        const auto at = [&](double px, double py) {
+            const auto [lo, hi] = ax->get_xlim();
+            const auto [blo, bhi] = ax->get_ylim();
+            const Bbox box = ax->get_position();
+            return img.pixelColor(
+                int(img.width() * (box.x0 + box.width() * (px - lo) / (hi - lo))),
+                int(img.height() * (1 - (box.y0 + box.height() * (py - blo) / (bhi - blo)))));
+        };
+        QVERIFY(at(0, 0) != QColor(Qt::white));
+        QCOMPARE(at(1, 1), QColor(Qt::white));
+        QVERIFY(at(2, 2) != QColor(Qt::white));
     }
 }
 
