@@ -23,6 +23,11 @@ namespace orvane::plot {
 
 namespace {
 
+// Points from which a one-pass scan of a line (its gaps, its largest sizes) is split over the
+// pool: below, the whole scan takes tens of microseconds, less than waiting once for a helper
+// a busy machine has put aside.
+constexpr size_t kScanSplitFrom = 1 << 18;
+
 // The markers of `l` (a Line2D or an AxLine) at `pts`: a half fill style fills the marked
 // half with the face colour and leaves the other unfilled (matplotlib's markerfacecoloralt
 // "none"), both edged; the pixel marker is one unstroked pixel whatever its size.
@@ -292,7 +297,7 @@ private:
             constexpr size_t kParts = 16;
             std::vector<size_t> gapsIn[kParts];
             const bool deferring = pl.deferring();
-            parallel::forParts(n, n < (1 << 16) || deferring ? 1 : kParts,
+            parallel::forParts(n, n < kScanSplitFrom || deferring ? 1 : kParts,
                                [&](size_t a, size_t b, size_t t) {
                                    for (size_t i = a; i < b; ++i)
                                        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i]))
@@ -519,7 +524,7 @@ QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &point, double thre
     // The largest sizes of the data, which bound the rounding of a distance taken in them.
     constexpr size_t kParts = 16;
     double mxs[kParts] = {}, mys[kParts] = {};
-    parallel::forParts(n, n < (1 << 16) ? 1 : kParts, [&](size_t a, size_t b, size_t t) {
+    parallel::forParts(n, n < kScanSplitFrom ? 1 : kParts, [&](size_t a, size_t b, size_t t) {
         double x = 0, y = 0;
         for (size_t i = a; i < b; ++i) {
             x = std::max(x, std::fabs(point.xs[i * point.stride]));
