@@ -98,6 +98,17 @@ std::unique_ptr<Fig2DCore> lineFigure(Fig2DCore::Dialogs dialogs = {})
     return w;
 }
 
+// The window's ax1 titled through its settings, as its dialog would apply it; its record.
+ValueDict titledAx1(Fig2DCore &w, const char *title)
+{
+    ValueDict rec = w.parm().at("axesparm").dict().at("ax1").dict();
+    ValueDict face = rec.at("faceparm").dict();
+    face.set("title", title);
+    rec.set("faceparm", face);
+    w.setupio->axsetter(rec, "ax1");
+    return rec;
+}
+
 // The figure as the window draws it: laid out by its own pass, then rendered.
 QImage drawing(Fig2DCore &w)
 {
@@ -829,11 +840,7 @@ private slots:
     {
         auto a = lineFigure();
         auto b = lineFigure();
-        ValueDict rec = a->parm().at("axesparm").dict().at("ax1").dict();
-        ValueDict face = rec.at("faceparm").dict();
-        face.set("title", "From A");
-        rec.set("faceparm", face);
-        a->setupio->axsetter(rec, "ax1");
+        titledAx1(*a, "From A");
         a->copyallfigprops();
         // Copy, close the source, paste: the settings still arrive.
         a->closewithoutconfirm = true;
@@ -852,11 +859,7 @@ private slots:
         plot::Axes *pie = b->getaxobject("ax1");
         pie->xaxis.majorLocator = std::make_unique<plot::FixedLocator>(std::vector<double>{});
         pie->yaxis.majorLocator = std::make_unique<plot::FixedLocator>(std::vector<double>{});
-        ValueDict rec = a->parm().at("axesparm").dict().at("ax1").dict();
-        ValueDict face = rec.at("faceparm").dict();
-        face.set("title", "From A");
-        rec.set("faceparm", face);
-        a->setupio->axsetter(rec, "ax1");
+        titledAx1(*a, "From A");
         a->copyallfigprops();
         b->action("actionpasteallsetup")->trigger();
         QVERIFY2(asker.texts.isEmpty(), qPrintable(asker.texts.join('\n')));
@@ -878,11 +881,8 @@ private slots:
             w->add_twinxaxis();
         }
         a->getaxobject("ax0_twinx")->set_ylabel("twin of A");
-        ValueDict rec = a->parm().at("axesparm").dict().at("ax1").dict();
+        ValueDict rec = titledAx1(*a, "From A");
         ValueDict face = rec.at("faceparm").dict();
-        face.set("title", "From A");
-        rec.set("faceparm", face);
-        a->setupio->axsetter(rec, "ax1");
         ValueDict fp = a->parm().at("figprops").dict();
         fp.set("figsize", Value::tuple({15.0, 10.0}));
         a->setupio->setFigprops(fp);
