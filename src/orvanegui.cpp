@@ -2233,6 +2233,14 @@ void Orvane::exportResult(const QString &sender)
     }
 }
 
+// The folder field is read-only and starts at the documents folder: the notice says which
+// folder the files went to.
+QString Orvane::exportedTo(const QString &folder)
+{
+    return tr("Figure Export Success!") + '\n' +
+           tr("Saved in the folder {}").replace("{}", QDir::toNativeSeparators(folder));
+}
+
 void Orvane::exportFigure()
 {
     visualization::Figureexport dialog(defaultsPath, this);
@@ -2313,7 +2321,7 @@ void Orvane::exportFigure()
                                             QMessageBox::Ok);
                     } else {
                         asker().message(self, QMessageBox::Information, tr("Notice"),
-                                        tr("Figure Export Success!"), QMessageBox::Ok);
+                                        exportedTo(path), QMessageBox::Ok);
                         self->statusbar->showMessage(tr("Figure Export Success!"));
                         qCInfo(lcOrvane, "Export Figure to %s", qPrintable(path));
                     }
@@ -2335,7 +2343,7 @@ void Orvane::exportFigure()
         }
     }
     if (count > 0) {
-        asker().message(this, QMessageBox::Information, tr("Notice"), tr("Figure Export Success!"),
+        asker().message(this, QMessageBox::Information, tr("Notice"), exportedTo(path),
                         QMessageBox::Ok);
         statusbar->showMessage(tr("Figure Export Success!"));
         qCInfo(lcOrvane, "Export Figure to %s", qPrintable(path));

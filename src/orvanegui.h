@@ -300,6 +300,8 @@ private:
     QString folderOfSelection() const;
     void folderExport(const char *part, const char *suffix, const char *caption, const char *filter,
                       const char *notice);
+    // The notice of a figure export that went through: success, and the folder written to.
+    static QString exportedTo(const QString &folder);
     void figureEntry(const visualization::FigureAction &entry, bool customplot,
                      const std::string &figDM, bool quietWithoutWindow);
     // Builds the window of a stored figure; null (and `error`, naming the figure and its

@@ -5783,6 +5783,11 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>图片导出成功！</translation>
     </message>
     <message>
+        <location filename="../../src/orvanegui.cpp" line="2241"/>
+        <source>Saved in the folder {}</source>
+        <translation>已保存到文件夹 {}</translation>
+    </message>
+    <message>
         <location filename="../../src/orvanegui.cpp" line="2157"/>
         <source>Figure export failed: {}</source>
         <translation>图片导出失败：{}</translation>

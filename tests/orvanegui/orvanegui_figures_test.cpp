@@ -506,12 +506,16 @@ void OrvaneFiguresTest::checkedFiguresAreExported()
     w.exportFigure();
     QCOMPARE(m_asker.asked.last(), QString("Notice|Please set checked the figure needed export!"));
 
-    // The checked figure as an image under its own name.
+    // The checked figure as an image under its own name, in the folder chosen with "...":
+    // the field shows the documents folder until then, and the notice names the folder used.
     checkRow(w, 0);
+    m_asker.folderName = out;
     answerExport(
         [&](Figureexport &d) {
+            QVERIFY(d.ui->path->isReadOnly());
             QCOMPARE(d.ui->path->text(), w.defaultsPath);
-            d.ui->path->setText(out);
+            d.ui->pbt_path->click();
+            QCOMPARE(d.ui->path->text(), out);
             d.ui->figformat->setCurrentText(".png");
             d.ui->dpi->setValue(100);
         },
@@ -522,7 +526,7 @@ void OrvaneFiguresTest::checkedFiguresAreExported()
     QCOMPARE(int(m_asker.asked.size()), asked);
     QVERIFY(!QFile::exists(out + "/" + a->windowTitle() + ".png"));
     QTRY_COMPARE_WITH_TIMEOUT(int(m_asker.asked.size()), asked + 1, 120000);
-    QCOMPARE(m_asker.asked.last(), QString("Notice|Figure Export Success!"));
+    QCOMPARE(m_asker.asked.last(), "Notice|Figure Export Success!\nSaved in the folder " + out);
     QCOMPARE(w.statusbar->currentMessage(), QString("Figure Export Success!"));
     const QImage png(out + "/" + a->windowTitle() + ".png");
     QVERIFY(!png.isNull());
@@ -571,7 +575,7 @@ void OrvaneFiguresTest::checkedFiguresAreExported()
         },
         true);
     w.exportFigure();
-    QCOMPARE(m_asker.asked.last(), QString("Notice|Figure Export Success!"));
+    QCOMPARE(m_asker.asked.last(), "Notice|Figure Export Success!\nSaved in the folder " + out);
     w.importORVfig(out + "/kept.orvfig");
     QCOMPARE(figureWindows(w).size(), 3);
     QCOMPARE(artistCount(figureWindows(w).last()), size_t(2));

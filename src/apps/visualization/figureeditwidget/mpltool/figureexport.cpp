@@ -4,6 +4,8 @@
 
 #include "ui_figureexport.h"
 
+#include <QDir>
+
 namespace orvane::visualization {
 
 Figureexport::Figureexport(const QString &defaultsPath, QWidget *parent)
@@ -11,7 +13,7 @@ Figureexport::Figureexport(const QString &defaultsPath, QWidget *parent)
 {
     ui->setupUi(this);
     ui->figformat->addItems({".png", ".jpg", ".tif", ".bmp", ".pdf", ".svg", ".eps", ".orvfig"});
-    ui->path->setText(defaultsPath);
+    showFolder(defaultsPath);
     connect(ui->pbt_path, &QPushButton::clicked, this, [this] {
         gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Figure Export"), [&] { choosePath(); });
     });
@@ -24,7 +26,14 @@ void Figureexport::choosePath()
     const QString dir = gui::asker().folder(
         this, QCoreApplication::translate("FigureexportForm", "Select Folder"), ui->path->text());
     if (!dir.isEmpty())
-        ui->path->setText(dir);
+        showFolder(dir);
+}
+
+void Figureexport::showFolder(const QString &dir)
+{
+    // The field is narrow: it shows the end of a long path, the tip the whole of it.
+    ui->path->setText(dir);
+    ui->path->setToolTip(QDir::toNativeSeparators(dir));
 }
 
 ValueDict Figureexport::values() const

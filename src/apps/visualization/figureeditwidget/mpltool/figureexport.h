@@ -27,6 +27,8 @@ public:
     std::optional<ValueDict> getValue();
     ValueDict values() const;
     void choosePath();
+    // Puts `dir` into the read-only folder field.
+    void showFolder(const QString &dir);
 
     std::unique_ptr<Ui::FigureexportForm> ui;
 };
