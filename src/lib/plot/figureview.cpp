@@ -2019,15 +2019,20 @@ void FigureView::syncLimits()
             continue;
         const QCPRange xt = rect->axis(QCPAxis::atBottom)->range();
         const QCPRange yt = rect->axis(QCPAxis::atLeft)->range();
-        const QCPRange xr(dataCoord(a->xaxis, xt.lower), dataCoord(a->xaxis, xt.upper));
-        const QCPRange yr(dataCoord(a->yaxis, yt.lower), dataCoord(a->yaxis, yt.upper));
+        // An axis the mouse left where it was drawn keeps its limits as set: mapped back
+        // through a transformed scale they would come back a few ulps off (105.805 as
+        // 105.80499999999996).
+        const auto back = [](const Axis &axis, const QCPRange &t, std::pair<double, double> lim) {
+            const double t0 = axisCoord(axis, lim.first), t1 = axisCoord(axis, lim.second);
+            if (t == QCPRange(std::min(t0, t1), std::max(t0, t1)))
+                return lim;
+            const double lo = dataCoord(axis, t.lower), hi = dataCoord(axis, t.upper);
+            return lim.second < lim.first ? std::pair{hi, lo} : std::pair{lo, hi};
+        };
         const auto [x0, x1] = a->get_xlim();
         const auto [y0, y1] = a->get_ylim();
-        const bool xinv = x1 < x0, yinv = y1 < y0;
-        const std::pair<double, double> nx =
-            xinv ? std::pair{xr.upper, xr.lower} : std::pair{xr.lower, xr.upper};
-        const std::pair<double, double> ny =
-            yinv ? std::pair{yr.upper, yr.lower} : std::pair{yr.lower, yr.upper};
+        const std::pair<double, double> nx = back(a->xaxis, xt, {x0, x1});
+        const std::pair<double, double> ny = back(a->yaxis, yt, {y0, y1});
         if (nx != std::pair{x0, x1} || ny != std::pair{y0, y1}) {
             if (!a->sharedX())
                 a->set_xlim(nx.first, nx.second);

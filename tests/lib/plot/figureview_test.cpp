@@ -143,6 +143,8 @@ private slots:
     void draggingTextsMovesThemInTheirCoordinates();
     void draggingLegendAndLineMovesThem();
     void panningWritesTheLimitsBack();
+    void anAxisThePanLeavesKeepsItsLimits_data();
+    void anAxisThePanLeavesKeepsItsLimits();
     void aBurstOfChangesDrawsOnce();
 };
 
@@ -754,6 +756,40 @@ void FigureViewTest::panningWritesTheLimitsBack()
     QVERIFY2(std::fabs(x0 - 40 * s.pxX()) < 2 * s.pxX(), qPrintable(QString::number(x0)));
     QVERIFY(std::fabs((x1 - x0) - 10) < 1e-9);
     QVERIFY(changed.count() >= 1);
+}
+
+// A value axis of a transformed scale, at limits typed by the user: a click of the pan tool, or
+// a pan along x only, leaves them exactly as they were typed.
+void FigureViewTest::anAxisThePanLeavesKeepsItsLimits_data()
+{
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<int>("dx");
+    QTest::newRow("symlog, click") << "symlog" << 0.1 << 105.805 << 0;
+    QTest::newRow("symlog, pan along x") << "symlog" << 0.1 << 105.805 << -40;
+    QTest::newRow("symlog, reversed") << "symlog" << 1234.5678 << 57.3 << 0;
+    QTest::newRow("logit, click") << "logit" << 0.105805 << 0.33 << 0;
+    QTest::newRow("log, click") << "log" << 0.1 << 105.805 << 0;
+}
+
+void FigureViewTest::anAxisThePanLeavesKeepsItsLimits()
+{
+    QFETCH(QString, scale);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(int, dx);
+    Shown s;
+    s.ax->set_yscale(ScaleSpec{scale.toStdString()});
+    s.ax->set_ylim(low, high);
+    s.show();
+    const QPoint from = s.view.axisRectFor(s.ax)->rect().center();
+    drag(&s.view, from, from + QPoint(dx, 0));
+    const auto [y0, y1] = s.ax->get_ylim();
+    QVERIFY2(y0 == low && y1 == high,
+             qPrintable(QString("%1 %2").arg(y0, 0, 'g', 17).arg(y1, 0, 'g', 17)));
+    if (dx != 0)
+        QVERIFY(s.ax->get_xlim().first > 0);
 }
 
 // Showing a window resizes its view several times and its owner rebuilds it: each used to draw
