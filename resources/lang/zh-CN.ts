@@ -272,6 +272,31 @@
         <source>Axes Builder</source>
         <translation>坐标轴构建器</translation>
     </message>
+    <message>
+        <location filename="../../src/apps/visualization/specialfig/customwidget/gridlayoutbuilder.cpp" line="121"/>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/specialfig/customwidget/gridlayoutbuilder.cpp" line="122"/>
+        <source>There are empty cell without axes in the grid</source>
+        <translation>网格中有未分配坐标轴的空单元格</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/specialfig/customwidget/gridlayoutbuilder.cpp" line="151"/>
+        <source>default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/specialfig/customwidget/gridlayoutbuilder.cpp" line="151"/>
+        <source>3d</source>
+        <translation>三维</translation>
+    </message>
+    <message>
+        <location filename="../../src/apps/visualization/specialfig/customwidget/gridlayoutbuilder.cpp" line="151"/>
+        <source>polar</source>
+        <translation>极坐标</translation>
+    </message>
 </context>
 <context>
     <name>AxesmarginalEdit</name>

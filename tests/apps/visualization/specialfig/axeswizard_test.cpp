@@ -1,4 +1,5 @@
 #include "apps/visualization/specialfig/customwidget/gridlayoutbuilder.h"
+#include "lang/translations.h"
 #include "lib/plot/figure.h"
 #include "widget/basewidget/asker.h"
 
@@ -7,6 +8,7 @@
 #include <QFormLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -209,6 +211,54 @@ private slots:
         QCOMPARE(boxes, 0);
         QCOMPARE(asker.told, QStringList{"Error|There are empty cell without axes in the grid"});
         QVERIFY(!free.flag());
+    }
+
+    // In Chinese the free-cell notice and the kinds read in Chinese, and the kind chosen is
+    // still the one the figure is built in.
+    void chineseCaptionsKeepTheKinds()
+    {
+        orvane::lang::Translator chinese;
+        QVERIFY(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
+        QCoreApplication::installTranslator(&chinese);
+        const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&chinese); });
+        struct Recording : orvane::gui::Asker {
+            QStringList told;
+            QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
+                                                const QString &text,
+                                                QMessageBox::StandardButtons) override
+            {
+                told << title + "|" + text;
+                return QMessageBox::Ok;
+            }
+        } asker;
+        orvane::gui::setAsker(&asker);
+        const auto unset = qScopeGuard([] { orvane::gui::setAsker(nullptr); });
+
+        AxesWizard w;
+        w.show();
+        w.next();
+        mark(w, 0, 0, 0, 0);
+        w.next();
+        QCOMPARE(asker.told, QStringList{"错误|网格中有未分配坐标轴的空单元格"});
+        w.back();
+        mark(w, 0, 0, 0, 1);
+        mark(w, 1, 0, 1, 1);
+        w.next();
+        QCOMPARE(int(w.comboxlist.size()), 2);
+        QComboBox *kind = w.comboxlist[1];
+        QStringList shown;
+        for (int i = 0; i < kind->count(); ++i)
+            shown << kind->itemText(i);
+        QCOMPARE(shown, (QStringList{"默认", "三维", "极坐标"}));
+        kind->setCurrentIndex(2);
+        w.next();
+        QCOMPARE(w.layout().axtype, (std::vector<std::string>{"default", "polar"}));
+        QCOMPARE(QString(w.preview()->get_axes()[1]->name()), QString("polar"));
+        if (qEnvironmentVariableIsSet("ORVANE_SCREENSHOTS")) {
+            w.back();
+            QTest::qWait(50); // the rows are laid out
+            w.grab().save(qEnvironmentVariable("ORVANE_SCREENSHOTS") + "/axeswizard_kinds_zh.png");
+        }
     }
 };
 

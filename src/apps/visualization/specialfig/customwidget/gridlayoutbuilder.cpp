@@ -118,8 +118,8 @@ std::optional<std::vector<std::vector<int>>> AxesWizard::buildgridspec()
             const QTableWidgetItem *item = t->item(r, c);
             const QString text = item ? item->text() : QString();
             if (text.isEmpty()) {
-                gui::asker().message(this, QMessageBox::Critical, "Error",
-                                     "There are empty cell without axes in the grid",
+                gui::asker().message(this, QMessageBox::Critical, tr("Error"),
+                                     tr("There are empty cell without axes in the grid"),
                                      QMessageBox::Ok);
                 m_flag = false;
                 return std::nullopt;
@@ -147,7 +147,9 @@ void AxesWizard::setaxetype()
     for (size_t i = 0; i < n; ++i) {
         auto *label = new QLabel(QString("ax%1").arg(i));
         auto *box = new QComboBox;
-        box->addItems({"default", "3d", "polar"});
+        // Shown in the user's language; the kind itself is read back from the item's data.
+        for (const char *kind : {QT_TR_NOOP("default"), QT_TR_NOOP("3d"), QT_TR_NOOP("polar")})
+            box->addItem(tr(kind), QString::fromLatin1(kind));
         ui->formLayout->setWidget(int(i), QFormLayout::LabelRole, label);
         ui->formLayout->setWidget(int(i), QFormLayout::FieldRole, box);
         comboxlist.push_back(box);
@@ -174,7 +176,7 @@ void AxesWizard::buildfig()
     const int rows = ui->spinBox_row->value(), cols = ui->spinBox_col->value();
     m_axtype.clear();
     for (QComboBox *b : comboxlist)
-        m_axtype.push_back(b->currentText().toStdString());
+        m_axtype.push_back(b->currentData().toString().toStdString());
     // A fresh preview replaces the earlier one rather than stacking below it.
     while (QLayoutItem *old = ui->verticalLayout_3->takeAt(0)) {
         delete old->widget();
