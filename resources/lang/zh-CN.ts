@@ -2807,6 +2807,14 @@ p, li { white-space: pre-wrap; }
         <source>Current</source>
         <translation>电流</translation>
     </message>
+    <message>
+        <source>baseline</source>
+        <translation>基线</translation>
+    </message>
+    <message>
+        <source>threshold</source>
+        <translation>阈值</translation>
+    </message>
 </context>
 <context>
     <name>DivizadeDuvoVurUi</name>

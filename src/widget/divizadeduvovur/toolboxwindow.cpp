@@ -191,6 +191,17 @@ std::vector<size_t> labelRanks(std::span<const double> labels, size_t *distinct)
     return out;
 }
 
+// A level line's name is its identity; its label shows the word in the user's language.
+QString levelWord(const QString &name)
+{
+    static const char *const words[] = {QT_TRANSLATE_NOOP("DivizadeDuvoVur", "baseline"),
+                                        QT_TRANSLATE_NOOP("DivizadeDuvoVur", "threshold")};
+    for (const char *w : words)
+        if (name == QLatin1String(w))
+            return QCoreApplication::translate("DivizadeDuvoVur", w);
+    return name;
+}
+
 const char *const kTableau[] = {"#1f77b4ff", "#ff7f0eff", "#2ca02cff", "#d62728ff", "#9467bdff",
                                 "#8c564bff", "#e377c2ff", "#7f7f7fff", "#bcbd22ff", "#17becfff"};
 
@@ -589,6 +600,8 @@ void DivizadeDuvoVur::changeEvent(QEvent *event)
         delete m_xUnits;
         delete m_yUnits;
         labelAxes();
+        for (gui::TraceLine *line : {baselinecurose, levelcurose})
+            updatelevelline(line);
     });
 }
 
@@ -671,7 +684,8 @@ void DivizadeDuvoVur::addlevelline(double baseline, double signalstep)
         line->setPen(pen);
         line->setMovable(true);
         line->setLabelColor(QColor("#DAA520"));
-        line->setLabelPlain(QStringLiteral("%1 %2%3").arg(name).arg(v, 0, 'f', 2).arg(unit));
+        line->setLabelPlain(
+            QStringLiteral("%1 %2%3").arg(levelWord(name)).arg(v, 0, 'f', 2).arg(unit));
         line->setLabelPosition(0.5);
         line->setBounds(lo, hi);
         line->addMarker(0, 15);
@@ -690,7 +704,7 @@ void DivizadeDuvoVur::updatelevelline(gui::TraceLine *ev)
     if (!ev || !signalmodel || (ev->name() != "baseline" && ev->name() != "threshold"))
         return;
     ev->setLabelPlain(QStringLiteral("%1 %2 %3")
-                          .arg(ev->name())
+                          .arg(levelWord(ev->name()))
                           .arg(ev->value(), 0, 'f', 2)
                           .arg(q(signalmodel->unit)));
 }

@@ -357,24 +357,42 @@ void ToolboxWindowTest::screenshotChinese()
         popup->grab().save(out + "/zh_psd_input_choices.png");
 }
 
-// The view's axis titles are the window's captions, not a figure's labels: they read in the
-// language switched to, and back.
+// The view's axis titles and its level lines' labels are the window's captions, not a
+// figure's labels: they read in the language switched to, and back; a line drawn while
+// Chinese is installed is labelled in it from the start.
 void ToolboxWindowTest::axisTitlesFollowTheLanguage()
 {
     lang::qInitResources();
     DivizadeDuvoVur w;
     w.initdata(trace(std::vector<double>(20000, -2500.0), 10000, {{1000, 1500}}));
     w.plotrawdata();
+    const auto levels = [&](const char *baseline, const char *threshold) {
+        return QStringList{QString::fromUtf8(baseline) +
+                               QStringLiteral(" %1 pA").arg(w.baselinecurose->value(), 0, 'f', 2),
+                           QString::fromUtf8(threshold) +
+                               QStringLiteral(" %1 pA").arg(w.levelcurose->value(), 0, 'f', 2)};
+    };
+    const auto labels = [&] {
+        return QStringList{w.baselinecurose->label(), w.levelcurose->label()};
+    };
     {
         lang::Translator chinese;
         QVERIFY(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
         QCoreApplication::installTranslator(&chinese);
         QTRY_COMPARE(w.pw->yAxis->label(), QString::fromUtf8("电流 (nA)"));
         QCOMPARE(w.pw->xAxis->label(), QString::fromUtf8("时间 (s)"));
+        QCOMPARE(labels(), levels("基线", "阈值"));
+        DivizadeDuvoVur drawn;
+        drawn.initdata(trace(std::vector<double>(20000, -2500.0), 10000, {{1000, 1500}}));
+        drawn.plotrawdata();
+        QVERIFY2(drawn.baselinecurose->label().startsWith(QString::fromUtf8("基线 ")) &&
+                     drawn.levelcurose->label().startsWith(QString::fromUtf8("阈值 ")),
+                 qPrintable(drawn.baselinecurose->label() + " | " + drawn.levelcurose->label()));
         QCoreApplication::removeTranslator(&chinese);
     }
     QTRY_COMPARE(w.pw->yAxis->label(), QStringLiteral("Current (nA)"));
     QCOMPARE(w.pw->xAxis->label(), QStringLiteral("Time (s)"));
+    QCOMPARE(labels(), levels("baseline", "threshold"));
 }
 
 // The signal view and the whole trace label their axes "Current" and "Time" with the SI prefix
