@@ -1,5 +1,6 @@
 #include "lib/parallel/pool.h"
 
+#include "lib/io/threadpriority.h"
 #include "lib/parallel/vectorstate.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ namespace orvane::parallel {
 namespace {
 
 thread_local bool t_inTask = false;
+// Set for good by becomeBackgroundThread: this thread's loops go to the background pool.
+thread_local bool t_background = false;
 // The stop flag of the work this thread runs, if it can be stopped.
 thread_local const std::atomic<bool> *t_stop = nullptr;
 // TickScope's, on the thread that set it.
@@ -101,12 +104,17 @@ struct alignas(64) Slot {
 
 class Pool {
 public:
-    Pool()
+    // A background pool's workers are background threads before they take any task.
+    explicit Pool(bool background = false)
     {
         const size_t hw = std::max(1u, std::thread::hardware_concurrency());
         m_workers.reserve(hw - 1);
         for (size_t i = 1; i < hw; ++i)
-            m_workers.emplace_back([this] { workerLoop(); });
+            m_workers.emplace_back([this, background] {
+                if (background)
+                    becomeBackgroundThread();
+                workerLoop();
+            });
     }
 
     // Static destruction: workers finish what they hold and are joined, so nothing runs
@@ -249,10 +257,22 @@ private:
     std::vector<std::thread> m_workers;
 };
 
-Pool &pool()
+Pool &foregroundPool()
 {
     static Pool p;
     return p;
+}
+
+// Made at the first background loop: most sessions never export.
+Pool &backgroundPool()
+{
+    static Pool p(true);
+    return p;
+}
+
+Pool &pool()
+{
+    return t_background ? backgroundPool() : foregroundPool();
 }
 
 // Marks this thread as running tasks, and restores the outer state (a nested call).
@@ -313,7 +333,18 @@ bool inTask()
 
 size_t threadCount()
 {
-    return pool().workers() + 1;
+    return foregroundPool().workers() + 1;
+}
+
+void becomeBackgroundThread()
+{
+    io::lowerThreadPriority();
+    t_background = true;
+}
+
+bool inBackgroundThread()
+{
+    return t_background;
 }
 
 void run(size_t tasks, const std::function<void(size_t)> &task, size_t maxThreads)

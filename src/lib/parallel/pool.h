@@ -85,4 +85,13 @@ bool inTask();
 // Threads a job can use at most: the pool's workers plus the caller.
 size_t threadCount();
 
+// Makes the calling thread a background one for good: its priority is lowered
+// (io::lowerThreadPriority) and the loops it calls run on a second pool whose workers are
+// lowered alike, so that work nobody watches as it goes (an export) takes only the processors
+// the window's own drawing leaves free. For a thread that ends with its work: never the GUI
+// thread or a pool worker.
+void becomeBackgroundThread();
+// Whether this thread is one (made so, or a worker of the second pool).
+bool inBackgroundThread();
+
 } // namespace orvane::parallel

@@ -602,6 +602,9 @@ void startWorker(std::unique_ptr<FigureView> view, std::function<void()> work,
     (void)registered;
     FigureView *v = view.release();
     QThread *thread = QThread::create([v, work = std::move(work)] {
+        // Below the window's own drawing, which would otherwise wait for processors the
+        // export holds; the thread ends with the export.
+        parallel::becomeBackgroundThread();
         // work catches what it can report; anything else must not end the program.
         try {
             work();

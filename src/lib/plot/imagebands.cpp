@@ -138,19 +138,45 @@ struct PaintJob {
     }
 };
 
-std::mutex g_waitingLock;
-std::deque<PaintJob *> g_waiting; // one entry per helper asked for; guarded by g_waitingLock
+// The jobs waiting for the helpers of one pool, one entry per helper asked for.
+struct Waiting {
+    std::mutex lock;
+    std::deque<PaintJob *> jobs; // guarded by lock
+};
 
-// What each helper started on Qt's pool runs: the job of the entry it takes.
-void helpOne()
+// Qt's global pool for the program's own drawing, and a pool of its own for background
+// threads (parallel::becomeBackgroundThread), whose helpers are lowered alike: each pool's
+// helpers serve only its own queue, so a lowered thread never paints for the window.
+struct Helpers {
+    QThreadPool *pool;
+    Waiting *waiting;
+    bool background;
+};
+
+// Goes at exit as Qt's global pool does, its threads joined first.
+Q_GLOBAL_STATIC(QThreadPool, g_backgroundHelpers)
+
+Helpers helpersHere()
 {
+    static Waiting foreground;
+    if (!parallel::inBackgroundThread())
+        return {QThreadPool::globalInstance(), &foreground, false};
+    static Waiting background;
+    return {g_backgroundHelpers(), &background, true};
+}
+
+// What each helper started on a pool runs: the job of the entry it takes.
+void helpOne(const Helpers &helpers)
+{
+    if (helpers.background)
+        parallel::becomeBackgroundThread();
     PaintJob *job = nullptr;
     {
-        const std::lock_guard<std::mutex> g(g_waitingLock);
-        if (g_waiting.empty())
+        const std::lock_guard<std::mutex> g(helpers.waiting->lock);
+        if (helpers.waiting->jobs.empty())
             return;
-        job = g_waiting.front();
-        g_waiting.pop_front();
+        job = helpers.waiting->jobs.front();
+        helpers.waiting->jobs.pop_front();
     }
     job->drain();
 }
@@ -169,7 +195,8 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
             parallel::tickHere(i + 1, parts);
         }
     };
-    QThreadPool *pool = QThreadPool::globalInstance();
+    const Helpers here = helpersHere();
+    QThreadPool *pool = here.pool;
     if (parts < 2 || !pool || pool->contains(QThread::currentThread())) {
         inTurn();
         return;
@@ -187,18 +214,18 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
     const int helpers = int(std::min<std::size_t>(parts, std::size_t(free)));
     job.left = helpers;
     {
-        const std::lock_guard<std::mutex> g(g_waitingLock);
-        g_waiting.insert(g_waiting.end(), std::size_t(helpers), &job);
+        const std::lock_guard<std::mutex> g(here.waiting->lock);
+        here.waiting->jobs.insert(here.waiting->jobs.end(), std::size_t(helpers), &job);
     }
     int started = 0;
     try {
         for (; started < helpers; ++started)
-            pool->start(helpOne);
+            pool->start([here] { helpOne(here); });
     } catch (...) {
         // The entries no helper was started for are served here (they may be another
         // draw's, whose own entries a helper of ours then serves).
         for (int k = started; k < helpers; ++k)
-            helpOne();
+            helpOne(here);
     }
     std::unique_lock<std::mutex> g(job.lock);
     // The caller's progress is told on its own thread as the parts are painted; a tick that

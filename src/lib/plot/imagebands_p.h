@@ -54,9 +54,10 @@ bool paintRowBands(QCPPainter *p, int fewestRows,
 // pool from any thread outside it; painting the parts on its own threads keeps those runs on
 // the thread that paints them, where parts painted on other threads would all queue for the
 // pool and wait on one another. The caller only waits: its own runs would queue behind the parts.
-// Within one of the pool's threads the parts are painted in turn. Meanwhile the caller tells its
-// parallel::TickScope how many parts are painted, and no part starts once its
-// parallel::StopScope's flag is raised (parallel::Stopped).
+// Within one of the pool's threads the parts are painted in turn. On a background thread
+// (parallel::becomeBackgroundThread) a pool of lowered threads of its own paints them instead.
+// Meanwhile the caller tells its parallel::TickScope how many parts are painted, and no part starts
+// once its parallel::StopScope's flag is raised (parallel::Stopped).
 void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint);
 
 } // namespace orvane::plot

@@ -1,5 +1,7 @@
 #include "lib/parallel/pool.h"
 
+#include "lib/io/threadpriority.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +14,13 @@
 #include <thread>
 #include <vector>
 
+using orvane::io::kBackgroundNice;
+using orvane::io::threadNice;
+using orvane::parallel::becomeBackgroundThread;
 using orvane::parallel::forChunks;
 using orvane::parallel::forParts;
 using orvane::parallel::forThreadRanges;
+using orvane::parallel::inBackgroundThread;
 using orvane::parallel::inTask;
 using orvane::parallel::run;
 using orvane::parallel::Stopped;
@@ -218,6 +224,59 @@ template <class Loop> std::vector<Range> rangesOf(size_t n, Loop loop)
 
 // A raised stop flag ends the handing out of tasks, for runs nested in them on any thread too;
 // the flag's scope ends with its owner.
+namespace {
+
+// Where the tasks of a job ran: the nice values and background marks of their threads.
+struct Ran {
+    int lowest = 1000, highest = -1000;
+    bool anyBackground = false, allBackground = true;
+};
+
+Ran runRecorded()
+{
+    std::mutex lock;
+    Ran ran;
+    run(64, [&](size_t) {
+        // Long enough for the helpers to join.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const int nice = threadNice();
+        const bool background = inBackgroundThread();
+        const std::lock_guard<std::mutex> g(lock);
+        ran.lowest = std::min(ran.lowest, nice);
+        ran.highest = std::max(ran.highest, nice);
+        ran.anyBackground = ran.anyBackground || background;
+        ran.allBackground = ran.allBackground && background;
+    });
+    return ran;
+}
+
+} // namespace
+
+TEST(ParallelPool, ABackgroundThreadsJobsRunOnLoweredThreadsAndNoOtherJobDoes)
+{
+    // The process may have been started lowered already; nothing here raises it.
+    const int base = threadNice();
+    const Ran before = runRecorded();
+    Ran behind;
+    int own = 0;
+    std::thread([&] {
+        becomeBackgroundThread();
+        own = threadNice();
+        behind = runRecorded();
+    }).join();
+    const Ran after = runRecorded();
+
+    EXPECT_EQ(own, std::max(base, kBackgroundNice));
+    EXPECT_EQ(behind.lowest, std::max(base, kBackgroundNice));
+    EXPECT_TRUE(behind.allBackground);
+    for (const Ran &r : {before, after}) {
+        EXPECT_EQ(r.lowest, base);
+        EXPECT_EQ(r.highest, base);
+        EXPECT_FALSE(r.anyBackground);
+    }
+    EXPECT_FALSE(inBackgroundThread());
+}
+
 TEST(ParallelPool, RaisedStopEndsTheHandingOutOfTasks)
 {
     constexpr size_t kTasks = 200000;

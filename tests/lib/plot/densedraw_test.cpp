@@ -5,6 +5,7 @@
 // lines reduced in parts on the pool give the pixels of one thread drawing them in order, and
 // data limits scanned in lanes give an ordered scan's values, signs of zero included.
 
+#include "lib/io/threadpriority.h"
 #include "lib/parallel/pool.h"
 #include "lib/plot/axes3d.h"
 #include "lib/plot/export.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <mutex>
 #include <random>
+#include <thread>
 
 using namespace orvane::plot;
 
@@ -114,6 +116,7 @@ private slots:
     void linesInAnyOrderGiveOneStrokesPicture();
     void bandsInAnyOrderGiveOneFillsPicture();
     void partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller();
+    void aBackgroundThreadsPartsPaintOnLoweredThreadsOfTheirOwn();
 };
 
 void DenseDrawTest::chunksGiveOneStrokesPixels_data()
@@ -817,6 +820,42 @@ void DenseDrawTest::partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller()
     }
     QVERIFY(threw);
     QCOMPARE(overlapAfterReturn.load(), 0);
+}
+
+// An export's parts must not hold the threads the window's own draws paint on, nor lower them.
+void DenseDrawTest::aBackgroundThreadsPartsPaintOnLoweredThreadsOfTheirOwn()
+{
+    using orvane::io::threadNice;
+    QThreadPool *qt = QThreadPool::globalInstance();
+    const int base = threadNice();
+    const int lowered = std::max(base, orvane::io::kBackgroundNice);
+    struct Seen {
+        std::atomic<int> parts{0}, onQts{0}, notLowered{0}, notBackground{0}, lowered{0};
+    };
+    const auto paint = [&](Seen &seen) {
+        paintParts(200, [&](size_t) {
+            ++seen.parts;
+            seen.onQts += qt->contains(QThread::currentThread());
+            seen.notLowered += threadNice() != lowered;
+            seen.lowered += threadNice() != base;
+            seen.notBackground += !orvane::parallel::inBackgroundThread();
+            QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter(&img).drawEllipse(QRectF(0.3, 0.3, 63.1, 63.1));
+        });
+    };
+    Seen behind, after;
+    std::thread([&] {
+        orvane::parallel::becomeBackgroundThread();
+        paint(behind);
+    }).join();
+    paint(after);
+    QCOMPARE(behind.parts.load(), 200);
+    QCOMPARE(behind.onQts.load(), 0);
+    QCOMPARE(behind.notLowered.load(), 0);
+    QCOMPARE(behind.notBackground.load(), 0);
+    QCOMPARE(after.parts.load(), 200);
+    QCOMPARE(after.lowered.load(), 0);
 }
 
 QTEST_MAIN(DenseDrawTest)

@@ -3,6 +3,8 @@
 // names the file and writes nothing, and a worker's own saveFigure gets its view from the GUI
 // thread. A snapshot keeps its twins, shared axes and colour bar pointing at its own axes.
 
+#include "lib/io/threadpriority.h"
+#include "lib/parallel/pool.h"
 #include "lib/plot/colorbar.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -12,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -57,7 +61,8 @@ class ExportTest : public QObject {
     Q_OBJECT
 private slots:
     // For each format the worker writes the same file the GUI thread writes, the thread that
-    // wrote it is not the GUI thread, and nothing is reported before the call returns.
+    // wrote it is not the GUI thread but a lowered one, which the window's drawing wins
+    // processors from, and nothing is reported before the call returns.
     void startedExportsWriteOnAWorker_data()
     {
         QTest::addColumn<QString>("suffix");
@@ -73,12 +78,23 @@ private slots:
         const std::string path = dir.filePath("worker." + suffix).toStdString();
         QObject context;
         Outcome out;
+        std::atomic<int> steps{0}, inFront{0};
+        const int lowered = std::max(orvane::io::threadNice(), orvane::io::kBackgroundNice);
+        setExportStepHookForTesting([&](const std::string &, int) {
+            ++steps;
+            inFront +=
+                !orvane::parallel::inBackgroundThread() || orvane::io::threadNice() != lowered;
+            return true;
+        });
         startSaveFigure(*fig, path, {}, &context, [&](const ExportResult &r) {
             out.called = true;
             out.result = r;
         });
         QVERIFY(!out.called);
         QTRY_VERIFY_WITH_TIMEOUT(out.called, 120000);
+        setExportStepHookForTesting({});
+        QVERIFY(steps > 0);
+        QCOMPARE(inFront.load(), 0);
         QVERIFY2(out.result.success, out.result.message.c_str());
         QVERIFY(out.result.writer != std::this_thread::get_id());
         QVERIFY(out.result.writer != std::thread::id());
