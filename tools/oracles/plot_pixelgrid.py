@@ -34,6 +34,10 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             (no extrema) at 3.1 of 40 fixed values, a slanted triangle (ax.fill, grey 0.2), a
             rectangle (grey 0.6) and an L of horizontal and vertical edges (ax.fill, grey 0.5)
             at fractional places, all edgeless: Agg snaps only the rectangle and the L
+  bands   - the fills axes: fill_between given color= (grey 0.4: its face and a 1 pt edge in
+            it, drawn by Agg's marker routine half a pixel right and down), facecolor= (grey
+            0.6, no edge) and no colour (C0, no edge), and a rectangular one (color= black)
+            whose edge Agg snaps onto pixel centres; kept in colour
   reflines - the same axes: axhline at 1.37 and axvline at 2.61 (black, 1 pt), an axhline at
             0.55 over 0.2..0.7 of the axes (2 pt) and an axvline at 1.21 (grey 0.4, 1.5 pt)
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
@@ -161,6 +165,18 @@ def fills(fig):
     return ax
 
 
+def bands(fig):
+    ax = fig.add_axes([0.1234, 0.1567, 0.7, 0.65])
+    x = np.linspace(0.15, 1.85, 12)
+    ax.fill_between(x, 0.9 + 0.5 * np.sin(1.7 * x), 0.3 + 0.1 * x, color="0.4")
+    ax.fill_between(x + 2, 2.1 + 0.4 * np.cos(2.3 * x), 1.6 + 0.2 * x, facecolor="0.6")
+    ax.fill_between(x, 2.5 + 0.3 * np.sin(2.9 * x), 2.2)
+    ax.fill_between([2.2, 3.1], [0.4, 0.4], [1.3, 1.3], color="k")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 def reflines(fig):
     ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
     ax.axhline(1.37, color="k", linewidth=1.0)
@@ -189,11 +205,11 @@ def bar(extend, orientation):
 CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("events", events), ("markers", markers), ("scatters", scatters),
          ("edged", edged), ("edged-300", edged), ("reflines", reflines),
-         ("fills", fills),
+         ("fills", fills), ("bands", bands),
          ("bar-both", bar("both", "vertical")), ("bar-min", bar("min", "horizontal")),
          ("bar-max", bar("max", "vertical"))]
 # Cases kept in colour (the test greys both pictures alike).
-COLOURED = {"bar-both", "bar-min", "bar-max"}
+COLOURED = {"bar-both", "bar-min", "bar-max", "bands"}
 # Cases drawn at another resolution than DPI.
 CASE_DPI = {"edged-300": 300}
 

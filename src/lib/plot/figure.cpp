@@ -1008,7 +1008,14 @@ Polygon *Axes::fill_between(const std::vector<double> &x, const std::vector<doub
             oy[2 * n - 1 - i] = y2.empty() ? 0.0 : y2[i % y2.size()];
         }
     });
-    return fill_outline(std::move(ox), std::move(oy), color);
+    Polygon *band = fill_outline(std::move(ox), std::move(oy), color);
+    // matplotlib's color= sets the edge too, at a patch's default width: the band reaches half
+    // a point further all round. Without it the band has no edge.
+    if (color) {
+        band->edgecolor = color;
+        band->linewidth = 1.0;
+    }
+    return band;
 }
 
 Polygon *Axes::fill_outline(std::vector<double> x, std::vector<double> y, std::optional<Rgba> color)
@@ -1018,6 +1025,7 @@ Polygon *Axes::fill_outline(std::vector<double> x, std::vector<double> y, std::o
     p->x = std::move(x);
     p->y = std::move(y);
     p->facecolor = color ? *color : nextColor();
+    p->collection = true;
     Polygon *raw = added(*this, std::move(p));
     update_datalim(raw->x, raw->y);
     autoscale_view();

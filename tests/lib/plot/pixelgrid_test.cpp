@@ -1,6 +1,7 @@
 // Frames, ticks and grid lines where Agg draws them: snapped onto its pixel grid from the axes'
 // unrounded box, bar edges, event segments, reference lines, default scatters' edges, fills
-// (at their exact places but for those of horizontal and vertical edges alone), a line's
+// (at their exact places but for those of horizontal and vertical edges alone; a band given a
+// colour edged in it), a line's
 // markers and a scatter's (rounded to pixels or at their exact points, as matplotlib's two routes
 // put them), against matplotlib's pictures of the same figures without text; and a PDF page as
 // large as the figure to the fraction of a point.
@@ -170,7 +171,7 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
                  y1.push_back(0.9 + 0.5 * std::sin(1.7 * x.back()));
                  y2.push_back(0.3 + 0.1 * x.back());
              }
-             ax->fill_between(x, y1, y2, toRgba("0.4"));
+             ax->fill_between(x, y1, y2, toRgba("0.4"))->edgecolor.reset();
              for (int k = 0; k < 40; ++k)
                  data.push_back(1.1 + 0.9 * std::sin(0.77 * k) * std::fabs(std::cos(0.31 * k)));
              ax->violinplot({data}, {3.1}, 0.5, "scott", false);
@@ -189,6 +190,28 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
              ax->add_patch(std::move(r));
              ax->fill_outline({0.33, 1.47, 1.47, 0.91, 0.91, 0.33},
                               {2.13, 2.13, 2.41, 2.41, 2.77, 2.77}, toRgba("0.5"));
+             ax->set_xlim(0, 4);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
+        {"bands",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1234, 0.1567, 0.7, 0.65));
+             std::vector<double> x, x2, y1, y2, y3, y4, y5;
+             for (int i = 0; i < 12; ++i) {
+                 const double v = 0.15 + i * (1.85 - 0.15) / 11;
+                 x.push_back(v);
+                 x2.push_back(v + 2);
+                 y1.push_back(0.9 + 0.5 * std::sin(1.7 * v));
+                 y2.push_back(0.3 + 0.1 * v);
+                 y3.push_back(2.1 + 0.4 * std::cos(2.3 * v));
+                 y4.push_back(1.6 + 0.2 * v);
+                 y5.push_back(2.5 + 0.3 * std::sin(2.9 * v));
+             }
+             ax->fill_between(x, y1, y2, toRgba("0.4"));
+             ax->fill_between(x2, y3, y4, toRgba("0.6"))->edgecolor.reset();
+             ax->fill_between(x, y5, {2.2});
+             ax->fill_between({2.2, 3.1}, {0.4, 0.4}, {1.3, 1.3}, toRgba("k"));
              ax->set_xlim(0, 4);
              ax->set_ylim(0, 3);
              return ax;
