@@ -38,6 +38,9 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             it, drawn by Agg's marker routine half a pixel right and down), facecolor= (grey
             0.6, no edge) and no colour (C0, no edge), and a rectangular one (color= black)
             whose edge Agg snaps onto pixel centres; kept in colour
+  violins - the bars axes, xlim 0.3..2.9: violins of VIOLIN and of 1.5 + 0.6 cos(0.53 k) at
+            0.9 and 2.3 in matplotlib's default look (the next colour, bodies without an edge,
+            extrema); the x axis keeps its locator (ticks every 0.5)
   reflines - the same axes: axhline at 1.37 and axvline at 2.61 (black, 1 pt), an axhline at
             0.55 over 0.2..0.7 of the axes (2 pt) and an axvline at 1.21 (grey 0.4, 1.5 pt)
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
@@ -177,6 +180,15 @@ def bands(fig):
     return ax
 
 
+def violins(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    other = [1.5 + 0.6 * np.cos(0.53 * k) for k in range(40)]
+    ax.violinplot([VIOLIN, other], positions=[0.9, 2.3])
+    ax.set_xlim(0.3, 2.9)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 def reflines(fig):
     ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
     ax.axhline(1.37, color="k", linewidth=1.0)
@@ -206,10 +218,11 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("events", events), ("markers", markers), ("scatters", scatters),
          ("edged", edged), ("edged-300", edged), ("reflines", reflines),
          ("fills", fills), ("bands", bands),
+         ("violins", violins),
          ("bar-both", bar("both", "vertical")), ("bar-min", bar("min", "horizontal")),
          ("bar-max", bar("max", "vertical"))]
 # Cases kept in colour (the test greys both pictures alike).
-COLOURED = {"bar-both", "bar-min", "bar-max", "bands"}
+COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins"}
 # Cases drawn at another resolution than DPI.
 CASE_DPI = {"edged-300": 300}
 

@@ -1397,8 +1397,10 @@ std::vector<ViolinStats> Axes::violinplot(const std::vector<std::vector<double>>
                                           bool showmedians)
 {
     positions = defaultPositions(std::move(positions), data.size());
-    const Rgba c0 = toRgba("C0");
+    // One colour for the call, the next of the cycle.
+    const Rgba c0 = nextColor();
     std::vector<ViolinStats> out;
+    std::vector<LineCollection::Segment> maxes, mins, bars, medians;
     for (size_t i = 0; i < data.size(); ++i) {
         ViolinStats v = violinStats(data[i], bwMethod);
         const double p = positions[i];
@@ -1416,24 +1418,39 @@ std::vector<ViolinStats> Axes::violinplot(const std::vector<std::vector<double>>
             body->x.push_back(p + v.vals[k] * scale);
             body->y.push_back(v.coords[k]);
         }
+        // A face alone (matplotlib fills the body by facecolor), at a collection's width.
         body->facecolor = c0;
         body->set_alpha(0.3);
-        body->edgecolor = c0;
         body->linewidth = 1;
+        body->collection = true;
         body->set_label("_nolegend_");
         update_datalim(body->x, body->y);
         add_artist(std::move(body));
         const double h = widths / 4;
-        if (showextrema) {
-            segmentLine(*this, {p - h, p + h}, {v.max, v.max}, c0);
-            segmentLine(*this, {p - h, p + h}, {v.min, v.min}, c0);
-            segmentLine(*this, {p, p}, {v.min, v.max}, c0);
-        }
-        if (showmedians)
-            segmentLine(*this, {p - h, p + h}, {v.median, v.median}, c0);
+        maxes.push_back({p - h, v.max, p + h, v.max});
+        mins.push_back({p - h, v.min, p + h, v.min});
+        bars.push_back({p, v.min, p, v.max});
+        medians.push_back({p - h, v.median, p + h, v.median});
         out.push_back(std::move(v));
     }
-    fixedTicks(xaxis, positions);
+    // One collection of each kind of line over all violins, drawn over the bodies, as
+    // matplotlib's hlines and vlines are.
+    const auto lines = [&](std::vector<LineCollection::Segment> segments) {
+        auto lc = std::make_unique<LineCollection>();
+        lc->segments = std::move(segments);
+        lc->color = c0;
+        lc->linewidth = m_figure->rcParams().linesLinewidth;
+        lc->set_label("_nolegend_");
+        added(*this, std::move(lc));
+    };
+    if (showextrema) {
+        lines(std::move(maxes));
+        lines(std::move(mins));
+        lines(std::move(bars));
+    }
+    if (showmedians)
+        lines(std::move(medians));
+    // The position axis keeps its locator: matplotlib sets no ticks for violins.
     autoscale_view();
     return out;
 }

@@ -175,11 +175,6 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
              for (int k = 0; k < 40; ++k)
                  data.push_back(1.1 + 0.9 * std::sin(0.77 * k) * std::fabs(std::cos(0.31 * k)));
              ax->violinplot({data}, {3.1}, 0.5, "scott", false);
-             // The body edgeless and the ticks matplotlib's own: only the fills are compared.
-             for (const std::unique_ptr<Artist> &a : ax->artists())
-                 if (auto *body = dynamic_cast<Polygon *>(a.get()))
-                     body->linewidth = 0;
-             ax->xaxis.majorLocator = std::make_unique<AutoLocator>();
              ax->fill_outline({2.13, 2.71, 2.37}, {2.21, 2.46, 2.93}, toRgba("0.2"));
              auto r = std::make_unique<Rectangle>();
              r->x = 2.23;
@@ -213,6 +208,19 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
              ax->fill_between(x, y5, {2.2});
              ax->fill_between({2.2, 3.1}, {0.4, 0.4}, {1.3, 1.3}, toRgba("k"));
              ax->set_xlim(0, 4);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
+        {"violins",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+             std::vector<double> first, other;
+             for (int k = 0; k < 40; ++k) {
+                 first.push_back(1.1 + 0.9 * std::sin(0.77 * k) * std::fabs(std::cos(0.31 * k)));
+                 other.push_back(1.5 + 0.6 * std::cos(0.53 * k));
+             }
+             ax->violinplot({first, other}, {0.9, 2.3});
+             ax->set_xlim(0.3, 2.9);
              ax->set_ylim(0, 3);
              return ax;
          }},
