@@ -25,6 +25,8 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
   edged    - the same axes: default scatters (edges in the face colour, 1 pt) at the "s" (grey 0.3) and
             "o" MARKED places, the second coloured by values 0.1, 0.5, 0.9 through "gray"
   edged-300 - edged at 300 dpi (each marker 31 px across)
+  frame-73 - frame at 73.3 dpi: 234.56 x 175.92 pixels, which Agg's canvas truncates to 234 x 175,
+            the figure standing on its bottom left corner
   bar-both, bar-min, bar-max - a colour bar extended so (vertical, horizontal, vertical) of a
             subplot's 6 x 8 image of sin(0.7 r + 0.3 c^2) + 0.1 r through viridis over
             -0.5..1 (axis off, the image moved out of view): the triangles and the outline
@@ -216,7 +218,7 @@ def bar(extend, orientation):
 
 CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("events", events), ("markers", markers), ("scatters", scatters),
-         ("edged", edged), ("edged-300", edged), ("reflines", reflines),
+         ("edged", edged), ("edged-300", edged), ("frame-73", frame), ("reflines", reflines),
          ("fills", fills), ("bands", bands),
          ("violins", violins),
          ("bar-both", bar("both", "vertical")), ("bar-min", bar("min", "horizontal")),
@@ -224,7 +226,7 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
 # Cases kept in colour (the test greys both pictures alike).
 COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins"}
 # Cases drawn at another resolution than DPI.
-CASE_DPI = {"edged-300": 300}
+CASE_DPI = {"edged-300": 300, "frame-73": 73.3}
 
 
 BAND_EDGE = (1.7, 1.3)

@@ -159,6 +159,7 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
          }},
         {"edged", edged},
         {"edged-300", edged},
+        {"frame-73", frame},
         {"bar-both", bar("both", "vertical")},
         {"bar-min", bar("min", "horizontal")},
         {"bar-max", bar("max", "vertical")},
@@ -507,7 +508,7 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
     std::string failed;
     for (const nlohmann::json &c : fx["cases"]) {
         const std::string name = c["name"].get<std::string>();
-        const int dpi = int(caseDpi(fx, c));
+        const double dpi = caseDpi(fx, c);
         const QString pdf = dir.filePath(QString::fromStdString(name) + ".pdf");
         const ExportResult done = saveFigure(*caseFigure(fx, c), pdf.toStdString());
         QVERIFY2(done.success, done.message.c_str());
