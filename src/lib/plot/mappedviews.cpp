@@ -779,8 +779,8 @@ protected:
         if (box.isEmpty())
             return;
         // A device pixel's centre back to the plot's coordinates, where the axes map.
-        const auto keyAt = [&](double dx) { return exact.rx + (dx - exact.ex) / exact.sx; };
-        const auto valueAt = [&](double dy) { return exact.ry + (dy - 1 - exact.ey) / exact.sy; };
+        const auto keyAt = [&](double dx) { return exact.xBack(dx); };
+        const auto valueAt = [&](double dy) { return exact.yBack(dy - 1); };
         std::vector<QRgb> band(f.colors.size());
         for (size_t i = 0; i < band.size(); ++i)
             band[i] = toQColor(f.colors[i], f.get_alpha()).rgba();

@@ -559,7 +559,8 @@ void PixelGridTest::pdfPageIsTheFiguresSizeInPoints()
 }
 
 // matplotlib writes each marker of an SVG at its exact point; a place rounded to whole points
-// stands up to a point off.
+// stands up to a point off, and one scaled over the box from the axis rect's top instead of
+// from the edge below it by a two-hundredth of a point.
 void PixelGridTest::svgMarkersStandAtTheirExactPoints()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
@@ -609,7 +610,7 @@ void PixelGridTest::svgMarkersStandAtTheirExactPoints()
             worst = std::max({worst, std::abs(got[i].x() - svg[want][i][0].get<double>()),
                               std::abs(got[i].y() - svg[want][i][1].get<double>())});
     }
-    QVERIFY2(worst < 0.01, qPrintable(QString("a marker %1 pt off").arg(worst)));
+    QVERIFY2(worst < 1e-3, qPrintable(QString("a marker %1 pt off").arg(worst)));
 }
 
 // matplotlib snaps the axes patch and spines only in Agg: its SVG and PDF hold the exact box,
