@@ -43,6 +43,12 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
   violins - the bars axes, xlim 0.3..2.9: violins of VIOLIN and of 1.5 + 0.6 cos(0.53 k) at
             0.9 and 2.3 in matplotlib's default look (the next colour, bodies without an edge,
             extrema); the x axis keeps its locator (ticks every 0.5)
+  meshes  - the fills axes: pcolormeshes ("gray", flat) of uneven cells, edges x 0.37 ..
+            1.66 and y 0.21 .. 2.83, values (3 r + 2 c) mod 5, and of even ones, x 2.13 ..
+            3.89 by 0.22, y 0.43 .. 2.71 by 0.38, values (r + 3 c) mod 4: Agg fills each
+            pixel whose centre a cell holds. No PDF page: poppler would smooth the cells' edges
+            here, and move them onto whole pixels in the tested writer's file (which sets
+            stroke adjustment)
   reflines - the same axes: axhline at 1.37 and axvline at 2.61 (black, 1 pt), an axhline at
             0.55 over 0.2..0.7 of the axes (2 pt) and an axvline at 1.21 (grey 0.4, 1.5 pt)
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
@@ -191,6 +197,22 @@ def violins(fig):
     return ax
 
 
+MESH_X = [0.37, 0.81, 1.04, 1.23, 1.66]
+MESH_Y = [0.21, 0.58, 1.07, 1.31, 1.96, 2.44, 2.83]
+
+
+def meshes(fig):
+    ax = fig.add_axes([0.1234, 0.1567, 0.7, 0.65])
+    r, c = np.mgrid[0:len(MESH_Y) - 1, 0:len(MESH_X) - 1]
+    ax.pcolormesh(MESH_X, MESH_Y, (3 * r + 2 * c) % 5, cmap="gray", shading="flat")
+    r, c = np.mgrid[0:6, 0:8]
+    ax.pcolormesh(2.13 + 0.22 * np.arange(9), 0.43 + 0.38 * np.arange(7), (r + 3 * c) % 4,
+                  cmap="gray", shading="flat")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 def reflines(fig):
     ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
     ax.axhline(1.37, color="k", linewidth=1.0)
@@ -220,11 +242,13 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("events", events), ("markers", markers), ("scatters", scatters),
          ("edged", edged), ("edged-300", edged), ("frame-73", frame), ("reflines", reflines),
          ("fills", fills), ("bands", bands),
-         ("violins", violins),
+         ("violins", violins), ("meshes", meshes),
          ("bar-both", bar("both", "vertical")), ("bar-min", bar("min", "horizontal")),
          ("bar-max", bar("max", "vertical"))]
 # Cases kept in colour (the test greys both pictures alike).
 COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins"}
+# Cases compared in Agg's picture alone.
+NO_PDF = {"meshes"}
 # Cases drawn at another resolution than DPI.
 CASE_DPI = {"edged-300": 300, "frame-73": 73.3}
 
@@ -284,15 +308,19 @@ def main():
             grey = np.rint(rgb.astype(float).mean(axis=2)).astype(np.uint8)
             Image.fromarray(grey, "L").save(os.path.join(OUT, "pixelgrid", name + ".png"),
                                             optimize=True)
-        with tempfile.TemporaryDirectory() as tmp:
-            pdf = os.path.join(tmp, "f.pdf")
-            fig.savefig(pdf)
-            subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-png", "-singlefile", pdf,
-                            os.path.join(tmp, "page")], check=True)
-            page = np.asarray(Image.open(os.path.join(tmp, "page.png")).convert("L"))
-            Image.fromarray(page, "L").save(os.path.join(OUT, "pixelgrid", name + "-pdf.png"),
-                                            optimize=True)
-        cases.append({"name": name, "dpi": dpi} if dpi != DPI else {"name": name})
+        case = {"name": name, "dpi": dpi} if dpi != DPI else {"name": name}
+        if name in NO_PDF:
+            case["pdf"] = False
+        else:
+            with tempfile.TemporaryDirectory() as tmp:
+                pdf = os.path.join(tmp, "f.pdf")
+                fig.savefig(pdf)
+                subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-png", "-singlefile", pdf,
+                                os.path.join(tmp, "page")], check=True)
+                page = np.asarray(Image.open(os.path.join(tmp, "page.png")).convert("L"))
+                Image.fromarray(page, "L").save(
+                    os.path.join(OUT, "pixelgrid", name + "-pdf.png"), optimize=True)
+        cases.append(case)
         plt.close(fig)
     svg = svg_marks()
     fig = plt.figure(figsize=(6.4, 4.8))

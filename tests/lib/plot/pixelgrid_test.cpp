@@ -225,6 +225,28 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
              ax->set_ylim(0, 3);
              return ax;
          }},
+        {"meshes",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1234, 0.1567, 0.7, 0.65));
+             const std::vector<double> x{0.37, 0.81, 1.04, 1.23, 1.66},
+                 y{0.21, 0.58, 1.07, 1.31, 1.96, 2.44, 2.83};
+             std::vector<double> v, ex, ey, ev;
+             for (int r = 0; r + 1 < int(y.size()); ++r)
+                 for (int c = 0; c + 1 < int(x.size()); ++c)
+                     v.push_back((3 * r + 2 * c) % 5);
+             ax->pcolormesh(x, y, v, "gray");
+             for (int i = 0; i < 9; ++i)
+                 ex.push_back(2.13 + 0.22 * i);
+             for (int j = 0; j < 7; ++j)
+                 ey.push_back(0.43 + 0.38 * j);
+             for (int r = 0; r < 6; ++r)
+                 for (int c = 0; c < 8; ++c)
+                     ev.push_back((r + 3 * c) % 4);
+             ax->pcolormesh(ex, ey, ev, "gray");
+             ax->set_xlim(0, 4);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
         {"reflines",
          [](Figure &fig) {
              Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
@@ -508,6 +530,8 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
     std::string failed;
     for (const nlohmann::json &c : fx["cases"]) {
         const std::string name = c["name"].get<std::string>();
+        if (!c.value("pdf", true))
+            continue;
         const double dpi = caseDpi(fx, c);
         const QString pdf = dir.filePath(QString::fromStdString(name) + ".pdf");
         const ExportResult done = saveFigure(*caseFigure(fx, c), pdf.toStdString());
