@@ -235,6 +235,7 @@ std::vector<Polygon *> Axes::stackplot(const std::vector<double> &x,
         Polygon *p = fill_between(x, i == 0 ? first : stack[i - 1], stack[i], c);
         // Stacked layers take a face colour alone.
         p->edgecolor.reset();
+        p->linewidth = 0;
         p->set_label(i < labels.size() ? labels[i] : "_nolegend_");
         if (i == 0)
             p->stickyY = {0};

@@ -359,13 +359,15 @@ protected:
 private:
     // Agg draws a collection of one polygon and one edge colour through its marker routine when
     // the polygon lies within the figure's size: where that does not snap it, half a pixel right
-    // and down (a marker centred on a pixel). Without an edge colour it is a path collection, at
-    // its exact places.
+    // and down (a marker centred on a pixel). Without an edge it is a path collection, at its
+    // exact places.
     static QPointF markerShift(const ArtistPlottable &pl, const QCPPainter *p, const Polygon &g,
                                const QPolygonF &device, bool snap)
     {
         const Figure *fig = pl.axes() ? pl.axes()->get_figure() : nullptr;
-        if (snap || !g.collection || !g.edgecolor || !fig || !onPixelGrid(p))
+        // An edge of no width counts as none: a restyle that names the face as the edge colour
+        // of an edgeless band leaves it where it was.
+        if (snap || !g.collection || !g.edgecolor || g.linewidth <= 0 || !fig || !onPixelGrid(p))
             return {};
         const auto [w, h] = fig->get_size_inches();
         const QRectF extent = device.boundingRect();
