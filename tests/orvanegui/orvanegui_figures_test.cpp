@@ -530,7 +530,7 @@ void OrvaneFiguresTest::checkedFiguresAreExported()
     QCOMPARE(w.statusbar->currentMessage(), QString("Figure Export Success!"));
     const QImage png(out + "/" + a->windowTitle() + ".png");
     QVERIFY(!png.isNull());
-    QCOMPARE(png.width(), 630); // 16 cm at 100 dpi
+    QCOMPARE(png.width(), 629); // 16 cm at 100 dpi: 629.9 pixels, whole ones taken
     QCOMPARE(QDir(out).entryList(QDir::Files).size(), 1);
 
     // Cancelled after the first file: the notice names the file that was written.

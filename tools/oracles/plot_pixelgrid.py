@@ -25,6 +25,8 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
   edged    - the same axes: default scatters (edges in the face colour, 1 pt) at the "s" (grey 0.3) and
             "o" MARKED places, the second coloured by values 0.1, 0.5, 0.9 through "gray"
   edged-300 - edged at 300 dpi (each marker 31 px across)
+  frame-73 - frame at 73.3 dpi: 234.56 x 175.92 pixels, which Agg's canvas truncates to 234 x 175,
+            the figure standing on its bottom left corner
   bar-both, bar-min, bar-max - a colour bar extended so (vertical, horizontal, vertical) of a
             subplot's 6 x 8 image of sin(0.7 r + 0.3 c^2) + 0.1 r through viridis over
             -0.5..1 (axis off, the image moved out of view): the triangles and the outline
@@ -34,6 +36,19 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             (no extrema) at 3.1 of 40 fixed values, a slanted triangle (ax.fill, grey 0.2), a
             rectangle (grey 0.6) and an L of horizontal and vertical edges (ax.fill, grey 0.5)
             at fractional places, all edgeless: Agg snaps only the rectangle and the L
+  bands   - the fills axes: fill_between given color= (grey 0.4: its face and a 1 pt edge in
+            it, drawn by Agg's marker routine half a pixel right and down), facecolor= (grey
+            0.6, no edge) and no colour (C0, no edge), and a rectangular one (color= black)
+            whose edge Agg snaps onto pixel centres; kept in colour
+  violins - the bars axes, xlim 0.3..2.9: violins of VIOLIN and of 1.5 + 0.6 cos(0.53 k) at
+            0.9 and 2.3 in matplotlib's default look (the next colour, bodies without an edge,
+            extrema); the x axis keeps its locator (ticks every 0.5)
+  meshes  - the fills axes: pcolormeshes ("gray", flat) of uneven cells, edges x 0.37 ..
+            1.66 and y 0.21 .. 2.83, values (3 r + 2 c) mod 5, and of even ones, x 2.13 ..
+            3.89 by 0.22, y 0.43 .. 2.71 by 0.38, values (r + 3 c) mod 4: Agg fills each
+            pixel whose centre a cell holds. No PDF page: poppler would smooth the cells' edges
+            here, and move them onto whole pixels in the tested writer's file (which sets
+            stroke adjustment)
   reflines - the same axes: axhline at 1.37 and axvline at 2.61 (black, 1 pt), an axhline at
             0.55 over 0.2..0.7 of the axes (2 pt) and an axvline at 1.21 (grey 0.4, 1.5 pt)
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
@@ -161,6 +176,43 @@ def fills(fig):
     return ax
 
 
+def bands(fig):
+    ax = fig.add_axes([0.1234, 0.1567, 0.7, 0.65])
+    x = np.linspace(0.15, 1.85, 12)
+    ax.fill_between(x, 0.9 + 0.5 * np.sin(1.7 * x), 0.3 + 0.1 * x, color="0.4")
+    ax.fill_between(x + 2, 2.1 + 0.4 * np.cos(2.3 * x), 1.6 + 0.2 * x, facecolor="0.6")
+    ax.fill_between(x, 2.5 + 0.3 * np.sin(2.9 * x), 2.2)
+    ax.fill_between([2.2, 3.1], [0.4, 0.4], [1.3, 1.3], color="k")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+def violins(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    other = [1.5 + 0.6 * np.cos(0.53 * k) for k in range(40)]
+    ax.violinplot([VIOLIN, other], positions=[0.9, 2.3])
+    ax.set_xlim(0.3, 2.9)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+MESH_X = [0.37, 0.81, 1.04, 1.23, 1.66]
+MESH_Y = [0.21, 0.58, 1.07, 1.31, 1.96, 2.44, 2.83]
+
+
+def meshes(fig):
+    ax = fig.add_axes([0.1234, 0.1567, 0.7, 0.65])
+    r, c = np.mgrid[0:len(MESH_Y) - 1, 0:len(MESH_X) - 1]
+    ax.pcolormesh(MESH_X, MESH_Y, (3 * r + 2 * c) % 5, cmap="gray", shading="flat")
+    r, c = np.mgrid[0:6, 0:8]
+    ax.pcolormesh(2.13 + 0.22 * np.arange(9), 0.43 + 0.38 * np.arange(7), (r + 3 * c) % 4,
+                  cmap="gray", shading="flat")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 def reflines(fig):
     ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
     ax.axhline(1.37, color="k", linewidth=1.0)
@@ -188,14 +240,17 @@ def bar(extend, orientation):
 
 CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("events", events), ("markers", markers), ("scatters", scatters),
-         ("edged", edged), ("edged-300", edged), ("reflines", reflines),
-         ("fills", fills),
+         ("edged", edged), ("edged-300", edged), ("frame-73", frame), ("reflines", reflines),
+         ("fills", fills), ("bands", bands),
+         ("violins", violins), ("meshes", meshes),
          ("bar-both", bar("both", "vertical")), ("bar-min", bar("min", "horizontal")),
          ("bar-max", bar("max", "vertical"))]
 # Cases kept in colour (the test greys both pictures alike).
-COLOURED = {"bar-both", "bar-min", "bar-max"}
+COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins"}
+# Cases compared in Agg's picture alone.
+NO_PDF = {"meshes"}
 # Cases drawn at another resolution than DPI.
-CASE_DPI = {"edged-300": 300}
+CASE_DPI = {"edged-300": 300, "frame-73": 73.3}
 
 
 BAND_EDGE = (1.7, 1.3)
@@ -253,15 +308,19 @@ def main():
             grey = np.rint(rgb.astype(float).mean(axis=2)).astype(np.uint8)
             Image.fromarray(grey, "L").save(os.path.join(OUT, "pixelgrid", name + ".png"),
                                             optimize=True)
-        with tempfile.TemporaryDirectory() as tmp:
-            pdf = os.path.join(tmp, "f.pdf")
-            fig.savefig(pdf)
-            subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-png", "-singlefile", pdf,
-                            os.path.join(tmp, "page")], check=True)
-            page = np.asarray(Image.open(os.path.join(tmp, "page.png")).convert("L"))
-            Image.fromarray(page, "L").save(os.path.join(OUT, "pixelgrid", name + "-pdf.png"),
-                                            optimize=True)
-        cases.append({"name": name, "dpi": dpi} if dpi != DPI else {"name": name})
+        case = {"name": name, "dpi": dpi} if dpi != DPI else {"name": name}
+        if name in NO_PDF:
+            case["pdf"] = False
+        else:
+            with tempfile.TemporaryDirectory() as tmp:
+                pdf = os.path.join(tmp, "f.pdf")
+                fig.savefig(pdf)
+                subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-png", "-singlefile", pdf,
+                                os.path.join(tmp, "page")], check=True)
+                page = np.asarray(Image.open(os.path.join(tmp, "page.png")).convert("L"))
+                Image.fromarray(page, "L").save(
+                    os.path.join(OUT, "pixelgrid", name + "-pdf.png"), optimize=True)
+        cases.append(case)
         plt.close(fig)
     svg = svg_marks()
     fig = plt.figure(figsize=(6.4, 4.8))

@@ -210,6 +210,9 @@ public:
     // False: filled unsmoothed in raster output, every pixel it touches whole, at the places
     // Agg puts the vertices (a colour bar's extensions).
     bool antialiased = true;
+    // The one polygon of a collection (fill_between, a violin's body) rather than a patch:
+    // Agg draws an edged one through its marker routine.
+    bool collection = false;
 };
 
 // matplotlib's Ellipse patch: centre, full width and height, rotation in degrees. Drawn as

@@ -233,6 +233,9 @@ std::vector<Polygon *> Axes::stackplot(const std::vector<double> &x,
     for (size_t i = 0; i < m; ++i) {
         const Rgba c = colors.empty() ? nextColor() : colors[i % colors.size()];
         Polygon *p = fill_between(x, i == 0 ? first : stack[i - 1], stack[i], c);
+        // Stacked layers take a face colour alone.
+        p->edgecolor.reset();
+        p->linewidth = 0;
         p->set_label(i < labels.size() ? labels[i] : "_nolegend_");
         if (i == 0)
             p->stickyY = {0};

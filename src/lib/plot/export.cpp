@@ -89,9 +89,11 @@ void checkPixels(int w, int h, double dpi)
                                  " MiB), more than one image may hold (2048 MiB)");
 }
 
-int pixelsOf(double inches, double dpi)
+// Agg's canvas takes the whole pixels of the figure's size (3.2 in at 73.3 dpi is 234 pixels);
+// a vector page the nearest whole points, its exact size written over afterwards.
+int pixelsOf(double inches, double dpi, bool page = false)
 {
-    const double px = std::round(inches * dpi);
+    const double px = page ? std::round(inches * dpi) : std::trunc(inches * dpi);
     if (!(px < 1 << 30))
         throw std::runtime_error("the figure at " + QString::number(dpi, 'g', 6).toStdString() +
                                  " dpi is too large to draw");
@@ -313,8 +315,8 @@ std::optional<Plan> planFor(const Figure &figure, const std::string &path, const
     plan.progress = opt.progress;
     plan.stop = opt.stop;
     const double scale = plan.raster ? plan.dpi : 72.0;
-    plan.w = pixelsOf(figure.get_size_inches().first, scale);
-    plan.h = pixelsOf(figure.get_size_inches().second, scale);
+    plan.w = pixelsOf(figure.get_size_inches().first, scale, !plan.raster);
+    plan.h = pixelsOf(figure.get_size_inches().second, scale, !plan.raster);
     plan.wExact = figure.get_size_inches().first * 72.0;
     plan.hExact = figure.get_size_inches().second * 72.0;
     if (plan.raster)

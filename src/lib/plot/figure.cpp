@@ -1008,7 +1008,14 @@ Polygon *Axes::fill_between(const std::vector<double> &x, const std::vector<doub
             oy[2 * n - 1 - i] = y2.empty() ? 0.0 : y2[i % y2.size()];
         }
     });
-    return fill_outline(std::move(ox), std::move(oy), color);
+    Polygon *band = fill_outline(std::move(ox), std::move(oy), color);
+    // matplotlib's color= sets the edge too, at a patch's default width: the band reaches half
+    // a point further all round. Without it the band has no edge.
+    if (color) {
+        band->edgecolor = color;
+        band->linewidth = 1.0;
+    }
+    return band;
 }
 
 Polygon *Axes::fill_outline(std::vector<double> x, std::vector<double> y, std::optional<Rgba> color)
@@ -1018,6 +1025,7 @@ Polygon *Axes::fill_outline(std::vector<double> x, std::vector<double> y, std::o
     p->x = std::move(x);
     p->y = std::move(y);
     p->facecolor = color ? *color : nextColor();
+    p->collection = true;
     Polygon *raw = added(*this, std::move(p));
     update_datalim(raw->x, raw->y);
     autoscale_view();
@@ -1389,8 +1397,10 @@ std::vector<ViolinStats> Axes::violinplot(const std::vector<std::vector<double>>
                                           bool showmedians)
 {
     positions = defaultPositions(std::move(positions), data.size());
-    const Rgba c0 = toRgba("C0");
+    // One colour for the call, the next of the cycle.
+    const Rgba c0 = nextColor();
     std::vector<ViolinStats> out;
+    std::vector<LineCollection::Segment> maxes, mins, bars, medians;
     for (size_t i = 0; i < data.size(); ++i) {
         ViolinStats v = violinStats(data[i], bwMethod);
         const double p = positions[i];
@@ -1408,24 +1418,39 @@ std::vector<ViolinStats> Axes::violinplot(const std::vector<std::vector<double>>
             body->x.push_back(p + v.vals[k] * scale);
             body->y.push_back(v.coords[k]);
         }
+        // A face alone (matplotlib fills the body by facecolor), at a collection's width.
         body->facecolor = c0;
         body->set_alpha(0.3);
-        body->edgecolor = c0;
         body->linewidth = 1;
+        body->collection = true;
         body->set_label("_nolegend_");
         update_datalim(body->x, body->y);
         add_artist(std::move(body));
         const double h = widths / 4;
-        if (showextrema) {
-            segmentLine(*this, {p - h, p + h}, {v.max, v.max}, c0);
-            segmentLine(*this, {p - h, p + h}, {v.min, v.min}, c0);
-            segmentLine(*this, {p, p}, {v.min, v.max}, c0);
-        }
-        if (showmedians)
-            segmentLine(*this, {p - h, p + h}, {v.median, v.median}, c0);
+        maxes.push_back({p - h, v.max, p + h, v.max});
+        mins.push_back({p - h, v.min, p + h, v.min});
+        bars.push_back({p, v.min, p, v.max});
+        medians.push_back({p - h, v.median, p + h, v.median});
         out.push_back(std::move(v));
     }
-    fixedTicks(xaxis, positions);
+    // One collection of each kind of line over all violins, drawn over the bodies, as
+    // matplotlib's hlines and vlines are.
+    const auto lines = [&](std::vector<LineCollection::Segment> segments) {
+        auto lc = std::make_unique<LineCollection>();
+        lc->segments = std::move(segments);
+        lc->color = c0;
+        lc->linewidth = m_figure->rcParams().linesLinewidth;
+        lc->set_label("_nolegend_");
+        added(*this, std::move(lc));
+    };
+    if (showextrema) {
+        lines(std::move(maxes));
+        lines(std::move(mins));
+        lines(std::move(bars));
+    }
+    if (showmedians)
+        lines(std::move(medians));
+    // The position axis keeps its locator: matplotlib sets no ticks for violins.
     autoscale_view();
     return out;
 }

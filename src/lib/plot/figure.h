@@ -213,10 +213,12 @@ public:
                                   double height = 0.8, const std::vector<double> &left = {},
                                   const std::string &align = "center",
                                   std::optional<Rgba> color = {});
+    // color: matplotlib's color=, the face and a 1 pt edge (reset the edge for facecolor=);
+    // none: the next colour of the cycle, no edge.
     Polygon *fill_between(const std::vector<double> &x, const std::vector<double> &y1,
                           const std::vector<double> &y2 = {}, std::optional<Rgba> color = {});
     // fill_between of an outline already built: points along y1, then as many back along y2
-    // at the same x.
+    // at the same x; color is its face alone.
     Polygon *fill_outline(std::vector<double> x, std::vector<double> y,
                           std::optional<Rgba> color = {});
     struct ErrorbarResult {

@@ -172,10 +172,11 @@ void FigureLayout::updateLayout()
                              std::abs(m_figureSize.height() - r.height()) < 1;
     const double fw = figureSized ? m_figureSize.width() : r.width();
     const double fh = figureSized ? m_figureSize.height() : r.height();
+    const double top0 = r.top() + (m_onBottom ? r.height() - fh : 0.0);
     for (Entry &e : m_elements) {
         const Bbox b = e.axes->get_position();
-        e.exact = QRectF(QPointF(r.left() + b.x0 * fw, r.top() + (1.0 - b.y1) * fh),
-                         QPointF(r.left() + b.x1 * fw, r.top() + (1.0 - b.y0) * fh));
+        e.exact = QRectF(QPointF(r.left() + b.x0 * fw, top0 + (1.0 - b.y1) * fh),
+                         QPointF(r.left() + b.x1 * fw, top0 + (1.0 - b.y0) * fh));
         const double left = r.left() + b.x0 * r.width();
         const double top = r.top() + (1.0 - b.y1) * r.height();
         const double right = r.left() + b.x1 * r.width();
@@ -2942,6 +2943,10 @@ void FigureView::draw(QCPPainter *painter)
     const bool raster =
         dev && (dev->devType() == QInternal::Image || dev->devType() == QInternal::Pixmap ||
                 dev->devType() == QInternal::Widget);
+    // An image is an export, drawn on Agg's canvas of whole pixels.
+    const bool image = dev && dev->devType() == QInternal::Image;
+    if (d->layout && d->layout->setOnBottom(image))
+        updateLayout();
     if (!raster) {
         prepareVectorOutput();
         // Qt's PDF engine writes images as JPEG unless told otherwise; a colour map's cells

@@ -48,6 +48,15 @@ public:
     QRectF exactRect(const QCPLayoutElement *element) const;
     // The figure's size in the view's pixels, unrounded.
     void setFigureSize(QSizeF size) { m_figureSize = size; }
+    // Whether the figure stands on the view's bottom edge, as on Agg's canvas, whose height is
+    // the figure's whole pixels: the part of a pixel left over is cut at the top. Whether it
+    // changed.
+    bool setOnBottom(bool on)
+    {
+        const bool changed = on != m_onBottom;
+        m_onBottom = on;
+        return changed;
+    }
 
 protected:
     void updateLayout() override;
@@ -60,6 +69,7 @@ private:
     };
     std::vector<Entry> m_elements;
     QSizeF m_figureSize{};
+    bool m_onBottom = false;
 };
 
 // An axes' rect whose face fills the unrounded box in a vector file, as matplotlib writes its

@@ -884,13 +884,15 @@ protected:
             pen.setDashPattern(dash);
         p->setPen(pen);
         const bool agg = aggPlaced(p);
+        const ExactBox exact = exactBox(pl);
         for (const auto &s : c.segments) {
             QPointF a = pl.toPixel(s.x0, s.y0), b = pl.toPixel(s.x1, s.y1);
-            // Agg snaps a segment along x or y onto its pixel grid (vlines, hlines, error bars).
+            // Over the axes' exact box; Agg snaps a segment along x or y onto its pixel grid
+            // (vlines, hlines, error bars).
             if (agg && !caps) {
                 const bool snap = axisAligned(a, b);
-                a = aggPainterPoint(p, aggDevice(a), pen.widthF(), snap);
-                b = aggPainterPoint(p, aggDevice(b), pen.widthF(), snap);
+                a = aggPainterPoint(p, aggDevice(exact(a)), pen.widthF(), snap);
+                b = aggPainterPoint(p, aggDevice(exact(b)), pen.widthF(), snap);
             }
             if (caps) {
                 // A cap: a bar across the error bar's end, capsize points long.

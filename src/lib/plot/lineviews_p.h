@@ -17,8 +17,14 @@ class ArtistPlottable;
 struct ExactBox {
     double rx = 0, sx = 1, ex = 0, ry = 0, sy = 1, ey = 0;
     double x(double px) const { return ex + (px - rx) * sx; }
-    double y(double py) const { return ey + (py - ry) * sy; }
+    // QCustomPlot's value axis maps from a bottom edge one pixel high (the rect's top plus its
+    // height less one): the box is scaled from the edge a pixel below, and the result stands
+    // a pixel up again, so that the top of the box lies where transAxes puts it.
+    double y(double py) const { return ey + (py + 1 - ry) * sy - 1; }
     QPointF operator()(QPointF p) const { return {x(p.x()), y(p.y())}; }
+    // Back from the box to the plot's pixels.
+    double xBack(double x) const { return rx + (x - ex) / sx; }
+    double yBack(double y) const { return ry - 1 + (y + 1 - ey) / sy; }
 };
 
 // The exact box of the plottable's axes (none for 3-D and polar axes, nor for a rect the

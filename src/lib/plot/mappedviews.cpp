@@ -660,6 +660,7 @@ protected:
         const size_t rows = m.yedges.size() - 1, cols = m.xedges.size() - 1;
         const std::vector<QRgb> colours =
             mappedColours(m.values, *m.norm, m.cmap, m.lut, m.get_alpha());
+        const ExactBox exact = exactBox(pl);
         // Vector output fills each cell as a path, as matplotlib's quad mesh does: an image
         // there is smoothed by viewers at small magnifications, blending neighbouring cells.
         // Past a size where paths would swamp the file, the image (written losslessly) stays.
@@ -674,8 +675,8 @@ protected:
                 std::copy(colours.begin() + qsizetype(r * cols),
                           colours.begin() + qsizetype((r + 1) * cols), line);
             }
-            QRectF target(imagePoint(p, pl.toPixel(m.xedges.front(), m.yedges.back())),
-                          imagePoint(p, pl.toPixel(m.xedges.back(), m.yedges.front())));
+            QRectF target(imagePoint(p, exact(pl.toPixel(m.xedges.front(), m.yedges.back()))),
+                          imagePoint(p, exact(pl.toPixel(m.xedges.back(), m.yedges.front()))));
             const bool flipX = target.width() < 0, flipY = target.height() < 0;
             if (flipX || flipY)
                 img = img.mirrored(flipX, flipY);
@@ -685,22 +686,35 @@ protected:
                               pl.axes()->get_figure()->get_dpi());
                 return;
             }
+            // Unsmoothed on pixels, as Agg draws a quad mesh: each pixel takes the cell under
+            // its centre. The place was taken with the painter's smoothing on, which the
+            // painter's half-pixel shift (kept when the hint alone goes off) then matches.
+            const bool smoothed = p->testRenderHint(QPainter::Antialiasing);
+            if (onPixelGrid(p))
+                p->setRenderHint(QPainter::Antialiasing, false);
             p->setRenderHint(QPainter::SmoothPixmapTransform, false);
             p->drawImage(target.normalized(), img);
+            p->setRenderHint(QPainter::Antialiasing, smoothed);
             return;
         }
         p->setPen(Qt::NoPen);
-        const bool aa = p->testRenderHint(QPainter::Antialiasing);
-        p->setRenderHint(QPainter::Antialiasing, false);
         const Axes &ax = *pl.axes();
+        // Agg fills a pixel whose centre a cell holds, unsmoothed, over the axes' exact box. The
+        // edges are placed with the painter's smoothing on: turning the hint alone off keeps the
+        // painter's half-pixel shift, which the places then allow for.
         std::vector<double> xs(m.xedges.size()), ys(m.yedges.size());
         for (size_t i = 0; i < xs.size(); ++i)
-            xs[i] = imagePoint(p, {pl.keyAxis()->coordToPixel(axisCoord(ax.xaxis, m.xedges[i])), 0})
-                        .x();
+            xs[i] =
+                imagePoint(
+                    p, {exact.x(pl.keyAxis()->coordToPixel(axisCoord(ax.xaxis, m.xedges[i]))), 0})
+                    .x();
         for (size_t j = 0; j < ys.size(); ++j)
             ys[j] =
-                imagePoint(p, {0, pl.valueAxis()->coordToPixel(axisCoord(ax.yaxis, m.yedges[j]))})
+                imagePoint(
+                    p, {0, exact.y(pl.valueAxis()->coordToPixel(axisCoord(ax.yaxis, m.yedges[j])))})
                     .y();
+        const bool aa = p->testRenderHint(QPainter::Antialiasing);
+        p->setRenderHint(QPainter::Antialiasing, false);
         const auto cells = [&](QPainter *q) {
             for (size_t r = 0; r < rows; ++r)
                 for (size_t c = 0; c < cols;) {
@@ -779,8 +793,8 @@ protected:
         if (box.isEmpty())
             return;
         // A device pixel's centre back to the plot's coordinates, where the axes map.
-        const auto keyAt = [&](double dx) { return exact.rx + (dx - exact.ex) / exact.sx; };
-        const auto valueAt = [&](double dy) { return exact.ry + (dy - 1 - exact.ey) / exact.sy; };
+        const auto keyAt = [&](double dx) { return exact.xBack(dx); };
+        const auto valueAt = [&](double dy) { return exact.yBack(dy - 1); };
         std::vector<QRgb> band(f.colors.size());
         for (size_t i = 0; i < band.size(); ++i)
             band[i] = toQColor(f.colors[i], f.get_alpha()).rgba();

@@ -312,8 +312,9 @@ protected:
             for (QPointF &q : poly)
                 q = aggDevice(exact(q));
             const bool snap = g.antialiased && snapsOnGrid(poly);
+            const QPointF shift = markerShift(pl, p, g, poly, snap);
             for (QPointF &q : poly)
-                q = aggPainterPoint(p, q, edgeWidth, snap);
+                q = aggPainterPoint(p, q + shift, edgeWidth, snap);
         }
         p->setPen(edged ? QPen(toQColor(*g.edgecolor, alpha), edgeWidth) : QPen(Qt::NoPen));
         p->setBrush(g.fill ? QBrush(toQColor(g.facecolor, alpha)) : QBrush(Qt::NoBrush));
@@ -356,6 +357,26 @@ protected:
     }
 
 private:
+    // Agg draws a collection of one polygon and one edge colour through its marker routine when
+    // the polygon lies within the figure's size: where that does not snap it, half a pixel right
+    // and down (a marker centred on a pixel). Without an edge it is a path collection, at its
+    // exact places.
+    static QPointF markerShift(const ArtistPlottable &pl, const QCPPainter *p, const Polygon &g,
+                               const QPolygonF &device, bool snap)
+    {
+        const Figure *fig = pl.axes() ? pl.axes()->get_figure() : nullptr;
+        // An edge of no width counts as none: a restyle that names the face as the edge colour
+        // of an edgeless band leaves it where it was.
+        if (snap || !g.collection || !g.edgecolor || g.linewidth <= 0 || !fig || !onPixelGrid(p))
+            return {};
+        const auto [w, h] = fig->get_size_inches();
+        const QRectF extent = device.boundingRect();
+        const double pixelsPerInch = 72 * pl.pixelsPerPoint();
+        if (!(extent.width() < w * pixelsPerInch && extent.height() < h * pixelsPerInch))
+            return {};
+        return {0.5, 0.5};
+    }
+
     static QPolygonF outline(const ArtistPlottable &pl, const Polygon &g)
     {
         QPolygonF poly(qsizetype(g.x.size()));

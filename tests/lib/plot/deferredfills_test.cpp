@@ -33,7 +33,9 @@ Polygon *addBand(Axes &ax, double shift, const char *colour)
         lo[i] = y[i] - e;
         hi[i] = y[i] + e;
     }
+    // Faces alone, as an error band's: an edge is stroked on the GUI thread.
     Polygon *band = ax.fill_between(x, lo, hi, toRgba(colour));
+    band->edgecolor.reset();
     band->set_alpha(0.2);
     ax.plot(x, y);
     return band;
@@ -168,7 +170,9 @@ void DeferredFillsTest::linesInAnyOrderLandAsAStrokeInPlace()
     }
     auto fig = std::make_shared<Figure>(6, 4, 80);
     Axes *ax = fig->subplots(1, 1).front();
-    ax->fill_between(x, lo, hi, toRgba("C0"))->set_alpha(0.2);
+    Polygon *band = ax->fill_between(x, lo, hi, toRgba("C0"));
+    band->edgecolor.reset();
+    band->set_alpha(0.2);
     ax->plot(x, y)->linestyle = linestyle.toStdString();
     auto view = shown(fig);
     view->rebuild();

@@ -81,9 +81,11 @@ Saved save(const Build &build, bool axisOff)
         qFatal("cannot read %s", qPrintable(path));
     s.file = f.readAll();
     s.errors += run("pdfinfo", {path});
-    s.errors += run("pdftoppm", {"-r", "72", "-png", "-singlefile", path, dir.filePath("page")});
+    // At the figure's 100 dpi both are 640 x 480 pixels; at 72 the page's 460.8 points take 461
+    // pixels, where Agg's canvas takes 460.
+    s.errors += run("pdftoppm", {"-r", "100", "-png", "-singlefile", path, dir.filePath("page")});
     s.pdf = QImage(dir.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
-    s.raster = renderFigure(fig, 72).convertToFormat(QImage::Format_RGB32);
+    s.raster = renderFigure(fig, 100).convertToFormat(QImage::Format_RGB32);
     return s;
 }
 

@@ -1,6 +1,7 @@
 // Frames, ticks and grid lines where Agg draws them: snapped onto its pixel grid from the axes'
 // unrounded box, bar edges, event segments, reference lines, default scatters' edges, fills
-// (at their exact places but for those of horizontal and vertical edges alone), a line's
+// (at their exact places but for those of horizontal and vertical edges alone; a band given a
+// colour edged in it), a line's
 // markers and a scatter's (rounded to pixels or at their exact points, as matplotlib's two routes
 // put them), against matplotlib's pictures of the same figures without text; and a PDF page as
 // large as the figure to the fraction of a point.
@@ -158,6 +159,7 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
          }},
         {"edged", edged},
         {"edged-300", edged},
+        {"frame-73", frame},
         {"bar-both", bar("both", "vertical")},
         {"bar-min", bar("min", "horizontal")},
         {"bar-max", bar("max", "vertical")},
@@ -170,15 +172,10 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
                  y1.push_back(0.9 + 0.5 * std::sin(1.7 * x.back()));
                  y2.push_back(0.3 + 0.1 * x.back());
              }
-             ax->fill_between(x, y1, y2, toRgba("0.4"));
+             ax->fill_between(x, y1, y2, toRgba("0.4"))->edgecolor.reset();
              for (int k = 0; k < 40; ++k)
                  data.push_back(1.1 + 0.9 * std::sin(0.77 * k) * std::fabs(std::cos(0.31 * k)));
              ax->violinplot({data}, {3.1}, 0.5, "scott", false);
-             // The body edgeless and the ticks matplotlib's own: only the fills are compared.
-             for (const std::unique_ptr<Artist> &a : ax->artists())
-                 if (auto *body = dynamic_cast<Polygon *>(a.get()))
-                     body->linewidth = 0;
-             ax->xaxis.majorLocator = std::make_unique<AutoLocator>();
              ax->fill_outline({2.13, 2.71, 2.37}, {2.21, 2.46, 2.93}, toRgba("0.2"));
              auto r = std::make_unique<Rectangle>();
              r->x = 2.23;
@@ -189,6 +186,63 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
              ax->add_patch(std::move(r));
              ax->fill_outline({0.33, 1.47, 1.47, 0.91, 0.91, 0.33},
                               {2.13, 2.13, 2.41, 2.41, 2.77, 2.77}, toRgba("0.5"));
+             ax->set_xlim(0, 4);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
+        {"bands",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1234, 0.1567, 0.7, 0.65));
+             std::vector<double> x, x2, y1, y2, y3, y4, y5;
+             for (int i = 0; i < 12; ++i) {
+                 const double v = 0.15 + i * (1.85 - 0.15) / 11;
+                 x.push_back(v);
+                 x2.push_back(v + 2);
+                 y1.push_back(0.9 + 0.5 * std::sin(1.7 * v));
+                 y2.push_back(0.3 + 0.1 * v);
+                 y3.push_back(2.1 + 0.4 * std::cos(2.3 * v));
+                 y4.push_back(1.6 + 0.2 * v);
+                 y5.push_back(2.5 + 0.3 * std::sin(2.9 * v));
+             }
+             ax->fill_between(x, y1, y2, toRgba("0.4"));
+             ax->fill_between(x2, y3, y4, toRgba("0.6"))->edgecolor.reset();
+             ax->fill_between(x, y5, {2.2});
+             ax->fill_between({2.2, 3.1}, {0.4, 0.4}, {1.3, 1.3}, toRgba("k"));
+             ax->set_xlim(0, 4);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
+        {"violins",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+             std::vector<double> first, other;
+             for (int k = 0; k < 40; ++k) {
+                 first.push_back(1.1 + 0.9 * std::sin(0.77 * k) * std::fabs(std::cos(0.31 * k)));
+                 other.push_back(1.5 + 0.6 * std::cos(0.53 * k));
+             }
+             ax->violinplot({first, other}, {0.9, 2.3});
+             ax->set_xlim(0.3, 2.9);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
+        {"meshes",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1234, 0.1567, 0.7, 0.65));
+             const std::vector<double> x{0.37, 0.81, 1.04, 1.23, 1.66},
+                 y{0.21, 0.58, 1.07, 1.31, 1.96, 2.44, 2.83};
+             std::vector<double> v, ex, ey, ev;
+             for (int r = 0; r + 1 < int(y.size()); ++r)
+                 for (int c = 0; c + 1 < int(x.size()); ++c)
+                     v.push_back((3 * r + 2 * c) % 5);
+             ax->pcolormesh(x, y, v, "gray");
+             for (int i = 0; i < 9; ++i)
+                 ex.push_back(2.13 + 0.22 * i);
+             for (int j = 0; j < 7; ++j)
+                 ey.push_back(0.43 + 0.38 * j);
+             for (int r = 0; r < 6; ++r)
+                 for (int c = 0; c < 8; ++c)
+                     ev.push_back((r + 3 * c) % 4);
+             ax->pcolormesh(ex, ey, ev, "gray");
              ax->set_xlim(0, 4);
              ax->set_ylim(0, 3);
              return ax;
@@ -476,7 +530,9 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
     std::string failed;
     for (const nlohmann::json &c : fx["cases"]) {
         const std::string name = c["name"].get<std::string>();
-        const int dpi = int(caseDpi(fx, c));
+        if (!c.value("pdf", true))
+            continue;
+        const double dpi = caseDpi(fx, c);
         const QString pdf = dir.filePath(QString::fromStdString(name) + ".pdf");
         const ExportResult done = saveFigure(*caseFigure(fx, c), pdf.toStdString());
         QVERIFY2(done.success, done.message.c_str());
@@ -527,7 +583,8 @@ void PixelGridTest::pdfPageIsTheFiguresSizeInPoints()
 }
 
 // matplotlib writes each marker of an SVG at its exact point; a place rounded to whole points
-// stands up to a point off.
+// stands up to a point off, and one scaled over the box from the axis rect's top instead of
+// from the edge below it by a two-hundredth of a point.
 void PixelGridTest::svgMarkersStandAtTheirExactPoints()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
@@ -577,7 +634,7 @@ void PixelGridTest::svgMarkersStandAtTheirExactPoints()
             worst = std::max({worst, std::abs(got[i].x() - svg[want][i][0].get<double>()),
                               std::abs(got[i].y() - svg[want][i][1].get<double>())});
     }
-    QVERIFY2(worst < 0.01, qPrintable(QString("a marker %1 pt off").arg(worst)));
+    QVERIFY2(worst < 1e-3, qPrintable(QString("a marker %1 pt off").arg(worst)));
 }
 
 // matplotlib snaps the axes patch and spines only in Agg: its SVG and PDF hold the exact box,

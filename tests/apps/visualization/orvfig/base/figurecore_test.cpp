@@ -1051,7 +1051,8 @@ private slots:
         w->copyasbitmap();
         // Drawn on a worker: the clipboard takes the image once it is done.
         QTRY_VERIFY(!QGuiApplication::clipboard()->image().isNull());
-        QCOMPARE(QGuiApplication::clipboard()->image().width(), int(std::lround(12 / 2.54 * 600)));
+        // The figure's whole pixels, as Agg's canvas takes them.
+        QCOMPARE(QGuiApplication::clipboard()->image().width(), int(12 / 2.54 * 600));
     }
 
     // A kind registered from outside draws, is saved and read back through its record, and
