@@ -338,6 +338,9 @@ size_t threadCount()
 
 void becomeBackgroundThread()
 {
+    // Threads inherit their maker's priority: the window's pool is made before this thread
+    // is lowered, or its workers would be lowered with it.
+    foregroundPool();
     io::lowerThreadPriority();
     t_background = true;
 }

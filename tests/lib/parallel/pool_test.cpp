@@ -277,6 +277,21 @@ TEST(ParallelPool, ABackgroundThreadsJobsRunOnLoweredThreadsAndNoOtherJobDoes)
     EXPECT_FALSE(inBackgroundThread());
 }
 
+// Each gtest case runs in a process of its own, so here a background thread is the first to
+// reach the pool: the window's workers must still be made at the process's priority.
+TEST(ParallelPool, AWindowsPoolFirstReachedFromABackgroundThreadIsNotLowered)
+{
+    const int base = threadNice();
+    std::thread([] {
+        becomeBackgroundThread();
+        (void)threadCount();
+    }).join();
+    const Ran after = runRecorded();
+    EXPECT_EQ(after.lowest, base);
+    EXPECT_EQ(after.highest, base);
+    EXPECT_FALSE(after.anyBackground);
+}
+
 TEST(ParallelPool, RaisedStopEndsTheHandingOutOfTasks)
 {
     constexpr size_t kTasks = 200000;
