@@ -1957,6 +1957,29 @@ void Orvane::allentranceOfrawdatafig()
         createRawDatafig(cur, title);
 }
 
+namespace {
+
+// A viewer's results belong to the recording it shows, not to a folder of that name: a
+// project opened while the viewer worked has its own "Folder1".
+template <class Viewer> void requireOpenRecording(const ORVModel &model, const Viewer *window)
+{
+    const std::string folder = s(textOf(window->info, "rootitem"));
+    const std::string name = s(textOf(window->info, "itemname"));
+    const OrvFolder *f = model.project().find(folder);
+    const DataItem *item = f ? f->Data.find(name) : nullptr;
+    const void *held =
+        item ? std::visit([](const auto &rec) -> const void * { return rec.get(); }, *item)
+             : nullptr;
+    if (!window->model || !held || held != window->model->model.get())
+        throw std::invalid_argument(
+            Orvane::tr("The recording \"%1\" of \"%2\" is no longer in the open project: its "
+                       "result was not added")
+                .arg(q(name), q(folder))
+                .toStdString());
+}
+
+} // namespace
+
 template <class Viewer>
 void Orvane::connectViewer(Viewer *window, const std::string &folder, const std::string &name,
                            const QString &windowtitle)
@@ -1967,7 +1990,8 @@ void Orvane::connectViewer(Viewer *window, const std::string &folder, const std:
     const auto closed = [this](const ValueDict &at, const QString &shown) {
         rawfigcloseevent(at, shown);
     };
-    const auto extracted = [this](const ValueDict &at, std::shared_ptr<OrvTbModel> book) {
+    const auto extracted = [this, window](const ValueDict &at, std::shared_ptr<OrvTbModel> book) {
+        requireOpenRecording(*orvmodel, window);
         transdatatotable(at, std::move(book));
     };
     if constexpr (std::is_base_of_v<gui::Tracewindow, Viewer>) {
@@ -2000,6 +2024,7 @@ void Orvane::createRawDatafig(const ValueDict &info, const QString &windowtitle)
     connectGuarded(window, &gui::Traceviewer::extrateSignal, this, tr("Event extraction"),
                    [this, window](const QString &name, std::shared_ptr<OrvTbModel> book,
                                   const QString &folder) {
+                       requireOpenRecording(*orvmodel, window);
                        signalextracted(name, std::move(book), folder);
                        // The tree lists the new table; the viewer stays in front.
                        if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
@@ -2009,10 +2034,14 @@ void Orvane::createRawDatafig(const ValueDict &info, const QString &windowtitle)
                    });
     connectGuarded(window, &gui::Traceviewer::psdsignal, this, tr("Spectral density"),
                    [this, window](const ValueDict &, const ValueDict &request) {
+                       requireOpenRecording(*orvmodel, window);
                        genepsdfig(window, request);
                    });
     connectGuarded(window, &gui::Traceviewer::sigVisualanalysis, this, tr("Recording analysis"),
-                   [this, window](const ValueDict &request) { analyzeapply(window, request); });
+                   [this, window](const ValueDict &request) {
+                       requireOpenRecording(*orvmodel, window);
+                       analyzeapply(window, request);
+                   });
     try {
         window->setmodel(rec);
     } catch (...) {

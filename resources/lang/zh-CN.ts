@@ -5530,6 +5530,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
 <context>
     <name>Orvane</name>
     <message>
+        <source>The recording &quot;%1&quot; of &quot;%2&quot; is no longer in the open project: its result was not added</source>
+        <translation>“%2”的记录“%1”已不在打开的项目中：其结果未添加</translation>
+    </message>
+    <message>
         <source>Please confirm the file have saved!</source>
         <translation>请确认项目文件已保存！</translation>
     </message>

@@ -154,6 +154,7 @@ private slots:
     void checkAllBoxOfTheItemTable();
     void spectrumItemsOpenTheViewerAndSendResultsToTables();
     void psdPlotDrawsTheViewersCursorRange();
+    void aViewersResultsStayWithItsRecording();
     void windowsFollowTheSelectedFolder_data();
     void windowsFollowTheSelectedFolder();
     void contextMenusOfEachPart();
@@ -807,6 +808,40 @@ void OrvaneTest::psdPlotDrawsTheViewersCursorRange()
     auto *viewerSub = qobject_cast<QMdiSubWindow *>(viewer->parentWidget());
     QVERIFY(!viewerSub->isHidden());
     QCOMPARE(w.mdiMain->currentSubWindow(), viewerSub);
+}
+
+// A viewer's results belong to the recording it shows: once the project holds another item
+// under that folder and name (a project opened while the viewer worked), nothing joins it.
+void OrvaneTest::aViewersResultsStayWithItsRecording()
+{
+    Orvane w(false);
+    w.show();
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.dragloadfilewntrance(
+        {QString(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf"});
+    w.tableWidget_PE->selectRow(0);
+    w.allentranceOfrawdatafig();
+    auto *viewer = qobject_cast<gui::Traceviewer *>(w.mdiMain->currentSubWindow()->widget());
+    QVERIFY(viewer);
+    OrvFolder &folder = w.model().project().at("Folder1");
+    DataItem *item = folder.Data.find(folder.Data.keys().front());
+    QVERIFY(item);
+    *item = std::make_shared<OrvSamData>();
+    auto events = [] {
+        auto book = std::make_shared<OrvTbModel>();
+        book->addsheet(std::string("result"),
+                       std::make_shared<OrvArray>(frame::Frame::fromColumns(
+                           {{Value("A"), frame::Column::float64({1.0, 2.0})}})));
+        return book;
+    };
+    const size_t tables = folder.Table.size();
+    m_asker.asked.clear();
+    emit viewer->extrateSignal("Rof_091500", events(), "Folder1");
+    emit viewer->transdatasignal(viewer->info, events());
+    QCOMPARE(folder.Table.size(), tables);
+    QCOMPARE(m_asker.asked.size(), 2);
+    for (const QString &text : m_asker.asked)
+        QVERIFY2(text.contains("is no longer in the open project"), qPrintable(text));
 }
 
 void OrvaneTest::spectrumItemsOpenTheViewerAndSendResultsToTables()
