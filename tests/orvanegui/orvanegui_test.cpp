@@ -88,6 +88,15 @@ using orvane::test::ScriptedAsker;
 
 namespace {
 
+// An event table as a viewer's extraction hands it over.
+std::shared_ptr<OrvTbModel> eventTable()
+{
+    auto book = std::make_shared<OrvTbModel>();
+    book->addsheet(std::string("result"), std::make_shared<OrvArray>(frame::Frame::fromColumns(
+                                              {{Value("A"), frame::Column::float64({1.0, 2.0})}})));
+    return book;
+}
+
 // The lines `run` writes to standard output, but those of the test's own log.
 QStringList printedLines(const std::function<void()> &run)
 {
@@ -791,16 +800,9 @@ void OrvaneTest::psdPlotDrawsTheViewersCursorRange()
     // An extracted event table joins the recording's folder under the offered name, made
     // unique, and the log names the offer.
     test::LogCapture log;
-    auto events = [] {
-        auto book = std::make_shared<OrvTbModel>();
-        book->addsheet(std::string("result"),
-                       std::make_shared<OrvArray>(frame::Frame::fromColumns(
-                           {{Value("A"), frame::Column::float64({1.0, 2.0})}})));
-        return book;
-    };
     const size_t tables = w.model().project().at("Folder1").Table.size();
-    emit viewer->extrateSignal("Rof_091500", events(), "Folder1");
-    emit viewer->extrateSignal("Rof_091500", events(), "Folder1");
+    emit viewer->extrateSignal("Rof_091500", eventTable(), "Folder1");
+    emit viewer->extrateSignal("Rof_091500", eventTable(), "Folder1");
     QCOMPARE(w.model().project().at("Folder1").Table.size(), tables + 2);
     QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Table"));
     QCOMPARE(log.lines.count("info|signal extracted Folder1/Rof_091500"), 2);
@@ -827,17 +829,10 @@ void OrvaneTest::aViewersResultsStayWithItsRecording()
     DataItem *item = folder.Data.find(folder.Data.keys().front());
     QVERIFY(item);
     *item = std::make_shared<OrvSamData>();
-    auto events = [] {
-        auto book = std::make_shared<OrvTbModel>();
-        book->addsheet(std::string("result"),
-                       std::make_shared<OrvArray>(frame::Frame::fromColumns(
-                           {{Value("A"), frame::Column::float64({1.0, 2.0})}})));
-        return book;
-    };
     const size_t tables = folder.Table.size();
     m_asker.asked.clear();
-    emit viewer->extrateSignal("Rof_091500", events(), "Folder1");
-    emit viewer->transdatasignal(viewer->info, events());
+    emit viewer->extrateSignal("Rof_091500", eventTable(), "Folder1");
+    emit viewer->transdatasignal(viewer->info, eventTable());
     QCOMPARE(folder.Table.size(), tables);
     QCOMPARE(m_asker.asked.size(), 2);
     for (const QString &text : m_asker.asked)

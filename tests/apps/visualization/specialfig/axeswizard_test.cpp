@@ -16,6 +16,21 @@
 
 using namespace orvane::visualization;
 
+namespace {
+
+// Keeps what the wizard tells the user, as "title|text", and answers Ok.
+struct Recording : orvane::gui::Asker {
+    QStringList told;
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
+                                        const QString &text, QMessageBox::StandardButtons) override
+    {
+        told << title + "|" + text;
+        return QMessageBox::Ok;
+    }
+};
+
+} // namespace
+
 class AxesWizardTest : public QObject {
     Q_OBJECT
 
@@ -188,16 +203,7 @@ private slots:
     // opens.
     void freeCellNoticeGoesToTheAsker()
     {
-        struct Recording : orvane::gui::Asker {
-            QStringList told;
-            QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
-                                                const QString &text,
-                                                QMessageBox::StandardButtons) override
-            {
-                told << title + "|" + text;
-                return QMessageBox::Ok;
-            }
-        } asker;
+        Recording asker;
         orvane::gui::setAsker(&asker);
         AxesWizard free;
         free.show();
@@ -221,16 +227,7 @@ private slots:
         QVERIFY(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
         QCoreApplication::installTranslator(&chinese);
         const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&chinese); });
-        struct Recording : orvane::gui::Asker {
-            QStringList told;
-            QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
-                                                const QString &text,
-                                                QMessageBox::StandardButtons) override
-            {
-                told << title + "|" + text;
-                return QMessageBox::Ok;
-            }
-        } asker;
+        Recording asker;
         orvane::gui::setAsker(&asker);
         const auto unset = qScopeGuard([] { orvane::gui::setAsker(nullptr); });
 
