@@ -204,6 +204,27 @@ private:
         constexpr size_t kSimplifiedFrom = 128;
         const size_t vertices = l.drawstyle == "default" ? n : 2 * n;
         const bool merge = !dash.isEmpty() && vertices >= kSimplifiedFrom;
+        // A solid line cut by gaps into runs too short for the worker each (a gap every
+        // thousand points) costs the turn as one long run would: in the view's own paint its
+        // runs are gathered and go to the worker together.
+        const bool gather = dash.isEmpty() && !pdf && !svg &&
+                            n >= size_t(DeferredFills::kFewestStrokeVertices) && pl.deferring();
+        std::vector<QPolygonF> gathered;
+        const auto strokeNow = [&](const QPolygonF &part, bool later) {
+            if (part.size() > 1 && !(pdf && pdf->polyline(p, part.constData(), int(part.size()))) &&
+                (!inStrips || !strokeChunks(p, pen, part)) &&
+                !(svg && svg->polyline(p, part.constData(), int(part.size()))) &&
+                !(later && pl.strokeLater(p, part)) && !strokeCoverage(p, pen, part))
+                p->drawPolyline(part);
+        };
+        const auto strokeGathered = [&] {
+            if (gathered.size() == 1)
+                strokeNow(gathered.front(), true);
+            else if (gathered.size() > 1 && !pl.strokeRunsLater(p, gathered, inStrips))
+                for (const QPolygonF &part : gathered)
+                    strokeNow(part, false);
+            gathered.clear();
+        };
         auto flush = [&](bool simplified = false) {
             if (steps)
                 collapse.finish();
@@ -229,12 +250,10 @@ private:
             // A run that does not fold into strips (x going back and forth) and is long enough
             // to take the GUI thread past its turn is stroked on the view's worker.
             const auto stroke = [&](const QPolygonF &part) {
-                if (part.size() > 1 &&
-                    !(pdf && pdf->polyline(p, part.constData(), int(part.size()))) &&
-                    (!inStrips || !strokeChunks(p, pen, part)) &&
-                    !(svg && svg->polyline(p, part.constData(), int(part.size()))) &&
-                    !pl.strokeLater(p, part) && !strokeCoverage(p, pen, part))
-                    p->drawPolyline(part);
+                if (!gather)
+                    strokeNow(part, true);
+                else if (part.size() > 1)
+                    gathered.push_back(part);
             };
             // A solid line zoomed far into reaches far off the screen: only what the screen
             // shows is stroked (a dashed one keeps its phase along the whole run).
@@ -268,6 +287,7 @@ private:
                     [&](QPointF q) { run << q; }, flush);
             }
             flush();
+            strokeGathered();
             return;
         }
         // Runs to be merged move once merged (in flush).
@@ -348,6 +368,7 @@ private:
             stepFrom = true;
         }
         flush();
+        strokeGathered();
     }
 
     // The simplified path: every pixel column (floor of the x pixel) of consecutive points
