@@ -204,11 +204,12 @@ private:
         constexpr size_t kSimplifiedFrom = 128;
         const size_t vertices = l.drawstyle == "default" ? n : 2 * n;
         const bool merge = !dash.isEmpty() && vertices >= kSimplifiedFrom;
-        // A solid line cut by gaps into runs too short for the worker each (a gap every
-        // thousand points) costs the turn as one long run would: in the view's own paint its
-        // runs are gathered and go to the worker together.
-        const bool gather = dash.isEmpty() && !pdf && !svg &&
-                            n >= size_t(DeferredFills::kFewestStrokeVertices) && pl.deferring();
+        // A line cut by gaps into runs too short for the worker each (a gap every thousand
+        // points) costs the turn as one long run would: in the view's own paint its runs are
+        // gathered and go to the worker together.
+        const bool mayGather =
+            !pdf && !svg && n >= size_t(DeferredFills::kFewestStrokeVertices) && pl.deferring();
+        bool gather = mayGather && dash.isEmpty();
         std::vector<QPolygonF> gathered;
         const auto strokeNow = [&](const QPolygonF &part, bool later) {
             if (part.size() > 1 && !(pdf && pdf->polyline(p, part.constData(), int(part.size()))) &&
@@ -327,7 +328,14 @@ private:
             for (const std::vector<size_t> &g : gapsIn)
                 gaps.insert(gaps.end(), g.begin(), g.end());
             gaps.push_back(n);
-            size_t from = 0;
+            // Dashed stretches gather too where none is long enough for the worker alone.
+            size_t longest = 0, from = 0;
+            for (size_t i : gaps) {
+                longest = std::max(longest, i - from);
+                from = i + 1;
+            }
+            gather = mayGather && longest < size_t(DeferredFills::kFewestStrokeVertices);
+            from = 0;
             for (size_t i : gaps) {
                 const ScaledPoints points{xs + from, ys + from, 1, kx0, kx1, xl, vy0, vy1, yl};
                 if (i - from >= DeferredFills::kFewestStrokeVertices && deferring) {
@@ -344,6 +352,7 @@ private:
                 }
                 from = i + 1;
             }
+            strokeGathered();
             return;
         }
         for (size_t i = 0; i < n; ++i) {

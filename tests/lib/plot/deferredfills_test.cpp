@@ -336,20 +336,29 @@ void DeferredFillsTest::firstDrawLeavesEveryLongLine()
 // Sweeps of 1,000 points laid over each other, a NaN between them: each run is too short for
 // the worker, all of them together are not. The view's first paint leaves the line to the
 // worker, and its runs land as a direct replot strokes them one after the other in place
-// (in strips where they fold, otherwise whole).
+// (in strips where they fold, otherwise whole; dashed ones simplified first).
 void DeferredFillsTest::linesCutByGapsLandAsTheirRunsInPlace_data()
 {
     QTest::addColumn<bool>("scrambled");
     QTest::addColumn<QString>("drawstyle");
-    QTest::newRow("folded sweeps") << false << "default";
-    QTest::newRow("scrambled sweeps") << true << "default";
-    QTest::newRow("steps") << false << "steps-post";
+    QTest::addColumn<QString>("linestyle");
+    QTest::newRow("folded sweeps") << false << "default"
+                                   << "-";
+    QTest::newRow("scrambled sweeps") << true << "default"
+                                      << "-";
+    QTest::newRow("steps") << false << "steps-post"
+                           << "-";
+    QTest::newRow("dashed sweeps") << false << "default"
+                                   << "--";
+    QTest::newRow("dotted scrambled sweeps") << true << "default"
+                                             << ":";
 }
 
 void DeferredFillsTest::linesCutByGapsLandAsTheirRunsInPlace()
 {
     QFETCH(bool, scrambled);
     QFETCH(QString, drawstyle);
+    QFETCH(QString, linestyle);
     const size_t n = 60000, sweep = 1000;
     std::vector<double> x(n), y(n);
     for (size_t i = 0; i < n; ++i) {
@@ -361,7 +370,9 @@ void DeferredFillsTest::linesCutByGapsLandAsTheirRunsInPlace()
     }
     auto fig = std::make_shared<Figure>(6, 4, 80);
     Axes *ax = fig->subplots(1, 1).front();
-    ax->plot(x, y)->drawstyle = drawstyle.toStdString();
+    Line2D *line = ax->plot(x, y);
+    line->drawstyle = drawstyle.toStdString();
+    line->linestyle = linestyle.toStdString();
     auto view = shown(fig);
     view->rebuild();
     view->repaint();
