@@ -68,6 +68,8 @@ public:
     // Strokes its long run with p's pen through them in the same way; `simplify`: the worker
     // simplifies the run first, as mergedAlongDirections does.
     bool strokeLater(QPainter *p, const QPolygonF &run, bool simplify = false) const;
+    // Strokes the runs of a line cut by gaps through them (DeferredFills::strokeRuns).
+    bool strokeRunsLater(QPainter *p, std::vector<QPolygonF> runs, bool strips) const;
     // Draws the artist if visible; a failure is logged unless quiet, and never thrown.
     void paintArtist(QCPPainter *p, bool quiet = false) const;
 

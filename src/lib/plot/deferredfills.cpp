@@ -26,6 +26,9 @@ struct DeferredFills::Job {
     bool simplify = false;
     QPen pen;
     QPolygonF outline;
+    // Set instead of the outline for a line cut by gaps: its runs, stroked in order.
+    std::vector<QPolygonF> runs;
+    bool strips = false;
     bool failed = false; // written by the worker, read once its thread has ended
     // Set on the GUI thread once the thread ended: the filled pixels in box.
     bool done = false;
@@ -35,10 +38,17 @@ struct DeferredFills::Job {
 namespace {
 
 size_t digestOf(const QPolygonF &outline, const QBrush &brush, const ImageBands &s, const QPen *pen,
-                bool simplify)
+                bool simplify, const std::vector<QPolygonF> *runs, bool strips)
 {
     size_t h = qHashBits(outline.constData(), size_t(outline.size()) * sizeof(QPointF));
     h = qHashMulti(h, simplify);
+    if (runs) {
+        // Each run's length counts too: the same points cut elsewhere stroke other pixels.
+        for (const QPolygonF &r : *runs)
+            h = qHashBits(r.constData(), size_t(r.size()) * sizeof(QPointF),
+                          qHashMulti(h, r.size()));
+        h = qHashMulti(h, runs->size(), strips);
+    }
     if (pen) {
         const QVector<qreal> dash = pen->dashPattern();
         const qreal w[] = {pen->widthF(), pen->dashOffset()};
@@ -146,10 +156,23 @@ bool DeferredFills::stroke(const Artist *owner, QPainter *p, const QPolygonF &ru
     return take(owner, p, run, true, simplify);
 }
 
-bool DeferredFills::take(const Artist *owner, QPainter *p, const QPolygonF &outline, bool stroke,
-                         bool simplify)
+bool DeferredFills::strokeRuns(const Artist *owner, QPainter *p, std::vector<QPolygonF> runs,
+                               bool strips)
 {
-    if (!m_open || outline.size() < (stroke ? kFewestStrokeVertices : kFewestVertices) ||
+    if (p->pen().style() == Qt::NoPen || p->pen().brush().style() != Qt::SolidPattern ||
+        p->brush().style() != Qt::NoBrush)
+        return false;
+    return take(owner, p, QPolygonF(), true, false, &runs, strips);
+}
+
+bool DeferredFills::take(const Artist *owner, QPainter *p, const QPolygonF &outline, bool stroke,
+                         bool simplify, std::vector<QPolygonF> *runs, bool strips)
+{
+    qsizetype vertices = outline.size();
+    if (runs)
+        for (const QPolygonF &r : *runs)
+            vertices += r.size();
+    if (!m_open || vertices < (stroke ? kFewestStrokeVertices : kFewestVertices) ||
         p->deviceTransform() != p->worldTransform())
         return false;
     const std::optional<ImageBands> state = ImageBands::capture(p);
@@ -171,7 +194,8 @@ bool DeferredFills::take(const Artist *owner, QPainter *p, const QPolygonF &outl
         return true;
     }
     const QPen pen = p->pen();
-    const size_t digest = digestOf(outline, p->brush(), *state, stroke ? &pen : nullptr, simplify);
+    const size_t digest =
+        digestOf(outline, p->brush(), *state, stroke ? &pen : nullptr, simplify, runs, strips);
     if (e.job && e.job->digest == digest && e.job->box == box &&
         holds(*state->image, box, e.job->beneath)) {
         if (e.job->done) {
@@ -209,6 +233,9 @@ bool DeferredFills::take(const Artist *owner, QPainter *p, const QPolygonF &outl
     job->simplify = simplify;
     job->pen = pen;
     job->outline = outline;
+    if (runs)
+        job->runs = std::move(*runs);
+    job->strips = strips;
     e.job = job;
     m_waiting.push_back(job);
     return true;
@@ -226,7 +253,15 @@ void DeferredFills::start(const std::shared_ptr<Job> &job)
             q.setOpacity(s.opacity);
             if (s.clipped)
                 q.setClipRect(s.clip);
-            if (job->stroke) {
+            if (job->stroke && !job->runs.empty()) {
+                // As the line view strokes each run in place.
+                q.setPen(job->pen);
+                q.setBrush(Qt::NoBrush);
+                for (const QPolygonF &run : job->runs)
+                    if (!(job->strips && strokeChunks(&q, job->pen, run)) &&
+                        !strokeCoverage(&q, job->pen, run))
+                        q.drawPolyline(run);
+            } else if (job->stroke) {
                 // As the line view strokes a long run in place.
                 q.setPen(job->pen);
                 q.setBrush(Qt::NoBrush);
@@ -245,6 +280,7 @@ void DeferredFills::start(const std::shared_ptr<Job> &job)
             job->failed = true;
         }
         job->outline = QPolygonF();
+        job->runs.clear();
     });
     m_running.emplace(thread, job);
     connect(thread, &QThread::finished, this, [this, thread] { finished(thread); });

@@ -48,6 +48,10 @@ public:
     // `simplify`, the worker simplifies the run first (mergedAlongDirections), which costs the
     // GUI thread tens of milliseconds for a million points.
     bool stroke(const Artist *owner, QPainter *p, const QPolygonF &run, bool simplify = false);
+    // The same for the runs of one line cut by gaps, stroked in order as the line view strokes
+    // them in place (strip by strip where `strips`), once they hold this many vertices in all:
+    // a line with a gap every thousand points costs as much as one long run.
+    bool strokeRuns(const Artist *owner, QPainter *p, std::vector<QPolygonF> runs, bool strips);
     // Counts `owner` left out of this pass, and says so, where anything it would leave to the
     // worker waits for a later pass anyway: another fill of the pass was left out and none
     // of its own is running. The caller then draws nothing of it.
@@ -74,7 +78,7 @@ private:
         bool met = false;
     };
     bool take(const Artist *owner, QPainter *p, const QPolygonF &outline, bool stroke,
-              bool simplify);
+              bool simplify, std::vector<QPolygonF> *runs = nullptr, bool strips = false);
     void start(const std::shared_ptr<Job> &job);
     void finished(QThread *thread);
 

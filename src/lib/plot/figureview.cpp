@@ -694,6 +694,11 @@ bool ArtistPlottable::strokeLater(QPainter *p, const QPolygonF &run, bool simpli
     return m_fills && m_fills->stroke(m_artist, p, run, simplify);
 }
 
+bool ArtistPlottable::strokeRunsLater(QPainter *p, std::vector<QPolygonF> runs, bool strips) const
+{
+    return m_fills && m_fills->strokeRuns(m_artist, p, std::move(runs), strips);
+}
+
 bool ArtistPlottable::paintRectangleBands(QCPPainter *p, bool quiet) const
 {
     // Qt's raster engine hands the spans of every fill and edge of 96 rows or more to its pool

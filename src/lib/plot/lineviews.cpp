@@ -204,6 +204,28 @@ private:
         constexpr size_t kSimplifiedFrom = 128;
         const size_t vertices = l.drawstyle == "default" ? n : 2 * n;
         const bool merge = !dash.isEmpty() && vertices >= kSimplifiedFrom;
+        // A line cut by gaps into runs too short for the worker each (a gap every thousand
+        // points) costs the turn as one long run would: in the view's own paint its runs are
+        // gathered and go to the worker together.
+        const bool mayGather =
+            !pdf && !svg && n >= size_t(DeferredFills::kFewestStrokeVertices) && pl.deferring();
+        bool gather = mayGather && dash.isEmpty();
+        std::vector<QPolygonF> gathered;
+        const auto strokeNow = [&](const QPolygonF &part, bool later) {
+            if (part.size() > 1 && !(pdf && pdf->polyline(p, part.constData(), int(part.size()))) &&
+                (!inStrips || !strokeChunks(p, pen, part)) &&
+                !(svg && svg->polyline(p, part.constData(), int(part.size()))) &&
+                !(later && pl.strokeLater(p, part)) && !strokeCoverage(p, pen, part))
+                p->drawPolyline(part);
+        };
+        const auto strokeGathered = [&] {
+            if (gathered.size() == 1)
+                strokeNow(gathered.front(), true);
+            else if (gathered.size() > 1 && !pl.strokeRunsLater(p, gathered, inStrips))
+                for (const QPolygonF &part : gathered)
+                    strokeNow(part, false);
+            gathered.clear();
+        };
         auto flush = [&](bool simplified = false) {
             if (steps)
                 collapse.finish();
@@ -229,12 +251,10 @@ private:
             // A run that does not fold into strips (x going back and forth) and is long enough
             // to take the GUI thread past its turn is stroked on the view's worker.
             const auto stroke = [&](const QPolygonF &part) {
-                if (part.size() > 1 &&
-                    !(pdf && pdf->polyline(p, part.constData(), int(part.size()))) &&
-                    (!inStrips || !strokeChunks(p, pen, part)) &&
-                    !(svg && svg->polyline(p, part.constData(), int(part.size()))) &&
-                    !pl.strokeLater(p, part) && !strokeCoverage(p, pen, part))
-                    p->drawPolyline(part);
+                if (!gather)
+                    strokeNow(part, true);
+                else if (part.size() > 1)
+                    gathered.push_back(part);
             };
             // A solid line zoomed far into reaches far off the screen: only what the screen
             // shows is stroked (a dashed one keeps its phase along the whole run).
@@ -268,6 +288,7 @@ private:
                     [&](QPointF q) { run << q; }, flush);
             }
             flush();
+            strokeGathered();
             return;
         }
         // Runs to be merged move once merged (in flush).
@@ -307,7 +328,14 @@ private:
             for (const std::vector<size_t> &g : gapsIn)
                 gaps.insert(gaps.end(), g.begin(), g.end());
             gaps.push_back(n);
-            size_t from = 0;
+            // Dashed stretches gather too where none is long enough for the worker alone.
+            size_t longest = 0, from = 0;
+            for (size_t i : gaps) {
+                longest = std::max(longest, i - from);
+                from = i + 1;
+            }
+            gather = mayGather && longest < size_t(DeferredFills::kFewestStrokeVertices);
+            from = 0;
             for (size_t i : gaps) {
                 const ScaledPoints points{xs + from, ys + from, 1, kx0, kx1, xl, vy0, vy1, yl};
                 if (i - from >= DeferredFills::kFewestStrokeVertices && deferring) {
@@ -324,6 +352,7 @@ private:
                 }
                 from = i + 1;
             }
+            strokeGathered();
             return;
         }
         for (size_t i = 0; i < n; ++i) {
@@ -348,6 +377,7 @@ private:
             stepFrom = true;
         }
         flush();
+        strokeGathered();
     }
 
     // The simplified path: every pixel column (floor of the x pixel) of consecutive points

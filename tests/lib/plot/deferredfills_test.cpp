@@ -81,6 +81,8 @@ private slots:
     void zoomAndWheelReplotsLeaveLongLinesToTheWorker();
     void firstDrawLeavesEveryLongLine_data();
     void firstDrawLeavesEveryLongLine();
+    void linesCutByGapsLandAsTheirRunsInPlace_data();
+    void linesCutByGapsLandAsTheirRunsInPlace();
 };
 
 using Change = std::function<void(FigureView &, Axes &, Polygon &)>;
@@ -329,6 +331,59 @@ void DeferredFillsTest::firstDrawLeavesEveryLongLine()
     QVERIFY(landed(*view));
     const QImage drawn = shot(*view);
     QVERIFY(first != drawn);
+    auto fresh = shown(fig);
+    fresh->resize(view->size());
+    fresh->replot();
+    QCOMPARE(drawn, shot(*fresh));
+}
+
+// Sweeps of 1,000 points laid over each other, a NaN between them: each run is too short for
+// the worker, all of them together are not. The view's first paint leaves the line to the
+// worker, and its runs land as a direct replot strokes them one after the other in place
+// (in strips where they fold, otherwise whole; dashed ones simplified first).
+void DeferredFillsTest::linesCutByGapsLandAsTheirRunsInPlace_data()
+{
+    QTest::addColumn<bool>("scrambled");
+    QTest::addColumn<QString>("drawstyle");
+    QTest::addColumn<QString>("linestyle");
+    QTest::newRow("folded sweeps") << false << "default"
+                                   << "-";
+    QTest::newRow("scrambled sweeps") << true << "default"
+                                      << "-";
+    QTest::newRow("steps") << false << "steps-post"
+                           << "-";
+    QTest::newRow("dashed sweeps") << false << "default"
+                                   << "--";
+    QTest::newRow("dotted scrambled sweeps") << true << "default"
+                                             << ":";
+}
+
+void DeferredFillsTest::linesCutByGapsLandAsTheirRunsInPlace()
+{
+    QFETCH(bool, scrambled);
+    QFETCH(QString, drawstyle);
+    QFETCH(QString, linestyle);
+    const size_t n = 60000, sweep = 1000;
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t k = scrambled ? (i % sweep) * 7919 % sweep : i % sweep;
+        x[i] = double(k) / sweep;
+        y[i] = k == sweep - 1
+                   ? NAN
+                   : std::sin(x[i] * 5 + double(i / sweep)) + 0.3 * std::sin(double(i) * 0.7);
+    }
+    auto fig = std::make_shared<Figure>(6, 4, 80);
+    Axes *ax = fig->subplots(1, 1).front();
+    Line2D *line = ax->plot(x, y);
+    line->drawstyle = drawstyle.toStdString();
+    line->linestyle = linestyle.toStdString();
+    auto view = shown(fig);
+    view->rebuild();
+    view->repaint();
+    const auto *fills = view->findChild<DeferredFills *>();
+    QVERIFY(fills && fills->leftOut() > 0);
+    QVERIFY(landed(*view));
+    const QImage drawn = shot(*view);
     auto fresh = shown(fig);
     fresh->resize(view->size());
     fresh->replot();
