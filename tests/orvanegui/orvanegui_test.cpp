@@ -97,6 +97,18 @@ std::shared_ptr<OrvTbModel> eventTable()
     return book;
 }
 
+// Folder1's recording from the test ABF file, opened in its viewer.
+gui::Traceviewer *openedAbfViewer(Orvane &w)
+{
+    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+    w.dragloadfilewntrance(
+        {QString(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf"});
+    w.tableWidget_PE->selectRow(0);
+    w.allentranceOfrawdatafig();
+    QMdiSubWindow *sub = w.mdiMain->currentSubWindow();
+    return sub ? qobject_cast<gui::Traceviewer *>(sub->widget()) : nullptr;
+}
+
 // The lines `run` writes to standard output, but those of the test's own log.
 QStringList printedLines(const std::function<void()> &run)
 {
@@ -782,12 +794,7 @@ void OrvaneTest::psdPlotDrawsTheViewersCursorRange()
     w.freqfigureentry("actionpsdform");
     QCOMPARE(m_asker.asked.size(), 1);
     QVERIFY(m_asker.asked[0].contains("recording viewer"));
-    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
-    w.dragloadfilewntrance(
-        {QString(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf"});
-    w.tableWidget_PE->selectRow(0);
-    w.allentranceOfrawdatafig();
-    auto *viewer = qobject_cast<gui::Traceviewer *>(w.mdiMain->currentSubWindow()->widget());
+    auto *viewer = openedAbfViewer(w);
     QVERIFY(viewer);
     w.freqfigureentry("actionpsdform");
     QTRY_VERIFY_WITH_TIMEOUT(!viewer->busy(), 60000);
@@ -818,12 +825,7 @@ void OrvaneTest::aViewersResultsStayWithItsRecording()
 {
     Orvane w(false);
     w.show();
-    w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
-    w.dragloadfilewntrance(
-        {QString(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf"});
-    w.tableWidget_PE->selectRow(0);
-    w.allentranceOfrawdatafig();
-    auto *viewer = qobject_cast<gui::Traceviewer *>(w.mdiMain->currentSubWindow()->widget());
+    auto *viewer = openedAbfViewer(w);
     QVERIFY(viewer);
     OrvFolder &folder = w.model().project().at("Folder1");
     DataItem *item = folder.Data.find(folder.Data.keys().front());

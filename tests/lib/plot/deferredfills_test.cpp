@@ -67,6 +67,23 @@ bool landed(FigureView &view)
     return false;
 }
 
+// Paints the figure once, which leaves its long work to the worker, and checks that what
+// lands equals the figure drawn in place.
+void landsAsDrawnInPlace(const std::shared_ptr<Figure> &fig)
+{
+    auto view = shown(fig);
+    view->rebuild();
+    view->repaint();
+    const auto *fills = view->findChild<DeferredFills *>();
+    QVERIFY(fills && fills->leftOut() > 0);
+    QVERIFY(landed(*view));
+    const QImage drawn = shot(*view);
+    auto fresh = shown(fig);
+    fresh->resize(view->size());
+    fresh->replot();
+    QCOMPARE(drawn, shot(*fresh));
+}
+
 } // namespace
 
 class DeferredFillsTest : public QObject {
@@ -176,17 +193,7 @@ void DeferredFillsTest::linesInAnyOrderLandAsAStrokeInPlace()
     band->edgecolor.reset();
     band->set_alpha(0.2);
     ax->plot(x, y)->linestyle = linestyle.toStdString();
-    auto view = shown(fig);
-    view->rebuild();
-    view->repaint();
-    const auto *fills = view->findChild<DeferredFills *>();
-    QVERIFY(fills && fills->leftOut() > 0);
-    QVERIFY(landed(*view));
-    const QImage drawn = shot(*view);
-    auto fresh = shown(fig);
-    fresh->resize(view->size());
-    fresh->replot();
-    QCOMPARE(drawn, shot(*fresh));
+    landsAsDrawnInPlace(fig);
 }
 
 // The replot a zoom rectangle (queued) or the wheel (at once) makes leaves a long dashed or
@@ -377,17 +384,7 @@ void DeferredFillsTest::linesCutByGapsLandAsTheirRunsInPlace()
     Line2D *line = ax->plot(x, y);
     line->drawstyle = drawstyle.toStdString();
     line->linestyle = linestyle.toStdString();
-    auto view = shown(fig);
-    view->rebuild();
-    view->repaint();
-    const auto *fills = view->findChild<DeferredFills *>();
-    QVERIFY(fills && fills->leftOut() > 0);
-    QVERIFY(landed(*view));
-    const QImage drawn = shot(*view);
-    auto fresh = shown(fig);
-    fresh->resize(view->size());
-    fresh->replot();
-    QCOMPARE(drawn, shot(*fresh));
+    landsAsDrawnInPlace(fig);
 }
 
 QTEST_MAIN(DeferredFillsTest)
