@@ -600,8 +600,15 @@ void DivizadeDuvoVur::changeEvent(QEvent *event)
         delete m_xUnits;
         delete m_yUnits;
         labelAxes();
-        for (gui::TraceLine *line : {baselinecurose, levelcurose})
-            updatelevelline(line);
+        // Only the word changes: a label still showing its creation text keeps that form.
+        for (gui::TraceLine *line : {baselinecurose, levelcurose}) {
+            if (!line || line->labelIsHtml())
+                continue;
+            const QString &was = line->label();
+            const qsizetype space = was.indexOf(QLatin1Char(' '));
+            if (space > 0)
+                line->setLabelPlain(levelWord(line->name()) + was.mid(space));
+        }
     });
 }
 

@@ -366,15 +366,17 @@ void ToolboxWindowTest::axisTitlesFollowTheLanguage()
     DivizadeDuvoVur w;
     w.initdata(trace(std::vector<double>(20000, -2500.0), 10000, {{1000, 1500}}));
     w.plotrawdata();
-    const auto levels = [&](const char *baseline, const char *threshold) {
-        return QStringList{QString::fromUtf8(baseline) +
-                               QStringLiteral(" %1 pA").arg(w.baselinecurose->value(), 0, 'f', 2),
-                           QString::fromUtf8(threshold) +
-                               QStringLiteral(" %1 pA").arg(w.levelcurose->value(), 0, 'f', 2)};
-    };
     const auto labels = [&] {
         return QStringList{w.baselinecurose->label(), w.levelcurose->label()};
     };
+    // A switch changes the word alone: a label still showing its creation text keeps that form.
+    const QStringList english = labels();
+    const auto levels = [&](const char *baseline, const char *threshold) {
+        return QStringList{QString(english[0]).replace("baseline", QString::fromUtf8(baseline)),
+                           QString(english[1]).replace("threshold", QString::fromUtf8(threshold))};
+    };
+    QVERIFY2(english[0].startsWith("baseline ") && english[1].startsWith("threshold "),
+             qPrintable(english.join(" | ")));
     {
         lang::Translator chinese;
         QVERIFY(chinese.load(QStringLiteral(":/lang/zh-CN.qm")));
@@ -392,7 +394,7 @@ void ToolboxWindowTest::axisTitlesFollowTheLanguage()
     }
     QTRY_COMPARE(w.pw->yAxis->label(), QStringLiteral("Current (nA)"));
     QCOMPARE(w.pw->xAxis->label(), QStringLiteral("Time (s)"));
-    QCOMPARE(labels(), levels("baseline", "threshold"));
+    QCOMPARE(labels(), english);
 }
 
 // The signal view and the whole trace label their axes "Current" and "Time" with the SI prefix
