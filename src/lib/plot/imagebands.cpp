@@ -168,7 +168,8 @@ Helpers helpersHere()
 // What each helper started on a pool runs: the job of the entry it takes.
 void helpOne(const Helpers &helpers)
 {
-    if (helpers.background)
+    // Lowered once, the first time this pool thread helps.
+    if (helpers.background && !parallel::inBackgroundThread())
         parallel::becomeBackgroundThread();
     PaintJob *job = nullptr;
     {
