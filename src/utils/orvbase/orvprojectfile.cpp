@@ -922,6 +922,7 @@ void ORVModel::loadTableBook(h5::HDFStore &store, const std::string &where,
                 link + "/" + (renamedSheet != sheetLinks.end() ? renamedSheet->second : sname);
             try {
                 frame::Frame df = store.get(prefix + "/df");
+                restoreCategories(store.storer(prefix + "/df"), df);
                 const Value meta = store.storer(prefix + "/df").attribute("metadata");
                 if (!meta.isDict())
                     throw std::runtime_error("\"metadata\" is not a dictionary");
