@@ -537,6 +537,7 @@ void SheetWindowTest::pasteGrowsAndConvertsTheSheet()
     QCOMPARE(sheet.data().iat(0, 2), Value(7.0));
     paste("1\n2\n", 3, 0);
     QCOMPARE(sheet.shape(), (std::pair<size_t, size_t>{5, 5}));
+    QVERIFY(sheet.data().index().isRange()); // contiguous new rows keep the range
     QCOMPARE(sheet.data().iat(4, 0), Value(2.0));
     QVERIFY(std::isnan(sheet.data().iat(4, 1).toDouble()));
 
