@@ -667,8 +667,9 @@ void ORVTableWidget::_initdataset(OrvTbModel *data)
         },
         Qt::QueuedConnection);
     // Queued as the edits: the message box must not open while the view commits the editor.
-    connect(
+    connectGuarded(
         myDelegate.get(), &EditDelegate::refusedSignal, this,
+        QT_TRANSLATE_NOOP("Barrier", "Edit cell"),
         [this](const QString &why) { commandFailed(QStringLiteral("Edit Cell"), why); },
         Qt::QueuedConnection);
     connect(
