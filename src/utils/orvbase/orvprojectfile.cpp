@@ -935,6 +935,10 @@ void ORVModel::loadTableBook(h5::HDFStore &store, const std::string &where,
                 auto sheet = header ? std::make_shared<OrvArray>(std::move(df), *header)
                                     : std::make_shared<OrvArray>(std::move(df));
                 sheet->setAttrinfo(meta.dict());
+                if (const std::string note =
+                        widenedNote(place + ", sheet \"" + sname + "\"", sheet->typeRowAsHeld());
+                    !note.empty())
+                    noteLoad(note);
                 if (store.group("/" + prefix).hasChild("fitdata"))
                     sheet->fitdata = FitArray::fromStore(store, prefix + "/fitdata");
                 const NameResult added = book->addsheet(sname, sheet);
