@@ -501,8 +501,9 @@ void storeCategories(h5::Group &storer, const Frame &df)
     for (size_t c = 0; c < df.columnCount(); ++c) {
         const Column &col = df.columnAt(c);
         if (col.dtype() == DType::Category)
-            kept.push_back(Value(ValueList{Value(int64_t(c)), Value(col.categories().values()),
-                                           Value(col.ordered())}));
+            kept.push_back(
+                Value(ValueList{Value(int64_t(c)), Value(col.categories().values()),
+                                Value(col.ordered()), Value(col.categories().dtypeName())}));
     }
     if (!kept.empty())
         storer.setAttribute("categories", Value(std::move(kept)));
@@ -512,7 +513,8 @@ namespace {
 
 // The stored values of a category column as codes into `categories`; none when a value is
 // not among them.
-std::optional<Column> asCategory(const Column &values, const ValueList &categories, bool ordered)
+std::optional<Column> asCategory(const Column &values, const ValueList &categories, bool ordered,
+                                 const std::string &type)
 {
     // Distinct values first (sorted, few), then each found once among the stored categories.
     const Column sorted = Column::categorical(values);
@@ -529,7 +531,11 @@ std::optional<Column> asCategory(const Column &values, const ValueList &categori
     for (int32_t &code : codes)
         if (code >= 0)
             code = recode[size_t(code)];
-    return Column::category(std::move(codes), Column::fromValues(categories), ordered);
+    // Dates are kept as their texts; the categories are dates again.
+    Column kinds = Column::fromValues(categories);
+    if (type == frame::dtypeName(DType::DateTime64))
+        kinds = kinds.astype(DType::DateTime64);
+    return Column::category(std::move(codes), std::move(kinds), ordered);
 }
 
 } // namespace
@@ -542,14 +548,15 @@ void restoreCategories(const h5::Group &storer, Frame &df)
     if (!kept.isSequence())
         return;
     for (const Value &entry : kept.items()) {
-        if (!entry.isSequence() || entry.items().size() != 3)
+        if (!entry.isSequence() || entry.items().size() < 3)
             continue;
         const ValueList &parts = entry.items();
         if (!parts[0].isInt() || !parts[1].isSequence() || parts[0].toInt() < 0 ||
             size_t(parts[0].toInt()) >= df.columnCount())
             continue;
         const size_t c = size_t(parts[0].toInt());
-        if (auto col = asCategory(df.columnAt(c), parts[1].items(), parts[2].toBool()))
+        const std::string type = parts.size() > 3 && parts[3].isText() ? parts[3].text() : "";
+        if (auto col = asCategory(df.columnAt(c), parts[1].items(), parts[2].toBool(), type))
             df.setColumnAt(c, std::move(*col));
     }
 }
