@@ -5086,6 +5086,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
     </message>
 </context>
 <context>
+    <name>EditDelegate</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/sheetdelegates.cpp" line="259"/>
+        <source>Column %1 holds %2 values and cannot hold %3</source>
+        <translation>列 %1 存放 %2 类型的值，无法存放 %3</translation>
+    </message>
+</context>
+<context>
     <name>ORVTableWidget</name>
     <message>
         <location filename="../../src/widget/tablewidget/orvtablewidget.cpp" line="337"/>

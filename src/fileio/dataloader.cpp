@@ -125,6 +125,15 @@ void DataImport::addFrameSheet(frame::Frame f, const std::string &comments,
     auto sheet =
         std::make_shared<OrvArray>(std::move(f), HeaderRows{std::move(names), std::move(labels),
                                                             std::move(units), std::move(dtypes)});
+    // The Type row names what the sheet holds: a narrower number type is told, the rest
+    // (numpy's "<U5", "datetime64[s]") is what pandas makes of it too.
+    if (const std::string note =
+            widenedNote(sheetname == "Sheet1" ? filename : filename + ": member " + sheetname,
+                        sheet->typeRowAsHeld());
+        !note.empty())
+        notes.push_back(note);
+    for (size_t c = 0; c < n; ++c)
+        sheet->htinfo().setIat(3, c, Value(sheet->data().columnAt(c).dtypeName()));
     sheet->setAttrinfo(ValueDict{{"filename", Value(filename)},
                                  {"model", Value("customized")},
                                  {"comments", Value(comments)},
@@ -204,6 +213,11 @@ std::shared_ptr<OrvTbModel> DataImport::readnpz()
 std::shared_ptr<OrvTbModel> DataImport::loadorvtable()
 {
     *data = OrvTbModel::readorvtable(filename);
+    for (const auto &[name, sheet] : data->items())
+        if (const std::string note =
+                widenedNote(filename + ": sheet " + name, sheet->typeRowAsHeld());
+            !note.empty())
+            notes.push_back(note);
     return data;
 }
 

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <nlohmann/json.hpp>
+
 #include <cstring>
+#include <set>
 
 using namespace orvane;
 using namespace orvane::fileio;
@@ -233,7 +236,12 @@ TEST(DataImport, readsArraysAndRefusesWhatCannotBeASheet)
     ASSERT_TRUE(a.workbook);
     const OrvArray &s = *a.workbook->at("Sheet1");
     EXPECT_EQ(row(s, 0), (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(row(s, 3), (std::vector<std::string>{"int32", "int32", "int32"}));
+    // int32 cells are held as int64: the Type row says so, and a note.
+    EXPECT_EQ(row(s, 3), (std::vector<std::string>{"int64", "int64", "int64"}));
+    ASSERT_EQ(a.notes.size(), 1u);
+    EXPECT_NE(a.notes[0].find("columns A (int32), B (int32), C (int32) are held as int64"),
+              std::string::npos)
+        << a.notes[0];
 
     a = DataImport(fixture("npy/pair.npz")).load();
     ASSERT_TRUE(a.workbook);
@@ -263,6 +271,57 @@ TEST(DataImport, readsArraysAndRefusesWhatCannotBeASheet)
     }
 }
 
+// Every array type numpy writes (tools/oracles/npy_fixtures.py) gives a Type row naming what
+// the sheet holds, and that type back from the workbook file; a number type narrower than the
+// sheet's (pandas keeps int8 .. uint64 and float16) is held as int64 / float64 with a note
+// naming the columns, nothing else with one.
+TEST(DataImport, typeRowsNameWhatTheSheetHolds)
+{
+    const auto cases = nlohmann::json::parse(test::readFile(fixture("npy/cases.json")));
+    const std::set<std::string> narrower{"int8",   "int16",  "int32",   "uint8", "uint16",
+                                         "uint32", "uint64", "float16", ">i2"};
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        const std::string file = fixture("npy/" + c["file"].get<std::string>());
+        SCOPED_TRACE(file);
+        const ImportAnswer a = DataImport(file).load();
+        ASSERT_TRUE(a.workbook) << a.flag.repr();
+        const OrvArray &s = *a.workbook->at("Sheet1");
+        for (size_t col = 0; col < s.colcount(); ++col)
+            EXPECT_EQ(s.dtypes()[col], s.data().columnAt(col).dtypeName());
+        const std::string pandas = c["frame_dtypes"][0].get<std::string>();
+        const bool widened = narrower.count(pandas) > 0;
+        size_t told = 0;
+        for (const std::string &note : a.notes)
+            told += note.find("(" + pandas + ") are held as") != std::string::npos;
+        EXPECT_EQ(told, widened ? 1u : 0u) << pandas;
+        if (widened) {
+            EXPECT_TRUE(s.dtypes()[0] == "int64" || s.dtypes()[0] == "float64") << s.dtypes()[0];
+        }
+        const std::string saved = dir.filePath("back.orvtb").toStdString();
+        a.workbook->saveorvtable(saved);
+        const OrvTbModel back = OrvTbModel::readorvtable(saved);
+        EXPECT_EQ(back.at("Sheet1")->dtypes(), s.dtypes());
+    }
+    // A workbook file whose Type row names a narrower type than its data opens true.
+    OrvTbModel book;
+    book.addsheet(std::string("Sheet1"), std::make_shared<OrvArray>(frame::Frame::fromColumns(
+                                             {{Value("a"), frame::Column::int64({1, 2})},
+                                              {Value("b"), frame::Column::float64({0.5, 1})}})));
+    book.at("Sheet1")->htinfo().setIat(3, 0, Value("int8"));
+    book.at("Sheet1")->htinfo().setIat(3, 1, Value("float16"));
+    const std::string labelled = dir.filePath("labelled.orvtb").toStdString();
+    book.saveorvtable(labelled);
+    const ImportAnswer a = DataImport(labelled).load();
+    ASSERT_TRUE(a.workbook) << a.flag.repr();
+    EXPECT_EQ(a.workbook->at("Sheet1")->dtypes(), (std::vector<std::string>{"int64", "float64"}));
+    ASSERT_EQ(a.notes.size(), 1u);
+    EXPECT_NE(a.notes[0].find("columns b (float16) are held as float64; columns a (int8) are "
+                              "held as int64"),
+              std::string::npos)
+        << a.notes[0];
+}
+
 // uint64 values beyond int64 are read as float64, and the ones it rounds are said.
 TEST(DataImport, uint64ValuesThatFloat64RoundsAreSaid)
 {
@@ -284,17 +343,20 @@ TEST(DataImport, uint64ValuesThatFloat64RoundsAreSaid)
     const std::string rounded = npy("rounded.npy", {1, exact, big});
     ImportAnswer a = DataImport(rounded).load();
     ASSERT_TRUE(a.workbook) << a.flag.repr();
-    ASSERT_EQ(a.notes.size(), 1u);
+    ASSERT_EQ(a.notes.size(), 2u);
     EXPECT_NE(a.notes[0].find(rounded + ": column 0"), std::string::npos) << a.notes[0];
     EXPECT_NE(a.notes[0].find("rounds 1 of them (row 2: 18446744073709551615 becomes"),
               std::string::npos)
         << a.notes[0];
-    // Values that float64 holds exactly, or that int64 holds, are read without a word.
+    // Values that float64 holds exactly, or that int64 holds, are not rounded; that the
+    // column is held wider is said all the same.
     for (const std::vector<uint64_t> &v : {std::vector<uint64_t>{exact, uint64_t(1) << 62},
                                            std::vector<uint64_t>{(uint64_t(1) << 53) + 1}}) {
         a = DataImport(npy("quiet.npy", v)).load();
         ASSERT_TRUE(a.workbook) << a.flag.repr();
-        EXPECT_TRUE(a.notes.empty());
+        ASSERT_EQ(a.notes.size(), 1u);
+        EXPECT_NE(a.notes[0].find("columns A (uint64) are held as"), std::string::npos)
+            << a.notes[0];
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -45,6 +46,61 @@ bool sameFloats(std::span<const double> a, std::span<const double> b)
 
 } // namespace
 
+namespace detail {
+
+// Open addressing over the labels' positions: a slot holds position + 1 (0 empty), the first
+// position of each label, in a power-of-two table at most half full.
+struct IntLookup {
+    std::once_flag built;
+    std::vector<uint64_t> slots;
+
+    static uint64_t mix(int64_t key)
+    {
+        uint64_t x = uint64_t(key) + 0x9e3779b97f4a7c15ull;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+        return x ^ (x >> 31);
+    }
+    void build(const std::vector<int64_t> &labels)
+    {
+        slots.assign(std::bit_ceil(labels.size() * 2), 0);
+        const uint64_t mask = slots.size() - 1;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            for (uint64_t s = mix(labels[i]) & mask;; s = (s + 1) & mask) {
+                if (slots[s] == 0) {
+                    slots[s] = i + 1;
+                    break;
+                }
+                if (labels[slots[s] - 1] == labels[i])
+                    break;
+            }
+        }
+    }
+    std::optional<size_t> find(const std::vector<int64_t> &labels, int64_t key) const
+    {
+        const uint64_t mask = slots.size() - 1;
+        for (uint64_t s = mix(key) & mask; slots[s] != 0; s = (s + 1) & mask)
+            if (labels[slots[s] - 1] == key)
+                return size_t(slots[s] - 1);
+        return std::nullopt;
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+// Below this many labels a scan is as quick as the table and needs no memory.
+constexpr size_t kHashedLabels = 64;
+
+} // namespace
+
+void Index::makeLookup()
+{
+    if (m_kind == Kind::Int64 && m_ints.size() >= kHashedLabels)
+        m_lookup = std::make_shared<detail::IntLookup>();
+}
+
 Index::~Index()
 {
     if (m_keepLabels)
@@ -54,6 +110,7 @@ Index::~Index()
 Index::Index(std::vector<int64_t> labels, Value name)
     : m_kind(Kind::Int64), m_ints(std::move(labels)), m_name(std::move(name))
 {
+    makeLookup();
 }
 
 Index::Index(ValueList labels, Value name) : m_name(std::move(name))
@@ -65,6 +122,7 @@ Index::Index(ValueList labels, Value name) : m_name(std::move(name))
         m_ints.reserve(labels.size());
         for (const auto &v : labels)
             m_ints.push_back(v.toInt());
+        makeLookup();
     } else if (labels.empty()) {
         // pandas' Index([]) is object dtype.
         m_kind = Kind::Object;
@@ -233,6 +291,10 @@ std::optional<size_t> Index::find(const Value &label) const
             if (pos < 0 || size_t(pos) >= size())
                 return std::nullopt;
             return size_t(pos);
+        }
+        if (m_lookup) {
+            std::call_once(m_lookup->built, [&] { m_lookup->build(m_ints); });
+            return m_lookup->find(m_ints, key);
         }
         auto it = std::find(m_ints.begin(), m_ints.end(), key);
         if (it == m_ints.end())

@@ -4,12 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace orvane::frame {
+
+namespace detail {
+struct IntLookup;
+}
 
 // Row or column labels. A range (start, stop, step) is kept as three numbers, as pandas'
 // RangeIndex, so the common 0..n-1 labels cost nothing; otherwise the labels are int64,
@@ -60,7 +65,8 @@ public:
     std::string dtypeName() const;
 
     // Position of the first label equal to `label` (1 == 1.0, NaN finds NaN, as pandas'
-    // get_loc), or none.
+    // get_loc), or none. A long int64 index answers from a hash table of its labels, made on
+    // the first lookup, as pandas' engine does.
     std::optional<size_t> find(const Value &label) const;
     // Position of `label`; throws std::out_of_range with pandas' KeyError text ("KeyError: 'Z'").
     size_t locate(const Value &label) const;
@@ -98,6 +104,9 @@ private:
     ValueList m_objects;
     Value m_name;
     bool m_keepLabels = false;
+    // Long int64 labels only: shared by copies, as the labels never change once made.
+    std::shared_ptr<detail::IntLookup> m_lookup;
+    void makeLookup();
 };
 
 } // namespace orvane::frame

@@ -78,6 +78,13 @@ std::string cutU20(const std::string &text);
 // The fixed-width header of a generated table: Name from the labels' text form, Label
 // "None", Unit "", dtype the column types, every cell cut to 20 characters.
 HeaderRows generatedHeader(const frame::Frame &result);
+// A column whose Type row named a type the sheet holds wider: Name row, the file's type, the
+// type held.
+struct WidenedColumn {
+    std::string name, from, to;
+};
+// "<where>: columns A (int32), B (int32) are held as int64, and are saved so"; "" for none.
+std::string widenedNote(const std::string &where, const std::vector<WidenedColumn> &changes);
 // Label text as Python's str() gives it.
 std::string labelText(const Value &label);
 // Multi-level column labels joined top level first with "_", empty levels included.
@@ -199,6 +206,10 @@ public:
     ValueList index() const;
     ValueList dataindex() const;
     std::vector<std::string> dtypes() const;
+    // A file's narrower number types (int8 .. uint64, float16) are held as int64 / float64:
+    // each Type-row text naming one becomes the type the column holds. Returns the changes,
+    // for the note that tells the user.
+    std::vector<WidenedColumn> typeRowAsHeld();
     std::vector<std::string> xylabel() const;
     void resetcolumns();
     OpResult resetindex();

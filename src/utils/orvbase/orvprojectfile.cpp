@@ -922,6 +922,7 @@ void ORVModel::loadTableBook(h5::HDFStore &store, const std::string &where,
                 link + "/" + (renamedSheet != sheetLinks.end() ? renamedSheet->second : sname);
             try {
                 frame::Frame df = store.get(prefix + "/df");
+                restoreCategories(store.storer(prefix + "/df"), df);
                 const Value meta = store.storer(prefix + "/df").attribute("metadata");
                 if (!meta.isDict())
                     throw std::runtime_error("\"metadata\" is not a dictionary");
@@ -934,6 +935,10 @@ void ORVModel::loadTableBook(h5::HDFStore &store, const std::string &where,
                 auto sheet = header ? std::make_shared<OrvArray>(std::move(df), *header)
                                     : std::make_shared<OrvArray>(std::move(df));
                 sheet->setAttrinfo(meta.dict());
+                if (const std::string note =
+                        widenedNote(place + ", sheet \"" + sname + "\"", sheet->typeRowAsHeld());
+                    !note.empty())
+                    noteLoad(note);
                 if (store.group("/" + prefix).hasChild("fitdata"))
                     sheet->fitdata = FitArray::fromStore(store, prefix + "/fitdata");
                 const NameResult added = book->addsheet(sname, sheet);

@@ -486,12 +486,80 @@ void putSheet(h5::HDFStore &store, const std::string &prefix, const OrvArray &sh
 {
     store.put(prefix + "/df", sheet.data());
     store.put(prefix + "/dfinfo", sheet.htinfo());
-    store.storer(prefix + "/df").setAttribute("metadata", Value(sheet.attrinfo()));
+    h5::Group storer = store.storer(prefix + "/df");
+    storer.setAttribute("metadata", Value(sheet.attrinfo()));
+    storeCategories(storer, sheet.data());
     if (sheet.fitdata)
         sheet.fitdata->put(store, prefix + "/fitdata");
 }
 
 } // namespace
+
+void storeCategories(h5::Group &storer, const Frame &df)
+{
+    ValueList kept;
+    for (size_t c = 0; c < df.columnCount(); ++c) {
+        const Column &col = df.columnAt(c);
+        if (col.dtype() == DType::Category)
+            kept.push_back(
+                Value(ValueList{Value(int64_t(c)), Value(col.categories().values()),
+                                Value(col.ordered()), Value(col.categories().dtypeName())}));
+    }
+    if (!kept.empty())
+        storer.setAttribute("categories", Value(std::move(kept)));
+}
+
+namespace {
+
+// The stored values of a category column as codes into `categories`; none when a value is
+// not among them.
+std::optional<Column> asCategory(const Column &values, const ValueList &categories, bool ordered,
+                                 const std::string &type)
+{
+    // Distinct values first (sorted, few), then each found once among the stored categories.
+    const Column sorted = Column::categorical(values);
+    const Column &found = sorted.categories();
+    const Index stored(categories);
+    std::vector<int32_t> recode(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        const auto at = stored.find(found.get(i));
+        if (!at)
+            return std::nullopt;
+        recode[i] = int32_t(*at);
+    }
+    std::vector<int32_t> codes(sorted.codes().begin(), sorted.codes().end());
+    for (int32_t &code : codes)
+        if (code >= 0)
+            code = recode[size_t(code)];
+    // Dates are kept as their texts; the categories are dates again.
+    Column kinds = Column::fromValues(categories);
+    if (type == frame::dtypeName(DType::DateTime64))
+        kinds = kinds.astype(DType::DateTime64);
+    return Column::category(std::move(codes), std::move(kinds), ordered);
+}
+
+} // namespace
+
+void restoreCategories(const h5::Group &storer, Frame &df)
+{
+    if (!storer.hasAttribute("categories"))
+        return;
+    const Value kept = storer.attribute("categories");
+    if (!kept.isSequence())
+        return;
+    for (const Value &entry : kept.items()) {
+        if (!entry.isSequence() || entry.items().size() < 3)
+            continue;
+        const ValueList &parts = entry.items();
+        if (!parts[0].isInt() || !parts[1].isSequence() || parts[0].toInt() < 0 ||
+            size_t(parts[0].toInt()) >= df.columnCount())
+            continue;
+        const size_t c = size_t(parts[0].toInt());
+        const std::string type = parts.size() > 3 && parts[3].isText() ? parts[3].text() : "";
+        if (auto col = asCategory(df.columnAt(c), parts[1].items(), parts[2].toBool(), type))
+            df.setColumnAt(c, std::move(*col));
+    }
+}
 
 std::string OrvTbModel::saveorvtable(const std::string &fileobj) const
 {
@@ -568,9 +636,11 @@ OrvTbModel readBook(const std::string &fileobj)
         const std::string name = item.text();
         auto sheet = std::make_shared<OrvArray>(nullptr);
         try {
-            sheet->setData(store.get(name + "/df"));
-            installHeader(store, name, *sheet);
+            Frame df = store.get(name + "/df");
             const h5::Group storer = store.storer(name + "/df");
+            restoreCategories(storer, df);
+            sheet->setData(std::move(df));
+            installHeader(store, name, *sheet);
             if (storer.hasAttribute("metadata")) {
                 const Value meta = storer.attribute("metadata");
                 if (meta.isDict())

@@ -18,7 +18,15 @@ namespace orvane {
 
 namespace h5 {
 class HDFStore;
-}
+class Group;
+} // namespace h5
+
+// pandas' fixed format holds no categoricals, so a workbook or project file stores a category
+// column's values and, on the frame's node, "categories": one [position, categories, ordered,
+// type of the categories] per category column. Reading makes those columns categories again, in
+// their order; a stored list that does not fit its column leaves the values as they were read.
+void storeCategories(h5::Group &storer, const frame::Frame &df);
+void restoreCategories(const h5::Group &storer, frame::Frame &df);
 
 // (flag, final sheet name or none, why it failed)
 struct NameResult {

@@ -666,6 +666,12 @@ void ORVTableWidget::_initdataset(OrvTbModel *data)
             guarded(this, QT_TRANSLATE_NOOP("Barrier", "Edit cell"), [&] { edittablevalue(e); });
         },
         Qt::QueuedConnection);
+    // Queued as the edits: the message box must not open while the view commits the editor.
+    connectGuarded(
+        myDelegate.get(), &EditDelegate::refusedSignal, this,
+        QT_TRANSLATE_NOOP("Barrier", "Edit cell"),
+        [this](const QString &why) { commandFailed(QStringLiteral("Edit Cell"), why); },
+        Qt::QueuedConnection);
     connect(
         htview->htvdelegate.get(), &HeaderviewDelegate::editeredSignal, this,
         [this](const SheetEdit &e) {

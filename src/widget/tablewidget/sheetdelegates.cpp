@@ -152,32 +152,53 @@ void EditDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
 }
 
+namespace {
+
+// The column as the sheet holds it: the Type row may name a type the data is not (a reader's
+// "int32" over int64 cells), and the editor must keep what is there.
+const frame::Column &storedColumn(const Frametablemodel *grid, int col)
+{
+    return grid->viewdf()->data().columnAt(size_t(col));
+}
+
+} // namespace
+
 QWidget *EditDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
 {
+    using frame::DType;
     getter = nullptr;
+    initial.reset();
     try {
         const auto *grid = qobject_cast<const Frametablemodel *>(index.model());
         if (!grid)
             throw std::logic_error("the data grid's model is no page model");
-        const std::string type = grid->model->dtypes().at(size_t(index.column()));
+        const frame::Column &col = storedColumn(grid, index.column());
         QWidget *editor = nullptr;
         TypedEditor *typed = nullptr;
         auto make = [&](auto *e) {
             editor = e;
             typed = e;
         };
-        if (type == "int64")
+        switch (col.dtype()) {
+        case DType::Int64:
             make(new IntEditer(parent));
-        else if (type == "float64" || type == "float32")
-            make(new FloatEditer(parent, type == "float32"));
-        else if (type == "bool")
+            break;
+        case DType::Float64:
+        case DType::Float32:
+            make(new FloatEditer(parent, col.dtype() == DType::Float32));
+            break;
+        case DType::Bool:
             make(new BoolEditer(parent));
-        else if (type == "category") {
-            const auto &col = grid->viewdf()->data().columnAt(size_t(index.column()));
+            break;
+        case DType::Category:
             make(new CategoryEditer(col.categories().values(), parent));
-        } else
+            break;
+        case DType::Object:
+        case DType::DateTime64:
             make(new ObjectEditer(parent));
+            break;
+        }
         getter = [typed] { return typed->getvalue(); };
         return editor;
     } catch (const std::exception &e) {
@@ -188,6 +209,7 @@ QWidget *EditDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
 
 void EditDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
+    using frame::DType;
     auto *typed = dynamic_cast<TypedEditor *>(editor);
     const auto *grid = qobject_cast<const Frametablemodel *>(index.model());
     if (!typed || !grid)
@@ -195,40 +217,52 @@ void EditDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     try {
         oldvalue = grid->pageCell(index.row(), index.column());
         const bool missing = grid->pageCellMissing(index.row(), index.column());
-        const std::string type = grid->model->dtypes().at(size_t(index.column()));
+        const DType type = storedColumn(grid, index.column()).dtype();
         Value shown;
-        if (missing)
+        if (type == DType::Category)
+            shown = missing ? Value() : oldvalue;
+        else if (missing)
             shown = Value("nan");
-        else if (type == "int64")
+        else if (type == DType::Int64)
             shown = Value(wholeOf(oldvalue));
-        else if (type == "float64" || type == "float32")
+        else if (type == DType::Float64 || type == DType::Float32)
             shown = oldvalue.isNumber() ? Value(oldvalue.toDouble()) : Value(0);
-        else if (type == "bool")
+        else if (type == DType::Bool)
             shown = Value(oldvalue.toBool());
-        else if (type == "category")
-            shown = oldvalue;
         else
             shown = Value(oldvalue.str());
         typed->setvalue(shown);
     } catch (const std::exception &e) {
         qCWarning(lcSheetdelegates) << e.what();
     }
+    // What the editor gives back untouched: committing that is no edit, whatever the cell
+    // held (a number in a text column, a missing category).
+    initial = typed->getvalue();
 }
 
 void EditDelegate::setModelData(QWidget *editor, QAbstractItemModel *,
                                 const QModelIndex &index) const
 {
     const auto *grid = qobject_cast<const Frametablemodel *>(index.model());
-    if (!getter || !grid || !dynamic_cast<TypedEditor *>(editor))
+    auto *typed = dynamic_cast<TypedEditor *>(editor);
+    if (!getter || !grid || !typed)
         return;
     const std::optional<Value> newvalue = getter();
-    if (!newvalue)
+    if (!newvalue) {
+        if (const QString why = typed->refusal(); !why.isEmpty()) {
+            const auto names = grid->model->nameinfo();
+            const size_t c = size_t(index.column());
+            const QString name = QString::fromStdString(c < names.size() ? names[c] : "");
+            const QString type =
+                QString::fromStdString(storedColumn(grid, index.column()).dtypeName());
+            emit const_cast<EditDelegate *>(this)->refusedSignal(
+                tr("Column %1 holds %2 values and cannot hold %3").arg(name, type, why));
+        }
+        return;
+    }
+    if (initial && sameValue(*newvalue, *initial))
         return;
     if (sameValue(*newvalue, oldvalue))
-        return;
-    // A missing cell opens as the text "nan"; committing that text untouched is no edit.
-    if (grid->pageCellMissing(index.row(), index.column()) && newvalue->isText() &&
-        newvalue->text() == "nan")
         return;
     const auto [row, col] = grid->realindex(index.row(), index.column());
     emit const_cast<EditDelegate *>(this)->editeredSignal(
@@ -350,6 +384,14 @@ void FloatEditer::setvalue(const Value &value)
     setText(textForm(value));
 }
 
+QString FloatEditer::refusal() const
+{
+    const auto v = parseFloatText(text());
+    if (m_single && v && std::isinf(float(*v)) && !std::isinf(*v))
+        return text().trimmed();
+    return {};
+}
+
 std::optional<Value> FloatEditer::getvalue() const
 {
     const auto v = parseFloatText(text());
@@ -371,6 +413,14 @@ IntEditer::IntEditer(QWidget *parent) : QLineEdit(parent)
 void IntEditer::setvalue(const Value &value)
 {
     setText(textForm(value));
+}
+
+QString IntEditer::refusal() const
+{
+    // Digits that parse as no int64 are past its range (the validator lets only digits in).
+    static const QRegularExpression digits("^[-+]?[0-9]+$");
+    const QString t = text().trimmed();
+    return digits.match(t).hasMatch() && !parseIntText(t) ? t : QString();
 }
 
 std::optional<Value> IntEditer::getvalue() const
@@ -421,6 +471,11 @@ CategoryEditer::CategoryEditer(ValueList categorys, QWidget *parent)
 
 void CategoryEditer::setvalue(const Value &value)
 {
+    // A missing cell shows no category, so that committing it untouched keeps it missing.
+    if (value.isNone()) {
+        setCurrentIndex(-1);
+        return;
+    }
     for (size_t i = 0; i < categorys.size(); ++i)
         if (sameValue(categorys[i], value) && !(value.isFloat() && std::isnan(value.toDouble())))
             return setCurrentIndex(int(i));

@@ -52,6 +52,9 @@ public:
     virtual void setvalue(const Value &value) = 0;
     // None when the input does not convert to the editor's kind.
     virtual std::optional<Value> getvalue() const = 0;
+    // When getvalue gives none for a complete input the column's type cannot hold (a float32
+    // past its range), that input; empty otherwise.
+    virtual QString refusal() const { return {}; }
 };
 
 class EditDelegate : public QItemDelegate {
@@ -80,11 +83,15 @@ public:
     // Set while an edit is open (the view calls these const members).
     mutable std::function<std::optional<Value>()> getter;
     mutable Value oldvalue;
+    // The open editor's value before the user touched it.
+    mutable std::optional<Value> initial;
 
 signals:
     void editeredSignal(const orvane::gui::SheetEdit &edit);
     void updatetypesignal(const orvane::gui::TypeChange &change);
     void funcsignal(const orvane::gui::FuncEdit &edit);
+    // A typed value the column cannot hold, refused; the text names the column and its type.
+    void refusedSignal(const QString &message);
 };
 
 class HeaderviewDelegate : public QItemDelegate {
@@ -121,6 +128,7 @@ public:
     explicit FloatEditer(QWidget *parent = nullptr, bool single = false);
     void setvalue(const Value &value) override;
     std::optional<Value> getvalue() const override;
+    QString refusal() const override;
 
 private:
     bool m_single = false;
@@ -132,6 +140,7 @@ public:
     explicit IntEditer(QWidget *parent = nullptr);
     void setvalue(const Value &value) override;
     std::optional<Value> getvalue() const override;
+    QString refusal() const override;
 };
 
 class BoolEditer : public QComboBox, public TypedEditor {

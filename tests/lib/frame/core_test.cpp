@@ -616,6 +616,33 @@ TEST(FrameLabels, floatLabelsOnIntegerIndexes)
     }
 }
 
+// A long int64 index looks labels up in a table: each label finds its first position,
+// repeats and the int64 extremes included, whole floats find their int, others nothing;
+// a copy answers the same.
+TEST(FrameLabels, longIntegerIndexesFindTheFirstPosition)
+{
+    std::vector<int64_t> labels;
+    for (int64_t i = 0; i < 5000; ++i)
+        labels.push_back((i * 7919) % 3001 - 1500); // every label twice or more
+    labels.push_back(std::numeric_limits<int64_t>::min());
+    labels.push_back(std::numeric_limits<int64_t>::max());
+    labels.push_back(0);
+    const Index ix(labels);
+    const Index copy = ix;
+    for (const Index *each : {&ix, &copy}) {
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const auto first =
+                size_t(std::find(labels.begin(), labels.end(), labels[i]) - labels.begin());
+            ASSERT_EQ(each->find(Value(labels[i])), std::optional<size_t>(first)) << labels[i];
+        }
+        EXPECT_EQ(each->find(Value(int64_t(1501))), std::nullopt);
+        EXPECT_EQ(each->find(Value(-1501.0)), std::nullopt);
+        EXPECT_EQ(each->find(Value(double(labels[7]))), std::optional<size_t>(7));
+        EXPECT_EQ(each->find(Value(0.5)), std::nullopt);
+        EXPECT_EQ(each->find(Value("7")), std::nullopt);
+    }
+}
+
 // Float64Index as pandas 1.5.3 gives it: NaN labels are found and equal each other, -0.0
 // equals 0.0, and mixing ints with floats makes floats.
 TEST(FrameLabels, floatLabelsBehaveAsFloat64Index)

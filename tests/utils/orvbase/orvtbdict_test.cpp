@@ -365,6 +365,36 @@ TEST(OrvTbModelFiles, orvtbRoundTripKeepsCategoryColumnAndFitData)
     EXPECT_EQ(s->attrinfo().at("model"), Value("customized"));
 }
 
+// A category column comes back as one, its categories in their order (unused ones and the
+// ordered flag kept, dates as dates), its missing cells missing.
+TEST(OrvTbModelFiles, categoryColumnsComeBackInTheirOrder)
+{
+    const std::vector<Column> columns = {
+        Column::category({1, -1, 0, 1}, Column::object({"b", "a", "unused"})),
+        Column::category({2, 0, 0, -1}, Column::int64({30, 10, 20}), true),
+        Column::category({0, 1, -1, 0}, Column::float64({2.5, -1})),
+        Column::category({1, 0, 1, -1}, Column::datetime64({86400000000000, 0})),
+    };
+    std::vector<std::pair<Value, Column>> named;
+    for (size_t i = 0; i < columns.size(); ++i)
+        named.emplace_back(Value("c" + std::to_string(i)), columns[i]);
+    OrvTbModel book;
+    book.addsheet(std::string("cats"), sheetOf(Frame::fromColumns(std::move(named))));
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("cats.orvtb").toStdString();
+    book.saveorvtable(path);
+    const Frame back = OrvTbModel::readorvtable(path).at("cats")->data();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Column &c = back.columnAt(i);
+        ASSERT_EQ(c.dtype(), frame::DType::Category);
+        EXPECT_EQ(c.categories().dtype(), columns[i].categories().dtype());
+        EXPECT_EQ(c.categories().values(), columns[i].categories().values());
+        EXPECT_EQ(c.ordered(), columns[i].ordered());
+        EXPECT_TRUE(c.equals(columns[i]));
+    }
+}
+
 TEST(OrvTbModelFiles, readBackKeepsTheNamesSheetsWereSavedWith)
 {
     // Names a rename accepts that are not identifiers: once drawn anew as Sheet1, Sheet2...

@@ -489,9 +489,9 @@ void SheetModelsTest::dataEditsLeaveOnlyWhenChanged()
     QVERIFY(qobject_cast<IntEditer *>(ie.get()));
     std::unique_ptr<QWidget> ce(d.createEditor(&parent, {}, tm.index(3, 4)));
     QVERIFY(qobject_cast<CategoryEditer *>(ce.get()));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not among the categories"));
+    // A missing category shows none, and committing it untouched sends nothing.
     d.setEditorData(ce.get(), tm.index(3, 4));
-    QCOMPARE(qobject_cast<QComboBox *>(ce.get())->currentText(), QString("3"));
+    QCOMPARE(qobject_cast<QComboBox *>(ce.get())->currentIndex(), -1);
 }
 
 // A float32 cell edits as a float32 and an int64 cell as the whole int64: untouched, neither

@@ -1,9 +1,11 @@
 // The sheet window's clipboard and column slots, and the sizes of its grids, tabs, tool bars
 // and report pane: what is copied for whole columns or scattered cells, how pasted text is
 // read (against pandas' reader) and how a pasted block grows or converts the sheet.
+#include "orvane/version.h"
 #include "sheettestsupport.h"
 #include "support/testsupport.h"
 #include "tabletool/modalanswer.h"
+#include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/asker.h"
 #include "widget/tablewidget/orvtablewidget.h"
 #include "widget/tablewidget/tabletool/markdowneditor/markdownpreview.h"
@@ -12,10 +14,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -29,6 +34,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <thread>
 
@@ -241,6 +247,7 @@ private slots:
     void keysReachTheWindowWithTheFocus_data();
     void keysReachTheWindowWithTheFocus();
     void reportTablesBreakBetweenWords();
+    void everyColumnEditsAndSavesInItsOwnType();
 
 private:
     QuietAsker m_asker;
@@ -530,6 +537,7 @@ void SheetWindowTest::pasteGrowsAndConvertsTheSheet()
     QCOMPARE(sheet.data().iat(0, 2), Value(7.0));
     paste("1\n2\n", 3, 0);
     QCOMPARE(sheet.shape(), (std::pair<size_t, size_t>{5, 5}));
+    QVERIFY(sheet.data().index().isRange()); // contiguous new rows keep the range
     QCOMPARE(sheet.data().iat(4, 0), Value(2.0));
     QVERIFY(std::isnan(sheet.data().iat(4, 1).toDouble()));
 
@@ -934,3 +942,123 @@ void SheetWindowTest::reportTablesBreakBetweenWords()
 
 QTEST_MAIN(SheetWindowTest)
 #include "sheetwindow_test.moc"
+
+namespace {
+
+// One column of every dtype the sheet holds, under the Type row texts readers give them
+// (a .npy of int32 or uint8 is read as int64 under "int32" / "uint8").
+struct TypedColumn {
+    const char *name;
+    const char *typeRow;
+    Column cells;
+    QString typed;   // typed into row 0 (line editors) or the item chosen (combo boxes)
+    Value afterward; // row 0 after that edit
+};
+
+std::vector<TypedColumn> everyType()
+{
+    const int64_t big = std::numeric_limits<int64_t>::max();
+    const auto cats = Column::object({"b", "a", "c"});
+    return {
+        {"f64", "float64", Column::float64({0.1, 2.5, std::nan("")}), "7.25", Value(7.25)},
+        {"f32", "float32", Column::float32({0.1f, 5e-10f, 2.5f}), "0.3", Value(double(0.3f))},
+        {"i32", "int32", Column::int64({big, 9007199254740993, -big - 1}), "-12",
+         Value(int64_t(-12))},
+        {"u8", "uint8", Column::int64({255, 0, 7}), "9", Value(int64_t(9))},
+        {"flag", "bool", Column::boolean({1, 0, 1}), "False", Value(false)},
+        {"text", "<U5", Column::object({"a", Value(int64_t(5)), Value()}), "zz", Value("zz")},
+        {"when", "datetime64[ns]",
+         Column::datetime64({1614834367000000000, frame::NaT, 86400000000000}),
+         "2021-03-04 05:06:08", Value("2021-03-04 05:06:08")},
+        {"cat", "category", Column::category({1, -1, 0}, cats), "c", Value("c")},
+    };
+}
+
+// Commits row `row` of column `col` through the window's own delegate, typed or untouched.
+void commitCell(ORVTableWidget &w, int row, int col, const QString &typed = QString())
+{
+    QAbstractItemDelegate *d = w.tb->itemDelegate();
+    const QModelIndex idx = w.tb->model()->index(row, col);
+    QWidget parent;
+    std::unique_ptr<QWidget> editor(d->createEditor(&parent, {}, idx));
+    d->setEditorData(editor.get(), idx);
+    if (!typed.isNull()) {
+        if (auto *line = qobject_cast<QLineEdit *>(editor.get()))
+            line->setText(typed);
+        else if (auto *box = qobject_cast<QComboBox *>(editor.get()))
+            box->setCurrentIndex(box->findText(typed));
+    }
+    d->setModelData(editor.get(), w.tb->model(), idx);
+    QCoreApplication::sendPostedEvents(); // the edit and the refusal are queued
+}
+
+} // namespace
+
+// Each cell edits in its column's stored type, whatever the Type row says: untouched, no
+// cell pushes an edit or loses a bit (a missing category stays missing); typed, the column
+// keeps its type; a value its type cannot hold is refused by name. The workbook file and the
+// project file give every column back in its type, the categories in their order.
+void SheetWindowTest::everyColumnEditsAndSavesInItsOwnType()
+{
+    std::vector<std::pair<Value, Column>> cols;
+    for (const TypedColumn &c : everyType())
+        cols.emplace_back(Value(c.name), c.cells);
+    std::shared_ptr<OrvTbModel> book = sheettest::bookOf(Frame::fromColumns(std::move(cols)));
+    OrvArray &sheet = *book->at("Sheet1");
+    const auto cases = everyType();
+    for (size_t c = 0; c < cases.size(); ++c)
+        sheet.htinfo().setIat(3, c, Value(cases[c].typeRow));
+    ORVTableWidget w(book.get());
+
+    for (int col = 0; col < int(cases.size()); ++col)
+        for (int row = 0; row < 3; ++row)
+            commitCell(w, row, col);
+    QCOMPARE(w.undoStack->count(), 0);
+    for (size_t c = 0; c < cases.size(); ++c)
+        QVERIFY2(sheet.data().columnAt(c).equals(cases[c].cells), cases[c].name);
+
+    for (int col = 0; col < int(cases.size()); ++col) {
+        commitCell(w, 0, col, cases[size_t(col)].typed);
+        const TypedColumn &c = cases[size_t(col)];
+        QCOMPARE(w.undoStack->count(), col + 1);
+        QVERIFY2(sheet.data().columnAt(size_t(col)).dtype() == c.cells.dtype(), c.name);
+        QCOMPARE(sheet.data().iat(0, size_t(col)), c.afterward);
+    }
+    QVERIFY(m_asker.messages.isEmpty());
+
+    // Past float32's and int64's range: refused with the column's name and type.
+    commitCell(w, 1, 1, "1e39");
+    commitCell(w, 1, 2, "9999999999999999999");
+    QCOMPARE(w.undoStack->count(), int(cases.size()));
+    QCOMPARE(m_asker.messages.size(), 2);
+    QVERIFY2(m_asker.messages[0].contains("f32") && m_asker.messages[0].contains("float32"),
+             qPrintable(m_asker.messages[0]));
+    QVERIFY2(m_asker.messages[1].contains("i32") && m_asker.messages[1].contains("int64"),
+             qPrintable(m_asker.messages[1]));
+    QCOMPARE(sheet.data().iat(1, 1), Value(double(5e-10f)));
+    m_asker.messages.clear();
+
+    const Frame edited = sheet.data();
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("book.orvtb").toStdString();
+    book->saveorvtable(file);
+    ORVModel project(get_versions());
+    project.projectInit();
+    project.updateviewfolder("Folder1", "Table");
+    project.addTableItem(book, std::string("Table1"));
+    const std::string orv = dir.filePath("p.orv").toStdString();
+    QVERIFY(project.saveproject(orv).ok);
+    ORVModel reopened(get_versions());
+    reopened.projectInit();
+    reopened.loadproject(orv);
+    const OrvTbModel fromBook = OrvTbModel::readorvtable(file);
+    const OrvTbModel *fromProject = reopened.getTableItem("Folder1", "Table1").get();
+    for (const OrvTbModel *back : {&fromBook, fromProject}) {
+        const Frame &f = back->at("Sheet1")->data();
+        for (size_t c = 0; c < cases.size(); ++c)
+            QVERIFY2(f.columnAt(c).equals(edited.columnAt(c)), cases[c].name);
+        const Column &cat = f.columnAt(cases.size() - 1);
+        QCOMPARE(cat.categories().values(), (ValueList{"b", "a", "c"}));
+        QVERIFY(cat.isMissing(1));
+    }
+}

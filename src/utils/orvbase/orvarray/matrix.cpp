@@ -233,7 +233,14 @@ void OrvArray::pastedata(const Frame &newdf, bool combine)
         }
         std::sort(extra.begin(), extra.end());
         extra.erase(std::unique(extra.begin(), extra.end()), extra.end());
-        if (!extra.empty())
+        // Contiguous new labels stay a range, so that a range of rows stays one and every
+        // later lookup is arithmetic.
+        const bool contiguous =
+            !extra.empty() && extra.back() - extra.front() == int64_t(extra.size()) - 1;
+        if (contiguous)
+            df.insertRows(df.rowCount(), extra.size(),
+                          Index::range(extra.front(), extra.back() + 1));
+        else if (!extra.empty())
             df.insertRows(df.rowCount(), extra.size(), Index(extra));
         for (size_t c = 0; c < newdf.columnCount(); ++c) {
             const Value label = newdf.columns().at(c);
@@ -248,18 +255,19 @@ void OrvArray::pastedata(const Frame &newdf, bool combine)
             df.insert(df.columnCount(), label, std::move(fresh), true);
         }
     }
+    // Each pasted row's place, found once for all its cells.
+    std::vector<int64_t> rows(newdf.rowCount(), -1);
+    for (size_t r = 0; r < newdf.rowCount(); ++r)
+        if (const auto row = df.index().find(newdf.index().at(r)))
+            rows[r] = int64_t(*row);
     for (size_t c = 0; c < newdf.columnCount(); ++c) {
         const auto col = df.columns().find(newdf.columns().at(c));
         if (!col)
             continue;
         const Column &src = newdf.columnAt(c);
-        for (size_t r = 0; r < newdf.rowCount(); ++r) {
-            if (src.isMissing(r))
-                continue;
-            const auto row = df.index().find(newdf.index().at(r));
-            if (row)
-                df.setIat(*row, *col, src.get(r));
-        }
+        for (size_t r = 0; r < newdf.rowCount(); ++r)
+            if (rows[r] >= 0 && !src.isMissing(r))
+                df.setIat(size_t(rows[r]), *col, src.get(r));
     }
     // The Type row names what each column now holds: converted, widened by new rows, or new.
     for (size_t c = 0; c < df.columnCount() && c < header.columnCount(); ++c)

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -377,6 +379,45 @@ std::vector<std::string> OrvArray::dtypes() const
     for (size_t c = 0; c < h.columnCount(); ++c)
         out.push_back(cellText(h.iat(3, c)));
     return out;
+}
+
+std::vector<WidenedColumn> OrvArray::typeRowAsHeld()
+{
+    // Little-endian names as numpy prints them, big-endian as .npy headers give them.
+    static const std::set<std::string> narrower{"int8",   "int16",  "int32",   "uint8", "uint16",
+                                                "uint32", "uint64", "float16", ">i2",   ">i4",
+                                                ">u2",    ">u4",    ">u8",     ">f2"};
+    std::vector<WidenedColumn> out;
+    Frame &h = htinfo();
+    const Frame &d = data();
+    for (size_t c = 0; c < h.columnCount() && c < d.columnCount() && h.rowCount() > 3; ++c) {
+        const std::string text = cellText(h.iat(3, c));
+        if (!narrower.count(text))
+            continue;
+        const std::string held = d.columnAt(c).dtypeName();
+        h.setIat(3, c, Value(held));
+        out.push_back({cellText(h.iat(0, c)), text, held});
+    }
+    return out;
+}
+
+std::string widenedNote(const std::string &where, const std::vector<WidenedColumn> &changes)
+{
+    if (changes.empty())
+        return {};
+    // One clause per type reached: "A (int32), B (int16) are held as int64".
+    std::map<std::string, std::string> byType;
+    for (const auto &w : changes) {
+        std::string &names = byType[w.to];
+        names += (names.empty() ? "" : ", ") + w.name + " (" + w.from + ")";
+    }
+    std::string note = where + ": ";
+    bool first = true;
+    for (const auto &[to, names] : byType) {
+        note += (first ? "columns " : "; columns ") + names + " are held as " + to;
+        first = false;
+    }
+    return note + ", and are saved so";
 }
 
 std::vector<std::string> OrvArray::xylabel() const
