@@ -321,15 +321,24 @@ TEST(DataImport, filesWithoutATableAreRefusedSayingWhatTheyHeld)
     }
 }
 
-// A text table that does not parse is refused naming the file.
+// A text table that does not parse, or is not UTF-8 (pandas' UnicodeDecodeError), is refused
+// naming the file; the second with the encodings to choose, never read as garbage.
 TEST(DataImport, textParseErrorsNameTheFile)
 {
     QTemporaryDir dir;
-    const std::string path = writeFile(dir, "ragged.csv", "a,b\n1,2\n3,4,5\n");
-    const ImportAnswer a = DataImport(path).load();
-    EXPECT_FALSE(a.workbook);
-    ASSERT_TRUE(a.flag.isText()) << a.flag.repr();
-    EXPECT_EQ(a.flag.text().rfind(path + ": Error tokenizing data.", 0), 0u) << a.flag.text();
+    const std::string ragged = writeFile(dir, "ragged.csv", "a,b\n1,2\n3,4,5\n");
+    const std::string gbk = fixture("csv/gbk.csv");
+    const std::pair<std::string, std::string> cases[] = {
+        {ragged, ragged + ": Error tokenizing data."},
+        {gbk, gbk + ": the text is not UTF-8 (byte 0xB5 at offset 0, line 1); choose its "
+                    "encoding: gb18030, gbk or latin-1"},
+    };
+    for (const auto &[path, message] : cases) {
+        const ImportAnswer a = DataImport(path).load();
+        EXPECT_FALSE(a.workbook);
+        ASSERT_TRUE(a.flag.isText()) << a.flag.repr();
+        EXPECT_EQ(a.flag.text().rfind(message, 0), 0u) << a.flag.text();
+    }
 }
 
 TEST(DataImport, readsWorkbookFilesBack)

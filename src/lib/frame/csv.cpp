@@ -2,6 +2,7 @@
 
 #include "lib/frame/frame_p.h"
 #include "lib/io/replacefile.h"
+#include "lib/value/utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -455,6 +456,8 @@ std::string toCsvText(const Frame &frame, const CsvWriteOptions &o)
             h.push_back(labelText(frame.index().name()));
         for (size_t c = 0; c < cols; ++c)
             h.push_back(labelText(frame.columns().at(c)));
+        for (size_t c = 0; c < h.size(); ++c)
+            requireUtf8(h[c], "the name of column " + std::to_string(c + 1));
         putRow(out, h, o);
     }
     std::vector<uint8_t> dateOnly(cols);
@@ -467,6 +470,11 @@ std::string toCsvText(const Frame &frame, const CsvWriteOptions &o)
             fields.push_back(labelText(frame.index().at(r)));
         for (size_t c = 0; c < cols; ++c)
             fields.push_back(cellText(frame.columnAt(c), r, o.naRep, dateOnly[c]));
+        // Texts only: the number forms are ASCII.
+        for (size_t c = 0; c < fields.size(); ++c)
+            if (c < size_t(o.index) || !isNumeric(frame.columnAt(c - size_t(o.index)).dtype()))
+                requireUtf8(fields[c],
+                            "row " + std::to_string(r) + ", field " + std::to_string(c + 1));
         putRow(out, fields, o);
     }
     return out;
@@ -474,7 +482,12 @@ std::string toCsvText(const Frame &frame, const CsvWriteOptions &o)
 
 void writeCsv(const Frame &frame, const std::string &path, const CsvWriteOptions &options)
 {
-    std::string text = toCsvText(frame, options);
+    std::string text;
+    try {
+        text = toCsvText(frame, options);
+    } catch (const std::invalid_argument &e) {
+        throw std::invalid_argument(path + ": " + e.what() + "; nothing was written");
+    }
     io::ReplaceFile file(path);
     {
         // Opened without truncating: ext4 flushes a file truncated on opening when it closes.
