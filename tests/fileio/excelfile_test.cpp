@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QTemporaryDir>
+
 #include <cmath>
 
 using namespace orvane;
@@ -137,6 +139,37 @@ TEST(ExcelFile, readsWhatPandasWritesAsReadExcelDoes)
                     else
                         EXPECT_TRUE(test::cellMatches(vals[r], c, 0.0)) << at << " vs " << c.dump();
                 }
+            }
+        }
+    }
+}
+
+// Written back by the Excel export and read again, those sheets are what they were: no date
+// a day late, no infinity dropped (interop_pandas_xlsx_roundtrip reads the same with pandas).
+TEST(ExcelFile, theExportWritesBackWhatWasRead)
+{
+    QTemporaryDir dir;
+    for (const char *file : {"pandas_written.xlsx", "openpyxl_cells.xlsx"}) {
+        SCOPED_TRACE(file);
+        const ImportAnswer a =
+            DataImport(test::dataPath(std::string("fileio/excel/") + file)).load();
+        ASSERT_TRUE(a.workbook) << a.flag.repr();
+        const std::string ours = dir.filePath(file).toStdString();
+        a.workbook->saveexcel(ours);
+        const ImportAnswer b = DataImport(ours).load();
+        ASSERT_TRUE(b.workbook) << b.flag.repr();
+        ASSERT_EQ(b.workbook->datalist(), a.workbook->datalist());
+        for (const std::string &name : a.workbook->datalist()) {
+            const frame::Frame &was = a.workbook->at(name)->data(),
+                               &is = b.workbook->at(name)->data();
+            ASSERT_EQ(is.columnCount(), was.columnCount()) << name;
+            for (size_t k = 0; k < was.columnCount(); ++k) {
+                const frame::Column &x = is.columnAt(k), &y = was.columnAt(k);
+                // Whole floats come back int64, as they do in pandas.
+                if (x.dtype() == frame::DType::Int64 && y.dtype() == frame::DType::Float64)
+                    EXPECT_EQ(x.toDoubles(), y.toDoubles()) << name << " column " << k;
+                else
+                    EXPECT_TRUE(x.equals(y)) << name << " column " << k << ": " << x.get(0).repr();
             }
         }
     }

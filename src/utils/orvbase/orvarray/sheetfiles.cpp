@@ -77,8 +77,11 @@ void OrvArray::to_excel(lxw_workbook *writer, bool index) const
             if (column.isMissing(r))
                 continue; // pandas leaves missing cells empty
             if (column.dtype() == DType::DateTime64) {
-                // Excel serial days from 1899-12-30.
-                const double days = double(column.dt()[r]) / 86400e9 + 25569.0;
+                // Excel serial days from 1899-12-30; serials below 61 count from 1899-12-31,
+                // since Excel has a 1900-02-29 that readers skip.
+                double days = double(column.dt()[r]) / 86400e9 + 25569.0;
+                if (days < 61)
+                    days -= 1;
                 check(worksheet_write_number(ws, row, col, days, stamp), where);
                 continue;
             }
@@ -87,8 +90,13 @@ void OrvArray::to_excel(lxw_workbook *writer, bool index) const
                 check(worksheet_write_boolean(ws, row, col, v.toBool(), nullptr), where);
             else if (v.isNumber() && std::isfinite(v.toDouble()))
                 check(worksheet_write_number(ws, row, col, v.toDouble(), nullptr), where);
+            else if (v.isNumber() && !std::isnan(v.toDouble()))
+                // Excel has no infinities: to_excel's inf_rep, which read_excel reads back.
+                check(worksheet_write_string(ws, row, col, v.toDouble() > 0 ? "inf" : "-inf",
+                                             nullptr),
+                      where);
             else if (v.isNumber())
-                continue; // Excel has no infinities; pandas writes them as empty cells too
+                continue;
             else
                 check(worksheet_write_string(ws, row, col,
                                              utf8Text(labelText(v), where + ", column \"" +

@@ -2,6 +2,7 @@
 // written by pandas in the same layout opens here.
 #include "support/testsupport.h"
 
+#include "fileio/dataloader.h"
 #include "orvane/version.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvtbdict.h"
@@ -124,6 +125,25 @@ TEST(Interop, interop_pandas_xlsx_read)
     const int rc = test::runCommand(
         test::python() + " " + script("read_exports.py") + " xlsx " + xlsx, &output);
     EXPECT_EQ(rc, 0) << output;
+}
+
+// Files pandas and openpyxl wrote, opened as a user opens them and exported again, read in
+// pandas as the originals do: early dates, infinities, numeric text.
+TEST(Interop, interop_pandas_xlsx_roundtrip)
+{
+    QTemporaryDir dir;
+    for (const char *file : {"pandas_written.xlsx", "openpyxl_cells.xlsx"}) {
+        const std::string theirs = test::dataPath(std::string("fileio/excel/") + file);
+        const fileio::ImportAnswer a = fileio::DataImport(theirs).load();
+        ASSERT_TRUE(a.workbook) << a.flag.repr();
+        const std::string ours = dir.filePath(file).toStdString();
+        a.workbook->saveexcel(ours);
+        std::string output;
+        const int rc = test::runCommand(test::python() + " " + script("read_exports.py") +
+                                            " same " + ours + " " + theirs,
+                                        &output);
+        EXPECT_EQ(rc, 0) << file << ": " << output;
+    }
 }
 
 TEST(Interop, interop_scipy_mat_read)

@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """Opens Orvane's Excel or MAT export with pandas or scipy and checks what it holds.
-Usage: read_exports.py xlsx|mat FILE"""
+Usage: read_exports.py xlsx|mat FILE, or read_exports.py same OURS THEIRS: each sheet of our
+Excel export of THEIRS reads in pandas as THEIRS does (times, which we hold as text, by their
+text; whole floats come back int64 as in pandas' own round trip)."""
+import datetime
 import sys
 
 import numpy as np
@@ -8,7 +11,14 @@ import pandas as pd
 import scipy.io
 
 kind, path = sys.argv[1], sys.argv[2]
-if kind == "xlsx":
+if kind == "same":
+    opts = dict(sheet_name=None, na_filter=False, keep_default_na=False)
+    ours, theirs = pd.read_excel(path, **opts), pd.read_excel(sys.argv[3], **opts)
+    assert len(ours) == len(theirs), (list(ours), list(theirs))
+    for (name, a), b in zip(ours.items(), theirs.values()):
+        b = b.applymap(lambda v: str(v) if isinstance(v, datetime.time) else v)
+        pd.testing.assert_frame_equal(a, b, check_dtype=False, obj=name)
+elif kind == "xlsx":
     sheets = pd.read_excel(path, sheet_name=None)
     assert list(sheets) == ["Sheet1", "Sheet2"], list(sheets)
     s1 = sheets["Sheet1"]
