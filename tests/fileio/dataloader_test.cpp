@@ -1,4 +1,6 @@
 #include "fileio/dataloader.h"
+#include "fileio/fileformats.h"
+#include "fileio/fileiotestutil.h"
 #include "fileio/textimport.h"
 #include "lib/frame/csv.h"
 
@@ -8,10 +10,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 #include <cstring>
 
 using namespace orvane;
 using namespace orvane::fileio;
+using nlohmann::json;
 
 namespace {
 
@@ -338,6 +343,72 @@ TEST(DataImport, textParseErrorsNameTheFile)
         EXPECT_FALSE(a.workbook);
         ASSERT_TRUE(a.flag.isText()) << a.flag.repr();
         EXPECT_EQ(a.flag.text().rfind(message, 0), 0u) << a.flag.text();
+    }
+}
+
+std::string gunzipped(const std::string &path)
+{
+    gzFile in = gzopen(path.c_str(), "rb");
+    EXPECT_TRUE(in) << path;
+    std::string out;
+    char buf[1 << 16];
+    int got;
+    while (in && (got = gzread(in, buf, sizeof buf)) > 0)
+        out.append(buf, size_t(got));
+    if (in)
+        gzclose(in);
+    return out;
+}
+
+// A pandas store (tools/oracles/pandas_stores.py) opens as a user opens it, under either
+// name: a sheet per frame or series, named by its key, as read_hdf gives it (named row labels
+// as the first column); a frame in table format and one of a dtype no sheet holds are skipped
+// with a note naming their keys and why.
+TEST(DataImport, readsPandasStoresAsSheets)
+{
+    QTemporaryDir dir;
+    const std::string bytes = gunzipped(fixture("hdf/store.h5.gz"));
+    const json want = json::parse(test::readFile(fixture("hdf/store.json")));
+    for (const char *name : {"store.h5", "store.hdf5"}) {
+        SCOPED_TRACE(name);
+        const std::string path = writeFile(dir, name, bytes);
+        EXPECT_EQ(routeFor(path), Route::Table);
+        const ImportAnswer a = DataImport(path).load();
+        ASSERT_TRUE(a.workbook) << a.flag.repr();
+        EXPECT_EQ(a.workbook->datalist(),
+                  (std::vector<std::string>{"events", "levels", "run1_trace"}));
+        ASSERT_EQ(a.notes.size(), 2u);
+        EXPECT_NE(a.notes[0].find(path + ": key /complex cannot be read"), std::string::npos)
+            << a.notes[0];
+        EXPECT_NE(a.notes[0].find("complex128"), std::string::npos) << a.notes[0];
+        EXPECT_NE(a.notes[1].find("key /indexed cannot be read"), std::string::npos) << a.notes[1];
+        EXPECT_NE(a.notes[1].find("frame_table"), std::string::npos) << a.notes[1];
+        for (const char *key : {"/events", "/levels", "/run1/trace"}) {
+            SCOPED_TRACE(key);
+            const json &ref = want[key];
+            std::string sheetName = std::string(key).substr(1);
+            std::replace(sheetName.begin(), sheetName.end(), '/', '_');
+            const OrvArray &sheet = *a.workbook->at(sheetName);
+            EXPECT_EQ(sheet.attrinfo().at("comments").text(), std::string(key) + "_" + path);
+            const frame::Frame &f = sheet.data();
+            ASSERT_EQ(f.columnCount(), ref["columns"].size());
+            for (size_t r = 0; r < f.rowCount(); ++r)
+                EXPECT_EQ(ref["index"][r].get<int64_t>(), int64_t(r));
+            for (size_t k = 0; k < f.columnCount(); ++k) {
+                const frame::Column &col = f.columnAt(k);
+                EXPECT_EQ(sheet.names()[k], ref["columns"][k].get<std::string>());
+                EXPECT_EQ(col.dtypeName(), ref["dtypes"][k].get<std::string>());
+                for (size_t r = 0; r < f.rowCount(); ++r) {
+                    const json &c = ref["cells"][k][r];
+                    if (c.is_null())
+                        EXPECT_TRUE(col.isMissing(r)) << k << "," << r;
+                    else if (c.is_object())
+                        EXPECT_EQ(col.dt()[r], c["ns"].get<int64_t>()) << k << "," << r;
+                    else
+                        EXPECT_TRUE(test::cellMatches(col.get(r), c, 0)) << k << "," << r;
+                }
+            }
+        }
     }
 }
 
