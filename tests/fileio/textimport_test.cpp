@@ -102,6 +102,29 @@ TEST(TextImport, readsTheEncodingsPandasReads)
     EXPECT_EQ(guessEncoding("a,b\n\xe7\x94"), "utf-8");
 }
 
+// Integers past int64 (tools/oracles/csv_bigints.py) are never rounded: where pandas keeps
+// them as uint64 they are kept as their digits (a sheet has no uint64 type), where it keeps
+// texts they are its texts, and only a float among them makes the column float64.
+TEST(TextImport, integersPastInt64AreNotRounded)
+{
+    const json cases = json::parse(test::readFile(test::dataPath("fileio/csv/bigints.json")));
+    for (const json &c : cases) {
+        SCOPED_TRACE(c["name"].get<std::string>());
+        const frame::Frame f = readDelimitedText(c["text"].get<std::string>(), {});
+        const frame::Column &col = f.columnAt(0);
+        const std::string dtype = c["dtype"];
+        EXPECT_EQ(col.dtypeName(), dtype == "uint64" ? "object" : dtype);
+        ASSERT_EQ(col.size(), c["cells"].size());
+        for (size_t r = 0; r < col.size(); ++r) {
+            const json &want = c["cells"][r];
+            if (want.is_number())
+                EXPECT_EQ(col.get(r), Value(want.get<double>())) << r;
+            else
+                EXPECT_EQ(col.get(r), Value(want.get<std::string>())) << r;
+        }
+    }
+}
+
 TEST(TextImport, refusesUnusableOptions)
 {
     TextImportOptions o;

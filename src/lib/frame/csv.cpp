@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -211,6 +212,46 @@ int parseBool(std::string_view s)
     return -1;
 }
 
+// A column of integers some of which int64 cannot hold, as pandas reads it: uint64 when all
+// are 0 to 2**64-1 and none is missing, else the cells' own texts. Without a uint64 type the
+// first are kept as their digits (object), so that no value is rounded; nullopt when the
+// column is not all integers or all fit int64.
+std::optional<Column> pastInt64(const std::vector<const std::string *> &cells,
+                                const std::vector<uint8_t> &na)
+{
+    bool beyond = false, negative = false, fitsUint64 = true, missing = false;
+    std::vector<std::string> digits(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (na[i]) {
+            missing = true;
+            continue;
+        }
+        std::string_view t = trimSpaces(*cells[i]);
+        const bool minus = !t.empty() && t[0] == '-';
+        if (!t.empty() && (t[0] == '+' || t[0] == '-'))
+            t.remove_prefix(1);
+        if (t.empty() || t.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        while (t.size() > 1 && t[0] == '0')
+            t.remove_prefix(1);
+        uint64_t u = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), u);
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+            fitsUint64 = false;
+        else if (u > uint64_t(INT64_MAX) + (minus ? 1 : 0))
+            beyond = true;
+        negative |= minus && !(t.size() == 1 && t[0] == '0');
+        digits[i] = std::string(t);
+    }
+    if (!beyond && fitsUint64)
+        return std::nullopt;
+    ValueList out(cells.size());
+    const bool asUint64 = fitsUint64 && !negative && !missing;
+    for (size_t i = 0; i < cells.size(); ++i)
+        out[i] = asUint64 ? Value(digits[i]) : Value(cells[i] ? *cells[i] : std::string());
+    return Column::object(std::move(out));
+}
+
 // pandas' inference for one parsed column: int64, float64, bool, else object texts.
 Column inferColumn(const std::vector<const std::string *> &cells)
 {
@@ -231,6 +272,10 @@ Column inferColumn(const std::vector<const std::string *> &cells)
             ints = parseInt(*cells[i], iv[i]);
     if (ints && !anyNa)
         return Column::int64(std::move(iv));
+    if (!ints) {
+        if (auto past = pastInt64(cells, na))
+            return std::move(*past);
+    }
     bool floats = true;
     std::vector<double> dv(n, kNaN);
     for (size_t i = 0; i < n && floats; ++i)
