@@ -413,7 +413,35 @@ Frame readCsv(const std::string &path, const CsvReadOptions &options)
 
 namespace {
 
-std::string cellText(const Column &c, size_t i, const std::string &naRep, bool datesOnly)
+// Digits of the second's fraction a datetime column is written with: to_csv writes every
+// value at the finest precision any of them needs (0, 3, 6 or 9 digits).
+int fractionDigits(const Column &c)
+{
+    int digits = 0;
+    for (const int64_t t : c.dt()) {
+        if (t == NaT)
+            continue;
+        const int64_t frac = ((t % 1000000000) + 1000000000) % 1000000000;
+        if (frac % 1000)
+            return 9;
+        digits = frac % 1000000 ? 6 : frac ? std::max(digits, 3) : digits;
+    }
+    return digits;
+}
+
+std::string timestampText(int64_t t, int digits)
+{
+    std::string s = formatTimestamp(t).substr(0, 19);
+    if (digits == 0)
+        return s;
+    const int64_t frac = ((t % 1000000000) + 1000000000) % 1000000000;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, ".%09lld", static_cast<long long>(frac));
+    return s + std::string(buf, size_t(digits) + 1);
+}
+
+std::string cellText(const Column &c, size_t i, const std::string &naRep, bool datesOnly,
+                     int digits)
 {
     if (c.isMissing(i))
         return naRep;
@@ -426,10 +454,9 @@ std::string cellText(const Column &c, size_t i, const std::string &naRep, bool d
         return std::to_string(c.i64()[i]);
     case DType::Bool:
         return c.b8()[i] ? "True" : "False";
-    case DType::DateTime64: {
-        std::string s = formatTimestamp(c.dt()[i]);
-        return datesOnly ? s.substr(0, 10) : s;
-    }
+    case DType::DateTime64:
+        return datesOnly ? formatTimestamp(c.dt()[i]).substr(0, 10)
+                         : timestampText(c.dt()[i], digits);
     default: {
         Value v = c.get(i);
         return v.isText() ? v.text() : v.str();
@@ -506,15 +533,19 @@ std::string toCsvText(const Frame &frame, const CsvWriteOptions &o)
         putRow(out, h, o);
     }
     std::vector<uint8_t> dateOnly(cols);
-    for (size_t c = 0; c < cols; ++c)
+    std::vector<int> digits(cols);
+    for (size_t c = 0; c < cols; ++c) {
         dateOnly[c] = allMidnight(frame.columnAt(c));
+        if (frame.columnAt(c).dtype() == DType::DateTime64)
+            digits[c] = fractionDigits(frame.columnAt(c));
+    }
     std::vector<std::string> fields;
     for (size_t r = 0; r < rows; ++r) {
         fields.clear();
         if (o.index)
             fields.push_back(labelText(frame.index().at(r)));
         for (size_t c = 0; c < cols; ++c)
-            fields.push_back(cellText(frame.columnAt(c), r, o.naRep, dateOnly[c]));
+            fields.push_back(cellText(frame.columnAt(c), r, o.naRep, dateOnly[c], digits[c]));
         // Texts only: the number forms are ASCII.
         for (size_t c = 0; c < fields.size(); ++c)
             if (c < size_t(o.index) || !isNumeric(frame.columnAt(c - size_t(o.index)).dtype()))
