@@ -249,6 +249,16 @@ TEST(DataImport, readsArraysAndRefusesWhatCannotBeASheet)
     EXPECT_NE(a.flag.text().find("Must pass 2-d input"), std::string::npos);
     a = DataImport(fixture("npy/objects.npy")).load();
     EXPECT_NE(a.flag.text().find("pickled"), std::string::npos);
+    // A date pandas refuses as out of bounds (tools/oracles/npy_datetime_range.py) is refused
+    // naming the file, column and row.
+    const std::string far = fixture("npy/M8s_far.npy");
+    a = DataImport(far).load();
+    EXPECT_FALSE(a.workbook);
+    EXPECT_EQ(a.flag.text().rfind(far + ": column 0, row 1 holds 32503680000 (datetime64[s]), out "
+                                        "of bounds for a nanosecond timestamp",
+                                  0),
+              0u)
+        << a.flag.repr();
     // A binary file is refused, not shown as text, whatever its name says.
     QTemporaryDir dir;
     QFile abf(QString::fromStdString(fixture("abf/2018_12_09_pCLAMP11_0001.abf")));
