@@ -155,9 +155,11 @@ ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
     });
     loadText();
     connect(m_encoding, &QComboBox::currentIndexChanged, this, [this] {
-        m_table.reset();
-        m_model->show(nullptr);
-        showRawText();
+        guarded(this, [&] {
+            m_table.reset();
+            m_model->show(nullptr);
+            showRawText();
+        });
     });
 }
 
