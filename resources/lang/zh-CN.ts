@@ -4221,6 +4221,14 @@ p, li { white-space: pre-wrap; }
         <source>Import text - %1</source>
         <translation>导入文本 - %1</translation>
     </message>
+    <message>
+        <source>Encoding</source>
+        <translation>编码</translation>
+    </message>
+    <message>
+        <source>This file is not UTF-8 text; it is shown as %1. Choose its encoding if the text does not read right.</source>
+        <translation>此文件不是 UTF-8 文本，现按 %1 显示。若文字显示不对，请选择它的编码。</translation>
+    </message>
 </context>
 <context>
     <name>InfinityLineparm</name>

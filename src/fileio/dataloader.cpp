@@ -6,6 +6,7 @@
 #include "fileio/excelfile.h"
 #include "fileio/npyfile.h"
 #include "fileio/textimport.h"
+#include "lib/h5/hdfstore.h"
 #include "utils/func.h"
 #include "utils/orvbase/orvarray.h"
 
@@ -221,6 +222,56 @@ std::shared_ptr<OrvTbModel> DataImport::loadorvtable()
     return data;
 }
 
+namespace {
+
+// Row labels other than 0..n-1 without a name, which a sheet does not keep, become the first
+// column (as reset_index() makes them), so that none are lost.
+frame::Frame rowLabelsKept(frame::Frame f)
+{
+    const frame::Index &rows = f.index();
+    bool plain = rows.name().isNone() && (rows.kind() == frame::Index::Kind::Range ||
+                                          rows.kind() == frame::Index::Kind::Int64);
+    if (plain) {
+        const std::vector<int64_t> v = rows.int64Values();
+        for (size_t i = 0; i < v.size() && plain; ++i)
+            plain = v[i] == int64_t(i);
+    }
+    if (plain)
+        return f;
+    const Value label = rows.name().isNone() ? Value("index") : rows.name();
+    f.insert(0, label, frame::Column::fromValues(rows.values()), true);
+    f.resetIndex();
+    return f;
+}
+
+} // namespace
+
+std::shared_ptr<OrvTbModel> DataImport::readhdfstore()
+{
+    h5::HDFStore store(filename, h5::HDFStore::Mode::Read);
+    if (store.root().hasAttribute("sheetlist")) {
+        store.close();
+        return loadorvtable();
+    }
+    const std::vector<std::string> keys = store.keys();
+    for (const std::string &key : keys) {
+        frame::Frame f;
+        try {
+            f = store.get(key);
+        } catch (const std::exception &e) {
+            notes.push_back(filename + ": key " + key + " cannot be read (" + e.what() +
+                            "); skipped");
+            continue;
+        }
+        std::string name = key.substr(1);
+        std::replace(name.begin(), name.end(), '/', '_');
+        addFrameSheet(rowLabelsKept(std::move(f)), key + "_" + filename, name, true, nullptr);
+    }
+    if (keys.empty())
+        notes.push_back(filename + " holds no pandas frames or series");
+    return data;
+}
+
 ImportAnswer DataImport::load(const SheetWork &sheetWork)
 {
     const FileFormat *format = formatOf(filename);
@@ -236,6 +287,8 @@ ImportAnswer DataImport::load(const SheetWork &sheetWork)
             data = readnpy();
         } else if (reader == TableReader::Npz) {
             data = readnpz();
+        } else if (reader == TableReader::PandasStore) {
+            data = readhdfstore();
         } else {
             // Whatever the name says: a binary file read as text gives a sheet of garbage.
             if (!looksLikeText(headOf(filename, 4096)))

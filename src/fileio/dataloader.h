@@ -59,8 +59,8 @@ struct ImportAnswer {
 };
 
 // Reads one tabular file into a new workbook: delimited text through the import wizard,
-// Excel, NPY, NPZ or the workbook file. Extensions are matched ignoring letter case; a file of
-// another extension goes to the wizard only when it looks like text.
+// Excel, NPY, NPZ, a pandas store or the workbook file. Extensions are matched ignoring letter
+// case; a file of another extension goes to the wizard only when it looks like text.
 class DataImport {
 public:
     // Shows the text import wizard for `filepath` as a child of `parent`; the frame on
@@ -81,6 +81,10 @@ public:
     std::shared_ptr<OrvTbModel> readnpy();
     std::shared_ptr<OrvTbModel> readnpz();
     std::shared_ptr<OrvTbModel> loadorvtable();
+    // A pandas HDFStore (.h5, .hdf5): a sheet per frame or series in fixed format, named by
+    // its key; a key the store cannot read (table format, a dtype it does not hold) is
+    // skipped with a note naming it. A store in the workbook layout reads as the workbook.
+    std::shared_ptr<OrvTbModel> readhdfstore();
 
     std::string filename;
     std::string filesuffix;

@@ -11,7 +11,10 @@
 
 #include <freexl.h>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -87,18 +90,43 @@ bool builtinDateFormat(int id)
            (id >= 50 && id <= 58);
 }
 
-// Excel serial day number to nanoseconds since 1970-01-01 (1900 system with its leap-year bug,
-// or the 1904 system).
-bool serialToNs(double serial, bool system1904, int64_t &ns)
+// A date-formatted serial as openpyxl reads it (pandas' reader): whole days from 1899-12-30
+// (the 1900 system, where serials 1 to 59 are a day late for the 1900-02-29 Excel counts) or
+// from 1904-01-01, and the fraction rounded to the millisecond; a serial under 1 is a time.
+bool serialToNs(double serial, bool system1904, ExcelCell &cell)
 {
     if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
         return false;
-    double days = system1904 ? serial + 1462 : serial;
-    if (!system1904 && serial < 61)
-        days += 1; // serial 60 is the nonexistent 1900-02-29
-    const double unixDays = days - 25569.0;
-    ns = int64_t(std::llround(unixDays * 86400.0 * 1e6)) * 1000;
+    double day = std::floor(serial);
+    const double ms = std::nearbyint((serial - day) * 86400000.0); // round half to even
+    constexpr int64_t msPerDay = 86400000;
+    if (serial < 1 && ms < double(msPerDay)) {
+        cell.kind = ExcelCell::Kind::Time;
+        cell.ns = int64_t(ms) * 1000000;
+        return true;
+    }
+    if (system1904)
+        day += 1462;
+    else if (serial > 0 && serial < 60)
+        day += 1;
+    cell.kind = ExcelCell::Kind::Date;
+    cell.ns = (int64_t(day - 25569.0) * msPerDay + int64_t(ms)) * 1000000;
     return true;
+}
+
+// datetime.time's text: "HH:MM:SS", with ".ffffff" when there are microseconds.
+std::string timeText(int64_t ns)
+{
+    const int64_t us = ns / 1000;
+    char buf[32];
+    const int64_t s = us / 1000000;
+    if (us % 1000000)
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%06d", int(s / 3600), int(s / 60 % 60),
+                      int(s % 60), int(us % 1000000));
+    else
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(s / 3600), int(s / 60 % 60),
+                      int(s % 60));
+    return buf;
 }
 
 std::string relTarget(const std::string &target)
@@ -256,9 +284,8 @@ void readSheetXml(const std::string &text, const std::string &label, const std::
                                 "\"");
             cell.kind = ExcelCell::Kind::Number;
             cell.number = d;
-            if (style >= 0 && size_t(style) < dates.size() && dates[size_t(style)] &&
-                serialToNs(d, system1904, cell.ns))
-                cell.kind = ExcelCell::Kind::Date;
+            if (style >= 0 && size_t(style) < dates.size() && dates[size_t(style)])
+                serialToNs(d, system1904, cell);
         }
         if (sheet.rows.size() < size_t(row))
             sheet.rows.resize(size_t(row));
@@ -300,8 +327,89 @@ Value cellValue(const ExcelCell &c)
         const QDateTime t = QDateTime::fromMSecsSinceEpoch(c.ns / 1000000, QTimeZone::utc());
         return Value(t.toString("yyyy-MM-dd HH:mm:ss").toStdString());
     }
+    case ExcelCell::Kind::Time:
+        return Value(timeText(c.ns));
     }
     return Value();
+}
+
+// A cell as read_excel's numeric conversion takes it: numbers, booleans (0 and 1), error cells
+// (NaN) and text that reads as a number (spaces around, "inf", "nan", exponents); `whole`
+// stays true while every value is an integer that int64 holds.
+bool numberOf(const ExcelCell &c, double &number, int64_t &integer, bool &whole)
+{
+    switch (c.kind) {
+    case ExcelCell::Kind::Number:
+    case ExcelCell::Kind::Bool:
+        number = c.number;
+        whole &= c.number == std::floor(c.number) && std::fabs(c.number) < 9.2e18;
+        integer = whole ? int64_t(c.number) : 0;
+        return true;
+    case ExcelCell::Kind::Error:
+        number = std::nan("");
+        whole = false;
+        return true;
+    case ExcelCell::Kind::Text:
+        break;
+    default:
+        return false;
+    }
+    std::string_view t = c.text;
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.front())))
+        t.remove_prefix(1);
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back())))
+        t.remove_suffix(1);
+    if (t.empty())
+        return false;
+    std::string_view digits = t;
+    if (digits.front() == '+' || digits.front() == '-')
+        digits.remove_prefix(1);
+    std::string low(digits);
+    for (char &ch : low)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (low == "inf" || low == "infinity" || low == "nan") {
+        number = low == "nan" ? std::nan("") : t.front() == '-' ? -INFINITY : INFINITY;
+        whole = false;
+        return true;
+    }
+    if (digits.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(digits.front())) || digits.front() == '.'))
+        return false;
+    const bool integral = digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (integral) {
+        std::string_view it = t.front() == '+' ? t.substr(1) : t;
+        const auto r = std::from_chars(it.data(), it.data() + it.size(), integer);
+        if (r.ec != std::errc() || r.ptr != it.data() + it.size())
+            return false; // past int64: left as text
+        number = double(integer);
+        return true;
+    }
+    std::string_view ft = t.front() == '+' ? t.substr(1) : t;
+    const auto r = std::from_chars(ft.data(), ft.data() + ft.size(), number);
+    if (r.ec != std::errc() || r.ptr != ft.data() + ft.size())
+        return false;
+    whole = false;
+    return true;
+}
+
+// A cell as read_excel's boolean conversion takes it: a boolean, or the text True or False.
+bool flagOf(const ExcelCell &c, uint8_t &flag)
+{
+    if (c.kind == ExcelCell::Kind::Bool) {
+        flag = c.number != 0;
+        return true;
+    }
+    if (c.kind != ExcelCell::Kind::Text)
+        return false;
+    if (c.text == "True" || c.text == "TRUE" || c.text == "true") {
+        flag = 1;
+        return true;
+    }
+    if (c.text == "False" || c.text == "FALSE" || c.text == "false") {
+        flag = 0;
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -486,47 +594,55 @@ frame::Frame excelFrame(const ExcelSheet &sheet)
     const size_t n = rows.size() - 1;
     std::vector<frame::Column> columns;
     for (size_t c = 0; c < width; ++c) {
-        bool allInt = n > 0, allNum = n > 0, allBool = n > 0, allDate = n > 0;
-        for (size_t r = 0; r < n; ++r) {
-            const auto &row = *rows[r + 1];
-            const ExcelCell::Kind k = c < row.size() ? row[c].kind : ExcelCell::Kind::Empty;
-            const bool isNum = k == ExcelCell::Kind::Number;
-            allNum &= isNum;
-            allInt &= isNum && cellValue(row[c]).isInt();
-            allBool &= k == ExcelCell::Kind::Bool;
-            allDate &= k == ExcelCell::Kind::Date;
-        }
         auto cellAt = [&](size_t r) -> const ExcelCell & {
             static const ExcelCell empty;
             const auto &row = *rows[r + 1];
             return c < row.size() ? row[c] : empty;
         };
-        if (allInt) {
-            std::vector<int64_t> v(n);
-            for (size_t r = 0; r < n; ++r)
-                v[r] = int64_t(cellAt(r).number);
-            columns.push_back(frame::Column::int64(std::move(v)));
-        } else if (allNum) {
-            std::vector<double> v(n);
-            for (size_t r = 0; r < n; ++r)
-                v[r] = cellAt(r).number;
-            columns.push_back(frame::Column::float64(std::move(v)));
-        } else if (allBool) {
+        bool allBool = n > 0, allDate = n > 0;
+        for (size_t r = 0; r < n; ++r) {
+            allBool &= cellAt(r).kind == ExcelCell::Kind::Bool;
+            allDate &= cellAt(r).kind == ExcelCell::Kind::Date;
+        }
+        if (allBool) {
             std::vector<uint8_t> v(n);
             for (size_t r = 0; r < n; ++r)
                 v[r] = cellAt(r).number != 0;
             columns.push_back(frame::Column::boolean(std::move(v)));
-        } else if (allDate) {
+            continue;
+        }
+        if (allDate) {
             std::vector<int64_t> v(n);
             for (size_t r = 0; r < n; ++r)
                 v[r] = cellAt(r).ns;
             columns.push_back(frame::Column::datetime64(std::move(v)));
-        } else {
-            ValueList v(n);
-            for (size_t r = 0; r < n; ++r)
-                v[r] = cellValue(cellAt(r));
-            columns.push_back(frame::Column::object(std::move(v)));
+            continue;
         }
+        std::vector<double> numbers(n);
+        std::vector<int64_t> ints(n);
+        bool numeric = n > 0, whole = true;
+        for (size_t r = 0; r < n && numeric; ++r)
+            numeric = numberOf(cellAt(r), numbers[r], ints[r], whole);
+        if (numeric && whole) {
+            columns.push_back(frame::Column::int64(std::move(ints)));
+            continue;
+        }
+        if (numeric) {
+            columns.push_back(frame::Column::float64(std::move(numbers)));
+            continue;
+        }
+        std::vector<uint8_t> flags(n);
+        bool flagged = n > 0;
+        for (size_t r = 0; r < n && flagged; ++r)
+            flagged = flagOf(cellAt(r), flags[r]);
+        if (flagged) {
+            columns.push_back(frame::Column::boolean(std::move(flags)));
+            continue;
+        }
+        ValueList v(n);
+        for (size_t r = 0; r < n; ++r)
+            v[r] = cellValue(cellAt(r));
+        columns.push_back(frame::Column::object(std::move(v)));
     }
     return frame::Frame(std::move(columns), frame::Index(std::move(labels)));
 }

@@ -11,11 +11,11 @@ namespace orvane::fileio {
 
 // One cell as a spreadsheet stores it.
 struct ExcelCell {
-    enum class Kind : uint8_t { Empty, Number, Text, Bool, Date, Error };
+    enum class Kind : uint8_t { Empty, Number, Text, Bool, Date, Time, Error };
     Kind kind = Kind::Empty;
     double number = 0; // Number, Bool (0/1); Date: nanoseconds since 1970 in `ns`
-    int64_t ns = 0;
-    std::string text; // Text, Error ("#DIV/0!")
+    int64_t ns = 0;    // Time (a date-formatted serial under 1): nanoseconds since midnight
+    std::string text;  // Text, Error ("#DIV/0!")
 };
 
 struct ExcelSheet {
@@ -35,8 +35,10 @@ std::vector<ExcelSheet> readXls(const std::string &path);
 
 // A sheet as pandas.read_excel(na_filter=False, keep_default_na=False) gives it: trailing
 // blank rows dropped, the first row as column labels ("Unnamed: n" for blanks, ".1" for
-// repeats), empty cells as empty text, error cells as NaN; a column of whole numbers is int64, of
-// numbers float64, of booleans bool, of dates datetime64[ns], anything mixed object.
+// repeats), empty cells as empty text, error cells as NaN, time-only cells as the time's text
+// ("12:30:00"); a column of booleans is bool, of dates datetime64[ns]; one of numbers, booleans,
+// error cells and numeric-looking text is int64 when all are whole (text without a point or
+// exponent), else float64; one of "True"/"False" texts is bool; anything else object.
 frame::Frame excelFrame(const ExcelSheet &sheet);
 
 } // namespace orvane::fileio

@@ -44,6 +44,7 @@ const std::vector<FileFormat> &formats()
         {"orvtbz", {"orvtbz"}, Route::Table, "*.orvtbz", nullptr, TableReader::WorkbookFolder},
         {"npy", {"npy"}, Route::Table, "*.npy", nullptr, TableReader::Npy},
         {"npz", {"npz"}, Route::Table, "*.npz", nullptr, TableReader::Npz},
+        {"hdf5", {"hdf5", "h5"}, Route::Table, "*.hdf5", nullptr, TableReader::PandasStore},
         {"orvfig", {"orvfig"}, Route::FigureFile, "*.orvfig"},
         {"orvfigz", {"orvfigz"}, Route::FigureFolder, "*.orvfigz"},
         {"orvmd", {"orvmd"}, Route::ToolboxModel, "*.orvmd"},
@@ -68,7 +69,7 @@ struct FilterGroup {
 
 struct DialogFilter {
     // The "All supported" entry's globs in the dialog's order; a name that is no format is
-    // listed as a bare glob (the dialog has always offered *.hdf5, which nothing reads).
+    // listed as a bare glob.
     std::vector<std::string_view> all;
     std::vector<FilterGroup> groups;
 };

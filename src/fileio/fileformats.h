@@ -24,12 +24,13 @@ enum class Route {
 // How a table file becomes a workbook.
 enum class TableReader {
     None,
-    Text,          // delimited text, through the import wizard
-    Excel,         // .xls or .xlsx
-    Npy,           //
-    Npz,           //
-    Workbook,      // one stored workbook
-    WorkbookFolder // a folder of stored workbooks
+    Text,           // delimited text, through the import wizard
+    Excel,          // .xls or .xlsx
+    Npy,            //
+    Npz,            //
+    Workbook,       // one stored workbook
+    WorkbookFolder, // a folder of stored workbooks
+    PandasStore     // an HDF5 file of pandas' HDFStore: one sheet per frame or series
 };
 
 // One file format: what routes a file to it, how it is read, how the open dialogs list it.

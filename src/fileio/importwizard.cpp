@@ -8,8 +8,11 @@
 #include "ui_importform.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLoggingCategory>
 
 namespace orvane::fileio {
@@ -123,6 +126,18 @@ ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
     m_ui->tableView->setModel(m_model);
     m_ui->lineEdit_filenpath->setText(filepath);
     m_ui->lineEdit_filenpath->setReadOnly(true);
+    // The encoding row under the path; a text that is not UTF-8 is read only in the one chosen.
+    m_encoding = new QComboBox(this);
+    m_encoding->setObjectName("comboBox_encoding");
+    for (const std::string &e : textEncodings())
+        m_encoding->addItem(QString::fromStdString(e), QString::fromStdString(e));
+    m_encodingNote = new QLabel(this);
+    m_encodingNote->setObjectName("label_encodingNote");
+    m_encodingNote->setWordWrap(true);
+    m_encodingNote->hide();
+    m_ui->gridLayout->addWidget(new QLabel(tr("Encoding"), this), 1, 0);
+    m_ui->gridLayout->addWidget(m_encoding, 1, 1);
+    m_ui->gridLayout->addWidget(m_encodingNote, 2, 0, 1, 2);
     connect(m_ui->colrbt3, &QRadioButton::toggled, m_ui->lineEdit_othercol, &QWidget::setEnabled);
     connect(m_ui->rowrbt2, &QRadioButton::toggled, m_ui->lineEdit_otherrow, &QWidget::setEnabled);
     // Tab-separated files by their usual names: the form's comma would give one column.
@@ -139,6 +154,13 @@ ImportWizard::ImportWizard(QWidget *parent, const QString &filepath)
         });
     });
     loadText();
+    connect(m_encoding, &QComboBox::currentIndexChanged, this, [this] {
+        guarded(this, [&] {
+            m_table.reset();
+            m_model->show(nullptr);
+            showRawText();
+        });
+    });
 }
 
 ImportWizard::~ImportWizard() = default;
@@ -151,8 +173,30 @@ void ImportWizard::loadText()
                                  f.errorString().toStdString() + ")");
     // Only the head is shown; the whole text is read with the first preview, on its worker.
     // A few bytes past it let the cut find the character that crosses it.
-    const QByteArray head = f.read(kRawTextBytes + 4);
-    m_ui->textEdit->setPlainText(cutLongLines(QString::fromUtf8(utf8Head(head, kRawTextBytes))));
+    m_head = f.read(kRawTextBytes + 4);
+    const std::string guess =
+        guessEncoding(std::string_view(m_head.constData(), size_t(m_head.size())));
+    m_encoding->setCurrentIndex(m_encoding->findData(QString::fromStdString(guess)));
+    if (guess != "utf-8") {
+        m_encodingNote->setText(
+            tr("This file is not UTF-8 text; it is shown as %1. Choose its encoding if the "
+               "text does not read right.")
+                .arg(QString::fromStdString(guess)));
+        m_encodingNote->show();
+    }
+    showRawText();
+}
+
+void ImportWizard::showRawText()
+{
+    const std::string encoding = m_encoding->currentData().toString().toStdString();
+    QString text;
+    if (encoding == "utf-8")
+        text = QString::fromUtf8(utf8Head(m_head, kRawTextBytes));
+    else
+        text = QString::fromStdString(
+            decodeHead(std::string_view(m_head.constData(), size_t(m_head.size())), encoding));
+    m_ui->textEdit->setPlainText(cutLongLines(text));
 }
 
 void ImportWizard::readWholeText()
@@ -184,6 +228,7 @@ TextImportOptions ImportWizard::options() const
     o.header = wholeNumber(m_ui->lineEdit_header, "header");
     o.comment = m_ui->lineEdit_comma->text().toStdString();
     o.transpose = m_ui->checkBox_trans->isChecked();
+    o.encoding = m_encoding->currentData().toString().toStdString();
     return o;
 }
 

@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+class QComboBox;
+class QLabel;
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +42,10 @@ public:
     QString lastError() const { return m_error; }
 
     Ui::Form_imwia *form() const { return m_ui.get(); }
+    // The text's encoding: UTF-8 unless the file's head is not, then the first that reads it,
+    // with a note; the user can choose another.
+    QComboBox *encodingBox() const { return m_encoding; }
+    QLabel *encodingNote() const { return m_encodingNote; }
 
 private slots:
     void on_pbt_next_clicked();
@@ -49,12 +56,16 @@ private slots:
 private:
     class PreviewModel;
     void loadText();
+    void showRawText();
     // On the preview's worker, while the wizard waits disabled.
     void readWholeText();
 
     std::unique_ptr<Ui::Form_imwia> m_ui;
     QString m_path;
     std::string m_text;
+    QByteArray m_head;
+    QComboBox *m_encoding = nullptr;
+    QLabel *m_encodingNote = nullptr;
     bool m_textRead = false;
     std::optional<frame::Frame> m_table;
     PreviewModel *m_model = nullptr;

@@ -301,7 +301,10 @@ frame::Column makeColumn(const NpyArray &a, const uint8_t *base, uint64_t rows, 
             if (x == frame::NaT)
                 v[r] = frame::NaT;
             else if (per != 1 && (x > INT64_MAX / per || x < -(INT64_MAX / per)))
-                throw ReadError("a datetime value is out of the nanosecond range");
+                throw ReadError("row " + std::to_string(r) + " holds " + std::to_string(x) + " (" +
+                                a.dtypeName +
+                                "), out of bounds for a nanosecond timestamp (1677-09-21 to "
+                                "2262-04-11)");
             else
                 v[r] = x * per;
         }
@@ -397,7 +400,11 @@ frame::Frame npyToFrame(const NpyArray &a, std::span<const uint8_t> bytes, const
         const uint8_t *first = base + (a.fortranOrder ? c * rows : c) * a.itemSize;
         const uint64_t step = (a.fortranOrder ? 1 : cols) * a.itemSize;
         Rounding rounding;
-        columns.push_back(makeColumn(a, first, rows, step, rounding));
+        try {
+            columns.push_back(makeColumn(a, first, rows, step, rounding));
+        } catch (const ReadError &e) {
+            throw ReadError(label + ": column " + std::to_string(c) + ", " + e.what());
+        }
         labels.emplace_back(int64_t(c));
         if (rounding.count && notes) {
             char nearest[32];

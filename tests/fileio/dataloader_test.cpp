@@ -1,4 +1,6 @@
 #include "fileio/dataloader.h"
+#include "fileio/fileformats.h"
+#include "fileio/fileiotestutil.h"
 #include "fileio/textimport.h"
 #include "lib/frame/csv.h"
 
@@ -9,12 +11,14 @@
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include <cstring>
 #include <set>
 
 using namespace orvane;
 using namespace orvane::fileio;
+using nlohmann::json;
 
 namespace {
 
@@ -252,6 +256,16 @@ TEST(DataImport, readsArraysAndRefusesWhatCannotBeASheet)
     EXPECT_NE(a.flag.text().find("Must pass 2-d input"), std::string::npos);
     a = DataImport(fixture("npy/objects.npy")).load();
     EXPECT_NE(a.flag.text().find("pickled"), std::string::npos);
+    // A date pandas refuses as out of bounds (tools/oracles/npy_datetime_range.py) is refused
+    // naming the file, column and row.
+    const std::string far = fixture("npy/M8s_far.npy");
+    a = DataImport(far).load();
+    EXPECT_FALSE(a.workbook);
+    EXPECT_EQ(a.flag.text().rfind(far + ": column 0, row 1 holds 32503680000 (datetime64[s]), out "
+                                        "of bounds for a nanosecond timestamp",
+                                  0),
+              0u)
+        << a.flag.repr();
     // A binary file is refused, not shown as text, whatever its name says.
     QTemporaryDir dir;
     QFile abf(QString::fromStdString(fixture("abf/2018_12_09_pCLAMP11_0001.abf")));
@@ -383,15 +397,90 @@ TEST(DataImport, filesWithoutATableAreRefusedSayingWhatTheyHeld)
     }
 }
 
-// A text table that does not parse is refused naming the file.
+// A text table that does not parse, or is not UTF-8 (pandas' UnicodeDecodeError), is refused
+// naming the file; the second with the encodings to choose, never read as garbage.
 TEST(DataImport, textParseErrorsNameTheFile)
 {
     QTemporaryDir dir;
-    const std::string path = writeFile(dir, "ragged.csv", "a,b\n1,2\n3,4,5\n");
-    const ImportAnswer a = DataImport(path).load();
-    EXPECT_FALSE(a.workbook);
-    ASSERT_TRUE(a.flag.isText()) << a.flag.repr();
-    EXPECT_EQ(a.flag.text().rfind(path + ": Error tokenizing data.", 0), 0u) << a.flag.text();
+    const std::string ragged = writeFile(dir, "ragged.csv", "a,b\n1,2\n3,4,5\n");
+    const std::string gbk = fixture("csv/gbk.csv");
+    const std::pair<std::string, std::string> cases[] = {
+        {ragged, ragged + ": Error tokenizing data."},
+        {gbk, gbk + ": the text is not UTF-8 (byte 0xB5 at offset 0, line 1); choose its "
+                    "encoding: gb18030, gbk or latin-1"},
+    };
+    for (const auto &[path, message] : cases) {
+        const ImportAnswer a = DataImport(path).load();
+        EXPECT_FALSE(a.workbook);
+        ASSERT_TRUE(a.flag.isText()) << a.flag.repr();
+        EXPECT_EQ(a.flag.text().rfind(message, 0), 0u) << a.flag.text();
+    }
+}
+
+std::string gunzipped(const std::string &path)
+{
+    gzFile in = gzopen(path.c_str(), "rb");
+    EXPECT_TRUE(in) << path;
+    std::string out;
+    char buf[1 << 16];
+    int got;
+    while (in && (got = gzread(in, buf, sizeof buf)) > 0)
+        out.append(buf, size_t(got));
+    if (in)
+        gzclose(in);
+    return out;
+}
+
+// A pandas store (tools/oracles/pandas_stores.py) opens as a user opens it, under either
+// name: a sheet per frame or series, named by its key, as read_hdf gives it (named row labels
+// as the first column); a frame in table format and one of a dtype no sheet holds are skipped
+// with a note naming their keys and why.
+TEST(DataImport, readsPandasStoresAsSheets)
+{
+    QTemporaryDir dir;
+    const std::string bytes = gunzipped(fixture("hdf/store.h5.gz"));
+    const json want = json::parse(test::readFile(fixture("hdf/store.json")));
+    for (const char *name : {"store.h5", "store.hdf5"}) {
+        SCOPED_TRACE(name);
+        const std::string path = writeFile(dir, name, bytes);
+        EXPECT_EQ(routeFor(path), Route::Table);
+        const ImportAnswer a = DataImport(path).load();
+        ASSERT_TRUE(a.workbook) << a.flag.repr();
+        EXPECT_EQ(a.workbook->datalist(),
+                  (std::vector<std::string>{"events", "levels", "run1_trace"}));
+        ASSERT_EQ(a.notes.size(), 2u);
+        EXPECT_NE(a.notes[0].find(path + ": key /complex cannot be read"), std::string::npos)
+            << a.notes[0];
+        EXPECT_NE(a.notes[0].find("complex128"), std::string::npos) << a.notes[0];
+        EXPECT_NE(a.notes[1].find("key /indexed cannot be read"), std::string::npos) << a.notes[1];
+        EXPECT_NE(a.notes[1].find("frame_table"), std::string::npos) << a.notes[1];
+        for (const char *key : {"/events", "/levels", "/run1/trace"}) {
+            SCOPED_TRACE(key);
+            const json &ref = want[key];
+            std::string sheetName = std::string(key).substr(1);
+            std::replace(sheetName.begin(), sheetName.end(), '/', '_');
+            const OrvArray &sheet = *a.workbook->at(sheetName);
+            EXPECT_EQ(sheet.attrinfo().at("comments").text(), std::string(key) + "_" + path);
+            const frame::Frame &f = sheet.data();
+            ASSERT_EQ(f.columnCount(), ref["columns"].size());
+            for (size_t r = 0; r < f.rowCount(); ++r)
+                EXPECT_EQ(ref["index"][r].get<int64_t>(), int64_t(r));
+            for (size_t k = 0; k < f.columnCount(); ++k) {
+                const frame::Column &col = f.columnAt(k);
+                EXPECT_EQ(sheet.names()[k], ref["columns"][k].get<std::string>());
+                EXPECT_EQ(col.dtypeName(), ref["dtypes"][k].get<std::string>());
+                for (size_t r = 0; r < f.rowCount(); ++r) {
+                    const json &c = ref["cells"][k][r];
+                    if (c.is_null())
+                        EXPECT_TRUE(col.isMissing(r)) << k << "," << r;
+                    else if (c.is_object())
+                        EXPECT_EQ(col.dt()[r], c["ns"].get<int64_t>()) << k << "," << r;
+                    else
+                        EXPECT_TRUE(test::cellMatches(col.get(r), c, 0)) << k << "," << r;
+                }
+            }
+        }
+    }
 }
 
 TEST(DataImport, readsWorkbookFilesBack)

@@ -1,9 +1,15 @@
 #include "fileio/datafileio/bytereader.h"
+#include "fileio/dataloader.h"
 #include "fileio/excelfile.h"
+#include "utils/orvbase/orvarray.h"
 
 #include "fileio/fileiotestutil.h"
 
 #include <nlohmann/json.hpp>
+
+#include <QTemporaryDir>
+
+#include <cmath>
 
 using namespace orvane;
 using namespace orvane::fileio;
@@ -94,6 +100,79 @@ TEST(ExcelFile, aDamagedSheetIsSkippedNotTheWorkbook)
     EXPECT_NE(sheets[1].error.find("xl/worksheets/sheet2.xml"), std::string::npos)
         << sheets[1].error;
     EXPECT_EQ(excelFrame(sheets[0]).columnCount(), 9u);
+}
+
+// Files pandas and openpyxl wrote (tools/oracles/excel_interop.py), opened as a user opens
+// them: dates by the 1900 system around its 1900-02-29 and to the millisecond, a raw serial 60,
+// to_excel's "inf" and "-inf", time-only cells as the time, and read_excel's conversion of
+// numeric-looking text, of True with 1, and of "True"/"False" texts.
+TEST(ExcelFile, readsWhatPandasWritesAsReadExcelDoes)
+{
+    const json oracle = json::parse(test::readFile(test::dataPath("fileio/excel/interop.json")));
+    for (const auto &[file, sheets] : oracle.items()) {
+        const std::string path = test::dataPath("fileio/excel/" + file);
+        const ImportAnswer a = DataImport(path).load();
+        ASSERT_TRUE(a.workbook) << a.flag.repr();
+        ASSERT_EQ(a.workbook->size(), sheets.size());
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            const json &ref = sheets[i];
+            SCOPED_TRACE(file + " " + ref["name"].get<std::string>());
+            const OrvArray &sheet = *a.workbook->at(a.workbook->datalist()[i]);
+            const frame::Frame &f = sheet.data();
+            ASSERT_EQ(f.columnCount(), ref["columns"].size());
+            EXPECT_EQ(sheet.names().at(0), ref["columns"][0].get<std::string>());
+            for (size_t k = 0; k < f.columnCount(); ++k) {
+                const frame::Column &col = f.columnAt(k);
+                EXPECT_EQ(col.dtypeName(), ref["dtypes"][k].get<std::string>()) << "column " << k;
+                const ValueList vals = col.values();
+                ASSERT_EQ(vals.size(), ref["cells"][k].size());
+                for (size_t r = 0; r < vals.size(); ++r) {
+                    const json &c = ref["cells"][k][r];
+                    const std::string at = "column " + std::to_string(k) + " row " +
+                                           std::to_string(r) + ": " + vals[r].repr();
+                    if (c.is_object() && c.contains("ns"))
+                        EXPECT_EQ(col.dt()[r], c["ns"].get<int64_t>()) << at;
+                    else if (c.is_object() && c.contains("time"))
+                        EXPECT_EQ(vals[r], Value(c["time"].get<std::string>())) << at;
+                    else if (c.is_object())
+                        EXPECT_EQ(vals[r], Value(c["float"] == "inf" ? INFINITY : -INFINITY)) << at;
+                    else
+                        EXPECT_TRUE(test::cellMatches(vals[r], c, 0.0)) << at << " vs " << c.dump();
+                }
+            }
+        }
+    }
+}
+
+// Written back by the Excel export and read again, those sheets are what they were: no date
+// a day late, no infinity dropped (interop_pandas_xlsx_roundtrip reads the same with pandas).
+TEST(ExcelFile, theExportWritesBackWhatWasRead)
+{
+    QTemporaryDir dir;
+    for (const char *file : {"pandas_written.xlsx", "openpyxl_cells.xlsx"}) {
+        SCOPED_TRACE(file);
+        const ImportAnswer a =
+            DataImport(test::dataPath(std::string("fileio/excel/") + file)).load();
+        ASSERT_TRUE(a.workbook) << a.flag.repr();
+        const std::string ours = dir.filePath(file).toStdString();
+        a.workbook->saveexcel(ours);
+        const ImportAnswer b = DataImport(ours).load();
+        ASSERT_TRUE(b.workbook) << b.flag.repr();
+        ASSERT_EQ(b.workbook->datalist(), a.workbook->datalist());
+        for (const std::string &name : a.workbook->datalist()) {
+            const frame::Frame &was = a.workbook->at(name)->data(),
+                               &is = b.workbook->at(name)->data();
+            ASSERT_EQ(is.columnCount(), was.columnCount()) << name;
+            for (size_t k = 0; k < was.columnCount(); ++k) {
+                const frame::Column &x = is.columnAt(k), &y = was.columnAt(k);
+                // Whole floats come back int64, as they do in pandas.
+                if (x.dtype() == frame::DType::Int64 && y.dtype() == frame::DType::Float64)
+                    EXPECT_EQ(x.toDoubles(), y.toDoubles()) << name << " column " << k;
+                else
+                    EXPECT_TRUE(x.equals(y)) << name << " column " << k << ": " << x.get(0).repr();
+            }
+        }
+    }
 }
 
 TEST(ExcelFile, damagedWorkbooksAreRefused)

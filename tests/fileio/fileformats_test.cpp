@@ -55,7 +55,7 @@ TEST(FileFormats, routesByExtensionIgnoringCase)
         {"/d/a.ORV", Route::Project},          {"/d/a.Xlsx", Route::Table},
         {"/d/a.orvtbz", Route::Table},         {"/d/a.orvfig", Route::FigureFile},
         {"/d/a.orvfigz", Route::FigureFolder}, {"/d/a.orvmd", Route::ToolboxModel},
-        {"/d/a.hdf5", Route::Refused},         {"/d/.abf", Route::Refused},
+        {"/d/a.hdf5", Route::Table},           {"/d/.abf", Route::Refused},
         {"/d.abf/README", Route::Refused},     {"/d/a.", Route::Refused},
     };
     for (const auto &c : cases)

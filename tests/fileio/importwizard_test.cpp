@@ -5,7 +5,11 @@
 
 #include "ui_importform.h"
 
+#include "support/testsupport.h"
+
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +27,7 @@ private slots:
     void theRawPageEndsOnAWholeCharacter();
     void theRawPageCutsLongLines();
     void separatorAndTitleFollowTheFile();
+    void textThatIsNotUtf8IsOfferedItsEncoding();
     void screenshot();
 
 private:
@@ -213,6 +218,32 @@ void ImportWizardTest::separatorAndTitleFollowTheFile()
         QVERIFY(w.windowTitle() != "Form");
         QVERIFY(w.windowTitle().contains(name));
     }
+}
+
+// A GBK or Latin-1 file opens in an encoding that reads it, with a note; the preview is the
+// table read_csv(encoding=...) gives, and another choice reads the text again.
+void ImportWizardTest::textThatIsNotUtf8IsOfferedItsEncoding()
+{
+    const QString dataDir = QString::fromStdString(orvane::test::dataPath("fileio/csv/"));
+    const struct {
+        const char *file, *encoding, *cell;
+    } cases[] = {{"gbk.csv", "gb18030", "样品一"}, {"latin1.csv", "latin-1", "naïve"}};
+    for (const auto &c : cases) {
+        ImportWizard w(nullptr, dataDir + c.file);
+        QCOMPARE(w.encodingBox()->currentData().toString(), QString(c.encoding));
+        QVERIFY(!w.encodingNote()->isHidden());
+        QVERIFY(w.form()->textEdit->toPlainText().contains(QString::fromUtf8(c.cell)));
+        QVERIFY2(w.preview(), qPrintable(w.lastError()));
+        QCOMPARE(QString::fromStdString(w.table()->columnAt(1).get(1).text()),
+                 QString::fromUtf8(c.cell));
+    }
+    // UTF-8 text is read as such without a note; choosing GBK for it reads the bytes again.
+    ImportWizard w(nullptr, writeText("名,v\n电,1\n"));
+    QCOMPARE(w.encodingBox()->currentData().toString(), QString("utf-8"));
+    QVERIFY(w.encodingNote()->isHidden());
+    w.encodingBox()->setCurrentIndex(w.encodingBox()->findData("latin-1"));
+    QVERIFY(w.preview());
+    QVERIFY(QString::fromStdString(w.table()->columns().at(0).str()) != QString::fromUtf8("名"));
 }
 
 void ImportWizardTest::screenshot()

@@ -493,7 +493,8 @@ void OrvaneTest::routingByExtension_data()
     QTest::newRow("npz") << "/d/a.npz" << int(Route::Table);
     QTest::newRow("orvfig") << "/d/a.orvfig" << int(Route::FigureFile);
     QTest::newRow("orvfigz") << "/d/a.orvfigz" << int(Route::FigureFolder);
-    QTest::newRow("hdf5") << "/d/a.hdf5" << int(Route::Refused);
+    QTest::newRow("hdf5") << "/d/a.hdf5" << int(Route::Table);
+    QTest::newRow("h5") << "/d/a.H5" << int(Route::Table);
     QTest::newRow("none") << "/d/README" << int(Route::Refused);
 }
 
@@ -554,7 +555,7 @@ void OrvaneTest::droppedFilesReachTheirPart()
     QCOMPARE(w.model().project().at("Folder1").Table.size(), size_t(2));
     QCOMPARE(w.getcurrentTreeSelected().at("childitem"), Value("Table"));
     QCOMPARE(m_asker.asked.size(), 2);
-    // Another extension goes to the table import, which names the file it cannot read.
+    // A pandas store goes to the table import, which names the file it cannot read.
     QVERIFY2(m_asker.asked[0].startsWith("Alert|") && m_asker.asked[0].contains("x.hdf5"),
              qPrintable(m_asker.asked[0]));
     QVERIFY(m_asker.asked[1].startsWith("Load Project|"));

@@ -2,6 +2,7 @@
 
 #include "lib/frame/frame_p.h"
 #include "lib/io/replacefile.h"
+#include "lib/value/utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -210,6 +212,46 @@ int parseBool(std::string_view s)
     return -1;
 }
 
+// A column of integers some of which int64 cannot hold, as pandas reads it: uint64 when all
+// are 0 to 2**64-1 and none is missing, else the cells' own texts. Without a uint64 type the
+// first are kept as their digits (object), so that no value is rounded; nullopt when the
+// column is not all integers or all fit int64.
+std::optional<Column> pastInt64(const std::vector<const std::string *> &cells,
+                                const std::vector<uint8_t> &na)
+{
+    bool beyond = false, negative = false, fitsUint64 = true, missing = false;
+    std::vector<std::string> digits(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (na[i]) {
+            missing = true;
+            continue;
+        }
+        std::string_view t = trimSpaces(*cells[i]);
+        const bool minus = !t.empty() && t[0] == '-';
+        if (!t.empty() && (t[0] == '+' || t[0] == '-'))
+            t.remove_prefix(1);
+        if (t.empty() || t.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        while (t.size() > 1 && t[0] == '0')
+            t.remove_prefix(1);
+        uint64_t u = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), u);
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+            fitsUint64 = false;
+        else if (u > uint64_t(INT64_MAX) + (minus ? 1 : 0))
+            beyond = true;
+        negative |= minus && !(t.size() == 1 && t[0] == '0');
+        digits[i] = std::string(t);
+    }
+    if (!beyond && fitsUint64)
+        return std::nullopt;
+    ValueList out(cells.size());
+    const bool asUint64 = fitsUint64 && !negative && !missing;
+    for (size_t i = 0; i < cells.size(); ++i)
+        out[i] = asUint64 ? Value(digits[i]) : Value(cells[i] ? *cells[i] : std::string());
+    return Column::object(std::move(out));
+}
+
 // pandas' inference for one parsed column: int64, float64, bool, else object texts.
 Column inferColumn(const std::vector<const std::string *> &cells)
 {
@@ -230,6 +272,10 @@ Column inferColumn(const std::vector<const std::string *> &cells)
             ints = parseInt(*cells[i], iv[i]);
     if (ints && !anyNa)
         return Column::int64(std::move(iv));
+    if (!ints) {
+        if (auto past = pastInt64(cells, na))
+            return std::move(*past);
+    }
     bool floats = true;
     std::vector<double> dv(n, kNaN);
     for (size_t i = 0; i < n && floats; ++i)
@@ -367,7 +413,35 @@ Frame readCsv(const std::string &path, const CsvReadOptions &options)
 
 namespace {
 
-std::string cellText(const Column &c, size_t i, const std::string &naRep, bool datesOnly)
+// Digits of the second's fraction a datetime column is written with: to_csv writes every
+// value at the finest precision any of them needs (0, 3, 6 or 9 digits).
+int fractionDigits(const Column &c)
+{
+    int digits = 0;
+    for (const int64_t t : c.dt()) {
+        if (t == NaT)
+            continue;
+        const int64_t frac = ((t % 1000000000) + 1000000000) % 1000000000;
+        if (frac % 1000)
+            return 9;
+        digits = frac % 1000000 ? 6 : frac ? std::max(digits, 3) : digits;
+    }
+    return digits;
+}
+
+std::string timestampText(int64_t t, int digits)
+{
+    std::string s = formatTimestamp(t).substr(0, 19);
+    if (digits == 0)
+        return s;
+    const int64_t frac = ((t % 1000000000) + 1000000000) % 1000000000;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, ".%09lld", static_cast<long long>(frac));
+    return s + std::string(buf, size_t(digits) + 1);
+}
+
+std::string cellText(const Column &c, size_t i, const std::string &naRep, bool datesOnly,
+                     int digits)
 {
     if (c.isMissing(i))
         return naRep;
@@ -380,10 +454,9 @@ std::string cellText(const Column &c, size_t i, const std::string &naRep, bool d
         return std::to_string(c.i64()[i]);
     case DType::Bool:
         return c.b8()[i] ? "True" : "False";
-    case DType::DateTime64: {
-        std::string s = formatTimestamp(c.dt()[i]);
-        return datesOnly ? s.substr(0, 10) : s;
-    }
+    case DType::DateTime64:
+        return datesOnly ? formatTimestamp(c.dt()[i]).substr(0, 10)
+                         : timestampText(c.dt()[i], digits);
     default: {
         Value v = c.get(i);
         return v.isText() ? v.text() : v.str();
@@ -455,18 +528,29 @@ std::string toCsvText(const Frame &frame, const CsvWriteOptions &o)
             h.push_back(labelText(frame.index().name()));
         for (size_t c = 0; c < cols; ++c)
             h.push_back(labelText(frame.columns().at(c)));
+        for (size_t c = 0; c < h.size(); ++c)
+            requireUtf8(h[c], "the name of column " + std::to_string(c + 1));
         putRow(out, h, o);
     }
     std::vector<uint8_t> dateOnly(cols);
-    for (size_t c = 0; c < cols; ++c)
+    std::vector<int> digits(cols);
+    for (size_t c = 0; c < cols; ++c) {
         dateOnly[c] = allMidnight(frame.columnAt(c));
+        if (frame.columnAt(c).dtype() == DType::DateTime64)
+            digits[c] = fractionDigits(frame.columnAt(c));
+    }
     std::vector<std::string> fields;
     for (size_t r = 0; r < rows; ++r) {
         fields.clear();
         if (o.index)
             fields.push_back(labelText(frame.index().at(r)));
         for (size_t c = 0; c < cols; ++c)
-            fields.push_back(cellText(frame.columnAt(c), r, o.naRep, dateOnly[c]));
+            fields.push_back(cellText(frame.columnAt(c), r, o.naRep, dateOnly[c], digits[c]));
+        // Texts only: the number forms are ASCII.
+        for (size_t c = 0; c < fields.size(); ++c)
+            if (c < size_t(o.index) || !isNumeric(frame.columnAt(c - size_t(o.index)).dtype()))
+                requireUtf8(fields[c],
+                            "row " + std::to_string(r) + ", field " + std::to_string(c + 1));
         putRow(out, fields, o);
     }
     return out;
@@ -474,7 +558,12 @@ std::string toCsvText(const Frame &frame, const CsvWriteOptions &o)
 
 void writeCsv(const Frame &frame, const std::string &path, const CsvWriteOptions &options)
 {
-    std::string text = toCsvText(frame, options);
+    std::string text;
+    try {
+        text = toCsvText(frame, options);
+    } catch (const std::invalid_argument &e) {
+        throw std::invalid_argument(path + ": " + e.what() + "; nothing was written");
+    }
     io::ReplaceFile file(path);
     {
         // Opened without truncating: ext4 flushes a file truncated on opening when it closes.

@@ -44,7 +44,8 @@ struct CsvWriteOptions {
     std::string lineTerminator = "\n";
 };
 // DataFrame.to_csv: floats as Python's repr (shortest round trip), ints plain, bools
-// True/False, missing as naRep, fields quoted (doubled quotes) only when they hold the
+// True/False, datetimes of a column at the finest precision any of them needs (dates alone
+// when all are midnight), missing as naRep, fields quoted (doubled quotes) only when they hold the
 // separator, a quote or a line break; an empty index name gives an empty first header field.
 std::string toCsvText(const Frame &frame, const CsvWriteOptions &options = {});
 // Writes through a temporary file in the same folder renamed over `path` when complete.

@@ -32,6 +32,17 @@ using frame::Index;
 
 namespace {
 
+// An HDF5 element type that no column holds, named as numpy would where it can be, so that
+// a refusal says which type it is.
+std::string heldType(H5T_class_t cls, size_t size)
+{
+    if (cls == H5T_COMPOUND && (size == 8 || size == 16))
+        return "complex" + std::to_string(size * 8) + " values";
+    if (cls == H5T_STRING)
+        return "fixed-width text of " + std::to_string(size) + " bytes";
+    return "an HDF5 type of " + std::to_string(size) + " bytes";
+}
+
 // A compressed file can legitimately decode to much more than its size, but not without
 // bound: BloscLZ and zlib stay far below this ratio.
 constexpr uint64_t kMinReadCap = uint64_t(64) << 20;
@@ -887,7 +898,8 @@ struct Reader {
             t = DType::Bool;
             memType = type.id();
         } else {
-            throw Error(what + " holds an HDF5 type this store does not read");
+            throw Error(what + " holds " + heldType(cls, size) +
+                        ", which this store does not read");
         }
         const std::vector<hsize_t> dims = d.shape();
         const hsize_t wantRows = transposed ? 0 : 1;
@@ -992,7 +1004,7 @@ struct Reader {
                 x = x != 0;
             return Column::boolean(std::move(v));
         }
-        throw Error(what + " holds an HDF5 type this store does not read");
+        throw Error(what + " holds " + heldType(cls, size) + ", which this store does not read");
     }
 
     Value seriesName(const Group &g) const

@@ -566,8 +566,8 @@ struct Unpickler {
                 items.push_back(recordPart(x, level + 1));
             return Value::tuple(std::move(items));
         }
-        case Obj::Kind::Dtype:
-            break;
+        case Obj::Kind::Dtype: // a pandas array's state names its dtype
+            return Value(o.dtype->name());
         }
         fail("a " + o.what() + " cannot be part of a record");
     }

@@ -5,6 +5,8 @@
 
 #include <QChar>
 
+#include <stdexcept>
+
 namespace orvane::detail {
 
 char32_t nextCodePoint(std::string_view s, size_t &pos, bool *valid)
@@ -66,15 +68,40 @@ void appendUtf8(std::string &out, char32_t cp)
 
 bool isValidUtf8(std::string_view s)
 {
+    return invalidUtf8At(s) == std::string_view::npos;
+}
+
+} // namespace orvane::detail
+
+namespace orvane {
+
+size_t invalidUtf8At(std::string_view s)
+{
     size_t pos = 0;
     bool valid = true;
     while (pos < s.size()) {
-        nextCodePoint(s, pos, &valid);
+        const size_t at = pos;
+        detail::nextCodePoint(s, pos, &valid);
         if (!valid)
-            return false;
+            return at;
     }
-    return true;
+    return std::string_view::npos;
 }
+
+void requireUtf8(std::string_view s, const std::string &where)
+{
+    const size_t at = invalidUtf8At(s);
+    if (at == std::string_view::npos)
+        return;
+    static const char hex[] = "0123456789ABCDEF";
+    const auto c = static_cast<unsigned char>(s[at]);
+    throw std::invalid_argument(where + ": the text is not valid UTF-8 (byte 0x" + hex[c >> 4] +
+                                hex[c & 15] + " at offset " + std::to_string(at) + ")");
+}
+
+} // namespace orvane
+
+namespace orvane::detail {
 
 bool isPrintable(char32_t cp)
 {

@@ -4,6 +4,7 @@
 #include "lib/frame/merge.h"
 #include "lib/h5/hdfstore.h"
 #include "lib/io/replacefile.h"
+#include "lib/value/utf8.h"
 #include "orvane/version.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvarray/printfailure.h"
@@ -286,52 +287,17 @@ struct MatVarDeleter {
 };
 using MatVarPtr = std::unique_ptr<matvar_t, MatVarDeleter>;
 
-// `text` as well-formed UTF-8 (each broken sequence as U+FFFD) and its count of characters.
-std::pair<std::string, size_t> utf8Characters(const std::string &text)
+// A text is as long as its characters, as MATLAB and scipy count it ("电流" is 1x2); matio finds
+// their UTF-8 bytes from that count, so text that is not UTF-8 is refused, not replaced.
+MatVarPtr matText(const std::string &name, const std::string &text, const std::string &where)
 {
-    std::string out;
-    out.reserve(text.size());
+    requireUtf8(text, where);
     size_t chars = 0;
-    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++chars) {
-        const unsigned char c = p[i];
-        const size_t len = c < 0x80         ? 1
-                           : (c >> 5) == 6  ? 2
-                           : (c >> 4) == 14 ? 3
-                           : (c >> 3) == 30 ? 4
-                                            : 0;
-        bool ok = len > 0 && i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k)
-            ok = (p[i + k] & 0xC0) == 0x80;
-        if (ok && len > 1) {
-            // Overlong forms, surrogates and points past U+10FFFF are no characters.
-            uint32_t cp = c & (0x7F >> len);
-            for (size_t k = 1; k < len; ++k)
-                cp = (cp << 6) | (p[i + k] & 0x3F);
-            const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-            ok = cp >= least[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-        }
-        if (ok) {
-            out.append(text, i, len);
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return {std::move(out), chars};
-}
-
-MatVarPtr matText(const std::string &name, const std::string &text)
-{
-    // A text is as long as its characters, as MATLAB and scipy count it ("电流" is 1x2);
-    // matio finds their UTF-8 bytes from that count, so the bytes must be well formed or it
-    // reads past them.
-    const auto [utf8, chars] = utf8Characters(text);
+    for (const char c : text)
+        chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     size_t dims[2] = {1, chars};
     matvar_t *v = Mat_VarCreate(name.c_str(), MAT_C_CHAR, MAT_T_UTF8, 2, dims,
-                                const_cast<char *>(utf8.data()), 0);
+                                const_cast<char *>(text.data()), 0);
     return MatVarPtr(v);
 }
 
@@ -440,7 +406,9 @@ MatVarPtr sheetVariable(const std::string &name, const OrvArray &sheet)
             else if (v.isNone())
                 elem = matDouble("", std::nan(""));
             else
-                elem = matText("", labelText(v));
+                elem = matText("", labelText(v),
+                               "sheet " + name + ", column " + std::to_string(c + 1) + ", row " +
+                                   std::to_string(r));
             if (!elem)
                 throw std::runtime_error("cannot build a cell of the MAT variable " + name);
             Mat_VarSetCell(cell.get(), int(c * rows + r), elem.release());

@@ -500,7 +500,7 @@ void ProjectOperations::importTable(const QString &path)
         fileio::DataImport importer(s(path), m_host.dialogParent(), m_host.importWizard());
         fileio::ImportAnswer answer;
         if (reader == fileio::TableReader::Excel || reader == fileio::TableReader::Npy ||
-            reader == fileio::TableReader::Npz)
+            reader == fileio::TableReader::Npz || reader == fileio::TableReader::PandasStore)
             m_host.runWork(reading,
                            [&](const std::function<void(int)> &) { answer = importer.load(); });
         else

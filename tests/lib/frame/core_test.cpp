@@ -506,6 +506,26 @@ TEST(FrameCsv, writesAsToCsv)
     }
 }
 
+// Datetime columns at one shared precision per column, as to_csv writes them
+// (tools/oracles/csv_dates.py): 12:34:56.789 with its neighbours at .000, never value by value.
+TEST(FrameCsv, writesDatetimeColumnsAtOnePrecision)
+{
+    std::ifstream in(test::dataPath("frame/csv_dates.json"));
+    const Json want = Json::parse(in);
+    std::vector<std::pair<Value, Column>> columns;
+    for (const Json &column : want["columns"]) {
+        std::vector<int64_t> ns;
+        for (const Json &c : column[1])
+            ns.push_back(c.is_null() ? NaT : c.get<int64_t>());
+        columns.emplace_back(Value(column[0].get<std::string>()),
+                             Column::datetime64(std::move(ns)));
+    }
+    CsvWriteOptions o;
+    o.index = false;
+    EXPECT_EQ(toCsvText(Frame::fromColumns(std::move(columns)), o),
+              want["text"].get<std::string>());
+}
+
 TEST(FrameCsv, readsAsReadCsv)
 {
     for (const auto &c : fixture()["csv_read"]) {

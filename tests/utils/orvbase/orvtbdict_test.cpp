@@ -293,10 +293,6 @@ TEST(OrvTbModelFiles, matCellsAsScipyWritesThem)
         std::string("Sheet1"),
         sheetOf(Frame::fromColumns({{Value("a"), Column::object({Value(1.5), Value(7)})},
                                     {Value("b"), Column::object({Value("电流"), Value(true)})}})));
-    // A broken sequence is written as U+FFFD, never read past.
-    book.addsheet(std::string("Sheet2"),
-                  sheetOf(Frame::fromColumns(
-                      {{Value("c"), Column::object({Value(std::string("a\xE7") + "b")})}})));
     book.to_mat(ours);
     struct Cells {
         mat_t *mat;
@@ -328,14 +324,6 @@ TEST(OrvTbModelFiles, matCellsAsScipyWritesThem)
         EXPECT_EQ(std::string(static_cast<const char *>(g->data), g->nbytes),
                   std::string(static_cast<const char *>(w->data), w->nbytes));
     }
-    matvar_t *broken = Mat_VarRead(got.mat, "Sheet2");
-    ASSERT_TRUE(broken);
-    const matvar_t *text = Mat_VarGetCell(broken, 0);
-    ASSERT_TRUE(text);
-    EXPECT_EQ(text->dims[1], 3u);
-    EXPECT_EQ(std::string(static_cast<const char *>(text->data), text->nbytes), "a\xEF\xBF\xBD"
-                                                                                "b");
-    Mat_VarFree(broken);
 }
 
 TEST(OrvTbModelFiles, orvtbRoundTripKeepsCategoryColumnAndFitData)
@@ -442,6 +430,45 @@ TEST(OrvTbModelFiles, failedSaveKeepsThePreviousFile)
 
 // Every writer replaces its target only when the whole file is written: a save that fails on
 // its second sheet leaves the previous file as it was and no temporary beside it.
+// Text that is not UTF-8 (a GBK file read as UTF-8 once gave such cells) makes no writer
+// report success: each refuses naming where it is, and leaves no file.
+TEST(OrvTbModelFiles, writersRefuseTextThatIsNotUtf8)
+{
+    struct Case {
+        const char *file;
+        const char *where;
+        void (*save)(const OrvTbModel &, const std::string &);
+    };
+    const Case cases[] = {
+        {"book.xlsx", "column \"t\", row 1",
+         [](const OrvTbModel &b, const std::string &p) { b.saveexcel(p); }},
+        {"book.mat", "sheet Sheet1, column 2, row 1",
+         [](const OrvTbModel &b, const std::string &p) { b.to_mat(p); }},
+        {"book.orvtb", "", [](const OrvTbModel &b, const std::string &p) { b.saveorvtable(p); }},
+        {"book_Sheet1.csv", "row 1, field 2",
+         [](const OrvTbModel &b, const std::string &p) {
+             b.to_csv(p.substr(0, p.size() - std::string("_Sheet1.csv").size()));
+         }},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(c.file).toStdString();
+        OrvTbModel book;
+        book.addsheet(std::string("Sheet1"),
+                      sheetOf(Frame::fromColumns(
+                          {{Value("x"), Column::float64({1, 2})},
+                           {Value("t"), Column::object({"ok", std::string("\xB5\xE7")})}})));
+        try {
+            c.save(book, path);
+            ADD_FAILURE() << c.file << " was written";
+        } catch (const std::exception &e) {
+            EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos)
+                << c.file << ": " << e.what();
+        }
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.file;
+    }
+}
+
 TEST(OrvTbModelFiles, failedExportsKeepThePreviousFiles)
 {
     struct Case {

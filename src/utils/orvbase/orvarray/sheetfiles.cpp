@@ -2,6 +2,7 @@
 #include "utils/orvbase/orvarray.h"
 
 #include "lib/frame/csv.h"
+#include "lib/value/utf8.h"
 
 #include <xlsxwriter.h>
 
@@ -20,6 +21,13 @@ void check(lxw_error err, const std::string &what)
 {
     if (err != LXW_NO_ERROR)
         throw std::runtime_error(what + ": " + lxw_strerror(err));
+}
+
+// Text that is not UTF-8 would make the shared strings ill-formed XML, a file nothing opens.
+const char *utf8Text(const std::string &text, const std::string &where)
+{
+    requireUtf8(text, where);
+    return text.c_str();
 }
 
 } // namespace
@@ -45,7 +53,11 @@ void OrvArray::to_excel(lxw_workbook *writer, bool index) const
     const lxw_col_t offset = index ? 1 : 0;
     const std::string where = "worksheet " + m_name;
     for (size_t c = 0; c < heads.size(); ++c)
-        check(worksheet_write_string(ws, 0, lxw_col_t(c + offset), heads[c].c_str(), bold), where);
+        check(worksheet_write_string(
+                  ws, 0, lxw_col_t(c + offset),
+                  utf8Text(heads[c], where + ", the name of column " + std::to_string(c + 1)),
+                  bold),
+              where);
     for (size_t r = 0; r < df.rowCount(); ++r) {
         const lxw_row_t row = lxw_row_t(r + 1);
         if (index) {
@@ -53,7 +65,11 @@ void OrvArray::to_excel(lxw_workbook *writer, bool index) const
             if (l.isNumber())
                 check(worksheet_write_number(ws, row, 0, l.toDouble(), bold), where);
             else
-                check(worksheet_write_string(ws, row, 0, labelText(l).c_str(), bold), where);
+                check(worksheet_write_string(
+                          ws, row, 0,
+                          utf8Text(labelText(l), where + ", the label of row " + std::to_string(r)),
+                          bold),
+                      where);
         }
         for (size_t c = 0; c < df.columnCount(); ++c) {
             const lxw_col_t col = lxw_col_t(c + offset);
@@ -61,8 +77,11 @@ void OrvArray::to_excel(lxw_workbook *writer, bool index) const
             if (column.isMissing(r))
                 continue; // pandas leaves missing cells empty
             if (column.dtype() == DType::DateTime64) {
-                // Excel serial days from 1899-12-30.
-                const double days = double(column.dt()[r]) / 86400e9 + 25569.0;
+                // Excel serial days from 1899-12-30; serials below 61 count from 1899-12-31,
+                // since Excel has a 1900-02-29 that readers skip.
+                double days = double(column.dt()[r]) / 86400e9 + 25569.0;
+                if (days < 61)
+                    days -= 1;
                 check(worksheet_write_number(ws, row, col, days, stamp), where);
                 continue;
             }
@@ -71,10 +90,20 @@ void OrvArray::to_excel(lxw_workbook *writer, bool index) const
                 check(worksheet_write_boolean(ws, row, col, v.toBool(), nullptr), where);
             else if (v.isNumber() && std::isfinite(v.toDouble()))
                 check(worksheet_write_number(ws, row, col, v.toDouble(), nullptr), where);
+            else if (v.isNumber() && !std::isnan(v.toDouble()))
+                // Excel has no infinities: to_excel's inf_rep, which read_excel reads back.
+                check(worksheet_write_string(ws, row, col, v.toDouble() > 0 ? "inf" : "-inf",
+                                             nullptr),
+                      where);
             else if (v.isNumber())
-                continue; // Excel has no infinities; pandas writes them as empty cells too
+                continue;
             else
-                check(worksheet_write_string(ws, row, col, labelText(v).c_str(), nullptr), where);
+                check(worksheet_write_string(ws, row, col,
+                                             utf8Text(labelText(v), where + ", column \"" +
+                                                                        heads[c] + "\", row " +
+                                                                        std::to_string(r)),
+                                             nullptr),
+                      where);
         }
     }
 }

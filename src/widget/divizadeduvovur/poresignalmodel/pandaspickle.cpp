@@ -1,11 +1,13 @@
 // A pandas DataFrame rebuilt from its pickle: the object graph of the restricted codec's
-// records (copyreg._reconstructor of the DataFrame, a BlockManager of _unpickle_block
-// blocks, indexes by _new_Index) is read as data, never by calling anything.
+// records (the DataFrame by copyreg._reconstructor in protocols 0 and 1, by NEWOBJ from 2 on;
+// a BlockManager of _unpickle_block blocks, of numpy arrays or of pandas' datetime and
+// categorical arrays; indexes by _new_Index) is read as data, never by calling anything.
 #include "widget/divizadeduvovur/poresignalmodel/pandaspickle.h"
 
 #include "lib/value/pickle.h"
 
 #include <cstring>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -30,6 +32,11 @@ const std::vector<std::string> &pandasFrameGlobals()
         "pandas.core.indexes.numeric.Int64Index",
         "pandas.core.indexes.numeric.UInt64Index",
         "pandas.core.indexes.numeric.Float64Index",
+        "pandas._libs.arrays.__pyx_unpickle_NDArrayBacked",
+        "pandas.core.arrays.datetimes.DatetimeArray",
+        "pandas.core.arrays.timedeltas.TimedeltaArray",
+        "pandas.core.arrays.categorical.Categorical",
+        "pandas.core.dtypes.dtypes.CategoricalDtype",
     };
     return names;
 }
@@ -116,6 +123,8 @@ struct Reader {
                 b = b != 0;
             return Column::boolean(std::move(v));
         }
+        if (a.dtype == "datetime64[ns]")
+            return Column::datetime64(part(numbers<int64_t>(a)));
         if (a.dtype == "object") {
             if (a.objects.size() != k * n)
                 fail("object block of the wrong size");
@@ -123,6 +132,99 @@ struct Reader {
                                             a.objects.begin() + std::ptrdiff_t(from + n)));
         }
         fail("columns of dtype " + a.dtype + " are not read");
+    }
+
+    // The state a class's pickle gives it: BUILD after copyreg._reconstructor (protocols 0
+    // and 1) or after NEWOBJ of the class itself.
+    const ValueDict &stateOf(const Value &v, const std::string &cls) const
+    {
+        const std::string g = globalOf(v);
+        if (g == "copyreg._reconstructor") {
+            const ValueList &ra = args(v.dict(), 3);
+            if (globalOf(ra[0]) != cls)
+                fail("expected " + cls + ", got " + globalOf(ra[0]));
+        } else if (g != cls) {
+            fail("expected " + cls + (g.empty() ? "" : ", got " + g));
+        }
+        const Value &state = entry(v.dict(), "state");
+        if (!state.isDict())
+            fail(cls + " state is not a dict");
+        return state.dict();
+    }
+
+    // A pandas array (NDArrayBacked): its class and the (dtype, ndarray or codes, attributes)
+    // of its state.
+    std::pair<std::string, const ValueList *> backed(const Value &v) const
+    {
+        const ValueDict &d = record(v, "pandas._libs.arrays.__pyx_unpickle_NDArrayBacked");
+        const std::string cls = globalOf(args(d, 3)[0]);
+        const Value &state = entry(d, "state");
+        if (!state.isTuple() || state.items().size() != 3)
+            fail(cls + " state is not (dtype, data, attributes)");
+        return {cls, &state.items()};
+    }
+
+    Column categories(const Index &ix) const
+    {
+        switch (ix.kind()) {
+        case Index::Kind::Range:
+        case Index::Kind::Int64:
+            return Column::int64(ix.int64Values());
+        case Index::Kind::Float64: {
+            const auto v = ix.float64Values();
+            return Column::float64(std::vector<double>(v.begin(), v.end()));
+        }
+        case Index::Kind::Object:
+            break;
+        }
+        return Column::object(ix.values());
+    }
+
+    // The values of a block: a numpy array, or a pandas datetime or categorical array, and the
+    // shape that its placement and the rows must fit.
+    struct BlockValues {
+        const NdArray *array = nullptr;
+        std::optional<Column> category; // one column
+    };
+
+    BlockValues blockValues(const Value &v, const std::string &label) const
+    {
+        if (v.isArray())
+            return {&v.array(), std::nullopt};
+        const auto [cls, state] = backed(v);
+        if (cls == "pandas.core.arrays.datetimes.DatetimeArray") {
+            if (!(*state)[1].isArray() || (*state)[1].array().dtype != "datetime64[ns]")
+                fail("a datetime block that is not datetime64[ns]");
+            return {&(*state)[1].array(), std::nullopt};
+        }
+        if (cls == "pandas.core.arrays.timedeltas.TimedeltaArray")
+            fail(label + " holds timedelta64[ns] values, which a sheet has no type for");
+        if (cls != "pandas.core.arrays.categorical.Categorical")
+            fail("block values of " + (cls.empty() ? std::string("an unknown class") : cls));
+        const ValueDict &dtype = stateOf((*state)[0], "pandas.core.dtypes.dtypes.CategoricalDtype");
+        const Column cats = categories(index(entry(dtype, "categories")));
+        const Value *ordered = dtype.find("ordered");
+        const Value &codesValue = (*state)[1];
+        if (!codesValue.isArray() || codesValue.array().shape.size() != 1)
+            fail("categorical codes are not a one-dimensional array");
+        const NdArray &c = codesValue.array();
+        std::vector<int32_t> codes;
+        if (c.dtype == "int8")
+            for (const int8_t x : numbers<int8_t>(c))
+                codes.push_back(x);
+        else if (c.dtype == "int16")
+            for (const int16_t x : numbers<int16_t>(c))
+                codes.push_back(x);
+        else if (c.dtype == "int32")
+            codes = numbers<int32_t>(c);
+        else
+            fail("categorical codes of dtype " + c.dtype);
+        try {
+            return {nullptr, Column::category(std::move(codes), cats,
+                                              ordered && ordered->isBool() && ordered->toBool())};
+        } catch (const std::invalid_argument &e) {
+            fail(std::string("categorical codes: ") + e.what());
+        }
     }
 
     Index index(const Value &v) const
@@ -182,15 +284,9 @@ struct Reader {
 
     Frame frame(const Value &v) const
     {
-        const ValueDict &top = record(v, "copyreg._reconstructor");
-        const ValueList &ra = args(top, 3);
-        if (globalOf(ra[0]) != "pandas.core.frame.DataFrame")
-            fail("not a DataFrame");
-        const Value &state = entry(top, "state");
-        if (!state.isDict())
-            fail("DataFrame state is not a dict");
+        const ValueDict &state = stateOf(v, "pandas.core.frame.DataFrame");
         const ValueDict &mgr =
-            record(entry(state.dict(), "_mgr"), "pandas.core.internals.managers.BlockManager");
+            record(entry(state, "_mgr"), "pandas.core.internals.managers.BlockManager");
         const ValueList &ma = args(mgr, 2);
         if (!ma[0].isSequence() || !ma[1].isSequence() || ma[1].items().size() != 2)
             fail("BlockManager arguments");
@@ -200,19 +296,28 @@ struct Reader {
         std::vector<std::optional<Column>> columns(ncols);
         for (const Value &b : ma[0].items()) {
             const ValueList &ba = args(record(b, "pandas._libs.internals._unpickle_block"), 3);
-            if (!ba[0].isArray())
-                fail("block values are not an array");
-            const NdArray &values = ba[0].array();
             const std::vector<size_t> place = placement(ba[1], ncols);
             const size_t k = place.size();
-            if (values.shape.size() == 2
-                    ? (size_t(values.shape[0]) != k || size_t(values.shape[1]) != nrows)
-                    : (k != 1 || values.shape.size() != 1 || size_t(values.shape[0]) != nrows))
+            const std::string label =
+                k ? "column " + columnsIndex.at(place[0]).repr() : std::string("a block");
+            BlockValues values = blockValues(ba[0], label);
+            if (values.category) {
+                if (k != 1 || values.category->size() != nrows)
+                    fail("categorical block does not fit its placement and rows");
+                if (columns[place[0]])
+                    fail("a column is placed twice");
+                columns[place[0]] = std::move(*values.category);
+                continue;
+            }
+            const NdArray &a = *values.array;
+            if (a.shape.size() == 2
+                    ? (size_t(a.shape[0]) != k || size_t(a.shape[1]) != nrows)
+                    : (k != 1 || a.shape.size() != 1 || size_t(a.shape[0]) != nrows))
                 fail("block shape does not fit its placement and rows");
             for (size_t j = 0; j < k; ++j) {
                 if (columns[place[j]])
                     fail("a column is placed twice");
-                columns[place[j]] = column(values, j, k, nrows);
+                columns[place[j]] = column(a, j, k, nrows);
             }
         }
         std::vector<Column> out;

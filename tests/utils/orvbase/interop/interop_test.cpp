@@ -2,14 +2,18 @@
 // written by pandas in the same layout opens here.
 #include "support/testsupport.h"
 
+#include "fileio/dataloader.h"
 #include "orvane/version.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvtbdict.h"
 
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 #include <climits>
 #include <cmath>
+#include <fstream>
 
 using namespace orvane;
 using frame::Column;
@@ -123,6 +127,52 @@ TEST(Interop, interop_pandas_xlsx_read)
     std::string output;
     const int rc = test::runCommand(
         test::python() + " " + script("read_exports.py") + " xlsx " + xlsx, &output);
+    EXPECT_EQ(rc, 0) << output;
+}
+
+// Files pandas and openpyxl wrote, opened as a user opens them and exported again, read in
+// pandas as the originals do: early dates, infinities, numeric text.
+TEST(Interop, interop_pandas_xlsx_roundtrip)
+{
+    QTemporaryDir dir;
+    for (const char *file : {"pandas_written.xlsx", "openpyxl_cells.xlsx"}) {
+        const std::string theirs = test::dataPath(std::string("fileio/excel/") + file);
+        const fileio::ImportAnswer a = fileio::DataImport(theirs).load();
+        ASSERT_TRUE(a.workbook) << a.flag.repr();
+        const std::string ours = dir.filePath(file).toStdString();
+        a.workbook->saveexcel(ours);
+        std::string output;
+        const int rc = test::runCommand(test::python() + " " + script("read_exports.py") +
+                                            " same " + ours + " " + theirs,
+                                        &output);
+        EXPECT_EQ(rc, 0) << file << ": " << output;
+    }
+}
+
+// A pandas store opened as a user opens it and saved as a workbook file holds, for pandas,
+// each of the store's frames and series as it was.
+TEST(Interop, interop_pandas_h5_roundtrip)
+{
+    QTemporaryDir dir;
+    const std::string theirs = dir.filePath("store.h5").toStdString();
+    {
+        gzFile in = gzopen(test::dataPath("fileio/hdf/store.h5.gz").c_str(), "rb");
+        ASSERT_TRUE(in);
+        std::ofstream out(theirs, std::ios::binary);
+        char buf[1 << 16];
+        int got;
+        while ((got = gzread(in, buf, sizeof buf)) > 0)
+            out.write(buf, got);
+        gzclose(in);
+    }
+    const fileio::ImportAnswer a = fileio::DataImport(theirs).load();
+    ASSERT_TRUE(a.workbook) << a.flag.repr();
+    const std::string ours = dir.filePath("store.orvtb").toStdString();
+    a.workbook->saveorvtable(ours);
+    std::string output;
+    const int rc = test::runCommand(test::python() + " " + script("read_exports.py") + " store " +
+                                        ours + " " + theirs,
+                                    &output);
     EXPECT_EQ(rc, 0) << output;
 }
 

@@ -1,6 +1,11 @@
 #!/usr/bin/python3
 """Opens Orvane's Excel or MAT export with pandas or scipy and checks what it holds.
-Usage: read_exports.py xlsx|mat FILE"""
+Usage: read_exports.py xlsx|mat FILE, or read_exports.py same OURS THEIRS: each sheet of our
+Excel export of THEIRS reads in pandas as THEIRS does (times, which we hold as text, by their
+text; whole floats come back int64 as in pandas' own round trip); or read_exports.py store
+OURS THEIRS: each frame and series of the pandas store THEIRS is a sheet of our workbook file
+OURS, named by its key, headed by its labels (row labels that are not 0..n-1 first)."""
+import datetime
 import sys
 
 import numpy as np
@@ -8,7 +13,31 @@ import pandas as pd
 import scipy.io
 
 kind, path = sys.argv[1], sys.argv[2]
-if kind == "xlsx":
+if kind == "store":
+    with pd.HDFStore(sys.argv[3], "r") as theirs, pd.HDFStore(path, "r") as ours:
+        sheets = list(ours.root._v_attrs.sheetlist)
+        read = []
+        for key in theirs.keys():
+            if theirs.get_storer(key).format_type != "fixed" or key == "/complex":
+                continue
+            obj = theirs[key]
+            want = obj.to_frame() if isinstance(obj, pd.Series) else obj
+            if want.index.name is not None or not want.index.equals(pd.RangeIndex(len(want))):
+                want = want.reset_index()
+            name = key[1:].replace("/", "_")
+            got = ours[name + "/df"]
+            got.columns = list(ours[name + "/dfinfo"].loc["Name"])
+            pd.testing.assert_frame_equal(got, want, check_index_type=False, obj=key)
+            read.append(name)
+        assert sheets == read, (sheets, read)
+elif kind == "same":
+    opts = dict(sheet_name=None, na_filter=False, keep_default_na=False)
+    ours, theirs = pd.read_excel(path, **opts), pd.read_excel(sys.argv[3], **opts)
+    assert len(ours) == len(theirs), (list(ours), list(theirs))
+    for (name, a), b in zip(ours.items(), theirs.values()):
+        b = b.applymap(lambda v: str(v) if isinstance(v, datetime.time) else v)
+        pd.testing.assert_frame_equal(a, b, check_dtype=False, obj=name)
+elif kind == "xlsx":
     sheets = pd.read_excel(path, sheet_name=None)
     assert list(sheets) == ["Sheet1", "Sheet2"], list(sheets)
     s1 = sheets["Sheet1"]
