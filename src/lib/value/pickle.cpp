@@ -100,6 +100,8 @@ struct Obj {
     std::shared_ptr<Dtype> dtype;
     std::shared_ptr<ObjList> tuple;
     int depth = 0;
+    // For Kind::Tuple: values and bytes it stands for, each shared part counted where it is used.
+    uint64_t weight = 1;
 
     std::string what() const
     {
@@ -129,6 +131,54 @@ struct Unpickler {
     // Globals read as inert records ("module.name"), and the record dicts made here.
     const std::vector<std::string> *records = nullptr;
     std::unordered_set<const ValueDict *> recordDicts;
+    // What a pickle may build, in values and bytes of text, counting each use of a shared part:
+    // a file of kilobytes can refer to its memo often enough to stand for exabytes.
+    uint64_t limit = 0;
+    uint64_t built = 0;
+
+    void setLimit() { limit = uint64_t(data.size()) * 1024 + (uint64_t(1) << 20); }
+
+    [[noreturn]] void tooLarge() const
+    {
+        fail("the pickle of " + std::to_string(data.size()) +
+             " bytes refers to its shared parts so often that it would hold more than " +
+             std::to_string(limit) + " values and bytes");
+    }
+
+    // Counts what a copy or a new value costs; past the limit the pickle is refused.
+    void charge(uint64_t n)
+    {
+        built += std::min(n, limit + 1);
+        if (built > limit)
+            tooLarge();
+    }
+
+    static uint64_t ownWeight(const Value &v)
+    {
+        if (v.isText())
+            return 1 + v.text().size();
+        if (v.isBytes())
+            return 1 + v.rawBytes().size();
+        if (v.isArray())
+            return 1 + v.array().bytes.size();
+        return 1;
+    }
+
+    // A copy of a text or bytes copies its bytes; containers are shared.
+    void chargeCopy(const Obj &o)
+    {
+        if (o.kind == Obj::Kind::Plain && (o.value.isText() || o.value.isBytes()))
+            charge(ownWeight(o.value));
+    }
+
+    uint64_t weightOf(const Obj &o) const
+    {
+        if (o.kind == Obj::Kind::Tuple)
+            return o.weight;
+        if (o.kind == Obj::Kind::Plain && !o.value.isSequence() && !o.value.isDict())
+            return ownWeight(o.value);
+        return 1;
+    }
 
     [[noreturn]] void fail(const std::string &why) const
     {
@@ -256,7 +306,13 @@ struct Unpickler {
                 values.push_back(std::move(x.value));
             o.value = Value::tuple(std::move(values));
         } else {
+            uint64_t w = 1;
+            for (const Obj &x : items)
+                w = std::min(w + weightOf(x), limit + 1);
+            if (w > limit)
+                tooLarge();
             o.kind = Obj::Kind::Tuple;
+            o.weight = w;
             o.tuple = std::make_shared<ObjList>(std::move(items));
         }
         return o;
@@ -555,12 +611,15 @@ struct Unpickler {
             fail("values nest deeper than " + std::to_string(kMaxDepth) + " levels");
         switch (o.kind) {
         case Obj::Kind::Plain:
+            charge(ownWeight(o.value));
             return o.value;
         case Obj::Kind::Global:
             if (o.fn == Fn::Record)
                 return recordValue(o.global);
             break;
         case Obj::Kind::Tuple: {
+            if (level == 0)
+                charge(o.weight);
             ValueList items;
             for (const Obj &x : *o.tuple)
                 items.push_back(recordPart(x, level + 1));
@@ -605,9 +664,10 @@ struct Unpickler {
                 return out;
             }
             const Value &a = plainArg(args, 0, fn);
-            if (a.isBytes() && args.size() == 1)
+            if (a.isBytes() && args.size() == 1) {
+                charge(ownWeight(a));
                 out.value = a;
-            else if (a.isText() && args.size() >= 2)
+            } else if (a.isText() && args.size() >= 2)
                 out.value = Value::bytes(bytesFromEncode(args, fn));
             else
                 fail(fn + " of a " + a.typeName() + " is not read");
@@ -623,6 +683,7 @@ struct Unpickler {
             const Value &a = plainArg(args, 0, fn);
             if (!a.isSequence())
                 fail(fn + " of a " + a.typeName() + " is not read");
+            charge(a.items().size());
             out.value = newList(a.items());
             out.depth = args[0].depth;
             return out;
@@ -820,7 +881,7 @@ struct Unpickler {
         std::vector<int64_t> shape;
         for (const Value &d : v.items()) {
             if (!d.isInt() || d.toInt() < 0)
-                fail("ndarray shape " + leftCharacters(v.repr(), 80) + " is not valid");
+                fail("ndarray shape " + v.repr(80) + " is not valid");
             shape.push_back(d.toInt());
         }
         if (shape.size() > 64)
@@ -853,7 +914,7 @@ struct Unpickler {
     }
 
     NdArray numericArray(const Dtype &dt, const std::string &raw, std::vector<int64_t> shape,
-                         bool fortran) const
+                         bool fortran)
     {
         if (!dt.built)
             fail("numpy dtype used before its state was given");
@@ -868,6 +929,7 @@ struct Unpickler {
             fail("ndarray data of " + std::to_string(raw.size()) + " bytes does not fit " +
                  std::to_string(count) + " elements of " + a.dtype);
         a.shape = std::move(shape);
+        charge(raw.size());
         a.bytes = raw;
         // Stored little-endian: swap each element (each half of a complex, each UCS4 unit).
         if (dt.order == '>' && dt.itemsize > 1) {
@@ -931,6 +993,8 @@ struct Unpickler {
                      std::to_string(items.size()) + " objects");
             // numpy lists object elements in C order whatever the layout.
             (void)fortran;
+            for (const Value &x : items)
+                charge(ownWeight(x));
             target.objects = items;
             target.shape = std::move(shape);
             target.dtype = "object";
@@ -1000,6 +1064,7 @@ struct Unpickler {
             break;
         case Op::Dup: {
             Obj o = top();
+            chargeCopy(o);
             push(std::move(o));
             break;
         }
@@ -1228,20 +1293,18 @@ struct Unpickler {
             const int64_t i = decimal(readLine(), "PUT");
             if (i < 0)
                 fail("negative PUT argument");
-            memo[uint64_t(i)] = top();
+            put(uint64_t(i));
             break;
         }
         case Op::BinPut:
-            memo[readUInt(1)] = top();
+            put(readUInt(1));
             break;
         case Op::LongBinPut:
-            memo[readUInt(4)] = top();
+            put(readUInt(4));
             break;
-        case Op::Memoize: {
-            const uint64_t i = memo.size();
-            memo[i] = top();
+        case Op::Memoize:
+            put(memo.size());
             break;
-        }
         case Op::Get:
             get(uint64_t(std::max<int64_t>(0, decimal(readLine(), "GET"))));
             break;
@@ -1345,11 +1408,18 @@ struct Unpickler {
         }
     }
 
+    void put(uint64_t i)
+    {
+        chargeCopy(top());
+        memo[i] = top();
+    }
+
     void get(uint64_t i)
     {
         const auto it = memo.find(i);
         if (it == memo.end())
             fail("Memo value not found at index " + std::to_string(i));
+        chargeCopy(it->second);
         push(it->second);
     }
 
@@ -1373,7 +1443,7 @@ struct Unpickler {
             if (key.kind != Obj::Kind::Plain || !key.value.isText())
                 fail("dict key " +
                      (key.kind == Obj::Kind::Plain
-                          ? leftCharacters(key.value.repr(), 60) + " (" + key.value.typeName() + ")"
+                          ? key.value.repr(60) + " (" + key.value.typeName() + ")"
                           : key.what()) +
                      " is not text; only text keys are read");
             dict.set(key.value.text(), plain(std::move(items[i + 1]), "a dict"));
@@ -1393,6 +1463,8 @@ struct Unpickler {
         std::unordered_set<const void *> done;
         std::unordered_set<const void *> open;
         std::vector<Frame> path;
+        // What the result stands for once each shared part is counted where it is used.
+        std::unordered_map<const void *, uint64_t> weights;
         const auto id = [](const Value &v) -> const void * {
             switch (v.type()) {
             case Value::Type::List:
@@ -1442,6 +1514,17 @@ struct Unpickler {
                 const Value *c = child(*f.v, f.next);
                 if (!c) {
                     const void *p = id(*f.v);
+                    if (fromRoot) {
+                        uint64_t w = ownWeight(*f.v);
+                        for (size_t i = 0; (c = child(*f.v, i)); ++i) {
+                            const auto it = weights.find(id(*c));
+                            w = std::min(w + (it != weights.end() ? it->second : ownWeight(*c)),
+                                         limit + 1);
+                        }
+                        if (w > limit)
+                            tooLarge();
+                        weights[p] = w;
+                    }
                     open.erase(p);
                     done.insert(p);
                     path.pop_back();
@@ -1476,6 +1559,7 @@ Value pickleLoads(std::string_view data)
 {
     Unpickler u;
     u.data = data;
+    u.setLimit();
     try {
         Value v = u.run();
         u.validate(v);
@@ -1490,6 +1574,7 @@ Value pickleLoadsRecords(std::string_view data, const std::vector<std::string> &
 {
     Unpickler u;
     u.data = data;
+    u.setLimit();
     u.records = &records;
     try {
         Value v = u.run();
