@@ -53,6 +53,13 @@ numpy_values = {
     "np_empty": np.zeros((0,), dtype="f8"),
     "np_0d": np.array(4.0),
     "np_c16": np.array([1 + 2j]),
+    # Dates and durations in every unit numpy has, in multiples, and without a unit.
+    "np_dt_units": [np.array([1, -2], dtype="%s8[%s]" % (k, u)) for k in "Mm"
+                    for u in ("Y", "M", "W", "D", "h", "m", "s", "ms", "us", "ns", "ps", "fs", "as",
+                              "10ms", "3D")]
+    + [np.array(["NaT"], dtype="M8"), np.array([5], dtype="m8")],
+    "np_dt_scalars": [np.datetime64("2020-01-01", "D"), np.timedelta64(5, "s"),
+                      np.datetime64("NaT"), np.timedelta64(7), np.datetime64(3, "25us")],
 }
 
 cases = []

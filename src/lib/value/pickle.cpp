@@ -723,6 +723,11 @@ struct Unpickler {
             if (args.size() < 2 || !plainArg(args, 1, fn).isBytes())
                 fail("numpy scalar expects its bytes");
             NdArray a = numericArray(dt, plainArg(args, 1, fn).rawBytes(), {}, false);
+            // A date or a duration as a bare int would lose its unit: it stays a 0-d array.
+            if (dt.kind == 'M' || dt.kind == 'm') {
+                out.value = Value(std::move(a));
+                return out;
+            }
             try {
                 out.value = detail::arrayElement(a, 0);
             } catch (const std::exception &e) {

@@ -3,6 +3,8 @@
 #include "support/testsupport.h"
 #include "tagged.h"
 
+#include <filesystem>
+
 using namespace orvane;
 
 namespace {
@@ -112,6 +114,35 @@ TEST(Pickle, roundTripsEveryProtocol)
             }
         }
     }
+}
+
+// Whatever the reader takes, the writer writes back equal: every fixture and fuzz seed, dates
+// and durations without a unit among them.
+TEST(Pickle, writesBackWhatItReads)
+{
+    int read = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(test::dataPath("value/pickle"))) {
+        if (entry.path().extension() != ".pkl")
+            continue;
+        const std::string file = entry.path().filename().string();
+        Value v;
+        try {
+            v = pickleLoads(fixture(file));
+        } catch (const UnpicklingError &) {
+            continue;
+        }
+        ++read;
+        for (int protocol : {0, 2, 5}) {
+            try {
+                EXPECT_EQ(pickleLoads(pickleDumps(v, protocol)), v) << file << " " << protocol;
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << file << " protocol " << protocol << ": " << e.what();
+            }
+        }
+    }
+    EXPECT_GT(read, 100);
+    const NdArray generic = pickleLoadsArray(fixture("fuzz_datetime64_generic.pkl"));
+    EXPECT_EQ(generic.dtype, "datetime64");
 }
 
 TEST(Pickle, objectArrayHelpers)
