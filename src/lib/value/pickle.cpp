@@ -102,6 +102,10 @@ struct Obj {
     int depth = 0;
     // For Kind::Tuple: values and bytes it stands for, each shared part counted where it is used.
     uint64_t weight = 1;
+    // A text or bytes the memo refers to where it stands (memoTag, 0 for none): the memo
+    // entry memoKey follows it to the list or tuple it lands in, instead of holding a copy.
+    uint64_t memoTag = 0;
+    uint64_t memoKey = 0;
 
     std::string what() const
     {
@@ -119,13 +123,26 @@ struct Obj {
     }
 };
 
+// Where the value a memo key names is: held here, in a list or tuple made on the way, or still
+// on the stack at stackPos while tag matches the stacked Obj's memoTag.
+struct MemoEntry {
+    std::unique_ptr<Obj> held;
+    const ValueList *in = nullptr;
+    size_t index = 0;
+    size_t stackPos = 0;
+    uint64_t tag = 0;
+};
+
 struct Unpickler {
     std::string_view data;
     size_t pos = 0;
     size_t opPos = 0;
     std::vector<Obj> stack;
     std::vector<size_t> marks;
-    std::unordered_map<uint64_t, Obj> memo;
+    std::unordered_map<uint64_t, MemoEntry> memo;
+    uint64_t lastTag = 0;
+    // Tuples a memo entry points into, kept alive as long as the memo.
+    std::vector<Value> memoTuples;
     // Every list, dict and array made here; cleared on failure so no cycle outlives us.
     std::vector<Value> mutables;
     // Globals read as inert records ("module.name"), and the record dicts made here.
@@ -219,13 +236,59 @@ struct Unpickler {
 
     // ---- stack ----
 
+    // Takes the top for a use that does not place it in a list or tuple: a memo entry that
+    // followed it takes a copy.
     Obj pop()
+    {
+        Obj o = popToPlace();
+        settle(o);
+        return o;
+    }
+
+    // Takes the top to place it in a list or tuple, which is to call placed().
+    Obj popToPlace()
     {
         if (stack.size() <= (marks.empty() ? 0 : marks.back()))
             fail("unpickling stack underflow");
         Obj o = std::move(stack.back());
         stack.pop_back();
         return o;
+    }
+
+    MemoEntry *following(const Obj &o)
+    {
+        if (!o.memoTag)
+            return nullptr;
+        const auto it = memo.find(o.memoKey);
+        return it != memo.end() && it->second.tag == o.memoTag ? &it->second : nullptr;
+    }
+
+    // The memo entry that followed `o` holds a copy of it from now on.
+    void settle(Obj &o)
+    {
+        if (MemoEntry *e = following(o)) {
+            chargeCopy(o);
+            e->held = std::make_unique<Obj>(o);
+            e->held->memoTag = 0;
+            e->tag = 0;
+        }
+        o.memoTag = 0;
+    }
+
+    void settle(std::vector<Obj> &items)
+    {
+        for (Obj &o : items)
+            settle(o);
+    }
+
+    // `o`, whose value now stands at in[index], is found there by the memo entry that followed it.
+    void placed(const Obj &o, const ValueList &in, size_t index)
+    {
+        if (MemoEntry *e = following(o)) {
+            e->in = &in;
+            e->index = index;
+            e->tag = 0;
+        }
     }
 
     Obj &top()
@@ -235,6 +298,7 @@ struct Unpickler {
         return stack.back();
     }
 
+    // The items down to the last MARK, to be placed or settled by the caller.
     std::vector<Obj> popMark()
     {
         if (marks.empty())
@@ -305,7 +369,16 @@ struct Unpickler {
             for (Obj &x : items)
                 values.push_back(std::move(x.value));
             o.value = Value::tuple(std::move(values));
+            bool followed = false;
+            for (size_t i = 0; i < items.size(); ++i)
+                if (following(items[i])) {
+                    placed(items[i], o.value.items(), i);
+                    followed = true;
+                }
+            if (followed)
+                memoTuples.push_back(o.value);
         } else {
+            settle(items);
             uint64_t w = 1;
             for (const Obj &x : items)
                 w = std::min(w + weightOf(x), limit + 1);
@@ -1064,11 +1137,14 @@ struct Unpickler {
             else
                 pop();
             break;
-        case Op::PopMark:
-            popMark();
+        case Op::PopMark: {
+            std::vector<Obj> gone = popMark();
+            settle(gone);
             break;
+        }
         case Op::Dup: {
             Obj o = top();
+            o.memoTag = 0;
             chargeCopy(o);
             push(std::move(o));
             break;
@@ -1219,7 +1295,10 @@ struct Unpickler {
             ValueList values;
             for (Obj &o : items)
                 values.push_back(plain(std::move(o), op == Op::List ? "a list" : "a frozenset"));
-            pushValue(newList(std::move(values)), depth);
+            Value list = newList(std::move(values));
+            for (size_t i = 0; i < items.size(); ++i)
+                placed(items[i], list.items(), i);
+            pushValue(std::move(list), depth);
             break;
         }
         case Op::EmptyTuple:
@@ -1234,7 +1313,7 @@ struct Unpickler {
             const size_t n = size_t(uint8_t(op) - uint8_t(Op::Tuple1)) + 1;
             std::vector<Obj> items(n);
             for (size_t i = n; i-- > 0;)
-                items[i] = pop();
+                items[i] = popToPlace();
             push(makeTuple(std::move(items)));
             break;
         }
@@ -1250,16 +1329,15 @@ struct Unpickler {
             break;
         }
         case Op::Append: {
-            Obj item = pop();
-            Obj &list = top();
-            appendTo(list, {std::move(item)}, "APPEND");
+            std::vector<Obj> item;
+            item.push_back(popToPlace());
+            appendTo(top(), item, "APPEND");
             break;
         }
         case Op::Appends:
         case Op::AddItems: {
             std::vector<Obj> items = popMark();
-            Obj &list = top();
-            appendTo(list, std::move(items), op == Op::Appends ? "APPENDS" : "ADDITEMS");
+            appendTo(top(), items, op == Op::Appends ? "APPENDS" : "ADDITEMS");
             break;
         }
         case Op::SetItem: {
@@ -1413,10 +1491,23 @@ struct Unpickler {
         }
     }
 
+    // A text or bytes is not copied: the entry follows it to where it lands. A copy taken
+    // later equals it still, as nothing changes a value once it stands in a list or tuple.
     void put(uint64_t i)
     {
-        chargeCopy(top());
-        memo[i] = top();
+        Obj &o = top();
+        MemoEntry e;
+        if (o.kind == Obj::Kind::Plain && (o.value.isText() || o.value.isBytes()) && !o.memoTag) {
+            e.tag = ++lastTag;
+            e.stackPos = stack.size() - 1;
+            o.memoTag = e.tag;
+            o.memoKey = i;
+        } else {
+            chargeCopy(o);
+            e.held = std::make_unique<Obj>(o);
+            e.held->memoTag = 0;
+        }
+        memo[i] = std::move(e);
     }
 
     void get(uint64_t i)
@@ -1424,22 +1515,40 @@ struct Unpickler {
         const auto it = memo.find(i);
         if (it == memo.end())
             fail("Memo value not found at index " + std::to_string(i));
-        chargeCopy(it->second);
-        push(it->second);
+        const MemoEntry &e = it->second;
+        Obj o;
+        if (e.held)
+            o = *e.held;
+        else if (e.in)
+            o.value = (*e.in)[e.index];
+        else if (e.stackPos < stack.size() && stack[e.stackPos].memoTag == e.tag) {
+            o = stack[e.stackPos];
+            o.memoTag = 0;
+        } else {
+            fail("Memo value at index " + std::to_string(i) + " was lost");
+        }
+        chargeCopy(o);
+        push(std::move(o));
     }
 
-    void appendTo(Obj &list, std::vector<Obj> items, const char *op)
+    void appendTo(Obj &list, std::vector<Obj> &items, const char *op)
     {
-        if (list.kind != Obj::Kind::Plain || !list.value.isList())
+        if (list.kind != Obj::Kind::Plain || !list.value.isList()) {
+            settle(items);
             fail(std::string(op) + " on a " + list.what());
+        }
         list.depth = std::max(list.depth, depthOf(items));
         ValueList &target = list.value.items();
-        for (Obj &o : items)
+        for (Obj &o : items) {
             target.push_back(plain(std::move(o), "a list"));
+            placed(o, target, target.size() - 1);
+        }
     }
 
     void setItems(Value &d, std::vector<Obj> &items)
     {
+        // A dict's value may be replaced by a later key: the memo keeps its own copy.
+        settle(items);
         if (items.size() % 2)
             fail("odd number of items for SETITEMS");
         ValueDict &dict = d.dict();
