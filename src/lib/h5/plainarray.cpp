@@ -329,8 +329,13 @@ NumericShape numericShape(const Dataset &d, size_t rank)
         throw Error("'" + d.path() + "' has " + std::to_string(s.dims.size()) +
                     " dimensions; expected " + std::to_string(rank));
     for (const hsize_t n : s.dims) {
-        if (n != 0 && s.count > (hsize_t(1) << 40) / n)
-            throw Error("'" + d.path() + "' claims too many elements");
+        if (n != 0 && s.count > (hsize_t(1) << 40) / n) {
+            std::string shape;
+            for (const hsize_t k : s.dims)
+                shape += (shape.empty() ? "" : " x ") + std::to_string(k);
+            throw Error("'" + d.path() + "' claims " + shape +
+                        " elements, more than the 2^40 an array here may hold");
+        }
         s.count *= n;
     }
     // An uncompressed array cannot hold more than its file; a compressed one a bounded ratio.
@@ -345,7 +350,9 @@ NumericShape numericShape(const Dataset &d, size_t rank)
                     " elements but holds " + std::to_string(storage) + " bytes");
     if (!s.contiguous &&
         s.count * sizeof(double) > std::max<uint64_t>(storage, 1) * 16384 + (uint64_t(64) << 20))
-        throw Error("'" + d.path() + "' claims more elements than its compressed data can hold");
+        throw Error("'" + d.path() + "' claims " + std::to_string(s.count) +
+                    " elements, more than its " + std::to_string(storage) +
+                    " bytes of compressed data can hold");
     return s;
 }
 
