@@ -184,18 +184,22 @@ Storage checkedStorage(const Dataset &d, uint64_t elements, size_t itemSize)
     }
     case H5D_CHUNKED: {
         out.layout = Storage::Layout::Chunked;
+        // Compressed chunks decode to a bounded multiple of the file (8 bytes in 1 at most).
+        if (!fits || want / 8192 > fileSize)
+            throw Error(what + " claims " + std::to_string(elements) + " elements of " +
+                        std::to_string(itemSize) + " bytes, more than its file of " +
+                        std::to_string(fileSize) + " bytes can hold");
+        // HDF5 1.10 takes no H5S_ALL here: the dataset's own dataspace selects every chunk.
+        Handle space = spaceHandle(H5Dget_space(d.id()), "dataspace of " + what);
         hsize_t chunks = 0;
-        check(H5Dget_num_chunks(d.id(), H5S_ALL, &chunks), "chunks of " + what);
-        const int rank =
-            std::max(H5Sget_simple_extent_ndims(
-                         spaceHandle(H5Dget_space(d.id()), "dataspace of " + what).id()),
-                     1);
+        check(H5Dget_num_chunks(d.id(), space.id(), &chunks), "chunks of " + what);
+        const int rank = std::max(H5Sget_simple_extent_ndims(space.id()), 1);
         std::vector<hsize_t> where(size_t(rank) + 1);
         for (hsize_t k = 0; k < chunks; ++k) {
             unsigned mask = 0;
             haddr_t at = HADDR_UNDEF;
             hsize_t size = 0;
-            check(H5Dget_chunk_info(d.id(), H5S_ALL, k, where.data(), &mask, &at, &size),
+            check(H5Dget_chunk_info(d.id(), space.id(), k, where.data(), &mask, &at, &size),
                   "locate a chunk of " + what);
             if (at != HADDR_UNDEF && !inFile(at, size))
                 throw Error(what + " has a chunk of " + std::to_string(size) +

@@ -113,6 +113,13 @@ TEST(PlainArray, hugeArraysAreRefusedNamingTheirSize)
         make("/flat", {1000000000000}, false);
         make("/chunked", {1000000, 1000000}, true);
         make("/past", {2097152, 2097152}, false);
+        make("/chunked1d", {1000000000000}, true);
+        make("/small", {3000}, true);
+        const std::vector<double> values(3000, 1.5);
+        const hid_t small = H5Dopen2(file, "/small", H5P_DEFAULT);
+        EXPECT_GE(H5Dwrite(small, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()),
+                  0);
+        H5Dclose(small);
         H5Fclose(file);
     }
     File f = File::open(path, false);
@@ -125,6 +132,16 @@ TEST(PlainArray, hugeArraysAreRefusedNamingTheirSize)
         {"chunked", 2, "'/chunked' claims 1000000000000 elements, more than its 0 bytes"},
         {"past", 2, "'/past' claims 2097152 x 2097152 elements"},
     };
+    // Where samples are mapped from, the storage is checked chunk by chunk.
+    try {
+        checkedStorage(f.root().dataset("chunked1d"), 1000000000000, 8);
+        ADD_FAILURE() << "chunked1d was taken";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("'/chunked1d' claims 1000000000000 elements of 8"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(checkedStorage(f.root().dataset("small"), 3000, 8).layout, Storage::Layout::Chunked);
     for (const auto &c : cases) {
         try {
             readDoubles(f.root().dataset(c.node), c.rank, nullptr);
