@@ -57,6 +57,7 @@
 #include <QMovie>
 #include <QPointer>
 #include <QSettings>
+#include <QTemporaryFile>
 
 #include <zip.h>
 
@@ -209,11 +210,15 @@ public:
         }
         if (!window)
             throw std::runtime_error("getfig: the figure " + name + " has no open window");
-        // The kernel reads the file and removes it; it is removed here when writing fails.
-        const QString path = QDir(QDir::tempPath())
-                                 .filePath(QStringLiteral("orvane-getfig-%1-%2.orvfig")
-                                               .arg(QCoreApplication::applicationPid())
-                                               .arg(++m_figureFiles));
+        // The kernel reads the file and removes it; it is removed here when writing fails. Made
+        // anew under an unguessable name (0600), so no other user can put a link in its place.
+        QTemporaryFile made(QDir(QDir::tempPath()).filePath("orvane-getfig-XXXXXX.orvfig"));
+        made.setAutoRemove(false);
+        if (!made.open())
+            throw std::runtime_error("getfig: no file for the figure " + name +
+                                     " could be made for the console: " + s(made.errorString()));
+        const QString path = made.fileName();
+        made.close();
         try {
             window->exportorvfig(s(path));
         } catch (const std::exception &e) {
@@ -327,7 +332,6 @@ private:
         return nullptr;
     }
     Orvane &m_w;
-    int m_figureFiles = 0;
 };
 
 } // namespace

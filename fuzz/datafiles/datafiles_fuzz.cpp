@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const ByteReader file(std::span<const uint8_t>(data + 1, size - 1), "fuzz");
     try {
-        switch (data[0] % 3) {
+        switch (data[0] % 8) {
         case 0:
             abf(file);
             break;
@@ -129,6 +129,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         case 2:
             xdat(file);
+            break;
+        case 3:
+            npy(file);
+            break;
+        case 4:
+            npz(file);
+            break;
+        case 5:
+            xlsx(file);
+            break;
+        case 6:
+            xls(file);
+            break;
+        case 7:
+            spe(file);
             break;
         }
     } catch (const ReadError &) {

@@ -2,6 +2,7 @@
 
 #include "fileio/ziparchive.h"
 #include "lib/frame/column.h"
+#include "lib/memory/processusage.h"
 
 #include <cmath>
 #include <cstdio>
@@ -316,7 +317,7 @@ frame::Column makeColumn(const NpyArray &a, const uint8_t *base, uint64_t rows, 
 
 } // namespace
 
-NpyArray parseNpy(const ByteReader &f)
+NpyArray parseNpyHeader(const ByteReader &f)
 {
     if (f.text(0, 6, "magic") != std::string_view("\x93NUMPY", 6))
         f.invalid("not a numpy array file (no \"\\x93NUMPY\" magic)");
@@ -371,8 +372,22 @@ NpyArray parseNpy(const ByteReader &f)
             f.invalid("the array has more than 32 dimensions");
     }
     a.dataOffset = headerStart + headerLen;
+    if (overflow || (a.itemSize && a.count > UINT64_MAX / a.itemSize)) {
+        std::string dims;
+        for (size_t i = 0; i < a.shape.size(); ++i)
+            dims += (i ? ", " : "") + std::to_string(a.shape[i]);
+        f.invalid("the array header's 'shape' (" + dims + (a.shape.size() == 1 ? ",)" : ")") +
+                  " holds more elements of " + std::to_string(a.itemSize) +
+                  " bytes than a 64-bit count of bytes");
+    }
+    return a;
+}
+
+NpyArray parseNpy(const ByteReader &f)
+{
+    const NpyArray a = parseNpyHeader(f);
     const uint64_t room = f.size() - std::min(f.size(), a.dataOffset);
-    if (overflow || (a.count != 0 && a.count > room / a.itemSize))
+    if (a.count != 0 && a.count > room / a.itemSize)
         f.invalid("the header gives " + std::to_string(a.count) + " elements of " +
                   std::to_string(a.itemSize) + " bytes; the file holds " + std::to_string(room) +
                   " bytes of data");
@@ -420,16 +435,36 @@ frame::Frame npyToFrame(const NpyArray &a, std::span<const uint8_t> bytes, const
     return frame::Frame(std::move(columns), frame::Index(std::move(labels)));
 }
 
-std::vector<NpzMember> readNpz(std::span<const uint8_t> bytes, const std::string &label)
+std::vector<NpzMember> readNpz(std::span<const uint8_t> bytes, const std::string &label_)
 {
-    const ZipArchive zip(bytes, label);
+    constexpr size_t kNpzHead = 1 << 16;
+    const ZipArchive zip(bytes, label_);
     std::vector<NpzMember> out;
     for (const std::string &name : zip.names()) {
         NpzMember m;
         m.name = name.size() > 4 && name.compare(name.size() - 4, 4, ".npy") == 0
                      ? name.substr(0, name.size() - 4)
                      : name;
-        m.bytes = zip.read(name);
+        // The header says how large the array is: check that before inflating it.
+        const std::string head = zip.head(name, kNpzHead);
+        const std::string label = label_ + ": member " + m.name;
+        const NpyArray a = parseNpyHeader(ByteReader(
+            std::span(reinterpret_cast<const uint8_t *>(head.data()), head.size()), label));
+        const uint64_t data = a.itemSize && a.count > (UINT64_MAX - a.dataOffset) / a.itemSize
+                                  ? UINT64_MAX
+                                  : a.dataOffset + a.count * a.itemSize;
+        if (data > zip.budget())
+            throw ReadError(label + ": the array's " + std::to_string(a.count) + " elements of " +
+                            std::to_string(a.itemSize) +
+                            " bytes are more than the archive's size lets it hold (" +
+                            std::to_string(zip.budget()) + " bytes)");
+        const double available = memory::availableMemoryBytes();
+        if (available > 0 && double(data) > available)
+            throw ReadError(label + ": the array's " + std::to_string(data) +
+                            " bytes are more than the " + std::to_string(uint64_t(available)) +
+                            " bytes of memory the machine has free");
+        // A member holds its array and nothing much else.
+        m.bytes = zip.read(name, data + kNpzHead);
         out.push_back(std::move(m));
     }
     return out;

@@ -26,6 +26,9 @@ struct NpyArray {
 // the file. Object arrays are refused (they hold pickles, which are never run), as are
 // structured, complex and long-double arrays, which no sheet column can hold.
 NpyArray parseNpy(const ByteReader &file);
+// The header alone, for an array whose elements are not read yet: what parseNpy checks but the
+// elements' room in the file. A shape whose byte count overflows is refused naming the shape.
+NpyArray parseNpyHeader(const ByteReader &file);
 
 // The array as a frame: a 1-D array is one column, a 2-D array one column per array column
 // (Fortran order respected); other ranks are refused as pandas refuses them. Columns are

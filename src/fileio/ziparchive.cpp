@@ -1,6 +1,9 @@
 #include "fileio/ziparchive.h"
 
 #include "fileio/datafileio/bytereader.h"
+#include "lib/memory/processusage.h"
+
+#include <algorithm>
 
 #include <zip.h>
 
@@ -22,6 +25,7 @@ ZipArchive::ZipArchive(std::span<const uint8_t> bytes, std::string label)
         throw ReadError(m_label + ": not a readable zip archive (" + why + ")");
     }
     zip_error_fini(&error);
+    m_budget = uint64_t(bytes.size()) * 1032 + (uint64_t(1) << 20);
 }
 
 ZipArchive::~ZipArchive()
@@ -47,6 +51,33 @@ bool ZipArchive::contains(const std::string &name) const
 
 std::string ZipArchive::read(const std::string &name, uint64_t maxBytes) const
 {
+    const uint64_t cap = std::min(maxBytes, m_budget);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(m_zip, name.c_str(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        if (st.size > cap)
+            throw ReadError(m_label + ": member \"" + name + "\" says it inflates to " +
+                            std::to_string(st.size) + " bytes, more than the " +
+                            std::to_string(cap) + " this archive may give");
+        const double available = memory::availableMemoryBytes();
+        if (available > 0 && double(st.size) > available)
+            throw ReadError(m_label + ": member \"" + name + "\" says it inflates to " +
+                            std::to_string(st.size) + " bytes, more than the " +
+                            std::to_string(uint64_t(available)) +
+                            " bytes of memory the machine has free");
+    }
+    std::string out = inflate(name, cap, true);
+    m_budget -= out.size();
+    return out;
+}
+
+std::string ZipArchive::head(const std::string &name, size_t n) const
+{
+    return inflate(name, n, false);
+}
+
+std::string ZipArchive::inflate(const std::string &name, uint64_t maxBytes, bool whole) const
+{
     zip_file_t *f = zip_fopen(m_zip, name.c_str(), 0);
     if (!f)
         throw ReadError(m_label + ": member \"" + name + "\" cannot be read (" +
@@ -55,7 +86,11 @@ std::string ZipArchive::read(const std::string &name, uint64_t maxBytes) const
     std::string out;
     char buf[1 << 16];
     for (;;) {
-        const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+        const uint64_t want =
+            whole ? sizeof buf : std::min<uint64_t>(sizeof buf, maxBytes - out.size());
+        if (want == 0)
+            break;
+        const zip_int64_t n = zip_fread(f, buf, want);
         if (n < 0)
             throw ReadError(m_label + ": member \"" + name + "\" is damaged (" +
                             zip_file_strerror(f) + ")");

@@ -1,4 +1,5 @@
 #include "fileio/npyfile.h"
+#include "fileio/ziparchive.h"
 
 #include "fileio/fileiotestutil.h"
 
@@ -62,6 +63,20 @@ TEST(NpyFile, refusesObjectsOtherRanksAndShortData)
     std::string bytes = test::readFile(test::dataPath("fileio/npy/f8.npy"));
     bytes.resize(bytes.size() - 1);
     EXPECT_THROW(parseNpy(ByteReader(test::asBytes(bytes), "short.npy")), ReadError);
+    // A shape whose count overflows is named, not called 0 elements.
+    std::string dict = "{'descr': '<f8', 'fortran_order': False, 'shape': (4294967296, "
+                       "4294967296, 16), }";
+    dict += std::string(63 - (10 + dict.size()) % 64, ' ') + "\n";
+    const std::string huge = std::string("\x93NUMPY\x01\x00", 8) + char(dict.size() & 0xFF) +
+                             char(dict.size() >> 8) + dict;
+    try {
+        parseNpy(ByteReader(test::asBytes(huge), "huge.npy"));
+        ADD_FAILURE() << "huge.npy was read";
+    } catch (const ReadError &e) {
+        EXPECT_NE(std::string(e.what()).find("'shape' (4294967296, 4294967296, 16) holds more"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 TEST(NpyFile, readsNpzMembersInArchiveOrder)
@@ -77,6 +92,42 @@ TEST(NpyFile, readsNpzMembersInArchiveOrder)
         npyToFrame(a, test::asBytes(members[1].bytes), "second").columnAt(1).values()[1].toInt(),
         3);
     EXPECT_THROW(readNpz(test::asBytes(bytes.substr(0, bytes.size() / 2)), "cut.npz"), ReadError);
+}
+
+// A member is refused, named, before its array is inflated past what the archive's size can
+// hold by deflate's ratio (1,032 times the file and 1 MiB); so is a shape that cannot fit.
+TEST(NpyFile, refusesNpzMembersPastTheArchiveBudget)
+{
+    const struct {
+        const char *file, *member, *says;
+    } cases[] = {
+        {"bomb_bz2.npz", "member zeros", "more than the archive's size lets it hold"},
+        {"overstated.npz", "member big", "1099511627776 elements of 8 bytes"},
+    };
+    for (const auto &c : cases) {
+        const std::string bytes =
+            test::readFile(test::dataPath(std::string("fileio/npy/") + c.file));
+        try {
+            readNpz(test::asBytes(bytes), c.file);
+            ADD_FAILURE() << c.file << " was read";
+        } catch (const ReadError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.member), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    // What the directory says is checked before anything is inflated.
+    const std::string bomb = test::readFile(test::dataPath("fileio/npy/bomb_bz2.npz"));
+    const ZipArchive zip(test::asBytes(bomb), "bomb_bz2.npz");
+    EXPECT_EQ(zip.budget(), bomb.size() * 1032 + (1u << 20));
+    try {
+        zip.read("zeros.npy");
+        ADD_FAILURE() << "zeros.npy was inflated";
+    } catch (const ReadError &e) {
+        EXPECT_NE(std::string(e.what()).find("says it inflates to 8388736 bytes"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(zip.read("small.npy").size(), 152u);
 }
 
 } // namespace

@@ -35,6 +35,8 @@ def tag(v):
         else:
             out["bytes"] = np.ascontiguousarray(v).astype(v.dtype.newbyteorder("<")).tobytes().hex()
         return {"array": out}
+    if isinstance(v, (np.datetime64, np.timedelta64)):
+        return tag(np.array(v))  # read as a 0-d array, which keeps the unit
     if isinstance(v, np.generic):
         return tag(v.item())
     raise TypeError(type(v))

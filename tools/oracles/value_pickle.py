@@ -53,6 +53,13 @@ numpy_values = {
     "np_empty": np.zeros((0,), dtype="f8"),
     "np_0d": np.array(4.0),
     "np_c16": np.array([1 + 2j]),
+    # Dates and durations in every unit numpy has, in multiples, and without a unit.
+    "np_dt_units": [np.array([1, -2], dtype="%s8[%s]" % (k, u)) for k in "Mm"
+                    for u in ("Y", "M", "W", "D", "h", "m", "s", "ms", "us", "ns", "ps", "fs", "as",
+                              "10ms", "3D")]
+    + [np.array(["NaT"], dtype="M8"), np.array([5], dtype="m8")],
+    "np_dt_scalars": [np.datetime64("2020-01-01", "D"), np.timedelta64(5, "s"),
+                      np.datetime64("NaT"), np.timedelta64(7), np.datetime64(3, "25us")],
 }
 
 cases = []
@@ -140,6 +147,27 @@ refuse("out_of_band", pickle.dumps(pickle.PickleBuffer(b"abc"), 5, buffer_callba
        "out-of-band")
 refuse("no_mark", b"\x80\x02t.", "could not find MARK")
 refuse("persid", b"P1\n.", "persistent IDs")
+
+
+# Shared structure: each tuple holds the one before it twice, 2^60 leaves in a few hundred bytes.
+# CPython would not finish with these either, so they are written, not loaded.
+def doubling(levels, base=0):
+    out = b"N\x940"
+    for i in range(base, base + levels):
+        out += b"j" + i.to_bytes(4, "little") + b"j" + i.to_bytes(4, "little") + b"\x86\x940"
+    return out + b"j" + (base + levels).to_bytes(4, "little")
+
+
+refuse("shared_key", b"\x80\x04}\x94" + doubling(60, 1) + b"K\x01s.", "is not text")
+refuse("shared_shape", b"\x80\x04\x8c\x15numpy.core.multiarray\x8c\x0c_reconstruct\x93"
+       b"\x8c\x05numpy\x8c\x07ndarray\x93K\x00\x85C\x01b\x87R\x94(K\x01"
+       + doubling(60, 1) + b"\x8c\x05numpy\x8c\x05dtype\x93\x8c\x02f8\x89\x88\x87R"
+       b"(K\x03\x8c\x01<NNNJ\xff\xff\xff\xffJ\xff\xff\xff\xffK\x00t\x94b\x89C\x00t\x94b.",
+       "ndarray shape")
+refuse("shared_tuple", doubling(60) + b".", "refers to its shared parts")
+# One text copied from the memo far more often than the file could hold it.
+refuse("memo_copies", b"\x80\x04X" + (4096).to_bytes(4, "little") + b"x" * 4096 + b"\x94("
+       + b"h\x00" * 4000 + b"t.", "refers to its shared parts")
 
 with open(os.path.join(OUT, "expected.json"), "w") as f:
     json.dump({"generator": "tools/oracles/value_pickle.py", "cases": cases, "refused": refused},

@@ -2,8 +2,10 @@
 
 #include "lib/frame/frame_p.h"
 #include "lib/io/replacefile.h"
+#include "lib/memory/processusage.h"
 #include "lib/value/utf8.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -39,16 +41,74 @@ struct TokenizeOptions {
     bool whitespace;
     char terminator;
     char comment;
+    size_t maxCells;
 };
+
+// What a cell costs until it is a column: its field, its record's share and the cell itself.
+constexpr size_t kCellBytes = 2 * sizeof(Field) + 16;
+
+// A sheet of more cells than this is no table anyone reads: 10 million rows of 13 columns.
+constexpr size_t kMostCells = size_t(1) << 27;
+
+// Half the free memory, for the columns built from the fields.
+size_t cellsMemoryHolds()
+{
+    const double available = memory::availableMemoryBytes();
+    return available > 0 ? std::min(kMostCells, size_t(available / 2 / kCellBytes)) : kMostCells;
+}
+
+// Columns of the first line and lines of the text, counted without keeping a field: the
+// table they make is refused before any memory goes to it.
+void refuseLargerThanCells(std::string_view s, const TokenizeOptions &o)
+{
+    const auto isEol = [&](char c) {
+        return o.terminator ? c == o.terminator : (c == '\n' || c == '\r');
+    };
+    size_t i = 0;
+    while (i < s.size() && (isEol(s[i]) || s[i] == ' ' || s[i] == '\t'))
+        ++i;
+    uint64_t columns = 1;
+    bool inQuotes = false, gap = false;
+    for (; i < s.size() && (inQuotes || !isEol(s[i])); ++i) {
+        const char c = s[i];
+        if (c == o.quote)
+            inQuotes = !inQuotes;
+        else if (inQuotes)
+            continue;
+        else if (o.comment && c == o.comment)
+            break;
+        else if (o.whitespace ? (c == ' ' || c == '\t') : c == o.sep)
+            gap = true;
+        else if (gap) {
+            ++columns;
+            gap = false;
+        }
+        if (!o.whitespace && gap) {
+            ++columns;
+            gap = false;
+        }
+    }
+    const char eol = o.terminator                                          ? o.terminator
+                     : s.find('\n') != std::string_view::npos || s.empty() ? '\n'
+                                                                           : '\r';
+    const uint64_t lines = uint64_t(std::count(s.begin(), s.end(), eol)) + 1;
+    if (columns > o.maxCells || lines > o.maxCells / columns)
+        throw std::invalid_argument("the text's first line has " + std::to_string(columns) +
+                                    " fields and the text " + std::to_string(lines) +
+                                    " lines: more than the " + std::to_string(o.maxCells) +
+                                    " cells a sheet here can take");
+}
 
 std::vector<Record> tokenize(std::string_view s, const TokenizeOptions &o)
 {
+    refuseLargerThanCells(s, o);
     const char sep = o.sep, quote = o.quote;
     auto isSep = [&](char c) { return o.whitespace ? (c == ' ' || c == '\t') : c == sep; };
     auto isEol = [&](char c) {
         return o.terminator ? c == o.terminator : (c == '\n' || c == '\r');
     };
     std::vector<Record> records;
+    size_t cells = 0;
     size_t i = 0, line = 1;
     if (s.substr(0, 3) == "\xEF\xBB\xBF")
         i = 3;
@@ -105,6 +165,11 @@ std::vector<Record> tokenize(std::string_view s, const TokenizeOptions &o)
                 throw std::invalid_argument(
                     "Error tokenizing data. C error: EOF inside string starting at row " +
                     std::to_string(records.size()));
+            if (++cells > o.maxCells)
+                throw std::invalid_argument(
+                    "the text holds more than " + std::to_string(o.maxCells) +
+                    " cells, more than a sheet here can take (line " + std::to_string(rec.line) +
+                    " has " + std::to_string(rec.fields.size() + 1) + " fields so far)");
             rec.fields.push_back(std::move(f));
             if (!commented && i < s.size() && isSep(s[i])) {
                 if (o.whitespace) {
@@ -327,8 +392,9 @@ Frame readCsvText(std::string_view text, const CsvReadOptions &options)
             text.remove_prefix(3);
         text = skipLines(text, options.skipRows, options.lineTerminator);
     }
-    auto records = tokenize(text, {options.sep, options.quote, options.delimWhitespace,
-                                   options.lineTerminator, options.comment});
+    auto records =
+        tokenize(text, {options.sep, options.quote, options.delimWhitespace, options.lineTerminator,
+                        options.comment, options.maxCells ? options.maxCells : cellsMemoryHolds()});
     records.resize(records.size() - std::min(records.size(), size_t(options.skipFooter)));
     std::vector<Value> labels;
     size_t first = 0;

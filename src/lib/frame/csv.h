@@ -25,6 +25,10 @@ struct CsvReadOptions {
     // Text from this character to the end of the line is ignored; 0 for none. A line left
     // empty is skipped like a blank line, so it does not count for `header`.
     char comment = 0;
+
+    // Cells the text may split into; past it the read is refused, naming the line and count,
+    // before the rest is tokenized. 0: what the machine's free memory holds.
+    size_t maxCells = 0;
 };
 // pandas.read_csv for the plain cases: quoted fields (doubled quotes), CRLF, UTF-8 (a BOM is
 // skipped); each column inferred as pandas: all int -> int64, numbers -> float64, empty

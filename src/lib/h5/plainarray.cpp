@@ -184,18 +184,22 @@ Storage checkedStorage(const Dataset &d, uint64_t elements, size_t itemSize)
     }
     case H5D_CHUNKED: {
         out.layout = Storage::Layout::Chunked;
+        // Compressed chunks decode to a bounded multiple of the file (8 bytes in 1 at most).
+        if (!fits || want / 8192 > fileSize)
+            throw Error(what + " claims " + std::to_string(elements) + " elements of " +
+                        std::to_string(itemSize) + " bytes, more than its file of " +
+                        std::to_string(fileSize) + " bytes can hold");
+        // HDF5 1.10 takes no H5S_ALL here: the dataset's own dataspace selects every chunk.
+        Handle space = spaceHandle(H5Dget_space(d.id()), "dataspace of " + what);
         hsize_t chunks = 0;
-        check(H5Dget_num_chunks(d.id(), H5S_ALL, &chunks), "chunks of " + what);
-        const int rank =
-            std::max(H5Sget_simple_extent_ndims(
-                         spaceHandle(H5Dget_space(d.id()), "dataspace of " + what).id()),
-                     1);
+        check(H5Dget_num_chunks(d.id(), space.id(), &chunks), "chunks of " + what);
+        const int rank = std::max(H5Sget_simple_extent_ndims(space.id()), 1);
         std::vector<hsize_t> where(size_t(rank) + 1);
         for (hsize_t k = 0; k < chunks; ++k) {
             unsigned mask = 0;
             haddr_t at = HADDR_UNDEF;
             hsize_t size = 0;
-            check(H5Dget_chunk_info(d.id(), H5S_ALL, k, where.data(), &mask, &at, &size),
+            check(H5Dget_chunk_info(d.id(), space.id(), k, where.data(), &mask, &at, &size),
                   "locate a chunk of " + what);
             if (at != HADDR_UNDEF && !inFile(at, size))
                 throw Error(what + " has a chunk of " + std::to_string(size) +
@@ -329,8 +333,13 @@ NumericShape numericShape(const Dataset &d, size_t rank)
         throw Error("'" + d.path() + "' has " + std::to_string(s.dims.size()) +
                     " dimensions; expected " + std::to_string(rank));
     for (const hsize_t n : s.dims) {
-        if (n != 0 && s.count > (hsize_t(1) << 40) / n)
-            throw Error("'" + d.path() + "' claims too many elements");
+        if (n != 0 && s.count > (hsize_t(1) << 40) / n) {
+            std::string shape;
+            for (const hsize_t k : s.dims)
+                shape += (shape.empty() ? "" : " x ") + std::to_string(k);
+            throw Error("'" + d.path() + "' claims " + shape +
+                        " elements, more than the 2^40 an array here may hold");
+        }
         s.count *= n;
     }
     // An uncompressed array cannot hold more than its file; a compressed one a bounded ratio.
@@ -345,7 +354,9 @@ NumericShape numericShape(const Dataset &d, size_t rank)
                     " elements but holds " + std::to_string(storage) + " bytes");
     if (!s.contiguous &&
         s.count * sizeof(double) > std::max<uint64_t>(storage, 1) * 16384 + (uint64_t(64) << 20))
-        throw Error("'" + d.path() + "' claims more elements than its compressed data can hold");
+        throw Error("'" + d.path() + "' claims " + std::to_string(s.count) +
+                    " elements, more than its " + std::to_string(storage) +
+                    " bytes of compressed data can hold");
     return s;
 }
 

@@ -40,10 +40,25 @@ DtypeInfo dtypeInfo(std::string_view dtype)
     for (const char *prefix : {"datetime64", "timedelta64"}) {
         const std::string_view p(prefix);
         if (dtype.substr(0, p.size()) == p) {
+            const char kind = p[0] == 'd' ? 'M' : 'm';
             const std::string_view rest = dtype.substr(p.size());
+            // Without a unit numpy calls it generic.
+            if (rest.empty())
+                return {kind, 8, {}};
             if (rest.size() < 3 || rest.front() != '[' || rest.back() != ']')
                 break;
-            return {p[0] == 'd' ? 'M' : 'm', 8, std::string(rest.substr(1, rest.size() - 2))};
+            const std::string_view unit = rest.substr(1, rest.size() - 2);
+            size_t k = 0;
+            while (k < unit.size() && unit[k] >= '0' && unit[k] <= '9')
+                ++k;
+            if (k > 0 && parseCount(unit.substr(0, k), dtype) < 1)
+                break;
+            static const char *units[] = {"Y",  "M",  "W",  "D",  "h",  "m", "s",
+                                          "ms", "us", "ns", "ps", "fs", "as"};
+            for (const char *u : units)
+                if (unit.substr(k) == u)
+                    return {kind, 8, std::string(unit)};
+            break;
         }
     }
     if (dtype.size() >= 2 && (dtype[0] == '<' || dtype[0] == '|') &&

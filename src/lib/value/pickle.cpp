@@ -100,6 +100,12 @@ struct Obj {
     std::shared_ptr<Dtype> dtype;
     std::shared_ptr<ObjList> tuple;
     int depth = 0;
+    // For Kind::Tuple: values and bytes it stands for, each shared part counted where it is used.
+    uint64_t weight = 1;
+    // A text or bytes the memo refers to where it stands (memoTag, 0 for none): the memo
+    // entry memoKey follows it to the list or tuple it lands in, instead of holding a copy.
+    uint64_t memoTag = 0;
+    uint64_t memoKey = 0;
 
     std::string what() const
     {
@@ -117,18 +123,79 @@ struct Obj {
     }
 };
 
+// Where the value a memo key names is: held here, in a list or tuple made on the way, or still
+// on the stack at stackPos while tag matches the stacked Obj's memoTag.
+struct MemoEntry {
+    std::unique_ptr<Obj> held;
+    const ValueList *in = nullptr;
+    size_t index = 0;
+    size_t stackPos = 0;
+    uint64_t tag = 0;
+};
+
 struct Unpickler {
     std::string_view data;
     size_t pos = 0;
     size_t opPos = 0;
     std::vector<Obj> stack;
     std::vector<size_t> marks;
-    std::unordered_map<uint64_t, Obj> memo;
+    std::unordered_map<uint64_t, MemoEntry> memo;
+    uint64_t lastTag = 0;
+    // Tuples a memo entry points into, kept alive as long as the memo.
+    std::vector<Value> memoTuples;
     // Every list, dict and array made here; cleared on failure so no cycle outlives us.
     std::vector<Value> mutables;
     // Globals read as inert records ("module.name"), and the record dicts made here.
     const std::vector<std::string> *records = nullptr;
     std::unordered_set<const ValueDict *> recordDicts;
+    // What a pickle may build, in values and bytes of text, counting each use of a shared part:
+    // a file of kilobytes can refer to its memo often enough to stand for exabytes.
+    uint64_t limit = 0;
+    uint64_t built = 0;
+
+    void setLimit() { limit = uint64_t(data.size()) * 1024 + (uint64_t(1) << 20); }
+
+    [[noreturn]] void tooLarge() const
+    {
+        fail("the pickle of " + std::to_string(data.size()) +
+             " bytes refers to its shared parts so often that it would hold more than " +
+             std::to_string(limit) + " values and bytes");
+    }
+
+    // Counts what a copy or a new value costs; past the limit the pickle is refused.
+    void charge(uint64_t n)
+    {
+        built += std::min(n, limit + 1);
+        if (built > limit)
+            tooLarge();
+    }
+
+    static uint64_t ownWeight(const Value &v)
+    {
+        if (v.isText())
+            return 1 + v.text().size();
+        if (v.isBytes())
+            return 1 + v.rawBytes().size();
+        if (v.isArray())
+            return 1 + v.array().bytes.size();
+        return 1;
+    }
+
+    // A copy of a text or bytes copies its bytes; containers are shared.
+    void chargeCopy(const Obj &o)
+    {
+        if (o.kind == Obj::Kind::Plain && (o.value.isText() || o.value.isBytes()))
+            charge(ownWeight(o.value));
+    }
+
+    uint64_t weightOf(const Obj &o) const
+    {
+        if (o.kind == Obj::Kind::Tuple)
+            return o.weight;
+        if (o.kind == Obj::Kind::Plain && !o.value.isSequence() && !o.value.isDict())
+            return ownWeight(o.value);
+        return 1;
+    }
 
     [[noreturn]] void fail(const std::string &why) const
     {
@@ -169,13 +236,59 @@ struct Unpickler {
 
     // ---- stack ----
 
+    // Takes the top for a use that does not place it in a list or tuple: a memo entry that
+    // followed it takes a copy.
     Obj pop()
+    {
+        Obj o = popToPlace();
+        settle(o);
+        return o;
+    }
+
+    // Takes the top to place it in a list or tuple, which is to call placed().
+    Obj popToPlace()
     {
         if (stack.size() <= (marks.empty() ? 0 : marks.back()))
             fail("unpickling stack underflow");
         Obj o = std::move(stack.back());
         stack.pop_back();
         return o;
+    }
+
+    MemoEntry *following(const Obj &o)
+    {
+        if (!o.memoTag)
+            return nullptr;
+        const auto it = memo.find(o.memoKey);
+        return it != memo.end() && it->second.tag == o.memoTag ? &it->second : nullptr;
+    }
+
+    // The memo entry that followed `o` holds a copy of it from now on.
+    void settle(Obj &o)
+    {
+        if (MemoEntry *e = following(o)) {
+            chargeCopy(o);
+            e->held = std::make_unique<Obj>(o);
+            e->held->memoTag = 0;
+            e->tag = 0;
+        }
+        o.memoTag = 0;
+    }
+
+    void settle(std::vector<Obj> &items)
+    {
+        for (Obj &o : items)
+            settle(o);
+    }
+
+    // `o`, whose value now stands at in[index], is found there by the memo entry that followed it.
+    void placed(const Obj &o, const ValueList &in, size_t index)
+    {
+        if (MemoEntry *e = following(o)) {
+            e->in = &in;
+            e->index = index;
+            e->tag = 0;
+        }
     }
 
     Obj &top()
@@ -185,6 +298,7 @@ struct Unpickler {
         return stack.back();
     }
 
+    // The items down to the last MARK, to be placed or settled by the caller.
     std::vector<Obj> popMark()
     {
         if (marks.empty())
@@ -255,8 +369,23 @@ struct Unpickler {
             for (Obj &x : items)
                 values.push_back(std::move(x.value));
             o.value = Value::tuple(std::move(values));
+            bool followed = false;
+            for (size_t i = 0; i < items.size(); ++i)
+                if (following(items[i])) {
+                    placed(items[i], o.value.items(), i);
+                    followed = true;
+                }
+            if (followed)
+                memoTuples.push_back(o.value);
         } else {
+            settle(items);
+            uint64_t w = 1;
+            for (const Obj &x : items)
+                w = std::min(w + weightOf(x), limit + 1);
+            if (w > limit)
+                tooLarge();
             o.kind = Obj::Kind::Tuple;
+            o.weight = w;
             o.tuple = std::make_shared<ObjList>(std::move(items));
         }
         return o;
@@ -555,12 +684,15 @@ struct Unpickler {
             fail("values nest deeper than " + std::to_string(kMaxDepth) + " levels");
         switch (o.kind) {
         case Obj::Kind::Plain:
+            charge(ownWeight(o.value));
             return o.value;
         case Obj::Kind::Global:
             if (o.fn == Fn::Record)
                 return recordValue(o.global);
             break;
         case Obj::Kind::Tuple: {
+            if (level == 0)
+                charge(o.weight);
             ValueList items;
             for (const Obj &x : *o.tuple)
                 items.push_back(recordPart(x, level + 1));
@@ -605,9 +737,10 @@ struct Unpickler {
                 return out;
             }
             const Value &a = plainArg(args, 0, fn);
-            if (a.isBytes() && args.size() == 1)
+            if (a.isBytes() && args.size() == 1) {
+                charge(ownWeight(a));
                 out.value = a;
-            else if (a.isText() && args.size() >= 2)
+            } else if (a.isText() && args.size() >= 2)
                 out.value = Value::bytes(bytesFromEncode(args, fn));
             else
                 fail(fn + " of a " + a.typeName() + " is not read");
@@ -623,6 +756,7 @@ struct Unpickler {
             const Value &a = plainArg(args, 0, fn);
             if (!a.isSequence())
                 fail(fn + " of a " + a.typeName() + " is not read");
+            charge(a.items().size());
             out.value = newList(a.items());
             out.depth = args[0].depth;
             return out;
@@ -662,6 +796,11 @@ struct Unpickler {
             if (args.size() < 2 || !plainArg(args, 1, fn).isBytes())
                 fail("numpy scalar expects its bytes");
             NdArray a = numericArray(dt, plainArg(args, 1, fn).rawBytes(), {}, false);
+            // A date or a duration as a bare int would lose its unit: it stays a 0-d array.
+            if (dt.kind == 'M' || dt.kind == 'm') {
+                out.value = Value(std::move(a));
+                return out;
+            }
             try {
                 out.value = detail::arrayElement(a, 0);
             } catch (const std::exception &e) {
@@ -820,7 +959,7 @@ struct Unpickler {
         std::vector<int64_t> shape;
         for (const Value &d : v.items()) {
             if (!d.isInt() || d.toInt() < 0)
-                fail("ndarray shape " + leftCharacters(v.repr(), 80) + " is not valid");
+                fail("ndarray shape " + v.repr(80) + " is not valid");
             shape.push_back(d.toInt());
         }
         if (shape.size() > 64)
@@ -853,7 +992,7 @@ struct Unpickler {
     }
 
     NdArray numericArray(const Dtype &dt, const std::string &raw, std::vector<int64_t> shape,
-                         bool fortran) const
+                         bool fortran)
     {
         if (!dt.built)
             fail("numpy dtype used before its state was given");
@@ -868,6 +1007,7 @@ struct Unpickler {
             fail("ndarray data of " + std::to_string(raw.size()) + " bytes does not fit " +
                  std::to_string(count) + " elements of " + a.dtype);
         a.shape = std::move(shape);
+        charge(raw.size());
         a.bytes = raw;
         // Stored little-endian: swap each element (each half of a complex, each UCS4 unit).
         if (dt.order == '>' && dt.itemsize > 1) {
@@ -931,6 +1071,8 @@ struct Unpickler {
                      std::to_string(items.size()) + " objects");
             // numpy lists object elements in C order whatever the layout.
             (void)fortran;
+            for (const Value &x : items)
+                charge(ownWeight(x));
             target.objects = items;
             target.shape = std::move(shape);
             target.dtype = "object";
@@ -995,11 +1137,15 @@ struct Unpickler {
             else
                 pop();
             break;
-        case Op::PopMark:
-            popMark();
+        case Op::PopMark: {
+            std::vector<Obj> gone = popMark();
+            settle(gone);
             break;
+        }
         case Op::Dup: {
             Obj o = top();
+            o.memoTag = 0;
+            chargeCopy(o);
             push(std::move(o));
             break;
         }
@@ -1149,7 +1295,10 @@ struct Unpickler {
             ValueList values;
             for (Obj &o : items)
                 values.push_back(plain(std::move(o), op == Op::List ? "a list" : "a frozenset"));
-            pushValue(newList(std::move(values)), depth);
+            Value list = newList(std::move(values));
+            for (size_t i = 0; i < items.size(); ++i)
+                placed(items[i], list.items(), i);
+            pushValue(std::move(list), depth);
             break;
         }
         case Op::EmptyTuple:
@@ -1164,7 +1313,7 @@ struct Unpickler {
             const size_t n = size_t(uint8_t(op) - uint8_t(Op::Tuple1)) + 1;
             std::vector<Obj> items(n);
             for (size_t i = n; i-- > 0;)
-                items[i] = pop();
+                items[i] = popToPlace();
             push(makeTuple(std::move(items)));
             break;
         }
@@ -1180,16 +1329,15 @@ struct Unpickler {
             break;
         }
         case Op::Append: {
-            Obj item = pop();
-            Obj &list = top();
-            appendTo(list, {std::move(item)}, "APPEND");
+            std::vector<Obj> item;
+            item.push_back(popToPlace());
+            appendTo(top(), item, "APPEND");
             break;
         }
         case Op::Appends:
         case Op::AddItems: {
             std::vector<Obj> items = popMark();
-            Obj &list = top();
-            appendTo(list, std::move(items), op == Op::Appends ? "APPENDS" : "ADDITEMS");
+            appendTo(top(), items, op == Op::Appends ? "APPENDS" : "ADDITEMS");
             break;
         }
         case Op::SetItem: {
@@ -1228,20 +1376,18 @@ struct Unpickler {
             const int64_t i = decimal(readLine(), "PUT");
             if (i < 0)
                 fail("negative PUT argument");
-            memo[uint64_t(i)] = top();
+            put(uint64_t(i));
             break;
         }
         case Op::BinPut:
-            memo[readUInt(1)] = top();
+            put(readUInt(1));
             break;
         case Op::LongBinPut:
-            memo[readUInt(4)] = top();
+            put(readUInt(4));
             break;
-        case Op::Memoize: {
-            const uint64_t i = memo.size();
-            memo[i] = top();
+        case Op::Memoize:
+            put(memo.size());
             break;
-        }
         case Op::Get:
             get(uint64_t(std::max<int64_t>(0, decimal(readLine(), "GET"))));
             break;
@@ -1345,26 +1491,64 @@ struct Unpickler {
         }
     }
 
+    // A text or bytes is not copied: the entry follows it to where it lands. A copy taken
+    // later equals it still, as nothing changes a value once it stands in a list or tuple.
+    void put(uint64_t i)
+    {
+        Obj &o = top();
+        MemoEntry e;
+        if (o.kind == Obj::Kind::Plain && (o.value.isText() || o.value.isBytes()) && !o.memoTag) {
+            e.tag = ++lastTag;
+            e.stackPos = stack.size() - 1;
+            o.memoTag = e.tag;
+            o.memoKey = i;
+        } else {
+            chargeCopy(o);
+            e.held = std::make_unique<Obj>(o);
+            e.held->memoTag = 0;
+        }
+        memo[i] = std::move(e);
+    }
+
     void get(uint64_t i)
     {
         const auto it = memo.find(i);
         if (it == memo.end())
             fail("Memo value not found at index " + std::to_string(i));
-        push(it->second);
+        const MemoEntry &e = it->second;
+        Obj o;
+        if (e.held)
+            o = *e.held;
+        else if (e.in)
+            o.value = (*e.in)[e.index];
+        else if (e.stackPos < stack.size() && stack[e.stackPos].memoTag == e.tag) {
+            o = stack[e.stackPos];
+            o.memoTag = 0;
+        } else {
+            fail("Memo value at index " + std::to_string(i) + " was lost");
+        }
+        chargeCopy(o);
+        push(std::move(o));
     }
 
-    void appendTo(Obj &list, std::vector<Obj> items, const char *op)
+    void appendTo(Obj &list, std::vector<Obj> &items, const char *op)
     {
-        if (list.kind != Obj::Kind::Plain || !list.value.isList())
+        if (list.kind != Obj::Kind::Plain || !list.value.isList()) {
+            settle(items);
             fail(std::string(op) + " on a " + list.what());
+        }
         list.depth = std::max(list.depth, depthOf(items));
         ValueList &target = list.value.items();
-        for (Obj &o : items)
+        for (Obj &o : items) {
             target.push_back(plain(std::move(o), "a list"));
+            placed(o, target, target.size() - 1);
+        }
     }
 
     void setItems(Value &d, std::vector<Obj> &items)
     {
+        // A dict's value may be replaced by a later key: the memo keeps its own copy.
+        settle(items);
         if (items.size() % 2)
             fail("odd number of items for SETITEMS");
         ValueDict &dict = d.dict();
@@ -1373,7 +1557,7 @@ struct Unpickler {
             if (key.kind != Obj::Kind::Plain || !key.value.isText())
                 fail("dict key " +
                      (key.kind == Obj::Kind::Plain
-                          ? leftCharacters(key.value.repr(), 60) + " (" + key.value.typeName() + ")"
+                          ? key.value.repr(60) + " (" + key.value.typeName() + ")"
                           : key.what()) +
                      " is not text; only text keys are read");
             dict.set(key.value.text(), plain(std::move(items[i + 1]), "a dict"));
@@ -1393,6 +1577,8 @@ struct Unpickler {
         std::unordered_set<const void *> done;
         std::unordered_set<const void *> open;
         std::vector<Frame> path;
+        // What the result stands for once each shared part is counted where it is used.
+        std::unordered_map<const void *, uint64_t> weights;
         const auto id = [](const Value &v) -> const void * {
             switch (v.type()) {
             case Value::Type::List:
@@ -1442,6 +1628,17 @@ struct Unpickler {
                 const Value *c = child(*f.v, f.next);
                 if (!c) {
                     const void *p = id(*f.v);
+                    if (fromRoot) {
+                        uint64_t w = ownWeight(*f.v);
+                        for (size_t i = 0; (c = child(*f.v, i)); ++i) {
+                            const auto it = weights.find(id(*c));
+                            w = std::min(w + (it != weights.end() ? it->second : ownWeight(*c)),
+                                         limit + 1);
+                        }
+                        if (w > limit)
+                            tooLarge();
+                        weights[p] = w;
+                    }
                     open.erase(p);
                     done.insert(p);
                     path.pop_back();
@@ -1476,6 +1673,7 @@ Value pickleLoads(std::string_view data)
 {
     Unpickler u;
     u.data = data;
+    u.setLimit();
     try {
         Value v = u.run();
         u.validate(v);
@@ -1490,6 +1688,7 @@ Value pickleLoadsRecords(std::string_view data, const std::vector<std::string> &
 {
     Unpickler u;
     u.data = data;
+    u.setLimit();
     u.records = &records;
     try {
         Value v = u.run();

@@ -1,4 +1,5 @@
 #include "lib/value/value.h"
+#include "lib/value/characters.h"
 
 #include "lib/value/dtype_p.h"
 #include "lib/value/utf8_p.h"
@@ -458,6 +459,9 @@ namespace {
 // Containers on the current repr path, so a list that holds itself prints [...] as Python's does.
 struct ReprContext {
     std::unordered_set<const void *> active;
+    // Output past this many bytes is not made.
+    size_t budget = std::numeric_limits<size_t>::max();
+    bool spent(const std::string &out) const { return out.size() >= budget; }
 };
 
 void reprInto(const Value &v, std::string &out, ReprContext &ctx);
@@ -483,7 +487,7 @@ void arrayReprInto(const NdArray &a, std::string &out, ReprContext &ctx)
     }
     out += "array([";
     const bool object = a.dtype == "object";
-    for (int64_t i = 0; i < n; ++i) {
+    for (int64_t i = 0; i < n && !ctx.spent(out); ++i) {
         if (i)
             out += ", ";
         if (object) {
@@ -515,6 +519,8 @@ void arrayReprInto(const NdArray &a, std::string &out, ReprContext &ctx)
 
 void reprInto(const Value &v, std::string &out, ReprContext &ctx)
 {
+    if (ctx.spent(out))
+        return;
     switch (v.type()) {
     case Value::Type::None:
         out += "None";
@@ -543,7 +549,7 @@ void reprInto(const Value &v, std::string &out, ReprContext &ctx)
             return;
         }
         out += tuple ? '(' : '[';
-        for (size_t i = 0; i < items.size(); ++i) {
+        for (size_t i = 0; i < items.size() && !ctx.spent(out); ++i) {
             if (i)
                 out += ", ";
             reprInto(items[i], out, ctx);
@@ -563,6 +569,8 @@ void reprInto(const Value &v, std::string &out, ReprContext &ctx)
         out += '{';
         bool first = true;
         for (const auto &[key, item] : d) {
+            if (ctx.spent(out))
+                break;
             if (!first)
                 out += ", ";
             first = false;
@@ -595,6 +603,17 @@ std::string Value::repr() const
     ReprContext ctx;
     reprInto(*this, out, ctx);
     return out;
+}
+
+std::string Value::repr(size_t characters) const
+{
+    std::string out;
+    ReprContext ctx;
+    // A character is at most four bytes.
+    ctx.budget =
+        characters > (std::numeric_limits<size_t>::max() - 4) / 4 ? ctx.budget : characters * 4 + 4;
+    reprInto(*this, out, ctx);
+    return leftCharacters(out, characters);
 }
 
 std::string Value::str() const

@@ -123,6 +123,9 @@ public:
 
     // Python's repr() and str(): shortest round-trip floats, 'single' quoted texts.
     std::string repr() const;
+    // The first `characters` characters of repr(), made without the rest: a value shared
+    // many times over costs no more than its cut.
+    std::string repr(size_t characters) const;
     std::string str() const;
     // Python's type name: "NoneType", "bool", "int", "float", "str", "bytes", "list", ...
     std::string typeName() const;

@@ -358,10 +358,10 @@ public:
     // Reads one folder archive of a project file (`folderzip_buffer`, open for reading) into
     // the current folder: its recordings, then its workbooks, then its figures (handed to
     // `figureLoader` with the folder's name, when given). Each container is unpacked into a
-    // temporary folder that goes on return, and refused when it unpacks past `limit` bytes;
-    // a container the archive lacks is skipped. What cannot be read throws naming `where`,
-    // and what was read before it stays.
-    void readprojectOneFolder(zip *folderzip_buffer, const std::string &where, uint64_t limit,
+    // temporary folder that goes on return, and refused when it unpacks past what is `left`
+    // of the load's budget, which it spends; a container the archive lacks is skipped. What
+    // cannot be read throws naming `where`, and what was read before it stays.
+    void readprojectOneFolder(zip *folderzip_buffer, const std::string &where, uint64_t &left,
                               const FigureLoader &figureLoader = {});
     // What the last project load could not read or place, lists not matching their groups,
     // containers missing, one line each (the figure loader adds its own): the project differs

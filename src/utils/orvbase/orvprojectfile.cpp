@@ -133,8 +133,10 @@ ZipPtr zipOpenRead(const std::string &path, const std::string &shown)
 }
 
 // Writes member `index` to `path`; refuses members that inflate far beyond the archive's size.
+// Spends what it unpacks from `left`, the bytes a whole load may unpack: members that nest
+// archives would otherwise each unpack 1,032 times over.
 void zipExtract(zip_t *z, zip_uint64_t index, const std::string &name, const std::string &path,
-                uint64_t limit)
+                uint64_t &left)
 {
     zip_file_t *f = zip_fopen_index(z, index, 0);
     if (!f)
@@ -153,12 +155,16 @@ void zipExtract(zip_t *z, zip_uint64_t index, const std::string &name, const std
         if (n == 0)
             break;
         total += uint64_t(n);
-        if (total > limit)
-            throw std::runtime_error(name + " unpacks to more than " + std::to_string(limit) +
-                                     " bytes");
+        if (total > left) {
+            const uint64_t had = left;
+            left = 0;
+            throw std::runtime_error(name + " unpacks to more than the " + std::to_string(had) +
+                                     " bytes left of what the file may unpack");
+        }
         if (std::fwrite(buf.data(), 1, size_t(n), out.get()) != size_t(n))
             throw std::runtime_error("cannot unpack " + name + " to '" + path + "'");
     }
+    left -= total;
     if (std::fflush(out.get()) != 0)
         throw std::runtime_error("cannot unpack " + name + " to '" + path + "'");
 }
@@ -1437,7 +1443,7 @@ std::string ORVModel::loadproject(const std::string &fname, const FigureLoader &
     return version;
 }
 
-void ORVModel::readprojectOneFolder(zip *folderzip_buffer, const std::string &where, uint64_t limit,
+void ORVModel::readprojectOneFolder(zip *folderzip_buffer, const std::string &where, uint64_t &left,
                                     const FigureLoader &figureLoader)
 {
     if (!m_rootitem)
@@ -1450,7 +1456,7 @@ void ORVModel::readprojectOneFolder(zip *folderzip_buffer, const std::string &wh
                                  tmp.errorString().toStdString());
     auto extract = [&](const char *name, const std::string &path) {
         const zip_int64_t idx = zip_name_locate(folderzip_buffer, name, 0);
-        zipExtract(folderzip_buffer, zip_uint64_t(idx), where + ", " + name, path, limit);
+        zipExtract(folderzip_buffer, zip_uint64_t(idx), where + ", " + name, path, left);
     };
     // Named by their place in the project, not by the temporary files; a damaged container is
     // left out and named, and the folder's others still open.
@@ -1487,8 +1493,9 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
 {
     ZipPtr outer = zipOpenRead(fname, "'" + fname + "'");
     const uint64_t fileSize = uint64_t(QFileInfo(QString::fromStdString(fname)).size());
-    // A generous bound still stops a member that inflates without end.
-    const uint64_t limit = fileSize * 1032 + (uint64_t(1) << 20);
+    // A generous bound still stops a member that inflates without end; it holds for all the
+    // members together, nested ones included.
+    uint64_t left = fileSize * 1032 + (uint64_t(1) << 20);
     QTemporaryDir tmp(QDir::tempPath() + "/XXXXXXorv");
     if (!tmp.isValid())
         throw std::runtime_error("cannot create a temporary folder: " +
@@ -1524,7 +1531,7 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
             said(QT_TRANSLATE_NOOP("ORVModel", "%1, folder \"%2\""), {"'" + fname + "'", folder});
         const std::string innerPath = dir + "/folder" + std::to_string(i) + ".orvfd";
         zipExtract(outer.get(), zip_uint64_t(i), "'" + fname + "', member " + member, innerPath,
-                   limit);
+                   left);
         ZipPtr inner = zipOpenRead(innerPath, where);
         {
             std::vector<std::string> names;
@@ -1537,7 +1544,7 @@ std::string ORVModel::loadprojectUnpacked(const std::string &fname, const std::s
             staging.m_loadingFolder = folder;
             staging.noteFolderMembers(names, where);
         }
-        staging.readprojectOneFolder(inner.get(), where, limit, figureLoader);
+        staging.readprojectOneFolder(inner.get(), where, left, figureLoader);
         inner.reset();
         QFile::remove(QString::fromStdString(innerPath));
         if (progress && n > 0)

@@ -13,13 +13,11 @@
 
 #include <zmq.hpp>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -29,44 +27,22 @@ namespace orvane::console {
 
 namespace {
 
-// What the kernel's traceback ends in when a port it was given is taken (zmq's EADDRINUSE).
+// What the kernel's traceback ends in when a socket it was given is taken (zmq's EADDRINUSE).
 constexpr char kPortTaken[] = "Address already in use";
 // Enough of the end of the kernel's stderr to hold that traceback.
 constexpr qsizetype kStderrKept = 16384;
 
 } // namespace
 
-// All are held open until the last is found, so the system cannot hand out one twice; the
-// kernel binds them a moment later.
-std::vector<int> KernelManager::freePorts()
+std::vector<int> KernelManager::socketPorts(int first)
 {
-    const int count = 5;
-    std::vector<int> fds;
-    std::vector<int> ports;
-    for (int i = 0; i < count; ++i) {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0)
-            break;
-        fds.push_back(fd);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        socklen_t len = sizeof addr;
-        if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-            ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
-            break;
-        ports.push_back(ntohs(addr.sin_port));
-    }
-    for (int fd : fds)
-        ::close(fd);
-    if (static_cast<int>(ports.size()) != count)
-        throw std::runtime_error("no free TCP port on 127.0.0.1 for the console's kernel");
-    return ports;
+    return {first, first + 1, first + 2, first + 3, first + 4};
 }
 
 QString ConnectionInfo::endpoint(int port) const
 {
+    if (transport == QLatin1String("ipc"))
+        return QStringLiteral("ipc://%1-%2").arg(ip).arg(port);
     return QStringLiteral("tcp://%1:%2").arg(ip).arg(port);
 }
 
@@ -111,15 +87,23 @@ void KernelManager::prepareConnection()
     QRandomGenerator::system()->fillRange(words);
     m_info.key = QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
     m_connectionFile = m_dir->filePath("kernel.json");
+    m_info.transport = QStringLiteral("ipc");
+    m_info.ip = m_dir->filePath("kernel");
+    // A local socket's path has room for 107 bytes.
+    if (QFile::encodeName(m_info.ip).size() > 96)
+        throw std::runtime_error("the console's private folder " + m_dir->path().toStdString() +
+                                 " has too long a path for the kernel's sockets; set TMPDIR "
+                                 "to a shorter folder");
     choosePorts();
     writeConnectionFile();
 }
 
 void KernelManager::choosePorts()
 {
-    std::vector<int> ports = m_choosePorts ? m_choosePorts() : freePorts();
+    std::vector<int> ports = m_choosePorts ? m_choosePorts() : socketPorts(m_nextPort);
     if (ports.size() != 5)
         throw std::runtime_error("the console's kernel needs five ports");
+    m_nextPort = std::max(m_nextPort, *std::max_element(ports.begin(), ports.end()) + 1);
     m_info.shellPort = ports[0];
     m_info.iopubPort = ports[1];
     m_info.stdinPort = ports[2];
@@ -138,7 +122,7 @@ void KernelManager::writeConnectionFile()
     info.set("hb_port", m_info.hbPort);
     info.set("ip", m_info.ip.toStdString());
     info.set("key", m_info.key.toStdString());
-    info.set("transport", "tcp");
+    info.set("transport", m_info.transport.toStdString());
     info.set("signature_scheme", "hmac-sha256");
     info.set("kernel_name", kernel_name.toStdString());
     std::string text = toJson(Value(std::move(info)), JsonWriteOptions{1});

@@ -13,9 +13,12 @@ namespace orvane::console {
 
 class KernelClient;
 
-// Where a kernel listens: five TCP ports on 127.0.0.1 and the HMAC key of its messages.
+// Where a kernel listens and the HMAC key of its messages. Over "ipc" (the kernel's own) the
+// channels are local sockets at ip-port, ip a path in the kernel's private folder; "tcp" is
+// ports on the address ip.
 struct ConnectionInfo {
-    QString ip = QStringLiteral("127.0.0.1");
+    QString transport = QStringLiteral("ipc");
+    QString ip;
     int shellPort = 0;
     int iopubPort = 0;
     int stdinPort = 0;
@@ -29,11 +32,13 @@ struct ConnectionInfo {
 // code never runs in the workbench: a crash or an endless loop there cannot take it down.
 //
 // The connection file lies in a private temporary folder (mode 0700), is itself mode 0600 and
-// holds a fresh random key; the kernel binds its ports on 127.0.0.1 only.
+// holds a fresh random key. The kernel's channels are local sockets in that folder, so no
+// other user can connect to any of them: the key signs requests, but a subscriber to the
+// output needs none, and on a TCP port anyone on the machine could read what the console
+// runs and prints.
 //
-// The ports are free when chosen, but the kernel binds them a moment later, and another
-// program may take one meanwhile. A kernel that ends on that before anyone heard it is started
-// again on new ports, a few times; its clients follow it there.
+// A kernel that cannot bind a socket (its path taken) and ends on that before anyone heard
+// it is started again on new ones, a few times; its clients follow it there.
 class KernelManager : public QObject {
     Q_OBJECT
 public:
@@ -46,9 +51,9 @@ public:
     static QString defaultInterpreter();
     void setInterpreter(const QString &path) { m_interpreter = path; }
 
-    // Five distinct ports on 127.0.0.1 that were free when asked for.
-    static std::vector<int> freePorts();
-    // Where the ports come from: freePorts() unless a test has another say.
+    // The numbers of the five sockets, from `first` on.
+    static std::vector<int> socketPorts(int first);
+    // Where the numbers come from: five new ones at each start unless a test has another say.
     using PortChooser = std::function<std::vector<int>()>;
     void setPortChooser(PortChooser chooser) { m_choosePorts = std::move(chooser); }
     // How many times a kernel whose ports were taken is started again on new ones.
@@ -104,6 +109,7 @@ private:
     QByteArray m_stderr;  // the end of what the running kernel wrote on stderr
     bool m_heard = false; // a client has heard the running kernel: its ports are bound
     int m_retries = 0;    // starts on new ports since start_kernel or restart_kernel
+    int m_nextPort = 1;   // a kernel started again never binds a path its last one held
 };
 
 } // namespace orvane::console

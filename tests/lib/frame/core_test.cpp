@@ -545,6 +545,42 @@ TEST(FrameCsv, readsAsReadCsv)
     }
 }
 
+// A text of more cells than a sheet may take is refused, naming the count, from its first line
+// and its line count before anything is tokenized, or while it is when later lines are wider.
+TEST(FrameCsv, refusesTextsOfMoreCellsThanASheetTakes)
+{
+    auto rows = [](size_t lines, const std::string &line) {
+        std::string text;
+        for (size_t i = 0; i < lines; ++i)
+            text += line + "\n";
+        return text;
+    };
+    std::string wide = "1";
+    for (int i = 1; i < 101; ++i)
+        wide += ",1";
+    const struct {
+        std::string text;
+        const char *says; // nullptr: read
+    } cases[] = {
+        {wide, "first line has 101 fields and the text 1 lines"},
+        {rows(40, "a,b,c"), "first line has 3 fields and the text 41 lines"},
+        {"a\n" + rows(1, wide), "more than 100 cells, more than a sheet here can take (line 2"},
+        {rows(24, "a,b,c,d"), nullptr},
+    };
+    for (const auto &c : cases) {
+        CsvReadOptions o;
+        o.maxCells = 100;
+        try {
+            const Frame f = readCsvText(c.text, o);
+            EXPECT_EQ(c.says, nullptr) << c.text.substr(0, 40) << " was read";
+            EXPECT_EQ(f.shape(), std::make_pair(size_t(23), size_t(4)));
+        } catch (const std::invalid_argument &e) {
+            ASSERT_NE(c.says, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(FrameCsv, roundTripThroughAFile)
 {
     const Json &c = fixture()["csv_write"][0];

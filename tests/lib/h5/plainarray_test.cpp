@@ -86,3 +86,68 @@ TEST(PlainArray, refusesOtherDtypesNamingTheNode)
         EXPECT_FALSE(g.hasChild("x"));
     }
 }
+
+// An array that claims more elements than its file can hold is refused naming it and its
+// size, whatever its layout, before anything is allocated for it.
+TEST(PlainArray, hugeArraysAreRefusedNamingTheirSize)
+{
+    TempDir dir;
+    const std::string path = dir.file("huge.h5");
+    {
+        const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+        ASSERT_GE(file, 0);
+        const auto make = [&](const char *name, std::vector<hsize_t> dims, bool chunked) {
+            const hid_t space = H5Screate_simple(int(dims.size()), dims.data(), nullptr);
+            const hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
+            if (chunked) {
+                const std::vector<hsize_t> chunk(dims.size(), 1024);
+                H5Pset_chunk(dcpl, int(chunk.size()), chunk.data());
+            }
+            const hid_t ds =
+                H5Dcreate2(file, name, H5T_IEEE_F64LE, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
+            EXPECT_GE(ds, 0) << name;
+            H5Dclose(ds);
+            H5Pclose(dcpl);
+            H5Sclose(space);
+        };
+        make("/flat", {1000000000000}, false);
+        make("/chunked", {1000000, 1000000}, true);
+        make("/past", {2097152, 2097152}, false);
+        make("/chunked1d", {1000000000000}, true);
+        make("/small", {3000}, true);
+        const std::vector<double> values(3000, 1.5);
+        const hid_t small = H5Dopen2(file, "/small", H5P_DEFAULT);
+        EXPECT_GE(H5Dwrite(small, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()),
+                  0);
+        H5Dclose(small);
+        H5Fclose(file);
+    }
+    File f = File::open(path, false);
+    const struct {
+        const char *node;
+        size_t rank;
+        const char *says;
+    } cases[] = {
+        {"flat", 1, "'/flat' claims 1000000000000 elements but holds 0 bytes"},
+        {"chunked", 2, "'/chunked' claims 1000000000000 elements, more than its 0 bytes"},
+        {"past", 2, "'/past' claims 2097152 x 2097152 elements"},
+    };
+    // Where samples are mapped from, the storage is checked chunk by chunk.
+    try {
+        checkedStorage(f.root().dataset("chunked1d"), 1000000000000, 8);
+        ADD_FAILURE() << "chunked1d was taken";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("'/chunked1d' claims 1000000000000 elements of 8"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(checkedStorage(f.root().dataset("small"), 3000, 8).layout, Storage::Layout::Chunked);
+    for (const auto &c : cases) {
+        try {
+            readDoubles(f.root().dataset(c.node), c.rank, nullptr);
+            ADD_FAILURE() << c.node << " was read";
+        } catch (const Error &e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}

@@ -25,7 +25,7 @@ for name, want in cases.items():
     if tag(got) != want:
         bad += 1
         print('MISMATCH', name, repr(got)[:300])
-    if 'array' in json.dumps(want)[:10] and not isinstance(got, np.ndarray):
+    if json.dumps(want).startswith('{"array"') and not isinstance(got, np.ndarray):
         bad += 1
         print('NOT AN ARRAY', name)
 print('checked', len(cases), 'bad', bad)

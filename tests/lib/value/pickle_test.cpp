@@ -3,6 +3,8 @@
 #include "support/testsupport.h"
 #include "tagged.h"
 
+#include <filesystem>
+
 using namespace orvane;
 
 namespace {
@@ -114,6 +116,35 @@ TEST(Pickle, roundTripsEveryProtocol)
     }
 }
 
+// Whatever the reader takes, the writer writes back equal: every fixture and fuzz seed, dates
+// and durations without a unit among them.
+TEST(Pickle, writesBackWhatItReads)
+{
+    int read = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(test::dataPath("value/pickle"))) {
+        if (entry.path().extension() != ".pkl")
+            continue;
+        const std::string file = entry.path().filename().string();
+        Value v;
+        try {
+            v = pickleLoads(fixture(file));
+        } catch (const UnpicklingError &) {
+            continue;
+        }
+        ++read;
+        for (int protocol : {0, 2, 5}) {
+            try {
+                EXPECT_EQ(pickleLoads(pickleDumps(v, protocol)), v) << file << " " << protocol;
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << file << " protocol " << protocol << ": " << e.what();
+            }
+        }
+    }
+    EXPECT_GT(read, 100);
+    const NdArray generic = pickleLoadsArray(fixture("fuzz_datetime64_generic.pkl"));
+    EXPECT_EQ(generic.dtype, "datetime64");
+}
+
 TEST(Pickle, objectArrayHelpers)
 {
     NdArray a{"object", {2}, {}, {Value("x"), Value()}};
@@ -136,6 +167,41 @@ TEST(Pickle, keepsSharedReferences)
     EXPECT_EQ(&v.items()[0].items(), &v.items()[1].items());
     const Value back = pickleLoads(pickleDumps(v));
     EXPECT_EQ(&back.items()[0].items(), &back.items()[2].items()[0].items());
+}
+
+// The memo finds a text wherever it went after PUT (still stacked, in a list, a tuple, a dict,
+// dropped, or memoized twice) without holding a copy of its own; CPython reads each as shown.
+TEST(Pickle, memoFindsTextsWhereverTheyWent)
+{
+    using namespace std::string_literals;
+    const std::string start = "\x80\x02"s, a = "X\x01\x00\x00\x00"s + "a",
+                      b = "X\x01\x00\x00\x00"s + "b", put0 = "q\x00"s, put1 = "q\x01"s,
+                      put2 = "q\x02"s, get1 = "h\x01"s, get2 = "h\x02"s, tuple2 = "\x86"s,
+                      tuple3 = "\x87"s;
+    const struct {
+        std::string data;
+        const char *repr;
+    } cases[] = {
+        {start + "]" + put0 + "(" + a + put1 + b + put2 + "e" + get1 + "a.", "['a', 'b', 'a']"},
+        {start + "]" + put0 + a + put1 + "a" + get1 + "a.", "['a', 'a']"},
+        {start + a + put1 + b + put2 + tuple2 + get1 + tuple2 + ".", "(('a', 'b'), 'a')"},
+        {start + a + put1 + get1 + tuple2 + ".", "('a', 'a')"},
+        {start + a + put1 + "0" + get1 + ".", "'a'"},
+        {start + "}X\x01\x00\x00\x00"s + "k" + b + put1 + "s" + get1 + tuple2 + ".",
+         "({'k': 'b'}, 'b')"},
+        {start + a + put1 + b + put1 + tuple2 + get1 + tuple2 + ".", "(('a', 'b'), 'b')"},
+        {start + "(" + a + put1 + "l" + get1 + tuple2 + ".", "(['a'], 'a')"},
+        {start + "(" + a + put1 + "1" + get1 + ".", "'a'"},
+        {start + a + put1 + "2" + tuple2 + get1 + tuple2 + ".", "(('a', 'a'), 'a')"},
+        {start + a + put1 + put2 + get1 + get2 + tuple3 + ".", "('a', 'a', 'a')"},
+    };
+    for (const auto &c : cases) {
+        try {
+            EXPECT_EQ(pickleLoads(c.data).repr(), c.repr);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << c.repr << ": " << e.what();
+        }
+    }
 }
 
 // Listed globals come back as inert records; unlisted ones are still refused, and BUILD is

@@ -16,7 +16,23 @@ TEST(Value, reprAndStrMatchPython)
         const Value v = test::fromTagged(c["value"]);
         EXPECT_EQ(v.repr(), c["repr"].get<std::string>()) << c["value"].dump();
         EXPECT_EQ(v.str(), c["str"].get<std::string>()) << c["value"].dump();
+        // A cut repr is the start of the whole one.
+        for (size_t n : {0, 1, 7, 60})
+            EXPECT_EQ(v.repr(n), leftCharacters(v.repr(), n)) << c["value"].dump();
     }
+}
+
+// A cut repr of a value that shares its parts 2^60 times over is made without the rest.
+TEST(Value, cutReprOfSharedStructure)
+{
+    Value v;
+    for (int i = 0; i < 60; ++i)
+        v = Value::tuple({v, v});
+    EXPECT_EQ(v.repr(12), "((((((((((((");
+    Value wide = Value::list({Value("é")});
+    for (int i = 0; i < 60; ++i)
+        wide = Value::list({wide, wide});
+    EXPECT_EQ(wide.repr(70), std::string(61, '[') + "'é'], ['é");
 }
 
 TEST(Value, typesStayApart)

@@ -235,12 +235,12 @@ TEST_F(Files, oneFolderArchiveLoadsIntoTheCurrentFolder)
     int e = 0;
     zip_t *in = zip_open(archive.c_str(), ZIP_RDONLY, &e);
     ASSERT_TRUE(in);
-    model.readprojectOneFolder(in, "A", uint64_t(1) << 30,
-                               [&](const std::string &folder, h5::HDFStore &store) {
-                                   const Value list = store.root().attribute("figurelist");
-                                   for (const Value &n : list.items())
-                                       figures.push_back(folder + "/" + n.text());
-                               });
+    uint64_t left = uint64_t(1) << 30;
+    model.readprojectOneFolder(in, "A", left, [&](const std::string &folder, h5::HDFStore &store) {
+        const Value list = store.root().attribute("figurelist");
+        for (const Value &n : list.items())
+            figures.push_back(folder + "/" + n.text());
+    });
     zip_close(in);
     const OrvFolder &folder = model.project().at("Folder1");
     EXPECT_EQ(folder.Data.keys(), std::vector<std::string>{"trace"});
@@ -249,6 +249,26 @@ TEST_F(Files, oneFolderArchiveLoadsIntoTheCurrentFolder)
     const auto rec = std::get<OrvSamDataPtr>(model.getDataItem("Folder1", "trace"));
     EXPECT_EQ((*rec->at("sweep2"))["Current"].data().toDoubles(),
               (std::vector<double>{4, 5, 6, 7}));
+
+    // What the containers unpack is spent from one budget for the whole load: one left
+    // without room is not unpacked (and is named), however small it is alone.
+    uint64_t unpacked = 0;
+    for (const char *member : {"Data.orvdat", "Table.orvtbz", "Figure.orvfigz"})
+        unpacked += uint64_t(QFileInfo(QString::fromStdString(path(member))).size());
+    EXPECT_EQ(left, (uint64_t(1) << 30) - unpacked);
+    ORVModel spent("2.4.0");
+    spent.projectInit();
+    spent.updateviewfolder("Folder1", std::nullopt);
+    figures.clear();
+    in = zip_open(archive.c_str(), ZIP_RDONLY, &e);
+    ASSERT_TRUE(in);
+    left = unpacked - 1;
+    spent.readprojectOneFolder(
+        in, "A", left, [&](const std::string &, h5::HDFStore &) { figures.push_back("read"); });
+    zip_close(in);
+    EXPECT_EQ(left, 0u);
+    EXPECT_TRUE(figures.empty());
+    EXPECT_EQ(spent.project().at("Folder1").Data.keys(), std::vector<std::string>{"trace"});
 }
 
 TEST_F(Files, dataContainerRoundTripKeepsOrdersTypesAndInfo)

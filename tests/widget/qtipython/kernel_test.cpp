@@ -1,4 +1,5 @@
 // The kernel connection: a real kernel process spoken to over signed messages.
+#include "lib/value/json.h"
 #include "utils/orvbase/busywork.h"
 #include "widget/qtipython/kernelclient.h"
 #include "widget/qtipython/kernelmanager.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTcpServer>
 
 #include <cmath>
 #include <limits>
@@ -89,15 +89,28 @@ protected:
 
 } // namespace
 
-TEST_F(KernelTest, connectionFileIsPrivateAndLoopbackOnly)
+// Every channel is a local socket in the owner's 0700 folder: no other user reaches any of
+// them, the output channel included, which needs no key.
+TEST_F(KernelTest, channelsAreSocketsInThePrivateFolder)
 {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(manager.connectionFile()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(QFile::encodeName(manager.runtimeDir()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(manager.connection().ip, "127.0.0.1");
     EXPECT_EQ(manager.connection().key.size(), 64);
+    QFile file(manager.connectionFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Value written = fromJson(file.readAll().toStdString());
+    EXPECT_EQ(written.dict().at("transport"), Value("ipc"));
+    const std::string ip = written.dict().at("ip").text();
+    EXPECT_EQ(ip, manager.runtimeDir().toStdString() + "/kernel");
+    for (const char *channel :
+         {"shell_port", "iopub_port", "stdin_port", "control_port", "hb_port"}) {
+        const std::string path = ip + "-" + std::to_string(written.dict().at(channel).toInt());
+        ASSERT_EQ(::stat(path.c_str(), &st), 0) << channel << " " << path;
+        EXPECT_TRUE(S_ISSOCK(st.st_mode)) << path;
+    }
 }
 
 TEST_F(KernelTest, executesAndReturnsTheResult)
@@ -306,18 +319,21 @@ def _same(a, b):
     EXPECT_EQ(QDir(manager.runtimeDir()).entryList({"out-*"}, QDir::Files), QStringList());
 }
 
-// Between choosing its ports and the kernel binding them, another program may take one; here
-// a listener of the test's own holds the port given to the shell.
+// A socket path the kernel cannot bind (here a folder stands there) makes it start again on
+// new ones.
+static void takeSocketPath(const KernelManager &manager, int port)
+{
+    QDir().mkpath(QStringLiteral("%1-%2").arg(manager.connection().ip).arg(port));
+}
+
 TEST(KernelPortsTest, takenPortIsReplacedAndTheClientFollows)
 {
-    QTcpServer taken;
-    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
     KernelManager manager;
     std::vector<std::vector<int>> chosen;
     manager.setPortChooser([&] {
-        std::vector<int> ports = KernelManager::freePorts();
+        std::vector<int> ports = KernelManager::socketPorts(int(chosen.size()) * 5 + 1);
         if (chosen.empty())
-            ports[0] = taken.serverPort();
+            takeSocketPath(manager, ports[0]);
         chosen.push_back(ports);
         return ports;
     });
@@ -353,14 +369,12 @@ TEST(KernelPortsTest, takenPortIsReplacedAndTheClientFollows)
 // Ports that are always taken end in one report, after a bounded number of tries.
 TEST(KernelPortsTest, givesUpAfterAFewTries)
 {
-    QTcpServer taken;
-    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
     KernelManager manager;
     int tries = 0;
     manager.setPortChooser([&] {
+        std::vector<int> ports = KernelManager::socketPorts(tries * 5 + 1);
         ++tries;
-        std::vector<int> ports = KernelManager::freePorts();
-        ports[0] = taken.serverPort();
+        takeSocketPath(manager, ports[0]);
         return ports;
     });
     std::vector<QString> deaths;
@@ -379,6 +393,8 @@ TEST(KernelPortsTest, givesUpAfterAFewTries)
 TEST(KernelClientTest, channelsWhoseThreadCannotStartFailTheStart)
 {
     ConnectionInfo info;
+    info.transport = QStringLiteral("tcp");
+    info.ip = QStringLiteral("127.0.0.1");
     info.shellPort = info.iopubPort = info.stdinPort = info.controlPort = info.hbPort = 1;
     info.key = QByteArray(64, 'a');
     KernelClient client(info);
@@ -403,6 +419,7 @@ TEST(KernelClientTest, channelsWhoseThreadCannotStartFailTheStart)
 TEST(KernelClientTest, channelsThatCannotConnectFailTheStart)
 {
     ConnectionInfo info;
+    info.transport = QStringLiteral("tcp");
     info.ip = QStringLiteral("not an address");
     info.shellPort = info.iopubPort = info.stdinPort = info.controlPort = info.hbPort = 1;
     info.key = QByteArray(64, 'a');
