@@ -59,6 +59,9 @@ std::string MappedFile::knownChange() const
 
 std::string MappedFile::told(const std::string &how) const
 {
+    // Pages read past the end of the file while it was short hold zeros for good.
+    if (how.empty() && memory::guardedFaults(m_guard))
+        return told("was cut short while its samples were read");
     return how.empty() ? how
                        : "'" + m_path.toStdString() + "' changed on disk since it was opened (it " +
                              how + "): its samples not yet read cannot be read";

@@ -24,6 +24,9 @@ void setGuardWritable(uint32_t token, bool writable) noexcept;
 void unguardMapping(uint32_t token) noexcept;
 // How many faults guarded mappings took since the program started.
 uint64_t guardedFaults();
+// How many pages of the mapping `token` guards were mapped over with zeros: once one was, the
+// mapping no longer shows its file, whatever the file holds later.
+uint64_t guardedFaults(uint32_t token);
 
 // What a file is on disk: which file, how long, when last written, and when its inode last
 // changed (which no call of a user's can set back, as `touch -m -r` does the other).

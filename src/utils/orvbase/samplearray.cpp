@@ -125,26 +125,30 @@ struct MappedFile {
     // it does not. A file renamed over this one leaves this one whole: not a change.
     // `faulted`: a guarded mapping took a fault during the read asked about, and a page read
     // as zeros stays so even when the file grows back: any other state than the one opened
-    // is then a change.
-    std::string change(bool faulted = false) const
+    // is then a change. A mapping that holds such zeros asks with Fault::Zeroed: it is
+    // changed for good, whatever the file holds now.
+    enum class Fault { None, During, Zeroed };
+    std::string change(Fault fault = Fault::None) const
     {
-        return told(faulted, content ? content->change() : std::string());
+        return told(fault, content ? content->change() : std::string());
     }
     // The same for its bytes [from, to) alone (see memory::FileContent).
-    std::string change(bool faulted, uint64_t from, uint64_t to) const
+    std::string change(Fault fault, uint64_t from, uint64_t to) const
     {
-        return told(faulted, content ? content->change(from, to) : std::string());
+        return told(fault, content ? content->change(from, to) : std::string());
     }
     // The same as far as found without comparing bytes (see SampleArray::knownChange).
-    std::string knownChange(bool faulted) const
+    std::string knownChange(Fault fault) const
     {
-        return told(faulted, content ? content->knownChange() : std::string());
+        return told(fault, content ? content->knownChange() : std::string());
     }
-    std::string told(bool faulted, std::string how) const
+    std::string told(Fault fault, std::string how) const
     {
         if (!content)
             return {};
-        if (how.empty() && faulted) {
+        if (how.empty() && fault == Fault::Zeroed)
+            how = "was cut short while its samples were read";
+        if (how.empty() && fault == Fault::During) {
             const auto now = memory::fileState(fd);
             const auto &opened = content->opened();
             if (!(now && opened && *now == *opened))
@@ -367,6 +371,16 @@ public:
                 dropReadPages(m_region + lo, hi - lo, m_region + a, m_region + b);
         }
     }
+    // Whether a mapping of this buffer holds zeros for pages its file no longer had.
+    bool tookZeros() const
+    {
+        uint32_t region = 0;
+        {
+            const std::lock_guard lock(m_convert);
+            region = m_regionGuard;
+        }
+        return memory::guardedFaults(m_guard) || (region && memory::guardedFaults(region));
+    }
     // Where a stretch visited from `p` lies in a file mapping nothing was written into.
     bool unwrittenMapping() const { return m_map && !m_writable; }
     // The file mapping's bytes (page-aligned start).
@@ -428,14 +442,18 @@ public:
             file = m_map ? m_file : nullptr;
         }
         if (file) {
+            using Fault = MappedFile::Fault;
+            const Fault fault = memory::guardedFaults(m_guard) ? Fault::Zeroed
+                                : faulted                      ? Fault::During
+                                                               : Fault::None;
             std::string c;
             if (asked.known)
-                c = file->knownChange(faulted);
+                c = file->knownChange(fault);
             else if (asked.whole() || !asked.item || asked.last > m_bytes / asked.item)
-                c = file->change(faulted, m_fileOffset + asked.first * asked.item,
+                c = file->change(fault, m_fileOffset + asked.first * asked.item,
                                  m_fileOffset + m_bytes);
             else
-                c = file->change(faulted, m_fileOffset + asked.first * asked.item,
+                c = file->change(fault, m_fileOffset + asked.first * asked.item,
                                  m_fileOffset + asked.last * asked.item);
             if (!c.empty())
                 return c;
@@ -479,8 +497,14 @@ public:
                     it->asked.last = std::max(it->asked.last, to);
                 }
             }
+            // Zeros mapped into the assembled range stay there: its files' changes are told.
+            bool zeroed = false;
+            {
+                const std::lock_guard lock(m_convert);
+                zeroed = m_regionGuard && memory::guardedFaults(m_regionGuard);
+            }
             for (const Part &p : parts)
-                if (auto change = p.buffer->changedOnDisk(faulted, p.asked))
+                if (auto change = p.buffer->changedOnDisk(faulted || zeroed, p.asked))
                     return change;
         }
         SampleArray flat;
@@ -1105,6 +1129,9 @@ void moveMappingsOff(FileId file, const std::string &dirIn)
         // and tell no more: such mappings stay where they are, and say so.
         if (const std::string c = original->change(); !c.empty())
             throw FileChangedError(c);
+        for (const Move &m : moves)
+            if (m.owner->tookZeros())
+                throw FileChangedError(original->change(MappedFile::Fault::Zeroed));
         const int fd = unnamedFile(dir);
         if (fd < 0)
             throw std::runtime_error("cannot make a temporary file in '" + dir +

@@ -189,7 +189,6 @@ public:
     }
     // Sample i as double; throws std::out_of_range past the end, FileChangedError as visit.
     double at(size_t i) const;
-    const void *rawData() const;
     void *mutableRawData();
 
     // Samples [start, end) sharing this array's storage (bounds are clamped).
@@ -230,6 +229,9 @@ public:
 
 private:
     friend class SampleBuffer;
+
+    // The flat samples, unchecked: only the read path above takes them, and checks after.
+    const void *rawData() const;
 
     template <class F> decltype(auto) visitFlat(F &f) const
     {

@@ -475,6 +475,13 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     // Both axes carry their unit with an SI prefix that follows the visible range (ms, nA).
     m_xUnits = new plot::SiAxisUnits(pw->xAxis, tr("Time"), QStringLiteral("s"));
     verticalLayout_3->addWidget(pw, 1);
+    // The plottable reads the drawn samples in place at every frame: a page read past the end
+    // of a file cut short meanwhile reads as zeros, which are then no longer drawn.
+    connectGuarded(pw, &QCustomPlot::afterReplot, this, QT_TRANSLATE_NOOP("Barrier", "trace view"),
+                   [this] {
+                       if (model && !m_drawn.empty() && m_drawn.knownChange())
+                           updateplot();
+                   });
     connectGuarded(pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
                    QT_TRANSLATE_NOOP("Barrier", "trace view range"), [this] {
                        m_autoRange = m_autoRange && m_fitting;

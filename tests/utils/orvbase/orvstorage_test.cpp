@@ -6,6 +6,9 @@
 
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace orvane;
 
 // Subgroups are sorted by the whole number after their first five characters, read as a
@@ -43,5 +46,43 @@ TEST(OrvStorage, numericSuffixOrderFallsBackToListingOrder)
         for (const auto &g : c.groups)
             createFilteredGroup(item, g);
         EXPECT_EQ(numericSuffixOrder(item), c.expected);
+    }
+}
+
+// A save writes no sample a recording's file did not hold when it opened: a mapping that read
+// zeros while its file was cut short is refused, also once the bytes are back.
+TEST(OrvStorage, samplesAChangedFileHoldsAreNotWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("rec.dat").toStdString();
+    std::vector<float> values(600000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = float(i % 401) + 0.5f;
+    const char *bytes = reinterpret_cast<const char *>(values.data());
+    const size_t n = values.size() * sizeof(float);
+    auto put = [&] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, bytes, n, 0), ssize_t(n));
+        ::close(fd);
+    };
+    put();
+    const SampleArray a = SampleArray::mapFile(path, 0, values.size(), SampleType::Float32);
+    const auto *kept = static_cast<const float *>(
+        a.visit([](auto s) { return static_cast<const void *>(s.data()); }));
+    ASSERT_EQ(::truncate(path.c_str(), 1 << 20), 0);
+    volatile float last = kept[values.size() - 1]; // read past the cut: zeros
+    EXPECT_EQ(last, 0.0f);
+    put();
+    h5::File f = h5::File::create(dir.filePath("out.h5").toStdString());
+    h5::Group root = f.root();
+    try {
+        writePlainArray(root, "I", a);
+        ADD_FAILURE() << "written";
+    } catch (const FileChangedError &e) {
+        EXPECT_NE(std::string(e.what()).find("was cut short while its samples were read"),
+                  std::string::npos)
+            << e.what();
     }
 }

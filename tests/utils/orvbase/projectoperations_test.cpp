@@ -29,10 +29,10 @@ namespace {
 // runs at once, the tree is one selected folder.
 class RecordingHost : public ProjectHost {
 public:
-    QStringList notices;              // "title|text"
-    QStringList recordings;           // what placeRecording was given: path-free "ok"/"failed"
-    QStringList figures;              // group paths handed to openStoredFigure
-    bool answer = true;               // to every question
+    QStringList notices;    // "title|text"
+    QStringList recordings; // what placeRecording was given: path-free "ok"/"failed"
+    QStringList figures;    // group paths handed to openStoredFigure
+    bool answer = true;     // to every question
     // Runs once inside the long work that writes or reads the project, as a click would.
     std::function<void()> duringWork;
     ValueDict tree{{"rootitem", Value("Folder1")}, {"childitem", Value("Table")}};
