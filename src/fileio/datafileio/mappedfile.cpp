@@ -57,6 +57,17 @@ std::string MappedFile::knownChange() const
     return told(m_content ? m_content->knownChange() : std::string());
 }
 
+void MappedFile::prepareRead(uint64_t from, uint64_t to) const
+{
+    if (m_content)
+        m_content->prepareRead(from, to);
+}
+
+std::string MappedFile::verify(uint64_t from, uint64_t to) const
+{
+    return told(m_content ? m_content->verify(from, to) : std::string());
+}
+
 std::string MappedFile::told(const std::string &how) const
 {
     // Pages read past the end of the file while it was short hold zeros for good.

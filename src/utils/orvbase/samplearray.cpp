@@ -98,10 +98,13 @@ void dropReadPages(const char *p, size_t bytes, const char *lo, const char *hi)
 constexpr size_t kDropBehindBytes = size_t(1) << 20;
 
 // Which samples a question about a file is about: [first, last) of `item` bytes each of the
-// buffer asked (all of them by default); `known`: none compared, only what was found so far.
+// buffer asked (all of them by default), and how: compared as the file's state asks, only what
+// was found so far (none compared), their digests taken before a read, or compared with their
+// digests whatever the state says (what a save copied).
+enum class Ask { Compare, Known, Prepare, Verify };
 struct Asked {
     size_t first = 0, last = SIZE_MAX, item = 1;
-    bool known = false;
+    Ask how = Ask::Compare;
     bool whole() const { return first == 0 && last == SIZE_MAX; }
 };
 
@@ -141,6 +144,11 @@ struct MappedFile {
     std::string knownChange(Fault fault) const
     {
         return told(fault, content ? content->knownChange() : std::string());
+    }
+    // Its bytes [from, to) compared with their digests whatever its state says.
+    std::string verify(Fault fault, uint64_t from, uint64_t to) const
+    {
+        return told(fault, content ? content->verify(from, to) : std::string());
     }
     std::string told(Fault fault, std::string how) const
     {
@@ -446,25 +454,39 @@ public:
             const Fault fault = memory::guardedFaults(m_guard) ? Fault::Zeroed
                                 : faulted                      ? Fault::During
                                                                : Fault::None;
+            const uint64_t from = m_fileOffset + asked.first * asked.item;
+            const uint64_t to = asked.whole() || !asked.item || asked.last > m_bytes / asked.item
+                                    ? m_fileOffset + m_bytes
+                                    : m_fileOffset + asked.last * asked.item;
             std::string c;
-            if (asked.known)
+            if (asked.how == Ask::Known)
                 c = file->knownChange(fault);
-            else if (asked.whole() || !asked.item || asked.last > m_bytes / asked.item)
-                c = file->change(fault, m_fileOffset + asked.first * asked.item,
-                                 m_fileOffset + m_bytes);
-            else
-                c = file->change(fault, m_fileOffset + asked.first * asked.item,
-                                 m_fileOffset + asked.last * asked.item);
+            else if (asked.how == Ask::Prepare && file->content)
+                file->content->prepareRead(from, to);
+            else if (asked.how == Ask::Verify)
+                c = file->verify(fault, from, to);
+            else if (asked.how == Ask::Compare)
+                c = file->change(fault, from, to);
             if (!c.empty())
                 return c;
         }
         if (m_source && !m_converted.load(std::memory_order_acquire)) {
-            if (asked.known)
+            const size_t n = m_source->size(), a = std::min(asked.first, n);
+            const size_t count = std::min(asked.last, n) - a;
+            switch (asked.how) {
+            case Ask::Known:
                 return m_source->knownChange();
+            case Ask::Prepare:
+                m_source->prepareRead(a, count);
+                return std::nullopt;
+            case Ask::Verify:
+                return m_source->verifyAsOpened(a, count);
+            case Ask::Compare:
+                break;
+            }
             if (asked.whole())
                 return m_source->changedOnDisk();
-            const size_t n = m_source->size(), a = std::min(asked.first, n);
-            return m_source->rangeChangedOnDisk(a, std::min(asked.last, n) - a);
+            return m_source->rangeChangedOnDisk(a, count);
         }
         if (m_chunks && !m_chunksWritten.load(std::memory_order_acquire)) {
             // A written trace holds many stretches of a few arrays: each is asked once, about
@@ -491,7 +513,7 @@ public:
                 const auto it = std::find_if(parts.begin(), parts.end(),
                                              [b](const Part &p) { return p.buffer == b; });
                 if (it == parts.end()) {
-                    parts.push_back({b, {from, to, c.source.itemSize(), asked.known}});
+                    parts.push_back({b, {from, to, c.source.itemSize(), asked.how}});
                 } else {
                     it->asked.first = std::min(it->asked.first, from);
                     it->asked.last = std::max(it->asked.last, to);
@@ -1229,6 +1251,7 @@ double SampleArray::at(size_t i) const
         throw std::out_of_range("index " + std::to_string(i) + " is out of bounds for size " +
                                 std::to_string(m_size));
     const ReadMark mark = markRead();
+    prepareRead(i, 1);
     const double v = readAt(i);
     checkRead(mark, i, 1);
     return v;
@@ -1287,7 +1310,7 @@ std::optional<std::string> SampleArray::knownChange() const
     if (!m_buffer)
         return std::nullopt;
     Asked known;
-    known.known = true;
+    known.how = Ask::Known;
     return m_buffer->changedOnDisk(false, known);
 }
 
@@ -1316,6 +1339,24 @@ void SampleArray::requireUnchanged() const
 {
     if (auto change = changedOnDisk())
         throw FileChangedError(*change);
+}
+
+void SampleArray::requireAsOpened() const
+{
+    if (!m_buffer)
+        return;
+    Asked all;
+    all.how = Ask::Verify;
+    if (auto change = m_buffer->changedOnDisk(false, all))
+        throw FileChangedError(*change);
+}
+
+void SampleArray::prepareRead(size_t first, size_t count) const
+{
+    if (!m_buffer || count == 0)
+        return;
+    Asked read{m_offset + first, m_offset + first + count, itemSize(), Ask::Prepare};
+    m_buffer->changedOnDisk(false, read);
 }
 
 SampleArray SampleArray::copy() const
