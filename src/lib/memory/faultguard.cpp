@@ -223,14 +223,23 @@ uint64_t guardedFaults(uint32_t token)
 
 namespace {
 
+std::atomic<bool> g_keepTimes{false};
+
 FileState stateOf(const struct stat &st)
 {
+    if (g_keepTimes.load(std::memory_order_relaxed))
+        return {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), 0, 0};
     return {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
             int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec),
             int64_t(st.st_ctim.tv_sec) * 1000000000 + int64_t(st.st_ctim.tv_nsec)};
 }
 
 } // namespace
+
+void keepFileTimesForTesting(bool keep)
+{
+    g_keepTimes.store(keep);
+}
 
 std::optional<FileState> fileState(int fd)
 {

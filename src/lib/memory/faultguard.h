@@ -36,6 +36,9 @@ struct FileState {
     int64_t ctimeNs = 0;
     bool operator==(const FileState &) const = default;
 };
+// Tests: while kept, every file's times read as 0, as they stay on a file system with whole-
+// second stamps within the second of the last write.
+void keepFileTimesForTesting(bool keep);
 // The open file `fd`; nothing when it cannot be read.
 std::optional<FileState> fileState(int fd);
 // The file now at `path` (another file when one was renamed over it); nothing when none is.
