@@ -1240,10 +1240,16 @@ QString Tracewindow::readoutAt(int64_t index) const
     QStringList parts;
     const OrvDataSweep &sweep = model->viewsweep();
     for (const auto &[name, ch] : sweep.channelDict()) {
-        if (index >= 0 && index < int64_t(ch->size()))
-            parts << q(ch->valuestr(index));
-        else
+        if (index < 0 || index >= int64_t(ch->size())) {
             parts << q(ch->chname()) + tr(": beyond the end");
+            continue;
+        }
+        // A channel whose file changed reads no value; the others still do.
+        try {
+            parts << q(ch->valuestr(index));
+        } catch (const FileChangedError &) {
+            parts << q(ch->chname()) + tr(": changed on disk");
+        }
     }
     return parts.join(QLatin1Char(' '));
 }

@@ -603,6 +603,27 @@ private slots:
         }
     }
 
+    // A channel whose file was cut short reads no value at the cursor; the others still do.
+    void readoutNamesOnlyTheChannelItCannotRead()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("v.dat").toStdString();
+        const std::vector<float> volts = ramp(100, 0, 1);
+        {
+            QFile f(QString::fromStdString(path));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char *>(volts.data()), qint64(volts.size() * 4));
+        }
+        auto rec = twoSweeps();
+        rec->at("S1")->operator[]("B").setData(
+            SampleArray::mapFile(path, 0, volts.size(), SampleType::Float32));
+        auto w = openWindow(rec);
+        QVERIFY(::truncate(path.c_str(), 8) == 0);
+        w->cv1->setValue(1.0);
+        QCOMPARE(w->statusbar->valuelabe->text(),
+                 QStringLiteral("A: -115.96 pA B: changed on disk"));
+    }
+
     // Cursor 1 bounded on a long channel reads nothing past the end of a shorter one.
     void readoutNeverReadsPastTheEnd()
     {
