@@ -6,8 +6,10 @@
 //   bench_readers [raw GiB] [abf GiB]     (default 4 and 2)
 //   bench_readers --huge                  (a 40 GiB ABF2 file opened and panned; not in CI)
 //   bench_readers --touch [raw GiB]       (only the read of the ".dat" file after a touch)
+//   bench_readers --touches [raw GiB]     (only the bytes 20 touches of it cost, default 2)
 // Last, a read of the ".dat" file right after a touch of it.
 #include "fileio/dataloader.h"
+#include "lib/memory/processusage.h"
 #include "lib/parallel/pool.h"
 #include "support/benchsupport.h"
 
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -199,6 +202,54 @@ void touchedReadJob(const std::string &path)
     bench::report("raw_dat_read_after_touch", ms[ms.size() / 2] / 1000, std::nullopt, extra);
 }
 
+// What the process read through system calls so far ("rchar" of /proc/self/io): page-cache
+// reads count, so a comparison of a cached file shows.
+uint64_t bytesReadSoFar()
+{
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (in >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// Another program touches an open recording 20 times, every 250 ms: its bytes are compared
+// with those opened once the touching stopped, not once a touch. Reports the bytes the
+// process read meanwhile, in reads of the whole file (at most 2 wanted), and the CPU spent.
+void touchStormJob(const std::string &path)
+{
+    const LoadAnswer answer = DataLoad(path).read();
+    if (!answer.flag)
+        throw std::runtime_error(answer.msg);
+    const SampleArray &ch =
+        std::get<OrvSamDataPtr>(answer.datas)->at("sweep0")->channelDict().begin()->second->data();
+    double check = ch.at(0);
+    // The digests are taken on a worker after the file opens.
+    ::sleep(8);
+    const uint64_t before = bytesReadSoFar();
+    const double cpu0 = memory::processCpuSeconds();
+    for (int k = 0; k < 20; ++k) {
+        ::usleep(250000);
+        if (::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) != 0)
+            throw std::runtime_error("cannot touch " + path);
+        // A cursor readout between touches, as a user moving one would make.
+        check += ch.at(ch.size() / 20 * size_t(k));
+    }
+    // The worker compares once the times stayed put for a second.
+    ::sleep(4);
+    check += ch.at(ch.size() - 1);
+    const double read = double(bytesReadSoFar() - before);
+    const double cpu = memory::processCpuSeconds() - cpu0;
+    const double size = double(QFileInfo(QString::fromStdString(path)).size());
+    char extra[200];
+    std::snprintf(extra, sizeof extra,
+                  "%.1f GiB; read %.0f bytes, %.2f times the file; %.2f s of CPU (check %g)",
+                  size / double(1 << 30), read, read / size, cpu, check);
+    bench::report("raw_dat_touched_20_times", cpu, std::nullopt, extra);
+}
+
 // The header of a real gap-free ABF2 recording with its entry count set for `bytes` of int16
 // samples (its data section starts at block 9, byte 4608).
 std::string abfHead(uint64_t bytes)
@@ -287,7 +338,8 @@ int main(int argc, char **argv)
     if (argc > 1 && std::string(argv[1]) == "--huge")
         return hugeJob(dir);
     const bool touched = argc > 1 && std::string(argv[1]) == "--touch";
-    if (touched)
+    const bool touches = argc > 1 && std::string(argv[1]) == "--touches";
+    if (touched || touches)
         --argc, ++argv;
     // A size that is no number would regenerate the shared files empty.
     for (int i = 1; i < argc && i < 3; ++i)
@@ -295,11 +347,11 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bench_readers: '%s' is no size in GiB\n", argv[i]);
             return 2;
         }
-    const double rawGiB = argc > 1 ? std::atof(argv[1]) : 4.0;
+    const double rawGiB = argc > 1 ? std::atof(argv[1]) : touches ? 2.0 : 4.0;
     const double abfGiB = argc > 2 ? std::atof(argv[2]) : 2.0;
 
     const uint64_t rawBytes = uint64_t(rawGiB * (1 << 30)) / 4 * 4;
-    const std::string raw = dir + "/trace.dat";
+    const std::string raw = dir + (touches ? "/touched.dat" : "/trace.dat");
     writeIfMissing(raw, rawBytes, {}, [](std::vector<char> &b, uint64_t done) {
         float *f = reinterpret_cast<float *>(b.data());
         for (size_t i = 0; i < b.size() / 4; ++i)
@@ -308,6 +360,10 @@ int main(int argc, char **argv)
 
     if (touched) {
         touchedReadJob(raw);
+        return 0;
+    }
+    if (touches) {
+        touchStormJob(raw);
         return 0;
     }
 

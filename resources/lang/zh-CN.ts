@@ -5900,8 +5900,12 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>项目文件 %1 自本项目打开或保存以来已在磁盘上被改动（%2）。要用当前打开的项目替换它吗？</translation>
     </message>
     <message>
-        <source>These recordings changed on disk since they were opened; their samples can no longer be read as they were:</source>
-        <translation>以下记录自打开以来已在磁盘上被改动，其数据点已无法按原样读取：</translation>
+        <source>These recordings changed on disk since they were opened; the samples of these can no longer be read as they were:</source>
+        <translation>以下记录自打开以来已在磁盘上被改动，下列各项的数据点已无法按原样读取：</translation>
+    </message>
+    <message>
+        <source>%1, channel %2 of sweep %3</source>
+        <translation>%1，扫描 %3 的通道 %2</translation>
     </message>
     <message>
         <source>Save the project without them?</source>
@@ -7723,6 +7727,10 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>: beyond the end</source>
         <translation>：超出末尾</translation>
+    </message>
+    <message>
+        <source>: changed on disk</source>
+        <translation>：已在磁盘上被改动</translation>
     </message>
     <message>
         <source>Draw the trace</source>

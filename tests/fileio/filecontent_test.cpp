@@ -159,3 +159,53 @@ TEST(FileContent, aRecordingInsideAFileIsChangedOnlyByItsOwnBytes)
     ASSERT_TRUE(why);
     EXPECT_NE(why->find("was rewritten in its bytes 12288 to 1060864"), std::string::npos) << *why;
 }
+
+// A file cut short while a span kept past its check reads it (as the viewer's frames do), then
+// written back byte for byte: the pages read while it was short hold zeros in the mapping for
+// good, so the recording stays refused, and says why, whatever the file holds now.
+TEST(FileContent, aRecordingCutShortWhileReadStaysRefusedWhenItsBytesComeBack)
+{
+    const std::string header(4096 * 3, 'p');
+    for (const bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "inside a file" : "a raw file");
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("trace.dat").toStdString();
+        const std::string bytes = (inside ? header : "") + floats(600000);
+        writeBytes(path, bytes);
+        const SampleArray a =
+            inside ? SampleArray::mapFile(path, header.size(), 600000, SampleType::Float32)
+                   : currentOf(path);
+        ASSERT_TRUE(a.isMapped());
+        const std::vector<double> before = a.toDoubles();
+        const float *kept = a.visit([](auto s) {
+            if constexpr (std::is_same_v<typename decltype(s)::element_type, const float>)
+                return s.data();
+            return static_cast<const float *>(nullptr);
+        });
+        ASSERT_TRUE(kept);
+        waitForTimeToMove(path);
+        ASSERT_EQ(::truncate(path.c_str(), 1 << 20), 0);
+        double sum = 0;
+        for (size_t i = 0; i < a.size(); i += 1024)
+            sum += kept[i];
+        EXPECT_LT(sum, 600 * 200.0) << "zeros past the cut";
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+        ::close(fd);
+        for (const auto &why : {a.changedOnDisk(), a.knownChange(), a.changedOnDisk(0, 10)}) {
+            ASSERT_TRUE(why);
+            EXPECT_NE(why->find(path), std::string::npos) << *why;
+            EXPECT_NE(why->find("was cut short while its samples were read"), std::string::npos)
+                << *why;
+        }
+        EXPECT_THROW(a.toDoubles(), FileChangedError);
+        EXPECT_THROW(a.at(0), FileChangedError);
+        EXPECT_THROW(a.copy(), FileChangedError);
+        // Opened again, it reads as it is.
+        const SampleArray again =
+            inside ? SampleArray::mapFile(path, header.size(), 600000, SampleType::Float32)
+                   : currentOf(path);
+        EXPECT_EQ(again.toDoubles(), before);
+    }
+}

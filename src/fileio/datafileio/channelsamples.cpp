@@ -33,23 +33,19 @@ public:
     std::optional<std::string> changedOnDisk() const override { return told(m_file->change()); }
     std::optional<std::string> rangeChangedOnDisk(size_t first, size_t count) const override
     {
-        if (count == 0)
-            return knownChange();
-        // The bytes the samples lie in, from the first one's to the end of the last one's.
-        const uint64_t item = fileio::sampleTypeSize(m_layout.type);
-        uint64_t from = UINT64_MAX, to = 0;
-        const uint64_t last = first + count;
-        size_t ri = runAt(first);
-        for (; ri < m_layout.runs.size() && m_starts[ri] < last; ++ri) {
-            const SampleRun &r = m_layout.runs[ri];
-            const uint64_t a = std::max<uint64_t>(first, m_starts[ri]) - m_starts[ri];
-            const uint64_t b = std::min<uint64_t>(last, m_starts[ri] + r.count) - m_starts[ri];
-            if (a >= b)
-                continue;
-            from = std::min(from, r.byteOffset + a * r.stride);
-            to = std::max(to, r.byteOffset + (b - 1) * r.stride + item);
-        }
+        const auto [from, to] = bytesOf(first, count);
         return from < to ? told(m_file->change(from, to)) : knownChange();
+    }
+    void prepareRead(size_t first, size_t count) const override
+    {
+        const auto [from, to] = bytesOf(first, count);
+        if (from < to)
+            m_file->prepareRead(from, to);
+    }
+    std::optional<std::string> verifyAsOpened(size_t first, size_t count) const override
+    {
+        const auto [from, to] = bytesOf(first, count);
+        return from < to ? told(m_file->verify(from, to)) : knownChange();
     }
     std::optional<std::string> knownChange() const override { return told(m_file->knownChange()); }
 
@@ -74,6 +70,25 @@ private:
         // reading this source asks changedOnDisk() after every read, whatever its size.
     }
 
+    // The bytes samples [first, first + count) lie in, from the first one's to the end of the
+    // last one's; none when count is 0.
+    std::pair<uint64_t, uint64_t> bytesOf(size_t first, size_t count) const
+    {
+        const uint64_t item = fileio::sampleTypeSize(m_layout.type);
+        uint64_t from = UINT64_MAX, to = 0;
+        const uint64_t last = first + count;
+        for (size_t ri = count ? runAt(first) : m_layout.runs.size();
+             ri < m_layout.runs.size() && m_starts[ri] < last; ++ri) {
+            const SampleRun &r = m_layout.runs[ri];
+            const uint64_t a = std::max<uint64_t>(first, m_starts[ri]) - m_starts[ri];
+            const uint64_t b = std::min<uint64_t>(last, m_starts[ri] + r.count) - m_starts[ri];
+            if (a >= b)
+                continue;
+            from = std::min(from, r.byteOffset + a * r.stride);
+            to = std::max(to, r.byteOffset + (b - 1) * r.stride + item);
+        }
+        return {from, to};
+    }
     static std::optional<std::string> told(std::string c)
     {
         return c.empty() ? std::nullopt : std::optional(std::move(c));

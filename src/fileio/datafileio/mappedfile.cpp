@@ -57,8 +57,22 @@ std::string MappedFile::knownChange() const
     return told(m_content ? m_content->knownChange() : std::string());
 }
 
+void MappedFile::prepareRead(uint64_t from, uint64_t to) const
+{
+    if (m_content)
+        m_content->prepareRead(from, to);
+}
+
+std::string MappedFile::verify(uint64_t from, uint64_t to) const
+{
+    return told(m_content ? m_content->verify(from, to) : std::string());
+}
+
 std::string MappedFile::told(const std::string &how) const
 {
+    // Pages read past the end of the file while it was short hold zeros for good.
+    if (how.empty() && memory::guardedFaults(m_guard))
+        return told("was cut short while its samples were read");
     return how.empty() ? how
                        : "'" + m_path.toStdString() + "' changed on disk since it was opened (it " +
                              how + "): its samples not yet read cannot be read";

@@ -36,6 +36,9 @@ public:
     // The same for its bytes [from, to) alone, or comparing none (see memory::FileContent).
     std::string change(uint64_t from, uint64_t to) const;
     std::string knownChange() const;
+    // Before its bytes [from, to) are read, and after a save copied them (memory::FileContent).
+    void prepareRead(uint64_t from, uint64_t to) const;
+    std::string verify(uint64_t from, uint64_t to) const;
 
 private:
     explicit MappedFile(const QString &path);

@@ -29,6 +29,8 @@ struct Slot {
     std::atomic<std::atomic<uint64_t> *> pages{nullptr};
     // Handlers reading `pages` now: it is freed only when none is.
     std::atomic<uint32_t> readers{0};
+    // Pages of this mapping mapped over with zeros: they stay zeros whatever the file holds.
+    std::atomic<uint64_t> faults{0};
 };
 constexpr size_t kSlots = 16384;
 constexpr size_t kPagesPerWord = 32;
@@ -58,19 +60,20 @@ void passOn(int sig, siginfo_t *info, void *context)
 
 // Through the system call itself: ThreadSanitizer takes a mapping for a write by the thread
 // that maps, racing every later access of a thread that found the page mapped already.
-bool mapZeros(const Slot &s, uintptr_t page)
+bool mapZeros(Slot &s, uintptr_t page)
 {
     const int prot = PROT_READ | (s.writable.load(std::memory_order_acquire) ? PROT_WRITE : 0);
     if (::syscall(SYS_mmap, page, g_page, prot, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
         -1)
         return false;
     g_faults.fetch_add(1, std::memory_order_relaxed);
+    s.faults.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
 // Maps zeros over the page once: a thread that faulted on it while another handler mapped it
 // runs its access again on those zeros, and what was written to them since stays.
-bool replaceOnce(const Slot &s, uintptr_t begin, uintptr_t page)
+bool replaceOnce(Slot &s, uintptr_t begin, uintptr_t page)
 {
     std::atomic<uint64_t> *bits = s.pages.load(std::memory_order_acquire);
     if (!bits)
@@ -152,6 +155,7 @@ uint32_t guardMapping(const void *p, size_t bytes, bool writable)
             std::memory_order_release);
         g_slots[i].end.store(uintptr_t(p) + bytes, std::memory_order_release);
         g_slots[i].writable.store(writable, std::memory_order_release);
+        g_slots[i].faults.store(0, std::memory_order_relaxed);
         g_slots[i].begin.store(uintptr_t(p), std::memory_order_release);
         size_t used = g_used.load(std::memory_order_acquire);
         while (used < i + 1 &&
@@ -210,16 +214,32 @@ uint64_t guardedFaults()
     return g_faults.load(std::memory_order_relaxed);
 }
 
+uint64_t guardedFaults(uint32_t token)
+{
+    if (!token || token > kSlots)
+        return 0;
+    return g_slots[token - 1].faults.load(std::memory_order_relaxed);
+}
+
 namespace {
+
+std::atomic<bool> g_keepTimes{false};
 
 FileState stateOf(const struct stat &st)
 {
+    if (g_keepTimes.load(std::memory_order_relaxed))
+        return {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), 0, 0};
     return {uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
             int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec),
             int64_t(st.st_ctim.tv_sec) * 1000000000 + int64_t(st.st_ctim.tv_nsec)};
 }
 
 } // namespace
+
+void keepFileTimesForTesting(bool keep)
+{
+    g_keepTimes.store(keep);
+}
 
 std::optional<FileState> fileState(int fd)
 {

@@ -24,6 +24,9 @@ void setGuardWritable(uint32_t token, bool writable) noexcept;
 void unguardMapping(uint32_t token) noexcept;
 // How many faults guarded mappings took since the program started.
 uint64_t guardedFaults();
+// How many pages of the mapping `token` guards were mapped over with zeros: once one was, the
+// mapping no longer shows its file, whatever the file holds later.
+uint64_t guardedFaults(uint32_t token);
 
 // What a file is on disk: which file, how long, when last written, and when its inode last
 // changed (which no call of a user's can set back, as `touch -m -r` does the other).
@@ -33,6 +36,9 @@ struct FileState {
     int64_t ctimeNs = 0;
     bool operator==(const FileState &) const = default;
 };
+// Tests: while kept, every file's times read as 0, as they stay on a file system with whole-
+// second stamps within the second of the last write.
+void keepFileTimesForTesting(bool keep);
 // The open file `fd`; nothing when it cannot be read.
 std::optional<FileState> fileState(int fd);
 // The file now at `path` (another file when one was renamed over it); nothing when none is.

@@ -27,6 +27,20 @@ constexpr uint64_t kBlock = uint64_t(1) << 20;
 // Up to this much is digested at once when opened (a few milliseconds from the page cache);
 // longer ranges on the worker.
 constexpr uint64_t kAtOnce = uint64_t(16) << 20;
+// The worker compares a file whose times moved once they stayed put this long: a tool that
+// touches a file over and over costs one comparison when it stops, not one a touch.
+constexpr auto kQuiet = std::chrono::milliseconds(1000);
+constexpr auto kTick = std::chrono::milliseconds(250);
+
+bool sameFile(const FileState &a, const FileState &b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size;
+}
+
+std::string bytesText(uint64_t from, uint64_t to)
+{
+    return "its bytes " + std::to_string(from) + " to " + std::to_string(to);
+}
 
 } // namespace
 
@@ -37,25 +51,29 @@ struct FileContent::Core {
     std::optional<FileState> opened;
     // 0: not taken.
     std::unique_ptr<std::atomic<uint64_t>[]> digests;
-    // The generation of `moved` at which each block was last found as opened.
+    // The generation of the file's state at which each block was last found as opened.
     std::unique_ptr<std::atomic<uint64_t>[]> sameAt;
 
-    // One comparison of the whole range at a time: the others wait for its answer. Those of
-    // a read's blocks never wait for it.
+    // One comparison of the whole range at a time: the others wait for its answer, and find
+    // its blocks compared. Those of a read's blocks never wait for it.
     std::mutex comparing;
     std::mutex mutex;
     std::condition_variable settled;
-    FileState compared; // the state the bytes were last found the same at
-    // The state the blocks are compared at since the file's times last moved, and its number.
+    FileState compared; // a state every block was found as opened at
+    // The last state the file was seen in, and its number.
     FileState moved;
-    uint64_t generation = 0;
+    uint64_t generation = 1;
     std::string changed;
     std::atomic<bool> stop{false};
     bool digesting = false, queued = false;
+    // The worker's: the state it saw last, and since when.
+    std::optional<FileState> seen;
+    std::chrono::steady_clock::time_point seenAt;
 
-    // FileContent::change() over the blocks [first, last).
     std::string change(size_t first, size_t last);
     std::string knownChange();
+    std::string verify(size_t first, size_t last);
+    void prepare(size_t first, size_t last);
     // The blocks [first, last) the bytes [from, to) of the file lie in.
     std::pair<size_t, size_t> blocksOf(uint64_t from, uint64_t to) const
     {
@@ -64,12 +82,14 @@ struct FileContent::Core {
         const uint64_t b = d / kBlock + (d % kBlock != 0);
         return {size_t(std::min<uint64_t>(a, blocks)), size_t(std::min<uint64_t>(b, blocks))};
     }
+    uint64_t blockStart(size_t k) const { return offset + uint64_t(k) * kBlock; }
+    uint64_t blockEnd(size_t k) const { return std::min(offset + bytes, blockStart(k + 1)); }
 
     // The digest of block k as the file holds it now (never 0); 0 when it cannot be read whole.
     uint64_t digestOf(size_t k, std::vector<char> &buffer) const
     {
-        const uint64_t from = offset + k * kBlock;
-        const size_t n = size_t(std::min(kBlock, offset + bytes - from));
+        const uint64_t from = blockStart(k);
+        const size_t n = size_t(blockEnd(k) - from);
         buffer.resize(n);
         for (size_t done = 0; done < n;) {
             const ssize_t r = ::pread(fd, buffer.data() + done, n - done, off_t(from + done));
@@ -83,26 +103,81 @@ struct FileContent::Core {
         return h ? h : 1;
     }
 
-    // Takes the digests not yet taken while the file stays as it was compared; stops when it
-    // moves or `stop` is raised.
+    // The number of `now`, a state of the file as opened but for its times.
+    uint64_t generationOf(const FileState &now)
+    {
+        const std::lock_guard lock(mutex);
+        if (now != moved) {
+            moved = now;
+            ++generation;
+        }
+        return generation;
+    }
+
+    enum class Block : uint8_t { Skipped, Same, Differs, Unsure, Unreadable, Gone };
+    // Block k compared with its digest at the state the file is in now; a block without one
+    // was never read (reads take it first) and takes it now.
+    Block compareBlock(size_t k, std::vector<char> &buffer)
+    {
+        const auto before = fileState(fd);
+        if (!before || !sameFile(*before, *opened))
+            return Block::Gone;
+        const uint64_t gen = generationOf(*before);
+        if (sameAt[k].load(std::memory_order_acquire) == gen)
+            return Block::Same;
+        const uint64_t h = digestOf(k, buffer);
+        // Written to while read: the bytes may be of either version.
+        if (fileState(fd) != before)
+            return Block::Unsure;
+        if (!h)
+            return Block::Unreadable;
+        uint64_t was = 0;
+        if (!digests[k].compare_exchange_strong(was, h, std::memory_order_acq_rel) && was != h)
+            return Block::Differs;
+        sameAt[k].store(gen, std::memory_order_release);
+        return Block::Same;
+    }
+
+    // Keeps `how` as the change, the first one found; returns the one kept.
+    std::string keep(const std::string &how)
+    {
+        const std::lock_guard lock(mutex);
+        if (changed.empty())
+            changed = how;
+        return changed;
+    }
+
+    // The bytes of the blocks marked `which` in marks[0, n) (block first + i), as text.
+    std::string span(const std::vector<Block> &marks, size_t first, Block which) const
+    {
+        const auto from = std::find(marks.begin(), marks.end(), which);
+        if (from == marks.end())
+            return {};
+        const auto to = std::find(marks.rbegin(), marks.rend(), which);
+        return bytesText(blockStart(first + size_t(from - marks.begin())),
+                         blockEnd(first + size_t(marks.rend() - to) - 1));
+    }
+
+    // Takes the digests not yet taken, block by block, until `stop` is raised or the file is
+    // no longer the one opened.
     void takeDigests()
     {
         std::vector<char> buffer;
         for (size_t k = 0; k < blocks; ++k) {
+            if (stop.load(std::memory_order_relaxed))
+                return;
             if (digests[k].load(std::memory_order_relaxed))
                 continue;
-            const auto before = fileState(fd);
             {
                 const std::lock_guard lock(mutex);
-                if (stop || !before || *before != compared || !changed.empty())
+                if (!changed.empty())
                     return;
             }
-            const uint64_t h = digestOf(k, buffer);
-            const auto after = fileState(fd);
-            // Written to while read: the digest may be of either version.
-            if (!h || after != before)
+            const Block b = compareBlock(k, buffer);
+            if (b == Block::Gone)
                 return;
-            digests[k].store(h, std::memory_order_relaxed);
+            if (b == Block::Differs)
+                keep("was rewritten in " + bytesText(blockStart(k), blockEnd(k)));
         }
     }
 };
@@ -110,8 +185,8 @@ struct FileContent::Core {
 namespace {
 
 // The one thread that digests long ranges after they open, in the order they opened, and
-// then compares those whose file moved every second, so that the comparison a reader asks
-// for next is mostly made already.
+// then compares those whose times moved once they stayed put, so that the comparison a
+// reader asks for next is mostly made already.
 class Digester {
 public:
     ~Digester()
@@ -153,7 +228,7 @@ public:
         m_wake.notify_one();
         return true;
     }
-    // Compares the watched files that moved now rather than within a second.
+    // Looks at the watched files now rather than at the next tick.
     void compareSoon()
     {
         {
@@ -161,6 +236,14 @@ public:
             if (m_quit || m_soon)
                 return;
             m_soon = true;
+        }
+        m_wake.notify_one();
+    }
+    void holdDigests(bool hold)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_digestsHeld = hold;
         }
         m_wake.notify_one();
     }
@@ -173,6 +256,24 @@ private:
         core.digesting = false;
         core.settled.notify_all();
     }
+    // Whether the watched file's times moved and then stayed put for kQuiet: its bytes are
+    // compared then, once for all the moves before.
+    static bool quietSinceMoved(FileContent::Core &core)
+    {
+        const auto now = fileState(core.fd);
+        const auto clock = std::chrono::steady_clock::now();
+        const std::lock_guard lock(core.mutex);
+        if (!core.changed.empty() || (now && *now == core.compared)) {
+            core.seen.reset();
+            return false;
+        }
+        if (core.seen != now) {
+            core.seen = now;
+            core.seenAt = clock;
+            return false;
+        }
+        return clock - core.seenAt >= kQuiet;
+    }
     void work()
     {
         for (;;) {
@@ -180,15 +281,17 @@ private:
             bool digest = false;
             {
                 std::unique_lock lock(m_mutex);
-                const auto ready = [this] { return m_quit || m_soon || !m_queue.empty(); };
+                const auto ready = [this] {
+                    return m_quit || m_soon || (!m_queue.empty() && !m_digestsHeld);
+                };
                 std::erase_if(m_watched, [](const auto &w) { return w.expired(); });
                 if (m_watched.empty())
                     m_wake.wait(lock, ready);
                 else
-                    m_wake.wait_for(lock, std::chrono::seconds(1), ready);
+                    m_wake.wait_for(lock, kTick, ready);
                 if (m_quit)
                     return;
-                if ((digest = !m_queue.empty())) {
+                if ((digest = !m_queue.empty() && !m_digestsHeld)) {
                     cores.push_back(std::move(m_queue.front()));
                     m_queue.pop_front();
                 } else {
@@ -199,6 +302,8 @@ private:
                 }
             }
             for (const auto &core : cores) {
+                if (!digest && !quietSinceMoved(*core))
+                    continue;
                 {
                     const std::lock_guard lock(core->mutex);
                     if (!digest &&
@@ -221,7 +326,7 @@ private:
                     else if (core->digesting)
                         core->change(0, core->blocks);
                 } catch (...) {
-                    // Blocks left without a digest count as changed should the file move.
+                    // Blocks left without a digest are digested where they are first read.
                 }
                 settle(*core);
                 const std::lock_guard lock(m_mutex);
@@ -235,7 +340,7 @@ private:
     std::deque<std::shared_ptr<FileContent::Core>> m_queue;
     std::vector<std::weak_ptr<FileContent::Core>> m_watched;
     std::shared_ptr<FileContent::Core> m_current;
-    bool m_quit = false, m_soon = false;
+    bool m_quit = false, m_soon = false, m_digestsHeld = false;
     std::thread m_thread;
 };
 
@@ -250,11 +355,6 @@ void compareSoon()
     digester().compareSoon();
 }
 
-std::string bytesText(uint64_t from, uint64_t to)
-{
-    return "its bytes " + std::to_string(from) + " to " + std::to_string(to);
-}
-
 } // namespace
 
 FileContent::FileContent(int fd, uint64_t offset, uint64_t bytes) : m_core(std::make_shared<Core>())
@@ -267,6 +367,7 @@ FileContent::FileContent(int fd, uint64_t offset, uint64_t bytes) : m_core(std::
     if (!c.opened)
         return;
     c.compared = *c.opened;
+    c.moved = *c.opened;
     c.blocks = size_t((bytes + kBlock - 1) / kBlock);
     c.digests = std::make_unique<std::atomic<uint64_t>[]>(c.blocks);
     c.sameAt = std::make_unique<std::atomic<uint64_t>[]>(c.blocks);
@@ -302,6 +403,35 @@ void FileContent::holdComparisons(bool hold)
         compareSoon();
 }
 
+void FileContent::holdDigests(bool hold)
+{
+    digester().holdDigests(hold);
+}
+
+void FileContent::Core::prepare(size_t first, size_t last)
+{
+    if (!opened)
+        return;
+    std::vector<char> buffer;
+    for (size_t k = first; k < last; ++k) {
+        if (digests[k].load(std::memory_order_acquire))
+            continue;
+        {
+            const std::lock_guard lock(mutex);
+            if (!changed.empty())
+                return;
+        }
+        // Written to meanwhile: a few more tries, then the read's own check tells.
+        Block b = Block::Unsure;
+        for (int attempt = 0; attempt < 3 && b == Block::Unsure; ++attempt)
+            b = compareBlock(k, buffer);
+        if (b == Block::Gone)
+            return;
+        if (b == Block::Differs)
+            keep("was rewritten in " + bytesText(blockStart(k), blockEnd(k)));
+    }
+}
+
 std::string FileContent::Core::change(size_t first, size_t last)
 {
     Core &c = *this;
@@ -311,46 +441,26 @@ std::string FileContent::Core::change(size_t first, size_t last)
     std::unique_lock<std::mutex> serial;
     if (whole)
         serial = std::unique_lock(c.comparing);
-    std::string how;
-    for (int attempt = 0; how.empty(); ++attempt) {
+    for (int attempt = 0;; ++attempt) {
         const auto now = fileState(c.fd);
-        uint64_t generation = 0;
         {
             const std::lock_guard lock(c.mutex);
             if (!c.changed.empty())
                 return c.changed;
             if (now && *now == c.compared)
                 return {};
-            if (now && now->size == c.opened->size && now->device == c.opened->device &&
-                now->inode == c.opened->inode) {
-                if (*now != c.moved) {
-                    c.moved = *now;
-                    ++c.generation;
-                }
-                generation = c.generation;
-            }
         }
-        if (!generation) {
-            how = describeChange(*c.opened, now);
-            break;
-        }
+        if (!now || !sameFile(*now, *c.opened))
+            return keep(describeChange(*c.opened, now));
         // Only its times moved: the bytes tell, those of blocks not yet found the same since.
+        // Each block is compared at the state the file is in as it is read, so a move while
+        // the blocks are compared costs those compared before it, not all of them.
         const size_t n = last - first;
-        std::vector<uint8_t> differs(n), untaken(n), same(n);
+        std::vector<Block> marks(n, Block::Skipped);
         auto compare = [&](size_t b, size_t e) {
             std::vector<char> buffer;
-            for (size_t i = b; i < e && !c.stop.load(std::memory_order_relaxed); ++i) {
-                const size_t k = first + i;
-                if (c.sameAt[k].load(std::memory_order_acquire) == generation)
-                    continue;
-                const uint64_t was = c.digests[k].load(std::memory_order_relaxed);
-                if (!was)
-                    untaken[i] = 1;
-                else if (c.digestOf(k, buffer) != was)
-                    differs[i] = 1;
-                else
-                    same[i] = 1;
-            }
+            for (size_t i = b; i < e && !c.stop.load(std::memory_order_relaxed); ++i)
+                marks[i] = c.compareBlock(first + i, buffer);
         };
         try {
             parallel::forThreadRanges(n, 4, compare);
@@ -360,52 +470,37 @@ std::string FileContent::Core::change(size_t first, size_t last)
         // Let go of while compared: what it found is not asked for.
         if (c.stop.load(std::memory_order_relaxed))
             return {};
-        if (fileState(c.fd) != now) {
-            // Written to while compared: compare again, a few times.
+        if (std::find(marks.begin(), marks.end(), Block::Gone) != marks.end())
+            continue; // cut short or replaced meanwhile: told above
+        if (std::string d = c.span(marks, first, Block::Differs); !d.empty())
+            return keep("was rewritten in " + d);
+        if (std::string u = c.span(marks, first, Block::Unreadable); !u.empty())
+            return keep("was written to before " + u + " were compared with those opened");
+        const auto after = fileState(c.fd);
+        if (!after)
+            continue;
+        const uint64_t gen = c.generationOf(*after);
+        bool all = true;
+        for (size_t k = first; k < last && all; ++k)
+            all = c.sameAt[k].load(std::memory_order_acquire) == gen;
+        if (!all) {
+            // Written to while compared: the blocks compared before that, once more.
             if (attempt < 3)
                 continue;
-            how = "is being written to";
-            break;
+            return "is being written to";
         }
-        auto span = [&](const std::vector<uint8_t> &marked) {
-            const auto from = std::find(marked.begin(), marked.end(), 1);
-            if (from == marked.end())
-                return std::string();
-            const auto to = std::find(marked.rbegin(), marked.rend(), 1);
-            const uint64_t a = c.offset + uint64_t(first + size_t(from - marked.begin())) * kBlock;
-            const uint64_t b =
-                std::min(c.offset + c.bytes,
-                         c.offset + uint64_t(first + size_t(marked.rend() - to)) * kBlock);
-            return bytesText(a, b);
-        };
-        if (std::string d = span(differs); !d.empty()) {
-            how = "was rewritten in " + d;
-            break;
-        }
-        if (std::string u = span(untaken); !u.empty()) {
-            how = "was written to before " + u + " were compared with those opened";
-            break;
-        }
-        for (size_t i = 0; i < n; ++i)
-            if (same[i])
-                c.sameAt[first + i].store(generation, std::memory_order_release);
-        bool all = true;
-        for (size_t k = 0; k < c.blocks && all; ++k)
-            all = c.sameAt[k].load(std::memory_order_acquire) == generation;
+        for (size_t k = 0; k < c.blocks && all && !whole; ++k)
+            all = c.sameAt[k].load(std::memory_order_acquire) == gen;
         if (all) {
             // Touched: its bytes are those opened.
             const std::lock_guard lock(c.mutex);
-            if (c.generation == generation)
-                c.compared = *now;
+            if (c.moved == *after)
+                c.compared = *after;
         } else {
             compareSoon();
         }
         return {};
     }
-    const std::lock_guard lock(c.mutex);
-    if (c.changed.empty())
-        c.changed = how;
-    return c.changed;
 }
 
 std::string FileContent::Core::knownChange()
@@ -419,14 +514,50 @@ std::string FileContent::Core::knownChange()
             return changed;
         if (now && *now == compared)
             return {};
-        if (!now || now->size != opened->size || now->device != opened->device ||
-            now->inode != opened->inode) {
-            changed = describeChange(*opened, now);
-            return changed;
-        }
     }
+    if (!now || !sameFile(*now, *opened))
+        return keep(describeChange(*opened, now));
     // Only its times moved: the worker compares its bytes.
     compareSoon();
+    return {};
+}
+
+std::string FileContent::Core::verify(size_t first, size_t last)
+{
+    if (!opened)
+        return {};
+    const auto now = fileState(fd);
+    {
+        const std::lock_guard lock(mutex);
+        if (!changed.empty())
+            return changed;
+    }
+    if (!now || !sameFile(*now, *opened))
+        return keep(describeChange(*opened, now));
+    const size_t n = last - first;
+    std::vector<Block> marks(n, Block::Same);
+    auto compare = [&](size_t b, size_t e) {
+        std::vector<char> buffer;
+        for (size_t i = b; i < e; ++i) {
+            const size_t k = first + i;
+            const uint64_t h = digestOf(k, buffer);
+            uint64_t was = 0;
+            if (!h)
+                marks[i] = Block::Unreadable;
+            else if (!digests[k].compare_exchange_strong(was, h, std::memory_order_acq_rel) &&
+                     was != h)
+                marks[i] = Block::Differs;
+        }
+    };
+    try {
+        parallel::forThreadRanges(n, 4, compare);
+    } catch (const parallel::Stopped &) {
+        compare(0, n);
+    }
+    if (std::string d = span(marks, first, Block::Differs); !d.empty())
+        return keep("was rewritten in " + d);
+    if (std::string u = span(marks, first, Block::Unreadable); !u.empty())
+        return "could not be read in " + u;
     return {};
 }
 
@@ -453,6 +584,18 @@ std::string FileContent::knownChange() const
     if (m_core->blocks <= kAtOnce / kBlock)
         return m_core->change(0, m_core->blocks);
     return m_core->knownChange();
+}
+
+void FileContent::prepareRead(uint64_t from, uint64_t to) const
+{
+    const auto [first, last] = m_core->blocksOf(from, to);
+    m_core->prepare(first, last);
+}
+
+std::string FileContent::verify(uint64_t from, uint64_t to) const
+{
+    const auto [first, last] = m_core->blocksOf(from, to);
+    return m_core->verify(first, last);
 }
 
 std::optional<FileDigest> fileDigest(const std::string &path)

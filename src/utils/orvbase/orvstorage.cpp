@@ -116,11 +116,18 @@ h5::Group createFilteredGroup(h5::Group &parent, const std::string &name)
 void writePlainArray(h5::Group &group, const std::string &name, const SampleArray &samples)
 {
     // Samples of a file changed on disk are not written as the recording's: asked before, and
-    // after, as the file may be cut short while they are copied (the part then fails).
+    // through the checked read as they are copied, which refuses zeros read past the end of a
+    // file cut short, then or before (the part then fails).
     samples.requireUnchanged();
-    writeContiguous(group, name, samples.dtypeName(), {h5::Size(samples.size())},
-                    samples.rawData());
-    samples.requireUnchanged();
+    // A lazy reader's samples are converted by the copy, after which they are no file's.
+    if (samples.isLazy())
+        samples.requireAsOpened();
+    samples.visit([&](auto s) {
+        writeContiguous(group, name, samples.dtypeName(), {h5::Size(s.size())}, s.data());
+    });
+    // A rewrite no time shows (two in one second, on whole-second stamps): each block copied
+    // is compared with its digest.
+    samples.requireAsOpened();
 }
 
 void writePlainArray(h5::Group &group, const std::string &name, const NdArray &array)

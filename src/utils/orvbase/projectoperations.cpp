@@ -181,23 +181,25 @@ bool ProjectOperations::mayReplace(const QString &path)
 bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &left)
 {
     // Asked on a worker: a file touched moments ago has its bytes compared with those opened,
-    // which takes a while for a large one. The snapshot is this save's own.
-    std::vector<std::optional<std::string>> recordingWhy, fitWhy;
+    // which takes a while for a large one. The snapshot is this save's own. Asked channel by
+    // channel: one held in memory, or whose bytes did not change, is saved whole.
+    struct Unread {
+        std::string sweep, channel, why;
+    };
+    std::vector<std::vector<Unread>> recordingWhy;
+    std::vector<std::optional<std::string>> fitWhy;
     m_host.runWork(tr("Comparing the recordings with their files ..."),
                    [&](const std::function<void(int)> &) {
                        for (ProjectSnapshot::Folder &folder : project.folders)
                            for (const auto &[name, item] : folder.Data) {
                                const auto *rec = std::get_if<OrvSamDataPtr>(&item);
-                               std::optional<std::string> why;
+                               std::vector<Unread> unread;
                                if (rec && *rec)
-                                   for (const auto &[sweep, data] : **rec) {
+                                   for (const auto &[sweep, data] : **rec)
                                        for (const auto &[channel, ch] : data->channelDict())
-                                           if ((why = ch->data().changedOnDisk()))
-                                               break;
-                                       if (why)
-                                           break;
-                                   }
-                               recordingWhy.push_back(std::move(why));
+                                           if (auto why = ch->data().changedOnDisk())
+                                               unread.push_back({sweep, channel, *why});
+                               recordingWhy.push_back(std::move(unread));
                            }
                        for (ProjectSnapshot::Folder &folder : project.folders)
                            for (const auto &[name, book] : folder.Table)
@@ -210,18 +212,35 @@ bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &l
     struct Changed {
         OrderedItems<DataItem> *items;
         std::string name;
+        const std::vector<Unread> *unread;
+        bool whole;
     };
     std::vector<Changed> changed;
     QStringList lines;
     size_t at = 0;
     for (ProjectSnapshot::Folder &folder : project.folders)
         for (const auto &[name, item] : folder.Data) {
-            const std::optional<std::string> &why = recordingWhy.at(at++);
-            if (!why)
+            const std::vector<Unread> &unread = recordingWhy.at(at++);
+            if (unread.empty())
                 continue;
-            changed.push_back({&folder.Data, name});
-            left << q(folder.name + "/" + name);
-            lines << q(folder.name + "/" + name + ": " + *why);
+            size_t channels = 0;
+            for (const auto &[sweep, data] : *std::get<OrvSamDataPtr>(item))
+                channels += data->channelDict().size();
+            const bool whole = unread.size() == channels;
+            changed.push_back({&folder.Data, name, &unread, whole});
+            const QString recording = q(folder.name + "/" + name);
+            if (whole) {
+                // Every channel: the recording is left out, named once.
+                left << recording;
+                lines << recording + QStringLiteral(": ") + q(unread.front().why);
+                continue;
+            }
+            for (const Unread &u : unread) {
+                const QString what =
+                    tr("%1, channel %2 of sweep %3").arg(recording, q(u.channel), q(u.sweep));
+                left << what;
+                lines << what + QStringLiteral(": ") + q(u.why);
+            }
         }
     // An event table's fit trace views the recording's samples it was fitted over.
     std::vector<OrvArrayPtr> fits;
@@ -242,13 +261,29 @@ bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &l
     if (changed.empty() && fits.empty())
         return true;
     if (!m_host.ask(tr("Save"),
-                    tr("These recordings changed on disk since they were opened; their samples "
-                       "can no longer be read as they were:") +
+                    tr("These recordings changed on disk since they were opened; the samples "
+                       "of these can no longer be read as they were:") +
                         QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + QLatin1Char('\n') +
                         tr("Save the project without them?")))
         return false;
-    for (const Changed &c : changed)
-        c.items->erase(c.name);
+    for (const Changed &c : changed) {
+        if (c.whole) {
+            c.items->erase(c.name);
+            continue;
+        }
+        // The snapshot's own structure: the open recording keeps every channel.
+        auto &rec = std::get<OrvSamDataPtr>(*c.items->find(c.name));
+        for (const auto &[sweep, data] : *rec) {
+            ChannelDict kept;
+            for (const auto &[channel, ch] : data->channelDict())
+                if (std::none_of(c.unread->begin(), c.unread->end(), [&](const Unread &u) {
+                        return u.sweep == sweep && u.channel == channel;
+                    }))
+                    kept.set(channel, ch);
+            if (kept.size() != data->channelDict().size())
+                rec->set(sweep, std::make_shared<OrvDataSweep>(std::move(kept), data->sweepname()));
+        }
+    }
     for (const OrvArrayPtr &sheet : fits)
         sheet->resetfitdata(); // the snapshot's own sheet: the open table keeps it
     return true;

@@ -98,10 +98,13 @@ void dropReadPages(const char *p, size_t bytes, const char *lo, const char *hi)
 constexpr size_t kDropBehindBytes = size_t(1) << 20;
 
 // Which samples a question about a file is about: [first, last) of `item` bytes each of the
-// buffer asked (all of them by default); `known`: none compared, only what was found so far.
+// buffer asked (all of them by default), and how: compared as the file's state asks, only what
+// was found so far (none compared), their digests taken before a read, or compared with their
+// digests whatever the state says (what a save copied).
+enum class Ask { Compare, Known, Prepare, Verify };
 struct Asked {
     size_t first = 0, last = SIZE_MAX, item = 1;
-    bool known = false;
+    Ask how = Ask::Compare;
     bool whole() const { return first == 0 && last == SIZE_MAX; }
 };
 
@@ -125,26 +128,35 @@ struct MappedFile {
     // it does not. A file renamed over this one leaves this one whole: not a change.
     // `faulted`: a guarded mapping took a fault during the read asked about, and a page read
     // as zeros stays so even when the file grows back: any other state than the one opened
-    // is then a change.
-    std::string change(bool faulted = false) const
+    // is then a change. A mapping that holds such zeros asks with Fault::Zeroed: it is
+    // changed for good, whatever the file holds now.
+    enum class Fault { None, During, Zeroed };
+    std::string change(Fault fault = Fault::None) const
     {
-        return told(faulted, content ? content->change() : std::string());
+        return told(fault, content ? content->change() : std::string());
     }
     // The same for its bytes [from, to) alone (see memory::FileContent).
-    std::string change(bool faulted, uint64_t from, uint64_t to) const
+    std::string change(Fault fault, uint64_t from, uint64_t to) const
     {
-        return told(faulted, content ? content->change(from, to) : std::string());
+        return told(fault, content ? content->change(from, to) : std::string());
     }
     // The same as far as found without comparing bytes (see SampleArray::knownChange).
-    std::string knownChange(bool faulted) const
+    std::string knownChange(Fault fault) const
     {
-        return told(faulted, content ? content->knownChange() : std::string());
+        return told(fault, content ? content->knownChange() : std::string());
     }
-    std::string told(bool faulted, std::string how) const
+    // Its bytes [from, to) compared with their digests whatever its state says.
+    std::string verify(Fault fault, uint64_t from, uint64_t to) const
+    {
+        return told(fault, content ? content->verify(from, to) : std::string());
+    }
+    std::string told(Fault fault, std::string how) const
     {
         if (!content)
             return {};
-        if (how.empty() && faulted) {
+        if (how.empty() && fault == Fault::Zeroed)
+            how = "was cut short while its samples were read";
+        if (how.empty() && fault == Fault::During) {
             const auto now = memory::fileState(fd);
             const auto &opened = content->opened();
             if (!(now && opened && *now == *opened))
@@ -367,6 +379,16 @@ public:
                 dropReadPages(m_region + lo, hi - lo, m_region + a, m_region + b);
         }
     }
+    // Whether a mapping of this buffer holds zeros for pages its file no longer had.
+    bool tookZeros() const
+    {
+        uint32_t region = 0;
+        {
+            const std::lock_guard lock(m_convert);
+            region = m_regionGuard;
+        }
+        return memory::guardedFaults(m_guard) || (region && memory::guardedFaults(region));
+    }
     // Where a stretch visited from `p` lies in a file mapping nothing was written into.
     bool unwrittenMapping() const { return m_map && !m_writable; }
     // The file mapping's bytes (page-aligned start).
@@ -428,25 +450,43 @@ public:
             file = m_map ? m_file : nullptr;
         }
         if (file) {
+            using Fault = MappedFile::Fault;
+            const Fault fault = memory::guardedFaults(m_guard) ? Fault::Zeroed
+                                : faulted                      ? Fault::During
+                                                               : Fault::None;
+            const uint64_t from = m_fileOffset + asked.first * asked.item;
+            const uint64_t to = asked.whole() || !asked.item || asked.last > m_bytes / asked.item
+                                    ? m_fileOffset + m_bytes
+                                    : m_fileOffset + asked.last * asked.item;
             std::string c;
-            if (asked.known)
-                c = file->knownChange(faulted);
-            else if (asked.whole() || !asked.item || asked.last > m_bytes / asked.item)
-                c = file->change(faulted, m_fileOffset + asked.first * asked.item,
-                                 m_fileOffset + m_bytes);
-            else
-                c = file->change(faulted, m_fileOffset + asked.first * asked.item,
-                                 m_fileOffset + asked.last * asked.item);
+            if (asked.how == Ask::Known)
+                c = file->knownChange(fault);
+            else if (asked.how == Ask::Prepare && file->content)
+                file->content->prepareRead(from, to);
+            else if (asked.how == Ask::Verify)
+                c = file->verify(fault, from, to);
+            else if (asked.how == Ask::Compare)
+                c = file->change(fault, from, to);
             if (!c.empty())
                 return c;
         }
         if (m_source && !m_converted.load(std::memory_order_acquire)) {
-            if (asked.known)
+            const size_t n = m_source->size(), a = std::min(asked.first, n);
+            const size_t count = std::min(asked.last, n) - a;
+            switch (asked.how) {
+            case Ask::Known:
                 return m_source->knownChange();
+            case Ask::Prepare:
+                m_source->prepareRead(a, count);
+                return std::nullopt;
+            case Ask::Verify:
+                return m_source->verifyAsOpened(a, count);
+            case Ask::Compare:
+                break;
+            }
             if (asked.whole())
                 return m_source->changedOnDisk();
-            const size_t n = m_source->size(), a = std::min(asked.first, n);
-            return m_source->rangeChangedOnDisk(a, std::min(asked.last, n) - a);
+            return m_source->rangeChangedOnDisk(a, count);
         }
         if (m_chunks && !m_chunksWritten.load(std::memory_order_acquire)) {
             // A written trace holds many stretches of a few arrays: each is asked once, about
@@ -473,14 +513,20 @@ public:
                 const auto it = std::find_if(parts.begin(), parts.end(),
                                              [b](const Part &p) { return p.buffer == b; });
                 if (it == parts.end()) {
-                    parts.push_back({b, {from, to, c.source.itemSize(), asked.known}});
+                    parts.push_back({b, {from, to, c.source.itemSize(), asked.how}});
                 } else {
                     it->asked.first = std::min(it->asked.first, from);
                     it->asked.last = std::max(it->asked.last, to);
                 }
             }
+            // Zeros mapped into the assembled range stay there: its files' changes are told.
+            bool zeroed = false;
+            {
+                const std::lock_guard lock(m_convert);
+                zeroed = m_regionGuard && memory::guardedFaults(m_regionGuard);
+            }
             for (const Part &p : parts)
-                if (auto change = p.buffer->changedOnDisk(faulted, p.asked))
+                if (auto change = p.buffer->changedOnDisk(faulted || zeroed, p.asked))
                     return change;
         }
         SampleArray flat;
@@ -1105,6 +1151,9 @@ void moveMappingsOff(FileId file, const std::string &dirIn)
         // and tell no more: such mappings stay where they are, and say so.
         if (const std::string c = original->change(); !c.empty())
             throw FileChangedError(c);
+        for (const Move &m : moves)
+            if (m.owner->tookZeros())
+                throw FileChangedError(original->change(MappedFile::Fault::Zeroed));
         const int fd = unnamedFile(dir);
         if (fd < 0)
             throw std::runtime_error("cannot make a temporary file in '" + dir +
@@ -1202,6 +1251,7 @@ double SampleArray::at(size_t i) const
         throw std::out_of_range("index " + std::to_string(i) + " is out of bounds for size " +
                                 std::to_string(m_size));
     const ReadMark mark = markRead();
+    prepareRead(i, 1);
     const double v = readAt(i);
     checkRead(mark, i, 1);
     return v;
@@ -1260,7 +1310,7 @@ std::optional<std::string> SampleArray::knownChange() const
     if (!m_buffer)
         return std::nullopt;
     Asked known;
-    known.known = true;
+    known.how = Ask::Known;
     return m_buffer->changedOnDisk(false, known);
 }
 
@@ -1289,6 +1339,24 @@ void SampleArray::requireUnchanged() const
 {
     if (auto change = changedOnDisk())
         throw FileChangedError(*change);
+}
+
+void SampleArray::requireAsOpened() const
+{
+    if (!m_buffer)
+        return;
+    Asked all;
+    all.how = Ask::Verify;
+    if (auto change = m_buffer->changedOnDisk(false, all))
+        throw FileChangedError(*change);
+}
+
+void SampleArray::prepareRead(size_t first, size_t count) const
+{
+    if (!m_buffer || count == 0)
+        return;
+    Asked read{m_offset + first, m_offset + first + count, itemSize(), Ask::Prepare};
+    m_buffer->changedOnDisk(false, read);
 }
 
 SampleArray SampleArray::copy() const

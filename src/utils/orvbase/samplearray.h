@@ -53,6 +53,17 @@ public:
         (void)count;
         return changedOnDisk();
     }
+    // Called before samples [first, first + count) are read (see memory::FileContent).
+    virtual void prepareRead(size_t first, size_t count) const
+    {
+        (void)first;
+        (void)count;
+    }
+    // Their bytes compared with those opened whatever the file's times say, as a save asks.
+    virtual std::optional<std::string> verifyAsOpened(size_t first, size_t count) const
+    {
+        return rangeChangedOnDisk(first, count);
+    }
     // The change found so far, without waiting for bytes to be compared (see
     // SampleArray::knownChange).
     virtual std::optional<std::string> knownChange() const { return changedOnDisk(); }
@@ -153,6 +164,7 @@ public:
     template <class F> auto visit(F &&f) const
     {
         const ReadMark mark = markRead();
+        prepareRead(0, m_size);
         using R = std::invoke_result_t<F &, std::span<const float>>;
         if constexpr (std::is_void_v<R>) {
             visitFlat(f);
@@ -184,12 +196,12 @@ public:
         if (count == 0)
             return;
         const ReadMark mark = markRead();
+        prepareRead(first, count);
         visitChunksUnchecked(first, count, f);
         checkRead(mark, first, count);
     }
     // Sample i as double; throws std::out_of_range past the end, FileChangedError as visit.
     double at(size_t i) const;
-    const void *rawData() const;
     void *mutableRawData();
 
     // Samples [start, end) sharing this array's storage (bounds are clamped).
@@ -212,6 +224,11 @@ public:
     std::optional<std::string> knownChange() const;
     // Throws FileChangedError with that sentence.
     void requireUnchanged() const;
+    // Throws FileChangedError when the bytes of a file the samples are still read from differ
+    // from those it held when opened, whatever its times say (a rewrite within the second of
+    // the last one shows in none on some file systems): every block is compared. A save asks
+    // so of what it copied.
+    void requireAsOpened() const;
     // Where a read began (the guard's fault count), for checkRead after it.
     struct ReadMark {
         uint64_t faults = 0;
@@ -230,6 +247,12 @@ public:
 
 private:
     friend class SampleBuffer;
+
+    // The flat samples, unchecked: only the read path above takes them, and checks after.
+    const void *rawData() const;
+    // Before a read of samples [first, first + count): the digests of the file blocks they lie
+    // in are taken now where none was yet, so that they are of the bytes read first.
+    void prepareRead(size_t first, size_t count) const;
 
     template <class F> decltype(auto) visitFlat(F &f) const
     {

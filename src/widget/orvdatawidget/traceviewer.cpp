@@ -307,10 +307,13 @@ void Traceviewer::concatsweep()
     // One sweep: nothing to join, and nothing to ask.
     if (model->model->sweepcounts() < 2)
         return;
+    // Joined from a changed file, the sweeps would hold what it holds now.
+    requireRecordingUnchanged();
     DataSelect dia(this);
     const auto between = dia.getValue();
     if (!between)
         return;
+    requireRecordingUnchanged();
     std::optional<RangePair> index;
     if (*between) {
         const auto [first, last] = cursorRange();

@@ -475,6 +475,13 @@ Tracewindow::Tracewindow(QWidget *parent, OrvSamDataPtr) : QMainWindow(parent)
     // Both axes carry their unit with an SI prefix that follows the visible range (ms, nA).
     m_xUnits = new plot::SiAxisUnits(pw->xAxis, tr("Time"), QStringLiteral("s"));
     verticalLayout_3->addWidget(pw, 1);
+    // The plottable reads the drawn samples in place at every frame: a page read past the end
+    // of a file cut short meanwhile reads as zeros, which are then no longer drawn.
+    connectGuarded(pw, &QCustomPlot::afterReplot, this, QT_TRANSLATE_NOOP("Barrier", "trace view"),
+                   [this] {
+                       if (model && !m_drawn.empty() && m_drawn.knownChange())
+                           updateplot();
+                   });
     connectGuarded(pw->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this,
                    QT_TRANSLATE_NOOP("Barrier", "trace view range"), [this] {
                        m_autoRange = m_autoRange && m_fitting;
@@ -1233,10 +1240,16 @@ QString Tracewindow::readoutAt(int64_t index) const
     QStringList parts;
     const OrvDataSweep &sweep = model->viewsweep();
     for (const auto &[name, ch] : sweep.channelDict()) {
-        if (index >= 0 && index < int64_t(ch->size()))
-            parts << q(ch->valuestr(index));
-        else
+        if (index < 0 || index >= int64_t(ch->size())) {
             parts << q(ch->chname()) + tr(": beyond the end");
+            continue;
+        }
+        // A channel whose file changed reads no value; the others still do.
+        try {
+            parts << q(ch->valuestr(index));
+        } catch (const FileChangedError &) {
+            parts << q(ch->chname()) + tr(": changed on disk");
+        }
     }
     return parts.join(QLatin1Char(' '));
 }

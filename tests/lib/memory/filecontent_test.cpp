@@ -172,3 +172,36 @@ TEST(FileContent, aReadComparesItsOwnBlocksAndTheWorkerTheOthers)
     EXPECT_EQ(other.knownChange(), block30);
     EXPECT_EQ(other.change(kMiB, 2 * kMiB), block30);
 }
+
+// A block's digest is taken by its first read when the worker has not reached it, so a touch
+// moments after opening changes nothing; a block nobody read is digested when the times move.
+// Only bytes that differ from their digest are a change.
+TEST(FileContent, aTouchBeforeTheWorkerDigestedChangesNothing)
+{
+    struct HeldDigests {
+        HeldDigests() { FileContent::holdDigests(true); }
+        ~HeldDigests() { FileContent::holdDigests(false); }
+    } held;
+    const uint64_t bytes = 40 * kMiB;
+    const TempFile f(bytes);
+    const FileContent content(f.fd, 0, bytes);
+    content.prepareRead(5, 100); // block 0 is read
+    waitForTimeToMove(f.fd);
+    f.touch();
+    EXPECT_EQ(content.change(3 * kMiB, 3 * kMiB + 1), "");
+    EXPECT_EQ(content.change(), "") << "touched";
+    // Block 0 as it was read, block 30 as it was when first compared.
+    waitForTimeToMove(f.fd);
+    f.rewriteKeepingTime(9);
+    EXPECT_EQ(content.change(), "was rewritten in its bytes 0 to 1048576");
+
+    // Rewritten before anyone read it: those bytes are the ones every read gets.
+    const TempFile g(bytes);
+    const FileContent unread(g.fd, 0, bytes);
+    waitForTimeToMove(g.fd);
+    g.rewriteKeepingTime(30 * kMiB + 9);
+    EXPECT_EQ(unread.change(), "");
+    waitForTimeToMove(g.fd);
+    g.rewriteKeepingTime(30 * kMiB + 9);
+    EXPECT_EQ(unread.change(), "was rewritten in its bytes 31457280 to 32505856");
+}

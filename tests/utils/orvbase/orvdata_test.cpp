@@ -671,7 +671,9 @@ TEST(SampleArrayTest, misalignedSamplesAreReadAligned)
         }
         const SampleArray a = SampleArray::mapFile(path, c.offset, 3, c.type);
         EXPECT_EQ(a.isMapped(), c.mapped);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(a.rawData()) % sampleTypeSize(c.type), 0u);
+        EXPECT_EQ(a.visit([](auto s) { return reinterpret_cast<uintptr_t>(s.data()); }) %
+                      sampleTypeSize(c.type),
+                  0u);
         EXPECT_EQ(a.toDoubles(), c.type == SampleType::Float64 ? (std::vector<double>{1.5, -2, 3})
                                                                : (std::vector<double>{4.5, -5, 6}));
         EXPECT_THROW(SampleArray::mapFile(path, c.offset, 4, c.type), std::runtime_error);

@@ -791,7 +791,9 @@ TEST_F(Files, samplesMappedFromAProjectAreAligned)
             SCOPED_TRACE(folder + "/" + name);
             const SampleArray &a = (*rec->at("sweep0"))[name].data();
             EXPECT_TRUE(a.isMapped());
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(a.rawData()) % a.itemSize(), 0u);
+            EXPECT_EQ(a.visit([](auto s) { return reinterpret_cast<uintptr_t>(s.data()); }) %
+                          a.itemSize(),
+                      0u);
         }
         EXPECT_EQ((*rec->at("sweep0"))["f64"].data().toDoubles(), (std::vector<double>{1, 2, 3}));
     }

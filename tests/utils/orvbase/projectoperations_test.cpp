@@ -29,10 +29,10 @@ namespace {
 // runs at once, the tree is one selected folder.
 class RecordingHost : public ProjectHost {
 public:
-    QStringList notices;              // "title|text"
-    QStringList recordings;           // what placeRecording was given: path-free "ok"/"failed"
-    QStringList figures;              // group paths handed to openStoredFigure
-    bool answer = true;               // to every question
+    QStringList notices;    // "title|text"
+    QStringList recordings; // what placeRecording was given: path-free "ok"/"failed"
+    QStringList figures;    // group paths handed to openStoredFigure
+    bool answer = true;     // to every question
     // Runs once inside the long work that writes or reads the project, as a click would.
     std::function<void()> duringWork;
     ValueDict tree{{"rootitem", Value("Folder1")}, {"childitem", Value("Table")}};
@@ -441,6 +441,62 @@ TEST_F(ProjectOperationsTest, saveAsksBeforeLeavingOutARecordingChangedOnDisk)
     QStringList after = before + QStringList{"late.dat"};
     after.sort();
     EXPECT_EQ(entries(dir), after);
+}
+
+// Only what cannot be read as it was is left out, and named channel by channel: a channel
+// whose own file is whole, or one held in memory (an edit made before the change), is saved.
+TEST_F(ProjectOperationsTest, saveLeavesOutOnlyTheChannelsItCannotRead)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i) {
+        const float v = float(i % 301) + 0.25f;
+        bytes.append(reinterpret_cast<const char *>(&v), 4);
+    }
+    writeBytes(path("i.dat"), bytes);
+    writeBytes(path("v.dat"), bytes);
+    auto channel = [](SampleArray data, const char *name) {
+        return std::make_shared<OrvChannel>(std::move(data), ValueDict{{"channelname", Value(name)},
+                                                                       {"unit", Value("pA")},
+                                                                       {"offset", Value(0.0)},
+                                                                       {"fs", Value(10000.0)}});
+    };
+    auto mapped = [&](const char *file) {
+        return SampleArray::mapFile(path(file).toStdString(), 0, 100000, SampleType::Float32);
+    };
+    const SampleArray volts = mapped("v.dat");
+    std::vector<double> reversed = volts.toDoubles();
+    for (double &v : reversed)
+        v = -v;
+    ChannelDict chs;
+    chs.set("I", channel(mapped("i.dat"), "I"));
+    chs.set("V", channel(volts, "V"));
+    chs.set("R", channel(SampleArray::fromVector(reversed), "R"));
+    auto rec = std::make_shared<OrvSamData>();
+    rec->fileinfo().set("filename", Value(path("i.dat").toStdString()));
+    rec->set("sweep0", std::make_shared<OrvDataSweep>(chs, "sweep0"));
+    model.updateviewfolder(std::string("Folder1"), std::string("Data"));
+    model.addDataItem(rec, "two");
+    ASSERT_TRUE(QFile::resize(path("v.dat"), 4096));
+
+    host.answer = true;
+    const QString file = path("out.orv");
+    const auto report = ops.saveProject(file);
+    ASSERT_TRUE(report.has_value());
+    const QString question = host.notices.filter("These recordings changed on disk").value(0);
+    EXPECT_TRUE(question.contains("Folder1/two, channel V of sweep sweep0: '" + path("v.dat") +
+                                  "' changed on disk"))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains("channel I")) << question.toStdString();
+    EXPECT_FALSE(question.contains("channel R")) << question.toStdString();
+    ORVModel reread("0.1.0");
+    reread.loadproject(file.toStdString());
+    const auto back = std::get<OrvSamDataPtr>(*reread.project().at("Folder1").Data.find("two"));
+    const ChannelDict &saved = back->at("sweep0")->channelDict();
+    EXPECT_EQ(saved.keys(), (std::vector<std::string>{"I", "R"}));
+    EXPECT_EQ(saved.at("I")->data().at(7), 7.25);
+    EXPECT_EQ(saved.at("R")->data().toDoubles(), reversed);
+    // The open recording keeps its channel: the save left it out, the user did not remove it.
+    EXPECT_EQ(rec->at("sweep0")->channelDict().size(), 3u);
 }
 
 // An event table's fit trace views the recording it was fitted over: cut short, it is named

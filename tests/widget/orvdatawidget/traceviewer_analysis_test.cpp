@@ -22,9 +22,11 @@
 #include "widget/orvdatawidget/channelprocessing.h"
 #include "widget/orvdatawidget/tracetools.h"
 #include "widget/orvdatawidget/traceviewerops.h"
+#include "widget/tablewidget/tabletool/modalanswer.h"
 #include "widget/toolwidget/parameterinput.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -1111,6 +1113,31 @@ private slots:
         QCOMPARE(events.size(), 0);
         QVERIFY(!QFileInfo::exists(dir.filePath("range.mat")));
         QVERIFY(!QFileInfo::exists(dir.filePath("range.wav")));
+    }
+
+    // Concatenate sweeps over a file cut short joins nothing and names the file, as the other
+    // edits do, before it asks how to join.
+    void concatenatingSweepsOfAFileCutShortIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("run7.dat");
+        const OrvSamDataPtr rec = mappedBlockades(path);
+        QVERIFY(rec);
+        open(rec);
+        QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2));
+        m_asker.asked.clear();
+        sheettest::acceptModal();
+        gui::guarded(m_win.get(), QStringLiteral("Concatenate sweeps"),
+                     [&] { m_win->concatsweep(); });
+        QVERIFY(waitIdle());
+        QVERIFY2(!m_asker.asked.filter(path + "' changed on disk").isEmpty(),
+                 qPrintable(m_asker.asked.join('\n')));
+        QCOMPARE(m_rec->sweepcounts(), size_t(3));
+        // The answer meant for a question that never came is taken here.
+        QDialog drain;
+        drain.setModal(true);
+        drain.show();
+        QTRY_VERIFY(!drain.isVisible());
     }
 
     // An XDAT recording, read through its layout where a route reads it, whose file was cut

@@ -7,15 +7,19 @@
 #include "widget/orvdatawidget/tracewindow.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <qcustomplot.h>
+
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -599,6 +603,27 @@ private slots:
         }
     }
 
+    // A channel whose file was cut short reads no value at the cursor; the others still do.
+    void readoutNamesOnlyTheChannelItCannotRead()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("v.dat").toStdString();
+        const std::vector<float> volts = ramp(100, 0, 1);
+        {
+            QFile f(QString::fromStdString(path));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char *>(volts.data()), qint64(volts.size() * 4));
+        }
+        auto rec = twoSweeps();
+        rec->at("S1")->operator[]("B").setData(
+            SampleArray::mapFile(path, 0, volts.size(), SampleType::Float32));
+        auto w = openWindow(rec);
+        QVERIFY(::truncate(path.c_str(), 8) == 0);
+        w->cv1->setValue(1.0);
+        QCOMPARE(w->statusbar->valuelabe->text(),
+                 QStringLiteral("A: -115.96 pA B: changed on disk"));
+    }
+
     // Cursor 1 bounded on a long channel reads nothing past the end of a shorter one.
     void readoutNeverReadsPastTheEnd()
     {
@@ -852,6 +877,38 @@ private slots:
         QCOMPARE(lines(), 4);
         Tracewindow unbound;
         QVERIFY_THROWS_EXCEPTION(std::logic_error, unbound.reset());
+    }
+
+    // The trace reads the samples in place at every frame: a frame drawn while the file was
+    // cut short read zeros past its end, so the trace is no longer drawn, also once the file's
+    // bytes are back.
+    void aFrameDrawnWhileTheFileWasShortLeavesTheTraceUndrawn()
+    {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("rec.dat").toStdString();
+        const std::vector<float> values = ramp(600000, -100, 100);
+        const char *bytes = reinterpret_cast<const char *>(values.data());
+        const size_t n = values.size() * sizeof(float);
+        auto put = [&] {
+            QFile f(QString::fromStdString(path));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(bytes, qint64(n)), qint64(n));
+        };
+        put();
+        auto rec = oneChannel({}, 10000);
+        rec->at("sweep0")->operator[]("I").setData(
+            SampleArray::mapFile(path, 0, values.size(), SampleType::Float32));
+        auto w = openWindow(rec);
+        QVERIFY(!w->showsEmpty());
+        // A view of a few hundred samples near the end: drawn from the samples themselves.
+        w->pw->xAxis->setRange(59.9, 59.95);
+        w->pw->replot();
+        QVERIFY(::truncate(path.c_str(), 1 << 20) == 0);
+        w->pw->replot();
+        put();
+        w->updateplot();
+        QVERIFY(w->showsEmpty());
+        QVERIFY2(w->emptyText().contains("changed on disk"), qPrintable(w->emptyText()));
     }
 
     // ---- empty recordings open and say so

@@ -215,7 +215,8 @@ TraceSamples TraceSamples::of(const SampleArray &a)
 {
     auto keep = std::make_shared<const SampleArray>(a);
     TraceSamples t;
-    t.data = keep->rawData();
+    // Checked as taken; the model's later reads ask the array (checkRead) as any holder does.
+    t.data = keep->visit([](auto s) { return static_cast<const void *>(s.data()); });
     t.n = keep->size();
     t.type = keep->dtype();
     t.owner = std::move(keep);
