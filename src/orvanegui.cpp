@@ -1319,7 +1319,7 @@ void Orvane::viewfittedSignal()
         {"rootitem", Value(*folder)}, {"childitem", Value("Table")}, {"itemname", Value(item)}};
     view->setWindowTitle(title);
     // The program's own icon, as the viewer it comes from: the view sets none of its own.
-    openSubWindow(view, QSize(900, 600), windowIcon());
+    openSubWindow(view, QSize(), windowIcon());
     view->_initplot();
 }
 

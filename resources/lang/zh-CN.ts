@@ -7023,14 +7023,6 @@ Open it read-only? Its changes can then be saved only under another name, with S
     </message>
 </context>
 <context>
-    <name>SimpleEval</name>
-    <message>
-        <location filename="../../src/widget/tablewidget/tabletool/formulaengine.cpp" line="1"/>
-        <source>Statics</source>
-        <translation>简单统计</translation>
-    </message>
-</context>
-<context>
     <name>Snspairstyler</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/snspairprefs.cpp" line="1"/>

@@ -1063,6 +1063,10 @@ void OrvaneTest::reusedSignalViewComesBackNormal()
     };
     w.viewfittedSignal();
     QCOMPARE(views().size(), 1);
+    // It opens at the area's default size, its own size hint, not at one the program picks.
+    const QMdiSubWindow *first = views().front();
+    QCOMPARE(first->size(), first->sizeHint().boundedTo(w.mdiMain->viewport()->size()));
+    QVERIFY(first->size() != QSize(900, 600));
     for (const Qt::WindowState left : {Qt::WindowMaximized, Qt::WindowMinimized}) {
         views().front()->setWindowState(left);
         w.viewfittedSignal();

@@ -498,6 +498,23 @@ void SheetWindowTest::pastedTextIsReadAsPandasReadsIt()
         }
     }
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ORVTableWidget::blockFromText(" \n\n", 0, 0));
+
+    // A wide table whose second line lies past the first 10,000 characters and opens with an
+    // empty cell is still split at tabs: no value of that row moves left.
+    QStringList wide;
+    for (int r = 0; r < 3; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 1501; ++c)
+            cells << (r == 1 && c == 0 ? QString() : QString::number(r * 10000 + c));
+        wide << cells.join('\t');
+    }
+    QVERIFY(wide[0].size() < 10000 && 2 * wide[0].size() > 10000);
+    const Frame block = ORVTableWidget::blockFromText(wide.join('\n') + '\n', 0, 0);
+    QCOMPARE(block.rowCount(), size_t(3));
+    QCOMPARE(block.columnCount(), size_t(1501));
+    QVERIFY(block.columnAt(0).isMissing(1));
+    QCOMPARE(block.columnAt(1).get(1).toDouble(), 10001.0);
+    QCOMPARE(block.columnAt(1500).get(2).toDouble(), 21500.0);
 }
 
 void SheetWindowTest::pasteGrowsAndConvertsTheSheet()
