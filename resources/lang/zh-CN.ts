@@ -6639,6 +6639,14 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <source>By</source>
         <translation>依据</translation>
     </message>
+    <message>
+        <source>VLine</source>
+        <translation>竖直线</translation>
+    </message>
+    <message>
+        <source>HLine</source>
+        <translation>水平线</translation>
+    </message>
 </context>
 <context>
     <name>RefspanForm</name>
@@ -9052,6 +9060,26 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>Dialog</source>
         <translation>热图设置</translation>
+    </message>
+    <message>
+        <source>Header</source>
+        <translation>表头</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>First Row</source>
+        <translation>首行</translation>
+    </message>
+    <message>
+        <source>First Column</source>
+        <translation>首列</translation>
     </message>
 </context>
 <context>
