@@ -5535,6 +5535,18 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>the text tests need columns of text: choose columns of text, or a test of numbers</source>
         <translation>文本条件需要文本列：请选择文本列，或改用数值条件</translation>
     </message>
+    <message>
+        <source>The step was not done.</source>
+        <translation>这一步未能完成。</translation>
+    </message>
+    <message>
+        <source>the sheet &quot;%1&quot; holds a computed result and is protected: it keeps its name</source>
+        <translation>工作表“%1”保存的是计算结果，受保护：名称保持不变</translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; cannot be taken</source>
+        <translation>名称“%1”不可用</translation>
+    </message>
 </context>
 <context>
     <name>OrvPsdprops</name>
@@ -6154,6 +6166,18 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>The file could not be read.</source>
         <translation>无法读取该文件。</translation>
+    </message>
+    <message>
+        <source>The project could not be opened.</source>
+        <translation>无法打开该项目。</translation>
+    </message>
+    <message>
+        <source>The project was not saved.</source>
+        <translation>项目未保存。</translation>
+    </message>
+    <message>
+        <source>The table could not be imported.</source>
+        <translation>无法导入该表。</translation>
     </message>
 </context>
 <context>

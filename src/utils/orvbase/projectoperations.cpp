@@ -7,6 +7,7 @@
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/qtext.h"
+#include "widget/basewidget/asker.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -55,7 +56,10 @@ std::optional<std::string> ProjectOperations::readProject(
                        });
     } catch (const std::exception &e) {
         m_host.status(QString());
-        m_host.notify(ProjectHost::Level::Warning, tr("Alert"), q(e.what()));
+        // The reader's own words stay as they are, after a lead in the user's language.
+        m_host.notify(ProjectHost::Level::Warning, tr("Alert"),
+                      tr("The project could not be opened.") +
+                          QStringLiteral("\n(%1)").arg(q(e.what())));
         return std::nullopt;
     }
     m_projectPath = QFileInfo(path).absoluteFilePath();
@@ -221,7 +225,7 @@ bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &l
                 continue;
             changed.push_back({&folder.Data, name});
             left << q(folder.name + "/" + name);
-            lines << q(folder.name + "/" + name + ": " + *why);
+            lines << q(folder.name + "/" + name + ": ") + gui::changedFileText(q(*why));
         }
     // An event table's fit trace views the recording's samples it was fitted over.
     std::vector<OrvArrayPtr> fits;
@@ -236,7 +240,7 @@ bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &l
                     const QString fit =
                         tr("%1, its fit trace").arg(q(folder.name + "/" + name + "/" + sheetName));
                     left << fit;
-                    lines << fit + QStringLiteral(": ") + q(*why);
+                    lines << fit + QStringLiteral(": ") + gui::changedFileText(q(*why));
                 }
         }
     if (changed.empty() && fits.empty())
@@ -337,7 +341,8 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
             m_model.readFromSaved(project, saved);
     } catch (const std::exception &e) {
         m_host.status(QString());
-        m_host.notify(ProjectHost::Level::Warning, tr("Save failed"), q(e.what()));
+        m_host.notify(ProjectHost::Level::Warning, tr("Save failed"),
+                      tr("The project was not saved.") + QStringLiteral("\n(%1)").arg(q(e.what())));
         return std::nullopt;
     }
     if (!report.ok) {
@@ -511,7 +516,9 @@ void ProjectOperations::importTable(const QString &path)
             qCWarning(lcOps, "None data is tried to imported!");
             // A reader's failure is shown, not only logged; a cancelled wizard says nothing.
             if (answer.flag.isText())
-                m_host.notify(ProjectHost::Level::Warning, tr("Alert"), q(answer.flag.text()));
+                m_host.notify(ProjectHost::Level::Warning, tr("Alert"),
+                              tr("The table could not be imported.") +
+                                  QStringLiteral("\n(%1)").arg(q(answer.flag.text())));
             return;
         }
         // The wizard ran an event loop: the table still goes to the folder it was asked for.

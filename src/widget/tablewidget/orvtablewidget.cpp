@@ -936,7 +936,10 @@ void ORVTableWidget::setHscrollvalue(int value)
 
 void ORVTableWidget::commandFailed(const QString &what, const QString &why)
 {
-    asker().message(this, QMessageBox::Warning, stepCaption(what), why, QMessageBox::Ok);
+    // The step's own reason (a library's words, often) follows a lead in the user's language.
+    asker().message(this, QMessageBox::Warning, stepCaption(what),
+                    trWindow("The step was not done.") + QStringLiteral("\n(%1)").arg(why),
+                    QMessageBox::Ok);
 }
 
 void ORVTableWidget::pushCommand(SheetCommand *command)

@@ -2,6 +2,7 @@
 // and report pane: what is copied for whole columns or scattered cells, how pasted text is
 // read (against pandas' reader) and how a pasted block grows or converts the sheet.
 #include "sheettestsupport.h"
+#include "support/chineseshots.h"
 #include "support/testsupport.h"
 #include "tabletool/modalanswer.h"
 #include "widget/basewidget/asker.h"
@@ -460,7 +461,23 @@ void SheetWindowTest::aResultThatFailsOffTheGuiThreadFailsItsCommand()
     w.undoStack->push(command);
     QCOMPARE(w.longWork.size(), 1);
     QCOMPARE(m_asker.messages.size(), 1);
-    QVERIFY2(m_asker.messages[0].startsWith(why), qPrintable(m_asker.messages[0]));
+    // A lead in the user's language, then the step's own reason in brackets.
+    // "<step>: <reason>" as the box reads: its title, a lead in the user's language, then
+    // the step's own reason in brackets.
+    const QString step = why.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": ");
+    const QString reason = why.section(QStringLiteral(": "), 1);
+    QVERIFY2(m_asker.messages[0].startsWith(step + "The step was not done.\n(" + reason),
+             qPrintable(m_asker.messages[0]));
+    {
+        test::InChinese zh;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+        w.undoStack->push(kind == "query"
+                              ? static_cast<SheetCommand *>(new Rowquerycommand(&w, "B >"))
+                              : new TimeSumcommand(&w, 1.0));
+        QCOMPARE(m_asker.messages.size(), 2);
+        QVERIFY2(m_asker.messages[1].contains(QStringLiteral(": 这一步未能完成。\n(") + reason),
+                 qPrintable(m_asker.messages[1]));
+    }
     QCOMPARE(w.undoStack->count(), 0);
     QCOMPARE(book->datalist(), (std::vector<std::string>{"Sheet1", "Sheet2"}));
     QVERIFY(w.isEnabled());
