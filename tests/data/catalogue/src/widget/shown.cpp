@@ -10,4 +10,5 @@ void Shown::build(const std::string &name)
     statusbar->showMessage("Saved"); // flagged
     combo->addItems({tr("First"), QStringLiteral("Second")}); // flagged
     runBusy(this, QLatin1String("Working ..."), [] {}); // flagged
+    table->runLong(QStringLiteral("Sorting ..."), [] {}); // flagged
 }
