@@ -3585,6 +3585,10 @@ p, li { white-space: pre-wrap; }
         <translation>无法写入 %1：
 %2</translation>
     </message>
+    <message>
+        <source>%1 cannot be written: a figure is saved as %2, not as &quot;%3&quot;. Give the file one of these endings.</source>
+        <translation>无法写入 %1：图形可保存为 %2，而不是“%3”。请给文件其中一种扩展名。</translation>
+    </message>
 </context>
 <context>
     <name>FiguresaveForm</name>
