@@ -949,7 +949,10 @@ void Orvane::fileloadCallback(const fileio::LoadAnswer &result, const ValueDict 
     if (!result.flag) {
         qCWarning(lcOrvane, "File load Failed!");
         statusbar->showMessage(tr("File load Failed!"));
-        asker().message(this, QMessageBox::Information, tr("Notice"), tr(result.msg.c_str()),
+        // The reader's own words stay as they are, after a lead in the user's language.
+        asker().message(this, QMessageBox::Information, tr("Notice"),
+                        tr("The file could not be read.") +
+                            QStringLiteral("\n(%1)").arg(q(result.msg)),
                         QMessageBox::Ok);
         return;
     }
@@ -1323,7 +1326,7 @@ void Orvane::viewfittedSignal()
         {"rootitem", Value(*folder)}, {"childitem", Value("Table")}, {"itemname", Value(item)}};
     view->setWindowTitle(title);
     // The program's own icon, as the viewer it comes from: the view sets none of its own.
-    openSubWindow(view, QSize(900, 600), windowIcon());
+    openSubWindow(view, QSize(), windowIcon());
     view->_initplot();
 }
 

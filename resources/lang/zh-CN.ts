@@ -582,6 +582,10 @@
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;axis aspect&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;span style=&quot; font-weight:600;&quot;&gt;坐标轴纵横比&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
+    <message>
+        <source>zaxis</source>
+        <translation>Z 轴</translation>
+    </message>
 </context>
 <context>
     <name>Barrier</name>
@@ -2815,6 +2819,10 @@ p, li { white-space: pre-wrap; }
         <source>threshold</source>
         <translation>阈值</translation>
     </message>
+    <message>
+        <source>The event search failed.</source>
+        <translation>事件搜索失败。</translation>
+    </message>
 </context>
 <context>
     <name>DivizadeDuvoVurUi</name>
@@ -3478,6 +3486,41 @@ p, li { white-space: pre-wrap; }
         <source>SCI 1/4 Column</source>
         <translation>SCI 1/4 栏</translation>
     </message>
+    <message>
+        <source>top</source>
+        <comment>subplot</comment>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <comment>subplot</comment>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <comment>subplot</comment>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <comment>subplot</comment>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>wspace</source>
+        <comment>subplot</comment>
+        <translation>列间距</translation>
+    </message>
+    <message>
+        <source>hspace</source>
+        <comment>subplot</comment>
+        <translation>行间距</translation>
+    </message>
+    <message>
+        <source>height_ratios</source>
+        <comment>subplot</comment>
+        <translation>高度比例</translation>
+    </message>
 </context>
 <context>
     <name>FigureexportForm</name>
@@ -3541,6 +3584,10 @@ p, li { white-space: pre-wrap; }
 %2</source>
         <translation>无法写入 %1：
 %2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: a figure is saved as %2, not as &quot;%3&quot;. Give the file one of these endings.</source>
+        <translation>无法写入 %1：图形可保存为 %2，而不是“%3”。请给文件其中一种扩展名。</translation>
     </message>
 </context>
 <context>
@@ -5508,6 +5555,18 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <source>the text tests need columns of text: choose columns of text, or a test of numbers</source>
         <translation>文本条件需要文本列：请选择文本列，或改用数值条件</translation>
     </message>
+    <message>
+        <source>The step was not done.</source>
+        <translation>这一步未能完成。</translation>
+    </message>
+    <message>
+        <source>the sheet &quot;%1&quot; holds a computed result and is protected: it keeps its name</source>
+        <translation>工作表“%1”保存的是计算结果，受保护：名称保持不变</translation>
+    </message>
+    <message>
+        <source>the name &quot;%1&quot; cannot be taken</source>
+        <translation>名称“%1”不可用</translation>
+    </message>
 </context>
 <context>
     <name>OrvPsdprops</name>
@@ -6128,6 +6187,22 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <source>the name of the group &quot;%1&quot; is not valid UTF-8 text; the figure &quot;%2&quot; opened from it, and a save gives its group the figure&apos;s name</source>
         <translation>组“%1”的名称不是有效的 UTF-8 文本；图“%2”已从该组打开，保存时会以图的名称为其组命名</translation>
     </message>
+    <message>
+        <source>The file could not be read.</source>
+        <translation>无法读取该文件。</translation>
+    </message>
+    <message>
+        <source>The project could not be opened.</source>
+        <translation>无法打开该项目。</translation>
+    </message>
+    <message>
+        <source>The project was not saved.</source>
+        <translation>项目未保存。</translation>
+    </message>
+    <message>
+        <source>The table could not be imported.</source>
+        <translation>无法导入该表。</translation>
+    </message>
 </context>
 <context>
     <name>OrvpsdForm</name>
@@ -6612,6 +6687,14 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <source>By</source>
         <translation>依据</translation>
     </message>
+    <message>
+        <source>VLine</source>
+        <translation>竖直线</translation>
+    </message>
+    <message>
+        <source>HLine</source>
+        <translation>水平线</translation>
+    </message>
 </context>
 <context>
     <name>RefspanForm</name>
@@ -7040,14 +7123,6 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <location filename="../../src/widget/tablewidget/tableui/sheetlistform.ui" line="18"/>
         <source>Filter</source>
         <translation>筛选</translation>
-    </message>
-</context>
-<context>
-    <name>SimpleEval</name>
-    <message>
-        <location filename="../../src/widget/tablewidget/tabletool/formulaengine.cpp" line="1"/>
-        <source>Statics</source>
-        <translation>简单统计</translation>
     </message>
 </context>
 <context>
@@ -7562,6 +7637,18 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <source>the expression gives %1 samples where channel &quot;%2&quot; needs %3; it was not changed</source>
         <translation>表达式给出 %1 个采样点，而通道“%2”需要 %3 个；通道未被更改</translation>
     </message>
+    <message>
+        <source>Signal extraction failed.</source>
+        <translation>信号提取失败。</translation>
+    </message>
+    <message>
+        <source>Signal cutting failed.</source>
+        <translation>信号切割失败。</translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <translation>成功</translation>
+    </message>
 </context>
 <context>
     <name>Tracewindow</name>
@@ -7799,6 +7886,14 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>setting %1: &quot;%2&quot; is not a number</source>
         <translation>设置 %1：“%2”不是数字</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>值</translation>
     </message>
 </context>
 <context>
@@ -9017,6 +9112,26 @@ Open it read-only? Its changes can then be saved only under another name, with S
     <message>
         <source>Dialog</source>
         <translation>热图设置</translation>
+    </message>
+    <message>
+        <source>Header</source>
+        <translation>表头</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>First Row</source>
+        <translation>首行</translation>
+    </message>
+    <message>
+        <source>First Column</source>
+        <translation>首列</translation>
     </message>
 </context>
 <context>
@@ -10362,6 +10477,31 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="184"/>
         <source>Applied to all stem</source>
         <translation>应用到所有茎图</translation>
+    </message>
+</context>
+<context>
+    <name>ColorSelector</name>
+    <message>
+        <source>Color Selector</source>
+        <translation>颜色选择器</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a colour</source>
+        <translation>“%1”不是颜色</translation>
+    </message>
+</context>
+<context>
+    <name>ArtistParmSetter</name>
+    <message>
+        <source>%1 Parameter Setting</source>
+        <translation>%1 参数设置</translation>
+    </message>
+</context>
+<context>
+    <name>FigLineprefs</name>
+    <message>
+        <source>Line Setting</source>
+        <translation>线条设置</translation>
     </message>
 </context>
 </TS>

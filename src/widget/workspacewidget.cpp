@@ -1415,8 +1415,10 @@ QMdiSubWindow *Workspacewidget::openSubWindow(QWidget *window, QSize size, const
                 return true;
         return false;
     };
-    const QRect place = subWindowPlace(size, mdiMain->viewport()->size(), after, taken);
     QMdiSubWindow *sub = mdiMain->addSubWindow(window);
+    // No size given: the size the area gives a new sub-window, its window's own.
+    const QSize wanted = size.isValid() ? size : sub->sizeHint();
+    const QRect place = subWindowPlace(wanted, mdiMain->viewport()->size(), after, taken);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     QObject *presses = mdiMain->findChild<QObject *>(QStringLiteral("subWindowPresses"),
                                                      Qt::FindDirectChildrenOnly);

@@ -283,7 +283,8 @@ public:
     void setWindowTitle(const QString &text);
     // Every item window enters the document area through openSubWindow and comes forward
     // through bringForward: inside the visible area, raised, with focus, and with the tree's
-    // node switched to the window's folder part when the current one hides it.
+    // node switched to the window's folder part when the current one hides it. An invalid
+    // size keeps the area's default, the window's own size hint.
     QMdiSubWindow *openSubWindow(QWidget *window, QSize size, const QIcon &icon);
     void bringForward(QMdiSubWindow *sub);
 

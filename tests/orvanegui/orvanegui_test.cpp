@@ -572,7 +572,16 @@ void OrvaneTest::droppedFilesReachTheirPart()
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
     w.dragloadfilewntrance({m_dir.filePath("r.abf")});
     QCOMPARE(m_asker.asked.size(), 1);
-    QVERIFY(m_asker.asked[0].startsWith("Notice|"));
+    QVERIFY(m_asker.asked[0].startsWith("Notice|The file could not be read.\n("));
+    {
+        // In Chinese the lead is Chinese; the reader's own words follow in brackets.
+        test::InChinese zh;
+        w.dragloadfilewntrance({m_dir.filePath("r.abf")});
+        QCOMPARE(m_asker.asked.size(), 2);
+        QVERIFY2(m_asker.asked[1].startsWith(QStringLiteral("提示|无法读取该文件。\n(")),
+                 qPrintable(m_asker.asked[1]));
+        m_asker.asked.removeLast();
+    }
     QCOMPARE(w.model().project().at("Folder1").Data.size(), size_t(0));
     const QString abf = QString(ORVANE_TEST_DATA_DIR) + "/fileio/abf/2018_12_09_pCLAMP11_0001.abf";
     w.dragloadfilewntrance({abf});
@@ -1064,6 +1073,10 @@ void OrvaneTest::reusedSignalViewComesBackNormal()
     };
     w.viewfittedSignal();
     QCOMPARE(views().size(), 1);
+    // It opens at the area's default size, its own size hint, not at one the program picks.
+    const QMdiSubWindow *first = views().front();
+    QCOMPARE(first->size(), first->sizeHint().boundedTo(w.mdiMain->viewport()->size()));
+    QVERIFY(first->size() != QSize(900, 600));
     for (const Qt::WindowState left : {Qt::WindowMaximized, Qt::WindowMinimized}) {
         views().front()->setWindowState(left);
         w.viewfittedSignal();

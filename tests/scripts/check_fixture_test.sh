@@ -9,7 +9,7 @@ shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-expected=$(cd "$fixture" && grep -rn 'flagged$' src | cut -d: -f1,2 | sort)
+expected=$(cd "$fixture" && grep -rnE 'flagged( -->)?$' src | cut -d: -f1,2 | sort)
 status=0
 "$check" "$fixture" >"$work/out" || status=$?
 [ "$status" -eq 1 ] || { echo "expected status 1, got $status"; cat "$work/out"; exit 1; }

@@ -3,7 +3,10 @@
 #include "fileio/datafileio/channelsamples.h"
 #include "fileio/datafileio/xdatheader.h"
 
+#include <QIODevice>
 #include <QLoggingCategory>
+
+#include <cstring>
 
 namespace orvane::fileio {
 
@@ -32,12 +35,88 @@ ValueDict headerDict(const XdatHeader &h)
                      {"DataByteLength", Value(h.dataByteLength)}};
 }
 
+struct Packed {
+    size_t count;
+    char code;
+};
+
+Packed packed(std::string_view fmt)
+{
+    size_t count = 0, i = 0;
+    for (; i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9'; ++i)
+        count = std::min<size_t>(count * 10 + size_t(fmt[i] - '0'), 1 << 24);
+    if (i + 1 != fmt.size() || (fmt[i] != 'i' && fmt[i] != 'f'))
+        throw std::invalid_argument("StructFile: the format \"" + std::string(fmt) +
+                                    "\" is not a count and \"i\" or \"f\"");
+    return {i == 0 ? 1 : count, fmt[i]};
+}
+
+void seekTo(QIODevice &device, std::optional<int64_t> offset)
+{
+    if (offset && !device.seek(*offset))
+        throw ReadError("StructFile: cannot move to byte " + std::to_string(*offset));
+}
+
 } // namespace
+
+ValueList StructFile::read_f(std::string_view fmt, std::optional<int64_t> offset)
+{
+    const Packed p = packed(fmt);
+    seekTo(m_device, offset);
+    const int64_t at = m_device.pos();
+    const QByteArray bytes = m_device.read(qint64(4 * p.count));
+    if (size_t(bytes.size()) != 4 * p.count)
+        throw ReadError("StructFile: \"" + std::string(fmt) + "\" at byte " + std::to_string(at) +
+                        " needs " + std::to_string(4 * p.count) + " bytes, " +
+                        std::to_string(bytes.size()) + " are left");
+    ValueList values;
+    for (size_t k = 0; k < p.count; ++k) {
+        if (p.code == 'i') {
+            int32_t v;
+            std::memcpy(&v, bytes.constData() + 4 * k, 4);
+            values.emplace_back(int64_t(v));
+        } else {
+            float v;
+            std::memcpy(&v, bytes.constData() + 4 * k, 4);
+            values.emplace_back(double(v));
+        }
+    }
+    return values;
+}
+
+void StructFile::write_f(std::string_view fmt, std::optional<int64_t> offset,
+                         const ValueList &values)
+{
+    const Packed p = packed(fmt);
+    if (values.size() != p.count)
+        throw std::invalid_argument("StructFile: \"" + std::string(fmt) + "\" packs " +
+                                    std::to_string(p.count) + " values, " +
+                                    std::to_string(values.size()) + " were given");
+    QByteArray bytes(qsizetype(4 * p.count), '\0');
+    for (size_t k = 0; k < p.count; ++k) {
+        if (p.code == 'i') {
+            const int64_t wide = values[k].toInt();
+            if (wide < INT32_MIN || wide > INT32_MAX)
+                throw std::out_of_range("StructFile: " + std::to_string(wide) +
+                                        " does not fit an int32");
+            const int32_t v = int32_t(wide);
+            std::memcpy(bytes.data() + 4 * k, &v, 4);
+        } else {
+            const float v = float(values[k].toDouble());
+            std::memcpy(bytes.data() + 4 * k, &v, 4);
+        }
+    }
+    seekTo(m_device, offset);
+    if (m_device.write(bytes) != bytes.size())
+        throw std::runtime_error("StructFile: the stream took not all of \"" + std::string(fmt) +
+                                 "\": " + m_device.errorString().toStdString());
+}
 
 ValueDict Xdat_io::read_header() const
 {
     const auto file = MappedFile::open(QString::fromStdString(filename));
-    return headerDict(parseXdat(ByteReader(file->bytes(), filename)));
+    // The fields as the file states them: the codes are looked up (and refused) by read().
+    return headerDict(xdatFields(ByteReader(file->bytes(), filename)));
 }
 
 OrvSamDataPtr Xdat_io::read() const

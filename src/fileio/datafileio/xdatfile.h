@@ -3,8 +3,12 @@
 #include "utils/orvbase/orvdata.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+
+class QIODevice;
 
 namespace orvane::fileio {
 
@@ -25,6 +29,23 @@ inline constexpr std::array<XdatField, 11> xdata_header{{{"Version", "f", 0},
                                                          {"CutoffFrequency", "i", 80},
                                                          {"DataCount", "i", 84},
                                                          {"DataByteLength", "i", 92}}};
+
+// Packed values on a binary stream: an optional repeat count and "i" (int32) or "f" (float32),
+// in the machine's byte order with no padding, so "7i" is 28 bytes.
+class StructFile {
+public:
+    explicit StructFile(QIODevice &device) : m_device(device) {}
+
+    // The values at `offset` (the current position when none); ReadError when fewer bytes
+    // are left than the format needs.
+    ValueList read_f(std::string_view fmt, std::optional<int64_t> offset = std::nullopt);
+    // Packs `values` by `fmt` and writes them at `offset` (the current position when none);
+    // the device must be open for writing.
+    void write_f(std::string_view fmt, std::optional<int64_t> offset, const ValueList &values);
+
+private:
+    QIODevice &m_device;
+};
 
 // XDAT recordings: a 96-byte header, then interleaved float32 current (pA) and voltage (mV).
 // One sweep "sweep0" with the channels "Current" and "Voltage".

@@ -2,7 +2,7 @@
 
 namespace orvane::fileio {
 
-XdatHeader parseXdat(const ByteReader &f)
+XdatHeader xdatFields(const ByteReader &f)
 {
     XdatHeader h;
     f.require(0, kXdatHeaderBytes, "XDAT header");
@@ -19,6 +19,12 @@ XdatHeader parseXdat(const ByteReader &f)
     h.cutoffCode = f.i32(80, "CutoffFrequency");
     h.dataCount = f.i32(84, "DataCount");
     h.dataByteLength = f.i32(92, "DataByteLength");
+    return h;
+}
+
+XdatHeader parseXdat(const ByteReader &f)
+{
+    XdatHeader h = xdatFields(f);
 
     if (h.samplingRateCode < 0 || size_t(h.samplingRateCode) >= kXdatSampling.size())
         f.invalid("SamplingRate code " + std::to_string(h.samplingRateCode) +

@@ -33,6 +33,8 @@ constexpr uint64_t kXdatHeaderBytes = 96;
 inline constexpr std::array<int, 6> kXdatSampling{1000, 10000, 50000, 100000, 250000, 500000};
 inline constexpr std::array<int, 3> kXdatCutOff{0, 10000, 5000};
 
+// The header's fields as stored, nothing checked but that the 96 bytes are there.
+XdatHeader xdatFields(const ByteReader &file);
 // Reads and checks the header: codes must lie in their tables and the samples must be whole
 // current/voltage float32 pairs. DataCount and DataByteLength are not held against the file.
 XdatHeader parseXdat(const ByteReader &file);

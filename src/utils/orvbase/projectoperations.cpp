@@ -7,6 +7,7 @@
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/orvmodel.h"
 #include "utils/qtext.h"
+#include "widget/basewidget/asker.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -55,7 +56,10 @@ std::optional<std::string> ProjectOperations::readProject(
                        });
     } catch (const std::exception &e) {
         m_host.status(QString());
-        m_host.notify(ProjectHost::Level::Warning, tr("Alert"), q(e.what()));
+        // The reader's own words stay as they are, after a lead in the user's language.
+        m_host.notify(ProjectHost::Level::Warning, tr("Alert"),
+                      tr("The project could not be opened.") +
+                          QStringLiteral("\n(%1)").arg(q(e.what())));
         return std::nullopt;
     }
     m_projectPath = QFileInfo(path).absoluteFilePath();
@@ -232,14 +236,15 @@ bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &l
             if (whole) {
                 // Every channel: the recording is left out, named once.
                 left << recording;
-                lines << recording + QStringLiteral(": ") + q(unread.front().why);
+                lines << recording + QStringLiteral(": ") +
+                             gui::changedFileText(q(unread.front().why));
                 continue;
             }
             for (const Unread &u : unread) {
                 const QString what =
                     tr("%1, channel %2 of sweep %3").arg(recording, q(u.channel), q(u.sweep));
                 left << what;
-                lines << what + QStringLiteral(": ") + q(u.why);
+                lines << what + QStringLiteral(": ") + gui::changedFileText(q(u.why));
             }
         }
     // An event table's fit trace views the recording's samples it was fitted over.
@@ -255,7 +260,7 @@ bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &l
                     const QString fit =
                         tr("%1, its fit trace").arg(q(folder.name + "/" + name + "/" + sheetName));
                     left << fit;
-                    lines << fit + QStringLiteral(": ") + q(*why);
+                    lines << fit + QStringLiteral(": ") + gui::changedFileText(q(*why));
                 }
         }
     if (changed.empty() && fits.empty())
@@ -372,7 +377,8 @@ std::optional<QString> ProjectOperations::saveProject(const QString &path)
             m_model.readFromSaved(project, saved);
     } catch (const std::exception &e) {
         m_host.status(QString());
-        m_host.notify(ProjectHost::Level::Warning, tr("Save failed"), q(e.what()));
+        m_host.notify(ProjectHost::Level::Warning, tr("Save failed"),
+                      tr("The project was not saved.") + QStringLiteral("\n(%1)").arg(q(e.what())));
         return std::nullopt;
     }
     if (!report.ok) {
@@ -546,7 +552,9 @@ void ProjectOperations::importTable(const QString &path)
             qCWarning(lcOps, "None data is tried to imported!");
             // A reader's failure is shown, not only logged; a cancelled wizard says nothing.
             if (answer.flag.isText())
-                m_host.notify(ProjectHost::Level::Warning, tr("Alert"), q(answer.flag.text()));
+                m_host.notify(ProjectHost::Level::Warning, tr("Alert"),
+                              tr("The table could not be imported.") +
+                                  QStringLiteral("\n(%1)").arg(q(answer.flag.text())));
             return;
         }
         // The wizard ran an event loop: the table still goes to the folder it was asked for.

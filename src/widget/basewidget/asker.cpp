@@ -236,10 +236,6 @@ void reportRefusal(QWidget *parent, const QString &what, const QString &detail)
     show(parent, what, detail, true);
 }
 
-namespace {
-
-// The sentence a recording's reader gives for a file changed on disk, in the user's language
-// and with what to do; the file's name stays as it is. Another text is kept.
 QString changedFileText(const QString &detail)
 {
     static const QRegularExpression sentence(
@@ -267,8 +263,6 @@ QString changedFileText(const QString &detail)
                           "read cannot be read. Open the file again to read it as it is now.")
         .arg(m.captured(1), said);
 }
-
-} // namespace
 
 void reportCaught(QWidget *parent, const QString &what, const std::exception &e)
 {

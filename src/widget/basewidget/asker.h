@@ -56,6 +56,10 @@ void reportFailure(QWidget *parent, const QString &what, const QString &detail);
 // box titled "Refused" that reads "<what> refused:", and not counted as a failure.
 void reportRefusal(QWidget *parent, const QString &what, const QString &detail);
 
+// The sentence a recording's reader gives for a file changed on disk, in the user's language
+// and with what to do; the file's name stays as it is. Another text is kept.
+QString changedFileText(const QString &detail);
+
 // Any other exception a slot threw: a failure, but for samples of a file changed on disk since
 // it was opened, which the user is told about in their language as a refusal.
 void reportCaught(QWidget *parent, const QString &what, const std::exception &e);

@@ -431,6 +431,8 @@ void DivizadeDuvoVurUi::bringcursors()
 void DivizadeDuvoVurUi::addsigLabel(const QString &labelame, std::pair<double, double> values)
 {
     auto *region = new LinearRegionLabled(labelame, pw, values.first, values.second);
+    // It marks where a found signal lies: a drag would only misplace it.
+    region->setMovable(false);
     region->setBrush(QColor(0x2c, 0xa0, 0x2c, 40));
     // "#2ca02cff" as red, green, blue, alpha.
     region->setPen(QPen(QColor(0x2c, 0xa0, 0x2c, 0xff), 1));

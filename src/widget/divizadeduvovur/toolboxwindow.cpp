@@ -1958,7 +1958,9 @@ void DivizadeDuvoVur::extractionCallback(bool flag, const QString &msg)
 {
     statusbar->progressbar->hide();
     gui::asker().message(this, QMessageBox::Information, tr("Alert"),
-                         flag ? tr("Finished") : tr(msg.toUtf8().constData()), QMessageBox::Ok);
+                         flag ? tr("Finished")
+                              : tr("The event search failed.") + QStringLiteral("\n(%1)").arg(msg),
+                         QMessageBox::Ok);
     updatestatus();
     refreshList();
 }

@@ -870,8 +870,11 @@ void RunBatch::processSignal(Kind kind, const SnapshotSignal &sig)
     const std::vector<uint8_t> img = recurrencePlot(z, edge);
     if (tofigure) {
         auto fig = twoPanel(data, fs, &lower);
-        lower->imshow(int(edge), int(edge), std::vector<double>(img.begin(), img.end()), "binary",
-                      {}, "lower");
+        plot::AxesImage *image =
+            lower->imshow(int(edge), int(edge), std::vector<double>(img.begin(), img.end()),
+                          "binary", {}, "lower");
+        image->interpolation = "nearest";
+        image->touch();
         lower->set_xlabel("time index");
         lower->set_ylabel("time index");
         saveFigure(fig, sig.key, "_replot");

@@ -271,7 +271,9 @@ void Traceviewer::extractionCallback(bool flag, const QString &msg,
         statusbar->progressbar->setVisible(false);
     if (!flag || !results) {
         asker().message(this, QMessageBox::Information, translate("Traceviewer", "Alert"),
-                        translate("Traceviewer", msg.toUtf8().constData()), QMessageBox::Ok);
+                        translate("Traceviewer", "Signal extraction failed.") +
+                            QStringLiteral("\n(%1)").arg(msg),
+                        QMessageBox::Ok);
         statusbar->showMessage(tr("Signal extraction failed!..Idle..."));
         return;
     }
@@ -290,16 +292,20 @@ void Traceviewer::extractionCallback(bool flag, const QString &msg,
                       {"Range", Value::list({Value(range.first), Value(range.second)})}});
     const Value *root = info.find("rootitem");
     emit extrateSignal(name, results, root && root->isText() ? q(root->text()) : QString());
+    // The worker reports "Success".
     asker().message(this, QMessageBox::Information, translate("Traceviewer", "Notice"),
-                    translate("Traceviewer", msg.toUtf8().constData()), QMessageBox::Ok);
+                    translate("Traceviewer", "Success"), QMessageBox::Ok);
     statusbar->showMessage(tr("Signal extraction finished!..Idle..."));
 }
 
 void Traceviewer::cutcallback(bool flag, const QString &msg)
 {
     asker().message(this, QMessageBox::Information,
-                    translate("Traceviewer", flag ? "Notice" : "Alert"),
-                    translate("Traceviewer", msg.toUtf8().constData()), QMessageBox::Ok);
+                    flag ? translate("Traceviewer", "Notice") : translate("Traceviewer", "Alert"),
+                    flag ? translate("Traceviewer", "Success")
+                         : translate("Traceviewer", "Signal cutting failed.") +
+                               QStringLiteral("\n(%1)").arg(msg),
+                    QMessageBox::Ok);
     statusbar->showMessage(flag ? tr("Signal Cutting finished!..Idle...")
                                 : tr("Signal Cutting failed!..Idle..."));
 }

@@ -942,7 +942,10 @@ void ORVTableWidget::setHscrollvalue(int value)
 
 void ORVTableWidget::commandFailed(const QString &what, const QString &why)
 {
-    asker().message(this, QMessageBox::Warning, stepCaption(what), why, QMessageBox::Ok);
+    // The step's own reason (a library's words, often) follows a lead in the user's language.
+    asker().message(this, QMessageBox::Warning, stepCaption(what),
+                    trWindow("The step was not done.") + QStringLiteral("\n(%1)").arg(why),
+                    QMessageBox::Ok);
 }
 
 void ORVTableWidget::pushCommand(SheetCommand *command)
@@ -1297,18 +1300,18 @@ QString ORVTableWidget::textOfBlock(const OrvArray &sheet, const std::vector<int
 Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64_t firstCol)
 {
     // Tabs only when the first complete lines (ten at most, two at least) agree on a
-    // positive tab count, as spreadsheets copy; anything else splits at white space.
-    QStringList complete = text.left(10000).split('\n');
-    complete.removeLast();
-    complete = complete.mid(0, 10);
+    // positive tab count, as spreadsheets copy; anything else splits at white space. The
+    // lines are taken whole however long: a wide table's second line must count too.
     std::set<qsizetype> tabs;
-    for (const QString &line : complete) {
-        qsizetype lead = 0;
-        while (lead < line.size() && line[lead] == ' ')
+    int complete = 0;
+    for (qsizetype from = 0, end; complete < 10 && (end = text.indexOf('\n', from)) >= 0;
+         from = end + 1, ++complete) {
+        qsizetype lead = from;
+        while (lead < end && text[lead] == ' ')
             ++lead;
-        tabs.insert(line.mid(lead).count('\t'));
+        tabs.insert(QStringView(text).mid(lead, end - lead).count('\t'));
     }
-    const bool tabbed = complete.size() > 1 && tabs.size() == 1 && *tabs.begin() != 0;
+    const bool tabbed = complete > 1 && tabs.size() == 1 && *tabs.begin() != 0;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     std::vector<QStringList> cells;
     size_t width = 0;

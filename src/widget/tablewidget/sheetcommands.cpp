@@ -442,11 +442,20 @@ void Updatesheetnamecommand::redo()
                 if (book().updatesheetname(from, newname))
                     return OpResult{true};
                 // The workbook keeps the name of a result sheet that it made itself.
+                auto said = [](const char *text, const std::string &name) {
+                    return QCoreApplication::translate("ORVTableWidget", text)
+                        .arg(QString::fromStdString(name))
+                        .toStdString();
+                };
                 if (protectedResult(book(), from))
-                    return OpResult{false, "the sheet \"" + from +
-                                               "\" holds a computed result and is protected: "
-                                               "it keeps its name"};
-                return OpResult{false, "the name \"" + newname + "\" cannot be taken"};
+                    return OpResult{false, said(QT_TRANSLATE_NOOP("ORVTableWidget",
+                                                                  "the sheet \"%1\" holds a "
+                                                                  "computed result and is "
+                                                                  "protected: it keeps its name"),
+                                                from)};
+                return OpResult{false, said(QT_TRANSLATE_NOOP("ORVTableWidget",
+                                                              "the name \"%1\" cannot be taken"),
+                                            newname)};
             },
             {}))
         return;

@@ -363,8 +363,8 @@ void HeaderviewDelegate::setModelData(QWidget *, QAbstractItemModel *,
             emit self->updatetypesignal(TypeChange{index.column(), old.toStdString(), text});
     } else if (r == 3) {
         emit self->funcsignal(FuncEdit{index.column(), text});
-    } else if (value != old) {
-        // An unchanged unit would push an undo step that does nothing.
+    } else {
+        // A unit is committed even unchanged: the edit is the user's.
         emit self->editeredSignal(
             SheetEdit{oldvalue, Value(text), valueindex.first, valueindex.second, flag});
     }

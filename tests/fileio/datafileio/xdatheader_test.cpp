@@ -1,6 +1,11 @@
+#include "fileio/datafileio/xdatfile.h"
 #include "fileio/datafileio/xdatheader.h"
 
 #include "readertestutil.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -96,6 +101,43 @@ TEST(XdatHeader, readsTheSamplesTheFileHoldsWhateverTheCountsState)
         else
             EXPECT_EQ(note, "");
     }
+}
+
+// The header is handed back as stored: only the read of the samples looks the codes up.
+TEST(XdatFile, headerIsReturnedUncheckedAndTheRecordStillRefusesBadCodes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("codes.xdat");
+    std::string b = fixture();
+    put(b, 76, 9);
+    put(b, 80, -1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b.data(), qint64(b.size()));
+    f.close();
+    const Xdat_io io(path.toStdString());
+    const ValueDict h = io.read_header();
+    EXPECT_EQ(h.at("SamplingRate"), Value(9));
+    EXPECT_EQ(h.at("CutoffFrequency"), Value(-1));
+    EXPECT_EQ(h.size(), xdata_header.size());
+    EXPECT_THROW(io.read(), ReadError);
+}
+
+TEST(XdatFile, structFileWritesWhatItReads)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+    StructFile s(buffer);
+    s.write_f("7i", 4, ValueList{1, 2, 3, -4, 5, 6, 7});
+    s.write_f("f", 0, ValueList{1.5});
+    s.write_f("i", std::nullopt, ValueList{2023}); // after the float: byte 4
+    EXPECT_EQ(bytes.size(), 32);
+    EXPECT_EQ(s.read_f("f", 0), (ValueList{1.5}));
+    EXPECT_EQ(s.read_f("7i"), (ValueList{2023, 2, 3, -4, 5, 6, 7}));
+    EXPECT_THROW(s.read_f("2i", 28), ReadError); // 4 bytes left
+    EXPECT_THROW(s.write_f("2i", 0, ValueList{1}), std::invalid_argument);
+    EXPECT_THROW(s.read_f("3d", 0), std::invalid_argument);
 }
 
 TEST(RawFloat32, mapsWholeSamplesAndRefusesPartialOnes)

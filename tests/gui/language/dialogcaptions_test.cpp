@@ -257,6 +257,33 @@ private slots:
         QCOMPARE(unit.at(1).text(), std::string("Raman shift / cm^{-1}"));
     }
 
+    // The heat map's tick-label sources and the infinity line's kinds show in Chinese and are
+    // read back by their names.
+    void sourcesAndLineKindsAreReadAsTheirKeys()
+    {
+        Chinese chinese;
+        Heatmapsetdialog heat(nullptr);
+        auto *x = heat.findChild<QComboBox *>(QStringLiteral("comboBox"));
+        auto *y = heat.findChild<QComboBox *>(QStringLiteral("comboBox_2"));
+        QVERIFY(x && y);
+        QCOMPARE(x->itemText(0), QStringLiteral("表头"));
+        QCOMPARE(y->itemText(1), QStringLiteral("首列"));
+        for (const auto &[at, key] :
+             {std::pair{0, "Header"}, {1, "Name"}, {2, "First Row"}, {3, "None"}}) {
+            x->setCurrentIndex(at);
+            y->setCurrentIndex(1);
+            QCOMPARE(heat.getparm().at("xlabel"), Value(key));
+            QCOMPARE(heat.getparm().at("ylabel"), Value("First Column"));
+        }
+        InfinityLineparm line(nullptr);
+        auto *kind = line.findChild<QComboBox *>(QStringLiteral("comboBox_linetype"));
+        QVERIFY(kind);
+        QCOMPARE(kind->itemText(0), QStringLiteral("竖直线"));
+        kind->setCurrentIndex(1);
+        QCOMPARE(kind->currentText(), QStringLiteral("水平线"));
+        QCOMPARE(line.getparm().at("linetype"), Value("HLine"));
+    }
+
     // Opened in English, then the language changes: the page header and the kinds column stay
     // as they were, and the captions follow.
     void figureOptionsFollowASwitch()

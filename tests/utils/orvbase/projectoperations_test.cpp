@@ -5,6 +5,8 @@
 #include "utils/orvbase/orvmodel.h"
 #include "utils/orvbase/orvtbdict.h"
 
+#include "lang/translations.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -24,6 +26,26 @@ using namespace orvane;
 using namespace orvane::gui;
 
 namespace {
+
+// The Chinese catalogue installed while it lives.
+struct InChinese {
+    lang::Translator t;
+    InChinese()
+    {
+        // Translators need an application; these tests run without one otherwise.
+        static int argc = 1;
+        static char name[] = "projectoperations_test";
+        static char *argv[] = {name, nullptr};
+        static QCoreApplication *app =
+            QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+        (void)app;
+        lang::qInitResources();
+        if (!t.load(QStringLiteral(":/lang/zh-CN.qm")))
+            ADD_FAILURE() << "the Chinese catalogue is missing";
+        QCoreApplication::installTranslator(&t);
+    }
+    ~InChinese() { QCoreApplication::removeTranslator(&t); }
+};
 
 // The window's part played without widgets: messages and questions are recorded, long work
 // runs at once, the tree is one selected folder.
@@ -168,13 +190,22 @@ TEST_F(ProjectOperationsTest, batchOpensAroundADamagedFileAndListsIt)
     EXPECT_EQ(tables(), size_t(2));
     EXPECT_EQ(host.recordings, QStringList{"failed"});
     ASSERT_EQ(host.notices.size(), 2) << host.notices.join('\n').toStdString();
-    EXPECT_TRUE(host.notices[0].startsWith("Alert|" + path("x.hdf5")))
+    EXPECT_TRUE(
+        host.notices[0].startsWith("Alert|The table could not be imported.\n(" + path("x.hdf5")))
         << host.notices[0].toStdString();
     EXPECT_TRUE(host.notices[0].contains("not a text table"));
     const QString alert = host.notices[1];
     EXPECT_TRUE(alert.startsWith("Alert|Some files could not be opened")) << alert.toStdString();
     EXPECT_EQ(alert.count(path("damaged.orvtb")), 1);
     EXPECT_FALSE(alert.contains("first.orvtb") || alert.contains("last.orvtb"));
+    {
+        // In Chinese the leads are Chinese; the readers' own words follow as they stand.
+        InChinese zh;
+        ops.openFiles({path("x.hdf5")});
+        ASSERT_EQ(host.notices.size(), 3);
+        EXPECT_TRUE(host.notices[2].startsWith(QStringLiteral("警告|无法导入该表。\n(")))
+            << host.notices[2].toStdString();
+    }
 }
 
 // Files of any other extension go to the table import and its text wizard.
@@ -522,6 +553,14 @@ TEST_F(ProjectOperationsTest, saveAsksBeforeLeavingOutAFitTraceOfAChangedFile)
                         ", its fit trace: '" + path("fitted.dat") + "' changed on disk";
     EXPECT_TRUE(host.notices[0].contains(fit)) << host.notices[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(file));
+    {
+        // In Chinese the file's line reads Chinese too; the file keeps its name.
+        InChinese zh;
+        EXPECT_FALSE(ops.saveProject(file).has_value());
+        ASSERT_EQ(host.notices.size(), 2);
+        EXPECT_TRUE(host.notices[1].contains(path("fitted.dat"))) << host.notices[1].toStdString();
+        EXPECT_FALSE(host.notices[1].contains("changed on disk")) << host.notices[1].toStdString();
+    }
 
     host.answer = true;
     ASSERT_TRUE(ops.saveProject(file).has_value());
@@ -694,3 +733,23 @@ TEST_F(ProjectOperationsTest, aWriteDuringTheSaveKeepsTheFile)
 }
 
 } // namespace
+
+// A file that is not a project, opened as one, is refused with a lead in the user's language
+// and the reader's own words after it.
+TEST_F(ProjectOperationsTest, aFileThatIsNoProjectIsRefusedInTheUsersLanguage)
+{
+    writeBytes(path("fake.orv"), "not a project at all");
+    const auto none = [](const std::string &, h5::HDFStore &) {};
+    EXPECT_FALSE(ops.readProject(path("fake.orv"), none).has_value());
+    ASSERT_EQ(host.notices.size(), 1);
+    EXPECT_TRUE(host.notices[0].startsWith("Alert|The project could not be opened.\n("))
+        << host.notices[0].toStdString();
+    EXPECT_TRUE(host.notices[0].contains("fake.orv")) << host.notices[0].toStdString();
+    {
+        InChinese zh;
+        EXPECT_FALSE(ops.readProject(path("fake.orv"), none).has_value());
+        ASSERT_EQ(host.notices.size(), 2);
+        EXPECT_TRUE(host.notices[1].startsWith(QStringLiteral("警告|无法打开该项目。\n(")))
+            << host.notices[1].toStdString();
+    }
+}

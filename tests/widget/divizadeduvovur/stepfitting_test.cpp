@@ -5,10 +5,12 @@
 #include "lib/dsp/savgol.h"
 #include "lib/dsp/wavelet.h"
 #include "lib/frame/column.h"
+#include "lib/parallel/pool.h"
 #include "support/testsupport.h"
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -585,4 +587,30 @@ TEST(SingleStepAdept2, aFailedFitIsLoggedAsAnErrorAndSkipped)
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].first, QtCriticalMsg);
     EXPECT_FALSE(logged[0].second.empty());
+}
+
+// A group's progress value comes once its fit has ended: a stop raised at the last value
+// finds every fit done and the table whole (it stopped the fits before they began when the
+// values were all sent during the quick pass ahead of them).
+TEST(SingleStepAdept2, progressFollowsTheFits)
+{
+    std::vector<double> x(6000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 100.0 + double(i % 3) * 0.5;
+    for (std::size_t a : {1000, 3000, 4500})
+        for (std::size_t i = a; i < a + 400; ++i)
+            x[i] = 40.0 + double(i % 3) * 0.5;
+    SignalExtraction engine(parms("singleStepAdept2", 70, 100, 10, false), x);
+    std::vector<int> progress;
+    std::atomic<bool> stop{false};
+    QObject::connect(&engine, &SignalExtraction::_progresssignal, [&](int v) {
+        progress.push_back(v);
+        if (v == 66)
+            stop = true;
+    });
+    const parallel::StopScope scope(&stop);
+    AnalysisResult r;
+    EXPECT_NO_THROW(r = engine.runanalysis());
+    EXPECT_EQ(r.table.rowCount(), 3u);
+    EXPECT_EQ(progress, (std::vector<int>{0, 33, 66}));
 }

@@ -14,6 +14,7 @@
 #include "fileio/dataloader.h"
 #include "lib/plot/polylineroi.h"
 #include "lib/plot/trace.h"
+#include "support/chineseshots.h"
 #include "support/testsupport.h"
 #include "utils/orvbase/busydialog.h"
 #include "utils/orvbase/chunkstore.h"
@@ -1298,8 +1299,21 @@ private slots:
         }
         QCOMPARE(spy.count(), 1);
         QCOMPARE(m_asker.asked.size(), 1);
-        QVERIFY(m_asker.asked[0].startsWith("Alert|"));
+        QVERIFY2(m_asker.asked[0].startsWith("Alert|Signal extraction failed.\n(") &&
+                     m_asker.asked[0].contains("stepThrehold"),
+                 qPrintable(m_asker.asked[0]));
         QCOMPARE(m_win->statusbar->currentMessage(), QString("Signal extraction failed!..Idle..."));
+        {
+            // In Chinese the lead is Chinese, the engine's reason after it as it stands.
+            test::InChinese zh;
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("stepThrehold"));
+            CriticalCategories logged;
+            m_win->runsignalExtraction(true, bad);
+            QVERIFY(waitIdle());
+            QCOMPARE(m_asker.asked.size(), 2);
+            QVERIFY2(m_asker.asked[1].startsWith(QStringLiteral("警告|信号提取失败。\n(")),
+                     qPrintable(m_asker.asked[1]));
+        }
         // Cutting with the folder chooser cancelled: nothing starts; the range is still taken.
         setCursors(0.02, 0.1);
         m_asker.folderName.clear();

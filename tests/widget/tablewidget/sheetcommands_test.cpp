@@ -3,6 +3,7 @@
 // the sheet as it was; undoing a sort gives back the earlier row order; the ten-step history.
 #include "lib/value/qvariant.h"
 #include "sheettestsupport.h"
+#include "support/chineseshots.h"
 #include "widget/tablewidget/frametablemodel.h"
 #include "widget/tablewidget/sheetcommands.h"
 
@@ -360,6 +361,18 @@ void SheetCommandsTest::refusalsSayWhy()
     QVERIFY2(t.failures[0].endsWith(": " + why), qPrintable(t.failures[0]));
     QCOMPARE(t.book->datalist(), (std::vector<std::string>{"Sheet1", "result"}));
     QVERIFY_SAME(*t.book->at("result"), *before);
+    // The sheet's own reasons read in the user's language, the names as typed.
+    const std::map<QString, QString> chinese{
+        {"rename of the protected result sheet",
+         QStringLiteral("工作表“result”保存的是计算结果，受保护：名称保持不变")},
+        {"rename onto a taken name", QStringLiteral("名称“result”不可用")}};
+    if (const auto zh = chinese.find(QTest::currentDataTag()); zh != chinese.end()) {
+        test::InChinese inChinese;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+        stack.push(static_cast<SheetCommand *>(make(&t)));
+        QCOMPARE(t.failures.size(), 2);
+        QVERIFY2(t.failures[1].endsWith(": " + zh->second), qPrintable(t.failures[1]));
+    }
 
     // A result sheet the user made is no longer protected.
     if (QString(QTest::currentDataTag()).startsWith("rename of")) {

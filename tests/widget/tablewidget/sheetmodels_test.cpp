@@ -605,14 +605,17 @@ void SheetModelsTest::headerEditsLeaveAsTheirSignals()
     QVERIFY(edits.empty());
     // Each committed value is one line on standard output, refused or not.
     QCOMPARE(stdoutOf([&] { commit(0, 1, "Current"); }), QString("Current\n"));
-    commit(1, 0, "pA"); // unchanged unit: nothing
+    commit(1, 0, "pA"); // an unchanged unit is still an edit, old and new equal
     commit(1, 0, "nA");
-    QCOMPARE(edits.size(), size_t(2));
+    QCOMPARE(edits.size(), size_t(3));
     QCOMPARE(edits[0].newvalue, Value("Current"));
     QCOMPARE(std::make_pair(edits[0].row, edits[0].col), std::make_pair(int64_t(0), int64_t(1)));
     QCOMPARE(edits[1].oldvalue, Value("pA"));
+    QCOMPARE(edits[1].newvalue, Value("pA"));
     QCOMPARE(std::make_pair(edits[1].row, edits[1].col), std::make_pair(int64_t(2), int64_t(0)));
-    QCOMPARE(edits[1].flag, std::string("info"));
+    QCOMPARE(edits[2].oldvalue, Value("pA"));
+    QCOMPARE(edits[2].newvalue, Value("nA"));
+    QCOMPARE(edits[2].flag, std::string("info"));
     {
         // The type menu holds the types a column converts to, by the names astype reads.
         std::unique_ptr<QWidget> editor(d.createEditor(&parent, {}, m.index(2, 0)));

@@ -3,6 +3,7 @@
 // read (against pandas' reader) and how a pasted block grows or converts the sheet.
 #include "orvane/version.h"
 #include "sheettestsupport.h"
+#include "support/chineseshots.h"
 #include "support/testsupport.h"
 #include "tabletool/modalanswer.h"
 #include "utils/orvbase/orvmodel.h"
@@ -467,7 +468,23 @@ void SheetWindowTest::aResultThatFailsOffTheGuiThreadFailsItsCommand()
     w.undoStack->push(command);
     QCOMPARE(w.longWork.size(), 1);
     QCOMPARE(m_asker.messages.size(), 1);
-    QVERIFY2(m_asker.messages[0].startsWith(why), qPrintable(m_asker.messages[0]));
+    // A lead in the user's language, then the step's own reason in brackets.
+    // "<step>: <reason>" as the box reads: its title, a lead in the user's language, then
+    // the step's own reason in brackets.
+    const QString step = why.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": ");
+    const QString reason = why.section(QStringLiteral(": "), 1);
+    QVERIFY2(m_asker.messages[0].startsWith(step + "The step was not done.\n(" + reason),
+             qPrintable(m_asker.messages[0]));
+    {
+        test::InChinese zh;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed"));
+        w.undoStack->push(kind == "query"
+                              ? static_cast<SheetCommand *>(new Rowquerycommand(&w, "B >"))
+                              : new TimeSumcommand(&w, 1.0));
+        QCOMPARE(m_asker.messages.size(), 2);
+        QVERIFY2(m_asker.messages[1].contains(QStringLiteral(": 这一步未能完成。\n(") + reason),
+                 qPrintable(m_asker.messages[1]));
+    }
     QCOMPARE(w.undoStack->count(), 0);
     QCOMPARE(book->datalist(), (std::vector<std::string>{"Sheet1", "Sheet2"}));
     QVERIFY(w.isEnabled());
@@ -505,6 +522,23 @@ void SheetWindowTest::pastedTextIsReadAsPandasReadsIt()
         }
     }
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ORVTableWidget::blockFromText(" \n\n", 0, 0));
+
+    // A wide table whose second line lies past the first 10,000 characters and opens with an
+    // empty cell is still split at tabs: no value of that row moves left.
+    QStringList wide;
+    for (int r = 0; r < 3; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 1501; ++c)
+            cells << (r == 1 && c == 0 ? QString() : QString::number(r * 10000 + c));
+        wide << cells.join('\t');
+    }
+    QVERIFY(wide[0].size() < 10000 && 2 * wide[0].size() > 10000);
+    const Frame block = ORVTableWidget::blockFromText(wide.join('\n') + '\n', 0, 0);
+    QCOMPARE(block.rowCount(), size_t(3));
+    QCOMPARE(block.columnCount(), size_t(1501));
+    QVERIFY(block.columnAt(0).isMissing(1));
+    QCOMPARE(block.columnAt(1).get(1).toDouble(), 10001.0);
+    QCOMPARE(block.columnAt(1500).get(2).toDouble(), 21500.0);
 }
 
 void SheetWindowTest::pasteGrowsAndConvertsTheSheet()

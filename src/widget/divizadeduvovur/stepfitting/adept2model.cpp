@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 
 Q_LOGGING_CATEGORY(lcStepfitting, "orvane.widget.divizadeduvovur.stepfitting")
 
@@ -59,7 +60,6 @@ SignalExtraction::singleStepAdept2(double initialTime, std::span<const double> d
     std::vector<Prepared> events(k);
     int64_t virtualEnd = 0;
     for (std::size_t g = 0; g < k; ++g) {
-        progress(g, k);
         Prepared &ev = events[g];
         ev.group = g;
         const auto first = std::size_t(groups[g].front().time);
@@ -138,7 +138,18 @@ SignalExtraction::singleStepAdept2(double initialTime, std::span<const double> d
             ev.skip = e.what();
         }
     };
-    parallel::run(k, fitEvent);
+    // The fits are the costly part: a group's progress value is sent once its fit has ended
+    // (counted on this thread, in order), not during the quick pass before.
+    std::size_t told = 0;
+    const std::function<void(std::size_t, std::size_t)> tick = [&](std::size_t ended, std::size_t) {
+        for (; told < ended; ++told)
+            progress(told, k);
+    };
+    {
+        const parallel::TickScope ticks(&tick);
+        parallel::run(k, fitEvent);
+    }
+    tick(k, k);
 
     // Writes and rows in event order, as the sequential model makes them.
     double prevInitial = 0, prevTime = 0;

@@ -1,7 +1,6 @@
 #include "widget/tablewidget/tabletool/formulaengine.h"
 
 #include "widget/basewidget/asker.h"
-#include "widget/basewidget/captions.h"
 #include "widget/tablewidget/tabletool/sheetutilitydialogs.h"
 
 #include <QComboBox>
@@ -109,7 +108,8 @@ const std::vector<SimpleEval::Entry> &SimpleEval::formuladict()
 
 SimpleEval::SimpleEval(frame::Frame table, QWidget *parent) : QDialog(parent)
 {
-    gui::setTitleCaption(this, "SimpleEval", "Statics");
+    // The statistics dialog shows its texts as they stand in every language.
+    setWindowTitle(QStringLiteral("Statics"));
     setMinimumWidth(300);
     vb = new QVBoxLayout(this);
     formLayout = new QFormLayout;

@@ -319,7 +319,7 @@ void ToolboxPanelsTest::itemsFromVisibleRange()
     QVERIFY(label);
     QCOMPARE(label->pen().color(), QColor(0x2c, 0xa0, 0x2c, 0xff));
     QCOMPARE(label->pen().width(), 1);
-    QVERIFY(label->movable());
+    QVERIFY(!label->movable());
 }
 
 void ToolboxPanelsTest::labelledRegionDragsAsAnyRegion()

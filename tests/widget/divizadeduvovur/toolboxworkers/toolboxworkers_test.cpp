@@ -480,9 +480,16 @@ void ToolboxWorkersTest::constantSignalRecurrence()
     ValueDict props;
     props.set("pixel", Value("0"));
     RunBatch w(model.get(), analysisParm("plotparm", props, 1, dir));
-    FakeSaver saver;
-    w.setFigureSaver(saver.saver());
+    // The saved figures' images are drawn pixel for pixel, as the current signal's is.
+    auto smoothing = std::make_shared<QStringList>();
+    w.setFigureSaver([smoothing](const plot::Figure &fig, const std::string &) {
+        for (const auto &ax : fig.get_axes())
+            for (const auto &a : ax->artists())
+                if (const auto *image = dynamic_cast<const plot::AxesImage *>(a.get()))
+                    *smoothing << QString::fromStdString(image->interpolation);
+    });
     const Outcome o = runAndWait(w, &RunBatch::runRecurrencePlot);
+    QCOMPARE(*smoothing, QStringList(6, QStringLiteral("nearest"))); // .tif and .svg of three
     QCOMPARE(o.failed.size(), 1);
     QVERIFY(o.failed.first().startsWith("signal1: "));
     QVERIFY(o.failed.first().contains("constant"));

@@ -31,6 +31,7 @@
 #include "widget/tablewidget/tabletool/seekreplacedialog.h"
 #include "widget/tablewidget/tabletool/stacksheetsdialog.h"
 
+#include "support/chineseshots.h"
 #include "support/qtestmain.h"
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -518,6 +519,11 @@ void SheetDialogsTest::statisticsDialogRebuildsItsRows()
     const frame::Frame rows =
         frame::Frame::fromColumns({{Value("A"), frame::Column::float64({1, 2})},
                                    {Value("B"), frame::Column::float64({3, 6})}});
+    {
+        // Its texts are shown as they stand in every language.
+        test::InChinese zh;
+        QCOMPARE(SimpleEval(rows).windowTitle(), QString("Statics"));
+    }
     SimpleEval d(rows);
     QCOMPARE(d.windowTitle(), QString("Statics"));
     QCOMPARE(d.formula->currentText(), QString("peakTopeakValue"));

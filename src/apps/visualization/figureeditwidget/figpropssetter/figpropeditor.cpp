@@ -1,5 +1,6 @@
 #include "apps/visualization/figureeditwidget/figpropssetter/figpropeditor.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 
 #include <cstdlib>
@@ -126,7 +127,8 @@ Value collect(const QTreeWidgetItem *item, const Value &orig, const std::string 
 ValueTreeEditor::ValueTreeEditor(QWidget *parent) : QTreeWidget(parent)
 {
     setColumnCount(2);
-    setHeaderLabels({QStringLiteral("Setting"), QStringLiteral("Value")});
+    setHeaderLabels({QCoreApplication::translate("ValueTreeEditor", "Setting"),
+                     QCoreApplication::translate("ValueTreeEditor", "Value")});
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::SelectedClicked);

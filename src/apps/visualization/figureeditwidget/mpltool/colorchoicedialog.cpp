@@ -167,8 +167,8 @@ void ColorSelector::accept()
 {
     gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Color Selector"), [&] {
         if (m_changed && !readable(color())) {
-            gui::asker().message(this, QMessageBox::Warning, QStringLiteral("Color Selector"),
-                                 QStringLiteral("'%1' is not a colour").arg(ui->lineEdit->text()),
+            gui::asker().message(this, QMessageBox::Warning, tr("Color Selector"),
+                                 tr("'%1' is not a colour").arg(ui->lineEdit->text()),
                                  QMessageBox::Ok);
             return;
         }

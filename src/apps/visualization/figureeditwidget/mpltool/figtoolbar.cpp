@@ -197,32 +197,30 @@ Figuresave *FigToolbar::save_figure()
     // must not sit under a modal dialog) and comes back when the save fails or is cancelled,
     // for another folder, name or resolution. Its buttons wait meanwhile, so that one answer starts
     // one export.
-    gui::connectGuarded(dlg, &Figuresave::saveSignal, this,
-                        QT_TRANSLATE_NOOP("Barrier", "Figure Save"),
-                        [this, dlg](bool ok, const ValueDict &parm) {
-                            if (!ok)
-                                return;
-                            dlg->refuse();
-                            const QPointer<Figuresave> shown(dlg);
-                            const QPointer<QWidget> frame(
-                                frameOf(m_window ? m_window.data() : this));
-                            const bool frameShown = frame->isVisible();
-                            const bool started =
-                                saveFigureAs(parm, [shown, frame, frameShown](bool written) {
-                                    if (!shown)
-                                        return;
-                                    shown->ui->buttonBox->setEnabled(true);
-                                    if (written) {
-                                        shown->close();
-                                        return;
-                                    }
-                                    comeBack(shown, frame, frameShown);
-                                });
-                            if (started) {
-                                dlg->ui->buttonBox->setEnabled(false);
-                                dlg->hide();
-                            }
-                        });
+    gui::connectGuarded(
+        dlg, &Figuresave::saveSignal, this, QT_TRANSLATE_NOOP("Barrier", "Figure Save"),
+        [this, dlg](bool ok, const ValueDict &parm) {
+            if (!ok)
+                return;
+            dlg->refuse();
+            const QPointer<Figuresave> shown(dlg);
+            const QPointer<QWidget> frame(frameOf(m_window ? m_window.data() : this));
+            const bool frameShown = frame->isVisible();
+            const bool started = saveFigureAs(parm, [shown, frame, frameShown](bool written) {
+                if (!shown)
+                    return;
+                shown->ui->buttonBox->setEnabled(true);
+                if (written) {
+                    shown->close();
+                    return;
+                }
+                comeBack(shown, frame, frameShown);
+            });
+            if (started) {
+                dlg->ui->buttonBox->setEnabled(false);
+                dlg->hide();
+            }
+        });
     dlg->show();
     return dlg;
 }
@@ -239,6 +237,13 @@ QString writeFailureText(const QString &file, const std::string &message)
                                            "%1 cannot be written: the folder %2 does not exist. "
                                            "Choose an existing folder and save again.")
             .arg(file, folder);
+    // The writer names an unknown ending in its own words; the user reads it in theirs.
+    static const QStringList kinds{"bmp", "eps", "jpeg", "jpg", "pdf", "png", "svg", "tif", "tiff"};
+    if (const QString suffix = QFileInfo(file).suffix().toLower(); !kinds.contains(suffix))
+        return QCoreApplication::translate("Figuresave",
+                                           "%1 cannot be written: a figure is saved as %2, not as "
+                                           "\"%3\". Give the file one of these endings.")
+            .arg(file, kinds.join(QStringLiteral(", ")), suffix);
     return QCoreApplication::translate("Figuresave", "%1 could not be written:\n%2")
         .arg(file, QString::fromStdString(message));
 }

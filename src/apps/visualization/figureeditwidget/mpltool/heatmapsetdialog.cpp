@@ -18,6 +18,13 @@ Heatmapsetdialog::Heatmapsetdialog(QWidget *parent, const char *title)
     : QDialog(parent), ui(std::make_unique<Ui::heatmapDialog>())
 {
     ui->setupUi(this);
+    // The tick-label sources are read back by what they are, in whatever language they show.
+    const char *const xs[] = {"Header", "Name", "First Row", "None"};
+    const char *const ys[] = {"RowIndex", "First Column"};
+    for (int i = 0; i < ui->comboBox->count() && i < 4; ++i)
+        ui->comboBox->setItemData(i, QString::fromLatin1(xs[i]));
+    for (int i = 0; i < ui->comboBox_2->count() && i < 2; ++i)
+        ui->comboBox_2->setItemData(i, QString::fromLatin1(ys[i]));
     setStyleSheet(gui::orvtheme().readstyle());
     gui::setTitleCaption(this, "Heatmapsetdialog", title);
     setWindowIcon(QIcon(QStringLiteral(":/blue/colormesh_blue.svg")));
@@ -35,8 +42,8 @@ std::optional<ValueDict> Heatmapsetdialog::getValue()
 
 ValueDict Heatmapsetdialog::getparm() const
 {
-    return ValueDict{{"xlabel", ui->comboBox->currentText().toStdString()},
-                     {"ylabel", ui->comboBox_2->currentText().toStdString()},
+    return ValueDict{{"xlabel", ui->comboBox->currentData().toString().toStdString()},
+                     {"ylabel", ui->comboBox_2->currentData().toString().toStdString()},
                      {"annot", ui->checkBox->isChecked()},
                      {"fmt", ui->lineEdit->text().toStdString()}};
 }

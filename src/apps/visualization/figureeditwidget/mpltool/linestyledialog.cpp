@@ -6,6 +6,7 @@
 #include "ui_linestyler.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
 
@@ -35,7 +36,7 @@ FigLineprefs::FigLineprefs(const ValueDict &lineprefs, QWidget *parent)
     : QDialog(parent), settingparm(lineprefs), ui(std::make_unique<Ui::LinestylerForm>())
 {
     ui->setupUi(this);
-    setWindowTitle(QStringLiteral("Line Setting"));
+    setWindowTitle(QCoreApplication::translate("FigLineprefs", "Line Setting"));
     setWindowModality(Qt::NonModal);
     LineFields fields = fieldsOf(*ui, nullptr, nullptr, nullptr);
     fields.placeColors(this, ui->formLayout);

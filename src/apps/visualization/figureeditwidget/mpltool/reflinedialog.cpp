@@ -14,6 +14,10 @@ InfinityLineparm::InfinityLineparm(QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::ReflineForm>())
 {
     ui->setupUi(this);
+    // The kind is read back by what it is, in whatever language it shows.
+    const char *const kinds[] = {"VLine", "HLine", "slopeline"};
+    for (int i = 0; i < ui->comboBox_linetype->count() && i < 3; ++i)
+        ui->comboBox_linetype->setItemData(i, QString::fromLatin1(kinds[i]));
     gui::setTitleCaption(this, "InfinityLineparm", "Infinity Line");
     setWindowIcon(QIcon(QStringLiteral(":/blue/line_blue.svg")));
     setWindowModality(Qt::NonModal);
@@ -44,7 +48,7 @@ void InfinityLineparm::updatelabel()
 ValueDict InfinityLineparm::getparm() const
 {
     ValueDict out;
-    out.set("linetype", ui->comboBox_linetype->currentText().toStdString());
+    out.set("linetype", ui->comboBox_linetype->currentData().toString().toStdString());
     if (ui->comboBox_linetype->currentIndex() != 2) {
         out.set("pos", ui->parmpos->value());
         out.set("min", ui->parmmin->value());

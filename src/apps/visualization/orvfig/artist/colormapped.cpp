@@ -368,7 +368,12 @@ void ColorMappedArtist::parmsetter(const Value &newparm)
     try {
         ValueDict shown = setquadmeshparm(newparm);
         drawIdle();
-        m_plotparm = Value(std::move(shown));
+        // The very dict received is kept: the panels and a pasted figure share it. Limits
+        // the drawing settled on are written into it.
+        Value kept = newparm;
+        if (!(kept.dict() == shown))
+            kept.dict() = std::move(shown);
+        m_plotparm = kept;
     } catch (const std::exception &e) {
         printMessage(e.what());
         const QLoggingCategory &lc = category();

@@ -38,24 +38,32 @@ void applyTextValue(plot::Text &t, const ValueDict &value)
 {
     auto str = [](const Value &v) { return Value(labelText(v)); };
     plot::setArtistProperty(t, "text", str(value.at("text")));
-    plot::setArtistProperty(t, "color", checkedColor(value.at("color")));
     const Value &font = value.at("fontdict");
     if (!font.isDict())
         throw std::invalid_argument("fontdict must be a dict, not " + font.typeName());
-    static const std::pair<const char *, const char *> fontKeys[] = {{"family", "family"},
-                                                                     {"style", "fontstyle"},
-                                                                     {"weight", "fontweight"},
-                                                                     {"size", "fontsize"}};
+    // Every entry is a text property by its own name or one of its other names; the
+    // drawing refuses a name it has no property for, naming it.
+    static const std::pair<const char *, const char *> aliases[] = {
+        {"fontfamily", "family"},      {"fontname", "family"},     {"style", "fontstyle"},
+        {"weight", "fontweight"},      {"size", "fontsize"},       {"c", "color"},
+        {"horizontalalignment", "ha"}, {"verticalalignment", "va"}};
     for (const auto &[key, v] : font.dict()) {
-        const char *property = nullptr;
-        for (const auto &[name, prop] : fontKeys)
+        std::string property = key;
+        for (const auto &[name, prop] : aliases)
             if (key == name)
                 property = prop;
-        if (!property)
-            throw std::invalid_argument("Text.set() got an unexpected keyword argument '" + key +
-                                        "'");
-        plot::setArtistProperty(t, property, key == "size" ? Value(pointSize(v, "size")) : str(v));
+        if (property == "fontsize")
+            plot::setArtistProperty(t, property, Value(pointSize(v, key.c_str())));
+        else if (property == "color")
+            plot::setArtistProperty(t, property, checkedColor(v));
+        else if (property == "family" || property == "fontstyle" || property == "fontweight" ||
+                 property == "ha" || property == "va")
+            plot::setArtistProperty(t, property, str(v));
+        else
+            plot::setArtistProperty(t, property, v);
     }
+    // The note's own colour wins over the font's, as keywords over a fontdict.
+    plot::setArtistProperty(t, "color", checkedColor(value.at("color")));
     plot::setArtistProperty(t, "rotation", Value(number(value.at("rotation"), "rotation")));
     plot::setArtistProperty(t, "ha", str(value.at("ha")));
     plot::setArtistProperty(t, "va", str(value.at("va")));

@@ -100,8 +100,9 @@ plot::Axes::PieOptions OrvPie::pieOptions(const Value &initparm, size_t wedges)
             throw std::invalid_argument("pie options: \"explode\" must be a list of offsets");
         for (const Value &v : e.items())
             o.explode.push_back(number(v, "explode"));
-        // The offsets were chosen for the first pie; each pie takes as many as it has wedges.
-        o.explode.resize(wedges, 0.0);
+        // The offsets were chosen for the first pie: a pie of another wedge count refuses them.
+        if (!o.explode.empty() && o.explode.size() != wedges)
+            throw std::invalid_argument("ValueError: 'explode' must be of length 'x'");
     }
     if (p.contains("autopct") && !p.at("autopct").isNone()) {
         if (!p.at("autopct").isText())

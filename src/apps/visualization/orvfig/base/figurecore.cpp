@@ -446,7 +446,8 @@ QPointer<QWidget> artistSettingsHost(FigArtist &w, QWidget *parent)
                                     "\" has no settings panel");
     const Value pp = w.plotparm();
     auto *dlg = new ArtistParmSetter(pp.isDict() ? pp.dict() : ValueDict{}, kind->kind, parent);
-    dlg->setWindowTitle(QString::fromStdString(w.name + " Parameter Setting"));
+    dlg->setWindowTitle(QCoreApplication::translate("ArtistParmSetter", "%1 Parameter Setting")
+                            .arg(QString::fromStdString(w.name)));
     QObject::connect(
         dlg, &ArtistParmSetter::parmSignal, dlg, [&w, dlg](const ValueDict &rec, bool ok) {
             if (!gui::guarded(dlg, dlg->windowTitle(), [&] { w.applyset(Value(rec), ok); }))

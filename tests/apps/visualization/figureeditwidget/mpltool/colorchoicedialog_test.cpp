@@ -5,6 +5,8 @@
 
 #include "ui_colorchoiceform.h"
 
+#include "support/chineseshots.h"
+
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTest>
@@ -16,10 +18,11 @@ using namespace orvane::visualization;
 namespace {
 
 struct RecordingAsker : gui::Asker {
-    QStringList texts;
-    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &,
+    QStringList texts, titles;
+    QMessageBox::StandardButton message(QWidget *, QMessageBox::Icon, const QString &title,
                                         const QString &text, QMessageBox::StandardButtons) override
     {
+        titles << title;
         texts << text;
         return QMessageBox::Ok;
     }
@@ -50,6 +53,7 @@ private slots:
     {
         gui::setAsker(nullptr);
         asker.texts.clear();
+        asker.titles.clear();
     }
 
     void fillsTheThreeTables()
@@ -131,6 +135,18 @@ private slots:
         QVERIFY(asker.texts.front().contains("notacolour"));
         QVERIFY(got);
         QCOMPARE(*got, Value("blue"));
+    }
+
+    // The refusal reads in the user's language; the typed text is named as typed.
+    void refusalReadsInTheUsersLanguage()
+    {
+        test::InChinese zh;
+        ColorSelector dlg(Value("red"));
+        dlg.ui->lineEdit->setText("nocolour");
+        emit dlg.ui->lineEdit->textEdited("nocolour");
+        dlg.ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(asker.titles, QStringList{QStringLiteral("颜色选择器")});
+        QCOMPARE(asker.texts, QStringList{QStringLiteral("“nocolour”不是颜色")});
     }
 
 private:

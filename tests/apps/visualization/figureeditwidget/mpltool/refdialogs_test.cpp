@@ -1011,7 +1011,9 @@ private slots:
         const QString before = dir.filePath("before.png");
         w->fig->execute_layout();
         QVERIFY(plot::saveFigure(*w->fig, before.toStdString(), {300.0}).success);
-        for (const QString &target : {dir.filePath("during.png"), dir.filePath("no/dir/x.png")}) {
+        const QString kinds = QStringLiteral("bmp, eps, jpeg, jpg, pdf, png, svg, tif, tiff");
+        for (const QString &target :
+             {dir.filePath("during.png"), dir.filePath("no/dir/x.png"), dir.filePath("x.foo")}) {
             const int messages = int(asker.texts.size());
             std::optional<bool> written;
             QVERIFY(w->toolbar->saveFigureAs(
@@ -1021,17 +1023,35 @@ private slots:
             w->fig->get_axes()[0]->set_title("changed meanwhile");
             QTRY_VERIFY(written.has_value());
             QCOMPARE(enabled(), all);
-            const bool good = !target.contains("no/dir");
+            const bool good = target.endsWith(".png") && !target.contains("no/dir");
             QCOMPARE(*written, good);
             QCOMPARE(int(asker.texts.size()), messages + (good ? 0 : 1));
             if (good)
                 QCOMPARE(QImage(target), QImage(before));
+            else if (target.endsWith(".foo"))
+                QCOMPARE(asker.texts.last(),
+                         QString("Figure Save: %1 cannot be written: a figure is saved as %2, not "
+                                 "as \"foo\". Give the file one of these endings.")
+                             .arg(target, kinds));
             else // the user's to fix, said in words and not as the writer's system error
                 QCOMPARE(asker.texts.last(),
                          QString("Figure Save: %1 cannot be written: the folder %2 does not "
                                  "exist. Choose an existing folder and save again.")
                              .arg(target, dir.filePath("no/dir")));
             w->fig->get_axes()[0]->set_title("");
+        }
+        {
+            // An unknown ending is told in the user's language.
+            test::InChinese zh;
+            std::optional<bool> written;
+            QVERIFY(
+                w->toolbar->saveFigureAs(ValueDict{{"fname", dir.filePath("x.foo").toStdString()},
+                                                   {"dpi", 300},
+                                                   {"transparent", false}},
+                                         [&](bool ok) { written = ok; }));
+            QTRY_VERIFY(written.has_value());
+            QVERIFY2(asker.texts.last().contains(QStringLiteral("请给文件其中一种扩展名")),
+                     qPrintable(asker.texts.last()));
         }
         // Through the dialog: its buttons wait for the export as well.
         QPointer<Figuresave> dlg = w->toolbar->save_figure();

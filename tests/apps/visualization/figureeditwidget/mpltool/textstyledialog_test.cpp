@@ -648,6 +648,19 @@ private slots:
         OrvFigText text("text2", &f.figure, Value(ValueDict{{"model", "text"}, {"value", value}}));
         text.create();
         QVERIFY(text.artist()->bbox);
+        // Every font entry is a text property, by any of its names; the note's colour wins.
+        ValueDict styled = value;
+        styled.set("fontdict", ValueDict{{"fontname", "DejaVu Serif"},
+                                         {"alpha", 0.5},
+                                         {"fontsize", 14},
+                                         {"color", "#ff0000ff"}});
+        OrvFigText faded("text4", &f.figure,
+                         Value(ValueDict{{"model", "text"}, {"value", styled}}));
+        faded.create();
+        QCOMPARE(faded.artist()->family, std::string("DejaVu Serif"));
+        QCOMPARE(faded.artist()->get_alpha(), std::optional<double>(0.5));
+        QCOMPARE(faded.artist()->fontsize, 14.0);
+        QCOMPARE(plot::toHex(faded.artist()->color, true), std::string("#000000ff"));
         // A refused style names itself.
         ValueDict bad = value;
         bad.at("arrowprops").dict().set("connectionstyle", "zigzag");

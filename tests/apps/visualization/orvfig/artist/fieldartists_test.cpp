@@ -261,6 +261,24 @@ TEST(FieldArtists, colorbarFollowsBarvisAndGivesItsSpaceBack)
     }
 }
 
+// The settings are shared, not copied: the dict handed in is the one kept, also when the
+// drawing settles limits of its own into it.
+TEST(FieldArtists, appliedSettingsAreTheDictHandedIn)
+{
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        plot::Figure fig;
+        auto w = k.make(fig.add_subplot());
+        w->create();
+        Value p(w->plotparm().dict());
+        p.dict().set("alpha", 0.5);
+        w->parmsetter(p);
+        ASSERT_TRUE(w->plotparm().isDict());
+        EXPECT_EQ(&w->plotparm().dict(), &p.dict());
+        EXPECT_EQ(w->plotparm().dict().at("alpha"), Value(0.5));
+    }
+}
+
 // "lut" picks how many colours the map has: the bar of a mapped kind shows that many bands
 // (matplotlib's get_cmap(name, lut)), and the default 256 keeps the map as it is.
 TEST(FieldArtists, lutSetsTheNumberOfColours)

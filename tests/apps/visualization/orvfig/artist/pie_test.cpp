@@ -63,11 +63,13 @@ TEST_F(Pie, firstDrawAndOptions)
     EXPECT_TRUE(bare.autotexts().empty());
     EXPECT_TRUE(bare.plotparm().dict().contains("autotexts"));
 
-    // Offsets chosen for a longer first pie fit this one; bad options are refused by name.
+    // Offsets of the pie's own wedge count are taken; offsets chosen for a longer first pie
+    // are refused, as every bad option, by name.
     const plot::Axes::PieOptions o =
-        OrvPie::pieOptions(Value(options(Value::list({0.1, 0.0, 0.2, 0.3}))), 3);
+        OrvPie::pieOptions(Value(options(Value::list({0.1, 0.0, 0.2}))), 3);
     EXPECT_EQ(o.explode, (std::vector<double>{0.1, 0.0, 0.2}));
     const std::pair<const char *, ValueDict> bad[] = {
+        {"explode", options(Value::list({0.1, 0.0, 0.2, 0.3}))},
         {"autopct",
          [] {
              auto d = options();
