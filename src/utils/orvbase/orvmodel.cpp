@@ -2,13 +2,13 @@
 
 #include "lib/frame/frame.h"
 #include "lib/h5/h5object.h"
+#include "lib/parallel/threads.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/mappedfiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaObject>
-#include <QThreadPool>
 #include <QVariant>
 
 #include <algorithm>
@@ -206,9 +206,8 @@ void ORVModel::setProjectAside(bool inBackground)
         keepOwnCopies(fits);
         keepOwnSamples(recordings);
     };
-    if (inBackground)
-        QThreadPool::globalInstance()->start(std::move(keep));
-    else
+    // With no thread to be had, here: the copies must be made before the files change.
+    if (!inBackground || !parallel::startDetached(keep))
         keep();
 }
 
