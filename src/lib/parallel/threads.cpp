@@ -2,11 +2,14 @@
 
 #include "lib/parallel/pool.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -28,6 +31,39 @@ bool mayStart()
             return true;
     }
     return true;
+}
+
+// Holds the jobs that fill a pool until every one of them is handed out.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false; // guarded by lock
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> g(lock);
+        opened.wait(g, [&] { return open; });
+    }
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> g(lock);
+            open = true;
+        }
+        opened.notify_all();
+    }
+};
+
+// Makes every thread `pool` may have, here, and keeps them: a thread Qt makes later would be
+// made by whichever thread hands it a job, at that thread's priority.
+void fill(QThreadPool *pool)
+{
+    pool->setExpiryTimeout(-1);
+    const auto gate = std::make_shared<Gate>();
+    // Each job holds its thread until all are handed out, so that each start makes a thread.
+    for (int i = pool->activeThreadCount(); i < pool->maxThreadCount(); ++i)
+        startPoolJob(pool, [gate] { gate->wait(); });
+    gate->release();
 }
 
 } // namespace
@@ -131,6 +167,19 @@ QThreadPool *backgroundPaintingPool()
     return g_backgroundPainting();
 }
 
+void makeWindowThreads()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        threadCount();
+        fill(paintingPool());
+        // Made here too, so that no thread is made for it later, when the system may have
+        // none left (Qt would wait for such a thread for ever at exit); its threads lower
+        // themselves when they first help.
+        fill(backgroundPaintingPool());
+    });
+}
+
 void limitThreadStarts(int left)
 {
     g_startsLeft.store(left < 0 ? -1 : left);
@@ -142,3 +191,9 @@ void setThreadStartsFail(bool fail)
 }
 
 } // namespace orvane::parallel
+
+static void makeWindowThreadsAtStart()
+{
+    orvane::parallel::makeWindowThreads();
+}
+Q_COREAPP_STARTUP_FUNCTION(makeWindowThreadsAtStart)

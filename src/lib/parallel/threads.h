@@ -57,6 +57,11 @@ void startPoolJob(QThreadPool *pool, std::function<void()> job);
 QThreadPool *paintingPool();
 QThreadPool *backgroundPaintingPool();
 
+// Makes the threads the window paints and computes on: both painting pools, filled for good,
+// and the parallel loops' pool. Threads take their maker's priority, so these are made by the GUI
+// thread as the application starts (done then on its own), before any worker lowers itself.
+void makeWindowThreads();
+
 // Tests: from now on only `left` more threads can be made (negative: no limit), as on a system
 // out of threads; a pool job past the limit is dropped as Qt drops it.
 void limitThreadStarts(int left);
