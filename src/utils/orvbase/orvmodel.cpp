@@ -1,7 +1,6 @@
 #include "utils/orvbase/orvmodel.h"
 
 #include "lib/frame/frame.h"
-#include "lib/h5/h5object.h"
 #include "lib/parallel/threads.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/mappedfiles.h"
@@ -146,11 +145,6 @@ OrvArray &resultSheet(OrvTbModel &book)
 }
 
 } // namespace
-
-void OrvFigureWindow::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)
-{
-    storedFigure(figgroup.path())(hf, figgroup);
-}
 
 OrvFigureWindow *FigureItem::window() const
 {
