@@ -115,26 +115,31 @@ struct PaintJob {
     std::condition_variable ended;
     int left = 0;             // helpers that may still paint; guarded by lock
     std::exception_ptr error; // guarded by lock
+    bool closed = false;      // its entries taken back; guarded by the Waiting's lock
 
-    // Paints parts until none is left, calling `after` once each is painted; the first
-    // failure stops the handing out.
-    template <typename After> void drain(const After &after)
+    // Paints the next part, calling `after` once it is painted; false when none was left. The
+    // first failure stops the handing out.
+    template <typename After> bool paintNext(const After &after)
     {
-        for (std::size_t i; (i = next.fetch_add(1)) < parts;) {
-            parallel::clearUpperVectorState();
-            try {
-                if (stop && stop->load(std::memory_order_relaxed))
-                    throw parallel::Stopped();
-                (*paint)(i);
-                after(painted.fetch_add(1, std::memory_order_relaxed) + 1);
-            } catch (...) {
-                const std::lock_guard<std::mutex> g(lock);
-                if (!error)
-                    error = std::current_exception();
-                next.store(parts);
-            }
+        const std::size_t i = next.fetch_add(1);
+        if (i >= parts)
+            return false;
+        parallel::clearUpperVectorState();
+        try {
+            if (stop && stop->load(std::memory_order_relaxed))
+                throw parallel::Stopped();
+            (*paint)(i);
+            after(painted.fetch_add(1, std::memory_order_relaxed) + 1);
+        } catch (...) {
+            const std::lock_guard<std::mutex> g(lock);
+            if (!error)
+                error = std::current_exception();
+            next.store(parts);
         }
+        return true;
     }
+
+    bool partsLeft() const { return next.load() < parts; }
 
     void helperDone(int helpers = 1)
     {
@@ -182,7 +187,22 @@ void helpOne(const Helpers &helpers)
         job = helpers.waiting->jobs.front();
         helpers.waiting->jobs.pop_front();
     }
-    job->drain([](std::size_t) {});
+    // One part, then back to the pool: the raster engine's own runs of the caller's part wait
+    // in the pool's queue, and would wait for every part behind a helper that painted on.
+    if (job->paintNext([](std::size_t) {}) && job->partsLeft()) {
+        bool again = false;
+        {
+            const std::lock_guard<std::mutex> g(helpers.waiting->lock);
+            if (!job->closed) {
+                helpers.waiting->jobs.push_back(job);
+                again = true;
+            }
+        }
+        if (again) {
+            parallel::startPoolJob(helpers.pool, [helpers] { helpOne(helpers); });
+            return;
+        }
+    }
     job->helperDone();
 }
 
@@ -229,7 +249,7 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
     // say when it could not make a thread). The caller's progress is told on its own thread;
     // a tick that says stop ends the handing out.
     std::exception_ptr stopped;
-    job.drain([&](std::size_t painted) {
+    while (job.paintNext([&](std::size_t painted) {
         if (stopped)
             return;
         try {
@@ -238,11 +258,13 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
             stopped = std::current_exception();
             job.next.store(parts);
         }
-    });
+    })) {
+    }
     // Entries no helper has taken are taken back: no helper to come paints anything now.
     std::size_t untaken = 0;
     {
         const std::lock_guard<std::mutex> g(here.waiting->lock);
+        job.closed = true;
         untaken = std::erase(here.waiting->jobs, &job);
     }
     if (untaken > 0)

@@ -118,6 +118,7 @@ private slots:
     void linesInAnyOrderGiveOneStrokesPicture();
     void bandsInAnyOrderGiveOneFillsPicture();
     void partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller();
+    void aStopEndsALongStrokeBetweenItsParts();
     void aBackgroundThreadsPartsPaintOnLoweredThreadsOfTheirOwn();
 };
 
@@ -829,6 +830,48 @@ void DenseDrawTest::partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller()
     }
     QVERIFY(threw);
     QCOMPARE(overlapAfterReturn.load(), 0);
+}
+
+// At print dpi one strip of a dense line strokes for seconds, so its parts are bands of its
+// rows: a stop raised once the first part is told ends the stroke a few parts on (of some 800
+// here), long before the whole line is stroked.
+void DenseDrawTest::aStopEndsALongStrokeBetweenItsParts()
+{
+    const QPolygonF run = foldedRun(800, 10, 10, 1004, 7);
+    const QPen pen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const auto stroke = [&](bool *stopped) {
+        QImage img(820, 1024, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        std::atomic<bool> stop{false};
+        const std::function<void(size_t, size_t)> tick = [&](size_t, size_t) {
+            stop.store(stopped != nullptr);
+        };
+        const orvane::parallel::StopScope stoppable(&stop);
+        const orvane::parallel::TickScope told(&tick);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(pen);
+        try {
+            if (!strokeChunks(&p, pen, run))
+                return qint64(-1);
+        } catch (const orvane::parallel::Stopped &) {
+            *stopped = true;
+        }
+        p.end();
+        qint64 inked = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                inked += line[x] != 0xffffffffu;
+        }
+        return inked;
+    };
+    const qint64 whole = stroke(nullptr);
+    QVERIFY(whole > 0);
+    bool stopped = false;
+    const qint64 part = stroke(&stopped);
+    QVERIFY(stopped);
+    QVERIFY2(part * 4 < whole, qPrintable(QStringLiteral("%1 of %2").arg(part).arg(whole)));
 }
 
 // An export's parts must not hold the threads the window's own draws paint on, nor lower them.
