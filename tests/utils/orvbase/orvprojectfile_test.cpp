@@ -711,6 +711,12 @@ TEST_F(Files, aSaveEndedByTheSizeSignalIsCleanedAtTheNextStart)
     f.close();
     const std::string journal = path("journal");
     io::setSaveJournal(journal);
+    // A plain fork, so that the child's save leaves its temporaries in this process's folder
+    // (a death test's child is a new process with a folder of its own). It passes under
+    // ThreadSanitizer only because ctest runs each case in a process of its own, where the
+    // threads the first save started have all ended when it forks: the checker refuses a
+    // thread started in the child of a process that has threads, and the save starts some.
+    // Run in one process with cases that leave threads (the parallel pool), it may fail there.
     const pid_t child = ::fork();
     if (child == 0) {
         ::signal(SIGXFSZ, SIG_DFL);
