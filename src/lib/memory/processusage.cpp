@@ -1,7 +1,6 @@
 #include "lib/memory/processusage.h"
 
 #include "lib/memory/pages.h"
-#include "lib/parallel/pool.h"
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -60,9 +59,6 @@ double residentBytes()
 
 void lowerThreadPriority(int steps)
 {
-    // Threads take their maker's priority: the window's parallel pool is made before this
-    // thread is lowered (the application makes it as it starts), or its workers would be too.
-    parallel::threadCount();
     // A Linux thread's nice value is its own: the thread id names it.
     const pid_t self = gettid();
     errno = 0;
