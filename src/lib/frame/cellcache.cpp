@@ -2,6 +2,7 @@
 
 #include "lib/memory/pages.h"
 #include "lib/memory/processusage.h"
+#include "lib/parallel/threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -153,10 +154,8 @@ template <class T> void cacheCells(std::vector<T> &&cells) noexcept
         c.kept.push_back(Kept{Cells(std::move(cells)), bytes, now});
         c.bytes += bytes;
         c.trim(now, freed);
-        if (!c.reaping) {
-            std::thread(reap, std::ref(c)).detach();
-            c.reaping = true;
-        }
+        if (!c.reaping)
+            c.reaping = parallel::startDetached([&c] { reap(c); });
     } catch (...) {
         // Not kept: the cells are freed with `cells` or `freed`.
     }

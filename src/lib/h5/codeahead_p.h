@@ -4,6 +4,7 @@
 
 #include "lib/h5/chunkio_p.h"
 #include "lib/h5/hdfstore.h"
+#include "lib/parallel/threads.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -72,7 +73,7 @@ private:
     bool m_coding = false;
     size_t m_held = 0; // bounds of the frames being coded or coded and not taken
     bool m_stop = false;
-    std::thread m_thread; // last: started once the rest is made
+    parallel::Thread m_thread; // last: started once the rest is made
 };
 
 } // namespace orvane::h5

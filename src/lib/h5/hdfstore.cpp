@@ -8,6 +8,7 @@
 #include "lib/h5/readahead_p.h"
 #include "lib/memory/pages.h"
 #include "lib/parallel/pool.h"
+#include "lib/parallel/threads.h"
 
 #include <algorithm>
 #include <cstring>
@@ -1136,11 +1137,8 @@ void letGo(int fd)
 {
     if (fd < 0)
         return;
-    try {
-        std::thread([fd] { ::close(fd); }).detach();
-    } catch (const std::system_error &) {
+    if (!parallel::startDetached([fd] { ::close(fd); }))
         ::close(fd); // no thread to spare: here, then
-    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "lib/frame/frame.h"
 #include "lib/h5/chunkio_p.h"
+#include "lib/parallel/threads.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -68,7 +69,7 @@ private:
     std::deque<std::shared_ptr<Entry>> m_queue; // waiting, in the order announced
     size_t m_held = 0;                          // bytes of the entries not taken yet
     std::atomic<bool> m_stop{false};
-    std::thread m_thread; // last: started once the rest is made
+    parallel::Thread m_thread; // last: started once the rest is made
 };
 
 } // namespace orvane::h5

@@ -3,6 +3,7 @@
 #include "lib/h5/h5object.h"
 #include "lib/memory/pages.h"
 #include "lib/parallel/pool.h"
+#include "lib/parallel/threads.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -152,7 +153,7 @@ private:
     bool m_busy = false;
     bool m_stop = false;
     int m_error = 0;
-    std::thread m_thread; // last: started once the rest is made
+    parallel::Thread m_thread; // last: started once the rest is made
 };
 
 // HDF5 sees the leading H5FD_t; the rest is ours.

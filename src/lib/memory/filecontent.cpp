@@ -1,6 +1,7 @@
 #include "lib/memory/filecontent.h"
 
 #include "lib/parallel/pool.h"
+#include "lib/parallel/threads.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -214,7 +215,7 @@ public:
             return false;
         if (!m_thread.joinable()) {
             try {
-                m_thread = std::thread([this] { work(); });
+                m_thread = parallel::Thread([this] { work(); });
             } catch (...) {
                 return false;
             }
@@ -341,7 +342,7 @@ private:
     std::vector<std::weak_ptr<FileContent::Core>> m_watched;
     std::shared_ptr<FileContent::Core> m_current;
     bool m_quit = false, m_soon = false, m_digestsHeld = false;
-    std::thread m_thread;
+    parallel::Thread m_thread;
 };
 
 Digester &digester()

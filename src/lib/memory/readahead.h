@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/memory/hugemap.h"
+#include "lib/parallel/threads.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -48,7 +49,7 @@ private:
     uint64_t m_generation = 0;
     uint64_t m_advised = 0;
     bool m_busy = false, m_stop = false;
-    std::thread m_thread;
+    parallel::Thread m_thread;
 };
 
 } // namespace orvane::memory

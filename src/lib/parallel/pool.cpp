@@ -1,6 +1,7 @@
 #include "lib/parallel/pool.h"
 
 #include "lib/io/threadpriority.h"
+#include "lib/parallel/threads.h"
 #include "lib/parallel/vectorstate.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -109,12 +111,16 @@ public:
     {
         const size_t hw = std::max(1u, std::thread::hardware_concurrency());
         m_workers.reserve(hw - 1);
-        for (size_t i = 1; i < hw; ++i)
-            m_workers.emplace_back([this, background] {
-                if (background)
-                    becomeBackgroundThread();
-                workerLoop();
-            });
+        try {
+            for (size_t i = 1; i < hw; ++i)
+                m_workers.emplace_back([this, background] {
+                    if (background)
+                        becomeBackgroundThread();
+                    workerLoop();
+                });
+        } catch (const std::system_error &) {
+            // The system has no more threads: the jobs run on those made (or the caller alone).
+        }
     }
 
     // Static destruction: workers finish what they hold and are joined, so nothing runs
@@ -124,7 +130,7 @@ public:
         m_stopping.store(true, std::memory_order_seq_cst);
         m_posted.fetch_add(1, std::memory_order_seq_cst);
         m_posted.notify_all();
-        for (std::thread &t : m_workers)
+        for (Thread &t : m_workers)
             t.join();
     }
 
@@ -254,7 +260,7 @@ private:
     std::atomic<uint32_t> m_posted{0};
     std::atomic<uint32_t> m_sleepers{0};
     std::atomic<bool> m_stopping{false};
-    std::vector<std::thread> m_workers;
+    std::vector<Thread> m_workers;
 };
 
 Pool &foregroundPool()

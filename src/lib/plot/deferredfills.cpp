@@ -1,5 +1,6 @@
 #include "lib/plot/deferredfills_p.h"
 
+#include "lib/parallel/threads.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
 #include "lib/plot/patchviews_p.h"
@@ -284,8 +285,7 @@ void DeferredFills::start(const std::shared_ptr<Job> &job)
     });
     m_running.emplace(thread, job);
     connect(thread, &QThread::finished, this, [this, thread] { finished(thread); });
-    thread->start();
-    if (!thread->isRunning() && !thread->isFinished()) {
+    if (!parallel::startThread(thread)) {
         // No thread to be had: the next drawing fills in place.
         m_running.erase(thread);
         delete thread;

@@ -27,7 +27,16 @@ DrawMeter::DrawMeter(size_t plottables, std::function<bool(double)> report)
     : m_total(std::max<size_t>(1, plottables)), m_report(std::move(report)), m_outer(t_meter)
 {
     m_tick = [this](size_t ended, size_t tasks) {
-        tell(tasks ? double(ended) / double(tasks) : 0.0);
+        // A plottable's loops run one after another: each moves its part of the way on by a
+        // share of what is left that grows with its count of tasks, so that a quick scan
+        // before a long stroke leaves the stroke room to move the count.
+        if (tasks != m_runTasks || ended < m_runEnded) {
+            m_runFrom = m_within;
+            m_runTasks = tasks;
+        }
+        m_runEnded = ended;
+        const double share = double(tasks) / double(tasks + kRunWeight);
+        tell(m_runFrom + (1 - m_runFrom) * share * (tasks ? double(ended) / double(tasks) : 0.0));
         // Thrown into the loop, which ends its tasks and rethrows it to the artist's draw.
         if (m_halted || stopRaised())
             throw parallel::Stopped();
@@ -68,7 +77,8 @@ void DrawMeter::drawn()
     if (!m || m->halted())
         return;
     ++m->m_done;
-    m->m_within = 0;
+    m->m_within = m->m_runFrom = 0;
+    m->m_runTasks = m->m_runEnded = 0;
     m->tell(0);
 }
 

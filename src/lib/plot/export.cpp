@@ -5,6 +5,7 @@
 #include "lib/parallel/handoff.h"
 #include "lib/parallel/pool.h"
 #include "lib/parallel/queuedcall.h"
+#include "lib/parallel/threads.h"
 #include "lib/plot/drawmeter_p.h"
 #include "lib/plot/figureview.h"
 #include "lib/plot/pdfmarks_p.h"
@@ -71,9 +72,9 @@ struct Plan {
     double dpi = 72;
     bool transparent = false;
     bool tight = false;
-    int w = 1, h = 1; // pixels, or points for vector output
-    double wExact = 1, hExact = 1;     // the figure's size in points, for a vector page
-    std::function<bool(int)> progress; // ExportOptions::progress
+    int w = 1, h = 1;                              // pixels, or points for vector output
+    double wExact = 1, hExact = 1;                 // the figure's size in points, for a vector page
+    std::function<bool(int)> progress;             // ExportOptions::progress
     std::shared_ptr<const std::atomic<bool>> stop; // ExportOptions::stop
 };
 
@@ -630,9 +631,7 @@ void startWorker(std::unique_ptr<FigureView> view, std::function<void()> work,
         thread->deleteLater();
         finishing(true);
     });
-    if (!g_failThreads)
-        thread->start();
-    if (thread->isRunning() || thread->isFinished())
+    if (!g_failThreads && parallel::startThread(thread))
         return;
     // No thread to be had (the system's limit): the export says so, after this returns.
     qCWarning(lcExport, "no thread could be started for a figure export");

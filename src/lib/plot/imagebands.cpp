@@ -1,6 +1,7 @@
 #include "lib/plot/imagebands_p.h"
 
 #include "lib/parallel/pool.h"
+#include "lib/parallel/threads.h"
 #include "lib/parallel/vectorstate.h"
 
 #include <QPaintEngine>
@@ -112,28 +113,38 @@ struct PaintJob {
     std::atomic<std::size_t> painted{0};
     std::mutex lock;
     std::condition_variable ended;
-    int left = 0;             // helpers not yet done; guarded by lock
+    int left = 0;             // helpers that may still paint; guarded by lock
     std::exception_ptr error; // guarded by lock
+    bool closed = false;      // its entries taken back; guarded by the Waiting's lock
 
-    // Paints parts until none is left; the first failure stops the handing out.
-    void drain()
+    // Paints the next part, calling `after` once it is painted; false when none was left. The
+    // first failure stops the handing out.
+    template <typename After> bool paintNext(const After &after)
     {
-        for (std::size_t i; (i = next.fetch_add(1)) < parts;) {
-            parallel::clearUpperVectorState();
-            try {
-                if (stop && stop->load(std::memory_order_relaxed))
-                    throw parallel::Stopped();
-                (*paint)(i);
-                painted.fetch_add(1, std::memory_order_relaxed);
-            } catch (...) {
-                const std::lock_guard<std::mutex> g(lock);
-                if (!error)
-                    error = std::current_exception();
-                next.store(parts);
-            }
+        const std::size_t i = next.fetch_add(1);
+        if (i >= parts)
+            return false;
+        parallel::clearUpperVectorState();
+        try {
+            if (stop && stop->load(std::memory_order_relaxed))
+                throw parallel::Stopped();
+            (*paint)(i);
+            after(painted.fetch_add(1, std::memory_order_relaxed) + 1);
+        } catch (...) {
+            const std::lock_guard<std::mutex> g(lock);
+            if (!error)
+                error = std::current_exception();
+            next.store(parts);
         }
+        return true;
+    }
+
+    bool partsLeft() const { return next.load() < parts; }
+
+    void helperDone(int helpers = 1)
+    {
         const std::lock_guard<std::mutex> g(lock);
-        if (--left == 0)
+        if ((left -= helpers) == 0)
             ended.notify_one();
     }
 };
@@ -153,16 +164,13 @@ struct Helpers {
     bool background;
 };
 
-// Goes at exit as Qt's global pool does, its threads joined first.
-Q_GLOBAL_STATIC(QThreadPool, g_backgroundHelpers)
-
 Helpers helpersHere()
 {
     static Waiting foreground;
     if (!parallel::inBackgroundThread())
-        return {QThreadPool::globalInstance(), &foreground, false};
+        return {parallel::paintingPool(), &foreground, false};
     static Waiting background;
-    return {g_backgroundHelpers(), &background, true};
+    return {parallel::backgroundPaintingPool(), &background, true};
 }
 
 // What each helper started on a pool runs: the job of the entry it takes.
@@ -179,7 +187,23 @@ void helpOne(const Helpers &helpers)
         job = helpers.waiting->jobs.front();
         helpers.waiting->jobs.pop_front();
     }
-    job->drain();
+    // One part, then back to the pool: the raster engine's own runs of the caller's part wait
+    // in the pool's queue, and would wait for every part behind a helper that painted on.
+    if (job->paintNext([](std::size_t) {}) && job->partsLeft()) {
+        bool again = false;
+        {
+            const std::lock_guard<std::mutex> g(helpers.waiting->lock);
+            if (!job->closed) {
+                helpers.waiting->jobs.push_back(job);
+                again = true;
+            }
+        }
+        if (again) {
+            parallel::startPoolJob(helpers.pool, [helpers] { helpOne(helpers); });
+            return;
+        }
+    }
+    job->helperDone();
 }
 
 } // namespace
@@ -204,7 +228,7 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
     }
     // Threads the pool has free now; a part waits for none taken by longer work.
     const int free = pool->maxThreadCount() - pool->activeThreadCount();
-    if (free < 2) {
+    if (free < 1) {
         inTurn();
         return;
     }
@@ -212,26 +236,41 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
     job.parts = parts;
     job.paint = &paint;
     job.stop = parallel::currentStop();
-    const int helpers = int(std::min<std::size_t>(parts, std::size_t(free)));
+    const int helpers = int(std::min<std::size_t>(parts - 1, std::size_t(free)));
     job.left = helpers;
     {
         const std::lock_guard<std::mutex> g(here.waiting->lock);
         here.waiting->jobs.insert(here.waiting->jobs.end(), std::size_t(helpers), &job);
     }
-    int started = 0;
-    try {
-        for (; started < helpers; ++started)
-            pool->start([here] { helpOne(here); });
-    } catch (...) {
-        // The entries no helper was started for are served here (they may be another
-        // draw's, whose own entries a helper of ours then serves).
-        for (int k = started; k < helpers; ++k)
-            helpOne(here);
-    }
-    std::unique_lock<std::mutex> g(job.lock);
-    // The caller's progress is told on its own thread as the parts are painted; a tick that
-    // says stop ends the handing out, and the helpers are waited for before it goes on.
+    // A helper may take another draw's entry, whose own helper then serves ours.
+    for (int k = 0; k < helpers; ++k)
+        parallel::startPoolJob(pool, [here] { helpOne(here); });
+    // The caller paints as well, so the draw ends though Qt started no helper (it does not
+    // say when it could not make a thread). The caller's progress is told on its own thread;
+    // a tick that says stop ends the handing out.
     std::exception_ptr stopped;
+    while (job.paintNext([&](std::size_t painted) {
+        if (stopped)
+            return;
+        try {
+            parallel::tickHere(painted, parts);
+        } catch (...) {
+            stopped = std::current_exception();
+            job.next.store(parts);
+        }
+    })) {
+    }
+    // Entries no helper has taken are taken back: no helper to come paints anything now.
+    std::size_t untaken = 0;
+    {
+        const std::lock_guard<std::mutex> g(here.waiting->lock);
+        job.closed = true;
+        untaken = std::erase(here.waiting->jobs, &job);
+    }
+    if (untaken > 0)
+        job.helperDone(int(untaken));
+    // The helpers still painting their last part are waited for before the caller goes on.
+    std::unique_lock<std::mutex> g(job.lock);
     while (!job.ended.wait_for(g, std::chrono::milliseconds(40), [&] { return job.left == 0; }))
         if (!stopped) {
             g.unlock();

@@ -49,12 +49,13 @@ bool paintRowBands(QCPPainter *p, int fewestRows,
                    const std::function<void(QCPPainter &, const QRectF &, std::size_t)> &paint,
                    const std::function<void()> &prepare = {});
 
-// Calls paint(i) for every i in [0, parts) on threads of Qt's global pool and returns when all
-// have ended, rethrowing the first failure. Qt's raster engine hands long runs of spans to that
-// pool from any thread outside it; painting the parts on its own threads keeps those runs on
-// the thread that paints them, where parts painted on other threads would all queue for the
-// pool and wait on one another. The caller only waits: its own runs would queue behind the parts.
-// Within one of the pool's threads the parts are painted in turn. On a background thread
+// Calls paint(i) for every i in [0, parts) on the caller and threads of Qt's global pool and
+// returns when all have ended, rethrowing the first failure. Qt's raster engine hands long runs
+// of spans to that pool from any thread outside it; painting the parts on its own threads keeps
+// those runs on the thread that paints them, where parts painted on other threads would all
+// queue for the pool and wait on one another. The caller paints parts too: the helpers only
+// make it quicker, so a helper Qt never started leaves nothing undone. Within one of the pool's
+// threads the parts are painted in turn. On a background thread
 // (parallel::becomeBackgroundThread) a pool of lowered threads of its own paints them instead.
 // Meanwhile the caller tells its parallel::TickScope how many parts are painted, and no part starts
 // once its parallel::StopScope's flag is raised (parallel::Stopped).

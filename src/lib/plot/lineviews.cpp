@@ -880,15 +880,26 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
             draw(*p, s);
         return true;
     }
-    const size_t tasks = std::min(strips.size(), 4 * parallel::threadCount());
+    // At print dpi one strip strokes for seconds: a part is then a strip's band of whole rows,
+    // so that a stop and the progress come between parts. Each pixel is still drawn once, with
+    // its strip's whole outline.
+    constexpr double kBandRows = 128;
+    const double top = std::floor(box.top() - 1 + device.dy()) - device.dy();
+    const double rows = std::ceil(box.bottom() + 1 - top);
+    const size_t bands = size_t(std::max(1.0, std::ceil(rows / kBandRows)));
+    const size_t groups =
+        bands > 1 ? strips.size() : std::min(strips.size(), 4 * parallel::threadCount());
     const QPen stroke = p->pen();
-    paintParts(tasks, [&](size_t t) {
-        const size_t from = t * strips.size() / tasks, to_ = (t + 1) * strips.size() / tasks;
+    paintParts(groups * bands, [&](size_t t) {
+        const size_t g = t / bands, r = t % bands;
+        const size_t from = g * strips.size() / groups, to_ = (g + 1) * strips.size() / groups;
+        const double y0 = top + double(r) * kBandRows;
+        const double y1 = r + 1 == bands ? top + rows : y0 + kBandRows;
         QImage view;
         QPainter q;
-        to->begin(q, view,
-                  QRectF(strips[from].c0, box.top() - 1,
-                         strips[to_ - 1].c0 + strip - strips[from].c0, box.height() + 2));
+        to->begin(
+            q, view,
+            QRectF(strips[from].c0, y0, strips[to_ - 1].c0 + strip - strips[from].c0, y1 - y0));
         q.setPen(stroke);
         q.setBrush(Qt::NoBrush);
         for (size_t k = from; k < to_; ++k)

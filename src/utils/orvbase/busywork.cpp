@@ -74,29 +74,9 @@ BusyScope::~BusyScope()
     }
 }
 
-namespace {
-
-bool g_startsFail = false;
-
-} // namespace
-
-void setThreadStartsFail(bool fail)
-{
-    g_startsFail = fail;
-}
-
 QString threadStartFailed()
 {
     return QObject::tr("The work could not be started: the system has no thread left for it.");
-}
-
-bool startThread(QThread *thread, QThread::Priority priority)
-{
-    if (g_startsFail)
-        return false;
-    thread->start(priority);
-    // A thread the system could not make is neither running nor finished.
-    return thread->isRunning() || thread->isFinished();
 }
 
 BusyFreeze::BusyFreeze(QWidget *window)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib/parallel/threads.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -53,12 +55,12 @@ bool busyRunning();
 void closeWhenIdle(QWidget *window);
 
 // Starts `thread`; false when the system could not make it (it then never ends): the caller
-// reports threadStartFailed() as the work's failure. GUI thread.
-bool startThread(QThread *thread, QThread::Priority priority = QThread::InheritPriority);
+// reports threadStartFailed() as the work's failure.
+using parallel::startThread;
 QString threadStartFailed();
 
-// Tests: while `fail` holds, startThread makes no thread, as on a system out of threads.
-void setThreadStartsFail(bool fail);
+// Tests: while `fail` holds, no thread can be made, as on a system out of threads.
+using parallel::setThreadStartsFail;
 
 // Tests: `hook` runs on the worker of each busy work before the work (empty: none).
 void setBusyWorkStartHook(std::function<void()> hook);

@@ -1,14 +1,13 @@
 #include "utils/orvbase/orvmodel.h"
 
 #include "lib/frame/frame.h"
-#include "lib/h5/h5object.h"
+#include "lib/parallel/threads.h"
 #include "utils/orvbase/fitarray.h"
 #include "utils/orvbase/mappedfiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaObject>
-#include <QThreadPool>
 #include <QVariant>
 
 #include <algorithm>
@@ -147,11 +146,6 @@ OrvArray &resultSheet(OrvTbModel &book)
 
 } // namespace
 
-void OrvFigureWindow::getsavefigIO(h5::HDFStore &hf, h5::Group &figgroup)
-{
-    storedFigure(figgroup.path())(hf, figgroup);
-}
-
 OrvFigureWindow *FigureItem::window() const
 {
     return dynamic_cast<OrvFigureWindow *>(widgetID.data());
@@ -206,9 +200,8 @@ void ORVModel::setProjectAside(bool inBackground)
         keepOwnCopies(fits);
         keepOwnSamples(recordings);
     };
-    if (inBackground)
-        QThreadPool::globalInstance()->start(std::move(keep));
-    else
+    // With no thread to be had, here: the copies must be made before the files change.
+    if (!inBackground || !parallel::startDetached(keep))
         keep();
 }
 

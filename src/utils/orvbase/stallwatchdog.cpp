@@ -3,6 +3,7 @@
 #include "config/settingsstore.h"
 #include "lib/io/signals.h"
 #include "lib/memory/processusage.h"
+#include "lib/parallel/threads.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -115,7 +116,7 @@ struct StallWatchdog::Shared {
     // The watcher's notes of the stall under way, taken at the beat it is late after.
     std::optional<Stall> pending;
     quint64 pendingBeat = 0;
-    std::thread watcher;
+    parallel::Thread watcher;
     io::ThreadHandle gui{};
     bool takeStacks = false;
     std::chrono::milliseconds threshold{250};
@@ -229,7 +230,7 @@ void StallWatchdog::start()
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
     m_heartbeat->start();
-    s.watcher = std::thread(
+    s.watcher = parallel::Thread(
         [shared = m_shared] { guardedLogged("Stall watchdog", [&] { shared->watch(); }); });
 }
 

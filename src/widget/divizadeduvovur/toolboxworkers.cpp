@@ -7,6 +7,7 @@
 #include "lib/numpy/sum.h"
 #include "lib/parallel/pool.h"
 #include "lib/parallel/queuedcall.h"
+#include "lib/parallel/threads.h"
 #include "lib/plot/colorbar.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -896,8 +897,6 @@ Thread::Thread(std::vector<double> rawdata, double fs, std::string name,
 
 void Thread::run()
 {
-    // Qt's pool hands items over under its own locks, which the thread checker does not see.
-    parallel::handOffReceived(this);
     try {
         runstft();
     } catch (const std::exception &e) {
@@ -905,7 +904,6 @@ void Thread::run()
     } catch (...) {
         m_task->addFailure(name, "an unknown failure");
     }
-    parallel::handOffSent(m_task);
 }
 
 void Thread::runstft()
@@ -945,17 +943,13 @@ Task::Task(SignalModel *model, ValueDict p, QObject *parent)
     : QObject(parent), signalmodel(model),
       parm(std::make_shared<const ValueDict>(Value(std::move(p)).deepCopy().dict()))
 {
-    pool.setMaxThreadCount(10);
     if (model)
         m_snapshot = BatchSnapshot::of(*model);
 }
 
 Task::~Task()
 {
-    // The items use this task: they end before it goes.
     closing = true;
-    pool.waitForDone();
-    parallel::handOffReceived(this);
 }
 
 void Task::start()
@@ -971,19 +965,26 @@ void Task::start()
         throw std::runtime_error("the model holds no trace with a sampling rate");
     const int64_t input = parm->at("input").toInt();
     const size_t n = snap.entries.size();
-    for (size_t i = 0; i < n; ++i) {
-        const SnapshotSignal &sig = snap.entries[i];
-        if (!chosen(sig, input))
-            continue;
-        const auto [first, end] = snap.window(sig.startindex, sig.stopindex);
-        auto *item = new Thread(snap.values(first, end), *snap.fs, sig.key, parm, this);
-        item->setAutoDelete(true);
-        parallel::handOffSent(item);
-        pool.start(item);
-        emit _trigger(progressOf(i, n));
+    std::vector<std::unique_ptr<Thread>> items;
+    // This thread runs items too, so the batch ends with no thread to be had.
+    const auto run = [&] {
+        parallel::runOnThreads(items.size(), kItemsAtOnce, [&](size_t k) { items[k]->run(); });
+    };
+    try {
+        for (size_t i = 0; i < n; ++i) {
+            const SnapshotSignal &sig = snap.entries[i];
+            if (!chosen(sig, input))
+                continue;
+            const auto [first, end] = snap.window(sig.startindex, sig.stopindex);
+            items.push_back(
+                std::make_unique<Thread>(snap.values(first, end), *snap.fs, sig.key, parm, this));
+            emit _trigger(progressOf(i, n));
+        }
+    } catch (...) {
+        run();
+        throw;
     }
-    pool.waitForDone();
-    parallel::handOffReceived(this);
+    run();
 }
 
 QStringList Task::failures() const

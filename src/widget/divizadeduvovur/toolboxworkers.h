@@ -17,7 +17,6 @@
 #include <QRunnable>
 #include <QStringList>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -219,7 +218,7 @@ public:
     ~Task() override;
 
     // Queues one item per chosen signal ("input" as for the batches), emitting
-    // (i / size) * 100 as the item of signal i is queued, then waits for the pool. Blocks its
+    // (i / size) * 100 as the item of signal i is queued, then runs them. Blocks its
     // thread; off the GUI thread only, since the items save their figures there. Throws on a
     // parameter it cannot read: the items queued before still run.
     void start();
@@ -235,8 +234,9 @@ public:
 
     SignalModel *signalmodel = nullptr;
     const std::shared_ptr<const ValueDict> parm;
-    // Not the application's pool: at most ten items at a time.
-    QThreadPool pool;
+    // Items running at a time, this thread's among them: threads of their own, not the
+    // application's pool.
+    static constexpr size_t kItemsAtOnce = 10;
 
 signals:
     void _trigger(int progress);

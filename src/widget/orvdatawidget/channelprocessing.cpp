@@ -5,6 +5,7 @@
 #include "lib/memory/pages.h"
 #include "lib/memory/processusage.h"
 #include "lib/parallel/pool.h"
+#include "lib/parallel/threads.h"
 #include "lib/plot/trace.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvtbdict.h"
@@ -103,7 +104,7 @@ public:
     {
         m_stopping.store(true);
         notify();
-        for (std::thread &t : m_threads)
+        for (parallel::Thread &t : m_threads)
             t.join();
     }
 
@@ -265,7 +266,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_failed{false};
     std::exception_ptr m_error;
-    std::vector<std::thread> m_threads; // last: started once the rest is made
+    std::vector<parallel::Thread> m_threads; // last: started once the rest is made
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // The pool's own code, to make and stop many pools in one process (one pool lives per process).
 #include "lib/parallel/pool.cpp"
+#include "lib/parallel/threads.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 // A worker's sleep must not miss the stop of the pool's end: one that does keeps the process
 // from ending. The race is narrow, so the end is taken many times; a watchdog ends the test
@@ -41,4 +43,26 @@ TEST(ParallelPoolExit, EveryPoolEnds)
         ended.store(r + 1);
     }
     watchdog.join();
+}
+
+// A pool made when the system has few threads left keeps the workers it could make and runs
+// its jobs on them (on the caller alone with none), where one that let go of them ended the
+// program.
+TEST(ParallelPoolExit, APoolKeepsTheWorkersItCouldMake)
+{
+    const size_t most = std::max(1u, std::thread::hardware_concurrency()) - 1;
+    for (const int left : {3, 0}) {
+        SCOPED_TRACE(left);
+        orvane::parallel::limitThreadStarts(left);
+        orvane::parallel::Pool pool;
+        orvane::parallel::limitThreadStarts(-1);
+        EXPECT_EQ(pool.workers(), std::min(most, size_t(left)));
+        std::vector<std::atomic<int>> runs(64);
+        const std::function<void(size_t)> task = [&](size_t i) { ++runs[i]; };
+        std::exception_ptr error;
+        ASSERT_TRUE(pool.run(task, runs.size(), runs.size() - 1, error));
+        EXPECT_FALSE(error);
+        for (size_t i = 0; i < runs.size(); ++i)
+            EXPECT_EQ(runs[i].load(), 1) << "task " << i;
+    }
 }

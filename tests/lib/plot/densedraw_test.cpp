@@ -7,6 +7,7 @@
 
 #include "lib/io/threadpriority.h"
 #include "lib/parallel/pool.h"
+#include "lib/parallel/threads.h"
 #include "lib/plot/axes3d.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -15,6 +16,7 @@
 #include "lib/plot/lineviews_p.h"
 #include "lib/plot/patchviews_p.h"
 
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -116,6 +118,7 @@ private slots:
     void linesInAnyOrderGiveOneStrokesPicture();
     void bandsInAnyOrderGiveOneFillsPicture();
     void partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller();
+    void aStopEndsALongStrokeBetweenItsParts();
     void aBackgroundThreadsPartsPaintOnLoweredThreadsOfTheirOwn();
 };
 
@@ -745,32 +748,39 @@ void DenseDrawTest::bandsInAnyOrderGiveOneFillsPicture()
 }
 
 // Qt's raster engine hands long runs of spans to its global pool from threads outside it; the
-// parts of a draw run on that pool's threads so that their runs stay with them.
+// parts of a draw run on that pool's threads so that their runs stay with them, and on the
+// caller, which alone paints them all when Qt started no helper (it drops a job it could not
+// make a thread for without a word).
 void DenseDrawTest::partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller()
 {
     QThreadPool *qt = QThreadPool::globalInstance();
     if (qt->maxThreadCount() - qt->activeThreadCount() < 2)
         QSKIP("Qt's pool has fewer than two threads here");
     constexpr size_t parts = 200;
-    std::vector<std::atomic<int>> runs(parts);
-    std::atomic<int> outside{0}, onCaller{0};
-    const QThread *caller = QThread::currentThread();
-    paintParts(parts, [&](size_t i) {
-        ++runs[i];
-        outside += !qt->contains(QThread::currentThread());
-        onCaller += QThread::currentThread() == caller;
-        // Painted as a part paints: an image of many spans on this thread.
-        QImage img(64, 400, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        QPainter q(&img);
-        q.setRenderHint(QPainter::Antialiasing);
-        q.setBrush(Qt::black);
-        q.drawEllipse(QRectF(0.3, 0.3, 63.1, 399.2));
-    });
-    for (size_t i = 0; i < parts; ++i)
-        QCOMPARE(runs[i].load(), 1);
-    QCOMPARE(outside.load(), 0);
-    QCOMPARE(onCaller.load(), 0);
+    for (const bool threadsLeft : {true, false}) {
+        std::vector<std::atomic<int>> runs(parts);
+        std::atomic<int> outside{0}, onCaller{0};
+        const QThread *caller = QThread::currentThread();
+        orvane::parallel::setThreadStartsFail(!threadsLeft);
+        const auto restore = qScopeGuard([] { orvane::parallel::setThreadStartsFail(false); });
+        paintParts(parts, [&](size_t i) {
+            ++runs[i];
+            outside += !qt->contains(QThread::currentThread());
+            onCaller += QThread::currentThread() == caller;
+            // Painted as a part paints: an image of many spans on this thread.
+            QImage img(64, 400, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter q(&img);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setBrush(Qt::black);
+            q.drawEllipse(QRectF(0.3, 0.3, 63.1, 399.2));
+        });
+        for (size_t i = 0; i < parts; ++i)
+            QCOMPARE(runs[i].load(), 1);
+        QCOMPARE(outside.load(), onCaller.load());
+        if (!threadsLeft)
+            QCOMPARE(onCaller.load(), int(parts));
+    }
 
     // Within one of the pool's threads, the parts go in turn on it. The task takes nothing
     // through Qt's hand-over (which the thread checker cannot see): the results are reset
@@ -820,6 +830,48 @@ void DenseDrawTest::partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller()
     }
     QVERIFY(threw);
     QCOMPARE(overlapAfterReturn.load(), 0);
+}
+
+// At print dpi one strip of a dense line strokes for seconds, so its parts are bands of its
+// rows: a stop raised once the first part is told ends the stroke a few parts on (of some 800
+// here), long before the whole line is stroked.
+void DenseDrawTest::aStopEndsALongStrokeBetweenItsParts()
+{
+    const QPolygonF run = foldedRun(800, 10, 10, 1004, 7);
+    const QPen pen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const auto stroke = [&](bool *stopped) {
+        QImage img(820, 1024, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        std::atomic<bool> stop{false};
+        const std::function<void(size_t, size_t)> tick = [&](size_t, size_t) {
+            stop.store(stopped != nullptr);
+        };
+        const orvane::parallel::StopScope stoppable(&stop);
+        const orvane::parallel::TickScope told(&tick);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(pen);
+        try {
+            if (!strokeChunks(&p, pen, run))
+                return qint64(-1);
+        } catch (const orvane::parallel::Stopped &) {
+            *stopped = true;
+        }
+        p.end();
+        qint64 inked = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                inked += line[x] != 0xffffffffu;
+        }
+        return inked;
+    };
+    const qint64 whole = stroke(nullptr);
+    QVERIFY(whole > 0);
+    bool stopped = false;
+    const qint64 part = stroke(&stopped);
+    QVERIFY(stopped);
+    QVERIFY2(part * 4 < whole, qPrintable(QStringLiteral("%1 of %2").arg(part).arg(whole)));
 }
 
 // An export's parts must not hold the threads the window's own draws paint on, nor lower them.

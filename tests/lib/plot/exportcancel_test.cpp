@@ -17,6 +17,8 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -173,6 +175,35 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"old." + suffix});
         QCOMPARE(renderFigure(*fig, 100), whole);
+    }
+
+    // One long dense line at print dpi: the count moves as its stroke goes, not only in the
+    // quick loops before it.
+    void theCountMovesWithinOneLongStroke()
+    {
+        auto fig = std::make_unique<Figure>(3.0, 2.0, 100.0);
+        Axes *ax = fig->add_subplot(1, 1, 1);
+        constexpr size_t n = 200'000;
+        std::vector<double> x(n), y(n);
+        std::mt19937 rng(3);
+        std::normal_distribution<double> noise;
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = double(i);
+            y[i] = noise(rng);
+        }
+        ax->plot(x, y);
+        fig->execute_layout();
+        std::set<int> drawing;
+        ExportOptions opt;
+        opt.dpi = 600;
+        opt.progress = [&](int percent) {
+            if (percent > 0 && percent < 80)
+                drawing.insert(percent);
+            return true;
+        };
+        QTemporaryDir dir;
+        QVERIFY(saveFigure(*fig, dir.filePath("long.png").toStdString(), opt).success);
+        QVERIFY2(drawing.size() >= 20, qPrintable(QString::number(drawing.size())));
     }
 
     // Let run, the percentages rise to 100 on the writing thread, and the file is written.

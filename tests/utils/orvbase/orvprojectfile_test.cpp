@@ -1,6 +1,7 @@
 // The project's files: data, table and figure containers and the project file.
 #include "lib/h5/hdfstore.h"
 #include "lib/io/replacefile.h"
+#include "lib/parallel/threads.h"
 #include "orvane/version.h"
 #include "support/testsupport.h"
 #include "utils/orvbase/chunkstore.h"
@@ -12,8 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <fcntl.h>
 #include <hdf5.h>
@@ -22,6 +23,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -729,6 +731,12 @@ TEST_F(Files, aSaveEndedByTheSizeSignalIsCleanedAtTheNextStart)
     f.close();
     const std::string journal = path("journal");
     io::setSaveJournal(journal);
+    // A plain fork, so that the child's save leaves its temporaries in this process's folder
+    // (a death test's child is a new process with a folder of its own). It passes under
+    // ThreadSanitizer only because ctest runs each case in a process of its own, where the
+    // threads the first save started have all ended when it forks: the checker refuses a
+    // thread started in the child of a process that has threads, and the save starts some.
+    // Run in one process with cases that leave threads (the parallel pool), it may fail there.
     const pid_t child = ::fork();
     if (child == 0) {
         ::signal(SIGXFSZ, SIG_DFL);
@@ -799,6 +807,29 @@ TEST_F(Files, samplesMappedFromAProjectAreAligned)
     }
 }
 
+// The copies of a project set aside are made on a thread of their own: true once `done`
+// holds (a long while at most, for a loaded machine).
+bool eventually(const std::function<bool()> &done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// `setAside` on a system with no thread left: the copies it leaves behind are not dropped.
+std::function<void(ORVModel &)> noThread(std::function<void(ORVModel &)> setAside)
+{
+    return [setAside](ORVModel &m) {
+        parallel::setThreadStartsFail(true);
+        const auto restore = qScopeGuard([] { parallel::setThreadStartsFail(false); });
+        setAside(m);
+    };
+}
+
 // Descriptors of this process open on `file`.
 int descriptorsOn(const std::string &file)
 {
@@ -838,9 +869,12 @@ TEST_F(Files, aClosedProjectLetsGoOfItsFileAndKeepsTheRowsStillShown)
     const struct {
         const char *what;
         std::function<void(ORVModel &)> setAside;
+        bool here = false; // the copies made before it returns
     } cases[] = {
         {"a new project", [](ORVModel &m) { m.projectInit(); }},
         {"another project opened", [&](ORVModel &m) { m.loadproject(other); }},
+        {"a new project, no thread to be had", noThread([](ORVModel &m) { m.projectInit(); }),
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -852,8 +886,8 @@ TEST_F(Files, aClosedProjectLetsGoOfItsFileAndKeepsTheRowsStillShown)
         ASSERT_TRUE(shown && shown->isStreamed());
         ASSERT_GT(descriptorsOn(file), 0);
         c.setAside(back);
-        QThreadPool::globalInstance()->waitForDone();
-        EXPECT_EQ(descriptorsOn(file), 0);
+        const auto letGo = [&] { return descriptorsOn(file) == 0; };
+        EXPECT_TRUE(c.here ? letGo() : eventually(letGo));
         std::vector<double> got(n);
         for (size_t k = 0; k < 4; ++k) {
             shown->read(k, 0, got);
@@ -895,9 +929,12 @@ TEST_F(Files, aClosedProjectLetsGoOfTheSamplesAWindowStillShows)
     const struct {
         const char *what;
         std::function<void(ORVModel &)> setAside;
+        bool here = false; // the copies made before it returns
     } cases[] = {
         {"a new project", [](ORVModel &m) { m.projectInit(); }},
         {"another project opened", [&](ORVModel &m) { m.loadproject(other); }},
+        {"a new project, no thread to be had", noThread([](ORVModel &m) { m.projectInit(); }),
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -914,9 +951,8 @@ TEST_F(Files, aClosedProjectLetsGoOfTheSamplesAWindowStillShows)
         const std::span<const double> shown = ch.data().doubles();
         ASSERT_GT(mappingsOf(file), 0);
         c.setAside(back);
-        QThreadPool::globalInstance()->waitForDone();
-        EXPECT_EQ(mappingsOf(file), 0);
-        EXPECT_EQ(descriptorsOn(file), 0);
+        const auto letGo = [&] { return mappingsOf(file) == 0 && descriptorsOn(file) == 0; };
+        EXPECT_TRUE(c.here ? letGo() : eventually(letGo));
         EXPECT_TRUE(std::equal(shown.begin(), shown.end(), samples.begin(), samples.end()));
         EXPECT_EQ(ch.data().doubles().data(), shown.data());
         EXPECT_EQ((*backup->at("sweep0"))["Current"].data().toDoubles(), samples);

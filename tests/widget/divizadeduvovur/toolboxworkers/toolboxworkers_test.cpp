@@ -6,6 +6,7 @@
 #include "../signaltestutil.h"
 
 #include "lib/io/npy.h"
+#include "lib/parallel/threads.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "support/testsupport.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMetaMethod>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
@@ -199,6 +201,7 @@ private slots:
     void poolBatch_data();
     void poolBatch();
     void poolFailureStaysWithItsSignal();
+    void poolEndsWithNoThreadLeft();
     void poolSavesItsFiguresOnTheGuiThread();
     void batchOnTheGuiThreadDrawsOnExportWorkers();
 };
@@ -238,7 +241,6 @@ void ToolboxWorkersTest::poolBatch()
     auto model = fourSignals();
     WorkerSTFT w(model.get(),
                  analysisParm("stftparm", stftProps(), input, dir, suffix.toStdString()));
-    QCOMPARE(w.task->pool.maxThreadCount(), 10);
     w.task->setFigureSaver([](const plot::Figure &, const std::string &path) {
         QFile f(QString::fromStdString(path));
         if (!f.open(QIODevice::WriteOnly))
@@ -267,6 +269,26 @@ void ToolboxWorkersTest::poolFailureStaysWithItsSignal()
     QCOMPARE(filesIn(dir), (QStringList{"signal1_stft.tif", "signal2.mat", "signal2_stft.svg",
                                         "signal2_stft.tif"}));
     QCOMPARE(w.task->failures(), QStringList{"signal1: the disk is full"});
+}
+
+// With no thread to be had for its items, the batch's own thread runs them all.
+void ToolboxWorkersTest::poolEndsWithNoThreadLeft()
+{
+    const std::string dir = test::scratchDir("tbw_pool_nothread");
+    auto model = fourSignals();
+    WorkerSTFT w(model.get(), analysisParm("stftparm", stftProps(), 2, dir, ".mat"));
+    w.task->setFigureSaver([](const plot::Figure &, const std::string &path) {
+        QFile f(QString::fromStdString(path));
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write " + path);
+    });
+    parallel::setThreadStartsFail(true);
+    const auto restore = qScopeGuard([] { parallel::setThreadStartsFail(false); });
+    QCOMPARE(runPool(w), (QList<int>{25, 50}));
+    QVERIFY(w.isFinished());
+    QCOMPARE(filesIn(dir), (QStringList{"signal1.mat", "signal1_stft.svg", "signal1_stft.tif",
+                                        "signal2.mat", "signal2_stft.svg", "signal2_stft.tif"}));
+    QVERIFY(w.task->failures().isEmpty());
 }
 
 void ToolboxWorkersTest::poolSavesItsFiguresOnTheGuiThread()
