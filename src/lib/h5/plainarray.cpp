@@ -1,6 +1,7 @@
 #include "lib/h5/plainarray.h"
 
 #include "lib/h5/rawfile_p.h"
+#include "lib/memory/processusage.h"
 
 #include "lib/parallel/pool.h"
 
@@ -195,6 +196,7 @@ Storage checkedStorage(const Dataset &d, uint64_t elements, size_t itemSize)
         check(H5Dget_num_chunks(d.id(), space.id(), &chunks), "chunks of " + what);
         const int rank = std::max(H5Sget_simple_extent_ndims(space.id()), 1);
         std::vector<hsize_t> where(size_t(rank) + 1);
+        uint64_t stored = 0;
         for (hsize_t k = 0; k < chunks; ++k) {
             unsigned mask = 0;
             haddr_t at = HADDR_UNDEF;
@@ -206,7 +208,19 @@ Storage checkedStorage(const Dataset &d, uint64_t elements, size_t itemSize)
                             " bytes at address " + std::to_string(int64_t(at)) +
                             ", outside the data of its file (" + std::to_string(fileSize) +
                             " bytes)");
+            stored += size;
         }
+        // What the chunks hold decodes to a bounded ratio of them (as a store's arrays do),
+        // and to no more than the machine can give: a chunk bomb is refused here, unread.
+        const double available = memory::availableMemoryBytes();
+        if (want - std::min<uint64_t>(want, uint64_t(64) << 20) > stored * 16384 ||
+            (available > 0 && double(want) > available))
+            throw Error(what + " claims " + std::to_string(elements) + " elements of " +
+                        std::to_string(itemSize) + " bytes, more than its " +
+                        std::to_string(stored) + " bytes of chunks decode to" +
+                        (available > 0 && double(want) > available
+                             ? " or the machine's free memory holds"
+                             : ""));
         break;
     }
     default:

@@ -115,11 +115,15 @@ TEST(PlainArray, hugeArraysAreRefusedNamingTheirSize)
         make("/past", {2097152, 2097152}, false);
         make("/chunked1d", {1000000000000}, true);
         make("/small", {3000}, true);
-        const std::vector<double> values(3000, 1.5);
-        const hid_t small = H5Dopen2(file, "/small", H5P_DEFAULT);
-        EXPECT_GE(H5Dwrite(small, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()),
-                  0);
-        H5Dclose(small);
+        // A file large enough that its size alone does not refuse a gigabyte of no chunks.
+        make("/filler", {300000}, false);
+        make("/unstored", {125000000}, true);
+        for (const auto &[name, n] : {std::pair("/small", 3000), std::pair("/filler", 300000)}) {
+            const std::vector<double> v(size_t(n), 1.5);
+            const hid_t ds = H5Dopen2(file, name, H5P_DEFAULT);
+            EXPECT_GE(H5Dwrite(ds, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, v.data()), 0);
+            H5Dclose(ds);
+        }
         H5Fclose(file);
     }
     File f = File::open(path, false);
@@ -142,6 +146,15 @@ TEST(PlainArray, hugeArraysAreRefusedNamingTheirSize)
             << e.what();
     }
     EXPECT_EQ(checkedStorage(f.root().dataset("small"), 3000, 8).layout, Storage::Layout::Chunked);
+    try {
+        checkedStorage(f.root().dataset("unstored"), 125000000, 8);
+        ADD_FAILURE() << "unstored was taken";
+    } catch (const Error &e) {
+        EXPECT_NE(std::string(e.what()).find("'/unstored' claims 125000000 elements of 8 bytes, "
+                                             "more than its 0 bytes of chunks decode to"),
+                  std::string::npos)
+            << e.what();
+    }
     for (const auto &c : cases) {
         try {
             readDoubles(f.root().dataset(c.node), c.rank, nullptr);
