@@ -71,9 +71,9 @@ struct Plan {
     double dpi = 72;
     bool transparent = false;
     bool tight = false;
-    int w = 1, h = 1; // pixels, or points for vector output
-    double wExact = 1, hExact = 1;     // the figure's size in points, for a vector page
-    std::function<bool(int)> progress; // ExportOptions::progress
+    int w = 1, h = 1;                              // pixels, or points for vector output
+    double wExact = 1, hExact = 1;                 // the figure's size in points, for a vector page
+    std::function<bool(int)> progress;             // ExportOptions::progress
     std::shared_ptr<const std::atomic<bool>> stop; // ExportOptions::stop
 };
 
@@ -303,10 +303,11 @@ std::optional<Plan> planFor(const Figure &figure, const std::string &path, const
     const std::string &f = plan.format;
     plan.raster = f == "png" || f == "jpg" || f == "tiff" || f == "bmp";
     if (!plan.raster && f != "pdf" && f != "svg" && f != "eps") {
-        error = "Format '" + f +
-                "' is not supported (supported formats: bmp, eps, "
-                "jpeg, jpg, pdf, png, svg, tif, tiff) for " +
-                path;
+        std::string kinds;
+        for (const std::string &k : savedFormats())
+            kinds += (kinds.empty() ? "" : ", ") + k;
+        error =
+            "Format '" + f + "' is not supported (supported formats: " + kinds + ") for " + path;
         return std::nullopt;
     }
     plan.dpi = opt.dpi.value_or(figure.get_dpi());
@@ -690,6 +691,13 @@ QImage renderKept(const Figure &figure, double dpi, bool transparent, bool tight
 }
 
 } // namespace
+
+const std::vector<std::string> &savedFormats()
+{
+    static const std::vector<std::string> kinds{"bmp", "eps", "jpeg", "jpg", "pdf",
+                                                "png", "svg", "tif",  "tiff"};
+    return kinds;
+}
 
 ExportResult saveFigure(const Figure &figure, const std::string &path, const ExportOptions &opt)
 {
