@@ -1498,7 +1498,8 @@ void OrvaneTest::tableFilesWithoutATableAreReported()
         m_asker.asked.clear();
         w.importResult(path);
         QCOMPARE(m_asker.asked.size(), 1);
-        QVERIFY2(m_asker.asked[0].startsWith("Alert|" + path + ": no table was read"),
+        QVERIFY2(m_asker.asked[0].startsWith("Alert|The table could not be imported.\n(" + path +
+                                             ": no table was read"),
                  qPrintable(m_asker.asked[0]));
         QCOMPARE(w.model().project().at("Folder1").Table.size(), tables);
     }

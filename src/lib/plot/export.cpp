@@ -304,10 +304,11 @@ std::optional<Plan> planFor(const Figure &figure, const std::string &path, const
     const std::string &f = plan.format;
     plan.raster = f == "png" || f == "jpg" || f == "tiff" || f == "bmp";
     if (!plan.raster && f != "pdf" && f != "svg" && f != "eps") {
-        error = "Format '" + f +
-                "' is not supported (supported formats: bmp, eps, "
-                "jpeg, jpg, pdf, png, svg, tif, tiff) for " +
-                path;
+        std::string kinds;
+        for (const std::string &k : savedFormats())
+            kinds += (kinds.empty() ? "" : ", ") + k;
+        error =
+            "Format '" + f + "' is not supported (supported formats: " + kinds + ") for " + path;
         return std::nullopt;
     }
     plan.dpi = opt.dpi.value_or(figure.get_dpi());
@@ -689,6 +690,13 @@ QImage renderKept(const Figure &figure, double dpi, bool transparent, bool tight
 }
 
 } // namespace
+
+const std::vector<std::string> &savedFormats()
+{
+    static const std::vector<std::string> kinds{"bmp", "eps", "jpeg", "jpg", "pdf",
+                                                "png", "svg", "tif",  "tiff"};
+    return kinds;
+}
 
 ExportResult saveFigure(const Figure &figure, const std::string &path, const ExportOptions &opt)
 {

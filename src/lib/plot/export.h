@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class QObject;
 
@@ -19,7 +20,7 @@ namespace orvane::plot {
 struct ExportOptions {
     std::optional<double> dpi{}; // raster dpi; empty: the figure's
     bool transparent = false;
-    bool tight = false; // bbox_inches="tight": cropped to what is drawn, 0.1 in padding
+    bool tight = false;   // bbox_inches="tight": cropped to what is drawn, 0.1 in padding
     std::string format{}; // empty: from the file extension
     // Asked on the drawing thread as the export goes, with how far it is (0..100); false stops
     // it: nothing is written, an existing file stays as it was, the result says cancelled.
@@ -28,6 +29,9 @@ struct ExportOptions {
     // of the drawing or the encoding.
     std::shared_ptr<const std::atomic<bool>> stop{};
 };
+
+// The endings a figure is saved as (any letter case), as a refusal of another one lists them.
+const std::vector<std::string> &savedFormats();
 
 struct ExportResult {
     bool success = false;

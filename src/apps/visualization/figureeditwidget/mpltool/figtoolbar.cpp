@@ -238,7 +238,9 @@ QString writeFailureText(const QString &file, const std::string &message)
                                            "Choose an existing folder and save again.")
             .arg(file, folder);
     // The writer names an unknown ending in its own words; the user reads it in theirs.
-    static const QStringList kinds{"bmp", "eps", "jpeg", "jpg", "pdf", "png", "svg", "tif", "tiff"};
+    QStringList kinds;
+    for (const std::string &k : plot::savedFormats())
+        kinds << QString::fromStdString(k);
     if (const QString suffix = QFileInfo(file).suffix().toLower(); !kinds.contains(suffix))
         return QCoreApplication::translate("Figuresave",
                                            "%1 cannot be written: a figure is saved as %2, not as "
