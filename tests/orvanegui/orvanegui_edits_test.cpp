@@ -30,6 +30,12 @@ using visualization::Fig2DCore;
 
 namespace {
 
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 struct Window : Orvane {
     Window() : Orvane(false) {}
     using Orvane::bindConsoleNames;
@@ -393,11 +399,18 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!p.marked());
 
+        const QByteArray saved = contents(m_asker.saveName);
+        QVERIFY(!saved.isEmpty());
+
         r.edit(p);
         if (QTest::currentTestFailed())
             return;
         QCoreApplication::processEvents();
         QVERIFY2(!p.marked(), qPrintable(p.w.windowTitle()));
+        // Nor what a save writes: the figure's margins are those the settings draw, not those
+        // a zoomed draw fitted.
+        QVERIFY(p.w.saveproject(false));
+        QVERIFY2(contents(m_asker.saveName) == saved, "the save after the look differs");
     }
 
     // Opening, paging, selecting, refreshing and closing a window change nothing the project

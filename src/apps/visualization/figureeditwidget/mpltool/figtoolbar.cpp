@@ -70,6 +70,7 @@ FigToolbar::View FigToolbar::currentView() const
 
 void FigToolbar::applyView(const View &v)
 {
+    emit m_canvas->viewAboutToChange();
     const auto &axes = m_canvas->figure().get_axes();
     for (size_t i = 0; i < axes.size() && i < v.size(); ++i) {
         axes[i]->set_xlim(v[i].first.first, v[i].first.second);
@@ -197,32 +198,30 @@ Figuresave *FigToolbar::save_figure()
     // must not sit under a modal dialog) and comes back when the save fails or is cancelled,
     // for another folder, name or resolution. Its buttons wait meanwhile, so that one answer starts
     // one export.
-    gui::connectGuarded(dlg, &Figuresave::saveSignal, this,
-                        QT_TRANSLATE_NOOP("Barrier", "Figure Save"),
-                        [this, dlg](bool ok, const ValueDict &parm) {
-                            if (!ok)
-                                return;
-                            dlg->refuse();
-                            const QPointer<Figuresave> shown(dlg);
-                            const QPointer<QWidget> frame(
-                                frameOf(m_window ? m_window.data() : this));
-                            const bool frameShown = frame->isVisible();
-                            const bool started =
-                                saveFigureAs(parm, [shown, frame, frameShown](bool written) {
-                                    if (!shown)
-                                        return;
-                                    shown->ui->buttonBox->setEnabled(true);
-                                    if (written) {
-                                        shown->close();
-                                        return;
-                                    }
-                                    comeBack(shown, frame, frameShown);
-                                });
-                            if (started) {
-                                dlg->ui->buttonBox->setEnabled(false);
-                                dlg->hide();
-                            }
-                        });
+    gui::connectGuarded(
+        dlg, &Figuresave::saveSignal, this, QT_TRANSLATE_NOOP("Barrier", "Figure Save"),
+        [this, dlg](bool ok, const ValueDict &parm) {
+            if (!ok)
+                return;
+            dlg->refuse();
+            const QPointer<Figuresave> shown(dlg);
+            const QPointer<QWidget> frame(frameOf(m_window ? m_window.data() : this));
+            const bool frameShown = frame->isVisible();
+            const bool started = saveFigureAs(parm, [shown, frame, frameShown](bool written) {
+                if (!shown)
+                    return;
+                shown->ui->buttonBox->setEnabled(true);
+                if (written) {
+                    shown->close();
+                    return;
+                }
+                comeBack(shown, frame, frameShown);
+            });
+            if (started) {
+                dlg->ui->buttonBox->setEnabled(false);
+                dlg->hide();
+            }
+        });
     dlg->show();
     return dlg;
 }
