@@ -884,6 +884,8 @@ bool Orvane::saveproject(bool saveAs)
                                 QStringLiteral("Orvane Project File (*.orv)"));
     if (name.isEmpty())
         return false;
+    // A close during the save waits for it and for its report, however the save ends.
+    const BusyScope saving;
     const std::optional<QString> report = m_ops->saveProject(name);
     if (!report)
         return false;
@@ -2600,18 +2602,11 @@ bool Orvane::closeOtherWindows()
 void Orvane::closeEvent(QCloseEvent *event)
 {
     guarded(this, tr("Close"), [&] {
-        if (isSaving()) {
-            event->ignore();
-            asker().message(this, QMessageBox::Information, tr("Close"),
-                            tr("The project is being saved; close the window once the save "
-                               "has ended."),
-                            QMessageBox::Ok);
-            return;
-        }
-        // Other long work (a sheet sorting) reads windows that closing would delete. An
-        // export waited for stops where it is, leaving the old file; the window closes once
-        // the waits have ended.
-        if (busyRunning()) {
+        // A save writes the project that closing sets aside, and other long work (a sheet
+        // sorting) reads windows that closing would delete: the window closes once the waits
+        // have ended, asking then as any close does. An export waited for stops where it is,
+        // leaving the old file.
+        if (busyRunning() || isSaving()) {
             visualization::cancelWaitingExports();
             closeWhenIdle(this);
             event->ignore();

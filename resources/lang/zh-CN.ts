@@ -5933,11 +5933,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>文件夹 &quot;%1&quot; 已不存在：结果未添加。</translation>
     </message>
     <message>
-        <location filename="../../src/orvanegui.cpp" line="2356"/>
-        <source>The project is being saved; close the window once the save has ended.</source>
-        <translation>项目正在保存；请在保存结束后再关闭窗口。</translation>
-    </message>
-    <message>
         <location filename="../../src/orvanegui.cpp" line="753"/>
         <source>The project is being saved; save again once that save has ended.</source>
         <translation>项目正在保存；请在本次保存结束后再保存。</translation>
