@@ -2599,6 +2599,23 @@ bool Orvane::closeOtherWindows()
     return true;
 }
 
+bool Orvane::mayCloseToolboxes()
+{
+    QStringList holding;
+    for (const QPointer<QWidget> &w : nptbContain)
+        if (auto *tb = qobject_cast<toolboxwindow::DivizadeDuvoVur *>(w.data());
+            tb && tb->holdsUnsentResults())
+            holding << tb->windowTitle().simplified();
+    if (holding.isEmpty())
+        return true;
+    return asker().message(this, QMessageBox::Question, tr("Close"),
+                           tr("These toolboxes hold found or fitted signals that were not sent "
+                              "to the project; closing loses them:") +
+                               QLatin1Char('\n') + holding.join(QLatin1Char('\n')) +
+                               QLatin1Char('\n') + tr("Close them all the same?"),
+                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 void Orvane::closeEvent(QCloseEvent *event)
 {
     guarded(this, tr("Close"), [&] {
@@ -2613,6 +2630,11 @@ void Orvane::closeEvent(QCloseEvent *event)
             return;
         }
         writeini();
+        // Asked first: sending the results changes the project the next question is about.
+        if (!mayCloseToolboxes()) {
+            event->ignore();
+            return;
+        }
         if (!maySetProjectAside()) {
             event->ignore();
             return;

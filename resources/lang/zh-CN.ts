@@ -5538,6 +5538,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>请确认项目文件已保存！</translation>
     </message>
     <message>
+        <source>These toolboxes hold found or fitted signals that were not sent to the project; closing loses them:</source>
+        <translation>以下工具箱中有已找到或已拟合、但尚未发送到项目的信号；关闭后它们将丢失：</translation>
+    </message>
+    <message>
+        <source>Close them all the same?</source>
+        <translation>仍然关闭它们吗？</translation>
+    </message>
+    <message>
         <location filename="../../src/orvanegui.cpp" line="601"/>
         <source>Close</source>
         <translation>关闭</translation>
