@@ -645,17 +645,18 @@ void Fig2DCore::reset()
 void Fig2DCore::watchCanvas()
 {
     connect(canvas, &FigureCanvas::drawRequested, this, &Fig2DCore::edited);
-    // no barrier: the slots only copy limits
+    // no barrier: the slot only forgets a view
     connect(canvas, &FigureCanvas::drawRequested, this, [this] { m_settingsView.reset(); });
-    connect(canvas, &FigureCanvas::viewAboutToChange, this, [this] {
-        if (m_settingsView)
-            return;
-        std::vector<AxesView> view;
-        for (const auto &ax : fig->get_axes())
-            view.push_back(
-                {ax->get_xlim(), ax->get_ylim(), ax->xaxis.autoscaleOn, ax->yaxis.autoscaleOn});
-        m_settingsView = std::move(view);
-    });
+    gui::connectGuarded(canvas, &FigureCanvas::viewAboutToChange, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Pan/Zoom"), [this] {
+                            if (m_settingsView)
+                                return;
+                            std::vector<AxesView> view;
+                            for (const auto &ax : fig->get_axes())
+                                view.push_back({ax->get_xlim(), ax->get_ylim(),
+                                                ax->xaxis.autoscaleOn, ax->yaxis.autoscaleOn});
+                            m_settingsView = std::move(view);
+                        });
     // A pan or zoom changes only the view: the limits enter the settings when a settings
     // dialog opens (or autoscale writes them), so a save writes the limits stored before and
     // the reopened figure shows that view. Nothing to mark.
