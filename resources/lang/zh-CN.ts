@@ -586,6 +586,10 @@
 <context>
     <name>Barrier</name>
     <message>
+        <source>Fit the window to the screen</source>
+        <translation>使窗口适合屏幕</translation>
+    </message>
+    <message>
         <source>About</source>
         <translation>关于</translation>
     </message>

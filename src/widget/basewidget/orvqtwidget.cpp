@@ -592,14 +592,15 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Show || !watched->isWidgetType())
         return false;
-    // no barrier: geometry only, nothing here throws
     auto *w = static_cast<QWidget *>(watched);
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        fitComboToItems(combo);
-    const Qt::WindowType type = w->windowType();
-    if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
-        type != Qt::Desktop)
-        fitToScreen(w);
+    guarded(w, QT_TRANSLATE_NOOP("Barrier", "Fit the window to the screen"), [&] {
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            fitComboToItems(combo);
+        const Qt::WindowType type = w->windowType();
+        if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
+            type != Qt::Desktop)
+            fitToScreen(w);
+    });
     return false;
 }
 
