@@ -6,6 +6,7 @@
 #include "orvanelog.h"
 #include "utils/orvbase/stallwatchdog.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,6 +63,8 @@ int main(int argc, char **argv)
     orvane::io::ignoreFileSizeLimit();
 
     orvane::gui::registerStyleResources();
+    // Every window within its screen and every combo box as wide as its items, at any scale.
+    app.installEventFilter(new orvane::gui::ScreenFit(&app));
     QMovie movie(QStringLiteral(":/splash/splash.gif"));
     orvane::gui::SplashPanel splash(&movie);
     splash.show();

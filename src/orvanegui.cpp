@@ -888,6 +888,8 @@ bool Orvane::saveproject(bool saveAs)
                                 QStringLiteral("Orvane Project File (*.orv)"));
     if (name.isEmpty())
         return false;
+    // A close during the save waits for it and for its report, however the save ends.
+    const BusyScope saving;
     const std::optional<QString> report = m_ops->saveProject(name);
     if (!report)
         return false;
@@ -2604,27 +2606,42 @@ bool Orvane::closeOtherWindows()
     return true;
 }
 
+bool Orvane::mayCloseToolboxes()
+{
+    QStringList holding;
+    for (const QPointer<QWidget> &w : nptbContain)
+        if (auto *tb = qobject_cast<toolboxwindow::DivizadeDuvoVur *>(w.data());
+            tb && tb->holdsUnsentResults())
+            holding << tb->windowTitle().simplified();
+    if (holding.isEmpty())
+        return true;
+    return asker().message(this, QMessageBox::Question, tr("Close"),
+                           tr("These toolboxes hold found or fitted signals that were not sent "
+                              "to the project; closing loses them:") +
+                               QLatin1Char('\n') + holding.join(QLatin1Char('\n')) +
+                               QLatin1Char('\n') + tr("Close them all the same?"),
+                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 void Orvane::closeEvent(QCloseEvent *event)
 {
     guarded(this, tr("Close"), [&] {
-        if (isSaving()) {
-            event->ignore();
-            asker().message(this, QMessageBox::Information, tr("Close"),
-                            tr("The project is being saved; close the window once the save "
-                               "has ended."),
-                            QMessageBox::Ok);
-            return;
-        }
-        // Other long work (a sheet sorting) reads windows that closing would delete. An
-        // export waited for stops where it is, leaving the old file; the window closes once
-        // the waits have ended.
-        if (busyRunning()) {
+        // A save writes the project that closing sets aside, and other long work (a sheet
+        // sorting) reads windows that closing would delete: the window closes once the waits
+        // have ended, asking then as any close does. An export waited for stops where it is,
+        // leaving the old file.
+        if (busyRunning() || isSaving()) {
             visualization::cancelWaitingExports();
             closeWhenIdle(this);
             event->ignore();
             return;
         }
         writeini();
+        // Asked first: sending the results changes the project the next question is about.
+        if (!mayCloseToolboxes()) {
+            event->ignore();
+            return;
+        }
         if (!maySetProjectAside()) {
             event->ignore();
             return;

@@ -290,6 +290,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Closes every other shown window; false when one stays open.
     bool closeOtherWindows();
+    // Asks, when a toolbox holds signals found or fitted that the project does not, whether
+    // to close it all the same.
+    bool mayCloseToolboxes();
     // getpj, getfig, addtb, addsheet and addfig, served on this window's project.
     void bindConsoleNames(console::ConsoleNamespace &names) override;
 

@@ -590,6 +590,10 @@
 <context>
     <name>Barrier</name>
     <message>
+        <source>Fit the window to the screen</source>
+        <translation>使窗口适合屏幕</translation>
+    </message>
+    <message>
         <source>About</source>
         <translation>关于</translation>
     </message>
@@ -5613,6 +5617,14 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>请确认项目文件已保存！</translation>
     </message>
     <message>
+        <source>These toolboxes hold found or fitted signals that were not sent to the project; closing loses them:</source>
+        <translation>以下工具箱中有已找到或已拟合、但尚未发送到项目的信号；关闭后它们将丢失：</translation>
+    </message>
+    <message>
+        <source>Close them all the same?</source>
+        <translation>仍然关闭它们吗？</translation>
+    </message>
+    <message>
         <location filename="../../src/orvanegui.cpp" line="601"/>
         <source>Close</source>
         <translation>关闭</translation>
@@ -6010,11 +6022,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <location filename="../../src/orvanegui.cpp" line="2080"/>
         <source>The folder &quot;%1&quot; is gone: the result was not added.</source>
         <translation>文件夹 &quot;%1&quot; 已不存在：结果未添加。</translation>
-    </message>
-    <message>
-        <location filename="../../src/orvanegui.cpp" line="2356"/>
-        <source>The project is being saved; close the window once the save has ended.</source>
-        <translation>项目正在保存；请在保存结束后再关闭窗口。</translation>
     </message>
     <message>
         <location filename="../../src/orvanegui.cpp" line="753"/>

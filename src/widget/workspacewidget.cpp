@@ -379,16 +379,27 @@ bool takesAny(const myTreeWidget *tree, const QStringList &paths)
     return std::any_of(paths.begin(), paths.end(),
                        [&](const QString &p) { return !tree->takesPath || tree->takesPath(p); });
 }
+
+// A dropped file is read, never taken: a move answered as done lets a file manager delete
+// the recording about to be opened. A drag that offers no copy is refused.
+bool acceptAsCopy(QDropEvent *event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
 } // namespace
 
 void myTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 {
     m_dragWelcome = false;
     guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drop files"), [&] {
-        m_dragWelcome = takesAny(this, dragPaths(event->mimeData()));
-        if (m_dragWelcome)
-            event->acceptProposedAction();
-        else
+        m_dragWelcome = takesAny(this, dragPaths(event->mimeData())) && acceptAsCopy(event);
+        if (!m_dragWelcome)
             event->ignore();
     });
 }
@@ -396,9 +407,7 @@ void myTreeWidget::dragEnterEvent(QDragEnterEvent *event)
 void myTreeWidget::dragMoveEvent(QDragMoveEvent *event)
 {
     guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drop files"), [&] {
-        if (m_dragWelcome)
-            event->acceptProposedAction();
-        else
+        if (!m_dragWelcome || !acceptAsCopy(event))
             event->ignore();
     });
 }
@@ -409,11 +418,10 @@ void myTreeWidget::dropEvent(QDropEvent *event)
 {
     guarded(this, QT_TRANSLATE_NOOP("Barrier", "Drop files"), [&] {
         const QStringList paths = dragPaths(event->mimeData());
-        if (!takesAny(this, paths)) {
+        if (!takesAny(this, paths) || !acceptAsCopy(event)) {
             event->ignore();
             return;
         }
-        event->acceptProposedAction();
         // The import runs once the drop is answered: its questions and messages would keep
         // the dragging program waiting for the answer.
         QTimer::singleShot(0, this, [this, paths] { emit dargsignal(paths); });

@@ -239,7 +239,7 @@ private slots:
         QAction *saveAs = w.findChild<QAction *>(QStringLiteral("actionSaveas"));
         QVERIFY(saveAs && saveAs->isEnabled());
 
-        bool duringSave = false, secondSave = true, actionEnabled = true, closed = true;
+        bool duringSave = false, secondSave = true, actionEnabled = true;
         int ticks = 0;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] {
@@ -249,14 +249,12 @@ private slots:
             duringSave = true;
             actionEnabled = saveAs->isEnabled();
             secondSave = w.saveproject();
-            closed = w.close();
         });
         tick.start(1);
         QVERIFY(w.saveproject());
         tick.stop();
         QVERIFY2(duringSave, "the save ended before the window served an event");
         QVERIFY(!secondSave);
-        QVERIFY(!closed);
         QVERIFY(!actionEnabled);
         QVERIFY(saveAs->isEnabled()); // given back
         QVERIFY(w.isVisible());
@@ -265,8 +263,6 @@ private slots:
         QVERIFY2(m_asker.asked.filter(QStringLiteral("Save|The project is being saved")).size() ==
                      1,
                  qPrintable(m_asker.asked.join('\n')));
-        QVERIFY(m_asker.asked.filter(QStringLiteral("Close|The project is being saved")).size() ==
-                1);
 
         // What was saved is what the project holds.
         ORVModel back("0.1.0");
@@ -280,6 +276,51 @@ private slots:
         QCOMPARE(a.columnCount(), b.columnCount());
         for (size_t c = 0; c < a.columnCount(); ++c)
             QVERIFY(a.columnPtr(c)->toDoubles() == b.columnPtr(c)->toDoubles());
+    }
+
+    // The main window closed while a save runs closes once the save and its report have
+    // ended, asking then as any close does: about what changed during the save.
+    void aCloseDuringASaveIsCarriedOutWhenItEnds()
+    {
+        for (const bool changedDuring : {false, true}) {
+            const QString path = m_dir.filePath(changedDuring ? "changed.orv" : "kept.orv");
+            Orvane w(false);
+            w.show();
+            w.model().addnewTablewithdata(bigTable(1500000), std::string("big"));
+            m_asker = ScriptedAsker();
+            m_asker.saveName = path;
+            m_asker.answers = {QMessageBox::Ok, QMessageBox::Cancel}; // report, then the close
+            bool duringSave = false, closed = true;
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&] {
+                if (!w.isSaving() || duringSave)
+                    return;
+                duringSave = true;
+                if (changedDuring)
+                    w.model().addnewTablewithdata(bigTable(10), std::string("late"));
+                closed = w.close();
+            });
+            tick.start(1);
+            QVERIFY(w.saveproject());
+            tick.stop();
+            QVERIFY2(duringSave, "the save ended before the window served an event");
+            QVERIFY(!closed);
+            QVERIFY(QFile::exists(path));
+            const auto asked = [&](const QString &lead) {
+                return m_asker.asked.filter(lead).size();
+            };
+            if (changedDuring) {
+                QTRY_COMPARE(asked("Close|The project has unsaved changes"), 1);
+                QVERIFY(w.isVisible()); // Cancel keeps it
+            } else {
+                QTRY_VERIFY(!w.isVisible());
+                QCOMPARE(asked("Close|"), 0);
+            }
+            QCOMPARE(m_asker.asked.filter("being saved").size(), 0);
+            // The report came before the close's question.
+            QVERIFY2(m_asker.asked.front().startsWith("Notice|save project finished!"),
+                     qPrintable(m_asker.asked.join('\n')));
+        }
     }
 
     // The count is shown, and the notice is wide enough for its whole text, a long project

@@ -5,6 +5,8 @@
 #include "apps/visualization/figureeditwidget/mpltool/figtoolbar.h"
 #include "apps/visualization/orvfig/base/figcanvas.h"
 #include "apps/visualization/orvfig/base/figurecore.h"
+#include "lib/h5/hdfstore.h"
+#include "lib/value/json.h"
 #include "orvanegui.h"
 #include "utils/orvbase/orvarray.h"
 #include "utils/orvbase/orvmodel.h"
@@ -23,12 +25,39 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <map>
+
 using namespace orvane;
 using namespace orvane::gui;
 using orvane::test::ScriptedAsker;
 using visualization::Fig2DCore;
 
 namespace {
+
+// Every attribute of a figure file's groups and every array's shape, by path: what the file
+// says, without the times its objects were written at.
+std::map<std::string, Value> storedFacts(const std::string &path)
+{
+    std::map<std::string, Value> facts;
+    h5::HDFStore hf(path, h5::HDFStore::Mode::Read);
+    std::function<void(const h5::Group &)> walk = [&](const h5::Group &g) {
+        for (const std::string &a : g.attributeNames())
+            facts[g.path() + "@" + a] = g.attribute(a);
+        for (const std::string &c : g.children()) {
+            if (g.isGroup(c)) {
+                walk(g.group(c));
+            } else if (g.isDataset(c)) {
+                ValueList shape;
+                for (const auto n : g.dataset(c).shape())
+                    shape.push_back(Value(int64_t(n)));
+                facts[g.childPath(c)] = Value(shape);
+            }
+        }
+    };
+    walk(hf.root());
+    return facts;
+}
 
 struct Window : Orvane {
     Window() : Orvane(false) {}
@@ -393,11 +422,27 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!p.marked());
 
+        const std::string before = m_dir.filePath(look + "-before.orvfig").toStdString();
+        p.figure->exportorvfig(before);
+
         r.edit(p);
         if (QTest::currentTestFailed())
             return;
         QCoreApplication::processEvents();
         QVERIFY2(!p.marked(), qPrintable(p.w.windowTitle()));
+        // Nor what a save writes of the figure: its margins are those the settings draw, not
+        // those a zoomed draw fitted.
+        const std::string after = m_dir.filePath(look + "-after.orvfig").toStdString();
+        p.figure->exportorvfig(after);
+        const auto was = storedFacts(before), is = storedFacts(after);
+        for (const auto &[where, value] : was) {
+            const auto it = is.find(where);
+            QVERIFY2(it != is.end() && it->second == value,
+                     qPrintable(QString::fromStdString(
+                         where + ": " + toJson(value) + " -> " +
+                         (it == is.end() ? std::string("gone") : toJson(it->second)))));
+        }
+        QCOMPARE(is.size(), was.size());
     }
 
     // Opening, paging, selecting, refreshing and closing a window change nothing the project

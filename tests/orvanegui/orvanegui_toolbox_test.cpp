@@ -72,6 +72,7 @@ private slots:
     void limitOfFive();
     void closeDuringBatch();
     void exitClosesEveryWindow();
+    void exitAsksForSignalsNotSent();
     void editsRefusedDuringExtraction();
     void viewerHandsOverAStretch();
 
@@ -275,6 +276,49 @@ void OrvaneToolboxTest::exitClosesEveryWindow()
     QTRY_VERIFY(!tb);
     for (QWidget *top : QApplication::topLevelWidgets())
         QVERIFY2(!top->isVisible(), qPrintable(top->metaObject()->className()));
+}
+
+// File > Exit asks before closing a toolbox whose found or fitted signals the project does
+// not hold: after a fit, and after a change to what was sent.
+void OrvaneToolboxTest::exitAsksForSignalsNotSent()
+{
+    Orvane w(false);
+    w.show();
+    w.addnewFolder();
+    ValueDict s = stretch();
+    s.set("signal", Value(ValueList{Value(ValueList{Value(3800), Value(4500)})}));
+    QPointer<DivizadeDuvoVur> tb =
+        qobject_cast<DivizadeDuvoVur *>(w.nanoporeanalysis(s, folderInfo()));
+    QVERIFY(tb);
+    QAction *exit = w.findChild<QAction *>(QStringLiteral("actionExit"));
+    QVERIFY(exit);
+    const auto exitAnswering = [&](QMessageBox::StandardButton answer) {
+        w.unsaved = false;
+        asker.asked.clear();
+        asker.answers = {answer};
+        exit->trigger();
+        return asker.asked.filter("Close|These toolboxes hold found or fitted signals").size();
+    };
+    QVERIFY(!tb->holdsUnsentResults()); // as handed over
+
+    const int64_t first = tb->model()->sliceindex()[0];
+    tb->pointdbclicked(size_t(4000 - first));
+    tb->pointdbclicked(size_t(4300 - first));
+    tb->generatesteps();
+    QVERIFY(tb->model()->currentTable());
+    QCOMPARE(exitAnswering(QMessageBox::No), 1);
+    QVERIFY(w.isVisible() && tb && tb->isVisible());
+
+    tb->tableapply();
+    QCOMPARE(w.model().project().find("Folder1")->Table.size(), size_t(1));
+    QVERIFY(!tb->holdsUnsentResults());
+    // A mark set after the send is not in the project.
+    tb->tableView->selectRow(0);
+    tb->marksignal();
+    QVERIFY(tb->holdsUnsentResults());
+    QCOMPARE(exitAnswering(QMessageBox::Yes), 1);
+    QVERIFY(!w.isVisible());
+    QTRY_VERIFY(!tb);
 }
 
 // While a cut runs on its snapshot, the window refuses what its result would overwrite and

@@ -10,7 +10,9 @@
 #include "widget/itemwindow.h"
 #include "widget/workspacewidget.h"
 
+#include <QDragEnterEvent>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -118,6 +120,8 @@ private slots:
     void treeRebuildsAndReportsTheSelection();
     void dropsBecomeLocalPaths_data();
     void dropsBecomeLocalPaths();
+    void aFileDropIsTakenAsACopy_data();
+    void aFileDropIsTakenAsACopy();
     void dragTextOfAnItem();
     void doubleClickOpensWithoutRenaming();
     void versionComparisonIsNumeric_data();
@@ -291,6 +295,50 @@ void WorkspaceTest::dropsBecomeLocalPaths()
     QFETCH(QStringList, paths);
     QCOMPARE(myTreeWidget::droppedPaths(text, system).value(), paths);
     QVERIFY(!myTreeWidget::droppedPaths(text, "Darwin"));
+}
+
+void WorkspaceTest::aFileDropIsTakenAsACopy_data()
+{
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("taken");
+    const int copyMove = int(Qt::CopyAction | Qt::MoveAction);
+    QTest::newRow("plain drag") << copyMove << int(Qt::NoModifier) << true;
+    QTest::newRow("shift drag proposes a move") << copyMove << int(Qt::ShiftModifier) << true;
+    QTest::newRow("move only") << int(Qt::MoveAction) << int(Qt::NoModifier) << false;
+}
+
+// A drop answered as a move tells a file manager to delete the file it just handed over.
+void WorkspaceTest::aFileDropIsTakenAsACopy()
+{
+    QFETCH(int, offered);
+    QFETCH(int, modifiers);
+    QFETCH(bool, taken);
+    myTreeWidget tree;
+    tree.resize(200, 200);
+    QSignalSpy opened(&tree, &myTreeWidget::dargsignal);
+    const auto actions = Qt::DropActions(offered);
+    const auto keys = Qt::KeyboardModifiers(modifiers);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/data/rec.abf")});
+    const QPoint at(100, 100);
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(tree.viewport(), &enter);
+    QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(tree.viewport(), &move);
+    QDropEvent drop(at, actions, &mime, Qt::LeftButton, keys);
+    if (keys & Qt::ShiftModifier)
+        QCOMPARE(drop.proposedAction(), Qt::MoveAction);
+    QCoreApplication::sendEvent(tree.viewport(), &drop);
+    for (const QDropEvent *e :
+         {static_cast<QDropEvent *>(&enter), static_cast<QDropEvent *>(&move), &drop}) {
+        QCOMPARE(e->isAccepted(), taken);
+        if (taken)
+            QCOMPARE(e->dropAction(), Qt::CopyAction);
+    }
+    QTRY_COMPARE(opened.size(), taken ? 1 : 0);
+    if (taken)
+        QCOMPARE(opened.front().front().toStringList(), QStringList{"/data/rec.abf"});
 }
 
 void WorkspaceTest::dragTextOfAnItem()

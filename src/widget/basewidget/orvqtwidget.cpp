@@ -3,6 +3,7 @@
 #include "config/settingsstore.h"
 #include "widget/basewidget/asker.h"
 
+#include <QAbstractItemView>
 #include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -512,6 +514,94 @@ void showWindowOnScreen(QWidget *window, const QWidget *near)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+QRect placedWithin(const QRect &frame, const QRect &area)
+{
+    QRect r(frame.topLeft(), frame.size().boundedTo(area.size()));
+    r.moveLeft(std::clamp(r.left(), area.left(), area.left() + area.width() - r.width()));
+    r.moveTop(std::clamp(r.top(), area.top(), area.top() + area.height() - r.height()));
+    return r;
+}
+
+void fitToScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect inner = window->geometry();
+    QRect outer = window->frameGeometry();
+    // Before the first show the frame is not known: room for a title bar and borders, and a
+    // move places the window's inside, not its frame.
+    const bool frameKnown = outer != inner;
+    if (!frameKnown && !window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        outer = inner.marginsAdded(QMargins(4, 36, 4, 4));
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect placed = placedWithin(outer, area);
+    const QSize size = placed.marginsRemoved(frame).size();
+    if (size != inner.size()) {
+        window->setMinimumSize(window->minimumSize().boundedTo(size));
+        window->resize(size);
+    }
+    if (placed.topLeft() != outer.topLeft())
+        window->move(frameKnown ? placed.topLeft()
+                                : placed.topLeft() + QPoint(frame.left(), frame.top()));
+}
+
+void fitComboToItems(QComboBox *combo)
+{
+    const QFontMetrics fm = combo->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        int w = fm.horizontalAdvance(combo->itemText(i));
+        if (!combo->itemIcon(i).isNull())
+            w += combo->iconSize().width() + 4;
+        widest = std::max(widest, w);
+    }
+    if (widest == 0)
+        return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    const int needed =
+        combo->style()
+            ->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(widest, fm.height()), combo)
+            .width();
+    if (combo->maximumWidth() < needed) {
+        if (combo->minimumWidth() == combo->maximumWidth())
+            combo->setMinimumWidth(needed);
+        combo->setMaximumWidth(needed);
+    }
+    // The list is as wide as the box unless held narrower.
+    QAbstractItemView *list = combo->view();
+    if (!list || list->maximumWidth() >= QWIDGETSIZE_MAX)
+        return;
+    const int listNeeded = widest + 2 * list->frameWidth() +
+                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    if (list->maximumWidth() < listNeeded) {
+        if (list->minimumWidth() == list->maximumWidth())
+            list->setMinimumWidth(listNeeded);
+        list->setMaximumWidth(listNeeded);
+    }
+}
+
+bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    guarded(w, QT_TRANSLATE_NOOP("Barrier", "Fit the window to the screen"), [&] {
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            fitComboToItems(combo);
+        const Qt::WindowType type = w->windowType();
+        if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
+            type != Qt::Desktop)
+            fitToScreen(w);
+    });
+    return false;
 }
 
 void ORVFramelessWindow::setWindowIcon(const QString &icon)

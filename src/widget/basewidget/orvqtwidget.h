@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -213,6 +214,25 @@ void addgroupaction(QMenu *menu, const QStringList &actionist, bool exclusive = 
 // primary one without it), raised and active: shrunk to fit, and centred over `near` unless
 // it was moved on purpose.
 void showWindowOnScreen(QWidget *window, const QWidget *near = nullptr);
+
+// A window's frame `frame` placed within `area`: no larger than it, and moved into it.
+QRect placedWithin(const QRect &frame, const QRect &area);
+// Keeps `window` (shown or about to be) within its screen's work area, its minimum size
+// lowered where that alone would not fit, so that no title bar or status bar is out of reach.
+void fitToScreen(QWidget *window);
+// Widens a combo box, and its list, held narrower than its longest item by a maximum or
+// fixed width: a setting's name cut short cannot be told from another.
+void fitComboToItems(QComboBox *combo);
+
+// Installed on the application: every window fits its screen and every combo box its items
+// as they show, at any scale.
+class ScreenFit : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
 
 int execDemo(QApplication &app);
 

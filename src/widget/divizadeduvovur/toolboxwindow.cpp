@@ -522,6 +522,7 @@ void DivizadeDuvoVur::installModel(std::unique_ptr<SignalModel> model)
         listView->setCurrentIndex(datalistmodel->index(0));
     updatestatus();
     bindConsoleNames();
+    keepResults();
 }
 
 void DivizadeDuvoVur::refreshList()
@@ -1526,6 +1527,61 @@ void DivizadeDuvoVur::tableapply()
     sheet->setAttrinfo(signalmodel->attrinfo);
     book->addsheet(std::string("result"), sheet);
     emit applytable(book, name, info.value_or(ValueDict{}));
+    keepResults();
+}
+
+DivizadeDuvoVur::ResultMark DivizadeDuvoVur::resultMark() const
+{
+    ResultMark mark;
+    if (!signalmodel)
+        return mark;
+    // A signal is told by its name and its stretch: a search run again may find others under
+    // the same names.
+    for (const auto &[key, sig] : signalmodel->items())
+        mark.keys.push_back(key + ':' + std::to_string(sig.startindex()) + ':' +
+                            std::to_string(sig.stopindex()));
+    if (signalmodel->resultsize() > 0)
+        mark.table = builtresult();
+    return mark;
+}
+
+namespace {
+
+bool sameTable(const frame::Frame &a, const frame::Frame &b)
+{
+    if (a.rowCount() != b.rowCount() || a.columnCount() != b.columnCount() ||
+        !(a.columns() == b.columns()))
+        return false;
+    for (size_t c = 0; c < a.columnCount(); ++c)
+        if (!a.columnAt(c).equals(b.columnAt(c)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void DivizadeDuvoVur::keepResults()
+{
+    try {
+        m_kept = resultMark();
+    } catch (const std::exception &e) {
+        qCWarning(lcToolboxWindow, "%s", e.what());
+        m_kept = {};
+    }
+}
+
+bool DivizadeDuvoVur::holdsUnsentResults() const
+{
+    try {
+        const ResultMark now = resultMark();
+        if (now.keys != m_kept.keys || now.table.has_value() != m_kept.table.has_value())
+            return true;
+        return now.table && !sameTable(*now.table, *m_kept.table);
+    } catch (const std::exception &e) {
+        // A result that cannot be built cannot be told kept: the close asks.
+        qCWarning(lcToolboxWindow, "%s", e.what());
+        return true;
+    }
 }
 
 SignalStatistics DivizadeDuvoVur::getOneSignalInfo(const frame::Frame &data)
@@ -1661,6 +1717,7 @@ void DivizadeDuvoVur::savemodel()
         return;
     }
     signalmodel->savemodelv2(s(name));
+    keepResults();
     gui::asker().message(this, QMessageBox::Information, tr("Notice"),
                          QStringLiteral("Model save finished!"), QMessageBox::Ok);
     updatewindowTitle();

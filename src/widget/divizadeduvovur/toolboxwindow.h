@@ -136,6 +136,9 @@ public:
     // --- results
     frame::Frame builtresult() const;
     void tableapply();
+    // Whether the signals found or fitted here differ from what was last sent to the project,
+    // written to a model file or opened: what closing the window would lose.
+    bool holdsUnsentResults() const;
     static SignalStatistics getOneSignalInfo(const frame::Frame &data);
     std::shared_ptr<OrvArray> createstaticssheet() const;
     std::vector<MarkedSegment> getmarkersignal() const;
@@ -283,6 +286,14 @@ private:
     std::pair<double, double> m_lastRegion{0, 0};
     QMetaObject::Connection m_selection;
     int m_figureCount = 0; // the recurrence figures: plain views, which carry no number
+    // The signals and the result table as they were last kept (sent, written or opened).
+    struct ResultMark {
+        std::vector<std::string> keys; // each signal's name and stretch
+        std::optional<frame::Frame> table;
+    };
+    ResultMark resultMark() const;
+    void keepResults();
+    ResultMark m_kept;
 };
 
 } // namespace orvane::toolboxwindow

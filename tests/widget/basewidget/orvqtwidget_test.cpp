@@ -6,10 +6,17 @@
 #include "widget/basewidget/orvqtwidget.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QListView>
+#include <QMainWindow>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 
 using namespace orvane::gui;
 
@@ -33,6 +40,10 @@ private slots:
     void menusUseTheMenuFont();
     void newWindowsOpenInsideTheScreen_data();
     void newWindowsOpenInsideTheScreen();
+    void placedWithinTheArea_data();
+    void placedWithinTheArea();
+    void windowsFitTheScreenAsTheyShow();
+    void comboBoxesShowTheirLongestItem();
 };
 
 void BaseWidgetTest::zonesOfABaseWidget()
@@ -412,6 +423,93 @@ void BaseWidgetTest::newWindowsOpenInsideTheScreen()
                                                               .arg(window.width())
                                                               .arg(window.height())));
     QVERIFY(window.width() <= size.width() && window.height() <= size.height());
+}
+
+void BaseWidgetTest::placedWithinTheArea_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("placed");
+    // 1920 x 1080 at 150 %: 1280 x 720 of work area.
+    QTest::newRow("larger, as a 1366 x 768 window at 150 %")
+        << QRect(1, 20, 1366, 768) << QRect(0, 0, 1280, 720);
+    QTest::newRow("fits") << QRect(100, 50, 800, 600) << QRect(100, 50, 800, 600);
+    QTest::newRow("past the bottom right")
+        << QRect(900, 500, 800, 600) << QRect(480, 120, 800, 600);
+    QTest::newRow("above the top left") << QRect(-300, -40, 800, 600) << QRect(0, 0, 800, 600);
+}
+
+void BaseWidgetTest::placedWithinTheArea()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, placed);
+    QCOMPARE(placedWithin(frame, QRect(0, 0, 1280, 720)), placed);
+}
+
+// A window larger than the screen, by its size or by its layout's minimum, or placed off it,
+// shows within the work area.
+void BaseWidgetTest::windowsFitTheScreenAsTheyShow()
+{
+    ScreenFit fit;
+    qApp->installEventFilter(&fit);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow wide;
+    auto *central = new QWidget;
+    auto *layout = new QVBoxLayout(central);
+    auto *big = new QWidget;
+    big->setMinimumSize(area.width() + 300, area.height() + 200);
+    layout->addWidget(big);
+    wide.setCentralWidget(central);
+    wide.resize(area.width() + 400, area.height() + 300);
+    QDialog away;
+    away.resize(300, 200);
+    away.move(area.right() + 500, area.bottom() + 500);
+    for (QWidget *w : {static_cast<QWidget *>(&wide), static_cast<QWidget *>(&away)}) {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY2(area.contains(w->frameGeometry()),
+                 qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                                .arg(w->metaObject()->className())
+                                .arg(w->x())
+                                .arg(w->y())
+                                .arg(w->width())
+                                .arg(w->height())));
+    }
+    qApp->removeEventFilter(&fit);
+}
+
+// A box held to a width its items do not fit, as forms fix some, and a list held narrower.
+void BaseWidgetTest::comboBoxesShowTheirLongestItem()
+{
+    ScreenFit fit;
+    qApp->installEventFilter(&fit);
+    QWidget form;
+    auto *layout = new QHBoxLayout(&form);
+    auto *capped = new QComboBox;
+    capped->addItems({"outward", "data", "axes"});
+    capped->setMaximumWidth(40);
+    auto *fixed = new QComboBox;
+    fixed->addItems({"singleStepOriginal", "IDMS"});
+    fixed->setFixedWidth(40);
+    auto *list = new QListView(fixed);
+    fixed->setView(list);
+    list->setFixedWidth(40);
+    layout->addWidget(capped);
+    layout->addWidget(fixed);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QComboBox *combo : {capped, fixed}) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        const int longest = combo->fontMetrics().horizontalAdvance(combo->itemText(0));
+        QVERIFY2(field.width() >= longest, qPrintable(QStringLiteral("%1: %2 < %3")
+                                                          .arg(combo->itemText(0))
+                                                          .arg(field.width())
+                                                          .arg(longest)));
+    }
+    QVERIFY(list->maximumWidth() >= fixed->fontMetrics().horizontalAdvance("singleStepOriginal"));
+    qApp->removeEventFilter(&fit);
 }
 
 QTEST_MAIN(BaseWidgetTest)

@@ -70,6 +70,7 @@ FigToolbar::View FigToolbar::currentView() const
 
 void FigToolbar::applyView(const View &v)
 {
+    emit m_canvas->viewAboutToChange();
     const auto &axes = m_canvas->figure().get_axes();
     for (size_t i = 0; i < axes.size() && i < v.size(); ++i) {
         axes[i]->set_xlim(v[i].first.first, v[i].first.second);

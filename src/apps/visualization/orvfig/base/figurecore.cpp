@@ -646,6 +646,18 @@ void Fig2DCore::reset()
 void Fig2DCore::watchCanvas()
 {
     connect(canvas, &FigureCanvas::drawRequested, this, &Fig2DCore::edited);
+    // no barrier: the slot only forgets a view
+    connect(canvas, &FigureCanvas::drawRequested, this, [this] { m_settingsView.reset(); });
+    gui::connectGuarded(canvas, &FigureCanvas::viewAboutToChange, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Pan/Zoom"), [this] {
+                            if (m_settingsView)
+                                return;
+                            std::vector<AxesView> view;
+                            for (const auto &ax : fig->get_axes())
+                                view.push_back({ax->get_xlim(), ax->get_ylim(),
+                                                ax->xaxis.autoscaleOn, ax->yaxis.autoscaleOn});
+                            m_settingsView = std::move(view);
+                        });
     // A pan or zoom changes only the view: the limits enter the settings when a settings
     // dialog opens (or autoscale writes them), so a save writes the limits stored before and
     // the reopened figure shows that view. Nothing to mark.
@@ -1688,9 +1700,7 @@ OrvFigureWindow::Writer Fig2DCore::storedFigure(const std::string &figgroupPath)
     // so that the figure reopens as it was drawn (a drawing may set margins of its own, and a
     // draw lays the figure out). Readers that do not know them lay the figure out anew. A
     // figure never laid out is laid out once, as its first draw would.
-    if (fig->get_layout_engine() != "none" && !fig->laidOutAutomatically())
-        fig->execute_layout();
-    const plot::SubplotParams &sp = fig->subplotpars();
+    const plot::SubplotParams sp = settingsLayout();
     figgroup.setAttribute(kDrawnLayout, ValueDict{{"left", sp.left},
                                                   {"bottom", sp.bottom},
                                                   {"right", sp.right},
@@ -1720,6 +1730,36 @@ private:
 };
 
 } // namespace
+
+plot::SubplotParams Fig2DCore::settingsLayout()
+{
+    if (fig->get_layout_engine() != "none" && !fig->laidOutAutomatically())
+        fig->execute_layout();
+    const auto &axes = fig->get_axes();
+    if (!m_settingsView || m_settingsView->size() != axes.size() ||
+        fig->get_layout_engine() == "none")
+        return fig->subplotpars();
+    // A pan or zoom only looks: the margins its draws fitted to the view's tick labels are
+    // not what the settings draw, and a save after it writes what the save before it did.
+    const auto apply = [&](const std::vector<AxesView> &view) {
+        for (size_t i = 0; i < axes.size(); ++i) {
+            axes[i]->set_xlim(view[i].x.first, view[i].x.second);
+            axes[i]->set_ylim(view[i].y.first, view[i].y.second);
+            axes[i]->set_autoscalex_on(view[i].autoX);
+            axes[i]->set_autoscaley_on(view[i].autoY);
+        }
+    };
+    std::vector<AxesView> shown;
+    for (const auto &ax : axes)
+        shown.push_back(
+            {ax->get_xlim(), ax->get_ylim(), ax->xaxis.autoscaleOn, ax->yaxis.autoscaleOn});
+    apply(*m_settingsView);
+    fig->execute_layout();
+    const plot::SubplotParams settings = fig->subplotpars();
+    apply(shown);
+    fig->execute_layout();
+    return settings;
+}
 
 void Fig2DCore::saveImage(const std::string &path, double dpi, bool transparent)
 {

@@ -324,7 +324,17 @@ private:
     void guardedSlot(const char *what, const std::function<void()> &body);
     // Gives the drawing the layout a figure group was written with, when it holds one.
     void restoreDrawnLayout(const h5::Group &figgroup);
+    // The margins the settings lay the figure out with, also while a pan or zoom shows
+    // another view.
+    plot::SubplotParams settingsLayout();
     Dialogs m_dialogs;
+    // Each axes' limits and autoscaling as the settings last drew them, taken when a pan,
+    // zoom or view history first moved away from them; none while the settings' view shows.
+    struct AxesView {
+        std::pair<double, double> x, y;
+        bool autoX = true, autoY = true;
+    };
+    std::optional<std::vector<AxesView>> m_settingsView;
     std::vector<std::string> m_dropped;
 };
 
