@@ -202,6 +202,7 @@ TEST(FileContent, aRecordingCutShortWhileReadStaysRefusedWhenItsBytesComeBack)
         EXPECT_THROW(a.toDoubles(), FileChangedError);
         EXPECT_THROW(a.at(0), FileChangedError);
         EXPECT_THROW(a.copy(), FileChangedError);
+        EXPECT_THROW(a.floats(), FileChangedError) << "a view is taken through the check too";
         // Opened again, it reads as it is.
         const SampleArray again =
             inside ? SampleArray::mapFile(path, header.size(), 600000, SampleType::Float32)

@@ -22,6 +22,9 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace orvane;
 using namespace orvane::gui;
 using orvane::test::ScriptedAsker;
@@ -209,6 +212,68 @@ private slots:
                  qPrintable(m_asker.asked.join('\n')));
         QCOMPARE(QFileInfo(project).size(), size / 2);
         QVERIFY(w.unsaved);
+    }
+
+    // A project whose file had one channel's samples rewritten in place, its times set back:
+    // Yes to replacing the file and Yes to the question write the other channel whole, and
+    // the question names the rewritten channel alone.
+    void aProjectWithOneChannelRewrittenKeepsTheOther()
+    {
+        const QString xdat = m_dir.filePath("pair.xdat");
+        writeBytes(xdat, floats(2 * 100000, 96));
+        const QString project = m_dir.filePath("pair.orv");
+        {
+            Window w;
+            w.show();
+            w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Data"));
+            w.dragloadfilewntrance({xdat});
+            m_asker.saveName = project;
+            QVERIFY(w.saveproject(true));
+        }
+        Window w;
+        w.show();
+        w.loadproject(project);
+        const auto rec =
+            std::get<OrvSamDataPtr>(*w.model().project().at("Folder1").Data.find("Data1"));
+        const ChannelDict &chs = rec->at("sweep0")->channelDict();
+        QCOMPARE(chs.size(), size_t(2));
+        const std::string kept = chs.keys()[0], rewritten = chs.keys()[1];
+        const std::vector<double> keptValues = chs.at(kept)->data().toDoubles();
+        // The rewritten channel's samples as the project file holds them, found by their bytes.
+        std::vector<float> other;
+        for (double v : chs.at(rewritten)->data().toDoubles())
+            other.push_back(float(v));
+        QFile f(project);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray all = f.readAll();
+        const qsizetype at = all.indexOf(
+            QByteArray(reinterpret_cast<const char *>(other.data()), qsizetype(other.size() * 4)));
+        QVERIFY(at > 0);
+        struct stat st {};
+        QCOMPARE(::stat(qPrintable(project), &st), 0);
+        const float minus7 = -7;
+        QVERIFY(f.seek(at + 4 * 50000));
+        QCOMPARE(f.write(reinterpret_cast<const char *>(&minus7), 4), qint64(4));
+        f.close();
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, qPrintable(project), times, 0), 0);
+
+        w.updatesavestatus(true);
+        m_asker.asked.clear();
+        m_asker.answers = {QMessageBox::Yes, QMessageBox::Yes};
+        QVERIFY(w.saveproject(false));
+        QVERIFY2(m_asker.asked.size() >= 2, qPrintable(m_asker.asked.join('\n')));
+        const QString question = m_asker.asked[1];
+        QVERIFY2(question.contains(QString::fromStdString("channel " + rewritten + " of sweep")) &&
+                     !question.contains(QString::fromStdString("channel " + kept + " ")),
+                 qPrintable(question));
+        ORVModel back("0.1.0");
+        back.loadproject(project.toStdString(), {});
+        const auto saved =
+            std::get<OrvSamDataPtr>(*back.project().at("Folder1").Data.find("Data1"));
+        const ChannelDict &savedChs = saved->at("sweep0")->channelDict();
+        QCOMPARE(savedChs.keys(), std::vector<std::string>{kept});
+        QCOMPARE(savedChs.at(kept)->data().toDoubles(), keptValues);
     }
 };
 

@@ -143,11 +143,17 @@ public:
     // True when both arrays view the same storage.
     bool sharesStorage(const SampleArray &other) const { return m_buffer == other.m_buffer; }
 
-    // Typed views; throw std::logic_error when T is not the element type.
+    // Typed views, checked as visit checks when taken: a span kept past that is read
+    // unchecked (take a mark and check after, checkRead). Throw std::logic_error when T is not
+    // the element type.
     template <class T> std::span<const T> view() const
     {
         checkType<T>();
-        return {static_cast<const T *>(rawData()), m_size};
+        const ReadMark mark = markRead();
+        prepareRead(0, m_size);
+        const std::span<const T> s = flatView<T>();
+        checkRead(mark);
+        return s;
     }
     // Writable view: a mapped storage turns copy-on-write first.
     template <class T> std::span<T> mutableView()
@@ -250,6 +256,11 @@ private:
 
     // The flat samples, unchecked: only the read path above takes them, and checks after.
     const void *rawData() const;
+    template <class T> std::span<const T> flatView() const
+    {
+        checkType<T>();
+        return {static_cast<const T *>(rawData()), m_size};
+    }
     // Before a read of samples [first, first + count): the digests of the file blocks they lie
     // in are taken now where none was yet, so that they are of the bytes read first.
     void prepareRead(size_t first, size_t count) const;
@@ -257,8 +268,8 @@ private:
     template <class F> decltype(auto) visitFlat(F &f) const
     {
         if (m_type == SampleType::Float32)
-            return f(view<float>());
-        return f(view<double>());
+            return f(flatView<float>());
+        return f(flatView<double>());
     }
     template <class F> void visitChunksUnchecked(size_t first, size_t count, F &f) const
     {
@@ -294,9 +305,9 @@ private:
             return;
         }
         if (m_type == SampleType::Float32)
-            f(first, view<float>().subspan(first, count));
+            f(first, flatView<float>().subspan(first, count));
         else
-            f(first, view<double>().subspan(first, count));
+            f(first, flatView<double>().subspan(first, count));
     }
 
     template <class T> void checkType() const
