@@ -8,14 +8,14 @@ class Later : public Worker {};
 void starts(QTimer *timer)
 {
     QThread *thread = QThread::create([] {});
-    thread->start();                                 // flagged
-    std::thread raw([] {});                          // flagged
-    QThreadPool::globalInstance()->start([] {});     // flagged
+    thread->start();                             // flagged
+    std::thread raw([] {});                      // flagged
+    QThreadPool::globalInstance()->start([] {}); // flagged
     QThreadPool pool;
-    pool.start([] {});                               // flagged
+    pool.start([] {}); // flagged
     Later *later = new Later;
-    later->start();                                  // flagged
-    QtConcurrent::run([] {});                        // flagged
+    later->start();           // flagged
+    QtConcurrent::run([] {}); // flagged
     timer->start(100);
     const unsigned cores = std::thread::hardware_concurrency();
     std::this_thread::yield();
