@@ -7,6 +7,7 @@
 #include "support/benchsupport.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
 #include <QThread>
 
 #include <algorithm>
@@ -70,7 +71,7 @@ double timeJob(const FigureJob &job, const EventTable &t, int repeats)
             w->resize(800, 600);
             w->show();
             w->canvas->redraw();
-            (void)w->grab();
+            QPixmap frame = w->grab();
             // A long fill left to a worker lands in a later drawing: time the complete one.
             if (plot::DeferredFills::busyIn(*w->canvas)) {
                 while (plot::DeferredFills::busyIn(*w->canvas)) {
@@ -78,8 +79,12 @@ double timeJob(const FigureJob &job, const EventTable &t, int repeats)
                     QCoreApplication::processEvents();
                 }
                 QCoreApplication::sendPostedEvents();
-                (void)w->grab();
+                frame = w->grab();
             }
+            // ORVANE_BENCH_FRAMES=DIR keeps each job's frame, to compare drawings across builds.
+            if (const QString dir = qEnvironmentVariable("ORVANE_BENCH_FRAMES"); !dir.isEmpty())
+                frame.save(dir + "/" + QString::fromStdString(job.name) + "_" +
+                           QString::number(t.rows()) + ".png");
             w->closewithoutconfirm = true;
             w->close();
         },

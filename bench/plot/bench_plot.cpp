@@ -3,7 +3,8 @@
 // writer, and the trace view alone:
 // pyramid build over 1e9 float32 samples and the draw time of a 1920x1080 frame after random
 // pans and zooms (no reference library); lines of every style in every row order, drawn and
-// exported to PNG, SVG and PDF.
+// exported to PNG, SVG and PDF. bench_plot loaded [job...]: the line jobs (all, or those named)
+// alternating with matplotlib's, seven runs each, medians compared.
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/artistkind.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QProcess>
 
 #include <atomic>
 #include <chrono>
@@ -50,6 +52,73 @@ double drawBest(const std::function<std::unique_ptr<Figure>()> &make, bool withM
         best = std::min(best, s);
     }
     return best;
+}
+
+// One draw, for the loaded mode's alternating runs.
+double drawOnce(const std::function<std::unique_ptr<Figure>()> &make)
+{
+    auto fig = make();
+    const auto t0 = std::chrono::steady_clock::now();
+    const QImage img = renderFigure(*fig, fig->get_dpi());
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (img.isNull())
+        std::fprintf(stderr, "render failed\n");
+    return s;
+}
+
+// reference.py --serve: one process that draws a line job once per request, so that the loaded
+// mode can run it between our runs.
+class ServedReference {
+public:
+    ServedReference()
+    {
+        m_process.setProgram("/usr/bin/python3");
+        m_process.setArguments({QString::fromStdString(kScript), "--serve"});
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        m_running = m_process.waitForStarted(30000);
+    }
+    ~ServedReference()
+    {
+        if (!m_running)
+            return;
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(30000))
+            m_process.kill();
+    }
+
+    // The seconds of one run of `request` (JOB[@ROWS]), or nothing when the script fails.
+    std::optional<double> once(const std::string &request, const std::string &job)
+    {
+        if (!m_running)
+            return std::nullopt;
+        m_process.write(QByteArray::fromStdString(request + "\n"));
+        const QByteArray prefix = QByteArray::fromStdString(job + " ");
+        // A run in another row order takes long on Agg: up to ten minutes.
+        while (m_process.canReadLine() || m_process.waitForReadyRead(600000)) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine().trimmed();
+                if (line.startsWith(prefix)) {
+                    bool ok = false;
+                    const double secs = line.mid(prefix.size()).toDouble(&ok);
+                    return ok ? std::optional(secs) : std::nullopt;
+                }
+            }
+        }
+        m_running = false;
+        return std::nullopt;
+    }
+
+private:
+    QProcess m_process;
+    bool m_running = false;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 void lineJob()
@@ -301,7 +370,9 @@ struct LineCase {
 // and matplotlib's, and the resident peak so far, are given beside each. Agg takes minutes
 // over a million rows in random or zig-zag order: there matplotlib's draw and PNG are timed
 // at 1e4 rows and scaled by the rows (its time grows with the path's length), said in the row.
-void lineJobs(const std::function<bool(const std::string &)> &want)
+// `loaded`: each job runs seven times alternating with matplotlib's run, and the medians are
+// compared (on a busy machine the best of three follows whoever else is running).
+void lineJobs(const std::function<bool(const std::string &)> &want, bool loaded)
 {
     std::vector<LineCase> cases;
     for (const char *style : {"solid", "dashed", "dotted", "dashdot"})
@@ -326,6 +397,26 @@ void lineJobs(const std::function<bool(const std::string &)> &want)
         return;
     const auto reference = [&](const std::string &job) {
         return bench::referenceSeconds(kScript, job, args);
+    };
+    std::optional<ServedReference> served;
+    if (loaded)
+        served.emplace();
+    constexpr int kAlternations = 7;
+    // The medians of `ours` and of the served reference's runs of `request`, taken in turn.
+    const auto alternate = [&](const std::function<double()> &ours, const std::string &request,
+                               const std::string &job, const std::string &extra) {
+        const double load = bench::loadAverage();
+        std::vector<double> mine, theirs;
+        for (int r = 0; r < kAlternations; ++r) {
+            mine.push_back(ours());
+            if (const auto t = served->once(request, job))
+                theirs.push_back(*t);
+        }
+        const std::optional<double> ref =
+            theirs.size() == size_t(kAlternations) ? std::optional(median(theirs)) : std::nullopt;
+        bench::report(job, median(mine), ref,
+                      "median of " + std::to_string(kAlternations) + " alternating runs, " +
+                          bench::loadNote(load) + extra);
     };
     const auto peak = [] {
         char extra[64];
@@ -358,7 +449,13 @@ void lineJobs(const std::function<bool(const std::string &)> &want)
                               std::to_string(c.n / rows)
                         : std::string();
         };
-        if (want(name)) {
+        const auto request = [&](const std::string &format) {
+            const size_t rows = scaledRows(c, format);
+            return name + format + (rows ? "@" + std::to_string(rows) : "");
+        };
+        if (want(name) && loaded)
+            alternate([&] { return drawOnce(make); }, request(""), name, scaled(""));
+        else if (want(name)) {
             const double ours = drawBest(make);
             bench::report(name, ours, reference(name), peak() + scaled(""));
         }
@@ -374,10 +471,17 @@ void lineJobs(const std::function<bool(const std::string &)> &want)
             ExportOptions options;
             if (ext == "png")
                 options.dpi = 300;
-            const double ours = bench::timeBest([&] {
+            const auto save = [&] {
                 if (!saveFigure(*fig, path, options).success)
                     std::fprintf(stderr, "%s export failed\n", ext.c_str());
-            });
+            };
+            if (loaded) {
+                alternate([&] { return bench::timeBest(save, 1); }, request(format), job,
+                          scaled(format));
+                std::filesystem::remove(path);
+                continue;
+            }
+            const double ours = bench::timeBest(save);
             const double bytes = double(std::filesystem::file_size(path));
             std::filesystem::remove(path);
             char size[96];
@@ -553,6 +657,17 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::set<std::string> wanted(argv + 1, argv + argc);
+    // "loaded": the line jobs asked for (all of them when no other is named) run in the
+    // loaded mode, and nothing else does.
+    const bool loaded = wanted.erase("loaded") > 0;
+    if (loaded) {
+        lineJobs(
+            [&](const std::string &job) {
+                return wanted.empty() || wanted.count(job) || wanted.count("lines");
+            },
+            true);
+        return 0;
+    }
     auto want = [&](const char *j) { return wanted.empty() || wanted.count(j); };
     if (want("line_1e6"))
         lineJob();
@@ -581,9 +696,11 @@ int main(int argc, char **argv)
     if (want("png_print_cancel"))
         printCancelJob();
     // Lines of every style and row order: every job by its name, or all of them by "lines".
-    lineJobs([&](const std::string &job) {
-        return wanted.empty() || wanted.count(job) || wanted.count("lines");
-    });
+    lineJobs(
+        [&](const std::string &job) {
+            return wanted.empty() || wanted.count(job) || wanted.count("lines");
+        },
+        false);
     if (want("pyramid_1e9") || want("trace_frame_1920x1080"))
         traceJobs(want("pyramid_1e9"), want("trace_frame_1920x1080"));
     return 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """matplotlib Agg timings for bench_plot: prints "JOB seconds" per job.
 
-usage: reference.py [job...]. Each job draws the same figure as bench_plot.cpp at the same size
+usage: reference.py [job...], or reference.py --serve: a job's name per line on stdin, each
+drawn once and its "JOB seconds" printed (bench_plot's loaded mode alternates with it). Each job draws the same figure as bench_plot.cpp at the same size
 and dpi (6.4 x 4.8 in, 100 dpi unless said) onto the Agg canvas, best of three, data made
 before the clock starts; the svg_ jobs time savefig of the same figure as SVG. The line jobs
 (solid_, dashed_, dotted_, dashdot_, translucent_) run only when named.
@@ -201,7 +202,7 @@ def line_data(order, n):
 STYLES = {"solid": "-", "dashed": "--", "dotted": ":", "dashdot": "-."}
 
 
-def lines(name):
+def lines(name, single=False):
     """[translucent_]STYLE_ORDER_N[_FORMAT][@ROWS]: the line of N rows in that order, drawn or
     saved (PNG at 300 dpi), alpha 0.4 when translucent. With @ROWS it is timed at ROWS rows and
     the time scaled by N / ROWS (Agg takes minutes over a million rows in random order). Agg
@@ -226,9 +227,9 @@ def lines(name):
         return fig
 
     def run(once):
-        # Best of three where one run is short; once where it is not.
+        # Best of three where one run is short; once where it is not, or when served.
         first = once()
-        return first if first > 1 else min([first, once(), once()])
+        return first if single or first > 1 else min([first, once(), once()])
     size = None
     if fmt is None:
         def once():
@@ -272,7 +273,17 @@ def print_png():
     return secs
 
 
+def serve():
+    for request in sys.stdin:
+        name = request.strip()
+        if name:
+            lines(name, single=True)
+
+
 def main():
+    if sys.argv[1:] == ["--serve"]:
+        serve()
+        return
     wanted = set(sys.argv[1:])
     for name in wanted:
         if name.split("_")[0] in ("translucent",) + tuple(STYLES):

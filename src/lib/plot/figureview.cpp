@@ -33,6 +33,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 namespace orvane::plot {
 
@@ -1450,9 +1451,11 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
     // filled as a path. The stamps are the same path rasterised once per quarter-pixel
     // phase and face colour, so a marker lands within an eighth of a pixel of where the path
     // would, in its own colour; a marker rounded to a pixel (its phase 0 or one half) exactly.
+    // A colour map's 256 entries fit: a density scatter of a million points is one such, and
+    // its face-coloured rims would cost it a stroke per marker.
     constexpr size_t kStampFrom = 5000;
     constexpr int kPhases = 4;
-    constexpr size_t kMostColours = 64;
+    constexpr size_t kMostColours = 256;
     if (pts.size() < kStampFrom)
         return false;
     const QTransform device = p->deviceTransform();
@@ -1462,19 +1465,25 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
     std::vector<QColor> looks;
     std::vector<uint8_t> lookOf;
     if (faces.size() > 1) {
-        std::vector<QRgb> seen;
+        // Mapped colours come in runs: the last look is tried first, then the table.
+        std::unordered_map<QRgb, uint8_t> seen;
         lookOf.resize(faces.size());
+        QRgb last = 0;
+        uint8_t lastLook = 0;
         for (size_t k = 0; k < faces.size(); ++k) {
             const QRgb c = faces[k].rgba();
-            auto it = std::find(seen.begin(), seen.end(), c);
-            if (it == seen.end()) {
-                if (seen.size() == kMostColours)
-                    return false;
-                seen.push_back(c);
-                looks.push_back(faces[k]);
-                it = seen.end() - 1;
+            if (k == 0 || c != last) {
+                auto it = seen.find(c);
+                if (it == seen.end()) {
+                    if (seen.size() == kMostColours)
+                        return false;
+                    it = seen.emplace(c, uint8_t(looks.size())).first;
+                    looks.push_back(faces[k]);
+                }
+                last = c;
+                lastLook = it->second;
             }
-            lookOf[k] = uint8_t(it - seen.begin());
+            lookOf[k] = lastLook;
         }
     } else {
         looks.push_back(faces.empty() ? QColor(Qt::transparent) : faces[0]);
