@@ -51,6 +51,9 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             stroke adjustment)
   reflines - the same axes: axhline at 1.37 and axvline at 2.61 (black, 1 pt), an axhline at
             0.55 over 0.2..0.7 of the axes (2 pt) and an axvline at 1.21 (grey 0.4, 1.5 pt)
+  errorbars - the bars axes: errorbar of four points both ways, "o-" in black, capsize 4
+            (vertical caps at the ends of the x bars, horizontal ones at the y bars')
+  errorbars-300 - errorbars at 300 dpi
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
 the straight edges of two filled-contour bands.
 Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
@@ -224,6 +227,19 @@ def reflines(fig):
     return ax
 
 
+ERR_X = [0.5, 1.3, 2.2, 3.1]
+ERR_Y = [0.8, 2.1, 1.4, 2.4]
+
+
+def errorbars(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.errorbar(ERR_X, ERR_Y, yerr=[0.3, 0.5, 0.25, 0.4], xerr=[0.2, 0.35, 0.3, 0.15], fmt="o-",
+                color="k", capsize=4)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 def bar(extend, orientation):
     def make(fig):
         ax = fig.add_subplot()
@@ -244,13 +260,14 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("fills", fills), ("bands", bands),
          ("violins", violins), ("meshes", meshes),
          ("bar-both", bar("both", "vertical")), ("bar-min", bar("min", "horizontal")),
-         ("bar-max", bar("max", "vertical"))]
+         ("bar-max", bar("max", "vertical")),
+         ("errorbars", errorbars), ("errorbars-300", errorbars)]
 # Cases kept in colour (the test greys both pictures alike).
 COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins"}
 # Cases compared in Agg's picture alone.
 NO_PDF = {"meshes"}
 # Cases drawn at another resolution than DPI.
-CASE_DPI = {"edged-300": 300, "frame-73": 73.3}
+CASE_DPI = {"edged-300": 300, "frame-73": 73.3, "errorbars-300": 300}
 
 
 BAND_EDGE = (1.7, 1.3)

@@ -243,8 +243,6 @@ public:
     Rgba color;
     double linewidth = 1.5;
     std::string linestyle = "-";
-    // Error-bar caps: zero-length segments drawn across the bar, linewidth points long.
-    bool caps = false;
     // The level a contour's lines are drawn at.
     std::optional<double> level;
 };

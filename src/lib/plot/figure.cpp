@@ -1049,40 +1049,61 @@ Axes::ErrorbarResult Axes::errorbar(std::vector<double> x, std::vector<double> y
         line->linestyle = *f.linestyle;
     if (f.marker)
         line->marker = *f.marker;
+    // Above its bars and caps, as matplotlib raises it.
+    line->set_zorder(2.1);
     r.line = added(*this, std::move(line));
     auto bars = std::make_unique<LineCollection>();
-    auto caps = std::make_unique<LineCollection>();
-    bars->color = caps->color = c;
+    bars->color = c;
+    bars->set_label("_nolegend_");
     std::vector<double> xs, ys;
-    // Caps are drawn by the view as segments in points; the model keeps their centres.
-    for (size_t i = 0; i < x.size(); ++i) {
-        if (!yerr.empty()) {
-            const double e = yerr[i % yerr.size()];
-            bars->segments.push_back({x[i], y[i] - e, x[i], y[i] + e});
-            if (capsize > 0) {
-                caps->segments.push_back({x[i], y[i] - e, x[i], y[i] - e});
-                caps->segments.push_back({x[i], y[i] + e, x[i], y[i] + e});
+    // matplotlib draws the x bars before the y bars, then the caps: markers "|" at the ends of
+    // x bars and "_" at those of y bars, 2 capsize points long.
+    const auto capLine = [&](std::vector<double> cx, std::vector<double> cy, const char *marker) {
+        auto cap = std::make_unique<Line2D>();
+        cap->xdata = std::move(cx);
+        cap->ydata = std::move(cy);
+        cap->color = c;
+        cap->linestyle = "None";
+        cap->marker = marker;
+        cap->markersize = 2 * capsize;
+        cap->set_label("_nolegend_");
+        return cap;
+    };
+    std::vector<std::unique_ptr<Line2D>> capLines;
+    for (const bool alongX : {true, false}) {
+        const std::vector<double> &err = alongX ? xerr : yerr;
+        if (err.empty())
+            continue;
+        std::vector<double> lowX, lowY, highX, highY;
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double e = err[i % err.size()];
+            if (alongX) {
+                bars->segments.push_back({x[i] - e, y[i], x[i] + e, y[i]});
+                lowX.push_back(x[i] - e);
+                highX.push_back(x[i] + e);
+                lowY.push_back(y[i]);
+                highY.push_back(y[i]);
+            } else {
+                bars->segments.push_back({x[i], y[i] - e, x[i], y[i] + e});
+                lowX.push_back(x[i]);
+                highX.push_back(x[i]);
+                lowY.push_back(y[i] - e);
+                highY.push_back(y[i] + e);
             }
-            ys.insert(ys.end(), {y[i] - e, y[i] + e});
-            xs.insert(xs.end(), {x[i], x[i]});
         }
-        if (!xerr.empty()) {
-            const double e = xerr[i % xerr.size()];
-            bars->segments.push_back({x[i] - e, y[i], x[i] + e, y[i]});
-            if (capsize > 0) {
-                caps->segments.push_back({x[i] - e, y[i], x[i] - e, y[i]});
-                caps->segments.push_back({x[i] + e, y[i], x[i] + e, y[i]});
-            }
-            xs.insert(xs.end(), {x[i] - e, x[i] + e});
-            ys.insert(ys.end(), {y[i], y[i]});
+        xs.insert(xs.end(), lowX.begin(), lowX.end());
+        xs.insert(xs.end(), highX.begin(), highX.end());
+        ys.insert(ys.end(), lowY.begin(), lowY.end());
+        ys.insert(ys.end(), highY.begin(), highY.end());
+        if (capsize > 0) {
+            const char *marker = alongX ? "|" : "_";
+            capLines.push_back(capLine(std::move(lowX), std::move(lowY), marker));
+            capLines.push_back(capLine(std::move(highX), std::move(highY), marker));
         }
     }
-    caps->linewidth = capsize; // the view reads the cap length in points from here
-    caps->caps = true;
-    bars->set_label("_nolegend_");
-    caps->set_label("_nolegend_");
     r.bars = added(*this, std::move(bars));
-    r.caps = added(*this, std::move(caps));
+    for (auto &cap : capLines)
+        r.caps.push_back(added(*this, std::move(cap)));
     update_datalim(x, y);
     update_datalim(xs, ys);
     autoscale_view();

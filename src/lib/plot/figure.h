@@ -224,7 +224,7 @@ public:
     struct ErrorbarResult {
         Line2D *line;
         LineCollection *bars;
-        LineCollection *caps;
+        std::vector<Line2D *> caps;
     };
     ErrorbarResult errorbar(std::vector<double> x, std::vector<double> y,
                             const std::vector<double> &yerr, const std::vector<double> &xerr = {},

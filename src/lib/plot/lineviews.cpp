@@ -903,14 +903,11 @@ class LineCollectionView : public ArtistViewOf<LineCollection> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const LineCollection &c) const override
     {
-        const double ppp = pl.pixelsPerPoint();
-        const bool caps = c.caps;
-        QPen pen(toQColor(c.color, c.get_alpha()), (caps ? 1.5 : c.linewidth) * ppp);
+        QPen pen(toQColor(c.color, c.get_alpha()), c.linewidth * pl.pixelsPerPoint());
         const QVector<qreal> dash = dashPattern(c.linestyle);
         // A collection's segments end butt, as Agg strokes them.
-        if (!caps)
-            pen.setCapStyle(Qt::FlatCap);
-        if (!dash.isEmpty() && !caps)
+        pen.setCapStyle(Qt::FlatCap);
+        if (!dash.isEmpty())
             pen.setDashPattern(dash);
         p->setPen(pen);
         const bool agg = aggPlaced(p);
@@ -919,22 +916,12 @@ protected:
             QPointF a = pl.toPixel(s.x0, s.y0), b = pl.toPixel(s.x1, s.y1);
             // Over the axes' exact box; Agg snaps a segment along x or y onto its pixel grid
             // (vlines, hlines, error bars).
-            if (agg && !caps) {
+            if (agg) {
                 const bool snap = axisAligned(a, b);
                 a = aggPainterPoint(p, aggDevice(exact(a)), pen.widthF(), snap);
                 b = aggPainterPoint(p, aggDevice(exact(b)), pen.widthF(), snap);
             }
-            if (caps) {
-                // A cap: a bar across the error bar's end, capsize points long.
-                const double half = c.linewidth * ppp / 2;
-                const bool vertical = std::fabs(a.x() - pl.toPixel(s.x0, s.y0 + 1).x()) < 1e-9;
-                if (vertical)
-                    p->drawLine(QLineF(a.x() - half, a.y(), a.x() + half, a.y()));
-                else
-                    p->drawLine(QLineF(a.x(), a.y() - half, a.x(), a.y() + half));
-            } else {
-                p->drawLine(QLineF(a, b));
-            }
+            p->drawLine(QLineF(a, b));
         }
     }
 

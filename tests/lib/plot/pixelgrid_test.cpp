@@ -80,6 +80,17 @@ std::function<Axes *(Figure &)> bar(const std::string &extend, const std::string
     };
 }
 
+// Error bars both ways with caps, under a line with markers.
+Axes *errorbars(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+    ax->errorbar({0.5, 1.3, 2.2, 3.1}, {0.8, 2.1, 1.4, 2.4}, {0.3, 0.5, 0.25, 0.4},
+                 {0.2, 0.35, 0.3, 0.15}, "ko-", 4);
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 3);
+    return ax;
+}
+
 // The figures of tools/oracles/plot_pixelgrid.py.
 const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
 {
@@ -258,6 +269,8 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
              ax->set_ylim(0, 3);
              return ax;
          }},
+        {"errorbars", errorbars},
+        {"errorbars-300", errorbars},
     };
     return made;
 }
