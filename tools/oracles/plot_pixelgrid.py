@@ -54,6 +54,9 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
   errorbars - the bars axes: errorbar of four points both ways, "o-" in black, capsize 4
             (vertical caps at the ends of the x bars, horizontal ones at the y bars')
   errorbars-300 - errorbars at 300 dpi
+  steps   - the bars axes, ylim 0..25: a black step histogram (7 bins) of STEP_DATA, a 1 pt
+            outline mitred at its corners
+  steps-300 - steps at 300 dpi
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
 the straight edges of two filled-contour bands.
 Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
@@ -240,6 +243,17 @@ def errorbars(fig):
     return ax
 
 
+STEP_DATA = [0.2 + 3.5 * ((0.37 * k * k + 0.11 * k) % 1.0) ** 1.5 for k in range(60)]
+
+
+def steps(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.hist(STEP_DATA, bins=7, histtype="step", color="k")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 25)
+    return ax
+
+
 def bar(extend, orientation):
     def make(fig):
         ax = fig.add_subplot()
@@ -261,13 +275,14 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("violins", violins), ("meshes", meshes),
          ("bar-both", bar("both", "vertical")), ("bar-min", bar("min", "horizontal")),
          ("bar-max", bar("max", "vertical")),
-         ("errorbars", errorbars), ("errorbars-300", errorbars)]
+         ("errorbars", errorbars), ("errorbars-300", errorbars), ("steps", steps),
+         ("steps-300", steps)]
 # Cases kept in colour (the test greys both pictures alike).
 COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins"}
 # Cases compared in Agg's picture alone.
 NO_PDF = {"meshes"}
 # Cases drawn at another resolution than DPI.
-CASE_DPI = {"edged-300": 300, "frame-73": 73.3, "errorbars-300": 300}
+CASE_DPI = {"edged-300": 300, "frame-73": 73.3, "errorbars-300": 300, "steps-300": 300}
 
 
 BAND_EDGE = (1.7, 1.3)

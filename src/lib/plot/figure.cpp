@@ -1325,10 +1325,15 @@ Axes::HistResult Axes::hist(const std::vector<double> &x, const std::string &bin
         }
         p->x.push_back(r.edges.back());
         p->y.push_back(0);
+        // matplotlib's fill of a patch's default width: a step outline is drawn as a line
+        // (above patches), a filled one has no edge.
         p->fill = histtype == "stepfilled";
         p->facecolor = c;
-        p->edgecolor = c;
-        p->linewidth = 1.5;
+        p->linewidth = 1.0;
+        if (!p->fill) {
+            p->edgecolor = c;
+            p->set_zorder(2);
+        }
         p->stickyY = {0};
         r.step = added(*this, std::move(p));
     }

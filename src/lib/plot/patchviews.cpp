@@ -316,7 +316,10 @@ protected:
             for (QPointF &q : poly)
                 q = aggPainterPoint(p, q + shift, edgeWidth, snap);
         }
-        p->setPen(edged ? QPen(toQColor(*g.edgecolor, alpha), edgeWidth) : QPen(Qt::NoPen));
+        // A patch's edge joins mitred and ends butt (a step outline's corners and ends).
+        p->setPen(edged ? QPen(toQColor(*g.edgecolor, alpha), edgeWidth, Qt::SolidLine, Qt::FlatCap,
+                               Qt::MiterJoin)
+                        : QPen(Qt::NoPen));
         p->setBrush(g.fill ? QBrush(toQColor(g.facecolor, alpha)) : QBrush(Qt::NoBrush));
         if (!g.antialiased && g.fill && g.hatch.empty() && p->pen().style() == Qt::NoPen &&
             fillUnsmoothed(p, poly))

@@ -91,6 +91,19 @@ Axes *errorbars(Figure &fig)
     return ax;
 }
 
+// A step histogram's outline.
+Axes *steps(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+    std::vector<double> data;
+    for (int k = 0; k < 60; ++k)
+        data.push_back(0.2 + 3.5 * std::pow(std::fmod(0.37 * k * k + 0.11 * k, 1.0), 1.5));
+    ax->hist(data, "7", {}, false, false, "step", toRgba("k"));
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 25);
+    return ax;
+}
+
 // The figures of tools/oracles/plot_pixelgrid.py.
 const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
 {
@@ -271,6 +284,8 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
          }},
         {"errorbars", errorbars},
         {"errorbars-300", errorbars},
+        {"steps", steps},
+        {"steps-300", steps},
     };
     return made;
 }
