@@ -57,6 +57,9 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
   steps   - the bars axes, ylim 0..25: a black step histogram (7 bins) of STEP_DATA, a 1 pt
             outline mitred at its corners
   steps-300 - steps at 300 dpi
+  cycle   - the bars axes: six slanted 3 pt lines (C0..C5), then a default scatter, bar and
+            fill_between (C0, C1, C2 of the patches' cycle) and a histogram (C6 of the lines');
+            kept in colour
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
 the straight edges of two filled-contour bands.
 Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
@@ -254,6 +257,19 @@ def steps(fig):
     return ax
 
 
+def cycle(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    for k in range(6):
+        ax.plot([0.1, 3.9], [2.3 + 0.12 * k, 2.37 + 0.12 * k], linewidth=3)
+    ax.scatter([1.0, 1.4, 1.8], [1.0, 1.1, 1.0], s=120)
+    ax.bar([0.6], [0.6], width=0.5, bottom=[0.2])
+    ax.fill_between([0.3, 1.9], [1.4, 1.5], [1.9, 2.0])
+    ax.hist([2.3, 2.6, 3.1, 3.7], bins=3, range=(2.2, 3.8))
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 def bar(extend, orientation):
     def make(fig):
         ax = fig.add_subplot()
@@ -276,9 +292,9 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("bar-both", bar("both", "vertical")), ("bar-min", bar("min", "horizontal")),
          ("bar-max", bar("max", "vertical")),
          ("errorbars", errorbars), ("errorbars-300", errorbars), ("steps", steps),
-         ("steps-300", steps)]
+         ("steps-300", steps), ("cycle", cycle)]
 # Cases kept in colour (the test greys both pictures alike).
-COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins"}
+COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins", "cycle"}
 # Cases compared in Agg's picture alone.
 NO_PDF = {"meshes"}
 # Cases drawn at another resolution than DPI.

@@ -824,6 +824,19 @@ Rgba Axes::nextColor()
     return cycle[m_cycleIndex++ % cycle.size()];
 }
 
+// A reference line or span takes the first colour ("C0", as lines.color and patch.facecolor
+// say) and leaves both cycles where they are.
+Rgba Axes::firstColor() const
+{
+    return m_figure->rcParams().cycle().front();
+}
+
+Rgba Axes::nextPatchColor()
+{
+    const auto &cycle = m_figure->rcParams().cycle();
+    return cycle[m_patchCycleIndex++ % cycle.size()];
+}
+
 Artist *Axes::add_artist(std::unique_ptr<Artist> a)
 {
     m_artists.push_back(std::move(a));
@@ -927,7 +940,7 @@ Scatter *Axes::scatter(std::vector<double> x, std::vector<double> y, std::vector
         sc->norm = norm ? std::move(norm) : std::make_shared<Normalize>();
         (*sc->norm)(sc->array); // autoscale now, as the mappable does on draw
     } else {
-        sc->facecolors = {nextColor()};
+        sc->facecolors = {nextPatchColor()};
     }
     // Edged in the face colours (scatter.edgecolors "face") at patch.linewidth.
     sc->edgecolors.clear();
@@ -949,7 +962,7 @@ std::vector<Rectangle *> Axes::bar(const std::vector<double> &x, const std::vect
     if (align != "center" && align != "edge")
         notInList(align, "align", {"center", "edge"});
     checkSameLength(x.size(), height.size(), "x and height");
-    const Rgba c = color ? *color : nextColor();
+    const Rgba c = color ? *color : nextPatchColor();
     std::vector<Rectangle *> out;
     for (size_t i = 0; i < x.size(); ++i) {
         auto r = std::make_unique<Rectangle>();
@@ -975,7 +988,7 @@ std::vector<Rectangle *> Axes::barh(const std::vector<double> &y, const std::vec
     if (align != "center" && align != "edge")
         notInList(align, "align", {"center", "edge"});
     checkSameLength(y.size(), width.size(), "y and width");
-    const Rgba c = color ? *color : nextColor();
+    const Rgba c = color ? *color : nextPatchColor();
     std::vector<Rectangle *> out;
     for (size_t i = 0; i < y.size(); ++i) {
         auto r = std::make_unique<Rectangle>();
@@ -1024,7 +1037,7 @@ Polygon *Axes::fill_outline(std::vector<double> x, std::vector<double> y, std::o
     auto p = std::make_unique<Polygon>();
     p->x = std::move(x);
     p->y = std::move(y);
-    p->facecolor = color ? *color : nextColor();
+    p->facecolor = color ? *color : nextPatchColor();
     p->collection = true;
     Polygon *raw = added(*this, std::move(p));
     update_datalim(raw->x, raw->y);
@@ -1235,7 +1248,7 @@ AxLine *Axes::axhline(double y, double xmin, double xmax, std::optional<Rgba> co
     l->value = y;
     l->from = xmin;
     l->to = xmax;
-    l->color = color ? *color : nextColor();
+    l->color = color ? *color : firstColor();
     AxLine *raw = added(*this, std::move(l));
     update_datalim({}, {y}, false, true);
     autoscale_view();
@@ -1249,7 +1262,7 @@ AxLine *Axes::axvline(double x, double ymin, double ymax, std::optional<Rgba> co
     l->value = x;
     l->from = ymin;
     l->to = ymax;
-    l->color = color ? *color : nextColor();
+    l->color = color ? *color : firstColor();
     AxLine *raw = added(*this, std::move(l));
     update_datalim({x}, {}, true, false);
     autoscale_view();
@@ -1264,7 +1277,7 @@ AxSpan *Axes::axhspan(double ymin, double ymax, double xmin, double xmax, std::o
     s->v1 = ymax;
     s->from = xmin;
     s->to = xmax;
-    s->facecolor = color ? *color : nextColor();
+    s->facecolor = color ? *color : firstColor();
     AxSpan *raw = added(*this, std::move(s));
     update_datalim({}, {ymin, ymax}, false, true);
     autoscale_view();
@@ -1279,7 +1292,7 @@ AxSpan *Axes::axvspan(double xmin, double xmax, double ymin, double ymax, std::o
     s->v1 = xmax;
     s->from = ymin;
     s->to = ymax;
-    s->facecolor = color ? *color : nextColor();
+    s->facecolor = color ? *color : firstColor();
     AxSpan *raw = added(*this, std::move(s));
     update_datalim({xmin, xmax}, {}, true, false);
     autoscale_view();
@@ -1626,7 +1639,7 @@ Axes::PieResult Axes::pie(const std::vector<double> &xs, const PieOptions &o)
             poly->x.push_back(cx + w.r * std::cos(a));
             poly->y.push_back(cy + w.r * std::sin(a));
         }
-        poly->facecolor = o.colors.empty() ? nextColor() : o.colors[i % o.colors.size()];
+        poly->facecolor = o.colors.empty() ? nextPatchColor() : o.colors[i % o.colors.size()];
         poly->set_label(o.labels.empty() ? "" : o.labels[i]);
         poly->set_clip_on(false);
         res.patches.push_back(poly.get());

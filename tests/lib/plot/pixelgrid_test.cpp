@@ -286,6 +286,21 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
         {"errorbars-300", errorbars},
         {"steps", steps},
         {"steps-300", steps},
+        {"cycle",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+             for (int k = 0; k < 6; ++k)
+                 ax->plot(std::vector<double>{0.1, 3.9},
+                          std::vector<double>{2.3 + 0.12 * k, 2.37 + 0.12 * k})
+                     ->linewidth = 3;
+             ax->scatter({1.0, 1.4, 1.8}, {1.0, 1.1, 1.0}, {120.0});
+             ax->bar({0.6}, {0.6}, 0.5, {0.2});
+             ax->fill_between({0.3, 1.9}, {1.4, 1.5}, {1.9, 2.0});
+             ax->hist({2.3, 2.6, 3.1, 3.7}, "3", std::pair{2.2, 3.8});
+             ax->set_xlim(0, 4);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
     };
     return made;
 }
