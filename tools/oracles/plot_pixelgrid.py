@@ -57,6 +57,10 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
   steps   - the bars axes, ylim 0..25: a black step histogram (7 bins) of STEP_DATA, a 1 pt
             outline mitred at its corners
   steps-300 - steps at 300 dpi
+  spanlines - the bars axes: axvlines at 1.37 over 0.2..0.9 of the axes (1 pt) and at 2.61 over
+            0.35..0.65 (2 pt), an axhline at 1.21 over 0.15..0.55 (1.5 pt), an axvspan (grey 0.5)
+            over 0.25..0.75 and an axhspan (grey 0.7) over 0.6..0.95, edgeless
+  spanlines-300 - spanlines at 300 dpi
   cycle   - the bars axes: six slanted 3 pt lines (C0..C5), then a default scatter, bar and
             fill_between (C0, C1, C2 of the patches' cycle) and a histogram (C6 of the lines');
             kept in colour
@@ -257,6 +261,18 @@ def steps(fig):
     return ax
 
 
+def spanlines(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.axvline(1.37, 0.2, 0.9, color="k", linewidth=1.0)
+    ax.axvline(2.61, 0.35, 0.65, color="k", linewidth=2.0)
+    ax.axhline(1.21, 0.15, 0.55, color="k", linewidth=1.5)
+    ax.axvspan(3.1, 3.53, 0.25, 0.75, color="0.5", linewidth=0)
+    ax.axhspan(2.2, 2.63, 0.6, 0.95, color="0.7", linewidth=0)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 def cycle(fig):
     ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
     for k in range(6):
@@ -292,13 +308,15 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("bar-both", bar("both", "vertical")), ("bar-min", bar("min", "horizontal")),
          ("bar-max", bar("max", "vertical")),
          ("errorbars", errorbars), ("errorbars-300", errorbars), ("steps", steps),
-         ("steps-300", steps), ("cycle", cycle)]
+         ("steps-300", steps), ("spanlines", spanlines), ("spanlines-300", spanlines),
+         ("cycle", cycle)]
 # Cases kept in colour (the test greys both pictures alike).
 COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins", "cycle"}
 # Cases compared in Agg's picture alone.
 NO_PDF = {"meshes"}
 # Cases drawn at another resolution than DPI.
-CASE_DPI = {"edged-300": 300, "frame-73": 73.3, "errorbars-300": 300, "steps-300": 300}
+CASE_DPI = {"edged-300": 300, "frame-73": 73.3, "errorbars-300": 300, "steps-300": 300,
+            "spanlines-300": 300}
 
 
 BAND_EDGE = (1.7, 1.3)

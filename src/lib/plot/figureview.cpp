@@ -607,7 +607,7 @@ QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
     const double px = xc == Coords::Data ? keyAxis()->coordToPixel(m_tx ? m_tx->transform(x) : x)
                                          : r.left() + x * r.width();
     const double py = yc == Coords::Data ? valueAxis()->coordToPixel(m_ty ? m_ty->transform(y) : y)
-                                         : r.bottom() + 1 - y * r.height();
+                                         : r.bottom() - y * r.height();
     return {px, py};
 }
 

@@ -511,7 +511,17 @@ protected:
     {
         p->setPen(Qt::NoPen);
         p->setBrush(toQColor(s.facecolor, s.get_alpha()));
-        p->drawRect(spanRect(pl, s));
+        QRectF rect = spanRect(pl, s);
+        // A rectangle of axis-aligned edges: Agg snaps it onto pixel edges, over the axes'
+        // exact box.
+        if (aggPlaced(p)) {
+            const ExactBox exact = exactBox(pl);
+            const auto corner = [&](QPointF q) {
+                return aggPainterPoint(p, aggDevice(exact(q)), 0.0, true);
+            };
+            rect = QRectF(corner(rect.topLeft()), corner(rect.bottomRight())).normalized();
+        }
+        p->drawRect(rect);
     }
 
     double distance(const ArtistPlottable &pl, const QPointF &pos, const AxSpan &s) const override

@@ -104,6 +104,20 @@ Axes *steps(Figure &fig)
     return ax;
 }
 
+// Reference lines over part of the axes.
+Axes *spanlines(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+    ax->axvline(1.37, 0.2, 0.9, toRgba("k"))->linewidth = 1.0;
+    ax->axvline(2.61, 0.35, 0.65, toRgba("k"))->linewidth = 2.0;
+    ax->axhline(1.21, 0.15, 0.55, toRgba("k"))->linewidth = 1.5;
+    ax->axvspan(3.1, 3.53, 0.25, 0.75, toRgba("0.5"));
+    ax->axhspan(2.2, 2.63, 0.6, 0.95, toRgba("0.7"));
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 3);
+    return ax;
+}
+
 // The figures of tools/oracles/plot_pixelgrid.py.
 const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
 {
@@ -286,6 +300,8 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
         {"errorbars-300", errorbars},
         {"steps", steps},
         {"steps-300", steps},
+        {"spanlines", spanlines},
+        {"spanlines-300", spanlines},
         {"cycle",
          [](Figure &fig) {
              Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
@@ -588,8 +604,11 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
         const QImage want(
             QString::fromStdString(orvane::test::dataPath("plot/pixelgrid/" + name + "-pdf.png")));
         QCOMPARE(ours.size(), want.size());
-        if (const char *shots = std::getenv("ORVANE_SHOTS"))
+        if (const char *shots = std::getenv("ORVANE_SHOTS")) {
             ours.save(QString("%1/pixelgrid-%2-pdf.png").arg(shots, name.c_str()));
+            saveFigure(*caseFigure(fx, c),
+                       QString("%1/pixelgrid-%2.svg").arg(shots, name.c_str()).toStdString());
+        }
         const auto [mean, most] = difference(ours, want);
         const qint64 far = farPixels(ours, want, 64);
         qInfo("%s pdf: %.3f mean, %d most, %lld pixels off by more than 64", name.c_str(), mean,
