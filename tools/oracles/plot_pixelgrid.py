@@ -64,6 +64,10 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
   cycle   - the bars axes: six slanted 3 pt lines (C0..C5), then a default scatter, bar and
             fill_between (C0, C1, C2 of the patches' cycle) and a histogram (C6 of the lines');
             kept in colour
+  stepped - the fills axes: black step lines (steps-pre, -mid, -post; 1, 1.5 and 1 pt), a
+            horizontal (2 pt) and a vertical (1 pt) line in grey 0.3, all of which Agg snaps
+            onto its pixel grid, and a bent line (grey 0.5) it leaves unsnapped
+  stepped-300 - stepped at 300 dpi
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
 the straight edges of two filled-contour bands.
 Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
@@ -286,6 +290,22 @@ def cycle(fig):
     return ax
 
 
+STEP_X = [0.3, 0.9, 1.45, 2.2, 2.9, 3.6]
+
+
+def stepped(fig):
+    ax = fig.add_axes([0.1234, 0.1567, 0.7, 0.65])
+    for k, style in enumerate(["steps-pre", "steps-mid", "steps-post"]):
+        ax.plot(STEP_X, [0.4 + 0.8 * k + 0.15 * ((7 * i) % 3) for i in range(6)],
+                drawstyle=style, color="k", linewidth=[1.0, 1.5, 1.0][k])
+    ax.plot([0.2, 3.8], [2.73, 2.73], color="0.3", linewidth=2.0)
+    ax.plot([3.83, 3.83], [0.2, 2.5], color="0.3", linewidth=1.0)
+    ax.plot([0.2, 1.1, 1.9], [2.45, 2.45, 2.6], color="0.5", linewidth=1.0)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 def bar(extend, orientation):
     def make(fig):
         ax = fig.add_subplot()
@@ -309,14 +329,14 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("bar-max", bar("max", "vertical")),
          ("errorbars", errorbars), ("errorbars-300", errorbars), ("steps", steps),
          ("steps-300", steps), ("spanlines", spanlines), ("spanlines-300", spanlines),
-         ("cycle", cycle)]
+         ("cycle", cycle), ("stepped", stepped), ("stepped-300", stepped)]
 # Cases kept in colour (the test greys both pictures alike).
 COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins", "cycle"}
 # Cases compared in Agg's picture alone.
 NO_PDF = {"meshes"}
 # Cases drawn at another resolution than DPI.
 CASE_DPI = {"edged-300": 300, "frame-73": 73.3, "errorbars-300": 300, "steps-300": 300,
-            "spanlines-300": 300}
+            "spanlines-300": 300, "stepped-300": 300}
 
 
 BAND_EDGE = (1.7, 1.3)

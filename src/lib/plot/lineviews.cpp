@@ -355,9 +355,28 @@ private:
             strokeGathered();
             return;
         }
+        // Agg snaps a path of horizontal and vertical segments alone onto its pixel grid (its
+        // PathSnapper looks at paths of up to 1024 vertices, a step line's steps counted): the
+        // runs wait until the whole line is known to be one.
+        const size_t pathVertices = step == Step::None  ? n
+                                    : n == 0            ? 0
+                                    : step == Step::Mid ? 2 * n
+                                                        : 2 * n - 1;
+        const bool maySnap = onPixelGrid(p) && !merge && !steps && pathVertices <= 1024;
+        std::vector<QPolygonF> held;
+        const auto endRun = [&] {
+            if (!maySnap) {
+                flush();
+                return;
+            }
+            if (!run.isEmpty())
+                held.push_back(std::move(run));
+            run.clear();
+            stepFrom = false;
+        };
         for (size_t i = 0; i < n; ++i) {
             if (!std::isfinite(l.xdata[i]) || !std::isfinite(l.ydata[i])) {
-                flush();
+                endRun();
                 continue;
             }
             const QPointF pt = toScreen(l.xdata[i], l.ydata[i]);
@@ -376,7 +395,18 @@ private:
             prev = pt;
             stepFrom = true;
         }
-        flush();
+        endRun();
+        bool rectilinear = true;
+        for (const QPolygonF &r : held)
+            for (qsizetype i = 1; i < r.size() && rectilinear; ++i)
+                rectilinear = axisAligned(r[i - 1], r[i]);
+        for (QPolygonF &r : held) {
+            if (rectilinear)
+                for (QPointF &q : r)
+                    q = aggPainterPoint(p, aggDevice(q - grid), pen.widthF(), true);
+            run = std::move(r);
+            flush();
+        }
         strokeGathered();
     }
 

@@ -118,6 +118,35 @@ Axes *spanlines(Figure &fig)
     return ax;
 }
 
+// Step lines and straight lines along x or y, which Agg snaps, and a bent line it does not.
+Axes *stepped(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1234, 0.1567, 0.7, 0.65));
+    const std::vector<double> x{0.3, 0.9, 1.45, 2.2, 2.9, 3.6};
+    const char *styles[] = {"steps-pre", "steps-mid", "steps-post"};
+    for (int k = 0; k < 3; ++k) {
+        std::vector<double> y;
+        for (int i = 0; i < 6; ++i)
+            y.push_back(0.4 + 0.8 * k + 0.15 * ((7 * i) % 3));
+        Line2D *l = ax->plot(x, y);
+        l->drawstyle = styles[k];
+        l->color = toRgba("k");
+        l->linewidth = std::array{1.0, 1.5, 1.0}[size_t(k)];
+    }
+    const auto line = [&](std::vector<double> lx, std::vector<double> ly, const char *grey,
+                          double width) {
+        Line2D *l = ax->plot(std::move(lx), std::move(ly));
+        l->color = toRgba(grey);
+        l->linewidth = width;
+    };
+    line({0.2, 3.8}, {2.73, 2.73}, "0.3", 2.0);
+    line({3.83, 3.83}, {0.2, 2.5}, "0.3", 1.0);
+    line({0.2, 1.1, 1.9}, {2.45, 2.45, 2.6}, "0.5", 1.0);
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 3);
+    return ax;
+}
+
 // The figures of tools/oracles/plot_pixelgrid.py.
 const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
 {
@@ -302,6 +331,8 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
         {"steps-300", steps},
         {"spanlines", spanlines},
         {"spanlines-300", spanlines},
+        {"stepped", stepped},
+        {"stepped-300", stepped},
         {"cycle",
          [](Figure &fig) {
              Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
