@@ -68,6 +68,9 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             horizontal (2 pt) and a vertical (1 pt) line in grey 0.3, all of which Agg snaps
             onto its pixel grid, and a bent line (grey 0.5) it leaves unsnapped
   stepped-300 - stepped at 300 dpi
+  polarbars - a polar subplot, axis off, rlim 0..5.5: four black bars 0.8 wide out to r 5, 3.5, 4.2
+            and 2.8, their outer ends arcs
+  polarbars-300 - polarbars at 300 dpi
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
 the straight edges of two filled-contour bands.
 Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
@@ -306,6 +309,14 @@ def stepped(fig):
     return ax
 
 
+def polarbars(fig):
+    ax = fig.add_subplot(projection="polar")
+    ax.bar([0.4, 1.9, 3.6, 5.2], [5, 3.5, 4.2, 2.8], width=0.8, color="k")
+    ax.set_rlim(0, 5.5)
+    ax.set_axis_off()
+    return ax
+
+
 def bar(extend, orientation):
     def make(fig):
         ax = fig.add_subplot()
@@ -329,14 +340,16 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("bar-max", bar("max", "vertical")),
          ("errorbars", errorbars), ("errorbars-300", errorbars), ("steps", steps),
          ("steps-300", steps), ("spanlines", spanlines), ("spanlines-300", spanlines),
-         ("cycle", cycle), ("stepped", stepped), ("stepped-300", stepped)]
+         ("cycle", cycle), ("stepped", stepped), ("stepped-300", stepped),
+         ("polarbars", polarbars), ("polarbars-300", polarbars)]
 # Cases kept in colour (the test greys both pictures alike).
 COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins", "cycle"}
 # Cases compared in Agg's picture alone.
 NO_PDF = {"meshes"}
 # Cases drawn at another resolution than DPI.
 CASE_DPI = {"edged-300": 300, "frame-73": 73.3, "errorbars-300": 300, "steps-300": 300,
-            "spanlines-300": 300, "stepped-300": 300}
+            "spanlines-300": 300, "stepped-300": 300,
+            "polarbars-300": 300}
 
 
 BAND_EDGE = (1.7, 1.3)

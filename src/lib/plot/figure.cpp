@@ -973,6 +973,7 @@ std::vector<Rectangle *> Axes::bar(const std::vector<double> &x, const std::vect
         r->height = height[i];
         r->facecolor = c;
         r->stickyY = {b};
+        r->interpolation_steps = 100;
         r->set_label(i == 0 ? "_nolegend_" : "_nolegend_");
         out.push_back(added(*this, std::move(r)));
         update_datalim({out.back()->x, out.back()->x + width}, {b, b + height[i]});
@@ -999,6 +1000,7 @@ std::vector<Rectangle *> Axes::barh(const std::vector<double> &y, const std::vec
         r->height = height;
         r->facecolor = c;
         r->stickyX = {l};
+        r->interpolation_steps = 100;
         r->set_label("_nolegend_");
         out.push_back(added(*this, std::move(r)));
         update_datalim({l, l + width[i]}, {out.back()->y, out.back()->y + height});

@@ -147,6 +147,16 @@ Axes *stepped(Figure &fig)
     return ax;
 }
 
+// Bars on polar axes, their outer ends arcs.
+Axes *polarbars(Figure &fig)
+{
+    Axes *ax = fig.add_subplot(1, 1, 1, "polar");
+    ax->bar({0.4, 1.9, 3.6, 5.2}, {5, 3.5, 4.2, 2.8}, 0.8, {}, "center", toRgba("k"));
+    ax->set_ylim(0, 5.5);
+    ax->set_axis_off();
+    return ax;
+}
+
 // The figures of tools/oracles/plot_pixelgrid.py.
 const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
 {
@@ -333,6 +343,8 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
         {"spanlines-300", spanlines},
         {"stepped", stepped},
         {"stepped-300", stepped},
+        {"polarbars", polarbars},
+        {"polarbars-300", polarbars},
         {"cycle",
          [](Figure &fig) {
              Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
@@ -374,6 +386,26 @@ qint64 farPixels(const QImage &ours, const QImage &want, int by)
         for (int x = 0; x < want.width(); ++x)
             far += std::abs(qGray(ours.pixel(x, y)) - qGray(want.pixel(x, y))) > by;
     return far;
+}
+
+// The ink of a grey picture against another's: the sum of each pixel's darkness.
+double inkRatio(const QImage &ours, const QImage &want)
+{
+    double a = 0, b = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x) {
+            a += 255 - qGray(ours.pixel(x, y));
+            b += 255 - qGray(want.pixel(x, y));
+        }
+    return b > 0 ? a / b : 1;
+}
+
+// Polar planes stand a fraction of a pixel from matplotlib's (a point off in a PDF), which
+// moves every edge by part of a level range: their bars are compared by their ink (a chord
+// for an arc leaves a tenth out) and, on pixels, by no pixel more than half the range off.
+bool polarCase(const std::string &name)
+{
+    return name.rfind("polar", 0) == 0;
 }
 
 // A case's resolution: the fixture's, or its own.
@@ -606,7 +638,9 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
         qInfo("%s: %.3f mean, %d most, %lld pixels off by more than 32", name.c_str(), mean, most,
               off);
         // A colour bar's triangle tips differ by a few pixels of the two rasterisers' coverage.
-        if (mean > 0.15 || (name.rfind("bar-", 0) == 0 ? off > 12 : most > 32))
+        if (polarCase(name)
+                ? std::abs(inkRatio(ours, want) - 1) > 0.01 || farPixels(ours, want, 128) > 0
+                : mean > 0.15 || (name.rfind("bar-", 0) == 0 ? off > 12 : most > 32))
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
@@ -651,7 +685,10 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
         // A bar of 256 colours is an image in both files; matplotlib's reaches a pixel further
         // right, under the outline.
         const bool rasterBar = name.rfind("bar-", 0) == 0;
-        if (dataMapped ? mean > 0.1 : rasterBar ? mean > 0.25 || far > 48 : mean > 0.05 || far > 8)
+        if (polarCase(name) ? std::abs(inkRatio(ours, want) - 1) > 0.01
+            : dataMapped    ? mean > 0.1
+            : rasterBar     ? mean > 0.25 || far > 48
+                            : mean > 0.05 || far > 8)
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
