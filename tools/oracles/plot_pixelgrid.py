@@ -73,6 +73,7 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
   polarbars-300 - polarbars at 300 dpi
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
 the straight edges of two filled-contour bands.
+And the ink rows of the frame case's y tick labels at 100 and 300 dpi (tick labels drawn).
 Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
 places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
 figure (the MediaBox, in points), and the SVG places of 80 line markers ("o", no line) and of
@@ -389,6 +390,36 @@ def svg_marks():
     return {"x": x.tolist(), "y": y.tolist(), "scatter": marks[0], "line": marks[1]}
 
 
+def label_rows(grey, ticks, right):
+    """The ink rows (top, bottom) of the label beside each tick row: the dark pixels (below
+    128) of columns left of `right`, from the tick's row out to the next label's middle."""
+    out = []
+    dark = grey[:, :right] < 128
+    for k, row in enumerate(ticks):
+        half = (ticks[1] - ticks[0]) / 2 if len(ticks) > 1 else 20
+        lo, hi = int(row - abs(half)), int(row + abs(half))
+        rows = [r for r in range(max(lo, 0), min(hi, grey.shape[0])) if dark[r].any()]
+        out.append([rows[0], rows[-1]] if rows else None)
+    return out
+
+
+def y_labels():
+    """Where y tick labels are inked: the frame case with its tick labels at 100 and 300 dpi."""
+    cases = []
+    for dpi in (DPI, 300):
+        fig = plt.figure(figsize=INCHES, dpi=dpi)
+        ax = frame(fig)
+        fig.canvas.draw()
+        grey = np.asarray(fig.canvas.buffer_rgba())[:, :, :3].mean(axis=2)
+        ticks = [float(fig.bbox.height - ax.transData.transform([(0, t)])[0][1])
+                 for t in ax.get_yticks() if 0 <= t <= 1]
+        right = int(ax.transAxes.transform([(0, 0)])[0][0] - 3.5 * dpi / 72)
+        cases.append({"dpi": dpi, "ticks": ticks, "right": right,
+                      "rows": label_rows(grey, ticks, right)})
+        plt.close(fig)
+    return cases
+
+
 def main():
     os.makedirs(os.path.join(OUT, "pixelgrid"), exist_ok=True)
     cases = []
@@ -430,7 +461,7 @@ def main():
     with open(os.path.join(OUT, "pixelgrid.json"), "w") as f:
         json.dump({"dpi": DPI, "inches": list(INCHES), "cases": cases,
                    "pdf": {"inches": [6.4, 4.8], "mediabox": [float(v) for v in box]},
-                   "svg": svg, "bandEdge": band_edge()},
+                   "svg": svg, "bandEdge": band_edge(), "yLabels": y_labels()},
                   f, indent=1)
         f.write("\n")
 

@@ -511,11 +511,15 @@ VectorBoxes pdfBoxes(const QByteArray &pdf, const QColor &face, const QColor &sp
         QRegularExpression(R"(/Contents (\d+) 0 R)").match(QString::fromLatin1(pdf));
     const QByteArray head = "\n" + contents.captured(1).toLatin1() + " 0 obj";
     const qsizetype obj = pdf.indexOf(head);
-    const qsizetype from = pdf.indexOf("stream", obj) + 6;
-    const qsizetype to = pdf.indexOf("endstream", from);
+    // Past "stream" and its end of line, up to the line feed Qt writes before "endstream": the
+    // compressed bytes themselves may end in what looks like white space (a carriage return).
+    qsizetype from = pdf.indexOf("stream", obj) + 6;
+    from += pdf.mid(from, 2) == "\r\n" ? 2 : 1;
+    qsizetype to = pdf.indexOf("endstream", from);
     if (!contents.hasMatch() || obj < 0 || to < 0)
         return out;
-    const QByteArray text = inflated(pdf.mid(from, to - from).trimmed());
+    to -= pdf.at(to - 1) == '\n' ? 1 : 0;
+    const QByteArray text = inflated(pdf.mid(from, to - from));
     QTransform ctm;
     std::vector<QTransform> saved;
     QColor fill, stroke;
@@ -611,6 +615,7 @@ private slots:
     void svgMarkersStandAtTheirExactPoints();
     void vectorAxesBoxIsTheExactBox();
     void bandEdgesStandAtTheirExactPlaces();
+    void yTickLabelsStandOnMatplotlibsRows();
 };
 
 // Each picture within a fraction of a level of matplotlib's on average and nowhere a line's
@@ -855,6 +860,47 @@ void PixelGridTest::bandEdgesStandAtTheirExactPlaces()
               place);
         QCOMPARE(first, want);
     }
+}
+
+// matplotlib sets y tick labels on their ticks by va "center_baseline": the baseline half the
+// ascent below the tick. Centred on the tick as a box, the labels stood two rows high at 100
+// dpi (six at 300). Each label's ink rows, left of the spine, as matplotlib's: the bottom
+// within a row, the top within two.
+void PixelGridTest::yTickLabelsStandOnMatplotlibsRows()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
+    std::string failed;
+    for (const nlohmann::json &c : fx["yLabels"]) {
+        const double dpi = c["dpi"].get<double>();
+        Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(), dpi);
+        frame(fig);
+        const QImage ours = renderFigure(fig, dpi);
+        if (const char *shots = std::getenv("ORVANE_SHOTS"))
+            ours.save(QString("%1/pixelgrid-ylabels-%2.png").arg(shots).arg(dpi));
+        const int right = c["right"].get<int>();
+        const std::vector<double> ticks = c["ticks"].get<std::vector<double>>();
+        const double half = ticks.size() > 1 ? std::abs(ticks[1] - ticks[0]) / 2 : 20;
+        for (size_t k = 0; k < ticks.size(); ++k) {
+            int top = -1, bottom = -1;
+            for (int r = std::max(0, int(ticks[k] - half));
+                 r < std::min(ours.height(), int(ticks[k] + half)); ++r)
+                for (int x = 0; x < right; ++x)
+                    if (qGray(ours.pixel(x, r)) < 128) {
+                        if (top < 0)
+                            top = r;
+                        bottom = r;
+                        break;
+                    }
+            const nlohmann::json &want = c["rows"][k];
+            qInfo("%g dpi, label %zu: rows %d..%d, matplotlib's %d..%d", dpi, k, top, bottom,
+                  want[0].get<int>(), want[1].get<int>());
+            // Qt's glyphs, placed at fractional rows, may reach a smoothed row above Agg's
+            // hinted ones laid on whole rows.
+            if (std::abs(top - want[0].get<int>()) > 2 || std::abs(bottom - want[1].get<int>()) > 1)
+                failed += " " + std::to_string(int(dpi)) + "/" + std::to_string(k);
+        }
+    }
+    QVERIFY2(failed.empty(), failed.c_str());
 }
 
 QTEST_MAIN(PixelGridTest)
