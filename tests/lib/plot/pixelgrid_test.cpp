@@ -1,10 +1,11 @@
 // Frames, ticks and grid lines where Agg draws them: snapped onto its pixel grid from the axes'
-// unrounded box, bar edges, event segments, reference lines, default scatters' edges, fills
-// (at their exact places but for those of horizontal and vertical edges alone; a band given a
-// colour edged in it), a line's
-// markers and a scatter's (rounded to pixels or at their exact points, as matplotlib's two routes
-// put them), against matplotlib's pictures of the same figures without text; and a PDF page as
-// large as the figure to the fraction of a point.
+// unrounded box, bar edges, event segments, reference lines and spans, default scatters' edges,
+// fills (at their exact places but for those of horizontal and vertical edges alone; a band
+// given a colour edged in it), lines of such segments snapped, a line's markers and a
+// scatter's (rounded to pixels or at their exact points, as matplotlib's two routes put them),
+// error bars with their caps, step histograms, polar bars and the two turns of the colour
+// cycle, against matplotlib's pictures of the same figures without text; y tick labels on
+// matplotlib's rows; and a PDF page as large as the figure to the fraction of a point.
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
