@@ -51,8 +51,29 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             stroke adjustment)
   reflines - the same axes: axhline at 1.37 and axvline at 2.61 (black, 1 pt), an axhline at
             0.55 over 0.2..0.7 of the axes (2 pt) and an axvline at 1.21 (grey 0.4, 1.5 pt)
+  errorbars - the bars axes: errorbar of four points both ways, "o-" in black, capsize 4
+            (vertical caps at the ends of the x bars, horizontal ones at the y bars')
+  errorbars-300 - errorbars at 300 dpi
+  steps   - the bars axes, ylim 0..25: a black step histogram (7 bins) of STEP_DATA, a 1 pt
+            outline mitred at its corners
+  steps-300 - steps at 300 dpi
+  spanlines - the bars axes: axvlines at 1.37 over 0.2..0.9 of the axes (1 pt) and at 2.61 over
+            0.35..0.65 (2 pt), an axhline at 1.21 over 0.15..0.55 (1.5 pt), an axvspan (grey 0.5)
+            over 0.25..0.75 and an axhspan (grey 0.7) over 0.6..0.95, edgeless
+  spanlines-300 - spanlines at 300 dpi
+  cycle   - the bars axes: six slanted 3 pt lines (C0..C5), then a default scatter, bar and
+            fill_between (C0, C1, C2 of the patches' cycle) and a histogram (C6 of the lines');
+            kept in colour
+  stepped - the fills axes: black step lines (steps-pre, -mid, -post; 1, 1.5 and 1 pt), a
+            horizontal (2 pt) and a vertical (1 pt) line in grey 0.3, all of which Agg snaps
+            onto its pixel grid, and a bent line (grey 0.5) it leaves unsnapped
+  stepped-300 - stepped at 300 dpi
+  polarbars - a polar subplot, axis off, rlim 0..5.5: four black bars 0.8 wide out to r 5, 3.5, 4.2
+            and 2.8, their outer ends arcs
+  polarbars-300 - polarbars at 300 dpi
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
 the straight edges of two filled-contour bands.
+And the ink rows of the frame case's y tick labels at 100 and 300 dpi (tick labels drawn).
 Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
 places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
 figure (the MediaBox, in points), and the SVG places of 80 line markers ("o", no line) and of
@@ -224,6 +245,79 @@ def reflines(fig):
     return ax
 
 
+ERR_X = [0.5, 1.3, 2.2, 3.1]
+ERR_Y = [0.8, 2.1, 1.4, 2.4]
+
+
+def errorbars(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.errorbar(ERR_X, ERR_Y, yerr=[0.3, 0.5, 0.25, 0.4], xerr=[0.2, 0.35, 0.3, 0.15], fmt="o-",
+                color="k", capsize=4)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+STEP_DATA = [0.2 + 3.5 * ((0.37 * k * k + 0.11 * k) % 1.0) ** 1.5 for k in range(60)]
+
+
+def steps(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.hist(STEP_DATA, bins=7, histtype="step", color="k")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 25)
+    return ax
+
+
+def spanlines(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    ax.axvline(1.37, 0.2, 0.9, color="k", linewidth=1.0)
+    ax.axvline(2.61, 0.35, 0.65, color="k", linewidth=2.0)
+    ax.axhline(1.21, 0.15, 0.55, color="k", linewidth=1.5)
+    ax.axvspan(3.1, 3.53, 0.25, 0.75, color="0.5", linewidth=0)
+    ax.axhspan(2.2, 2.63, 0.6, 0.95, color="0.7", linewidth=0)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+def cycle(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    for k in range(6):
+        ax.plot([0.1, 3.9], [2.3 + 0.12 * k, 2.37 + 0.12 * k], linewidth=3)
+    ax.scatter([1.0, 1.4, 1.8], [1.0, 1.1, 1.0], s=120)
+    ax.bar([0.6], [0.6], width=0.5, bottom=[0.2])
+    ax.fill_between([0.3, 1.9], [1.4, 1.5], [1.9, 2.0])
+    ax.hist([2.3, 2.6, 3.1, 3.7], bins=3, range=(2.2, 3.8))
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+STEP_X = [0.3, 0.9, 1.45, 2.2, 2.9, 3.6]
+
+
+def stepped(fig):
+    ax = fig.add_axes([0.1234, 0.1567, 0.7, 0.65])
+    for k, style in enumerate(["steps-pre", "steps-mid", "steps-post"]):
+        ax.plot(STEP_X, [0.4 + 0.8 * k + 0.15 * ((7 * i) % 3) for i in range(6)],
+                drawstyle=style, color="k", linewidth=[1.0, 1.5, 1.0][k])
+    ax.plot([0.2, 3.8], [2.73, 2.73], color="0.3", linewidth=2.0)
+    ax.plot([3.83, 3.83], [0.2, 2.5], color="0.3", linewidth=1.0)
+    ax.plot([0.2, 1.1, 1.9], [2.45, 2.45, 2.6], color="0.5", linewidth=1.0)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
+def polarbars(fig):
+    ax = fig.add_subplot(projection="polar")
+    ax.bar([0.4, 1.9, 3.6, 5.2], [5, 3.5, 4.2, 2.8], width=0.8, color="k")
+    ax.set_rlim(0, 5.5)
+    ax.set_axis_off()
+    return ax
+
+
 def bar(extend, orientation):
     def make(fig):
         ax = fig.add_subplot()
@@ -244,13 +338,19 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("fills", fills), ("bands", bands),
          ("violins", violins), ("meshes", meshes),
          ("bar-both", bar("both", "vertical")), ("bar-min", bar("min", "horizontal")),
-         ("bar-max", bar("max", "vertical"))]
+         ("bar-max", bar("max", "vertical")),
+         ("errorbars", errorbars), ("errorbars-300", errorbars), ("steps", steps),
+         ("steps-300", steps), ("spanlines", spanlines), ("spanlines-300", spanlines),
+         ("cycle", cycle), ("stepped", stepped), ("stepped-300", stepped),
+         ("polarbars", polarbars), ("polarbars-300", polarbars)]
 # Cases kept in colour (the test greys both pictures alike).
-COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins"}
+COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins", "cycle"}
 # Cases compared in Agg's picture alone.
 NO_PDF = {"meshes"}
 # Cases drawn at another resolution than DPI.
-CASE_DPI = {"edged-300": 300, "frame-73": 73.3}
+CASE_DPI = {"edged-300": 300, "frame-73": 73.3, "errorbars-300": 300, "steps-300": 300,
+            "spanlines-300": 300, "stepped-300": 300,
+            "polarbars-300": 300}
 
 
 BAND_EDGE = (1.7, 1.3)
@@ -288,6 +388,36 @@ def svg_marks():
     assert len(marks) == 2, [len(g) for g in groups.values()]
     # The scatter (a collection, zorder 1) is drawn before the line.
     return {"x": x.tolist(), "y": y.tolist(), "scatter": marks[0], "line": marks[1]}
+
+
+def label_rows(grey, ticks, right):
+    """The ink rows (top, bottom) of the label beside each tick row: the dark pixels (below
+    128) of columns left of `right`, from the tick's row out to the next label's middle."""
+    out = []
+    dark = grey[:, :right] < 128
+    for k, row in enumerate(ticks):
+        half = (ticks[1] - ticks[0]) / 2 if len(ticks) > 1 else 20
+        lo, hi = int(row - abs(half)), int(row + abs(half))
+        rows = [r for r in range(max(lo, 0), min(hi, grey.shape[0])) if dark[r].any()]
+        out.append([rows[0], rows[-1]] if rows else None)
+    return out
+
+
+def y_labels():
+    """Where y tick labels are inked: the frame case with its tick labels at 100 and 300 dpi."""
+    cases = []
+    for dpi in (DPI, 300):
+        fig = plt.figure(figsize=INCHES, dpi=dpi)
+        ax = frame(fig)
+        fig.canvas.draw()
+        grey = np.asarray(fig.canvas.buffer_rgba())[:, :, :3].mean(axis=2)
+        ticks = [float(fig.bbox.height - ax.transData.transform([(0, t)])[0][1])
+                 for t in ax.get_yticks() if 0 <= t <= 1]
+        right = int(ax.transAxes.transform([(0, 0)])[0][0] - 3.5 * dpi / 72)
+        cases.append({"dpi": dpi, "ticks": ticks, "right": right,
+                      "rows": label_rows(grey, ticks, right)})
+        plt.close(fig)
+    return cases
 
 
 def main():
@@ -331,7 +461,7 @@ def main():
     with open(os.path.join(OUT, "pixelgrid.json"), "w") as f:
         json.dump({"dpi": DPI, "inches": list(INCHES), "cases": cases,
                    "pdf": {"inches": [6.4, 4.8], "mediabox": [float(v) for v in box]},
-                   "svg": svg, "bandEdge": band_edge()},
+                   "svg": svg, "bandEdge": band_edge(), "yLabels": y_labels()},
                   f, indent=1)
         f.write("\n")
 

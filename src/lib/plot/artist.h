@@ -193,6 +193,9 @@ public:
     // matplotlib's hatch codes ("/", "\\", "|", "-", "+", "x", "o", "O", ".", "*"), each
     // repeat adding density, drawn in the edge colour (black without one).
     std::string hatch;
+    // Above 1 (a bar's 100), polar axes draw the edges along theta as arcs and the others in
+    // as many steps, as matplotlib's path interpolation does; 1 keeps them straight there.
+    int interpolation_steps = 1;
 };
 
 // A filled polygon (fill_between, stacked areas, step-filled histograms).
@@ -243,8 +246,6 @@ public:
     Rgba color;
     double linewidth = 1.5;
     std::string linestyle = "-";
-    // Error-bar caps: zero-length segments drawn across the bar, linewidth points long.
-    bool caps = false;
     // The level a contour's lines are drawn at.
     std::optional<double> level;
 };

@@ -824,6 +824,19 @@ Rgba Axes::nextColor()
     return cycle[m_cycleIndex++ % cycle.size()];
 }
 
+// A reference line or span takes the first colour ("C0", as lines.color and patch.facecolor
+// say) and leaves both cycles where they are.
+Rgba Axes::firstColor() const
+{
+    return m_figure->rcParams().cycle().front();
+}
+
+Rgba Axes::nextPatchColor()
+{
+    const auto &cycle = m_figure->rcParams().cycle();
+    return cycle[m_patchCycleIndex++ % cycle.size()];
+}
+
 Artist *Axes::add_artist(std::unique_ptr<Artist> a)
 {
     m_artists.push_back(std::move(a));
@@ -927,7 +940,7 @@ Scatter *Axes::scatter(std::vector<double> x, std::vector<double> y, std::vector
         sc->norm = norm ? std::move(norm) : std::make_shared<Normalize>();
         (*sc->norm)(sc->array); // autoscale now, as the mappable does on draw
     } else {
-        sc->facecolors = {nextColor()};
+        sc->facecolors = {nextPatchColor()};
     }
     // Edged in the face colours (scatter.edgecolors "face") at patch.linewidth.
     sc->edgecolors.clear();
@@ -949,7 +962,7 @@ std::vector<Rectangle *> Axes::bar(const std::vector<double> &x, const std::vect
     if (align != "center" && align != "edge")
         notInList(align, "align", {"center", "edge"});
     checkSameLength(x.size(), height.size(), "x and height");
-    const Rgba c = color ? *color : nextColor();
+    const Rgba c = color ? *color : nextPatchColor();
     std::vector<Rectangle *> out;
     for (size_t i = 0; i < x.size(); ++i) {
         auto r = std::make_unique<Rectangle>();
@@ -960,6 +973,7 @@ std::vector<Rectangle *> Axes::bar(const std::vector<double> &x, const std::vect
         r->height = height[i];
         r->facecolor = c;
         r->stickyY = {b};
+        r->interpolation_steps = 100;
         r->set_label(i == 0 ? "_nolegend_" : "_nolegend_");
         out.push_back(added(*this, std::move(r)));
         update_datalim({out.back()->x, out.back()->x + width}, {b, b + height[i]});
@@ -975,7 +989,7 @@ std::vector<Rectangle *> Axes::barh(const std::vector<double> &y, const std::vec
     if (align != "center" && align != "edge")
         notInList(align, "align", {"center", "edge"});
     checkSameLength(y.size(), width.size(), "y and width");
-    const Rgba c = color ? *color : nextColor();
+    const Rgba c = color ? *color : nextPatchColor();
     std::vector<Rectangle *> out;
     for (size_t i = 0; i < y.size(); ++i) {
         auto r = std::make_unique<Rectangle>();
@@ -986,6 +1000,7 @@ std::vector<Rectangle *> Axes::barh(const std::vector<double> &y, const std::vec
         r->height = height;
         r->facecolor = c;
         r->stickyX = {l};
+        r->interpolation_steps = 100;
         r->set_label("_nolegend_");
         out.push_back(added(*this, std::move(r)));
         update_datalim({l, l + width[i]}, {out.back()->y, out.back()->y + height});
@@ -1024,7 +1039,7 @@ Polygon *Axes::fill_outline(std::vector<double> x, std::vector<double> y, std::o
     auto p = std::make_unique<Polygon>();
     p->x = std::move(x);
     p->y = std::move(y);
-    p->facecolor = color ? *color : nextColor();
+    p->facecolor = color ? *color : nextPatchColor();
     p->collection = true;
     Polygon *raw = added(*this, std::move(p));
     update_datalim(raw->x, raw->y);
@@ -1049,40 +1064,61 @@ Axes::ErrorbarResult Axes::errorbar(std::vector<double> x, std::vector<double> y
         line->linestyle = *f.linestyle;
     if (f.marker)
         line->marker = *f.marker;
+    // Above its bars and caps, as matplotlib raises it.
+    line->set_zorder(2.1);
     r.line = added(*this, std::move(line));
     auto bars = std::make_unique<LineCollection>();
-    auto caps = std::make_unique<LineCollection>();
-    bars->color = caps->color = c;
+    bars->color = c;
+    bars->set_label("_nolegend_");
     std::vector<double> xs, ys;
-    // Caps are drawn by the view as segments in points; the model keeps their centres.
-    for (size_t i = 0; i < x.size(); ++i) {
-        if (!yerr.empty()) {
-            const double e = yerr[i % yerr.size()];
-            bars->segments.push_back({x[i], y[i] - e, x[i], y[i] + e});
-            if (capsize > 0) {
-                caps->segments.push_back({x[i], y[i] - e, x[i], y[i] - e});
-                caps->segments.push_back({x[i], y[i] + e, x[i], y[i] + e});
+    // matplotlib draws the x bars before the y bars, then the caps: markers "|" at the ends of
+    // x bars and "_" at those of y bars, 2 capsize points long.
+    const auto capLine = [&](std::vector<double> cx, std::vector<double> cy, const char *marker) {
+        auto cap = std::make_unique<Line2D>();
+        cap->xdata = std::move(cx);
+        cap->ydata = std::move(cy);
+        cap->color = c;
+        cap->linestyle = "None";
+        cap->marker = marker;
+        cap->markersize = 2 * capsize;
+        cap->set_label("_nolegend_");
+        return cap;
+    };
+    std::vector<std::unique_ptr<Line2D>> capLines;
+    for (const bool alongX : {true, false}) {
+        const std::vector<double> &err = alongX ? xerr : yerr;
+        if (err.empty())
+            continue;
+        std::vector<double> lowX, lowY, highX, highY;
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double e = err[i % err.size()];
+            if (alongX) {
+                bars->segments.push_back({x[i] - e, y[i], x[i] + e, y[i]});
+                lowX.push_back(x[i] - e);
+                highX.push_back(x[i] + e);
+                lowY.push_back(y[i]);
+                highY.push_back(y[i]);
+            } else {
+                bars->segments.push_back({x[i], y[i] - e, x[i], y[i] + e});
+                lowX.push_back(x[i]);
+                highX.push_back(x[i]);
+                lowY.push_back(y[i] - e);
+                highY.push_back(y[i] + e);
             }
-            ys.insert(ys.end(), {y[i] - e, y[i] + e});
-            xs.insert(xs.end(), {x[i], x[i]});
         }
-        if (!xerr.empty()) {
-            const double e = xerr[i % xerr.size()];
-            bars->segments.push_back({x[i] - e, y[i], x[i] + e, y[i]});
-            if (capsize > 0) {
-                caps->segments.push_back({x[i] - e, y[i], x[i] - e, y[i]});
-                caps->segments.push_back({x[i] + e, y[i], x[i] + e, y[i]});
-            }
-            xs.insert(xs.end(), {x[i] - e, x[i] + e});
-            ys.insert(ys.end(), {y[i], y[i]});
+        xs.insert(xs.end(), lowX.begin(), lowX.end());
+        xs.insert(xs.end(), highX.begin(), highX.end());
+        ys.insert(ys.end(), lowY.begin(), lowY.end());
+        ys.insert(ys.end(), highY.begin(), highY.end());
+        if (capsize > 0) {
+            const char *marker = alongX ? "|" : "_";
+            capLines.push_back(capLine(std::move(lowX), std::move(lowY), marker));
+            capLines.push_back(capLine(std::move(highX), std::move(highY), marker));
         }
     }
-    caps->linewidth = capsize; // the view reads the cap length in points from here
-    caps->caps = true;
-    bars->set_label("_nolegend_");
-    caps->set_label("_nolegend_");
     r.bars = added(*this, std::move(bars));
-    r.caps = added(*this, std::move(caps));
+    for (auto &cap : capLines)
+        r.caps.push_back(added(*this, std::move(cap)));
     update_datalim(x, y);
     update_datalim(xs, ys);
     autoscale_view();
@@ -1214,7 +1250,7 @@ AxLine *Axes::axhline(double y, double xmin, double xmax, std::optional<Rgba> co
     l->value = y;
     l->from = xmin;
     l->to = xmax;
-    l->color = color ? *color : nextColor();
+    l->color = color ? *color : firstColor();
     AxLine *raw = added(*this, std::move(l));
     update_datalim({}, {y}, false, true);
     autoscale_view();
@@ -1228,7 +1264,7 @@ AxLine *Axes::axvline(double x, double ymin, double ymax, std::optional<Rgba> co
     l->value = x;
     l->from = ymin;
     l->to = ymax;
-    l->color = color ? *color : nextColor();
+    l->color = color ? *color : firstColor();
     AxLine *raw = added(*this, std::move(l));
     update_datalim({x}, {}, true, false);
     autoscale_view();
@@ -1243,7 +1279,7 @@ AxSpan *Axes::axhspan(double ymin, double ymax, double xmin, double xmax, std::o
     s->v1 = ymax;
     s->from = xmin;
     s->to = xmax;
-    s->facecolor = color ? *color : nextColor();
+    s->facecolor = color ? *color : firstColor();
     AxSpan *raw = added(*this, std::move(s));
     update_datalim({}, {ymin, ymax}, false, true);
     autoscale_view();
@@ -1258,7 +1294,7 @@ AxSpan *Axes::axvspan(double xmin, double xmax, double ymin, double ymax, std::o
     s->v1 = xmax;
     s->from = ymin;
     s->to = ymax;
-    s->facecolor = color ? *color : nextColor();
+    s->facecolor = color ? *color : firstColor();
     AxSpan *raw = added(*this, std::move(s));
     update_datalim({xmin, xmax}, {}, true, false);
     autoscale_view();
@@ -1304,10 +1340,15 @@ Axes::HistResult Axes::hist(const std::vector<double> &x, const std::string &bin
         }
         p->x.push_back(r.edges.back());
         p->y.push_back(0);
+        // matplotlib's fill of a patch's default width: a step outline is drawn as a line
+        // (above patches), a filled one has no edge.
         p->fill = histtype == "stepfilled";
         p->facecolor = c;
-        p->edgecolor = c;
-        p->linewidth = 1.5;
+        p->linewidth = 1.0;
+        if (!p->fill) {
+            p->edgecolor = c;
+            p->set_zorder(2);
+        }
         p->stickyY = {0};
         r.step = added(*this, std::move(p));
     }
@@ -1600,7 +1641,7 @@ Axes::PieResult Axes::pie(const std::vector<double> &xs, const PieOptions &o)
             poly->x.push_back(cx + w.r * std::cos(a));
             poly->y.push_back(cy + w.r * std::sin(a));
         }
-        poly->facecolor = o.colors.empty() ? nextColor() : o.colors[i % o.colors.size()];
+        poly->facecolor = o.colors.empty() ? nextPatchColor() : o.colors[i % o.colors.size()];
         poly->set_label(o.labels.empty() ? "" : o.labels[i]);
         poly->set_clip_on(false);
         res.patches.push_back(poly.get());
@@ -1870,14 +1911,16 @@ void Figure::set_dpi(double dpi)
     m_dpi = dpi;
 }
 
+// The whole pixels of the size, as Agg's canvas and the export take them (12 cm is 472 pixels
+// at 100 dpi, 10 cm 393).
 int Figure::widthPixels() const
 {
-    return int(std::lround(m_width * m_dpi));
+    return int(std::trunc(m_width * m_dpi));
 }
 
 int Figure::heightPixels() const
 {
-    return int(std::lround(m_height * m_dpi));
+    return int(std::trunc(m_height * m_dpi));
 }
 
 void Figure::subplots_adjust(std::optional<double> left, std::optional<double> bottom,

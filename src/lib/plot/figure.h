@@ -224,7 +224,7 @@ public:
     struct ErrorbarResult {
         Line2D *line;
         LineCollection *bars;
-        LineCollection *caps;
+        std::vector<Line2D *> caps;
     };
     ErrorbarResult errorbar(std::vector<double> x, std::vector<double> y,
                             const std::vector<double> &yerr, const std::vector<double> &xerr = {},
@@ -408,8 +408,12 @@ public:
     void update_datalim(const std::vector<double> &x, const std::vector<double> &y,
                         bool updatex = true, bool updatey = true);
 
-    // Next colour of the property cycle (C0, C1, ...).
+    // Next colour of the property cycle (C0, C1, ...): lines, histograms, violins, stacks.
     Rgba nextColor();
+    // Next colour of the patches' own turn through the same cycle: scatters, bars, fills and
+    // wedges, apart from the lines', as matplotlib keeps the two.
+    Rgba nextPatchColor();
+    Rgba firstColor() const;
 
     // Twins and sharing.
     Axes *twinx();
@@ -454,6 +458,7 @@ protected:
     DataLim m_dataLim;
     std::optional<Legend> m_legend;
     size_t m_cycleIndex = 0;
+    size_t m_patchCycleIndex = 0;
     Axes *m_sharedX = nullptr, *m_sharedY = nullptr, *m_twinOf = nullptr;
     Revision m_revision;
 };
@@ -583,7 +588,7 @@ public:
     // subplots_adjust ends it).
     bool laidOutAutomatically() const { return m_autoLaidOut; }
 
-    // Pixel size at this dpi (rounded as the Agg canvas is).
+    // Pixel size at this dpi: the whole pixels, as the Agg canvas takes them.
     int widthPixels() const;
     int heightPixels() const;
 

@@ -38,6 +38,72 @@
 namespace orvane::plot {
 
 namespace {
+
+// The tick labels of a y axis as matplotlib aligns them (va "center_baseline"): the baseline
+// half matplotlib's ascent (of the label and "lp") below the tick, where QCustomPlot centres
+// the label's box on it.
+class BaselinePainter : public QCPAxisPainterPrivate {
+public:
+    using QCPAxisPainterPrivate::QCPAxisPainterPrivate;
+    double points = 0, dpi = 72;
+
+protected:
+    QPointF getTickLabelDrawOffset(const TickLabelData &labelData) const override
+    {
+        QPointF offset = QCPAxisPainterPrivate::getTickLabelDrawOffset(labelData);
+        if ((type != QCPAxis::atLeft && type != QCPAxis::atRight) || tickLabelRotation != 0 ||
+            points <= 0)
+            return offset;
+        const TextExtent e = textExtent(labelData.basePart.toStdString(), points, dpi);
+        const double ascent = QFontMetricsF(labelData.baseFont).ascent();
+        offset.ry() += (e.height - e.descent) / 2 + labelData.totalBounds.height() / 2.0 - ascent;
+        return offset;
+    }
+};
+
+// QCustomPlot's axis keeps its painter to itself; a pointer to the member reaches it.
+struct AxisPainterAccess : QCPAxis {
+    static constexpr QCPAxisPainterPrivate *QCPAxis::*painter = &AxisPainterAccess::mAxisPainter;
+};
+
+// The axis' painter made a BaselinePainter (once), its settings carried over.
+BaselinePainter *baselinePainter(QCPAxis *axis)
+{
+    QCPAxisPainterPrivate *&held = axis->*AxisPainterAccess::painter;
+    if (auto *done = dynamic_cast<BaselinePainter *>(held))
+        return done;
+    auto *made = new BaselinePainter(axis->parentPlot());
+    const QCPAxisPainterPrivate &was = *held;
+    made->type = was.type;
+    made->basePen = was.basePen;
+    made->lowerEnding = was.lowerEnding;
+    made->upperEnding = was.upperEnding;
+    made->labelPadding = was.labelPadding;
+    made->labelFont = was.labelFont;
+    made->labelColor = was.labelColor;
+    made->label = was.label;
+    made->tickLabelPadding = was.tickLabelPadding;
+    made->tickLabelRotation = was.tickLabelRotation;
+    made->tickLabelSide = was.tickLabelSide;
+    made->substituteExponent = was.substituteExponent;
+    made->numberMultiplyCross = was.numberMultiplyCross;
+    made->tickLengthIn = was.tickLengthIn;
+    made->tickLengthOut = was.tickLengthOut;
+    made->subTickLengthIn = was.subTickLengthIn;
+    made->subTickLengthOut = was.subTickLengthOut;
+    made->tickPen = was.tickPen;
+    made->subTickPen = was.subTickPen;
+    made->tickLabelFont = was.tickLabelFont;
+    made->tickLabelColor = was.tickLabelColor;
+    made->axisRect = was.axisRect;
+    made->viewportRect = was.viewportRect;
+    made->offset = was.offset;
+    made->abbreviateDecimalPowers = was.abbreviateDecimalPowers;
+    made->reversedEndings = was.reversedEndings;
+    delete held;
+    held = made;
+    return made;
+}
 // 3-D and polar axes are drawn as flat artists of their own, none of the rect's axes showing.
 bool drawnFlat(const Axes &ax)
 {
@@ -608,7 +674,7 @@ QPointF ArtistPlottable::toPixel(double x, double y, Coords xc, Coords yc) const
     const double px = xc == Coords::Data ? keyAxis()->coordToPixel(m_tx ? m_tx->transform(x) : x)
                                          : r.left() + x * r.width();
     const double py = yc == Coords::Data ? valueAxis()->coordToPixel(m_ty ? m_ty->transform(y) : y)
-                                         : r.bottom() + 1 - y * r.height();
+                                         : r.bottom() - y * r.height();
     return {px, py};
 }
 
@@ -2332,6 +2398,11 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
                                          bar->labelFontweight, labelFont.pixelSize());
         }
         qa->setTickLabelFont(tickFont);
+        if (!isX && !barAxis) {
+            BaselinePainter *baseline = baselinePainter(qa);
+            baseline->points = model->tickLabelSize;
+            baseline->dpi = 72 * ppp;
+        }
         qa->setTickLabelColor(toQColor(model->tickLabelColor));
         qa->setLabelFont(labelFont);
         qa->setLabel(displayText(model->label));

@@ -355,9 +355,28 @@ private:
             strokeGathered();
             return;
         }
+        // Agg snaps a path of horizontal and vertical segments alone onto its pixel grid (its
+        // PathSnapper looks at paths of up to 1024 vertices, a step line's steps counted): the
+        // runs wait until the whole line is known to be one.
+        const size_t pathVertices = step == Step::None  ? n
+                                    : n == 0            ? 0
+                                    : step == Step::Mid ? 2 * n
+                                                        : 2 * n - 1;
+        const bool maySnap = onPixelGrid(p) && !merge && !steps && pathVertices <= 1024;
+        std::vector<QPolygonF> held;
+        const auto endRun = [&] {
+            if (!maySnap) {
+                flush();
+                return;
+            }
+            if (!run.isEmpty())
+                held.push_back(std::move(run));
+            run.clear();
+            stepFrom = false;
+        };
         for (size_t i = 0; i < n; ++i) {
             if (!std::isfinite(l.xdata[i]) || !std::isfinite(l.ydata[i])) {
-                flush();
+                endRun();
                 continue;
             }
             const QPointF pt = toScreen(l.xdata[i], l.ydata[i]);
@@ -376,7 +395,18 @@ private:
             prev = pt;
             stepFrom = true;
         }
-        flush();
+        endRun();
+        bool rectilinear = true;
+        for (const QPolygonF &r : held)
+            for (qsizetype i = 1; i < r.size() && rectilinear; ++i)
+                rectilinear = axisAligned(r[i - 1], r[i]);
+        for (QPolygonF &r : held) {
+            if (rectilinear)
+                for (QPointF &q : r)
+                    q = aggPainterPoint(p, aggDevice(q - grid), pen.widthF(), true);
+            run = std::move(r);
+            flush();
+        }
         strokeGathered();
     }
 
@@ -914,14 +944,11 @@ class LineCollectionView : public ArtistViewOf<LineCollection> {
 protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const LineCollection &c) const override
     {
-        const double ppp = pl.pixelsPerPoint();
-        const bool caps = c.caps;
-        QPen pen(toQColor(c.color, c.get_alpha()), (caps ? 1.5 : c.linewidth) * ppp);
+        QPen pen(toQColor(c.color, c.get_alpha()), c.linewidth * pl.pixelsPerPoint());
         const QVector<qreal> dash = dashPattern(c.linestyle);
         // A collection's segments end butt, as Agg strokes them.
-        if (!caps)
-            pen.setCapStyle(Qt::FlatCap);
-        if (!dash.isEmpty() && !caps)
+        pen.setCapStyle(Qt::FlatCap);
+        if (!dash.isEmpty())
             pen.setDashPattern(dash);
         p->setPen(pen);
         const bool agg = aggPlaced(p);
@@ -930,22 +957,12 @@ protected:
             QPointF a = pl.toPixel(s.x0, s.y0), b = pl.toPixel(s.x1, s.y1);
             // Over the axes' exact box; Agg snaps a segment along x or y onto its pixel grid
             // (vlines, hlines, error bars).
-            if (agg && !caps) {
+            if (agg) {
                 const bool snap = axisAligned(a, b);
                 a = aggPainterPoint(p, aggDevice(exact(a)), pen.widthF(), snap);
                 b = aggPainterPoint(p, aggDevice(exact(b)), pen.widthF(), snap);
             }
-            if (caps) {
-                // A cap: a bar across the error bar's end, capsize points long.
-                const double half = c.linewidth * ppp / 2;
-                const bool vertical = std::fabs(a.x() - pl.toPixel(s.x0, s.y0 + 1).x()) < 1e-9;
-                if (vertical)
-                    p->drawLine(QLineF(a.x() - half, a.y(), a.x() + half, a.y()));
-                else
-                    p->drawLine(QLineF(a.x(), a.y() - half, a.x(), a.y() + half));
-            } else {
-                p->drawLine(QLineF(a, b));
-            }
+            p->drawLine(QLineF(a, b));
         }
     }
 

@@ -316,7 +316,10 @@ protected:
             for (QPointF &q : poly)
                 q = aggPainterPoint(p, q + shift, edgeWidth, snap);
         }
-        p->setPen(edged ? QPen(toQColor(*g.edgecolor, alpha), edgeWidth) : QPen(Qt::NoPen));
+        // A patch's edge joins mitred and ends butt (a step outline's corners and ends).
+        p->setPen(edged ? QPen(toQColor(*g.edgecolor, alpha), edgeWidth, Qt::SolidLine, Qt::FlatCap,
+                               Qt::MiterJoin)
+                        : QPen(Qt::NoPen));
         p->setBrush(g.fill ? QBrush(toQColor(g.facecolor, alpha)) : QBrush(Qt::NoBrush));
         if (!g.antialiased && g.fill && g.hatch.empty() && p->pen().style() == Qt::NoPen &&
             fillUnsmoothed(p, poly))
@@ -508,7 +511,17 @@ protected:
     {
         p->setPen(Qt::NoPen);
         p->setBrush(toQColor(s.facecolor, s.get_alpha()));
-        p->drawRect(spanRect(pl, s));
+        QRectF rect = spanRect(pl, s);
+        // A rectangle of axis-aligned edges: Agg snaps it onto pixel edges, over the axes'
+        // exact box.
+        if (aggPlaced(p)) {
+            const ExactBox exact = exactBox(pl);
+            const auto corner = [&](QPointF q) {
+                return aggPainterPoint(p, aggDevice(exact(q)), 0.0, true);
+            };
+            rect = QRectF(corner(rect.topLeft()), corner(rect.bottomRight())).normalized();
+        }
+        p->drawRect(rect);
     }
 
     double distance(const ArtistPlottable &pl, const QPointF &pos, const AxSpan &s) const override

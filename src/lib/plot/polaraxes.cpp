@@ -266,6 +266,28 @@ void drawAxis(PolarBuilder &b)
     }
 }
 
+// A closed outline in (theta, r) with its edges interpolated as matplotlib's polar transform
+// does a path of more than one interpolation step: an edge at one r becomes an arc (here
+// points every quarter degree), one at one theta stays straight, any other is cut in `steps`.
+void interpolated(std::vector<double> &theta, std::vector<double> &r, int steps)
+{
+    constexpr double kArcStep = kPi / 720;
+    std::vector<double> t{theta.front()}, rr{r.front()};
+    for (size_t i = 1; i <= theta.size(); ++i) {
+        const size_t k = i % theta.size();
+        const double t0 = t.back(), r0 = rr.back(), t1 = theta[k], r1 = r[k];
+        const int n = t1 == t0   ? 1
+                      : r1 == r0 ? std::max(1, int(std::ceil(std::fabs(t1 - t0) / kArcStep)))
+                                 : steps;
+        for (int j = 1; j <= n; ++j) {
+            t.push_back(t0 + (t1 - t0) * j / n);
+            rr.push_back(r0 + (r1 - r0) * j / n);
+        }
+    }
+    theta = std::move(t);
+    r = std::move(rr);
+}
+
 void flatten(PolarBuilder &b, const Artist &a)
 {
     if (const auto *line = dynamic_cast<const Line2D *>(&a)) {
@@ -291,6 +313,8 @@ void flatten(PolarBuilder &b, const Artist &a)
             flat->x.push_back(rc->x + dx[k] * c - dy[k] * s);
             flat->y.push_back(rc->y + dx[k] * s + dy[k] * c);
         }
+        if (rc->interpolation_steps > 1)
+            interpolated(flat->x, flat->y, rc->interpolation_steps);
         b.map(flat->x, flat->y);
         flat->facecolor = rc->facecolor;
         flat->edgecolor = rc->edgecolor;

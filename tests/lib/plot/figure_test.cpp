@@ -438,3 +438,30 @@ TEST(PlotFigure, scatterColoursThroughAScaledNormAreEachPointsOwn)
     EXPECT_EQ(std::memcmp(&got[0], &bad, sizeof bad), 0);
     EXPECT_NE(std::memcmp(&got[1], &bad, sizeof bad), 0);
 }
+
+// matplotlib keeps two turns through the colour cycle: lines, histograms and violins take the
+// lines' one, scatters, bars, fills and wedges the patches' one, and reference lines and spans
+// take C0 from neither (the colours matplotlib 3.6.3 gives this sequence).
+TEST(PlotFigure, linesAndPatchesTakeTheirOwnTurnsOfTheColourCycle)
+{
+    Figure fig(4, 3, 100);
+    Axes *ax = fig.add_subplot();
+    const auto named = [](const Rgba &c) { return toHex(c); };
+    const auto cycle = [](int k) { return toHex(toRgba("C" + std::to_string(k))); };
+    EXPECT_EQ(named(ax->plot(std::vector<double>{0, 1}, std::vector<double>{0, 1})->color),
+              cycle(0));
+    ax->plot(std::vector<double>{0, 1}, std::vector<double>{1, 0});
+    EXPECT_EQ(named(ax->axhline(0.5)->color), cycle(0));
+    EXPECT_EQ(named(ax->axvspan(0.1, 0.2)->facecolor), cycle(0));
+    EXPECT_EQ(named(ax->axvline(0.3)->color), cycle(0));
+    EXPECT_EQ(named(ax->plot(std::vector<double>{0, 1}, std::vector<double>{0, 0})->color),
+              cycle(2));
+    EXPECT_EQ(named(ax->scatter({0}, {0})->facecolors.at(0)), cycle(0));
+    EXPECT_EQ(named(ax->bar({0}, {1}).at(0)->facecolor), cycle(1));
+    const Axes::PieResult pie = ax->pie({1, 2}, {});
+    ASSERT_EQ(pie.patches.size(), 2u);
+    EXPECT_EQ(named(pie.patches[0]->facecolor), cycle(2));
+    EXPECT_EQ(named(pie.patches[1]->facecolor), cycle(3));
+    EXPECT_EQ(named(ax->fill_between({0, 1}, {0, 1})->facecolor), cycle(4));
+    EXPECT_EQ(named(ax->hist({0.2, 0.4}).patches.at(0)->facecolor), cycle(3));
+}

@@ -1,10 +1,11 @@
 // Frames, ticks and grid lines where Agg draws them: snapped onto its pixel grid from the axes'
-// unrounded box, bar edges, event segments, reference lines, default scatters' edges, fills
-// (at their exact places but for those of horizontal and vertical edges alone; a band given a
-// colour edged in it), a line's
-// markers and a scatter's (rounded to pixels or at their exact points, as matplotlib's two routes
-// put them), against matplotlib's pictures of the same figures without text; and a PDF page as
-// large as the figure to the fraction of a point.
+// unrounded box, bar edges, event segments, reference lines and spans, default scatters' edges,
+// fills (at their exact places but for those of horizontal and vertical edges alone; a band
+// given a colour edged in it), lines of such segments snapped, a line's markers and a
+// scatter's (rounded to pixels or at their exact points, as matplotlib's two routes put them),
+// error bars with their caps, step histograms, polar bars and the two turns of the colour
+// cycle, against matplotlib's pictures of the same figures without text; y tick labels on
+// matplotlib's rows; and a PDF page as large as the figure to the fraction of a point.
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
@@ -78,6 +79,83 @@ std::function<Axes *(Figure &)> bar(const std::string &extend, const std::string
         o.orientation = orientation;
         return fig.colorbar(*im, ax, o).ax;
     };
+}
+
+// Error bars both ways with caps, under a line with markers.
+Axes *errorbars(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+    ax->errorbar({0.5, 1.3, 2.2, 3.1}, {0.8, 2.1, 1.4, 2.4}, {0.3, 0.5, 0.25, 0.4},
+                 {0.2, 0.35, 0.3, 0.15}, "ko-", 4);
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 3);
+    return ax;
+}
+
+// A step histogram's outline.
+Axes *steps(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+    std::vector<double> data;
+    for (int k = 0; k < 60; ++k)
+        data.push_back(0.2 + 3.5 * std::pow(std::fmod(0.37 * k * k + 0.11 * k, 1.0), 1.5));
+    ax->hist(data, "7", {}, false, false, "step", toRgba("k"));
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 25);
+    return ax;
+}
+
+// Reference lines over part of the axes.
+Axes *spanlines(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+    ax->axvline(1.37, 0.2, 0.9, toRgba("k"))->linewidth = 1.0;
+    ax->axvline(2.61, 0.35, 0.65, toRgba("k"))->linewidth = 2.0;
+    ax->axhline(1.21, 0.15, 0.55, toRgba("k"))->linewidth = 1.5;
+    ax->axvspan(3.1, 3.53, 0.25, 0.75, toRgba("0.5"));
+    ax->axhspan(2.2, 2.63, 0.6, 0.95, toRgba("0.7"));
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 3);
+    return ax;
+}
+
+// Step lines and straight lines along x or y, which Agg snaps, and a bent line it does not.
+Axes *stepped(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1234, 0.1567, 0.7, 0.65));
+    const std::vector<double> x{0.3, 0.9, 1.45, 2.2, 2.9, 3.6};
+    const char *styles[] = {"steps-pre", "steps-mid", "steps-post"};
+    for (int k = 0; k < 3; ++k) {
+        std::vector<double> y;
+        for (int i = 0; i < 6; ++i)
+            y.push_back(0.4 + 0.8 * k + 0.15 * ((7 * i) % 3));
+        Line2D *l = ax->plot(x, y);
+        l->drawstyle = styles[k];
+        l->color = toRgba("k");
+        l->linewidth = std::array{1.0, 1.5, 1.0}[size_t(k)];
+    }
+    const auto line = [&](std::vector<double> lx, std::vector<double> ly, const char *grey,
+                          double width) {
+        Line2D *l = ax->plot(std::move(lx), std::move(ly));
+        l->color = toRgba(grey);
+        l->linewidth = width;
+    };
+    line({0.2, 3.8}, {2.73, 2.73}, "0.3", 2.0);
+    line({3.83, 3.83}, {0.2, 2.5}, "0.3", 1.0);
+    line({0.2, 1.1, 1.9}, {2.45, 2.45, 2.6}, "0.5", 1.0);
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 3);
+    return ax;
+}
+
+// Bars on polar axes, their outer ends arcs.
+Axes *polarbars(Figure &fig)
+{
+    Axes *ax = fig.add_subplot(1, 1, 1, "polar");
+    ax->bar({0.4, 1.9, 3.6, 5.2}, {5, 3.5, 4.2, 2.8}, 0.8, {}, "center", toRgba("k"));
+    ax->set_ylim(0, 5.5);
+    ax->set_axis_off();
+    return ax;
 }
 
 // The figures of tools/oracles/plot_pixelgrid.py.
@@ -258,6 +336,31 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
              ax->set_ylim(0, 3);
              return ax;
          }},
+        {"errorbars", errorbars},
+        {"errorbars-300", errorbars},
+        {"steps", steps},
+        {"steps-300", steps},
+        {"spanlines", spanlines},
+        {"spanlines-300", spanlines},
+        {"stepped", stepped},
+        {"stepped-300", stepped},
+        {"polarbars", polarbars},
+        {"polarbars-300", polarbars},
+        {"cycle",
+         [](Figure &fig) {
+             Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+             for (int k = 0; k < 6; ++k)
+                 ax->plot(std::vector<double>{0.1, 3.9},
+                          std::vector<double>{2.3 + 0.12 * k, 2.37 + 0.12 * k})
+                     ->linewidth = 3;
+             ax->scatter({1.0, 1.4, 1.8}, {1.0, 1.1, 1.0}, {120.0});
+             ax->bar({0.6}, {0.6}, 0.5, {0.2});
+             ax->fill_between({0.3, 1.9}, {1.4, 1.5}, {1.9, 2.0});
+             ax->hist({2.3, 2.6, 3.1, 3.7}, "3", std::pair{2.2, 3.8});
+             ax->set_xlim(0, 4);
+             ax->set_ylim(0, 3);
+             return ax;
+         }},
     };
     return made;
 }
@@ -284,6 +387,26 @@ qint64 farPixels(const QImage &ours, const QImage &want, int by)
         for (int x = 0; x < want.width(); ++x)
             far += std::abs(qGray(ours.pixel(x, y)) - qGray(want.pixel(x, y))) > by;
     return far;
+}
+
+// The ink of a grey picture against another's: the sum of each pixel's darkness.
+double inkRatio(const QImage &ours, const QImage &want)
+{
+    double a = 0, b = 0;
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x) {
+            a += 255 - qGray(ours.pixel(x, y));
+            b += 255 - qGray(want.pixel(x, y));
+        }
+    return b > 0 ? a / b : 1;
+}
+
+// Polar planes stand a fraction of a pixel from matplotlib's (a point off in a PDF), which
+// moves every edge by part of a level range: their bars are compared by their ink (a chord
+// for an arc leaves a tenth out) and, on pixels, by no pixel more than half the range off.
+bool polarCase(const std::string &name)
+{
+    return name.rfind("polar", 0) == 0;
 }
 
 // A case's resolution: the fixture's, or its own.
@@ -389,11 +512,15 @@ VectorBoxes pdfBoxes(const QByteArray &pdf, const QColor &face, const QColor &sp
         QRegularExpression(R"(/Contents (\d+) 0 R)").match(QString::fromLatin1(pdf));
     const QByteArray head = "\n" + contents.captured(1).toLatin1() + " 0 obj";
     const qsizetype obj = pdf.indexOf(head);
-    const qsizetype from = pdf.indexOf("stream", obj) + 6;
-    const qsizetype to = pdf.indexOf("endstream", from);
+    // Past "stream" and its end of line, up to the line feed Qt writes before "endstream": the
+    // compressed bytes themselves may end in what looks like white space (a carriage return).
+    qsizetype from = pdf.indexOf("stream", obj) + 6;
+    from += pdf.mid(from, 2) == "\r\n" ? 2 : 1;
+    qsizetype to = pdf.indexOf("endstream", from);
     if (!contents.hasMatch() || obj < 0 || to < 0)
         return out;
-    const QByteArray text = inflated(pdf.mid(from, to - from).trimmed());
+    to -= pdf.at(to - 1) == '\n' ? 1 : 0;
+    const QByteArray text = inflated(pdf.mid(from, to - from));
     QTransform ctm;
     std::vector<QTransform> saved;
     QColor fill, stroke;
@@ -489,6 +616,7 @@ private slots:
     void svgMarkersStandAtTheirExactPoints();
     void vectorAxesBoxIsTheExactBox();
     void bandEdgesStandAtTheirExactPlaces();
+    void yTickLabelsStandOnMatplotlibsRows();
 };
 
 // Each picture within a fraction of a level of matplotlib's on average and nowhere a line's
@@ -502,10 +630,13 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
     std::string failed;
     for (const nlohmann::json &c : fx["cases"]) {
         const std::string name = c["name"].get<std::string>();
-        const QImage ours = renderFigure(*caseFigure(fx, c), caseDpi(fx, c));
+        const std::unique_ptr<Figure> fig = caseFigure(fx, c);
+        const QImage ours = renderFigure(*fig, caseDpi(fx, c));
         const QImage want(
             QString::fromStdString(orvane::test::dataPath("plot/pixelgrid/" + name + ".png")));
         QCOMPARE(ours.size(), want.size());
+        // The window's canvas is as large as the picture (frame-73's 234.56 pixels are 234).
+        QCOMPARE(QSize(fig->widthPixels(), fig->heightPixels()), want.size());
         if (const char *shots = std::getenv("ORVANE_SHOTS"))
             ours.save(QString("%1/pixelgrid-%2.png").arg(shots, name.c_str()));
         const auto [mean, most] = difference(ours, want);
@@ -513,7 +644,9 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
         qInfo("%s: %.3f mean, %d most, %lld pixels off by more than 32", name.c_str(), mean, most,
               off);
         // A colour bar's triangle tips differ by a few pixels of the two rasterisers' coverage.
-        if (mean > 0.15 || (name.rfind("bar-", 0) == 0 ? off > 12 : most > 32))
+        if (polarCase(name)
+                ? std::abs(inkRatio(ours, want) - 1) > 0.01 || farPixels(ours, want, 128) > 0
+                : mean > 0.15 || (name.rfind("bar-", 0) == 0 ? off > 12 : most > 32))
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
@@ -545,8 +678,11 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
         const QImage want(
             QString::fromStdString(orvane::test::dataPath("plot/pixelgrid/" + name + "-pdf.png")));
         QCOMPARE(ours.size(), want.size());
-        if (const char *shots = std::getenv("ORVANE_SHOTS"))
+        if (const char *shots = std::getenv("ORVANE_SHOTS")) {
             ours.save(QString("%1/pixelgrid-%2-pdf.png").arg(shots, name.c_str()));
+            saveFigure(*caseFigure(fx, c),
+                       QString("%1/pixelgrid-%2.svg").arg(shots, name.c_str()).toStdString());
+        }
         const auto [mean, most] = difference(ours, want);
         const qint64 far = farPixels(ours, want, 64);
         qInfo("%s pdf: %.3f mean, %d most, %lld pixels off by more than 64", name.c_str(), mean,
@@ -555,7 +691,10 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
         // A bar of 256 colours is an image in both files; matplotlib's reaches a pixel further
         // right, under the outline.
         const bool rasterBar = name.rfind("bar-", 0) == 0;
-        if (dataMapped ? mean > 0.1 : rasterBar ? mean > 0.25 || far > 48 : mean > 0.05 || far > 8)
+        if (polarCase(name) ? std::abs(inkRatio(ours, want) - 1) > 0.01
+            : dataMapped    ? mean > 0.1
+            : rasterBar     ? mean > 0.25 || far > 48
+                            : mean > 0.05 || far > 8)
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
@@ -722,6 +861,47 @@ void PixelGridTest::bandEdgesStandAtTheirExactPlaces()
               place);
         QCOMPARE(first, want);
     }
+}
+
+// matplotlib sets y tick labels on their ticks by va "center_baseline": the baseline half the
+// ascent below the tick. Centred on the tick as a box, the labels stood two rows high at 100
+// dpi (six at 300). Each label's ink rows, left of the spine, as matplotlib's: the bottom
+// within a row, the top within two.
+void PixelGridTest::yTickLabelsStandOnMatplotlibsRows()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
+    std::string failed;
+    for (const nlohmann::json &c : fx["yLabels"]) {
+        const double dpi = c["dpi"].get<double>();
+        Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(), dpi);
+        frame(fig);
+        const QImage ours = renderFigure(fig, dpi);
+        if (const char *shots = std::getenv("ORVANE_SHOTS"))
+            ours.save(QString("%1/pixelgrid-ylabels-%2.png").arg(shots).arg(dpi));
+        const int right = c["right"].get<int>();
+        const std::vector<double> ticks = c["ticks"].get<std::vector<double>>();
+        const double half = ticks.size() > 1 ? std::abs(ticks[1] - ticks[0]) / 2 : 20;
+        for (size_t k = 0; k < ticks.size(); ++k) {
+            int top = -1, bottom = -1;
+            for (int r = std::max(0, int(ticks[k] - half));
+                 r < std::min(ours.height(), int(ticks[k] + half)); ++r)
+                for (int x = 0; x < right; ++x)
+                    if (qGray(ours.pixel(x, r)) < 128) {
+                        if (top < 0)
+                            top = r;
+                        bottom = r;
+                        break;
+                    }
+            const nlohmann::json &want = c["rows"][k];
+            qInfo("%g dpi, label %zu: rows %d..%d, matplotlib's %d..%d", dpi, k, top, bottom,
+                  want[0].get<int>(), want[1].get<int>());
+            // Qt's glyphs, placed at fractional rows, may reach a smoothed row above Agg's
+            // hinted ones laid on whole rows.
+            if (std::abs(top - want[0].get<int>()) > 2 || std::abs(bottom - want[1].get<int>()) > 1)
+                failed += " " + std::to_string(int(dpi)) + "/" + std::to_string(k);
+        }
+    }
+    QVERIFY2(failed.empty(), failed.c_str());
 }
 
 QTEST_MAIN(PixelGridTest)
