@@ -159,6 +159,8 @@ private slots:
         view.resize(240, 120);
         view.show();
         const QImage img = view.viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
+            img.save(qEnvironmentVariable("ORVANE_SHOT"));
         const QRect row = view.visualRect(list.index(0)) & img.rect();
         int darkest = 255;
         for (int y = row.top(); y <= row.bottom(); ++y)
