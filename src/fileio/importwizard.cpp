@@ -238,10 +238,18 @@ bool ImportWizard::preview()
         m_error = tr("the file is still being read");
         return false;
     }
-    m_model->show(nullptr);
-    m_table.reset();
     try {
         const TextImportOptions o = options();
+        // OK after Preview keeps the table shown: a second read of a large file would leave
+        // the first one's memory held by the process.
+        if (m_table && m_tableOptions == o) {
+            m_error.clear();
+            m_ui->tabWidget->setCurrentIndex(1);
+            return true;
+        }
+        m_model->show(nullptr);
+        m_table.reset();
+        m_tableOptions.reset();
         // A long file is read on a worker behind the busy dialog; the wizard waits disabled,
         // so that its options and buttons stay as they were read.
         std::optional<frame::Frame> parsed;
@@ -262,11 +270,15 @@ bool ImportWizard::preview()
         });
         // The preview reads the table kept here: a copy of a wide table's titles takes long.
         m_table = std::move(parsed);
+        m_tableOptions = o;
+        ++m_tablesRead;
         m_model->show(&*m_table);
         m_error.clear();
         m_ui->tabWidget->setCurrentIndex(1);
         return true;
     } catch (const std::exception &e) {
+        m_model->show(nullptr);
+        m_table.reset();
         m_error = QString::fromUtf8(e.what());
         return false;
     }

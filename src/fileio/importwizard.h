@@ -36,8 +36,11 @@ public:
     // not hold a whole number.
     TextImportOptions options() const;
     // Parses with the current options and shows the preview page; false (with the reason
-    // shown on the page) when the text does not parse.
+    // shown on the page) when the text does not parse. The table shown is kept while the
+    // options stay as they read it.
     bool preview();
+    // How many times the text was parsed into a table.
+    int tablesRead() const { return m_tablesRead; }
     const std::optional<frame::Frame> &table() const { return m_table; }
     QString lastError() const { return m_error; }
 
@@ -68,6 +71,8 @@ private:
     QLabel *m_encodingNote = nullptr;
     bool m_textRead = false;
     std::optional<frame::Frame> m_table;
+    std::optional<TextImportOptions> m_tableOptions; // the options m_table was read with
+    int m_tablesRead = 0;
     PreviewModel *m_model = nullptr;
     QString m_error;
     bool m_parsing = false;

@@ -22,6 +22,8 @@ struct TextImportOptions {
     bool transpose = false;
     // As read_csv(encoding=...): one of textEncodings(); the text must decode whole.
     std::string encoding = "utf-8";
+
+    bool operator==(const TextImportOptions &) const = default;
 };
 
 // The encodings a text table is read in, by the names read_csv takes: "utf-8" first, then

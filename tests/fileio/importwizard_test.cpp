@@ -23,6 +23,7 @@ private slots:
     void optionsReachTheParserAndThePreview();
     void badOptionsAreReportedNotThrown();
     void previewTabShowsTheTableWhenChosen();
+    void okAfterPreviewKeepsThePreviewedTable();
     void aFailedOkIsToldThroughTheAsker();
     void theRawPageEndsOnAWholeCharacter();
     void theRawPageCutsLongLines();
@@ -142,6 +143,31 @@ void ImportWizardTest::previewTabShowsTheTableWhenChosen()
     ui->lineEdit_skipfoot->setText("1");
     ui->tabWidget->setCurrentIndex(1);
     QCOMPARE(ui->tableView->model()->rowCount(), 1);
+}
+
+// A large file read twice leaves the first table's memory with the process: OK after Preview
+// hands over the table shown, unless an option changed since.
+void ImportWizardTest::okAfterPreviewKeepsThePreviewedTable()
+{
+    struct Case {
+        const char *name;
+        const char *skipFooter; // set after Preview; nullptr leaves the options alone
+        int reads;
+        size_t rows;
+    };
+    for (const Case &c : {Case{"unchanged", nullptr, 1, 2}, Case{"changed", "1", 2, 1}}) {
+        ImportWizard w(nullptr, writeText("a,b\n1,2\n3,4\n"));
+        QTest::mouseClick(w.form()->pbt_next, Qt::LeftButton);
+        QCOMPARE(w.tablesRead(), 1);
+        QTest::mouseClick(w.form()->pbt_pre, Qt::LeftButton);
+        if (c.skipFooter)
+            w.form()->lineEdit_skipfoot->setText(c.skipFooter);
+        w.show();
+        QTest::mouseClick(w.form()->pbtOK, Qt::LeftButton);
+        QVERIFY2(w.result() == QDialog::Accepted, c.name);
+        QVERIFY2(w.tablesRead() == c.reads, c.name);
+        QVERIFY2(w.table() && w.table()->rowCount() == c.rows, c.name);
+    }
 }
 
 // The barrier's notice goes to the asker in use; a box of its own would block this run.

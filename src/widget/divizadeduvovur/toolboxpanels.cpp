@@ -5,6 +5,7 @@
 #include "widget/basewidget/asker.h"
 #include "widget/basewidget/captions.h"
 #include "widget/basewidget/orvqtwidget.h"
+#include "widget/divizadeduvovur/tintedtextdelegate.h"
 #include "widget/divizadeduvovur/toolboxworkers.h"
 #include "widget/orvdatawidget/tracewindow.h"
 
@@ -173,6 +174,8 @@ DivizadeDuvoVurUi::DivizadeDuvoVurUi(QWidget *, std::optional<ValueDict> infoDic
     listView->setContextMenuPolicy(Qt::CustomContextMenu);
     listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView->setItemDelegate(new gui::TintedTextDelegate(listView));
+    tableView->setItemDelegate(new gui::TintedTextDelegate(tableView));
     gui::connectGuarded(listView, &QWidget::customContextMenuRequested, this, uiText("signal list"),
                         [this] { listviewMenu(); });
     tableView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -42,6 +42,14 @@ QString textForm(const Value &value)
     return QString::fromStdString(value.str());
 }
 
+QString textForm(const Value &value, bool float32)
+{
+    // The value float32 holds (5e-10), not the double it widens to (4.999999858590343e-10).
+    if (float32 && value.isFloat())
+        return QString::fromStdString(frame::formatFloat32(float(value.toDouble())));
+    return textForm(value);
+}
+
 // --- Frametablemodel
 
 Frametablemodel::Frametablemodel(OrvTbModel *model) : model(model)
@@ -108,6 +116,11 @@ Value Frametablemodel::pageCell(int row, int col) const
     return viewdf()->data().columnAt(size_t(col)).get(pageRows().first + size_t(row));
 }
 
+bool Frametablemodel::pageColumnFloat32(int col) const
+{
+    return viewdf()->data().columnAt(size_t(col)).dtype() == frame::DType::Float32;
+}
+
 bool Frametablemodel::pageCellMissing(int row, int col) const
 {
     return viewdf()->data().columnAt(size_t(col)).isMissing(pageRows().first + size_t(row));
@@ -162,7 +175,7 @@ QVariant Frametablemodel::data(const QModelIndex &index, int role) const
         const double d = value.toDouble();
         return value.isFloat() ? qlonglong(std::trunc(d)) : qlonglong(value.toInt());
     }
-    return textForm(value);
+    return textForm(value, pageColumnFloat32(index.column()));
 }
 
 Qt::ItemFlags Frametablemodel::flags(const QModelIndex &) const

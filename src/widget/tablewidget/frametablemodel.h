@@ -50,6 +50,8 @@ public:
     // Cell of the page at (row, col) as stored; the delegate reads it too.
     Value pageCell(int row, int col) const;
     bool pageCellMissing(int row, int col) const;
+    // The stored column is float32 (the Type row may say otherwise).
+    bool pageColumnFloat32(int col) const;
 
     void reset();
     void resetview();
@@ -146,6 +148,7 @@ int frameModelDemo(int argc, char **argv);
 
 // Text of a value as Python's str() gives it, for cells and editors.
 QString textForm(const Value &value);
+QString textForm(const Value &value, bool float32);
 
 // A float64 cell's text: four decimals, but pandas' scientific form ("5.0000e-10") for a
 // nonzero value four decimals would show as zero and for one of 1e16 and more.

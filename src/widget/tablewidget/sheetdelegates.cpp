@@ -112,7 +112,8 @@ std::optional<int64_t> parseIntText(const QString &text)
 
 EditDelegate::EditDelegate(QObject *parent) : QItemDelegate(parent) {}
 
-QString EditDelegate::cellText(const Value &value, bool missing, const std::string &type)
+QString EditDelegate::cellText(const Value &value, bool missing, const std::string &type,
+                               bool float32)
 {
     if (missing || (value.isText() && value.text().empty()))
         return {};
@@ -123,7 +124,7 @@ QString EditDelegate::cellText(const Value &value, bool missing, const std::stri
                                                : qlonglong(value.toInt()));
     if (type == "bool")
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return textForm(value);
+    return textForm(value, float32);
 }
 
 void EditDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -144,7 +145,8 @@ void EditDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         else if (value.isText() && value.text().empty())
             fillCell(painter, opt.rect, QBrush(QColor("#D2B48C")));
         const auto types = grid->model->dtypes();
-        const QString text = cellText(value, missing, types.at(size_t(index.column())));
+        const QString text = cellText(value, missing, types.at(size_t(index.column())),
+                                      grid->pageColumnFloat32(index.column()));
         drawDisplay(painter, opt, opt.rect, text);
         drawFocus(painter, opt, opt.rect);
     } catch (const std::exception &e) {

@@ -74,7 +74,8 @@ public:
     void commitAndCloseEditor() {}
 
     // Text a data cell paints, by the column's type text ("" for missing and empty cells).
-    static QString cellText(const Value &value, bool missing, const std::string &type);
+    static QString cellText(const Value &value, bool missing, const std::string &type,
+                            bool float32 = false);
 
     const QStringList datatype = typeChoices();
     const QStringList datalabel{"None", "X",     "Y",    "Z",     "yerr",

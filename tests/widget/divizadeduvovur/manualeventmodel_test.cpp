@@ -1,7 +1,10 @@
 // The event-table and signal-list models as views see them.
 #include "widget/divizadeduvovur/manualeventmodel.h"
+#include "widget/divizadeduvovur/tintedtextdelegate.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -138,6 +141,33 @@ private slots:
         list.update({"anything"});
         QCOMPARE(reset.count(), 1);
         QVERIFY(!list.data(list.index(1), Qt::FontRole).isValid());
+    }
+
+    void analysedSignalsReadInTheDarkTheme()
+    {
+        // The tint is light; the dark theme's light text on it did not read.
+        QFile qss(QStringLiteral(ORVANE_SOURCE_DIR "/resources/qss/dark.qss"));
+        QVERIFY(qss.open(QIODevice::ReadOnly));
+        SignalModel sm;
+        ManualListModel list(&sm);
+        sm.addsignal(rec(0, table({}, {})));
+        list.resetmodel();
+        QListView view;
+        view.setItemDelegate(new orvane::gui::TintedTextDelegate(&view));
+        view.setStyleSheet(QString::fromUtf8(qss.readAll()));
+        view.setModel(&list);
+        view.resize(240, 120);
+        view.show();
+        const QImage img = view.viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("ORVANE_SHOT"))
+            img.save(qEnvironmentVariable("ORVANE_SHOT"));
+        const QRect row = view.visualRect(list.index(0)) & img.rect();
+        int darkest = 255;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                darkest = std::min(darkest, qGray(img.pixel(x, y)));
+        QVERIFY(qGray(highlightColor().rgb()) > 180);
+        QVERIFY2(darkest < 90, qPrintable(QString::number(darkest)));
     }
 };
 

@@ -67,6 +67,7 @@ private slots:
     void pagesCutTheSheet();
     void secondPageMapsToSheetRows();
     void cellTextsFollowTheDeclaredType();
+    void float32CellsShowTheirOwnValue();
     void logSeededOnceAndResetsSignal();
     void sheetRenamesChecked_data();
     void sheetRenamesChecked();
@@ -157,6 +158,36 @@ void SheetModelsTest::cellTextsFollowTheDeclaredType()
     QVERIFY(m.flags(QModelIndex()) & Qt::ItemIsEditable);
     QVERIFY(!m.setData(m.index(0, 0), 5.0, Qt::EditRole));
     QCOMPARE(shown(m, 0, 0), QString("1.2346"));
+}
+
+void SheetModelsTest::float32CellsShowTheirOwnValue()
+{
+    // Texts as numpy prints a float32, never its widened double.
+    const std::vector<std::pair<float, QString>> cases{{5e-10f, "5e-10"},
+                                                       {0.1f, "0.1"},
+                                                       {16777216.0f, "16777216.0"},
+                                                       {3.4028235e38f, "3.4028235e+38"},
+                                                       {-2.5f, "-2.5"},
+                                                       {1e-5f, "1e-05"},
+                                                       {123456.79f, "123456.79"}};
+    std::vector<float> values;
+    for (const auto &c : cases)
+        values.push_back(c.first);
+    auto book = bookOf(Frame::fromColumns({{Value("a"), Column::float32(values)}}));
+    Frametablemodel m(book.get());
+    for (size_t r = 0; r < cases.size(); ++r) {
+        for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::ToolTipRole)})
+            QCOMPARE(shown(m, int(r), 0, role), cases[r].second);
+        const Value v = m.pageCell(int(r), 0);
+        QCOMPARE(EditDelegate::cellText(v, false, "float32", m.pageColumnFloat32(0)),
+                 cases[r].second);
+    }
+    // A float64 column keeps the double's own text under a non-float64 declared type.
+    auto wide = bookOf(Frame::fromColumns({{Value("a"), Column::float64({double(5e-10f)})}}));
+    Frametablemodel w(wide.get());
+    QVERIFY(!w.pageColumnFloat32(0));
+    QCOMPARE(EditDelegate::cellText(w.pageCell(0, 0), false, "object"),
+             QString("4.999999858590343e-10"));
 }
 
 void SheetModelsTest::logSeededOnceAndResetsSignal()
