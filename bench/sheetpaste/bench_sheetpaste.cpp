@@ -143,8 +143,8 @@ void runOps(double largest, const std::string &only)
                 });
             } else if (std::string(name) == "typechange") {
                 t = timeOnFresh(n, repeats, [&](OrvArray &s) {
-                    const frame::Column undo = s.data().columnAt(0); // as the command keeps it
-                    if (!s.updatetype("A", "int64").ok || undo.size() != n)
+                    const auto undo = s.data().columnPtr(0); // as the command keeps it
+                    if (!s.updatetype("A", "int64").ok || undo->size() != n)
                         std::abort();
                 });
             } else {
