@@ -3,6 +3,7 @@
 #include "lib/frame/frame_p.h"
 #include "lib/io/replacefile.h"
 #include "lib/memory/processusage.h"
+#include "lib/parallel/pool.h"
 #include "lib/value/utf8.h"
 
 #include <algorithm>
@@ -424,6 +425,7 @@ Column inferColumn(const std::vector<const std::string_view *> &cells)
             ints = parseInt(*cells[i], iv[i]);
     if (ints && !anyNa)
         return Column::int64(std::move(iv));
+    std::vector<int64_t>().swap(iv); // columns are read side by side: hold one buffer at a time
     if (!ints) {
         if (auto past = pastInt64(cells, na))
             return std::move(*past);
@@ -530,15 +532,18 @@ Frame readCsvText(std::string_view text, const CsvReadOptions &options)
                                         std::to_string(records[r].line) + ", saw " +
                                         std::to_string(records[r].fields.size()));
     }
-    std::vector<Column> cols;
-    for (size_t c = 0; c < width; ++c) {
-        std::vector<const std::string_view *> cells(rows);
-        for (size_t r = 0; r < rows; ++r) {
-            const auto f = records[first + r].fields;
-            cells[r] = c < f.size() ? &f[c].text : nullptr;
+    // The columns are read one per thread: each only reads the fields.
+    std::vector<Column> cols(width);
+    parallel::forChunks(width, 1, [&](size_t begin, size_t end) {
+        for (size_t c = begin; c < end; ++c) {
+            std::vector<const std::string_view *> cells(rows);
+            for (size_t r = 0; r < rows; ++r) {
+                const auto f = records[first + r].fields;
+                cells[r] = c < f.size() ? &f[c].text : nullptr;
+            }
+            cols[c] = rows ? inferColumn(cells) : Column(DType::Object, 0);
         }
-        cols.push_back(rows ? inferColumn(cells) : Column(DType::Object, 0));
-    }
+    });
     Frame f(std::move(cols), Index(std::move(labels)));
     if (options.indexCol >= 0 || implicitIndex) {
         size_t ic = implicitIndex ? 0 : size_t(options.indexCol);
