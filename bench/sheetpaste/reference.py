@@ -3,6 +3,13 @@
 clipboard text is read (read_csv, tab separated, no header) and combined into a 50-row frame.
 
     /usr/bin/python3 bench/sheetpaste/reference.py n [n ...]    prints "paste_N seconds"
+
+and of the sheet operations on n rows (A = i*0.5, B = i%97, C = (i%1000)*0.25, D = i):
+
+    /usr/bin/python3 bench/sheetpaste/reference.py ops NAME n [n ...]    prints "NAME_N seconds"
+
+NAME: csv (read_csv of the rows as text), findreplace (a numpy mask and its assignment),
+typechange (astype int64 of A), rowquery (query of A > n/4), or all.
 """
 import io
 import sys
@@ -17,7 +24,56 @@ def text(n):
     return "\n".join(f"{a}\t{b}" for a, b in zip(i * 0.5, i % 97)) + "\n"
 
 
+def ops_frame(n):
+    i = np.arange(n)
+    return pd.DataFrame({"A": i * 0.5, "B": i % 97, "C": (i % 1000) * 0.25, "D": i})
+
+
+def csv_bytes(n):
+    i = np.arange(n)
+    lines = (f"{a:.1f},{b},{c:.2f},t{b2}" for a, b, c, b2 in
+             zip(i * 0.5, i % 97, (i % 1000) * 0.25, i % 1000))
+    return ("A,B,C,D\n" + "\n".join(lines) + "\n").encode()
+
+
+def best_of(job, setup, repeats):
+    best = float("inf")
+    for _ in range(repeats):
+        arg = setup()
+        t0 = time.perf_counter()
+        job(arg)
+        best = min(best, time.perf_counter() - t0)
+    return best
+
+
+def findreplace(df, cut):
+    df.loc[df["A"].to_numpy() > cut, "A"] = -1.0
+
+
+def run_ops(name, sizes):
+    for n in sizes:
+        repeats = 1 if n >= 10_000_000 else 3
+        cut = n * 0.25
+        if name in ("csv", "all"):
+            data = csv_bytes(n)
+            t = best_of(lambda d: pd.read_csv(io.BytesIO(d)), lambda: data, repeats)
+            print(f"csv_{n} {t:.6f}", flush=True)
+            del data
+        if name in ("findreplace", "all"):
+            t = best_of(lambda df: findreplace(df, cut), lambda: ops_frame(n), repeats)
+            print(f"findreplace_{n} {t:.6f}", flush=True)
+        if name in ("typechange", "all"):
+            t = best_of(lambda df: df["A"].astype("int64"), lambda: ops_frame(n), repeats)
+            print(f"typechange_{n} {t:.6f}", flush=True)
+        if name in ("rowquery", "all"):
+            t = best_of(lambda df: df.query(f"A > {cut}"), lambda: ops_frame(n), repeats)
+            print(f"rowquery_{n} {t:.6f}", flush=True)
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[1] == "ops":
+        run_ops(sys.argv[2], [int(float(a)) for a in sys.argv[3:]])
+        return
     for n in (int(float(a)) for a in sys.argv[1:]):
         block = text(n)
         sheet = pd.DataFrame({"A": np.full(50, np.nan), "B": np.full(50, np.nan)})

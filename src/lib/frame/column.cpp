@@ -1234,19 +1234,24 @@ template <DType To, class From> Column Column::castTo(const From &src) const
                 out[i] = float(double(src[i]));
             return float32(std::move(out));
         } else if constexpr (To == DType::Int64) {
-            std::vector<int64_t> out(n);
             if constexpr (std::is_floating_point_v<Cell>) {
                 for (size_t i = 0; i < n; ++i)
                     if (!std::isfinite(double(src[i])))
                         throw std::invalid_argument(
                             "Cannot convert non-finite values (NA or inf) to integer");
-                for (size_t i = 0; i < n; ++i)
-                    out[i] = castToInt64(double(src[i]));
+                // Written a range per thread: the fresh cells fault in on many cores at once.
+                std::vector<int64_t> out = detail::hugeVector<int64_t>(n);
+                parallel::forChunks(n, 1 << 16, [&](size_t b, size_t e) {
+                    for (size_t i = b; i < e; ++i)
+                        out[i] = castToInt64(double(src[i]));
+                });
+                return int64(std::move(out));
             } else {
+                std::vector<int64_t> out(n);
                 for (size_t i = 0; i < n; ++i)
                     out[i] = src[i];
+                return int64(std::move(out));
             }
-            return int64(std::move(out));
         } else {
             static_assert(To == DType::DateTime64);
             if constexpr (std::is_same_v<Cell, uint8_t>) {

@@ -3,20 +3,22 @@
 #include "lib/frame/frame_p.h"
 #include "lib/io/replacefile.h"
 #include "lib/memory/processusage.h"
+#include "lib/parallel/pool.h"
 #include "lib/value/utf8.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <stdexcept>
-#include <unordered_set>
 
 namespace orvane::frame {
 
@@ -24,14 +26,86 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// A field's text is a view of the input while it lies there as one run; a field that does
+// not (doubled quotes, a quote inside it) is put together in an owned string.
 struct Field {
-    std::string text;
+    std::string_view text;
     bool quoted = false;
 };
 
+// Builds one field from the input's characters, copying only when they stop being contiguous.
+class FieldText {
+public:
+    FieldText(std::string_view input, std::deque<std::string> &owned)
+        : m_input(input), m_owned(owned)
+    {
+    }
+    void push(size_t at)
+    {
+        if (m_own) {
+            m_own->push_back(m_input[at]);
+        } else if (m_size == 0) {
+            m_begin = at;
+            m_size = 1;
+        } else if (m_begin + m_size == at) {
+            ++m_size;
+        } else {
+            m_own = &m_owned.emplace_back(m_input.substr(m_begin, m_size));
+            m_own->push_back(m_input[at]);
+        }
+    }
+    std::string_view text() const
+    {
+        return m_own ? std::string_view(*m_own) : m_input.substr(m_begin, m_size);
+    }
+
+private:
+    std::string_view m_input;
+    std::deque<std::string> &m_owned;
+    std::string *m_own = nullptr;
+    size_t m_begin = 0, m_size = 0;
+};
+
 struct Record {
-    std::vector<Field> fields;
+    std::span<const Field> fields;
     size_t line = 0; // 1-based line where the record starts
+};
+
+// Every record's fields in one vector, not a vector per record.
+class Records {
+public:
+    size_t size() const { return m_lines.size(); }
+    Record operator[](size_t r) const
+    {
+        return {
+            std::span<const Field>(m_fields).subspan(m_starts[r], m_starts[r + 1] - m_starts[r]),
+            m_lines[r]};
+    }
+    void resize(size_t n)
+    {
+        m_lines.resize(n);
+        m_starts.resize(n + 1);
+        m_fields.resize(m_starts[n]);
+    }
+    void reserve(size_t fields) { m_fields.reserve(fields); }
+    // Fields of the record being read.
+    size_t open() const { return m_fields.size() - m_starts.back(); }
+    void add(const Field &f) { m_fields.push_back(f); }
+    // Keeps the fields added since the last record as one starting at `line`, or drops them.
+    void close(size_t line, bool keep)
+    {
+        if (!keep) {
+            m_fields.resize(m_starts.back());
+            return;
+        }
+        m_lines.push_back(line);
+        m_starts.push_back(m_fields.size());
+    }
+
+private:
+    std::vector<Field> m_fields;
+    std::vector<size_t> m_starts{0}; // record r's fields are [m_starts[r], m_starts[r + 1])
+    std::vector<size_t> m_lines;
 };
 
 // Splits text into records; quoted fields may hold separators, doubled quotes and line breaks.
@@ -58,8 +132,8 @@ size_t cellsMemoryHolds()
 }
 
 // Columns of the first line and lines of the text, counted without keeping a field: the
-// table they make is refused before any memory goes to it.
-void refuseLargerThanCells(std::string_view s, const TokenizeOptions &o)
+// table they make is refused before any memory goes to it. Returns the cells they make.
+uint64_t refuseLargerThanCells(std::string_view s, const TokenizeOptions &o)
 {
     const auto isEol = [&](char c) {
         return o.terminator ? c == o.terminator : (c == '\n' || c == '\r');
@@ -97,24 +171,26 @@ void refuseLargerThanCells(std::string_view s, const TokenizeOptions &o)
                                     " fields and the text " + std::to_string(lines) +
                                     " lines: more than the " + std::to_string(o.maxCells) +
                                     " cells a sheet here can take");
+    return columns * lines;
 }
 
-std::vector<Record> tokenize(std::string_view s, const TokenizeOptions &o)
+// Fields view `s` or strings in `owned`: both outlive the records.
+Records tokenize(std::string_view s, const TokenizeOptions &o, std::deque<std::string> &owned)
 {
-    refuseLargerThanCells(s, o);
+    const uint64_t expected = refuseLargerThanCells(s, o);
     const char sep = o.sep, quote = o.quote;
     auto isSep = [&](char c) { return o.whitespace ? (c == ' ' || c == '\t') : c == sep; };
     auto isEol = [&](char c) {
         return o.terminator ? c == o.terminator : (c == '\n' || c == '\r');
     };
-    std::vector<Record> records;
+    Records records;
+    records.reserve(size_t(expected));
     size_t cells = 0;
     size_t i = 0, line = 1;
     if (s.substr(0, 3) == "\xEF\xBB\xBF")
         i = 3;
     while (i < s.size()) {
-        Record rec;
-        rec.line = line;
+        const size_t recordLine = line;
         bool blank = true;
         bool commented = false;
         if (o.whitespace)
@@ -122,13 +198,14 @@ std::vector<Record> tokenize(std::string_view s, const TokenizeOptions &o)
                 ++i;
         for (;;) {
             Field f;
+            FieldText text(s, owned);
             bool inQuotes = false;
             while (i < s.size()) {
                 char c = s[i];
                 if (inQuotes) {
                     if (c == quote) {
                         if (i + 1 < s.size() && s[i + 1] == quote) {
-                            f.text.push_back(quote);
+                            text.push(i);
                             i += 2;
                             continue;
                         }
@@ -138,7 +215,7 @@ std::vector<Record> tokenize(std::string_view s, const TokenizeOptions &o)
                     }
                     if (isEol(c))
                         ++line;
-                    f.text.push_back(c);
+                    text.push(i);
                     ++i;
                     continue;
                 }
@@ -157,7 +234,7 @@ std::vector<Record> tokenize(std::string_view s, const TokenizeOptions &o)
                 }
                 if (isSep(c) || isEol(c))
                     break;
-                f.text.push_back(c);
+                text.push(i);
                 blank = false;
                 ++i;
             }
@@ -168,9 +245,10 @@ std::vector<Record> tokenize(std::string_view s, const TokenizeOptions &o)
             if (++cells > o.maxCells)
                 throw std::invalid_argument(
                     "the text holds more than " + std::to_string(o.maxCells) +
-                    " cells, more than a sheet here can take (line " + std::to_string(rec.line) +
-                    " has " + std::to_string(rec.fields.size() + 1) + " fields so far)");
-            rec.fields.push_back(std::move(f));
+                    " cells, more than a sheet here can take (line " + std::to_string(recordLine) +
+                    " has " + std::to_string(records.open() + 1) + " fields so far)");
+            f.text = text.text();
+            records.add(f);
             if (!commented && i < s.size() && isSep(s[i])) {
                 if (o.whitespace) {
                     while (i < s.size() && isSep(s[i]))
@@ -199,18 +277,29 @@ std::vector<Record> tokenize(std::string_view s, const TokenizeOptions &o)
                 ++i;
         }
         ++line;
-        if (!blank)
-            records.push_back(std::move(rec));
+        records.close(recordLine, !blank);
     }
     return records;
 }
 
-const std::unordered_set<std::string> &naValues()
+// pandas' default NA texts; compared in place, a cell is looked up without a copy.
+bool isNaText(std::string_view s)
 {
-    static const std::unordered_set<std::string> v = {
-        "",        "#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND",
-        "1.#QNAN", "<NA>", "N/A",      "NA",  "NULL",    "NaN",      "n/a",  "nan",  "null"};
-    return v;
+    static constexpr std::string_view texts[] = {
+        "#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND", "1.#QNAN",
+        "<NA>", "N/A",      "NA",  "NULL",    "NaN",      "n/a",  "nan",  "null"};
+    if (s.empty())
+        return true;
+    if (s.size() > 8)
+        return false;
+    return std::find(std::begin(texts), std::end(texts), s) != std::end(texts);
+}
+
+bool sameLower(std::string_view s, std::string_view lower)
+{
+    return s.size() == lower.size() &&
+           std::equal(s.begin(), s.end(), lower.begin(),
+                      [](char a, char b) { return char(tolower((unsigned char)a)) == b; });
 }
 
 std::string_view trimSpaces(std::string_view s)
@@ -243,10 +332,7 @@ bool parseFloat(std::string_view s, double &out)
     }
     if (s.empty())
         return false;
-    std::string low;
-    for (char c : s)
-        low.push_back(char(tolower((unsigned char)c)));
-    if (low == "inf" || low == "infinity") {
+    if (sameLower(s, "inf") || sameLower(s, "infinity")) {
         out = neg ? -INFINITY : INFINITY;
         return true;
     }
@@ -258,7 +344,8 @@ bool parseFloat(std::string_view s, double &out)
         return false;
     // pandas' parser refuses overflow (the field stays text) and flushes underflow to zero.
     if (r.ec == std::errc::result_out_of_range) {
-        if (low.find("e-") == std::string::npos)
+        const auto negativeExponent = [](char a, char b) { return (a | 0x20) == 'e' && b == '-'; };
+        if (std::adjacent_find(s.begin(), s.end(), negativeExponent) == s.end())
             return false;
         v = 0.0;
     } else if (r.ec != std::errc()) {
@@ -281,7 +368,7 @@ int parseBool(std::string_view s)
 // are 0 to 2**64-1 and none is missing, else the cells' own texts. Without a uint64 type the
 // first are kept as their digits (object), so that no value is rounded; nullopt when the
 // column is not all integers or all fit int64.
-std::optional<Column> pastInt64(const std::vector<const std::string *> &cells,
+std::optional<Column> pastInt64(const std::vector<const std::string_view *> &cells,
                                 const std::vector<uint8_t> &na)
 {
     bool beyond = false, negative = false, fitsUint64 = true, missing = false;
@@ -313,18 +400,19 @@ std::optional<Column> pastInt64(const std::vector<const std::string *> &cells,
     ValueList out(cells.size());
     const bool asUint64 = fitsUint64 && !negative && !missing;
     for (size_t i = 0; i < cells.size(); ++i)
-        out[i] = asUint64 ? Value(digits[i]) : Value(cells[i] ? *cells[i] : std::string());
+        out[i] =
+            asUint64 ? Value(digits[i]) : Value(cells[i] ? std::string(*cells[i]) : std::string());
     return Column::object(std::move(out));
 }
 
 // pandas' inference for one parsed column: int64, float64, bool, else object texts.
-Column inferColumn(const std::vector<const std::string *> &cells)
+Column inferColumn(const std::vector<const std::string_view *> &cells)
 {
     size_t n = cells.size();
     std::vector<uint8_t> na(n);
     bool anyNa = false, allNa = true;
     for (size_t i = 0; i < n; ++i) {
-        na[i] = !cells[i] || naValues().count(*cells[i]) > 0;
+        na[i] = !cells[i] || isNaText(*cells[i]);
         anyNa |= na[i];
         allNa &= na[i];
     }
@@ -337,6 +425,7 @@ Column inferColumn(const std::vector<const std::string *> &cells)
             ints = parseInt(*cells[i], iv[i]);
     if (ints && !anyNa)
         return Column::int64(std::move(iv));
+    std::vector<int64_t>().swap(iv); // columns are read side by side: hold one buffer at a time
     if (!ints) {
         if (auto past = pastInt64(cells, na))
             return std::move(*past);
@@ -366,7 +455,7 @@ Column inferColumn(const std::vector<const std::string *> &cells)
         else if (bools)
             out[i] = Value(bool(bv[i]));
         else
-            out[i] = Value(*cells[i]);
+            out[i] = Value(std::string(*cells[i]));
     }
     return Column::object(std::move(out));
 }
@@ -392,9 +481,12 @@ Frame readCsvText(std::string_view text, const CsvReadOptions &options)
             text.remove_prefix(3);
         text = skipLines(text, options.skipRows, options.lineTerminator);
     }
+    std::deque<std::string> owned;
     auto records =
-        tokenize(text, {options.sep, options.quote, options.delimWhitespace, options.lineTerminator,
-                        options.comment, options.maxCells ? options.maxCells : cellsMemoryHolds()});
+        tokenize(text,
+                 {options.sep, options.quote, options.delimWhitespace, options.lineTerminator,
+                  options.comment, options.maxCells ? options.maxCells : cellsMemoryHolds()},
+                 owned);
     records.resize(records.size() - std::min(records.size(), size_t(options.skipFooter)));
     std::vector<Value> labels;
     size_t first = 0;
@@ -402,11 +494,11 @@ Frame readCsvText(std::string_view text, const CsvReadOptions &options)
         if (records.size() <= size_t(options.header))
             throw std::invalid_argument("No columns to parse from file");
         first = size_t(options.header) + 1;
-        const auto &h = records[size_t(options.header)].fields;
+        const auto h = records[size_t(options.header)].fields;
         std::set<std::string> used;
         for (size_t i = 0; i < h.size(); ++i) {
-            std::string name =
-                h[i].text.empty() && !h[i].quoted ? "Unnamed: " + std::to_string(i) : h[i].text;
+            std::string name = h[i].text.empty() && !h[i].quoted ? "Unnamed: " + std::to_string(i)
+                                                                 : std::string(h[i].text);
             // Repeated names get ".1", ".2" as pandas' mangle_dupe_cols.
             if (used.count(name)) {
                 int k = 1;
@@ -420,8 +512,8 @@ Frame readCsvText(std::string_view text, const CsvReadOptions &options)
         }
     } else {
         size_t width = 0;
-        for (const auto &r : records)
-            width = std::max(width, r.fields.size());
+        for (size_t r = 0; r < records.size(); ++r)
+            width = std::max(width, records[r].fields.size());
         for (size_t i = 0; i < width; ++i)
             labels.emplace_back(int64_t(i));
     }
@@ -440,15 +532,18 @@ Frame readCsvText(std::string_view text, const CsvReadOptions &options)
                                         std::to_string(records[r].line) + ", saw " +
                                         std::to_string(records[r].fields.size()));
     }
-    std::vector<Column> cols;
-    for (size_t c = 0; c < width; ++c) {
-        std::vector<const std::string *> cells(rows);
-        for (size_t r = 0; r < rows; ++r) {
-            const auto &f = records[first + r].fields;
-            cells[r] = c < f.size() ? &f[c].text : nullptr;
+    // The columns are read one per thread: each only reads the fields.
+    std::vector<Column> cols(width);
+    parallel::forChunks(width, 1, [&](size_t begin, size_t end) {
+        for (size_t c = begin; c < end; ++c) {
+            std::vector<const std::string_view *> cells(rows);
+            for (size_t r = 0; r < rows; ++r) {
+                const auto f = records[first + r].fields;
+                cells[r] = c < f.size() ? &f[c].text : nullptr;
+            }
+            cols[c] = rows ? inferColumn(cells) : Column(DType::Object, 0);
         }
-        cols.push_back(rows ? inferColumn(cells) : Column(DType::Object, 0));
-    }
+    });
     Frame f(std::move(cols), Index(std::move(labels)));
     if (options.indexCol >= 0 || implicitIndex) {
         size_t ic = implicitIndex ? 0 : size_t(options.indexCol);

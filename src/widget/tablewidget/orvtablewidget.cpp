@@ -1313,58 +1313,84 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
     }
     const bool tabbed = complete > 1 && tabs.size() == 1 && *tabs.begin() != 0;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    std::vector<QStringList> cells;
+    // Cells are views into `text`, row after row: the text is held once, not per line and
+    // per cell again.
+    std::vector<QStringView> cells;
+    std::vector<size_t> rowStart;
     size_t width = 0;
-    for (QString line : text.split('\n')) {
+    for (QStringView line : QStringView(text).split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         if (line.trimmed().isEmpty())
             continue;
-        cells.push_back(tabbed ? line.split('\t') : line.trimmed().split(blanks));
-        width = std::max(width, size_t(cells.back().size()));
+        rowStart.push_back(cells.size());
+        if (tabbed) {
+            for (QStringView cell : line.split('\t'))
+                cells.push_back(cell.trimmed());
+        } else {
+            for (QStringView cell : line.trimmed().split(blanks))
+                cells.push_back(cell);
+        }
+        width = std::max(width, cells.size() - rowStart.back());
     }
-    if (cells.empty())
+    const size_t height = rowStart.size();
+    if (height == 0)
         throw std::invalid_argument(trWindow("The clipboard holds no table").toStdString());
+    rowStart.push_back(cells.size());
     // Short rows are filled out to the longest one: a single long line makes every row long.
-    if (cells.size() * width > kMostCopiedCells)
-        throw std::length_error(std::to_string(cells.size()) + " rows by " + std::to_string(width) +
-                                " columns are " + std::to_string(cells.size() * width) +
+    if (height * width > kMostCopiedCells)
+        throw std::length_error(std::to_string(height) + " rows by " + std::to_string(width) +
+                                " columns are " + std::to_string(height * width) +
                                 " cells; at most " + std::to_string(kMostCopiedCells) +
                                 " are pasted at once");
+    const auto cellAt = [&](size_t r, size_t c) {
+        return rowStart[r] + c < rowStart[r + 1] ? cells[rowStart[r] + c] : QStringView();
+    };
     std::vector<Column> columns;
     std::vector<std::string> letters;
     for (size_t c = 0; c < width; ++c) {
-        bool ints = true, numbers = true, anyMissing = false;
-        std::vector<QString> col;
-        for (const auto &row : cells) {
-            const QString cell = c < size_t(row.size()) ? row[int(c)].trimmed() : QString();
-            col.push_back(cell);
+        // Each cell is read once: as int64 while every cell so far is one, as float64 too.
+        bool ints = true, numbers = true;
+        std::vector<int64_t> whole;
+        std::vector<double> reals;
+        whole.reserve(height);
+        reals.reserve(height);
+        for (size_t r = 0; r < height && numbers; ++r) {
+            const QStringView cell = cellAt(r, c);
             if (cell.isEmpty()) {
-                anyMissing = true;
+                ints = false;
+                reals.push_back(std::nan(""));
                 continue;
             }
-            ints = ints && parseIntText(cell).has_value();
-            numbers = numbers && parseFloatText(cell).has_value();
+            const auto real = parseFloatView(cell);
+            if (!real) {
+                numbers = false;
+                break;
+            }
+            reals.push_back(*real);
+            if (ints) {
+                const auto i = parseIntView(cell);
+                ints = i.has_value();
+                if (ints)
+                    whole.push_back(*i);
+            }
         }
-        if (numbers && ints && !anyMissing) {
-            std::vector<int64_t> v;
-            for (const auto &s : col)
-                v.push_back(*parseIntText(s));
-            columns.push_back(Column::int64(v));
+        if (numbers && ints) {
+            columns.push_back(Column::int64(std::move(whole)));
         } else if (numbers) {
-            std::vector<double> v;
-            for (const auto &s : col)
-                v.push_back(s.isEmpty() ? std::nan("") : *parseFloatText(s));
-            columns.push_back(Column::float64(v));
+            columns.push_back(Column::float64(std::move(reals)));
         } else {
             ValueList v;
-            for (const auto &s : col)
-                v.push_back(s.isEmpty() ? Value() : Value(s.toStdString()));
-            columns.push_back(Column::object(v));
+            v.reserve(height);
+            for (size_t r = 0; r < height; ++r) {
+                const QStringView cell = cellAt(r, c);
+                v.push_back(cell.isEmpty() ? Value() : Value(cell.toString().toStdString()));
+            }
+            columns.push_back(Column::object(std::move(v)));
         }
         letters.push_back(columnLetter(firstCol + int64_t(c)));
     }
-    std::vector<int64_t> rows(cells.size());
+    std::vector<int64_t> rows(height);
     for (size_t r = 0; r < rows.size(); ++r)
         rows[r] = firstRow + int64_t(r);
     return Frame(std::move(columns), frame::Index::texts(letters), frame::Index(rows));

@@ -581,7 +581,7 @@ Updatetypecommand::Updatetypecommand(SheetTable *table, TypeChange change)
 
 void Updatetypecommand::preparedata()
 {
-    m_prevalve = sheet().data().columnAt(size_t(change.col));
+    m_prevalve = sheet().data().columnPtr(size_t(change.col));
 }
 
 void Updatetypecommand::redo()

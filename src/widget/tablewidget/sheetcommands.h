@@ -190,13 +190,14 @@ public:
     const std::string &oldtype() const { return change.oldtype; }
     const std::string &newtype() const { return change.newtype; }
     const std::string &columnname() const { return column; }
-    // Takes the copy of the column (once, at construction).
+    // Keeps the column (once, at construction). It is shared, not copied: the change puts a
+    // new column in its place, and a later edit copies a shared column before writing.
     void preparedata();
     // The column as it was before the change, values and type.
-    const frame::Column &prevalve() const { return m_prevalve; }
+    const frame::Column &prevalve() const { return *m_prevalve; }
 
 private:
-    frame::Column m_prevalve;
+    std::shared_ptr<const frame::Column> m_prevalve;
 };
 
 // Runs an in-place operation on the viewed sheet; undo installs a copy of the whole sheet

@@ -65,24 +65,93 @@ QStringList typeChoices()
     return out;
 }
 
-std::optional<double> parseFloatText(const QString &text)
+namespace {
+
+// The cell as ASCII bytes, or false: no non-ASCII character reads as a number.
+template <size_t N>
+bool asciiOf(QStringView t, char (&small)[N], std::string &large, const char *&first,
+             const char *&last)
 {
-    // Python's float(): surrounding blanks allowed, the forms below, any letter case.
-    static const QRegularExpression form(
-        R"(^[-+]?(([0-9]+[.]?[0-9]*|[.][0-9]+)(e[-+]?[0-9]+)?|inf|infinity|nan)$)",
-        QRegularExpression::CaseInsensitiveOption);
-    const QString t = text.trimmed();
-    if (!form.match(t).hasMatch())
-        return std::nullopt;
-    std::string s = t.toStdString();
-    bool negative = false;
-    size_t start = 0;
-    if (s[0] == '+' || s[0] == '-') {
-        negative = s[0] == '-';
-        start = 1;
+    char *out = small;
+    if (size_t(t.size()) > N) {
+        large.resize(size_t(t.size()));
+        out = large.data();
     }
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c > 0x7f)
+            return false;
+        out[i] = char(c);
+    }
+    first = out;
+    last = out + t.size();
+    return true;
+}
+
+bool sameWord(const char *first, const char *last, std::string_view word)
+{
+    if (size_t(last - first) != word.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if ((first[i] | 0x20) != word[i])
+            return false;
+    return true;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// [0-9]+[.]?[0-9]*|[.][0-9]+, then an optional e[-+]?[0-9]+, the whole of [first, last).
+bool decimalForm(const char *p, const char *last)
+{
+    const char *digits = p;
+    while (p < last && isDigit(*p))
+        ++p;
+    bool any = p > digits;
+    if (p < last && *p == '.') {
+        const char *after = ++p;
+        while (p < last && isDigit(*p))
+            ++p;
+        any = any || p > after;
+    }
+    if (!any)
+        return false;
+    if (p < last && (*p | 0x20) == 'e') {
+        ++p;
+        if (p < last && (*p == '-' || *p == '+'))
+            ++p;
+        const char *exponent = p;
+        while (p < last && isDigit(*p))
+            ++p;
+        if (p == exponent)
+            return false;
+    }
+    return p == last;
+}
+
+} // namespace
+
+std::optional<double> parseFloatView(QStringView text)
+{
+    // Python's float(): surrounding blanks allowed, digits with an optional point and
+    // exponent, inf, infinity or nan, any letter case.
+    const QStringView t = text.trimmed();
+    char small[64];
+    std::string large;
+    const char *first = nullptr, *last = nullptr;
+    if (t.isEmpty() || !asciiOf(t, small, large, first, last))
+        return std::nullopt;
+    bool negative = false;
+    if (*first == '+' || *first == '-') {
+        negative = *first == '-';
+        ++first;
+    }
+    if (!decimalForm(first, last) && !sameWord(first, last, "inf") &&
+        !sameWord(first, last, "infinity") && !sameWord(first, last, "nan"))
+        return std::nullopt;
     double v = 0;
-    const char *first = s.data() + start, *last = s.data() + s.size();
     const auto [end, ec] = std::from_chars(first, last, v);
     if (ec == std::errc::result_out_of_range) // Python rounds to 0 or inf; so does strtod
         v = std::strtod(std::string(first, last).c_str(), nullptr);
@@ -91,21 +160,38 @@ std::optional<double> parseFloatText(const QString &text)
     return negative ? -v : v;
 }
 
-std::optional<int64_t> parseIntText(const QString &text)
+std::optional<int64_t> parseIntView(QStringView text)
 {
-    std::string s = text.trimmed().toStdString();
+    const QStringView t = text.trimmed();
+    char small[32];
+    std::string large;
+    const char *first = nullptr, *last = nullptr;
+    if (t.isEmpty() || !asciiOf(t, small, large, first, last))
+        return std::nullopt;
     // from_chars reads a minus sign itself, so the int64 minimum, whose magnitude no int64
     // holds, reads as well; a plus sign it does not know is dropped here.
-    const size_t start = !s.empty() && s[0] == '+' ? 1 : 0;
-    const size_t digits = start + (start == 0 && !s.empty() && s[0] == '-' ? 1 : 0);
-    if (digits == s.size() || !std::isdigit(static_cast<unsigned char>(s[digits])))
+    const char *digits = first;
+    if (*first == '+')
+        digits = ++first;
+    else if (*first == '-')
+        digits = first + 1;
+    if (digits == last || !isDigit(*digits))
         return std::nullopt;
     int64_t v = 0;
-    const char *first = s.data() + start, *last = s.data() + s.size();
     const auto [end, ec] = std::from_chars(first, last, v);
     if (ec != std::errc() || end != last)
         return std::nullopt;
     return v;
+}
+
+std::optional<double> parseFloatText(const QString &text)
+{
+    return parseFloatView(text);
+}
+
+std::optional<int64_t> parseIntText(const QString &text)
+{
+    return parseIntView(text);
 }
 
 // --- EditDelegate

@@ -186,5 +186,8 @@ signals:
 // Python's float() / int() of an editor text; none when the text does not convert.
 std::optional<double> parseFloatText(const QString &text);
 std::optional<int64_t> parseIntText(const QString &text);
+// The same on a view, without allocating: a paste reads every cell with them.
+std::optional<double> parseFloatView(QStringView text);
+std::optional<int64_t> parseIntView(QStringView text);
 
 } // namespace orvane::gui

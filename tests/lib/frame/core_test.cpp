@@ -545,6 +545,21 @@ TEST(FrameCsv, readsAsReadCsv)
     }
 }
 
+// Fields that are not one run of the text (doubled quotes, text after a closing quote) are
+// put together apart from it: many of them, each keeps its own text.
+TEST(FrameCsv, fieldsBuiltApartKeepTheirTexts)
+{
+    std::string text = "a,b\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "\"r\"\"" + std::to_string(i) + "\"t,\"line\nbreak\"\n";
+    const Frame f = readCsvText(text);
+    ASSERT_EQ(f.shape(), std::make_pair(size_t(2000), size_t(2)));
+    for (size_t i = 0; i < 2000; i += 333) {
+        EXPECT_EQ(f.iat(i, 0), Value("r\"" + std::to_string(i) + "t"));
+        EXPECT_EQ(f.iat(i, 1), Value("line\nbreak"));
+    }
+}
+
 // A text of more cells than a sheet may take is refused, naming the count, from its first line
 // and its line count before anything is tokenized, or while it is when later lines are wider.
 TEST(FrameCsv, refusesTextsOfMoreCellsThanASheetTakes)

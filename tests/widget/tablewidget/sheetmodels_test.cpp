@@ -77,6 +77,7 @@ private slots:
     void floatTexts();
     void floatCellsNeverReadZeroForANonzeroValue();
     void editorsConvertValues();
+    void cellTextsReadAsNumbersAsPythonReadsThem();
     void dataEditsLeaveOnlyWhenChanged();
     void numberCellsEditInTheirOwnType();
     void commitAndCloseEditorLeavesTheEditOpen();
@@ -374,6 +375,59 @@ void SheetModelsTest::floatCellsNeverReadZeroForANonzeroValue()
     e.setvalue(Value(0.5e-9));
     QCOMPARE(e.text(), QString("5e-10"));
     QCOMPARE(e.getvalue()->toDouble(), 0.5e-9);
+}
+
+// What a pasted or typed cell reads as: Python's float() and int() within the forms taken
+// (no underscores, no digits of other scripts), also for cells longer than a number is.
+void SheetModelsTest::cellTextsReadAsNumbersAsPythonReadsThem()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString longOne = "1" + QString(69, '0'), zeroLed = QString(40, '0') + "5";
+    const std::vector<std::pair<QString, std::optional<double>>> floats{
+        {"1.", 1.0},
+        {".5", 0.5},
+        {" 2.5 ", 2.5},
+        {"1E5", 1e5},
+        {"-inf", -inf},
+        {"INFINITY", inf},
+        {"+Inf", inf},
+        {"1e400", inf},
+        {longOne, 1e69},
+        {zeroLed, 5.0},
+        {".", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e+", std::nullopt},
+        {"e5", std::nullopt},
+        {"+-1", std::nullopt},
+        {"1.5.2", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1_0", std::nullopt},
+        {"nan(1)", std::nullopt},
+        {"infinit", std::nullopt},
+        {QString::fromUtf8("\u0661"), std::nullopt},
+        {QString::fromUtf8("\uff11"), std::nullopt},
+        {"", std::nullopt}};
+    for (const auto &[text, want] : floats) {
+        const auto got = parseFloatText(text);
+        QVERIFY2(got.has_value() == want.has_value(), qPrintable(text));
+        if (want)
+            QVERIFY2(*got == *want, qPrintable(text));
+    }
+    QVERIFY(std::isnan(*parseFloatText("nAn")));
+    QVERIFY(std::signbit(*parseFloatText("-0")) && std::signbit(*parseFloatText("-1e-400")));
+    const std::vector<std::pair<QString, std::optional<int64_t>>> ints{
+        {zeroLed, 5},
+        {" -3 ", -3},
+        {"1" + QString(40, '0'), std::nullopt},
+        {"1.0", std::nullopt},
+        {QString::fromUtf8("\u0661"), std::nullopt},
+        {"", std::nullopt}};
+    for (const auto &[text, want] : ints) {
+        const auto got = parseIntText(text);
+        QVERIFY2(got.has_value() == want.has_value(), qPrintable(text));
+        if (want)
+            QCOMPARE(*got, *want);
+    }
 }
 
 void SheetModelsTest::editorsConvertValues()

@@ -16,10 +16,17 @@ using frame::Index;
 OpResult OrvArray::updatetype(const std::string &columnnamne, const std::string &newtype)
 {
     const size_t pos = data().columnPosition(Value(columnnamne));
-    const Column source = data().columnAt(pos); // the deep copy the conversion works on
+    // Read in place: every conversion below makes a new column and leaves this one as it is.
+    const Column &source = data().columnAt(pos);
     try {
         Column converted;
-        if (newtype == "int64") {
+        if (newtype == "int64" &&
+            (source.dtype() == DType::Float64 || source.dtype() == DType::Float32)) {
+            // The integer downcast keeps only floats within 1e-8 of their truncation and the
+            // cast truncates the rest: one cast gives the same cells, and the same refusal of
+            // NaN and inf.
+            converted = source.astype(DType::Int64);
+        } else if (newtype == "int64") {
             converted = frame::toNumeric(source, "coerce", "integer").astype(DType::Int64);
         } else if (newtype == "float64") {
             // No float downcast: it may give float32 (0.1 becomes 0.10000000149) while the

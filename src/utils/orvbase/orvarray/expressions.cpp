@@ -160,9 +160,8 @@ SheetResult OrvArray::rowquery(const std::string &exper) const
                                             "per row: write a condition, such as A > 0")
                     .arg(QString::fromStdString(exper))
                     .toStdString());
-        const auto m = mask.b8();
-        const Frame rows = df.filter(std::vector<uint8_t>(m.begin(), m.end()));
-        auto sheet = std::make_shared<OrvArray>(rows.copy(true), htinfo().copy(true));
+        // The filter's result is already a frame of its own: the new sheet takes it as it is.
+        auto sheet = std::make_shared<OrvArray>(df.filter(mask.b8()), htinfo().copy(true));
         ValueDict attrs;
         for (const auto &[k, v] : attrinfo())
             attrs.set(k, v);

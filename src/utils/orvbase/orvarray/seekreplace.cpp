@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 namespace orvane {
@@ -114,6 +116,35 @@ std::vector<std::string> letterList(const Value &cols)
 
 } // namespace
 
+namespace {
+
+// numericTest over a column of numbers and a number, read from the cells as they are stored.
+template <class T>
+void numericMask(const std::string &op, std::span<const T> cells, double b, uint8_t *out)
+{
+    const auto each = [&](auto test) {
+        for (size_t r = 0; r < cells.size(); ++r) {
+            const double a = double(cells[r]);
+            // NaN is missing: only != finds it, as every comparison with NaN but != fails.
+            out[r] = test(a);
+        }
+    };
+    if (op == "!=")
+        each([b](double a) { return a != b; });
+    else if (op == ">")
+        each([b](double a) { return a > b; });
+    else if (op == ">=")
+        each([b](double a) { return a >= b; });
+    else if (op == "<")
+        each([b](double a) { return a < b; });
+    else if (op == "<=")
+        each([b](double a) { return a <= b; });
+    else
+        each([b](double a) { return a == b; });
+}
+
+} // namespace
+
 Frame querynumeric(const Frame &df, const ValueDict &cond)
 {
     const std::string op = condText(cond);
@@ -121,8 +152,16 @@ Frame querynumeric(const Frame &df, const ValueDict &cond)
     std::vector<Column> masks;
     for (size_t c = 0; c < df.columnCount(); ++c) {
         std::vector<uint8_t> m(df.rowCount());
-        for (size_t r = 0; r < df.rowCount(); ++r)
-            m[r] = numericTest(op, df.iat(r, c), value);
+        const Column &col = df.columnAt(c);
+        if (value.isNumber() && col.dtype() == DType::Float64)
+            numericMask(op, col.f64(), value.toDouble(), m.data());
+        else if (value.isNumber() && col.dtype() == DType::Float32)
+            numericMask(op, col.f32(), value.toDouble(), m.data());
+        else if (value.isNumber() && col.dtype() == DType::Int64)
+            numericMask(op, col.i64(), value.toDouble(), m.data());
+        else
+            for (size_t r = 0; r < df.rowCount(); ++r)
+                m[r] = numericTest(op, col.get(r), value);
         masks.push_back(Column::boolean(std::move(m)));
     }
     return Frame(std::move(masks), df.columns(), df.index());
@@ -197,16 +236,36 @@ bool OrvArray::seekreplace(const ValueDict &parm)
     }
 
     if (!textFamily) {
-        const Frame block = df.selectColumns(labels);
-        Frame found = querynumeric(block, *cond1);
-        if (cond2) {
-            const Frame second = querynumeric(block, *cond2);
-            for (size_t c = 0; c < found.columnCount(); ++c) {
-                auto a = found.mutableColumnAt(c).b8();
-                const auto b = second.columnAt(c).b8();
-                for (size_t r = 0; r < a.size(); ++r)
-                    a[r] = both ? (a[r] && b[r]) : (a[r] || b[r]);
+        Frame found;
+        {
+            // Dropped before the writes, so the columns written are not shared with it.
+            const Frame block = df.selectColumns(labels);
+            found = querynumeric(block, *cond1);
+            if (cond2) {
+                const Frame second = querynumeric(block, *cond2);
+                for (size_t c = 0; c < found.columnCount(); ++c) {
+                    auto a = found.mutableColumnAt(c).b8();
+                    const auto b = second.columnAt(c).b8();
+                    for (size_t r = 0; r < a.size(); ++r)
+                        a[r] = both ? (a[r] && b[r]) : (a[r] || b[r]);
+                }
             }
+        }
+        const bool number = newvalue.isNone() || newvalue.isInt() || newvalue.isFloat();
+        if (number && std::all_of(positions.begin(), positions.end(), [&](size_t pos) {
+                return df.columnAt(pos).dtype() == DType::Float64;
+            })) {
+            // A number is never refused by float64 cells: written in place, as set() stores
+            // it, with no copy to guard the write.
+            const double d = newvalue.isNone() ? std::nan("") : newvalue.toDouble();
+            for (size_t c = 0; c < positions.size(); ++c) {
+                const auto mask = found.columnAt(c).b8();
+                const auto cells = df.mutableColumnAt(positions[c]).f64();
+                for (size_t r = 0; r < mask.size(); ++r)
+                    if (mask[r])
+                        cells[r] = d;
+            }
+            return true;
         }
         try {
             std::vector<Column> edited = editableCopies(df, positions);
