@@ -55,6 +55,9 @@ public:
     ~Cavas2DSignalview() override;
 
     QString widgettype() const override { return QStringLiteral("SignalFigure"); }
+    // The document area sizes a new view by its hint; the layout's own (a plot's minimum) is
+    // too small to read a trace in.
+    QSize sizeHint() const override { return QSize(640, 480); }
 
     void _initplot();
     void updateview();
