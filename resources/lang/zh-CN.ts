@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>ArtistParmSetter</name>
+    <message>
+        <source>%1 Parameter Setting</source>
+        <translation>%1 参数设置</translation>
+    </message>
+</context>
+<context>
     <name>ArtistcoreForm</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/artistcore.ui" line="10"/>
@@ -1568,6 +1575,17 @@
     </message>
 </context>
 <context>
+    <name>ColorSelector</name>
+    <message>
+        <source>Color Selector</source>
+        <translation>颜色选择器</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a colour</source>
+        <translation>“%1”不是颜色</translation>
+    </message>
+</context>
+<context>
     <name>ColorbarBlock</name>
     <message>
         <location filename="../../src/apps/visualization/figureeditwidget/artistsetter/colorbarblock.cpp" line="167"/>
@@ -3123,6 +3141,14 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>EditDelegate</name>
+    <message>
+        <location filename="../../src/widget/tablewidget/sheetdelegates.cpp" line="259"/>
+        <source>Column %1 holds %2 values and cannot hold %3</source>
+        <translation>列 %1 存放 %2 类型的值，无法存放 %3</translation>
+    </message>
+</context>
+<context>
     <name>FDialog</name>
     <message>
         <location filename="../../src/widget/orvdatawidget/sampledataui/filter.ui" line="28"/>
@@ -3385,6 +3411,13 @@ p, li { white-space: pre-wrap; }
         <location filename="../../src/apps/visualization/figureeditwidget/ui/mpltools/figurestyler.ui" line="50"/>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>FigLineprefs</name>
+    <message>
+        <source>Line Setting</source>
+        <translation>线条设置</translation>
     </message>
 </context>
 <context>
@@ -5142,14 +5175,6 @@ li.checked::marker { content: &quot;\2612&quot;; }
     <message>
         <source>%1 names %2, which the file holds but could not be read (its index finds no group of those names); the workbook opened without them</source>
         <translation>%1 列出了文件中含有的 %2，但无法读取（其索引找不到这些名称的组）；该工作簿打开时不含这些项</translation>
-    </message>
-</context>
-<context>
-    <name>EditDelegate</name>
-    <message>
-        <location filename="../../src/widget/tablewidget/sheetdelegates.cpp" line="259"/>
-        <source>Column %1 holds %2 values and cannot hold %3</source>
-        <translation>列 %1 存放 %2 类型的值，无法存放 %3</translation>
     </message>
 </context>
 <context>
@@ -10484,31 +10509,6 @@ Open it read-only? Its changes can then be saved only under another name, with S
         <location filename="../../src/apps/visualization/figureeditwidget/ui/artistui/stemstyler.ui" line="184"/>
         <source>Applied to all stem</source>
         <translation>应用到所有茎图</translation>
-    </message>
-</context>
-<context>
-    <name>ColorSelector</name>
-    <message>
-        <source>Color Selector</source>
-        <translation>颜色选择器</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; is not a colour</source>
-        <translation>“%1”不是颜色</translation>
-    </message>
-</context>
-<context>
-    <name>ArtistParmSetter</name>
-    <message>
-        <source>%1 Parameter Setting</source>
-        <translation>%1 参数设置</translation>
-    </message>
-</context>
-<context>
-    <name>FigLineprefs</name>
-    <message>
-        <source>Line Setting</source>
-        <translation>线条设置</translation>
     </message>
 </context>
 </TS>

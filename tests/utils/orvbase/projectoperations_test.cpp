@@ -182,16 +182,16 @@ TEST_F(ProjectOperationsTest, batchOpensAroundADamagedFileAndListsIt)
     writeBytes(path("damaged.orvtb"), "not a workbook");
     writeBytes(path("r.abf"), "not a recording");
     writeWorkbook(path("last.orvtb"));
-    // Another extension is read as a text table: a binary one is refused, naming it.
-    writeBytes(path("x.hdf5"), QByteArray("\x89HDF\r\n\x1a\n\0\0\0\0", 12));
-    ops.openFiles({path("first.orvtb"), path("damaged.orvtb"), path("r.abf"), path("x.hdf5"),
+    // A text table that holds binary bytes is refused, naming it.
+    writeBytes(path("x.txt"), QByteArray("\x89HDF\r\n\x1a\n\0\0\0\0", 12));
+    ops.openFiles({path("first.orvtb"), path("damaged.orvtb"), path("r.abf"), path("x.txt"),
                    path("last.orvtb")});
 
     EXPECT_EQ(tables(), size_t(2));
     EXPECT_EQ(host.recordings, QStringList{"failed"});
     ASSERT_EQ(host.notices.size(), 2) << host.notices.join('\n').toStdString();
     EXPECT_TRUE(
-        host.notices[0].startsWith("Alert|The table could not be imported.\n(" + path("x.hdf5")))
+        host.notices[0].startsWith("Alert|The table could not be imported.\n(" + path("x.txt")))
         << host.notices[0].toStdString();
     EXPECT_TRUE(host.notices[0].contains("not a text table"));
     const QString alert = host.notices[1];

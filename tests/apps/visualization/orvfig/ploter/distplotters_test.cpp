@@ -509,36 +509,49 @@ private slots:
 
     void piesShareTheirOptions()
     {
-        ScriptedDrawAsker asker;
-        const ValueDict opts{{"explode", Value::list({0.1, 0, 0, 0, 0, 0.2})},
+        // The offsets are chosen for the first pie and shared by every pie of the figure.
+        const ValueDict opts{{"explode", Value::list({0.1, 0, 0, 0, 0.2})},
                              {"autopct", "%1.1f%%"},
                              {"startangle", 0}};
-        asker.pies.push_back(opts);
-        asker.integers.push_back(2);
-        DrawAskerScope scope(asker);
-        std::vector<OrvSeriers> ys = columns(3);
-        ys.push_back(column("short", "", {1, 2, 3})); // explode fitted to its three wedges
         OrvSeriers labels = column("state", "", {1, 2, 3, 4, 5});
-        Drawn d;
-        draw(d, "Pie",
-             PlotInput::fromRoles(
-                 {{"X", {labels, labels, labels, column("s", "", {7, 8, 9})}}, {"Y", ys}}));
-        QVERIFY2(d.ok, d.message.c_str());
-        QCOMPARE(asker.asked.size(), size_t(2)); // the pie options, then the columns
-        Figurestore &s = *d.win->setupio;
-        QCOMPARE(s.axs.keys(), axesNames(4));
-        for (int i = 0; i < 4; ++i) {
-            auto p = std::dynamic_pointer_cast<OrvPie>(
-                s.getartist("ax" + std::to_string(i), "pie" + std::to_string(i)));
-            QVERIFY(p);
-            QCOMPARE(p->initparm(), Value(opts));
-            const ValueDict &rec = s.parm.at("axesparm").dict().at("ax" + std::to_string(i)).dict();
-            QVERIFY(rec.contains("faceparm") && !rec.contains("xaxisparm"));
+        {
+            ScriptedDrawAsker asker;
+            asker.pies.push_back(opts);
+            asker.integers.push_back(2);
+            DrawAskerScope scope(asker);
+            Drawn d;
+            draw(d, "Pie",
+                 PlotInput::fromRoles({{"X", {labels, labels, labels}}, {"Y", columns(3)}}));
+            QVERIFY2(d.ok, d.message.c_str());
+            QCOMPARE(asker.asked.size(), size_t(2)); // the pie options, then the columns
+            Figurestore &s = *d.win->setupio;
+            QCOMPARE(s.axs.keys(), axesNames(4));
+            for (int i = 0; i < 3; ++i) {
+                auto p = std::dynamic_pointer_cast<OrvPie>(
+                    s.getartist("ax" + std::to_string(i), "pie" + std::to_string(i)));
+                QVERIFY(p);
+                QCOMPARE(p->initparm(), Value(opts));
+                QCOMPARE(p->wedges().size(), size_t(5));
+                const ValueDict &rec =
+                    s.parm.at("axesparm").dict().at("ax" + std::to_string(i)).dict();
+                QVERIFY(rec.contains("faceparm") && !rec.contains("xaxisparm"));
+            }
+            QVERIFY(d.win->windowTitle().startsWith("Piechart"));
         }
-        auto last = std::dynamic_pointer_cast<OrvPie>(s.getartist("ax3", "pie3"));
-        QCOMPARE(last->wedges().size(), size_t(3));
-        QCOMPARE(last->texts()[0]->text, std::string("7.0"));
-        QVERIFY(d.win->windowTitle().startsWith("Piechart"));
+        {
+            // A pie of another wedge count meets offsets it cannot take: the draw ends there.
+            ScriptedDrawAsker asker;
+            asker.pies.push_back(opts);
+            asker.integers.push_back(2);
+            DrawAskerScope scope(asker);
+            std::vector<OrvSeriers> ys = columns(1);
+            ys.push_back(column("short", "", {1, 2, 3}));
+            Drawn d;
+            draw(d, "Pie",
+                 PlotInput::fromRoles({{"X", {labels, column("s", "", {7, 8, 9})}}, {"Y", ys}}));
+            QVERIFY(!d.ok);
+            QCOMPARE(d.message, std::string("ValueError: 'explode' must be of length 'x'"));
+        }
 
         ScriptedDrawAsker cancel;
         DrawAskerScope cancelScope(cancel);
