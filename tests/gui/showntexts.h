@@ -102,7 +102,9 @@ inline bool keptAsIs(const QString &text)
         "Asexgrid", "Vezaruvo Rizazoda", "Boost:", "Eigen:", "FFTW:", "HDF5:", "QCustomPlot:",
         "Qt:", "Left button pans, Right button zooms", "high (Hz)", "low (Hz)",
         // the plot style question, shown as it stands in every language
-        "Set Plot Style", "Style:"};
+        "Set Plot Style", "Style:",
+        // the column statistics dialog's title: no text of that dialog is translated
+        "Statics"};
     // clang-format on
     static const QRegularExpression file(QStringLiteral("\\.(abf|orv|csv)\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
