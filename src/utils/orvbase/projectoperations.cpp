@@ -281,9 +281,10 @@ bool ProjectOperations::leaveOutChanged(ProjectSnapshot &project, QStringList &l
         for (const auto &[sweep, data] : *rec) {
             ChannelDict kept;
             for (const auto &[channel, ch] : data->channelDict())
-                if (std::none_of(c.unread->begin(), c.unread->end(), [&](const Unread &u) {
-                        return u.sweep == sweep && u.channel == channel;
-                    }))
+                if (std::none_of(c.unread->begin(), c.unread->end(),
+                                 [&s = sweep, &n = channel](const Unread &u) {
+                                     return u.sweep == s && u.channel == n;
+                                 }))
                     kept.set(channel, ch);
             if (kept.size() != data->channelDict().size())
                 rec->set(sweep, std::make_shared<OrvDataSweep>(std::move(kept), data->sweepname()));
