@@ -62,7 +62,7 @@ int imageCopy()
     return copy.isNull() ? 1 : 0;
 }
 
-// A type of ours with a copy constructor that reads what it points at.
+// What the queued probes hand over.
 struct Snapshot {
     const char *bytes = nullptr;
     int sum = 0;
@@ -76,6 +76,7 @@ __attribute__((noinline)) int probeCopyReads(const char *bytes, int n)
     return sum;
 }
 
+// A type of ours whose copy constructor reads what it points at.
 struct CopiedSnapshot : Snapshot {
     CopiedSnapshot() = default;
     explicit CopiedSnapshot(const char *b) : Snapshot{b, 0} {}
