@@ -573,7 +573,7 @@ void ThreadWorker::run()
         std::printf("unknown error\n");
         flag = false;
     }
-    emit finished(flag, result);
+    emit finished(flag, parallel::HandedValue<std::optional<QString>>(std::move(result)));
 }
 
 std::optional<bool> isNewerVersion(const QString &latest, const QString &running)

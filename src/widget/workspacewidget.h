@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/parallel/handoff.h"
 #include "lib/value/value.h"
 #include "utils/orvbase/orvmodelview.h"
 #include "widget/basewidget/orvqtwidget.h"
@@ -168,7 +169,8 @@ private:
     bool m_inDoubleClick = false;
 };
 
-// Runs one function on a worker thread and hands [flag, result] back by `finished`.
+// Runs one function on a worker thread and hands [flag, result] back by `finished`; a receiver
+// takes the result by value(), which shows the thread checker the hand-off.
 class ThreadWorker : public QObject {
     Q_OBJECT
 public:
@@ -178,7 +180,7 @@ public:
 
 signals:
     void start(const QString &text);
-    void finished(bool flag, const std::optional<QString> &result);
+    void finished(bool flag, const parallel::HandedValue<std::optional<QString>> &result);
 
 private:
     std::function<std::optional<QString>()> m_function;

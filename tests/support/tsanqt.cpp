@@ -1,5 +1,5 @@
-// Under ThreadSanitizer only: Qt's thread pool and semaphores, and Qt Core's copies of raw
-// bytes, seen by the checker.
+// Under ThreadSanitizer only: Qt's thread pool and semaphores, a thread's end, and Qt Core's
+// copies of raw bytes, seen by the checker.
 //
 // Qt is not instrumented and both are built on futexes, so the order they give is invisible:
 // the raster engine's pooled image conversions (a job's closure made on the painting thread and
@@ -9,7 +9,8 @@
 // gives and calls Qt's own. Qt Core's calls inside itself are bound within it and pass by.
 //
 // Marked only what Qt guarantees: a job starts after its submission; an acquire of a semaphore
-// follows every release before it (all of them are one atomic count).
+// follows every release before it (all of them are one atomic count); a thread waited for, seen
+// finished or destroyed has ended (the mark its end makes is parallel::startThread's).
 //
 // tests/tsan.supp has the checker skip the memory calls Qt Core makes, so its copy of a buffer
 // of ours is unseen there; the byte array's copying entries read the bytes here first, where it
@@ -154,4 +155,45 @@ extern "C" void *_ZN10QByteArray6insertEx14QByteArrayView(void *array, long long
         "_ZN10QByteArray6insertEx14QByteArrayView");
     readBytes(bytes, size);
     return own(array, at, size, bytes);
+}
+
+// QThread::wait(QDeadlineTimer). The timer travels as its two words.
+struct DeadlineWords {
+    unsigned long long first, second;
+};
+
+extern "C" bool _ZN7QThread4waitE14QDeadlineTimer(void *thread, DeadlineWords deadline)
+{
+    static const auto own =
+        qtOwn<bool (*)(void *, DeadlineWords)>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = own(thread, deadline);
+    if (ended)
+        __tsan_acquire(thread);
+    return ended;
+}
+
+// QThread::isFinished() const
+extern "C" bool _ZNK7QThread10isFinishedEv(const void *thread)
+{
+    static const auto own = qtOwn<bool (*)(const void *)>("_ZNK7QThread10isFinishedEv");
+    const bool ended = own(thread);
+    if (ended)
+        __tsan_acquire(const_cast<void *>(thread));
+    return ended;
+}
+
+// QThread::~QThread(), both of its names: it waits for a thread still on its way out, so what
+// is freed after it (the object of a class of ours) follows the thread's last touch.
+extern "C" void _ZN7QThreadD1Ev(void *thread)
+{
+    static const auto own = qtOwn<void (*)(void *)>("_ZN7QThreadD1Ev");
+    own(thread);
+    __tsan_acquire(thread);
+}
+
+extern "C" void _ZN7QThreadD2Ev(void *thread)
+{
+    static const auto own = qtOwn<void (*)(void *)>("_ZN7QThreadD2Ev");
+    own(thread);
+    __tsan_acquire(thread);
 }

@@ -489,7 +489,7 @@ void WorkspaceTest::threadWorkerReportsEachRunOnce()
     QVERIFY(stdoutOf([&] { failing.run(); }).contains("no index"));
     QCOMPARE(direct.count(), 1);
     QCOMPARE(direct[0][0].toBool(), false);
-    QVERIFY(!direct[0][1].value<std::optional<QString>>());
+    QVERIFY(!direct[0][1].value<parallel::HandedValue<std::optional<QString>>>().value());
 
     QThread thread;
     auto *worker = new ThreadWorker([] { return std::optional<QString>("2.1.1"); });
@@ -498,8 +498,8 @@ void WorkspaceTest::threadWorkerReportsEachRunOnce()
     QList<std::pair<bool, std::optional<QString>>> answers;
     QObject receiver;
     connect(worker, &ThreadWorker::finished, &receiver,
-            [&](bool flag, const std::optional<QString> &v) {
-                answers.append({flag, v});
+            [&](bool flag, const parallel::HandedValue<std::optional<QString>> &v) {
+                answers.append({flag, v.value()});
             });
     thread.start();
     QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 60000);

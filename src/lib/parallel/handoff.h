@@ -19,6 +19,8 @@ extern "C" void __tsan_acquire(void *addr);
 extern "C" void __tsan_release(void *addr);
 #endif
 
+#include <utility>
+
 namespace orvane::parallel {
 
 // The sending side, just before the post: what this thread wrote is handed over with `token`.
@@ -36,5 +38,29 @@ inline void handOffReceived([[maybe_unused]] const void *token)
     __tsan_acquire(const_cast<void *>(token));
 #endif
 }
+
+// A queued signal's argument of a type whose copy is compiled here (not one of Qt's own): Qt
+// copies it on the emitting thread after the emit, where no mark of the sender's can follow the
+// copy, and the receiver reads the copy once Qt's locked queue has handed it over. So the copy
+// marks itself when made, and the receiver as it reads it; what the copy reads of its original
+// is still checked. Not assignable: a mark on a value overwritten in place would order threads
+// that nothing orders.
+template <typename T> class HandedValue {
+public:
+    HandedValue() = default;
+    explicit HandedValue(T value) : m_value(std::move(value)) {}
+    HandedValue(const HandedValue &other) : m_value(other.m_value) { handOffSent(this); }
+    HandedValue &operator=(const HandedValue &) = delete;
+    ~HandedValue() { handOffReceived(this); }
+
+    const T &value() const
+    {
+        handOffReceived(this);
+        return m_value;
+    }
+
+private:
+    T m_value{};
+};
 
 } // namespace orvane::parallel

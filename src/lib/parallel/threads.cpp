@@ -1,5 +1,6 @@
 #include "lib/parallel/threads.h"
 
+#include "lib/parallel/handoff.h"
 #include "lib/parallel/pool.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,33 @@ void fill(QThreadPool *pool)
         startPoolJob(pool, [gate] { gate->wait(); });
     gate->release();
 }
+
+// Deleted on its thread once `finished` has gone out to every receiver (Qt reads the thread's
+// type as it posts it), when nothing of the thread's touches the thread object again: hands
+// all of it to whoever waits for the thread or deletes it (tests/support/tsanqt.cpp marks
+// those), which Qt orders by a lock the thread checker does not see.
+class EndMark final : public QObject {
+public:
+    explicit EndMark(QThread *thread) : m_thread(thread)
+    {
+        // Asked for on the thread as `finished` is emitted there, so it goes in the deletions
+        // the thread makes after that signal, before its end is announced.
+        m_connection =
+            connect(thread, &QThread::finished, this, &QObject::deleteLater, Qt::DirectConnection);
+    }
+    ~EndMark() override
+    {
+        // Letting go of the connection reads the thread's type too: before the mark.
+        disconnect(m_connection);
+        handOffSent(m_thread);
+    }
+    EndMark(const EndMark &) = delete;
+    EndMark &operator=(const EndMark &) = delete;
+
+private:
+    QThread *m_thread;
+    QMetaObject::Connection m_connection;
+};
 
 } // namespace
 
@@ -138,9 +166,14 @@ bool startThread(QThread *thread, QThread::Priority priority)
 {
     if (!mayStart())
         return false;
+    auto *mark = new EndMark(thread);
+    mark->moveToThread(thread);
     thread->start(priority);
     // A thread the system could not make is neither running nor finished.
-    return thread->isRunning() || thread->isFinished();
+    if (thread->isRunning() || thread->isFinished())
+        return true;
+    delete mark;
+    return false;
 }
 
 void startPoolJob(QThreadPool *pool, std::function<void()> job)

@@ -45,7 +45,8 @@ void runOnThreads(std::size_t jobs, std::size_t threads,
 // thread could be made: the caller then does the work itself or reports it.
 bool startDetached(std::function<void()> body);
 
-// Starts `thread`; false when the system could not make it (it then never ends).
+// Starts `thread`; false when the system could not make it (it then never ends). The thread's
+// end is marked for the thread checker once `finished` has gone out to every receiver.
 bool startThread(QThread *thread, QThread::Priority priority = QThread::InheritPriority);
 
 // Hands `job` to `pool`. Qt does not say when the pool could not make a thread: the job is then

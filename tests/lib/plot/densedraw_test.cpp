@@ -758,6 +758,9 @@ void DenseDrawTest::partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller()
         QSKIP("Qt's pool has fewer than two threads here");
     constexpr size_t parts = 200;
     for (const bool threadsLeft : {true, false}) {
+        // A helper the draw before started and no longer needed may still wait in Qt's queue,
+        // and would take an entry of this draw's when it runs.
+        qt->waitForDone();
         std::vector<std::atomic<int>> runs(parts);
         std::atomic<int> outside{0}, onCaller{0};
         const QThread *caller = QThread::currentThread();
