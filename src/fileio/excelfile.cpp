@@ -1,6 +1,8 @@
 #include "fileio/excelfile.h"
 
 #include "fileio/datafileio/bytereader.h"
+#include "fileio/datafileio/mappedfile.h"
+#include "fileio/xlscheck.h"
 #include "fileio/ziparchive.h"
 #include "lib/frame/column.h"
 #include "lib/frame/index.h"
@@ -474,6 +476,10 @@ std::vector<ExcelSheet> readXlsx(std::span<const uint8_t> bytes, const std::stri
 
 std::vector<ExcelSheet> readXls(const std::string &path)
 {
+    // freexl reads past its buffers on lengths it trusts: it sees only what checkXls passed,
+    // and a file changed in between is refused after it read it.
+    const auto file = MappedFile::open(QString::fromStdString(path));
+    checkXls(file->bytes(), path);
     const void *handle = nullptr;
     int rc = freexl_open(path.c_str(), &handle);
     if (rc != FREEXL_OK) {
@@ -483,6 +489,8 @@ std::vector<ExcelSheet> readXls(const std::string &path)
                         std::to_string(rc) + ")");
     }
     std::unique_ptr<const void, int (*)(const void *)> guard(handle, freexl_close);
+    if (const std::string changed = file->change(); !changed.empty())
+        throw ReadError(changed);
     unsigned int count = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
         throw ReadError(path + ": the sheet list cannot be read");

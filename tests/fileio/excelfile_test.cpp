@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
 
 using namespace orvane;
 using namespace orvane::fileio;
@@ -171,6 +173,79 @@ TEST(ExcelFile, theExportWritesBackWhatWasRead)
                 else
                     EXPECT_TRUE(x.equals(y)) << name << " column " << k << ": " << x.get(0).repr();
             }
+        }
+    }
+}
+
+// book.xls with the first `type` record of its workbook stream (sectors 0-7 in a row, from
+// byte 512) changed by `edit`, which gets the offset of the record's body.
+std::string withRecord(std::string bytes, uint16_t type,
+                       const std::function<void(std::string &, size_t)> &edit)
+{
+    for (size_t at = 512; at + 4 <= 512 + 4096;) {
+        const auto u16 = [&](size_t o) {
+            return uint16_t(uint8_t(bytes[o]) | uint8_t(bytes[o + 1]) << 8);
+        };
+        if (u16(at) == type) {
+            edit(bytes, at + 4);
+            return bytes;
+        }
+        at += 4 + u16(at + 2);
+    }
+    ADD_FAILURE() << "no record " << type;
+    return bytes;
+}
+
+void put(std::string &bytes, size_t at, uint32_t v, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + i] = char(v >> (8 * i));
+}
+
+// Files freexl would read past its buffers on, or read short and call whole, are refused
+// before it opens them, naming the file and the field: the fuzzer's input, whose root directory
+// entry claims a 16640-byte name; a format code and a sheet name longer than their records; a
+// workbook stream whose sector chain ends early (freexl read its first half as the workbook);
+// and xlwt's shared string of 9,000 characters over three records (freexl continues one from a
+// single record, so it read the rest from past the record).
+TEST(ExcelFile, xlsFilesFreexlWouldMisreadAreRefused)
+{
+    QTemporaryDir dir;
+    const std::string book = test::readFile(test::dataPath("fileio/excel/book.xls"));
+    std::string cut = book;
+    put(cut, 512 + 8 * 512 + 3 * 4, 0xFFFFFFFE, 4); // FAT entry of the stream's 4th sector
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *says;
+    } cases[] = {
+        {"overread.xls", test::readFile(test::dataPath("fileio/excel/overread.xls")),
+         "directory entry 0 gives its name 16640 bytes, more than the 64 an entry holds"},
+        {"format.xls",
+         withRecord(book, 0x041E,
+                    [](std::string &b, size_t body) {
+                        put(b, body + 2, 0xFFFF, 2);
+                        b[body + 4] = 1;
+                    }),
+         "65535 characters of the format code needs 131075"},
+        {"sheetname.xls",
+         withRecord(book, 0x0085, [](std::string &b, size_t body) { b[body + 6] = char(200); }),
+         "200 characters of the sheet name"},
+        {"cut.xls", cut, "the workbook stream's sector chain ends after 4 sectors"},
+        {"longstring.xls", test::readFile(test::dataPath("fileio/excel/longstring.xls")),
+         "characters of the rest of shared string 0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.filePath(c.name).toStdString();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        try {
+            const auto sheets = readXls(path);
+            ADD_FAILURE() << "read " << sheets.size() << " sheets";
+        } catch (const ReadError &e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(path + ": ", 0), 0u) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
         }
     }
 }
