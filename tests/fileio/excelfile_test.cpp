@@ -206,14 +206,30 @@ void put(std::string &bytes, size_t at, uint32_t v, int width)
 // before it opens them, naming the file and the field: the fuzzer's input, whose root directory
 // entry claims a 16640-byte name; a format code and a sheet name longer than their records; a
 // workbook stream whose sector chain ends early (freexl read its first half as the workbook);
-// and xlwt's shared string of 9,000 characters over three records (freexl continues one from a
-// single record, so it read the rest from past the record).
+// xlwt's shared string of 9,000 characters over three records (freexl continues one from a
+// single record, so it read the rest from past the record); and a BIFF2 label longer than its
+// record, while the same file with the label whole reads.
 TEST(ExcelFile, xlsFilesFreexlWouldMisreadAreRefused)
 {
     QTemporaryDir dir;
     const std::string book = test::readFile(test::dataPath("fileio/excel/book.xls"));
     std::string cut = book;
     put(cut, 512 + 8 * 512 + 3 * 4, 0xFFFFFFFE, 4); // FAT entry of the stream's 4th sector
+    // A BIFF2 file (no compound file): BOF, CODEPAGE 1252, DIMENSIONS 1x1, LABEL "hi", EOF.
+    const std::string biff2("\x09\x00\x04\x00\x00\x00\x10\x00"
+                            "\x42\x00\x02\x00\xe4\x04"
+                            "\x00\x00\x08\x00\x00\x00\x01\x00\x00\x00\x01\x00"
+                            "\x04\x00\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x02hi"
+                            "\x0a\x00\x00\x00",
+                            46);
+    std::string biff2Long = biff2;
+    biff2Long[26 + 4 + 7] = char(200); // the label's length
+    const std::string plain = dir.filePath("biff2.xls").toStdString();
+    std::ofstream(plain, std::ios::binary) << biff2;
+    const auto sheets = readXls(plain);
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_EQ(sheets[0].rows.size(), 1u);
+    EXPECT_EQ(sheets[0].rows[0].at(0).text, "hi");
     const struct {
         const char *name;
         std::string bytes;
@@ -234,6 +250,7 @@ TEST(ExcelFile, xlsFilesFreexlWouldMisreadAreRefused)
         {"cut.xls", cut, "the workbook stream's sector chain ends after 4 sectors"},
         {"longstring.xls", test::readFile(test::dataPath("fileio/excel/longstring.xls")),
          "characters of the rest of shared string 0"},
+        {"biff2long.xls", biff2Long, "record 0x0004 (LABEL) at byte 26 of the file holds 10 bytes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
