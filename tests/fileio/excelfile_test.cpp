@@ -205,16 +205,25 @@ void put(std::string &bytes, size_t at, uint32_t v, int width)
 // Files freexl would read past its buffers on, or read short and call whole, are refused
 // before it opens them, naming the file and the field: the fuzzer's input, whose root directory
 // entry claims a 16640-byte name; a format code and a sheet name longer than their records; a
-// workbook stream whose sector chain ends early (freexl read its first half as the workbook);
-// xlwt's shared string of 9,000 characters over three records (freexl continues one from a
-// single record, so it read the rest from past the record); and a BIFF2 label longer than its
-// record, while the same file with the label whole reads.
+// workbook stream whose sector chain ends early (freexl read its first half as the workbook)
+// or that is longer than the mini stream it lies in; xlwt's shared string of 9,000 characters
+// over three records (freexl continues one from a single record, so it read the rest from past
+// the record); and a BIFF2 label longer than its record, while the same file with the label
+// whole reads.
 TEST(ExcelFile, xlsFilesFreexlWouldMisreadAreRefused)
 {
     QTemporaryDir dir;
     const std::string book = test::readFile(test::dataPath("fileio/excel/book.xls"));
     std::string cut = book;
     put(cut, 512 + 8 * 512 + 3 * 4, 0xFFFFFFFE, 4); // FAT entry of the stream's 4th sector
+    // A mini FAT in the header puts the 4096-byte workbook in the mini stream, which the root
+    // entry makes the stream's first two sectors: freexl read the rest from past its buffer.
+    std::string mini = book;
+    put(mini, 60, 1, 4);                         // the mini FAT's first sector
+    put(mini, 64, 1, 4);                         // and its count
+    put(mini, 512 + 9 * 512 + 116, 0, 4);        // the root entry's first sector
+    put(mini, 512 + 9 * 512 + 120, 1024, 4);     // and size
+    put(mini, 512 + 8 * 512 + 4, 0xFFFFFFFE, 4); // ending its chain after sector 1
     // A BIFF2 file (no compound file): BOF, CODEPAGE 1252, DIMENSIONS 1x1, LABEL "hi", EOF.
     const std::string biff2("\x09\x00\x04\x00\x00\x00\x10\x00"
                             "\x42\x00\x02\x00\xe4\x04"
@@ -248,6 +257,8 @@ TEST(ExcelFile, xlsFilesFreexlWouldMisreadAreRefused)
          withRecord(book, 0x0085, [](std::string &b, size_t body) { b[body + 6] = char(200); }),
          "200 characters of the sheet name"},
         {"cut.xls", cut, "the workbook stream's sector chain ends after 4 sectors"},
+        {"mini.xls", mini,
+         "the workbook stream of 4096 bytes is longer than the mini stream of 1024 bytes"},
         {"longstring.xls", test::readFile(test::dataPath("fileio/excel/longstring.xls")),
          "characters of the rest of shared string 0"},
         {"biff2long.xls", biff2Long, "record 0x0004 (LABEL) at byte 26 of the file holds 10 bytes"},
