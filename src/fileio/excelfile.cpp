@@ -474,6 +474,8 @@ std::vector<ExcelSheet> readXlsx(std::span<const uint8_t> bytes, const std::stri
     return out;
 }
 
+constexpr unsigned int kXlsRows = 65536, kXlsColumns = 256;
+
 std::vector<ExcelSheet> readXls(const std::string &path)
 {
     // freexl reads past its buffers on lengths it trusts: it sees only what checkXls passed,
@@ -508,16 +510,24 @@ std::vector<ExcelSheet> readXls(const std::string &path)
         unsigned short cols = 0;
         if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
             throw ReadError(path + ": sheet \"" + s.name + "\" has no readable dimensions");
-        s.rows.resize(rows);
+        // What DIMENSIONS claims, which freexl takes up to 256 MB of cells: a sheet of
+        // Excel 97-2003 holds no more, and only cells up to each row's last are kept.
+        if (rows > kXlsRows || cols > kXlsColumns) {
+            s.error = path + ": sheet \"" + s.name + "\" claims " + std::to_string(rows) +
+                      " rows and " + std::to_string(cols) + " columns, more than the " +
+                      std::to_string(kXlsRows) + " rows and " + std::to_string(kXlsColumns) +
+                      " columns of an Excel 97-2003 sheet";
+            out.push_back(std::move(s));
+            continue;
+        }
         for (unsigned int r = 0; r < rows; ++r) {
-            s.rows[r].resize(cols);
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
                 if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
                     throw ReadError(path + ": cell " + std::to_string(r + 1) + "," +
                                     std::to_string(c + 1) + " of sheet \"" + s.name +
                                     "\" cannot be read");
-                ExcelCell &cell = s.rows[r][c];
+                ExcelCell cell;
                 switch (v.type) {
                 case FREEXL_CELL_INT:
                     cell.kind = ExcelCell::Kind::Number;
@@ -554,6 +564,12 @@ std::vector<ExcelSheet> readXls(const std::string &path)
                 default:
                     break;
                 }
+                if (cell.kind == ExcelCell::Kind::Empty)
+                    continue;
+                if (s.rows.size() <= r)
+                    s.rows.resize(size_t(r) + 1);
+                s.rows[r].resize(c);
+                s.rows[r].push_back(std::move(cell));
             }
         }
         out.push_back(std::move(s));

@@ -239,6 +239,14 @@ TEST(ExcelFile, xlsFilesFreexlWouldMisreadAreRefused)
     ASSERT_EQ(sheets.size(), 1u);
     ASSERT_EQ(sheets[0].rows.size(), 1u);
     EXPECT_EQ(sheets[0].rows[0].at(0).text, "hi");
+    // DIMENSIONS past the 256 columns of a sheet: that sheet is skipped, saying so.
+    std::string wide = biff2;
+    put(wide, 18 + 6, 1000, 2);
+    std::ofstream(plain, std::ios::binary | std::ios::trunc) << wide;
+    const auto skipped = readXls(plain);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_NE(skipped[0].error.find("claims 1 rows and 1000 columns"), std::string::npos)
+        << skipped[0].error;
     const struct {
         const char *name;
         std::string bytes;
