@@ -20,8 +20,8 @@ constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr uint64_t kRecordBuffer = 8224;
 constexpr uint32_t kMaxXf = 8192;
 constexpr uint32_t kMaxSharedStrings = 1024 * 1024;
-// freexl's limit on one sheet's cells (16 bytes each).
-constexpr uint64_t kMaxCellBytes = uint64_t(256) << 20;
+// What freexl may leak of sheets without dimensions (16 bytes a cell): a chart sheet's none.
+constexpr uint64_t kMostLeakedCells = uint64_t(1) << 20;
 
 uint16_t le16(const uint8_t *p)
 {
@@ -373,7 +373,7 @@ public:
                                 "is the last it read");
         const double leaked = double(unsized.size() - 1) * (double(last.maxRow) + 1) *
                               (double(last.maxColumn) + 1) * 16;
-        if (leaked > double(kMaxCellBytes))
+        if (leaked > double(kMostLeakedCells))
             refuse(m_label, std::to_string(unsized.size()) +
                                 " sheets have no DIMENSIONS record; each would take " +
                                 std::to_string(uint64_t(leaked) / (unsized.size() - 1)) +

@@ -206,10 +206,11 @@ void put(std::string &bytes, size_t at, uint32_t v, int width)
 // before it opens them, naming the file and the field: the fuzzer's input, whose root directory
 // entry claims a 16640-byte name; a format code and a sheet name longer than their records; a
 // workbook stream whose sector chain ends early (freexl read its first half as the workbook)
-// or that is longer than the mini stream it lies in; xlwt's shared string of 9,000 characters
-// over three records (freexl continues one from a single record, so it read the rest from past
-// the record); and a BIFF2 label longer than its record, while the same file with the label
-// whole reads.
+// or that is longer than the mini stream it lies in; a first sheet without DIMENSIONS (freexl
+// sized the last sheet in its place and failed on the cells); xlwt's shared string of 9,000
+// characters over three records (freexl continues one from a single record, so it read the rest
+// from past the record); and a BIFF2 label longer than its record, while the same file with the
+// label whole reads.
 TEST(ExcelFile, xlsFilesFreexlWouldMisreadAreRefused)
 {
     QTemporaryDir dir;
@@ -265,6 +266,9 @@ TEST(ExcelFile, xlsFilesFreexlWouldMisreadAreRefused)
          withRecord(book, 0x0085, [](std::string &b, size_t body) { b[body + 6] = char(200); }),
          "200 characters of the sheet name"},
         {"cut.xls", cut, "the workbook stream's sector chain ends after 4 sectors"},
+        {"unsized.xls",
+         withRecord(book, 0x0200, [](std::string &b, size_t body) { b[body - 4] = 0x01; }),
+         "sheet 0 has no DIMENSIONS record; freexl sizes such a sheet only when it is the last"},
         {"mini.xls", mini,
          "the workbook stream of 4096 bytes is longer than the mini stream of 1024 bytes"},
         {"longstring.xls", test::readFile(test::dataPath("fileio/excel/longstring.xls")),
