@@ -95,6 +95,10 @@ bool builtinDateFormat(int id)
 // A date-formatted serial as openpyxl reads it (pandas' reader): whole days from 1899-12-30
 // (the 1900 system, where serials 1 to 59 are a day late for the 1900-02-29 Excel counts) or
 // from 1904-01-01, and the fraction rounded to the millisecond; a serial under 1 is a time.
+// Milliseconds from 1970 whose nanoseconds a 64-bit count holds (1677 to 2262); a date past
+// them stays what the file gives.
+constexpr int64_t kMostNsMs = INT64_MAX / 1000000;
+
 bool serialToNs(double serial, bool system1904, ExcelCell &cell)
 {
     if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
@@ -111,8 +115,11 @@ bool serialToNs(double serial, bool system1904, ExcelCell &cell)
         day += 1462;
     else if (serial > 0 && serial < 60)
         day += 1;
+    const int64_t total = int64_t(day - 25569.0) * msPerDay + int64_t(ms);
+    if (total > kMostNsMs || total < -kMostNsMs)
+        return false;
     cell.kind = ExcelCell::Kind::Date;
-    cell.ns = (int64_t(day - 25569.0) * msPerDay + int64_t(ms)) * 1000000;
+    cell.ns = total * 1000000;
     return true;
 }
 
@@ -557,8 +564,14 @@ std::vector<ExcelSheet> readXls(const std::string &path)
                         break;
                     }
                     dt.setTimeZone(QTimeZone::utc());
+                    const int64_t ms = dt.toMSecsSinceEpoch();
+                    if (ms > kMostNsMs || ms < -kMostNsMs) {
+                        cell.kind = ExcelCell::Kind::Text;
+                        cell.text = t.toStdString();
+                        break;
+                    }
                     cell.kind = ExcelCell::Kind::Date;
-                    cell.ns = dt.toMSecsSinceEpoch() * 1000000;
+                    cell.ns = ms * 1000000;
                     break;
                 }
                 default:

@@ -92,6 +92,26 @@ TEST(ExcelFile, xlsMatchesTheSameSheetAsXlsx)
     EXPECT_EQ(excelFrame(sheets[1]).columnCount(), 0u);
 }
 
+// 9999-12-31 lies past the nanoseconds of 64 bits: it reads as its text from an .xls and as its
+// serial from an .xlsx, never as a date wrapped round (tools/oracles/xls_fixtures.py).
+TEST(ExcelFile, datesPastNanosecondsAreNotWrapped)
+{
+    const auto xls = readXls(test::dataPath("fileio/excel/fardates.xls"));
+    const std::string bytes = test::readFile(test::dataPath("fileio/excel/fardates.xlsx"));
+    const auto xlsx = readXlsx(test::asBytes(bytes), "fardates.xlsx");
+    for (const auto *sheets : {&xls, &xlsx}) {
+        ASSERT_EQ(sheets->size(), 1u);
+        const auto &rows = sheets->at(0).rows;
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].at(0).kind, ExcelCell::Kind::Date);
+        EXPECT_EQ(rows[0].at(0).ns, int64_t(946771200) * 1000000000);
+    }
+    EXPECT_EQ(xls[0].rows[1].at(0).kind, ExcelCell::Kind::Text);
+    EXPECT_EQ(xls[0].rows[1].at(0).text.substr(0, 5), "9999-"); // freexl's own text of it
+    EXPECT_EQ(xlsx[0].rows[1].at(0).kind, ExcelCell::Kind::Number);
+    EXPECT_EQ(xlsx[0].rows[1].at(0).number, 2958465);
+}
+
 // A sheet whose part is damaged is reported and the others are still read.
 TEST(ExcelFile, aDamagedSheetIsSkippedNotTheWorkbook)
 {
