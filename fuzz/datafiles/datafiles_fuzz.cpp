@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 using namespace orvane::fileio;
@@ -115,6 +114,13 @@ void spe(const ByteReader &f)
 
 } // namespace
 
+// freexl leaks what it read of a file it then gives up on, and a cell's text when a record
+// sets the cell again: no more than the file's size. Leaks of ours still count.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfreexl.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
@@ -141,10 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             xlsx(file);
             break;
         case 6:
-            // Not fuzzed until the .xls reader stops handing crafted records to libfreexl:
-            // the library itself over-reads its stack on library-faults/freexl-overread.
-            if (std::getenv("ORVANE_FUZZ_XLS"))
-                xls(file);
+            xls(file);
             break;
         case 7:
             spe(file);

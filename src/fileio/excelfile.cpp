@@ -1,6 +1,8 @@
 #include "fileio/excelfile.h"
 
 #include "fileio/datafileio/bytereader.h"
+#include "fileio/datafileio/mappedfile.h"
+#include "fileio/xlscheck.h"
 #include "fileio/ziparchive.h"
 #include "lib/frame/column.h"
 #include "lib/frame/index.h"
@@ -93,6 +95,10 @@ bool builtinDateFormat(int id)
 // A date-formatted serial as openpyxl reads it (pandas' reader): whole days from 1899-12-30
 // (the 1900 system, where serials 1 to 59 are a day late for the 1900-02-29 Excel counts) or
 // from 1904-01-01, and the fraction rounded to the millisecond; a serial under 1 is a time.
+// Milliseconds from 1970 whose nanoseconds a 64-bit count holds (1677 to 2262); a date past
+// them stays what the file gives.
+constexpr int64_t kMostNsMs = INT64_MAX / 1000000;
+
 bool serialToNs(double serial, bool system1904, ExcelCell &cell)
 {
     if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
@@ -109,8 +115,11 @@ bool serialToNs(double serial, bool system1904, ExcelCell &cell)
         day += 1462;
     else if (serial > 0 && serial < 60)
         day += 1;
+    const int64_t total = int64_t(day - 25569.0) * msPerDay + int64_t(ms);
+    if (total > kMostNsMs || total < -kMostNsMs)
+        return false;
     cell.kind = ExcelCell::Kind::Date;
-    cell.ns = (int64_t(day - 25569.0) * msPerDay + int64_t(ms)) * 1000000;
+    cell.ns = total * 1000000;
     return true;
 }
 
@@ -472,8 +481,14 @@ std::vector<ExcelSheet> readXlsx(std::span<const uint8_t> bytes, const std::stri
     return out;
 }
 
+constexpr unsigned int kXlsRows = 65536, kXlsColumns = 256;
+
 std::vector<ExcelSheet> readXls(const std::string &path)
 {
+    // freexl reads past its buffers on lengths it trusts: it sees only what checkXls passed,
+    // and a file changed in between is refused after it read it.
+    const auto file = MappedFile::open(QString::fromStdString(path));
+    checkXls(file->bytes(), path);
     const void *handle = nullptr;
     int rc = freexl_open(path.c_str(), &handle);
     if (rc != FREEXL_OK) {
@@ -483,6 +498,8 @@ std::vector<ExcelSheet> readXls(const std::string &path)
                         std::to_string(rc) + ")");
     }
     std::unique_ptr<const void, int (*)(const void *)> guard(handle, freexl_close);
+    if (const std::string changed = file->change(); !changed.empty())
+        throw ReadError(changed);
     unsigned int count = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
         throw ReadError(path + ": the sheet list cannot be read");
@@ -500,16 +517,24 @@ std::vector<ExcelSheet> readXls(const std::string &path)
         unsigned short cols = 0;
         if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
             throw ReadError(path + ": sheet \"" + s.name + "\" has no readable dimensions");
-        s.rows.resize(rows);
+        // What DIMENSIONS claims, which freexl takes up to 256 MB of cells: a sheet of
+        // Excel 97-2003 holds no more, and only cells up to each row's last are kept.
+        if (rows > kXlsRows || cols > kXlsColumns) {
+            s.error = path + ": sheet \"" + s.name + "\" claims " + std::to_string(rows) +
+                      " rows and " + std::to_string(cols) + " columns, more than the " +
+                      std::to_string(kXlsRows) + " rows and " + std::to_string(kXlsColumns) +
+                      " columns of an Excel 97-2003 sheet";
+            out.push_back(std::move(s));
+            continue;
+        }
         for (unsigned int r = 0; r < rows; ++r) {
-            s.rows[r].resize(cols);
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
                 if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
                     throw ReadError(path + ": cell " + std::to_string(r + 1) + "," +
                                     std::to_string(c + 1) + " of sheet \"" + s.name +
                                     "\" cannot be read");
-                ExcelCell &cell = s.rows[r][c];
+                ExcelCell cell;
                 switch (v.type) {
                 case FREEXL_CELL_INT:
                     cell.kind = ExcelCell::Kind::Number;
@@ -539,13 +564,25 @@ std::vector<ExcelSheet> readXls(const std::string &path)
                         break;
                     }
                     dt.setTimeZone(QTimeZone::utc());
+                    const int64_t ms = dt.toMSecsSinceEpoch();
+                    if (ms > kMostNsMs || ms < -kMostNsMs) {
+                        cell.kind = ExcelCell::Kind::Text;
+                        cell.text = t.toStdString();
+                        break;
+                    }
                     cell.kind = ExcelCell::Kind::Date;
-                    cell.ns = dt.toMSecsSinceEpoch() * 1000000;
+                    cell.ns = ms * 1000000;
                     break;
                 }
                 default:
                     break;
                 }
+                if (cell.kind == ExcelCell::Kind::Empty)
+                    continue;
+                if (s.rows.size() <= r)
+                    s.rows.resize(size_t(r) + 1);
+                s.rows[r].resize(c);
+                s.rows[r].push_back(std::move(cell));
             }
         }
         out.push_back(std::move(s));

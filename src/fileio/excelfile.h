@@ -30,7 +30,9 @@ struct ExcelSheet {
 // comes back with its `error` set and the others are read.
 std::vector<ExcelSheet> readXlsx(std::span<const uint8_t> bytes, const std::string &label);
 
-// .xls (BIFF) sheets through freexl. Throws ReadError naming the file.
+// .xls (BIFF) sheets through freexl, once checkXls passed the file. Throws ReadError naming
+// the file; a sheet claiming more than 65536 rows or 256 columns comes back with its `error`
+// set.
 std::vector<ExcelSheet> readXls(const std::string &path);
 
 // A sheet as pandas.read_excel(na_filter=False, keep_default_na=False) gives it: trailing

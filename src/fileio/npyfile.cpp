@@ -406,6 +406,13 @@ frame::Frame npyToFrame(const NpyArray &a, std::span<const uint8_t> bytes, const
     }
     const uint64_t rows = uint64_t(a.shape[0]);
     const uint64_t cols = a.shape.size() == 2 ? uint64_t(a.shape[1]) : 1;
+    // A column costs its object and label whatever its rows: an array of no rows may name
+    // any number of them.
+    constexpr uint64_t kMostColumns = uint64_t(1) << 20;
+    if (cols > kMostColumns)
+        throw ReadError(label + ": the array has " + std::to_string(cols) +
+                        " columns, more than the " + std::to_string(kMostColumns) +
+                        " a sheet here can take");
     const uint8_t *base = bytes.data() + a.dataOffset;
     std::vector<frame::Column> columns;
     ValueList labels;

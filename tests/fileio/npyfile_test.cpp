@@ -63,6 +63,20 @@ TEST(NpyFile, refusesObjectsOtherRanksAndShortData)
     std::string bytes = test::readFile(test::dataPath("fileio/npy/f8.npy"));
     bytes.resize(bytes.size() - 1);
     EXPECT_THROW(parseNpy(ByteReader(test::asBytes(bytes), "short.npy")), ReadError);
+    // No rows of more columns than a sheet takes: refused before a column is made.
+    std::string wide = "{'descr': '<f8', 'fortran_order': False, 'shape': (0, 1048577), }";
+    wide += std::string(63 - (10 + wide.size()) % 64, ' ') + "\n";
+    wide = std::string("\x93NUMPY\x01\x00", 8) + char(wide.size() & 0xFF) + char(wide.size() >> 8) +
+           wide;
+    try {
+        npyToFrame(parseNpy(ByteReader(test::asBytes(wide), "wide.npy")), test::asBytes(wide),
+                   "wide.npy");
+        ADD_FAILURE() << "wide.npy was read";
+    } catch (const ReadError &e) {
+        EXPECT_NE(std::string(e.what()).find("wide.npy: the array has 1048577 columns"),
+                  std::string::npos)
+            << e.what();
+    }
     // A shape whose count overflows is named, not called 0 elements.
     std::string dict = "{'descr': '<f8', 'fortran_order': False, 'shape': (4294967296, "
                        "4294967296, 16), }";

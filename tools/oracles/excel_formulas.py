@@ -7,24 +7,14 @@ Writes formulas.xlsx (sheets "Calc": numbers, a formula column and text; "Plain"
 and formulas.json (per sheet its labels, dtypes and cells, as oracle.json has them).
 """
 import json
-import math
-import sys
-from pathlib import Path
 
 import openpyxl
 import pandas as pd
 
-
-def cell(v):
-    if hasattr(v, "item"):
-        v = v.item()
-    if isinstance(v, float) and math.isnan(v):
-        return None
-    return v
+from value_common import plain, run
 
 
 def main(folder):
-    folder = Path(folder)
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "Calc"
@@ -42,9 +32,9 @@ def main(folder):
         df = pd.read_excel(xf, name, na_filter=False, keep_default_na=False)
         oracle.append({"name": name, "columns": [str(c) for c in df.columns],
                        "dtypes": [str(t) for t in df.dtypes],
-                       "cells": [[cell(v) for v in df.iloc[:, i]] for i in range(df.shape[1])]})
+                       "cells": [[plain(v) for v in df.iloc[:, i]] for i in range(df.shape[1])]})
     (folder / "formulas.json").write_text(json.dumps(oracle, indent=1) + "\n")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    run(main)

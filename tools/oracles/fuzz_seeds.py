@@ -14,7 +14,7 @@ SEEDS = {
     3: ["npy/f8_big.npy", "npy/U3.npy", "npy/fortran.npy", "npy/v3.npy", "npy/M8.npy"],
     4: ["npy/pair.npz"],
     5: ["excel/book.xlsx", "excel/mac1904.xlsx"],
-    6: ["excel/book.xls"],
+    6: ["excel/book.xls", "excel/longstring.xls", "excel/fardates.xls"],
     7: ["spe/v3.spe", "spe/v2.spe"],
 }
 

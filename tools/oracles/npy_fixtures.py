@@ -5,12 +5,11 @@ and cells (pandas.DataFrame(array)). Object and 3-D arrays are written for the r
 Run: /usr/bin/python3 tools/oracles/npy_fixtures.py tests/data/fileio/npy
 """
 import json
-import math
-import sys
-from pathlib import Path
 
 import numpy as np
 import pandas as pd
+
+from value_common import plain, run
 
 
 def cell(v):
@@ -20,15 +19,10 @@ def cell(v):
         return {"ns": None}
     if isinstance(v, pd.Timestamp):
         return {"ns": int(v.value), "text": str(v)}
-    if hasattr(v, "item"):
-        v = v.item()
-    if isinstance(v, float) and math.isnan(v):
-        return None
-    return v
+    return plain(v)
 
 
 def main(folder):
-    folder = Path(folder)
     arrays = {
         "f8": np.array([1.5, -2.25, np.nan, 1e300]),
         "f8_big": np.array([[1.0, 2.0], [3.0, 4.5]], dtype=">f8"),
@@ -70,4 +64,4 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    run(main)

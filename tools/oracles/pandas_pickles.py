@@ -7,13 +7,12 @@ labels, dtypes, index and cells (timestamps as nanoseconds, NaT as null).
 Run: /usr/bin/python3 tools/oracles/pandas_pickles.py tests/data/signalmodel/pickles
 """
 import json
-import math
 import pickle
-import sys
-from pathlib import Path
 
 import numpy as np
 import pandas as pd
+
+from value_common import plain, run
 
 
 def frame():
@@ -32,15 +31,10 @@ def cell(v):
         return int(v.value)
     if v is pd.NaT or v is None:
         return None
-    if hasattr(v, "item"):
-        v = v.item()
-    if isinstance(v, float) and math.isnan(v):
-        return None
-    return v
+    return plain(v)
 
 
 def main(folder):
-    folder = Path(folder)
     df = frame()
     names = []
     for p in range(6):
@@ -63,4 +57,4 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    run(main)

@@ -10,12 +10,11 @@ Run: /usr/bin/python3 tools/oracles/pandas_stores.py tests/data/fileio/hdf
 """
 import gzip
 import json
-import math
-import sys
-from pathlib import Path
 
 import numpy as np
 import pandas as pd
+
+from value_common import plain, run
 
 
 def cell(v):
@@ -23,15 +22,10 @@ def cell(v):
         return {"ns": int(v.value)}
     if v is pd.NaT or v is None:
         return None
-    if hasattr(v, "item"):
-        v = v.item()
-    if isinstance(v, float) and math.isnan(v):
-        return None
-    return v
+    return plain(v)
 
 
 def main(folder):
-    folder = Path(folder)
     path = folder / "store.h5"
     frame = pd.DataFrame({
         "current": [1.5, np.nan, -2.25],
@@ -65,4 +59,4 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    run(main)

@@ -4,6 +4,10 @@ None/bool/int/str map to JSON directly; float -> {"f": float.hex()}, bytes -> {"
 tuple -> {"tuple": [...]}, dict -> {"dict": [[key, value], ...]} (keeps order), list -> [...],
 numpy arrays -> {"array": {"dtype": name, "shape": [...], "bytes": hex} or "objects": [...]}.
 """
+import math
+import sys
+from pathlib import Path
+
 import numpy as np
 
 
@@ -40,3 +44,17 @@ def tag(v):
     if isinstance(v, np.generic):
         return tag(v.item())
     raise TypeError(type(v))
+
+
+def plain(v):
+    """A numpy or pandas scalar as the plain value JSON holds; NaN as None."""
+    if hasattr(v, "item"):
+        v = v.item()
+    if isinstance(v, float) and math.isnan(v):
+        return None
+    return v
+
+
+def run(main):
+    """Calls main(folder) with the fixture folder the command line names."""
+    main(Path(sys.argv[1]))
