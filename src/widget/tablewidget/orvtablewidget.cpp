@@ -42,7 +42,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -1297,6 +1296,30 @@ QString ORVTableWidget::textOfBlock(const OrvArray &sheet, const std::vector<int
     return lines.join('\n') + '\n';
 }
 
+namespace {
+
+// What \s matches: ASCII white space only.
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || (u >= '\t' && u <= '\r');
+}
+
+// A text cell as its UTF-8 bytes; ASCII, the usual case, narrowed without a QString between.
+std::string utf8Of(QStringView cell)
+{
+    std::string out(size_t(cell.size()), '\0');
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const char16_t c = cell[i].unicode();
+        if (c > 0x7f)
+            return cell.toUtf8().toStdString();
+        out[size_t(i)] = char(c);
+    }
+    return out;
+}
+
+} // namespace
+
 Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64_t firstCol)
 {
     // Tabs only when the first complete lines (ten at most, two at least) agree on a
@@ -1312,24 +1335,42 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
         tabs.insert(QStringView(text).mid(lead, end - lead).count('\t'));
     }
     const bool tabbed = complete > 1 && tabs.size() == 1 && *tabs.begin() != 0;
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     // Cells are views into `text`, row after row: the text is held once, not per line and
     // per cell again.
     std::vector<QStringView> cells;
     std::vector<size_t> rowStart;
     size_t width = 0;
-    for (QStringView line : QStringView(text).split('\n')) {
-        if (line.endsWith('\r'))
+    const QStringView all(text);
+    for (qsizetype from = 0; from < all.size();) {
+        qsizetype end = all.indexOf(u'\n', from);
+        if (end < 0)
+            end = all.size();
+        QStringView line = all.sliced(from, end - from);
+        from = end + 1;
+        if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.trimmed().isEmpty())
             continue;
         rowStart.push_back(cells.size());
         if (tabbed) {
-            for (QStringView cell : line.split('\t'))
-                cells.push_back(cell.trimmed());
+            for (qsizetype at = 0;;) {
+                const qsizetype tab = line.indexOf(u'\t', at);
+                cells.push_back(line.sliced(at, (tab < 0 ? line.size() : tab) - at).trimmed());
+                if (tab < 0)
+                    break;
+                at = tab + 1;
+            }
         } else {
-            for (QStringView cell : line.trimmed().split(blanks))
-                cells.push_back(cell);
+            const QStringView t = line.trimmed();
+            for (qsizetype at = 0; at < t.size();) {
+                qsizetype stop = at;
+                while (stop < t.size() && !isBlank(t[stop]))
+                    ++stop;
+                cells.push_back(t.sliced(at, stop - at));
+                at = stop;
+                while (at < t.size() && isBlank(t[at]))
+                    ++at;
+            }
         }
         width = std::max(width, cells.size() - rowStart.back());
     }
@@ -1349,51 +1390,61 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
     std::vector<Column> columns;
     std::vector<std::string> letters;
     for (size_t c = 0; c < width; ++c) {
-        // Each cell is read once: as int64 while every cell so far is one, as float64 too.
+        // Each cell is read once, into int64 storage while every cell so far is an int, then
+        // into float64; one that is no number makes the column text.
         bool ints = true, numbers = true;
         std::vector<int64_t> whole;
         std::vector<double> reals;
         whole.reserve(height);
-        reals.reserve(height);
-        for (size_t r = 0; r < height && numbers; ++r) {
+        const auto toReals = [&] {
+            ints = false;
+            reals.reserve(height);
+            reals.assign(whole.begin(), whole.end());
+            // float() keeps the sign of "-0", which int() drops.
+            for (size_t r = 0; r < reals.size(); ++r)
+                if (whole[r] == 0 && cellAt(r, c).startsWith(u'-'))
+                    reals[r] = -0.0;
+            std::vector<int64_t>().swap(whole);
+        };
+        for (size_t r = 0; r < height; ++r) {
             const QStringView cell = cellAt(r, c);
             if (cell.isEmpty()) {
-                ints = false;
+                if (ints)
+                    toReals();
                 reals.push_back(std::nan(""));
                 continue;
             }
-            const auto real = parseFloatView(cell);
-            if (!real) {
+            const auto number = parseNumberView(cell);
+            if (!number) {
                 numbers = false;
                 break;
             }
-            reals.push_back(*real);
-            if (ints) {
-                const auto i = parseIntView(cell);
-                ints = i.has_value();
-                if (ints)
-                    whole.push_back(*i);
-            }
+            if (ints && !number->isInt)
+                toReals();
+            if (ints)
+                whole.push_back(number->whole);
+            else
+                reals.push_back(number->real);
         }
         if (numbers && ints) {
             columns.push_back(Column::int64(std::move(whole)));
         } else if (numbers) {
             columns.push_back(Column::float64(std::move(reals)));
         } else {
+            std::vector<int64_t>().swap(whole);
+            std::vector<double>().swap(reals);
             ValueList v;
             v.reserve(height);
             for (size_t r = 0; r < height; ++r) {
                 const QStringView cell = cellAt(r, c);
-                v.push_back(cell.isEmpty() ? Value() : Value(cell.toString().toStdString()));
+                v.push_back(cell.isEmpty() ? Value() : Value(utf8Of(cell)));
             }
             columns.push_back(Column::object(std::move(v)));
         }
         letters.push_back(columnLetter(firstCol + int64_t(c)));
     }
-    std::vector<int64_t> rows(height);
-    for (size_t r = 0; r < rows.size(); ++r)
-        rows[r] = firstRow + int64_t(r);
-    return Frame(std::move(columns), frame::Index::texts(letters), frame::Index(rows));
+    return Frame(std::move(columns), frame::Index::texts(letters),
+                 frame::Index::range(firstRow, firstRow + int64_t(height)));
 }
 
 void ORVTableWidget::copydata()
