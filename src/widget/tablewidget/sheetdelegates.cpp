@@ -3,6 +3,7 @@
 #include "lib/frame/column.h"
 #include "lib/frame/dtype.h"
 #include "lib/value/format.h"
+#include "lib/value/shortdecimal.h"
 #include "widget/tablewidget/frametablemodel.h"
 
 #include <QPainter>
@@ -156,6 +157,8 @@ bool isDigitsOnly(const char *first, const char *last)
 std::optional<double> floatOf(const NumberText &t)
 {
     const char *first = t.first, *last = t.last;
+    if (double quick = 0; readShortDecimal(first, last, quick))
+        return t.sign == '-' ? -quick : quick;
     if (!decimalForm(first, last) && !sameWord(first, last, "inf") &&
         !sameWord(first, last, "infinity") && !sameWord(first, last, "nan"))
         return std::nullopt;

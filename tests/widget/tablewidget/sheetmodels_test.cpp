@@ -387,6 +387,12 @@ void SheetModelsTest::cellTextsReadAsNumbersAsPythonReadsThem()
         {"1.", 1.0},
         {".5", 0.5},
         {" 2.5 ", 2.5},
+        // 15 significant digits read by division, 16 the long way: both as the compiler rounds.
+        {"0.1", 0.1},
+        {"-123456789.012345", -123456789.012345},
+        {"0.000000000000001", 0.000000000000001},
+        {"1234567.890123456", 1234567.890123456},
+        {"9007199254740993", 9007199254740993.0},
         {"1E5", 1e5},
         {"-inf", -inf},
         {"INFINITY", inf},

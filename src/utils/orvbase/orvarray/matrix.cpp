@@ -257,13 +257,19 @@ void OrvArray::pastedata(const Frame &newdf, bool combine)
     }
     if (combine) {
         // New row labels go after the sheet's rows, ascending as combine_first orders them.
-        const std::vector<int64_t> found = df.index().positionsOf(newdf.index());
+        const Index &labels = newdf.index();
+        const std::vector<int64_t> found = df.index().positionsOf(labels);
+        // A rising range's labels come in order and once each; others are sorted here.
+        const bool rising = labels.isRange() && labels.step() > 0;
         std::vector<int64_t> extra;
         for (size_t r = 0; r < newdf.rowCount(); ++r)
             if (found[r] < 0)
-                extra.push_back(newdf.index().at(r).toInt());
-        std::sort(extra.begin(), extra.end());
-        extra.erase(std::unique(extra.begin(), extra.end()), extra.end());
+                extra.push_back(rising ? labels.start() + int64_t(r) * labels.step()
+                                       : labels.at(r).toInt());
+        if (!rising) {
+            std::sort(extra.begin(), extra.end());
+            extra.erase(std::unique(extra.begin(), extra.end()), extra.end());
+        }
         // Contiguous new labels stay a range, so that a range of rows stays one and every
         // later lookup is arithmetic.
         const bool contiguous =
