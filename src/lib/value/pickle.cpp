@@ -133,13 +133,51 @@ struct MemoEntry {
     uint64_t tag = 0;
 };
 
+// Memo entries by key. Keys are mostly counted up from 0 (MEMOIZE, and BINPUT as pickle
+// writes it): those stand in a vector, with no node or hash per entry; far keys in a map.
+class MemoTable {
+public:
+    MemoEntry *find(uint64_t i)
+    {
+        if (i < m_has.size() && m_has[i])
+            return &m_dense[i];
+        const auto it = m_far.find(i);
+        return it == m_far.end() ? nullptr : &it->second;
+    }
+    void set(uint64_t i, MemoEntry e)
+    {
+        // Growing by more than a step would let one key reserve gigabytes.
+        if (i < m_has.size() + kStep) {
+            if (i >= m_has.size()) {
+                m_dense.resize(size_t(i) + 1);
+                m_has.resize(size_t(i) + 1);
+            }
+            if (!m_has[i] && !m_far.erase(i))
+                ++m_count;
+            m_has[i] = 1;
+            m_dense[i] = std::move(e);
+            return;
+        }
+        if (m_far.insert_or_assign(i, std::move(e)).second)
+            ++m_count;
+    }
+    size_t size() const { return m_count; }
+
+private:
+    static constexpr uint64_t kStep = 1024;
+    std::vector<MemoEntry> m_dense;
+    std::vector<uint8_t> m_has;
+    std::unordered_map<uint64_t, MemoEntry> m_far;
+    size_t m_count = 0;
+};
+
 struct Unpickler {
     std::string_view data;
     size_t pos = 0;
     size_t opPos = 0;
     std::vector<Obj> stack;
     std::vector<size_t> marks;
-    std::unordered_map<uint64_t, MemoEntry> memo;
+    MemoTable memo;
     uint64_t lastTag = 0;
     // Tuples a memo entry points into, kept alive as long as the memo.
     std::vector<Value> memoTuples;
@@ -259,8 +297,8 @@ struct Unpickler {
     {
         if (!o.memoTag)
             return nullptr;
-        const auto it = memo.find(o.memoKey);
-        return it != memo.end() && it->second.tag == o.memoTag ? &it->second : nullptr;
+        MemoEntry *e = memo.find(o.memoKey);
+        return e && e->tag == o.memoTag ? e : nullptr;
     }
 
     // The memo entry that followed `o` holds a copy of it from now on.
@@ -1507,15 +1545,15 @@ struct Unpickler {
             e.held = std::make_unique<Obj>(o);
             e.held->memoTag = 0;
         }
-        memo[i] = std::move(e);
+        memo.set(i, std::move(e));
     }
 
     void get(uint64_t i)
     {
-        const auto it = memo.find(i);
-        if (it == memo.end())
+        const MemoEntry *found = memo.find(i);
+        if (!found)
             fail("Memo value not found at index " + std::to_string(i));
-        const MemoEntry &e = it->second;
+        const MemoEntry &e = *found;
         Obj o;
         if (e.held)
             o = *e.held;
@@ -1631,7 +1669,9 @@ struct Unpickler {
                     if (fromRoot) {
                         uint64_t w = ownWeight(*f.v);
                         for (size_t i = 0; (c = child(*f.v, i)); ++i) {
-                            const auto it = weights.find(id(*c));
+                            // Texts and numbers have no entry: no lookup for them.
+                            const void *cid = id(*c);
+                            const auto it = cid ? weights.find(cid) : weights.end();
                             w = std::min(w + (it != weights.end() ? it->second : ownWeight(*c)),
                                          limit + 1);
                         }
