@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -359,7 +360,7 @@ struct Unpickler {
         push(std::move(o));
     }
 
-    Value plain(Obj o, const char *where)
+    Value plain(Obj &&o, const char *where)
     {
         // A bare reference to a record global (a function kept as a value) is its record.
         if (o.kind == Obj::Kind::Global && o.fn == Fn::Record)
@@ -385,7 +386,7 @@ struct Unpickler {
         return v;
     }
 
-    int depthOf(const std::vector<Obj> &items) const
+    int depthOf(std::span<const Obj> items) const
     {
         int d = 0;
         for (const Obj &o : items)
@@ -1374,8 +1375,18 @@ struct Unpickler {
         }
         case Op::Appends:
         case Op::AddItems: {
-            std::vector<Obj> items = popMark();
-            appendTo(top(), items, op == Op::Appends ? "APPENDS" : "ADDITEMS");
+            // Straight from the stack into the list: a pickled column appends its cells a
+            // thousand at a time, and each would be moved once more through a vector.
+            if (marks.empty())
+                fail("could not find MARK");
+            const size_t m = marks.back();
+            marks.pop_back();
+            if (m <= (marks.empty() ? 0 : marks.back()))
+                fail("unpickling stack underflow");
+            Obj &list = stack[m - 1];
+            appendTo(list, std::span<Obj>(stack.data() + m, stack.size() - m),
+                     op == Op::Appends ? "APPENDS" : "ADDITEMS");
+            stack.resize(m);
             break;
         }
         case Op::SetItem: {
@@ -1569,10 +1580,11 @@ struct Unpickler {
         push(std::move(o));
     }
 
-    void appendTo(Obj &list, std::vector<Obj> &items, const char *op)
+    void appendTo(Obj &list, std::span<Obj> items, const char *op)
     {
         if (list.kind != Obj::Kind::Plain || !list.value.isList()) {
-            settle(items);
+            for (Obj &o : items)
+                settle(o);
             fail(std::string(op) + " on a " + list.what());
         }
         list.depth = std::max(list.depth, depthOf(items));
