@@ -163,6 +163,15 @@ public:
             ++m_count;
     }
     size_t size() const { return m_count; }
+    // Room for the entries a pickle of `bytes` can make (each takes an opcode and a value of
+    // two bytes at least), so that the vector is seldom moved; untouched room costs nothing,
+    // and a huge pickle gets no more than some millions before it grows as usual.
+    void reserveFor(size_t bytes)
+    {
+        const size_t most = std::min(bytes / 3 + 1, size_t(1) << 23);
+        m_dense.reserve(most);
+        m_has.reserve(most);
+    }
 
 private:
     static constexpr uint64_t kStep = 1024;
@@ -192,7 +201,11 @@ struct Unpickler {
     uint64_t limit = 0;
     uint64_t built = 0;
 
-    void setLimit() { limit = uint64_t(data.size()) * 1024 + (uint64_t(1) << 20); }
+    void setLimit()
+    {
+        limit = uint64_t(data.size()) * 1024 + (uint64_t(1) << 20);
+        memo.reserveFor(data.size());
+    }
 
     [[noreturn]] void tooLarge() const
     {
