@@ -1345,19 +1345,35 @@ template <class Cell> size_t splitLine(QStringView line, bool tabbed, Cell &&cel
     return k;
 }
 
+// Calls line(view) for each line of the text that holds more than white space, without its
+// line end, in order; stops when line returns false.
+template <class Line> void forEachLine(QStringView all, Line &&line)
+{
+    for (qsizetype from = 0; from < all.size();) {
+        qsizetype end = all.indexOf(u'\n', from);
+        if (end < 0)
+            end = all.size();
+        QStringView one = all.sliced(from, end - from);
+        from = end + 1;
+        if (one.endsWith(u'\r'))
+            one.chop(1);
+        if (!one.trimmed().isEmpty() && !line(one))
+            return;
+    }
+}
+
 // One pasted column, read as its cells come: int64 while every cell is an int, float64 from
 // the first empty or fractional cell, texts from the first cell that is no number. Texts need
-// the cells before too: they are found again in the lines kept.
+// the cells before too: they are found again in the text.
 class PastedColumn {
 public:
     PastedColumn(size_t rowsHint, size_t emptyBefore) : m_hint(rowsHint)
     {
         m_whole.reserve(rowsHint);
         for (size_t r = 0; r < emptyBefore; ++r)
-            add(QStringView(), r, {}, false, 0);
+            add(QStringView(), r, QStringView(), false, 0);
     }
-    void add(QStringView cell, size_t row, std::span<const QStringView> lines, bool tabbed,
-             size_t column)
+    void add(QStringView cell, size_t row, QStringView text, bool tabbed, size_t column)
     {
         if (m_mode == Mode::Texts) {
             m_texts.push_back(cell);
@@ -1371,7 +1387,7 @@ public:
         }
         const auto number = parseNumberView(cell);
         if (!number)
-            return toTexts(cell, row, lines, tabbed, column);
+            return toTexts(cell, row, text, tabbed, column);
         if (m_mode == Mode::Ints && !number->isInt)
             toReals();
         if (m_mode == Mode::Ints) {
@@ -1409,8 +1425,7 @@ private:
         std::vector<int64_t>().swap(m_whole);
         std::vector<size_t>().swap(m_negativeZeros);
     }
-    void toTexts(QStringView cell, size_t row, std::span<const QStringView> lines, bool tabbed,
-                 size_t column)
+    void toTexts(QStringView cell, size_t row, QStringView text, bool tabbed, size_t column)
     {
         m_mode = Mode::Texts;
         std::vector<int64_t>().swap(m_whole);
@@ -1418,11 +1433,17 @@ private:
         std::vector<size_t>().swap(m_negativeZeros);
         m_texts.reserve(std::max(m_hint, row + 1));
         m_texts.assign(row, QStringView());
-        for (size_t r = 0; r < row && r < lines.size(); ++r)
-            splitLine(lines[r], tabbed, [&](size_t k, QStringView v) {
+        size_t r = 0;
+        forEachLine(text, [&](QStringView line) {
+            if (r >= row)
+                return false;
+            splitLine(line, tabbed, [&](size_t k, QStringView v) {
                 if (k == column)
                     m_texts[r] = v;
             });
+            ++r;
+            return true;
+        });
         m_texts.push_back(cell);
     }
     Mode m_mode = Mode::Ints;
@@ -1460,45 +1481,33 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
     const size_t firstWidth = tabbed ? size_t(*tabs.begin()) + 1 : 1;
     const size_t hint = std::min(lineHint, kMostCopiedCells / firstWidth + 1);
     // Each cell goes into its column as its line is split, so that no cell is held apart
-    // from the text; the lines are kept as views for a column that turns to texts.
-    std::vector<QStringView> lines;
-    lines.reserve(lineHint);
+    // from the text.
     std::vector<PastedColumn> columns;
-    size_t width = 0;
+    size_t width = 0, height = 0;
     bool tooMany = false; // then only counted, for the message
     const QStringView all(text);
-    for (qsizetype from = 0; from < all.size();) {
-        qsizetype end = all.indexOf(u'\n', from);
-        if (end < 0)
-            end = all.size();
-        QStringView line = all.sliced(from, end - from);
-        from = end + 1;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.trimmed().isEmpty())
-            continue;
-        const size_t row = lines.size();
-        lines.push_back(line);
+    forEachLine(all, [&](QStringView line) {
+        const size_t row = height++;
         if (tooMany) {
             width = std::max(width, splitLine(line, tabbed, [](size_t, QStringView) {}));
-            continue;
+            return true;
         }
         const size_t cells = splitLine(line, tabbed, [&](size_t k, QStringView cell) {
             if (k == columns.size())
                 columns.emplace_back(k < firstWidth ? hint : 0, row);
-            columns[k].add(cell, row, lines, tabbed, k);
+            columns[k].add(cell, row, all, tabbed, k);
         });
         // Short rows are filled out to the longest one: a single long line makes every row
         // long.
         for (size_t k = cells; k < columns.size(); ++k)
-            columns[k].add(QStringView(), row, lines, tabbed, k);
+            columns[k].add(QStringView(), row, all, tabbed, k);
         width = columns.size();
-        if (lines.size() * width > kMostCopiedCells) {
+        if (height * width > kMostCopiedCells) {
             tooMany = true;
             std::vector<PastedColumn>().swap(columns);
         }
-    }
-    const size_t height = lines.size();
+        return true;
+    });
     if (height == 0)
         throw std::invalid_argument(trWindow("The clipboard holds no table").toStdString());
     if (height * width > kMostCopiedCells)

@@ -199,8 +199,50 @@ std::optional<int64_t> parseIntView(QStringView text)
     return t.read(text) ? intOf(t) : std::nullopt;
 }
 
+namespace {
+
+// A sign, digits and at most one point, nothing around them, as most pasted cells are: read
+// in one pass over the characters, or none for anything else, which the long way reads.
+std::optional<ParsedNumber> plainNumber(QStringView text)
+{
+    const QChar *p = text.data(), *end = p + text.size();
+    const bool negative = p < end && *p == u'-';
+    if (p < end && (*p == u'-' || *p == u'+'))
+        ++p;
+    uint64_t digits = 0;
+    int count = 0, after = -1;
+    for (; p < end; ++p) {
+        const char16_t c = p->unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++count > 18) // past what int64 always holds
+                return std::nullopt;
+            digits = digits * 10 + uint64_t(c - u'0');
+            if (after >= 0)
+                ++after;
+        } else if (c == u'.' && after < 0) {
+            after = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    if (after < 0) {
+        const int64_t whole = negative ? -int64_t(digits) : int64_t(digits);
+        return ParsedNumber{true, whole, whole == 0 && negative ? -0.0 : double(whole)};
+    }
+    if (count > 15) // past what one division rounds correctly
+        return std::nullopt;
+    const double real = double(digits) / kExactTens[after];
+    return ParsedNumber{false, 0, negative ? -real : real};
+}
+
+} // namespace
+
 std::optional<ParsedNumber> parseNumberView(QStringView text)
 {
+    if (const auto quick = plainNumber(text))
+        return quick;
     NumberText t;
     if (!t.read(text))
         return std::nullopt;

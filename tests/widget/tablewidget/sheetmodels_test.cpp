@@ -434,6 +434,40 @@ void SheetModelsTest::cellTextsReadAsNumbersAsPythonReadsThem()
         if (want)
             QCOMPARE(*got, *want);
     }
+    // A paste reads each cell once, both ways at a time: as the two readers read it, also
+    // where the plain digits it reads in one pass end.
+    QStringList texts{"+5",
+                      "-0",
+                      "5.",
+                      "-.5",
+                      "007",
+                      "123456789012345678",
+                      "1234567890123456789",
+                      "0.123456789012345",
+                      "0.1234567890123456",
+                      "-9223372036854775808",
+                      "1e3",
+                      " 7 ",
+                      "1.2.3",
+                      "+",
+                      "-"};
+    for (const auto &[text, want] : floats)
+        texts << text;
+    for (const QString &text : texts) {
+        const auto got = parseNumberView(text);
+        const auto real = parseFloatText(text);
+        const auto whole = parseIntText(text);
+        QVERIFY2(got.has_value() == real.has_value(), qPrintable(text));
+        if (!got)
+            continue;
+        QVERIFY2(got->isInt == whole.has_value(), qPrintable(text));
+        if (whole)
+            QVERIFY2(got->whole == *whole, qPrintable(text));
+        QVERIFY2(std::isnan(*real)
+                     ? std::isnan(got->real)
+                     : got->real == *real && std::signbit(got->real) == std::signbit(*real),
+                 qPrintable(text));
+    }
 }
 
 void SheetModelsTest::editorsConvertValues()
