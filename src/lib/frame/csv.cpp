@@ -147,7 +147,7 @@ struct TokenizeOptions {
     size_t maxCells;
 };
 
-// What a cell costs until it is a column: its field, its record's share and the cell itself.
+// What a cell may cost while it is read, at most a text cell's view beside its value.
 constexpr size_t kCellBytes = 2 * sizeof(Field) + 16;
 
 // Records read into the columns at a time.
