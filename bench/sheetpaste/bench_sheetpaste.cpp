@@ -6,14 +6,16 @@
 // 2.5e6 lines of two columns are the most one paste takes (ORVTableWidget::kMostCopiedCells).
 // The sheet operations follow for 1e5, 1e6, 1e7 rows: CSV import, Find/Replace with a number
 // condition, float64 -> int64 with the undo copy, a row query, and a workbook with a text
-// column reopened. Every row gives the CPU seconds of its best run and the process' peak
-// resident memory while it ran, pandas' beside it.
-// Usage: bench_sheetpaste [largest]
-//        [all | paste | ops | csv | findreplace | typechange | rowquery | reopen]
+// column reopened, alone and as a project's. Every row gives the CPU seconds of its best run and
+// the process' peak resident memory while it ran, pandas' beside it. Usage: bench_sheetpaste
+// [largest]
+//        [all | paste | ops | csv | findreplace | typechange | rowquery | reopen
+//         | reopenproject]
 #include "lib/frame/csv.h"
 #include "support/benchsupport.h"
 #include "support/sheetsupport.h"
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvmodel.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QApplication>
@@ -161,7 +163,8 @@ void runOps(double largest, const std::string &only)
     std::vector<size_t> sizes;
     for (double n = 1e5; n <= largest * 1.0001; n *= 10)
         sizes.push_back(size_t(std::llround(n)));
-    const char *names[] = {"csv", "findreplace", "typechange", "rowquery", "reopen"};
+    const char *names[] = {"csv",      "findreplace", "typechange",
+                           "rowquery", "reopen",      "reopenproject"};
     const auto dir = std::filesystem::temp_directory_path() / "orvane-bench-sheetpaste";
     for (const char *name : names) {
         if (only != "all" && only != "ops" && only != name)
@@ -169,7 +172,8 @@ void runOps(double largest, const std::string &only)
         std::vector<double> times;
         for (size_t n : sizes) {
             // The quick jobs are repeated at every size: one run of milliseconds is noise.
-            const bool slow = std::string(name) == "csv" || std::string(name) == "reopen";
+            const bool slow =
+                std::string(name) == "csv" || std::string(name).rfind("reopen", 0) == 0;
             const int repeats = slow && n >= 10'000'000 ? 1 : 3;
             const double load = bench::loadAverage();
             Run run;
@@ -177,12 +181,23 @@ void runOps(double largest, const std::string &only)
             std::string text;
             std::unique_ptr<OrvTbModel> book;
             const std::string path = (dir / "reopen.orvtb").string();
+            const std::string projectPath = (dir / "reopen.orv").string();
             // What a job reads is made before the peak window opens.
             if (kind == "csv") {
                 text = csvText(n);
             } else if (kind == "reopen") {
                 std::filesystem::create_directories(dir);
                 bench::oneSheetBook(textSheet(n))->saveorvtable(path);
+            } else if (kind == "reopenproject") {
+                // The same sheet as the one workbook of a project's folder.
+                std::filesystem::create_directories(dir);
+                ORVModel model("2.4.0");
+                model.projectInit();
+                model.updateviewfolder("Folder1", "Table");
+                model.addTableItem(std::shared_ptr<OrvTbModel>(bench::oneSheetBook(textSheet(n))),
+                                   "events");
+                if (!model.saveproject(projectPath).ok)
+                    std::abort();
             }
             bench::resetPeak();
             if (kind == "csv") {
@@ -214,7 +229,7 @@ void runOps(double largest, const std::string &only)
                     if (!s.rowquery(query).ok)
                         std::abort();
                 });
-            } else {
+            } else if (kind == "reopen") {
                 run = best(
                     repeats, [] {},
                     [&] {
@@ -222,10 +237,21 @@ void runOps(double largest, const std::string &only)
                         if (back.at("Sheet1")->rowcount() != n)
                             std::abort();
                     });
+            } else {
+                run = best(
+                    repeats, [] {},
+                    [&] {
+                        ORVModel back("2.4.0");
+                        back.projectInit();
+                        back.loadproject(projectPath);
+                        const auto &table = back.project().at("Folder1").Table;
+                        if (table.at(table.keys().front())->at("Sheet1")->rowcount() != n)
+                            std::abort();
+                    });
             }
             const double peak = bench::statusMiB("VmHWM");
             std::string().swap(text);
-            if (kind == "reopen")
+            if (kind.rfind("reopen", 0) == 0)
                 std::filesystem::remove_all(dir);
             times.push_back(run.seconds);
             const std::string job = kind + "_" + std::to_string(n);

@@ -10,7 +10,8 @@ and of the sheet operations on n rows (A = i*0.5, B = i%97, C = (i%1000)*0.25, D
 
 NAME: csv (read_csv of the rows as text), findreplace (a numpy mask and its assignment),
 typechange (astype int64 of A), rowquery (query of A > n/4), reopen (read_hdf of the frame
-with a text column E = "event " + i%1000, written by to_hdf), or all. After each job's line,
+with a text column E = "event " + i%1000, written by to_hdf; a project's workbook is read
+the same way: reopenproject), or all. After each job's line,
 "JOB.peak_mib MiB": the process' peak resident memory while the job ran.
 """
 import io
@@ -84,14 +85,14 @@ def run_ops(name, sizes):
             "typechange": (lambda df: df["A"].astype("int64"), lambda: ops_frame(n)),
             "rowquery": (lambda df: df.query(f"A > {cut}"), lambda: ops_frame(n)),
         }
-        for kind in ("csv", "findreplace", "typechange", "rowquery", "reopen"):
+        for kind in ("csv", "findreplace", "typechange", "rowquery", "reopen", "reopenproject"):
             if name not in (kind, "all"):
                 continue
             if kind == "csv":
                 data = csv_bytes(n)
                 reset_peak()
                 t = best_of(lambda d: pd.read_csv(io.BytesIO(d)), lambda: data, slow)
-            elif kind == "reopen":
+            elif kind in ("reopen", "reopenproject"):
                 folder = tempfile.mkdtemp()
                 path = os.path.join(folder, "reopen.h5")
                 text_frame(n).to_hdf(path, "Sheet1/df")
@@ -105,7 +106,7 @@ def run_ops(name, sizes):
             print(f"{kind}_{n}.peak_mib {status_mib('VmHWM'):.0f}", flush=True)
             if kind == "csv":
                 del data
-            elif kind == "reopen":
+            elif kind in ("reopen", "reopenproject"):
                 os.remove(path)
                 os.rmdir(folder)
 
