@@ -480,12 +480,13 @@ Column inferColumn(std::span<const std::string_view> cells)
 {
     size_t n = cells.size();
     std::vector<uint8_t> na(n);
-    bool anyNa = false, allNa = true;
-    for (size_t i = 0; i < n; ++i) {
-        na[i] = isNaText(cells[i]);
-        anyNa |= na[i];
-        allNa &= na[i];
-    }
+    // A long text column is the slow part of a read: its passes run over the cores.
+    parallel::forChunks(n, 1 << 14, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i)
+            na[i] = isNaText(cells[i]);
+    });
+    const bool anyNa = std::find(na.begin(), na.end(), 1) != na.end();
+    const bool allNa = std::find(na.begin(), na.end(), 0) == na.end();
     if (allNa)
         return Column(DType::Float64, n);
     // The first cell that is no int spares the int buffer.
@@ -524,14 +525,16 @@ Column inferColumn(std::span<const std::string_view> cells)
     if (bools && !anyNa)
         return Column::boolean(std::move(bv));
     ValueList out(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (na[i])
-            out[i] = Value(kNaN);
-        else if (bools)
-            out[i] = Value(bool(bv[i]));
-        else
-            out[i] = Value(std::string(cells[i]));
-    }
+    parallel::forChunks(n, 1 << 14, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i) {
+            if (na[i])
+                out[i] = Value(kNaN);
+            else if (bools)
+                out[i] = Value(bool(bv[i]));
+            else
+                out[i] = Value(std::string(cells[i]));
+        }
+    });
     return Column::object(std::move(out));
 }
 
@@ -830,10 +833,9 @@ Frame readCsvText(std::string_view text, const CsvReadOptions &options)
         }
     }
     records.clear();
-    parallel::forChunks(readers.size(), 1, [&](size_t begin, size_t end) {
-        for (size_t c = begin; c < end; ++c)
-            cols[c] = readers[c].finish();
-    });
+    // One column at a time: a text column spreads its own work over the cores.
+    for (size_t c = 0; c < readers.size(); ++c)
+        cols[c] = readers[c].finish();
     Frame f(std::move(cols), Index(std::move(labels)));
     if (options.indexCol >= 0 || implicitIndex) {
         size_t ic = implicitIndex ? 0 : size_t(options.indexCol);
