@@ -3,37 +3,43 @@
 // same block pasted again from that sheet's last row, growing it once more, and pasted over its
 // first n rows, growing nothing. Each size prints its row; each kind prints its growth exponent
 // log(t(largest) / t(smallest)) / decades, 1 for work that grows as the lines do.
+// 2.5e6 lines of two columns are the most one paste takes (ORVTableWidget::kMostCopiedCells).
 // The sheet operations follow for 1e5, 1e6, 1e7 rows: CSV import, Find/Replace with a number
-// condition, float64 -> int64 with the undo copy, and a row query.
-// Usage: bench_sheetpaste [largest] [all | paste | ops | csv | findreplace | typechange | rowquery]
+// condition, float64 -> int64 with the undo copy, a row query, and a workbook with a text
+// column reopened, alone and as a project's. Every row gives the CPU seconds of its best run and
+// the process' peak resident memory while it ran, pandas' beside it. Usage: bench_sheetpaste
+// [largest]
+//        [all | paste | ops | csv | findreplace | typechange | rowquery | reopen
+//         | reopenproject]
 #include "lib/frame/csv.h"
 #include "support/benchsupport.h"
+#include "support/sheetsupport.h"
 #include "utils/orvbase/orvarray.h"
+#include "utils/orvbase/orvmodel.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 using namespace orvane;
 using namespace orvane::gui;
 using Clock = std::chrono::steady_clock;
+using bench::since;
 
 namespace {
-
-double since(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 // As reference.py writes it: row i is "i*0.5 <tab> i%97".
 QString blockText(size_t n)
@@ -48,20 +54,36 @@ QString blockText(size_t n)
     return QString::fromStdString(text);
 }
 
-// Seconds of one Ctrl+V of `text` at sheet row `row`, column 0.
-double pasteAt(ORVTableWidget &window, const QString &text, int64_t row)
+struct Run {
+    double seconds = 0, cpu = 0;
+};
+
+// Seconds of one Ctrl+V of `text` at sheet row `row`, column 0, and its CPU seconds.
+Run pasteAt(ORVTableWidget &window, const QString &text, int64_t row)
 {
     QApplication::clipboard()->setText(text);
-    const int64_t page = row / Frametablemodel::ROW_BATCH_COUNT;
-    window.tbmodel().currentgroup = page;
-    window.tbmodel().reset();
-    window.tb->clearSelection();
-    window.tb->selectionModel()->select(
-        window.tb->model()->index(int(row - page * Frametablemodel::ROW_BATCH_COUNT), 0),
-        QItemSelectionModel::Select);
+    bench::selectCell(window, row, 0);
+    const double cpu = bench::cpuSeconds();
     const auto t0 = Clock::now();
     window.pastedata();
-    return since(t0);
+    return {since(t0), bench::cpuSeconds() - cpu};
+}
+
+// ", CPU X s, peak Y MiB (pandas Z MiB)" for a row's extra text.
+std::string cpuAndPeak(double cpu, double peak, std::optional<double> theirs)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "CPU %.3g s, peak %.0f MiB (pandas %s MiB)", cpu, peak,
+                  theirs ? std::to_string(int(*theirs)).c_str() : "?");
+    return text;
+}
+
+double exponent(const std::vector<size_t> &sizes, const std::vector<double> &times, size_t from)
+{
+    const size_t i = size_t(std::find(sizes.begin(), sizes.end(), from) - sizes.begin());
+    if (i + 1 >= sizes.size())
+        return NAN;
+    return std::log10(times.back() / times[i]) / std::log10(double(sizes.back()) / double(from));
 }
 
 std::string csvText(size_t n)
@@ -95,17 +117,45 @@ std::unique_ptr<OrvArray> opsSheet(size_t n)
                                    {Value("D"), frame::Column::int64(std::move(d))}}));
 }
 
-// Best of `repeats` of job(sheet), each on a fresh sheet made outside the timing.
-double timeOnFresh(size_t n, int repeats, const std::function<void(OrvArray &)> &job)
+// The same with a text column E = "event " + i%1000, as reference.py adds it.
+frame::Frame textSheet(size_t n)
 {
-    double best = 1e300;
+    frame::Frame df = opsSheet(n)->data();
+    ValueList e;
+    e.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        e.push_back(Value("event " + std::to_string(i % 1000)));
+    df.insert(df.columnCount(), Value("E"), frame::Column::object(std::move(e)), true);
+    return df;
+}
+
+// Best of `repeats` runs of job(), with the CPU seconds of the best.
+Run best(int repeats, const std::function<void()> &setup, const std::function<void()> &job)
+{
+    Run out{1e300, 0};
     for (int k = 0; k < repeats; ++k) {
-        auto sheet = opsSheet(n);
+        setup();
+        const double cpu = bench::cpuSeconds();
         const auto t0 = Clock::now();
-        job(*sheet);
-        best = std::min(best, since(t0));
+        job();
+        const double t = since(t0);
+        if (t < out.seconds)
+            out = {t, bench::cpuSeconds() - cpu};
     }
-    return best;
+    return out;
+}
+
+// Best of `repeats` of job(sheet), each on a fresh sheet made outside the timing.
+Run timeOnFresh(size_t n, int repeats, const std::function<void(OrvArray &)> &job)
+{
+    std::unique_ptr<OrvArray> sheet;
+    return best(
+        repeats,
+        [&] {
+            sheet.reset();
+            sheet = opsSheet(n);
+        },
+        [&] { job(*sheet); });
 }
 
 void runOps(double largest, const std::string &only)
@@ -113,62 +163,109 @@ void runOps(double largest, const std::string &only)
     std::vector<size_t> sizes;
     for (double n = 1e5; n <= largest * 1.0001; n *= 10)
         sizes.push_back(size_t(std::llround(n)));
-    const char *names[] = {"csv", "findreplace", "typechange", "rowquery"};
+    const char *names[] = {"csv",      "findreplace", "typechange",
+                           "rowquery", "reopen",      "reopenproject"};
+    const auto dir = std::filesystem::temp_directory_path() / "orvane-bench-sheetpaste";
     for (const char *name : names) {
         if (only != "all" && only != "ops" && only != name)
             continue;
         std::vector<double> times;
         for (size_t n : sizes) {
-            const int repeats = n >= 10'000'000 ? 1 : 3;
+            // The quick jobs are repeated at every size: one run of milliseconds is noise.
+            const bool slow =
+                std::string(name) == "csv" || std::string(name).rfind("reopen", 0) == 0;
+            const int repeats = slow && n >= 10'000'000 ? 1 : 3;
             const double load = bench::loadAverage();
-            double t = 0;
-            std::string extra;
-            if (std::string(name) == "csv") {
-                const std::string text = csvText(n);
-                t = bench::timeBest(
+            Run run;
+            const std::string kind = name;
+            std::string text;
+            std::unique_ptr<OrvTbModel> book;
+            const std::string path = (dir / "reopen.orvtb").string();
+            const std::string projectPath = (dir / "reopen.orv").string();
+            // What a job reads is made before the peak window opens.
+            if (kind == "csv") {
+                text = csvText(n);
+            } else if (kind == "reopen") {
+                std::filesystem::create_directories(dir);
+                bench::oneSheetBook(textSheet(n))->saveorvtable(path);
+            } else if (kind == "reopenproject") {
+                // The same sheet as the one workbook of a project's folder.
+                std::filesystem::create_directories(dir);
+                ORVModel model("2.4.0");
+                model.projectInit();
+                model.updateviewfolder("Folder1", "Table");
+                model.addTableItem(std::shared_ptr<OrvTbModel>(bench::oneSheetBook(textSheet(n))),
+                                   "events");
+                if (!model.saveproject(projectPath).ok)
+                    std::abort();
+            }
+            bench::resetPeak();
+            if (kind == "csv") {
+                run = best(
+                    repeats, [] {},
                     [&] {
                         const frame::Frame f = frame::readCsvText(text);
                         if (f.rowCount() != n)
                             std::abort();
-                    },
-                    repeats);
-            } else if (std::string(name) == "findreplace") {
+                    });
+            } else if (kind == "findreplace") {
                 const double cut = double(n) * 0.25;
-                t = timeOnFresh(n, repeats, [&](OrvArray &s) {
+                run = timeOnFresh(n, repeats, [&](OrvArray &s) {
                     s.seekreplace(
                         ValueDict{{"cols", ValueList{"A"}},
                                   {"type", "float"},
                                   {"cond1", Value(ValueDict{{"cond", ">"}, {"value", cut}})},
                                   {"newvalue", -1.0}});
                 });
-            } else if (std::string(name) == "typechange") {
-                t = timeOnFresh(n, repeats, [&](OrvArray &s) {
+            } else if (kind == "typechange") {
+                run = timeOnFresh(n, repeats, [&](OrvArray &s) {
                     const auto undo = s.data().columnPtr(0); // as the command keeps it
                     if (!s.updatetype("A", "int64").ok || undo->size() != n)
                         std::abort();
                 });
-            } else {
+            } else if (kind == "rowquery") {
                 const std::string query = "A > " + std::to_string(double(n) * 0.25);
-                t = timeOnFresh(n, repeats, [&](OrvArray &s) {
+                run = timeOnFresh(n, repeats, [&](OrvArray &s) {
                     if (!s.rowquery(query).ok)
                         std::abort();
                 });
+            } else if (kind == "reopen") {
+                run = best(
+                    repeats, [] {},
+                    [&] {
+                        const OrvTbModel back = OrvTbModel::readorvtable(path);
+                        if (back.at("Sheet1")->rowcount() != n)
+                            std::abort();
+                    });
+            } else {
+                run = best(
+                    repeats, [] {},
+                    [&] {
+                        ORVModel back("2.4.0");
+                        back.projectInit();
+                        back.loadproject(projectPath);
+                        const auto &table = back.project().at("Folder1").Table;
+                        if (table.at(table.keys().front())->at("Sheet1")->rowcount() != n)
+                            std::abort();
+                    });
             }
-            times.push_back(t);
-            char peak[64];
-            std::snprintf(peak, sizeof peak, "peak %.0f MiB, ", bench::peakRssMiB());
-            const std::string job = std::string(name) + "_" + std::to_string(n);
-            bench::report(
-                job, t,
-                bench::referenceSeconds(ORVANE_SHEETPASTE_REFERENCE, job,
-                                        "ops " + std::string(name) + " " + std::to_string(n)),
-                peak + bench::loadNote(load));
+            const double peak = bench::statusMiB("VmHWM");
+            std::string().swap(text);
+            if (kind.rfind("reopen", 0) == 0)
+                std::filesystem::remove_all(dir);
+            times.push_back(run.seconds);
+            const std::string job = kind + "_" + std::to_string(n);
+            const std::string args = "ops " + kind + " " + std::to_string(n);
+            bench::report(job, run.seconds,
+                          bench::referenceSeconds(ORVANE_SHEETPASTE_REFERENCE, job, args),
+                          cpuAndPeak(run.cpu, peak,
+                                     bench::referenceSeconds(ORVANE_SHEETPASTE_REFERENCE,
+                                                             job + ".peak_mib", args)) +
+                              ", " + bench::loadNote(load));
         }
         if (sizes.size() > 1)
             std::printf("growth exponent %s %zu..%zu rows: %.2f\n", name, sizes.front(),
-                        sizes.back(),
-                        std::log10(times.back() / times.front()) /
-                            std::log10(double(sizes.back()) / double(sizes.front())));
+                        sizes.back(), exponent(sizes, times, sizes.front()));
     }
 }
 
@@ -176,8 +273,7 @@ void runOps(double largest, const std::string &only)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessAsked();
     QApplication app(argc, argv);
     const double largest = argc > 1 ? std::strtod(argv[1], nullptr) : 1e6;
     const std::string only = argc > 2 ? argv[2] : "all";
@@ -185,8 +281,10 @@ int main(int argc, char **argv)
         runOps(largest, only);
         return 0;
     }
+    // A paste takes 2.5e6 lines of two columns at most.
+    const double most = double(ORVTableWidget::kMostCopiedCells / 2);
     std::vector<size_t> sizes;
-    for (double n = 1e4; n <= largest * 1.0001; n *= std::sqrt(10.0))
+    for (double n = 1e4; n <= std::min(largest, most) * 1.0001; n *= std::sqrt(10.0))
         sizes.push_back(size_t(std::llround(n)));
     std::string args;
     for (size_t n : sizes)
@@ -199,31 +297,44 @@ int main(int argc, char **argv)
         book.newtable("Sheet1"); // two columns of 50 rows, as File > New sheet makes it
         ORVTableWidget window(&book);
         window.show();
-        first.push_back(pasteAt(window, text, 0));
-        const auto reference = bench::referenceSeconds(ORVANE_SHEETPASTE_REFERENCE,
-                                                       "paste_" + std::to_string(n), args);
-        bench::report("paste_" + std::to_string(n) + "_lines_new_rows", first.back(), reference,
-                      std::to_string(book.viewdf()->shape().first) + " rows after");
+        const std::string job = "paste_" + std::to_string(n);
+        const auto reference = bench::referenceSeconds(ORVANE_SHEETPASTE_REFERENCE, job, args);
+        const auto theirPeak =
+            bench::referenceSeconds(ORVANE_SHEETPASTE_REFERENCE, job + ".peak_mib", args);
+        double load = bench::loadAverage();
+        bench::resetPeak();
+        const Run grown = pasteAt(window, text, 0);
+        first.push_back(grown.seconds);
+        bench::report(job + "_lines_new_rows", grown.seconds, reference,
+                      std::to_string(book.viewdf()->shape().first) + " rows after, " +
+                          cpuAndPeak(grown.cpu, bench::statusMiB("VmHWM"), theirPeak) + ", " +
+                          bench::loadNote(load));
         // The same sheet again from its last row: n - 1 rows more, looked up among the first.
-        second.push_back(pasteAt(window, text, int64_t(book.viewdf()->shape().first) - 1));
-        bench::report("paste_" + std::to_string(n) + "_lines_again", second.back(), reference,
-                      std::to_string(book.viewdf()->shape().first) + " rows after");
+        load = bench::loadAverage();
+        bench::resetPeak();
+        const Run again = pasteAt(window, text, int64_t(book.viewdf()->shape().first) - 1);
+        second.push_back(again.seconds);
+        bench::report(job + "_lines_again", again.seconds, reference,
+                      std::to_string(book.viewdf()->shape().first) + " rows after, " +
+                          cpuAndPeak(again.cpu, bench::statusMiB("VmHWM"), theirPeak) + ", " +
+                          bench::loadNote(load));
         // Over the first n rows: no row added.
-        const double load = bench::loadAverage();
-        inPlace.push_back(pasteAt(window, text, 0));
-        char peak[64];
-        std::snprintf(peak, sizeof peak, ", peak %.0f MiB, ", bench::peakRssMiB());
-        bench::report("paste_" + std::to_string(n) + "_lines_in_place", inPlace.back(), reference,
-                      std::to_string(book.viewdf()->shape().first) + " rows after" + peak +
+        load = bench::loadAverage();
+        bench::resetPeak();
+        const Run over = pasteAt(window, text, 0);
+        inPlace.push_back(over.seconds);
+        bench::report(job + "_lines_in_place", over.seconds, reference,
+                      std::to_string(book.viewdf()->shape().first) + " rows after, " +
+                          cpuAndPeak(over.cpu, bench::statusMiB("VmHWM"), theirPeak) + ", " +
                           bench::loadNote(load));
     }
-    if (sizes.size() > 1) {
-        const double decades = std::log10(double(sizes.back()) / double(sizes.front()));
-        std::printf("growth exponent %zu..%zu lines: new rows %.2f, again %.2f, in place %.2f\n",
-                    sizes.front(), sizes.back(), std::log10(first.back() / first.front()) / decades,
-                    std::log10(second.back() / second.front()) / decades,
-                    std::log10(inPlace.back() / inPlace.front()) / decades);
-    }
+    if (sizes.size() > 1)
+        for (size_t from : {sizes.front(), size_t(100'000)})
+            if (from < sizes.back())
+                std::printf(
+                    "growth exponent %zu..%zu lines: new rows %.2f, again %.2f, in place %.2f\n",
+                    from, sizes.back(), exponent(sizes, first, from), exponent(sizes, second, from),
+                    exponent(sizes, inPlace, from));
     if (only == "all")
         runOps(largest, "ops");
     return 0;

@@ -7,6 +7,7 @@
 // undo and redo). Ours only: no reference program shows this. Frames are timed as the grid rendered
 // to an image (grab), which paints every visible cell. Usage: bench_spreadsheet [rows]
 #include "support/benchsupport.h"
+#include "support/sheetsupport.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
 #include <QApplication>
@@ -24,20 +25,11 @@
 using namespace orvane;
 using namespace orvane::gui;
 using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double since(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-} // namespace
+using bench::since;
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessAsked();
     QApplication app(argc, argv);
     const size_t rows = argc > 1 ? size_t(std::strtod(argv[1], nullptr)) : size_t(1e7);
     constexpr size_t cols = 17;
@@ -51,13 +43,11 @@ int main(int argc, char **argv)
             x = normal(rng);
         columns.emplace_back(Value("c" + std::to_string(c)), frame::Column::float64(std::move(v)));
     }
-    OrvTbModel book;
-    book.addsheet(std::string("Sheet1"),
-                  std::make_shared<OrvArray>(frame::Frame::fromColumns(std::move(columns))));
+    const auto book = bench::oneSheetBook(frame::Frame::fromColumns(std::move(columns)));
     const std::string size = std::to_string(rows) + "x" + std::to_string(cols);
 
     auto t0 = Clock::now();
-    auto window = std::make_unique<ORVTableWidget>(&book);
+    auto window = std::make_unique<ORVTableWidget>(book.get());
     window->resize(1400, 900);
     window->show();
     (void)window->tb->viewport()->grab();
@@ -124,10 +114,8 @@ int main(int argc, char **argv)
             x = normal(rng);
         pair.emplace_back(Value("c" + std::to_string(c)), frame::Column::float64(std::move(v)));
     }
-    OrvTbModel copyBook;
-    copyBook.addsheet(std::string("Sheet1"),
-                      std::make_shared<OrvArray>(frame::Frame::fromColumns(std::move(pair))));
-    auto copier = std::make_unique<ORVTableWidget>(&copyBook);
+    const auto copyBook = bench::oneSheetBook(frame::Frame::fromColumns(std::move(pair)));
+    auto copier = std::make_unique<ORVTableWidget>(copyBook.get());
     copier->show();
     copier->htview->selectColumn(0);
     copier->htview->selectionModel()->select(copier->htview->model()->index(0, 1),
@@ -147,8 +135,7 @@ int main(int argc, char **argv)
 
     // The same text pasted back over itself at the first cell.
     copier->htview->clearSelection();
-    copier->tb->selectionModel()->select(copier->tb->model()->index(0, 0),
-                                         QItemSelectionModel::Select);
+    bench::selectCell(*copier, 0, 0);
     tick.start(0);
     stall = 0;
     t0 = Clock::now();
@@ -187,15 +174,13 @@ int main(int argc, char **argv)
         current[r] = normal(rng);
         labels.push_back(Value("event " + std::to_string(r % 1000)));
     }
-    OrvTbModel textBook;
-    textBook.addsheet(std::string("Sheet1"),
-                      std::make_shared<OrvArray>(frame::Frame::fromColumns(
-                          {{Value("current"), frame::Column::float64(std::move(current))},
-                           {Value("label"), frame::Column::object(std::move(labels))}})));
+    const auto textBook = bench::oneSheetBook(
+        frame::Frame::fromColumns({{Value("current"), frame::Column::float64(std::move(current))},
+                                   {Value("label"), frame::Column::object(std::move(labels))}}));
     t0 = Clock::now();
-    (void)textBook.viewdf()->deepCopy();
+    (void)textBook->viewdf()->deepCopy();
     bench::report("deep copy of 5e6 float and text cells", since(t0), std::nullopt);
-    copier = std::make_unique<ORVTableWidget>(&textBook);
+    copier = std::make_unique<ORVTableWidget>(textBook.get());
     copier->show();
     timedStall("copy sheet 5e6 float and text cells", [&] { copier->copysheetcommand(); });
     timedStall("copy sheet undo", [&] { copier->undoStack->undo(); });
@@ -209,13 +194,11 @@ int main(int argc, char **argv)
         events.reserve(rows);
         for (size_t r = 0; r < rows; ++r)
             events.push_back(Value("event " + std::to_string(r % 1000)));
-        OrvTbModel eventBook;
-        eventBook.addsheet(std::string("Sheet1"),
-                           std::make_shared<OrvArray>(frame::Frame::fromColumns(
-                               {{Value("label"), frame::Column::object(std::move(events))}})));
-        auto editor = std::make_unique<ORVTableWidget>(&eventBook);
+        const auto eventBook = bench::oneSheetBook(frame::Frame::fromColumns(
+            {{Value("label"), frame::Column::object(std::move(events))}}));
+        auto editor = std::make_unique<ORVTableWidget>(eventBook.get());
         editor->show();
-        const frame::Frame kept = eventBook.viewdf()->data();
+        const frame::Frame kept = eventBook->viewdf()->data();
         const auto [editSeconds, editTurn] = turns([&] {
             editor->edittablevalue(SheetEdit{kept.iat(5, 0), Value("edited"), 5, 0, "data"});
         });

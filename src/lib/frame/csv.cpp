@@ -4,6 +4,7 @@
 #include "lib/io/replacefile.h"
 #include "lib/memory/processusage.h"
 #include "lib/parallel/pool.h"
+#include "lib/value/shortdecimal.h"
 #include "lib/value/utf8.h"
 
 #include <algorithm>
@@ -54,6 +55,21 @@ public:
             m_own->push_back(m_input[at]);
         }
     }
+    // The `count` characters from `at` on, all at once.
+    void pushRun(size_t at, size_t count)
+    {
+        if (m_own) {
+            m_own->append(m_input.substr(at, count));
+        } else if (m_size == 0) {
+            m_begin = at;
+            m_size = count;
+        } else if (m_begin + m_size == at) {
+            m_size += count;
+        } else {
+            m_own = &m_owned.emplace_back(m_input.substr(m_begin, m_size));
+            m_own->append(m_input.substr(at, count));
+        }
+    }
     std::string_view text() const
     {
         return m_own ? std::string_view(*m_own) : m_input.substr(m_begin, m_size);
@@ -88,6 +104,19 @@ public:
         m_fields.resize(m_starts[n]);
     }
     void reserve(size_t fields) { m_fields.reserve(fields); }
+    void clear()
+    {
+        m_fields.clear();
+        m_starts.assign(1, 0);
+        m_lines.clear();
+    }
+    size_t widest() const
+    {
+        size_t w = 0;
+        for (size_t r = 0; r < size(); ++r)
+            w = std::max(w, m_starts[r + 1] - m_starts[r]);
+        return w;
+    }
     // Fields of the record being read.
     size_t open() const { return m_fields.size() - m_starts.back(); }
     void add(const Field &f) { m_fields.push_back(f); }
@@ -118,8 +147,11 @@ struct TokenizeOptions {
     size_t maxCells;
 };
 
-// What a cell costs until it is a column: its field, its record's share and the cell itself.
+// What a cell may cost while it is read, at most a text cell's view beside its value.
 constexpr size_t kCellBytes = 2 * sizeof(Field) + 16;
+
+// Records read into the columns at a time.
+constexpr size_t kBatchRecords = size_t(1) << 15;
 
 // A sheet of more cells than this is no table anyone reads: 10 million rows of 13 columns.
 constexpr size_t kMostCells = size_t(1) << 27;
@@ -132,7 +164,7 @@ size_t cellsMemoryHolds()
 }
 
 // Columns of the first line and lines of the text, counted without keeping a field: the
-// table they make is refused before any memory goes to it. Returns the cells they make.
+// table they make is refused before any memory goes to it. Returns the lines.
 uint64_t refuseLargerThanCells(std::string_view s, const TokenizeOptions &o)
 {
     const auto isEol = [&](char c) {
@@ -171,25 +203,55 @@ uint64_t refuseLargerThanCells(std::string_view s, const TokenizeOptions &o)
                                     " fields and the text " + std::to_string(lines) +
                                     " lines: more than the " + std::to_string(o.maxCells) +
                                     " cells a sheet here can take");
-    return columns * lines;
+    return lines;
 }
 
+// Splits the text into records a batch at a time, so that only a batch's fields are held.
 // Fields view `s` or strings in `owned`: both outlive the records.
-Records tokenize(std::string_view s, const TokenizeOptions &o, std::deque<std::string> &owned)
+class Tokenizer {
+public:
+    Tokenizer(std::string_view s, const TokenizeOptions &o, std::deque<std::string> &owned)
+        : m_s(s), m_o(o), m_owned(owned)
+    {
+        if (m_s.substr(0, 3) == "\xEF\xBB\xBF")
+            m_i = 3;
+        for (const char c : {o.quote, o.comment, o.terminator})
+            m_special[(unsigned char)c] = true;
+        m_special[0] = false; // no comment or terminator given
+        if (!o.terminator)
+            m_special['\n'] = m_special['\r'] = true;
+        if (o.whitespace)
+            m_special[' '] = m_special['\t'] = true;
+        else
+            m_special[(unsigned char)o.sep] = true;
+    }
+    bool done() const { return m_i >= m_s.size(); }
+    // Replaces `records` with the next `most` records (every one left when most is 0).
+    // m_records counts the records of earlier batches.
+    void next(Records &records, size_t most);
+
+private:
+    std::string_view m_s;
+    TokenizeOptions m_o;
+    std::deque<std::string> &m_owned;
+    size_t m_i = 0, m_line = 1, m_cells = 0, m_records = 0;
+    // Characters that end a plain run: quote, separators, line ends, comment.
+    bool m_special[256] = {};
+};
+
+void Tokenizer::next(Records &records, size_t most)
 {
-    const uint64_t expected = refuseLargerThanCells(s, o);
+    records.clear();
+    const std::string_view s = m_s;
+    const TokenizeOptions &o = m_o;
+    std::deque<std::string> &owned = m_owned;
+    size_t &i = m_i, &line = m_line, &cells = m_cells;
     const char sep = o.sep, quote = o.quote;
     auto isSep = [&](char c) { return o.whitespace ? (c == ' ' || c == '\t') : c == sep; };
     auto isEol = [&](char c) {
         return o.terminator ? c == o.terminator : (c == '\n' || c == '\r');
     };
-    Records records;
-    records.reserve(size_t(expected));
-    size_t cells = 0;
-    size_t i = 0, line = 1;
-    if (s.substr(0, 3) == "\xEF\xBB\xBF")
-        i = 3;
-    while (i < s.size()) {
+    while (i < s.size() && (most == 0 || records.size() < most)) {
         const size_t recordLine = line;
         bool blank = true;
         bool commented = false;
@@ -234,14 +296,18 @@ Records tokenize(std::string_view s, const TokenizeOptions &o, std::deque<std::s
                 }
                 if (isSep(c) || isEol(c))
                     break;
-                text.push(i);
+                // The plain characters up to the next one that means something, as one run.
+                size_t j = i + 1;
+                while (j < s.size() && !m_special[(unsigned char)s[j]])
+                    ++j;
+                text.pushRun(i, j - i);
                 blank = false;
-                ++i;
+                i = j;
             }
             if (inQuotes)
                 throw std::invalid_argument(
                     "Error tokenizing data. C error: EOF inside string starting at row " +
-                    std::to_string(records.size()));
+                    std::to_string(m_records + records.size()));
             if (++cells > o.maxCells)
                 throw std::invalid_argument(
                     "the text holds more than " + std::to_string(o.maxCells) +
@@ -279,7 +345,7 @@ Records tokenize(std::string_view s, const TokenizeOptions &o, std::deque<std::s
         ++line;
         records.close(recordLine, !blank);
     }
-    return records;
+    m_records += records.size();
 }
 
 // pandas' default NA texts; compared in place, a cell is looked up without a copy.
@@ -338,6 +404,10 @@ bool parseFloat(std::string_view s, double &out)
     }
     if (!(isdigit((unsigned char)s[0]) || s[0] == '.'))
         return false;
+    if (double quick = 0; readShortDecimal(s.data(), s.data() + s.size(), quick)) {
+        out = neg ? -quick : quick;
+        return true;
+    }
     double v;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ptr != s.data() + s.size())
@@ -368,7 +438,7 @@ int parseBool(std::string_view s)
 // are 0 to 2**64-1 and none is missing, else the cells' own texts. Without a uint64 type the
 // first are kept as their digits (object), so that no value is rounded; nullopt when the
 // column is not all integers or all fit int64.
-std::optional<Column> pastInt64(const std::vector<const std::string_view *> &cells,
+std::optional<Column> pastInt64(std::span<const std::string_view> cells,
                                 const std::vector<uint8_t> &na)
 {
     bool beyond = false, negative = false, fitsUint64 = true, missing = false;
@@ -378,7 +448,7 @@ std::optional<Column> pastInt64(const std::vector<const std::string_view *> &cel
             missing = true;
             continue;
         }
-        std::string_view t = trimSpaces(*cells[i]);
+        std::string_view t = trimSpaces(cells[i]);
         const bool minus = !t.empty() && t[0] == '-';
         if (!t.empty() && (t[0] == '+' || t[0] == '-'))
             t.remove_prefix(1);
@@ -400,64 +470,227 @@ std::optional<Column> pastInt64(const std::vector<const std::string_view *> &cel
     ValueList out(cells.size());
     const bool asUint64 = fitsUint64 && !negative && !missing;
     for (size_t i = 0; i < cells.size(); ++i)
-        out[i] =
-            asUint64 ? Value(digits[i]) : Value(cells[i] ? std::string(*cells[i]) : std::string());
+        out[i] = asUint64 ? Value(digits[i]) : Value(std::string(cells[i]));
     return Column::object(std::move(out));
 }
 
-// pandas' inference for one parsed column: int64, float64, bool, else object texts.
-Column inferColumn(const std::vector<const std::string_view *> &cells)
+// pandas' inference for one parsed column: int64, float64, bool, else object texts. A field a
+// short record lacks is an empty view.
+Column inferColumn(std::span<const std::string_view> cells)
 {
     size_t n = cells.size();
     std::vector<uint8_t> na(n);
-    bool anyNa = false, allNa = true;
-    for (size_t i = 0; i < n; ++i) {
-        na[i] = !cells[i] || isNaText(*cells[i]);
-        anyNa |= na[i];
-        allNa &= na[i];
-    }
+    // A long text column is the slow part of a read: its passes run over the cores.
+    parallel::forChunks(n, 1 << 14, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i)
+            na[i] = isNaText(cells[i]);
+    });
+    const bool anyNa = std::find(na.begin(), na.end(), 1) != na.end();
+    const bool allNa = std::find(na.begin(), na.end(), 0) == na.end();
     if (allNa)
         return Column(DType::Float64, n);
-    bool ints = true;
-    std::vector<int64_t> iv(n, 0);
-    for (size_t i = 0; i < n && ints; ++i)
-        if (!na[i])
-            ints = parseInt(*cells[i], iv[i]);
-    if (ints && !anyNa)
-        return Column::int64(std::move(iv));
-    std::vector<int64_t>().swap(iv); // columns are read side by side: hold one buffer at a time
+    // The first cell that is no int spares the int buffer.
+    int64_t first = 0;
+    bool ints = parseInt(cells[size_t(std::find(na.begin(), na.end(), 0) - na.begin())], first);
+    if (ints) {
+        std::vector<int64_t> iv(n, 0);
+        for (size_t i = 0; i < n && ints; ++i)
+            if (!na[i])
+                ints = parseInt(cells[i], iv[i]);
+        if (ints && !anyNa)
+            return Column::int64(std::move(iv));
+    }
     if (!ints) {
         if (auto past = pastInt64(cells, na))
             return std::move(*past);
     }
     bool floats = true;
-    std::vector<double> dv(n, kNaN);
-    for (size_t i = 0; i < n && floats; ++i)
-        if (!na[i])
-            floats = parseFloat(*cells[i], dv[i]);
-    if (floats)
-        return Column::float64(std::move(dv));
+    {
+        std::vector<double> dv(n, kNaN);
+        for (size_t i = 0; i < n && floats; ++i)
+            if (!na[i])
+                floats = parseFloat(cells[i], dv[i]);
+        if (floats)
+            return Column::float64(std::move(dv));
+    }
     bool bools = true;
     std::vector<uint8_t> bv(n, 0);
     for (size_t i = 0; i < n && bools; ++i) {
         if (na[i])
             continue;
-        int b = parseBool(*cells[i]);
+        int b = parseBool(cells[i]);
         bools = b >= 0;
         bv[i] = uint8_t(b > 0);
     }
     if (bools && !anyNa)
         return Column::boolean(std::move(bv));
     ValueList out(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (na[i])
-            out[i] = Value(kNaN);
-        else if (bools)
-            out[i] = Value(bool(bv[i]));
-        else
-            out[i] = Value(std::string(*cells[i]));
-    }
+    parallel::forChunks(n, 1 << 14, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i) {
+            if (na[i])
+                out[i] = Value(kNaN);
+            else if (bools)
+                out[i] = Value(bool(bv[i]));
+            else
+                out[i] = Value(std::string(cells[i]));
+        }
+    });
     return Column::object(std::move(out));
+}
+
+// An integer's text: digits after an optional sign, blanks around.
+bool integerShaped(std::string_view s)
+{
+    s = trimSpaces(s);
+    if (!s.empty() && (s[0] == '+' || s[0] == '-'))
+        s.remove_prefix(1);
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// One column read as its records arrive, into the narrowest storage that gives what
+// inferColumn gives for all its cells: int64 while every cell is an int64, float64 once a
+// missing or fractional cell comes. A cell neither takes (a text, a bool, an integer past
+// int64) leaves the decision to inferColumn over the column's texts: kept as views when no
+// cell came before, else read again by a second pass over the text.
+class ColumnReader {
+public:
+    ColumnReader(size_t rowsHint, size_t absentBefore) : m_hint(rowsHint)
+    {
+        m_ints.reserve(rowsHint);
+        for (size_t r = 0; r < absentBefore; ++r)
+            add({}, true);
+    }
+    void add(std::string_view cell, bool absent);
+    bool needsTexts() const { return m_mode == Mode::Again; }
+    // The second pass: every cell's text from the first row on.
+    void readTexts(size_t rows)
+    {
+        m_mode = Mode::Texts;
+        m_views.reserve(rows);
+    }
+    void addText(std::string_view cell) { m_views.push_back(cell); }
+    Column finish();
+
+private:
+    enum class Mode { Ints, Floats, Texts, Again };
+    void toFloats();
+    void toTexts(std::string_view cell);
+    Mode m_mode = Mode::Ints;
+    size_t m_hint = 0, m_rows = 0;
+    bool m_absentOnly = true;    // no field yet, only rows too short for this column
+    bool m_integerShaped = true; // every field so far missing or an integer's text
+    std::vector<int64_t> m_ints;
+    std::vector<double> m_reals;
+    std::vector<size_t> m_negativeZeros; // rows whose int 0 was written "-0"
+    std::vector<std::string_view> m_views;
+};
+
+void ColumnReader::toFloats()
+{
+    m_mode = Mode::Floats;
+    m_reals.reserve(std::max(m_hint, m_ints.size() + 1));
+    m_reals.assign(m_ints.begin(), m_ints.end()); // rounds as from_chars does
+    for (size_t r : m_negativeZeros)
+        m_reals[r] = -0.0;
+    std::vector<int64_t>().swap(m_ints);
+    std::vector<size_t>().swap(m_negativeZeros);
+}
+
+void ColumnReader::toTexts(std::string_view cell)
+{
+    std::vector<int64_t>().swap(m_ints);
+    std::vector<double>().swap(m_reals);
+    std::vector<size_t>().swap(m_negativeZeros);
+    if (!m_absentOnly) {
+        m_mode = Mode::Again;
+        return;
+    }
+    m_mode = Mode::Texts;
+    m_views.reserve(m_hint);
+    m_views.assign(m_rows - 1, std::string_view());
+    m_views.push_back(cell);
+}
+
+void ColumnReader::add(std::string_view cell, bool absent)
+{
+    ++m_rows;
+    switch (m_mode) {
+    case Mode::Again:
+        return;
+    case Mode::Texts:
+        m_views.push_back(cell);
+        return;
+    case Mode::Ints: {
+        const bool first = m_absentOnly;
+        m_absentOnly = m_absentOnly && absent;
+        if (absent || isNaText(cell)) {
+            toFloats();
+            m_reals.push_back(kNaN);
+            return;
+        }
+        int64_t v = 0;
+        if (parseInt(cell, v)) {
+            if (v == 0 && trimSpaces(cell).front() == '-')
+                m_negativeZeros.push_back(m_rows - 1);
+            m_ints.push_back(v);
+            return;
+        }
+        if (integerShaped(cell)) { // past int64
+            m_absentOnly = first;
+            return toTexts(cell);
+        }
+        m_integerShaped = false;
+        double d = 0;
+        if (!parseFloat(cell, d)) {
+            m_absentOnly = first;
+            return toTexts(cell);
+        }
+        toFloats();
+        m_reals.push_back(d);
+        return;
+    }
+    case Mode::Floats: {
+        const bool first = m_absentOnly;
+        m_absentOnly = m_absentOnly && absent;
+        if (absent || isNaText(cell)) {
+            m_reals.push_back(kNaN);
+            return;
+        }
+        if (m_integerShaped && integerShaped(cell)) {
+            int64_t v = 0;
+            if (!parseInt(cell, v)) { // past int64 among integers: texts, or uint64
+                m_absentOnly = first;
+                return toTexts(cell);
+            }
+        } else {
+            m_integerShaped = false;
+        }
+        double d = 0;
+        if (!parseFloat(cell, d)) {
+            m_absentOnly = first;
+            return toTexts(cell);
+        }
+        m_reals.push_back(d);
+        return;
+    }
+    }
+}
+
+Column ColumnReader::finish()
+{
+    if (m_rows == 0)
+        return Column(DType::Object, 0);
+    switch (m_mode) {
+    case Mode::Ints:
+        return Column::int64(std::move(m_ints));
+    case Mode::Floats:
+        return Column::float64(std::move(m_reals));
+    default: {
+        Column c = inferColumn(m_views);
+        std::vector<std::string_view>().swap(m_views);
+        return c;
+    }
+    }
 }
 
 // The text after the first `lines` lines (ended by the terminator, or by a line feed).
@@ -481,12 +714,22 @@ Frame readCsvText(std::string_view text, const CsvReadOptions &options)
             text.remove_prefix(3);
         text = skipLines(text, options.skipRows, options.lineTerminator);
     }
+    const TokenizeOptions o{options.sep,
+                            options.quote,
+                            options.delimWhitespace,
+                            options.lineTerminator,
+                            options.comment,
+                            options.maxCells ? options.maxCells : cellsMemoryHolds()};
+    const size_t lines = size_t(refuseLargerThanCells(text, o));
+    // Records are read a batch at a time into the columns, so that no field outlives its
+    // batch. A footer is known only at the end: such a text is read as one batch.
+    const size_t batch = options.skipFooter > 0
+                             ? 0
+                             : std::max(kBatchRecords, size_t(std::max(options.header, 0)) + 2);
     std::deque<std::string> owned;
-    auto records =
-        tokenize(text,
-                 {options.sep, options.quote, options.delimWhitespace, options.lineTerminator,
-                  options.comment, options.maxCells ? options.maxCells : cellsMemoryHolds()},
-                 owned);
+    Tokenizer tokens(text, o, owned);
+    Records records;
+    tokens.next(records, batch);
     records.resize(records.size() - std::min(records.size(), size_t(options.skipFooter)));
     std::vector<Value> labels;
     size_t first = 0;
@@ -510,12 +753,6 @@ Frame readCsvText(std::string_view text, const CsvReadOptions &options)
             used.insert(name);
             labels.emplace_back(name);
         }
-    } else {
-        size_t width = 0;
-        for (size_t r = 0; r < records.size(); ++r)
-            width = std::max(width, records[r].fields.size());
-        for (size_t i = 0; i < width; ++i)
-            labels.emplace_back(int64_t(i));
     }
     // One field more in the first data row than in the header: pandas takes the first column
     // as the row labels.
@@ -523,27 +760,82 @@ Frame readCsvText(std::string_view text, const CsvReadOptions &options)
                          records[first].fields.size() == labels.size() + 1;
     if (implicitIndex)
         labels.insert(labels.begin(), Value());
-    size_t width = labels.size();
-    size_t rows = records.size() > first ? records.size() - first : 0;
-    for (size_t r = first; r < records.size(); ++r) {
-        if (records[r].fields.size() > width)
-            throw std::invalid_argument("Error tokenizing data. C error: Expected " +
-                                        std::to_string(width) + " fields in line " +
-                                        std::to_string(records[r].line) + ", saw " +
-                                        std::to_string(records[r].fields.size()));
-    }
-    // The columns are read one per thread: each only reads the fields.
-    std::vector<Column> cols(width);
-    parallel::forChunks(width, 1, [&](size_t begin, size_t end) {
-        for (size_t c = begin; c < end; ++c) {
-            std::vector<const std::string_view *> cells(rows);
-            for (size_t r = 0; r < rows; ++r) {
-                const auto f = records[first + r].fields;
-                cells[r] = c < f.size() ? &f[c].text : nullptr;
-            }
-            cols[c] = rows ? inferColumn(cells) : Column(DType::Object, 0);
+    const size_t width = labels.size();
+    std::vector<ColumnReader> readers;
+    for (size_t c = 0; c < width; ++c)
+        readers.emplace_back(lines, 0);
+    size_t rows = 0;
+    // The columns of a batch are read one per thread: each only reads the fields.
+    // The columns of a batch are read one per thread, while the caller's first task splits
+    // the next batch into the other buffer: each only reads the fields.
+    Records spare;
+    for (size_t from = first;; from = 0) {
+        if (options.header >= 0) {
+            for (size_t r = from; r < records.size(); ++r)
+                if (records[r].fields.size() > width)
+                    throw std::invalid_argument("Error tokenizing data. C error: Expected " +
+                                                std::to_string(width) + " fields in line " +
+                                                std::to_string(records[r].line) + ", saw " +
+                                                std::to_string(records[r].fields.size()));
+        } else {
+            // Without a header the longest record gives the columns; earlier rows lack them.
+            for (size_t c = readers.size(), w = records.widest(); c < w; ++c)
+                readers.emplace_back(lines, rows);
         }
-    });
+        const size_t count = records.size() > from ? records.size() - from : 0;
+        const bool more = batch && !tokens.done();
+        parallel::run(readers.size() + 1, [&](size_t task) {
+            if (task == 0) {
+                if (more)
+                    tokens.next(spare, batch);
+                return;
+            }
+            ColumnReader &reader = readers[task - 1];
+            const size_t c = task - 1;
+            for (size_t r = from; r < from + count; ++r) {
+                const auto f = records[r].fields;
+                reader.add(c < f.size() ? f[c].text : std::string_view(), c >= f.size());
+            }
+        });
+        rows += count;
+        if (!more)
+            break;
+        std::swap(records, spare);
+    }
+    if (options.header < 0)
+        for (size_t i = 0; i < readers.size(); ++i)
+            labels.emplace_back(int64_t(i));
+    std::vector<Column> cols(readers.size());
+    // Columns whose types only all their texts decide read the text again for those.
+    std::vector<size_t> again;
+    for (size_t c = 0; c < readers.size(); ++c)
+        if (readers[c].needsTexts()) {
+            again.push_back(c);
+            readers[c].readTexts(rows);
+        }
+    if (!again.empty()) {
+        records.clear();
+        Tokenizer second(text, o, owned);
+        size_t fed = 0;
+        for (bool head = true; fed < rows && !second.done(); head = false) {
+            second.next(records, batch);
+            const size_t from = head ? std::min(first, records.size()) : 0;
+            const size_t count = std::min(records.size() - from, rows - fed);
+            parallel::forChunks(again.size(), 1, [&](size_t begin, size_t end) {
+                for (size_t k = begin; k < end; ++k)
+                    for (size_t r = from; r < from + count; ++r) {
+                        const auto f = records[r].fields;
+                        readers[again[k]].addText(again[k] < f.size() ? f[again[k]].text
+                                                                      : std::string_view());
+                    }
+            });
+            fed += count;
+        }
+    }
+    records.clear();
+    // One column at a time: a text column spreads its own work over the cores.
+    for (size_t c = 0; c < readers.size(); ++c)
+        cols[c] = readers[c].finish();
     Frame f(std::move(cols), Index(std::move(labels)));
     if (options.indexCol >= 0 || implicitIndex) {
         size_t ic = implicitIndex ? 0 : size_t(options.indexCol);

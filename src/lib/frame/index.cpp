@@ -308,6 +308,24 @@ std::optional<size_t> Index::find(const Value &label) const
     return std::nullopt;
 }
 
+std::vector<int64_t> Index::positionsOf(const Index &labels) const
+{
+    const size_t n = labels.size();
+    std::vector<int64_t> out(n, -1);
+    if (isRange() && labels.isRange() && m_step == 1 && labels.m_step == 1) {
+        const int64_t shift = labels.m_start - m_start, here = int64_t(size());
+        for (size_t i = 0; i < n; ++i) {
+            const int64_t pos = shift + int64_t(i);
+            out[i] = pos >= 0 && pos < here ? pos : -1;
+        }
+        return out;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (const auto pos = find(labels.at(i)))
+            out[i] = int64_t(*pos);
+    return out;
+}
+
 size_t Index::locate(const Value &label) const
 {
     auto pos = find(label);

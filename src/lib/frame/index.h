@@ -71,6 +71,9 @@ public:
     // Position of `label`; throws std::out_of_range with pandas' KeyError text ("KeyError: 'Z'").
     size_t locate(const Value &label) const;
     bool contains(const Value &label) const { return find(label).has_value(); }
+    // find() of each of `labels`: its position here or -1, as pandas' get_indexer; two ranges
+    // answer by arithmetic, without a value per label.
+    std::vector<int64_t> positionsOf(const Index &labels) const;
     bool isUnique() const;
     bool isMonotonicIncreasing() const;
 

@@ -859,16 +859,22 @@ struct Reader {
             Value array = objects(d);
             if (!array.isArray() || array.array().dtype != "object")
                 throw Error(what + " does not hold an object array");
-            const NdArray &a = array.array();
+            // The array is this read's own: its cells are moved into the columns, not copied.
+            NdArray &a = array.array();
             const bool shapeOk =
                 a.shape.size() == 2 && size_t(a.shape[transposed ? 0 : 1]) == rows &&
                 size_t(a.shape[transposed ? 1 : 0]) == k && a.objects.size() == rows * k;
             if (!shapeOk)
                 throw Error(what + " does not match its items and rows");
+            if (k == 1) {
+                out.push_back(Column::object(std::move(a.objects)));
+                return out;
+            }
             for (size_t j = 0; j < k; ++j) {
                 ValueList cells(rows);
                 for (size_t r = 0; r < rows; ++r)
-                    cells[r] = transposed ? a.objects[r * k + j] : a.objects[j * rows + r];
+                    cells[r] =
+                        std::move(transposed ? a.objects[r * k + j] : a.objects[j * rows + r]);
                 out.push_back(Column::object(std::move(cells)));
             }
             return out;
@@ -970,7 +976,7 @@ struct Reader {
                 size_t(array.array().shape[0]) != rows)
                 throw Error(what + " does not hold an object array of " + std::to_string(rows) +
                             " cells");
-            return Column::object(array.array().objects);
+            return Column::object(std::move(array.array().objects)); // this read's own
         }
         const std::vector<hsize_t> dims = d.shape();
         if (dims.size() != 1 || dims[0] != rows)

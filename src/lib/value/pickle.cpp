@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -133,13 +134,60 @@ struct MemoEntry {
     uint64_t tag = 0;
 };
 
+// Memo entries by key. Keys are mostly counted up from 0 (MEMOIZE, and BINPUT as pickle
+// writes it): those stand in a vector, with no node or hash per entry; far keys in a map.
+class MemoTable {
+public:
+    MemoEntry *find(uint64_t i)
+    {
+        if (i < m_has.size() && m_has[i])
+            return &m_dense[i];
+        const auto it = m_far.find(i);
+        return it == m_far.end() ? nullptr : &it->second;
+    }
+    void set(uint64_t i, MemoEntry e)
+    {
+        // Growing by more than a step would let one key reserve gigabytes.
+        if (i < m_has.size() + kStep) {
+            if (i >= m_has.size()) {
+                m_dense.resize(size_t(i) + 1);
+                m_has.resize(size_t(i) + 1);
+            }
+            if (!m_has[i] && !m_far.erase(i))
+                ++m_count;
+            m_has[i] = 1;
+            m_dense[i] = std::move(e);
+            return;
+        }
+        if (m_far.insert_or_assign(i, std::move(e)).second)
+            ++m_count;
+    }
+    size_t size() const { return m_count; }
+    // Room for the entries a pickle of `bytes` can make (each takes an opcode and a value of
+    // two bytes at least), so that the vector is seldom moved; untouched room costs nothing,
+    // and a huge pickle gets no more than some millions before it grows as usual.
+    void reserveFor(size_t bytes)
+    {
+        const size_t most = std::min(bytes / 3 + 1, size_t(1) << 23);
+        m_dense.reserve(most);
+        m_has.reserve(most);
+    }
+
+private:
+    static constexpr uint64_t kStep = 1024;
+    std::vector<MemoEntry> m_dense;
+    std::vector<uint8_t> m_has;
+    std::unordered_map<uint64_t, MemoEntry> m_far;
+    size_t m_count = 0;
+};
+
 struct Unpickler {
     std::string_view data;
     size_t pos = 0;
     size_t opPos = 0;
     std::vector<Obj> stack;
     std::vector<size_t> marks;
-    std::unordered_map<uint64_t, MemoEntry> memo;
+    MemoTable memo;
     uint64_t lastTag = 0;
     // Tuples a memo entry points into, kept alive as long as the memo.
     std::vector<Value> memoTuples;
@@ -153,7 +201,11 @@ struct Unpickler {
     uint64_t limit = 0;
     uint64_t built = 0;
 
-    void setLimit() { limit = uint64_t(data.size()) * 1024 + (uint64_t(1) << 20); }
+    void setLimit()
+    {
+        limit = uint64_t(data.size()) * 1024 + (uint64_t(1) << 20);
+        memo.reserveFor(data.size());
+    }
 
     [[noreturn]] void tooLarge() const
     {
@@ -259,8 +311,8 @@ struct Unpickler {
     {
         if (!o.memoTag)
             return nullptr;
-        const auto it = memo.find(o.memoKey);
-        return it != memo.end() && it->second.tag == o.memoTag ? &it->second : nullptr;
+        MemoEntry *e = memo.find(o.memoKey);
+        return e && e->tag == o.memoTag ? e : nullptr;
     }
 
     // The memo entry that followed `o` holds a copy of it from now on.
@@ -321,7 +373,7 @@ struct Unpickler {
         push(std::move(o));
     }
 
-    Value plain(Obj o, const char *where)
+    Value plain(Obj &&o, const char *where)
     {
         // A bare reference to a record global (a function kept as a value) is its record.
         if (o.kind == Obj::Kind::Global && o.fn == Fn::Record)
@@ -347,7 +399,7 @@ struct Unpickler {
         return v;
     }
 
-    int depthOf(const std::vector<Obj> &items) const
+    int depthOf(std::span<const Obj> items) const
     {
         int d = 0;
         for (const Obj &o : items)
@@ -1336,8 +1388,18 @@ struct Unpickler {
         }
         case Op::Appends:
         case Op::AddItems: {
-            std::vector<Obj> items = popMark();
-            appendTo(top(), items, op == Op::Appends ? "APPENDS" : "ADDITEMS");
+            // Straight from the stack into the list: a pickled column appends its cells a
+            // thousand at a time, and each would be moved once more through a vector.
+            if (marks.empty())
+                fail("could not find MARK");
+            const size_t m = marks.back();
+            marks.pop_back();
+            if (m <= (marks.empty() ? 0 : marks.back()))
+                fail("unpickling stack underflow");
+            Obj &list = stack[m - 1];
+            appendTo(list, std::span<Obj>(stack.data() + m, stack.size() - m),
+                     op == Op::Appends ? "APPENDS" : "ADDITEMS");
+            stack.resize(m);
             break;
         }
         case Op::SetItem: {
@@ -1507,15 +1569,15 @@ struct Unpickler {
             e.held = std::make_unique<Obj>(o);
             e.held->memoTag = 0;
         }
-        memo[i] = std::move(e);
+        memo.set(i, std::move(e));
     }
 
     void get(uint64_t i)
     {
-        const auto it = memo.find(i);
-        if (it == memo.end())
+        const MemoEntry *found = memo.find(i);
+        if (!found)
             fail("Memo value not found at index " + std::to_string(i));
-        const MemoEntry &e = it->second;
+        const MemoEntry &e = *found;
         Obj o;
         if (e.held)
             o = *e.held;
@@ -1531,10 +1593,11 @@ struct Unpickler {
         push(std::move(o));
     }
 
-    void appendTo(Obj &list, std::vector<Obj> &items, const char *op)
+    void appendTo(Obj &list, std::span<Obj> items, const char *op)
     {
         if (list.kind != Obj::Kind::Plain || !list.value.isList()) {
-            settle(items);
+            for (Obj &o : items)
+                settle(o);
             fail(std::string(op) + " on a " + list.what());
         }
         list.depth = std::max(list.depth, depthOf(items));
@@ -1631,7 +1694,9 @@ struct Unpickler {
                     if (fromRoot) {
                         uint64_t w = ownWeight(*f.v);
                         for (size_t i = 0; (c = child(*f.v, i)); ++i) {
-                            const auto it = weights.find(id(*c));
+                            // Texts and numbers have no entry: no lookup for them.
+                            const void *cid = id(*c);
+                            const auto it = cid ? weights.find(cid) : weights.end();
                             w = std::min(w + (it != weights.end() ? it->second : ownWeight(*c)),
                                          limit + 1);
                         }

@@ -5,6 +5,8 @@
 
 #include <QChar>
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace orvane::detail {
@@ -80,6 +82,18 @@ size_t invalidUtf8At(std::string_view s)
     size_t pos = 0;
     bool valid = true;
     while (pos < s.size()) {
+        // ASCII, the bulk of most texts, eight bytes at a time.
+        for (uint64_t word = 0; pos + 8 <= s.size(); pos += 8) {
+            std::memcpy(&word, s.data() + pos, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+        }
+        if (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        if (pos >= s.size())
+            break;
         const size_t at = pos;
         detail::nextCodePoint(s, pos, &valid);
         if (!valid)

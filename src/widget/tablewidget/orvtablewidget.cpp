@@ -42,7 +42,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -1297,6 +1296,166 @@ QString ORVTableWidget::textOfBlock(const OrvArray &sheet, const std::vector<int
     return lines.join('\n') + '\n';
 }
 
+namespace {
+
+// What \s matches: ASCII white space only.
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || (u >= '\t' && u <= '\r');
+}
+
+// A text cell as its UTF-8 bytes; ASCII, the usual case, narrowed without a QString between.
+std::string utf8Of(QStringView cell)
+{
+    std::string out(size_t(cell.size()), '\0');
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const char16_t c = cell[i].unicode();
+        if (c > 0x7f)
+            return cell.toUtf8().toStdString();
+        out[size_t(i)] = char(c);
+    }
+    return out;
+}
+
+// Calls cell(k, view) for each cell of a line: split at tabs, each cell trimmed, or at runs of
+// white space in the trimmed line. Returns the cell count.
+template <class Cell> size_t splitLine(QStringView line, bool tabbed, Cell &&cell)
+{
+    size_t k = 0;
+    if (tabbed) {
+        for (qsizetype at = 0;;) {
+            const qsizetype tab = line.indexOf(u'\t', at);
+            cell(k++, line.sliced(at, (tab < 0 ? line.size() : tab) - at).trimmed());
+            if (tab < 0)
+                return k;
+            at = tab + 1;
+        }
+    }
+    const QStringView t = line.trimmed();
+    for (qsizetype at = 0; at < t.size();) {
+        qsizetype stop = at;
+        while (stop < t.size() && !isBlank(t[stop]))
+            ++stop;
+        cell(k++, t.sliced(at, stop - at));
+        at = stop;
+        while (at < t.size() && isBlank(t[at]))
+            ++at;
+    }
+    return k;
+}
+
+// Calls line(view) for each line of the text that holds more than white space, without its
+// line end, in order; stops when line returns false.
+template <class Line> void forEachLine(QStringView all, Line &&line)
+{
+    for (qsizetype from = 0; from < all.size();) {
+        qsizetype end = all.indexOf(u'\n', from);
+        if (end < 0)
+            end = all.size();
+        QStringView one = all.sliced(from, end - from);
+        from = end + 1;
+        if (one.endsWith(u'\r'))
+            one.chop(1);
+        if (!one.trimmed().isEmpty() && !line(one))
+            return;
+    }
+}
+
+// One pasted column, read as its cells come: int64 while every cell is an int, float64 from
+// the first empty or fractional cell, texts from the first cell that is no number. Texts need
+// the cells before too: they are found again in the text.
+class PastedColumn {
+public:
+    PastedColumn(size_t rowsHint, size_t emptyBefore) : m_hint(rowsHint)
+    {
+        m_whole.reserve(rowsHint);
+        for (size_t r = 0; r < emptyBefore; ++r)
+            add(QStringView(), r, QStringView(), false, 0);
+    }
+    void add(QStringView cell, size_t row, QStringView text, bool tabbed, size_t column)
+    {
+        if (m_mode == Mode::Texts) {
+            m_texts.push_back(cell);
+            return;
+        }
+        if (cell.isEmpty()) {
+            if (m_mode == Mode::Ints)
+                toReals();
+            m_reals.push_back(std::nan(""));
+            return;
+        }
+        const auto number = parseNumberView(cell);
+        if (!number)
+            return toTexts(cell, row, text, tabbed, column);
+        if (m_mode == Mode::Ints && !number->isInt)
+            toReals();
+        if (m_mode == Mode::Ints) {
+            m_whole.push_back(number->whole);
+            // float() keeps the sign of "-0", which int() drops.
+            if (number->whole == 0 && cell.startsWith(u'-'))
+                m_negativeZeros.push_back(row);
+        } else {
+            m_reals.push_back(number->real);
+        }
+    }
+    Column finish()
+    {
+        if (m_mode == Mode::Ints)
+            return Column::int64(std::move(m_whole));
+        if (m_mode == Mode::Reals)
+            return Column::float64(std::move(m_reals));
+        ValueList v;
+        v.reserve(m_texts.size());
+        for (QStringView cell : m_texts)
+            v.push_back(cell.isEmpty() ? Value() : Value(utf8Of(cell)));
+        std::vector<QStringView>().swap(m_texts);
+        return Column::object(std::move(v));
+    }
+
+private:
+    enum class Mode { Ints, Reals, Texts };
+    void toReals()
+    {
+        m_mode = Mode::Reals;
+        m_reals.reserve(std::max(m_hint, m_whole.size() + 1));
+        m_reals.assign(m_whole.begin(), m_whole.end()); // rounds as from_chars does
+        for (size_t r : m_negativeZeros)
+            m_reals[r] = -0.0;
+        std::vector<int64_t>().swap(m_whole);
+        std::vector<size_t>().swap(m_negativeZeros);
+    }
+    void toTexts(QStringView cell, size_t row, QStringView text, bool tabbed, size_t column)
+    {
+        m_mode = Mode::Texts;
+        std::vector<int64_t>().swap(m_whole);
+        std::vector<double>().swap(m_reals);
+        std::vector<size_t>().swap(m_negativeZeros);
+        m_texts.reserve(std::max(m_hint, row + 1));
+        m_texts.assign(row, QStringView());
+        size_t r = 0;
+        forEachLine(text, [&](QStringView line) {
+            if (r >= row)
+                return false;
+            splitLine(line, tabbed, [&](size_t k, QStringView v) {
+                if (k == column)
+                    m_texts[r] = v;
+            });
+            ++r;
+            return true;
+        });
+        m_texts.push_back(cell);
+    }
+    Mode m_mode = Mode::Ints;
+    size_t m_hint = 0;
+    std::vector<int64_t> m_whole;
+    std::vector<double> m_reals;
+    std::vector<size_t> m_negativeZeros; // rows whose int 0 was written "-0"
+    std::vector<QStringView> m_texts;
+};
+
+} // namespace
+
 Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64_t firstCol)
 {
     // Tabs only when the first complete lines (ten at most, two at least) agree on a
@@ -1304,96 +1463,66 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
     // lines are taken whole however long: a wide table's second line must count too.
     std::set<qsizetype> tabs;
     int complete = 0;
+    qsizetype sampled = 0;
     for (qsizetype from = 0, end; complete < 10 && (end = text.indexOf('\n', from)) >= 0;
          from = end + 1, ++complete) {
         qsizetype lead = from;
         while (lead < end && text[lead] == ' ')
             ++lead;
         tabs.insert(QStringView(text).mid(lead, end - lead).count('\t'));
+        sampled = end + 1;
     }
     const bool tabbed = complete > 1 && tabs.size() == 1 && *tabs.begin() != 0;
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    // Cells are views into `text`, row after row: the text is held once, not per line and
-    // per cell again.
-    std::vector<QStringView> cells;
-    std::vector<size_t> rowStart;
-    size_t width = 0;
-    for (QStringView line : QStringView(text).split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.trimmed().isEmpty())
-            continue;
-        rowStart.push_back(cells.size());
-        if (tabbed) {
-            for (QStringView cell : line.split('\t'))
-                cells.push_back(cell.trimmed());
-        } else {
-            for (QStringView cell : line.trimmed().split(blanks))
-                cells.push_back(cell);
+    // Lines of the length of the first ones: storage is reserved once for that many rows, in
+    // no more columns than the first lines have and never for more cells than a paste takes.
+    const size_t lineHint =
+        std::min(size_t(text.size() / std::max<qsizetype>(1, sampled / std::max(1, complete))) + 16,
+                 kMostCopiedCells + 1);
+    const size_t firstWidth = tabbed ? size_t(*tabs.begin()) + 1 : 1;
+    const size_t hint = std::min(lineHint, kMostCopiedCells / firstWidth + 1);
+    // Each cell goes into its column as its line is split, so that no cell is held apart
+    // from the text.
+    std::vector<PastedColumn> columns;
+    size_t width = 0, height = 0;
+    bool tooMany = false; // then only counted, for the message
+    const QStringView all(text);
+    forEachLine(all, [&](QStringView line) {
+        const size_t row = height++;
+        if (tooMany) {
+            width = std::max(width, splitLine(line, tabbed, [](size_t, QStringView) {}));
+            return true;
         }
-        width = std::max(width, cells.size() - rowStart.back());
-    }
-    const size_t height = rowStart.size();
+        const size_t cells = splitLine(line, tabbed, [&](size_t k, QStringView cell) {
+            if (k == columns.size())
+                columns.emplace_back(k < firstWidth ? hint : 0, row);
+            columns[k].add(cell, row, all, tabbed, k);
+        });
+        // Short rows are filled out to the longest one: a single long line makes every row
+        // long.
+        for (size_t k = cells; k < columns.size(); ++k)
+            columns[k].add(QStringView(), row, all, tabbed, k);
+        width = columns.size();
+        if (height * width > kMostCopiedCells) {
+            tooMany = true;
+            std::vector<PastedColumn>().swap(columns);
+        }
+        return true;
+    });
     if (height == 0)
         throw std::invalid_argument(trWindow("The clipboard holds no table").toStdString());
-    rowStart.push_back(cells.size());
-    // Short rows are filled out to the longest one: a single long line makes every row long.
     if (height * width > kMostCopiedCells)
         throw std::length_error(std::to_string(height) + " rows by " + std::to_string(width) +
                                 " columns are " + std::to_string(height * width) +
                                 " cells; at most " + std::to_string(kMostCopiedCells) +
                                 " are pasted at once");
-    const auto cellAt = [&](size_t r, size_t c) {
-        return rowStart[r] + c < rowStart[r + 1] ? cells[rowStart[r] + c] : QStringView();
-    };
-    std::vector<Column> columns;
+    std::vector<Column> out;
     std::vector<std::string> letters;
     for (size_t c = 0; c < width; ++c) {
-        // Each cell is read once: as int64 while every cell so far is one, as float64 too.
-        bool ints = true, numbers = true;
-        std::vector<int64_t> whole;
-        std::vector<double> reals;
-        whole.reserve(height);
-        reals.reserve(height);
-        for (size_t r = 0; r < height && numbers; ++r) {
-            const QStringView cell = cellAt(r, c);
-            if (cell.isEmpty()) {
-                ints = false;
-                reals.push_back(std::nan(""));
-                continue;
-            }
-            const auto real = parseFloatView(cell);
-            if (!real) {
-                numbers = false;
-                break;
-            }
-            reals.push_back(*real);
-            if (ints) {
-                const auto i = parseIntView(cell);
-                ints = i.has_value();
-                if (ints)
-                    whole.push_back(*i);
-            }
-        }
-        if (numbers && ints) {
-            columns.push_back(Column::int64(std::move(whole)));
-        } else if (numbers) {
-            columns.push_back(Column::float64(std::move(reals)));
-        } else {
-            ValueList v;
-            v.reserve(height);
-            for (size_t r = 0; r < height; ++r) {
-                const QStringView cell = cellAt(r, c);
-                v.push_back(cell.isEmpty() ? Value() : Value(cell.toString().toStdString()));
-            }
-            columns.push_back(Column::object(std::move(v)));
-        }
+        out.push_back(columns[c].finish());
         letters.push_back(columnLetter(firstCol + int64_t(c)));
     }
-    std::vector<int64_t> rows(height);
-    for (size_t r = 0; r < rows.size(); ++r)
-        rows[r] = firstRow + int64_t(r);
-    return Frame(std::move(columns), frame::Index::texts(letters), frame::Index(rows));
+    return Frame(std::move(out), frame::Index::texts(letters),
+                 frame::Index::range(firstRow, firstRow + int64_t(height)));
 }
 
 void ORVTableWidget::copydata()

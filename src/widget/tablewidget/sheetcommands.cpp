@@ -672,9 +672,10 @@ std::string Pastecommand::refusal(const OrvArray &sheet, const Frame &block, boo
             return "column " + letter + " is outside the sheet";
     }
     if (!combine) {
-        for (size_t r = 0; r < block.rowCount(); ++r)
-            if (!df.index().find(block.index().at(r)))
-                return "row " + block.index().at(r).str() + " is outside the sheet";
+        const std::vector<int64_t> rows = df.index().positionsOf(block.index());
+        if (const auto at = std::find(rows.begin(), rows.end(), -1); at != rows.end())
+            return "row " + block.index().at(size_t(at - rows.begin())).str() +
+                   " is outside the sheet";
     }
     return {};
 }
@@ -705,8 +706,10 @@ void Pastecommand::redo()
                         if (!why.empty())
                             return;
                         bool newRows = false;
-                        for (size_t r = 0; r < m_block.rowCount() && m_combine && !newRows; ++r)
-                            newRows = !data.index().contains(m_block.index().at(r));
+                        if (m_combine) {
+                            const auto rows = data.index().positionsOf(m_block.index());
+                            newRows = std::find(rows.begin(), rows.end(), -1) != rows.end();
+                        }
                         if (newRows) {
                             // New rows go into every column and the row labels.
                             data = data.copy(true);

@@ -3,12 +3,14 @@
 #include "lib/frame/column.h"
 #include "lib/frame/dtype.h"
 #include "lib/value/format.h"
+#include "lib/value/shortdecimal.h"
 #include "widget/tablewidget/frametablemodel.h"
 
 #include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -67,26 +69,40 @@ QStringList typeChoices()
 
 namespace {
 
-// The cell as ASCII bytes, or false: no non-ASCII character reads as a number.
-template <size_t N>
-bool asciiOf(QStringView t, char (&small)[N], std::string &large, const char *&first,
-             const char *&last)
-{
-    char *out = small;
-    if (size_t(t.size()) > N) {
-        large.resize(size_t(t.size()));
-        out = large.data();
-    }
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c > 0x7f)
+// A cell's text as ASCII bytes, blanks trimmed and a sign split off; no non-ASCII character
+// reads as a number, so such a text is refused. Short texts stay on the stack.
+class NumberText {
+public:
+    bool read(QStringView text)
+    {
+        const QStringView t = text.trimmed();
+        if (t.isEmpty())
             return false;
-        out[i] = char(c);
+        char *out = m_small;
+        if (size_t(t.size()) > sizeof m_small) {
+            m_large.resize(size_t(t.size()));
+            out = m_large.data();
+        }
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const char16_t c = t[i].unicode();
+            if (c > 0x7f)
+                return false;
+            out[i] = char(c);
+        }
+        signedFirst = first = out;
+        last = out + t.size();
+        sign = *first == '+' || *first == '-' ? *first++ : 0;
+        return true;
     }
-    first = out;
-    last = out + t.size();
-    return true;
-}
+    const char *signedFirst = nullptr; // the sign, when there is one
+    const char *first = nullptr;       // after the sign
+    const char *last = nullptr;
+    char sign = 0;
+
+private:
+    char m_small[64];
+    std::string m_large;
+};
 
 bool sameWord(const char *first, const char *last, std::string_view word)
 {
@@ -131,23 +147,18 @@ bool decimalForm(const char *p, const char *last)
     return p == last;
 }
 
-} // namespace
-
-std::optional<double> parseFloatView(QStringView text)
+bool isDigitsOnly(const char *first, const char *last)
 {
-    // Python's float(): surrounding blanks allowed, digits with an optional point and
-    // exponent, inf, infinity or nan, any letter case.
-    const QStringView t = text.trimmed();
-    char small[64];
-    std::string large;
-    const char *first = nullptr, *last = nullptr;
-    if (t.isEmpty() || !asciiOf(t, small, large, first, last))
-        return std::nullopt;
-    bool negative = false;
-    if (*first == '+' || *first == '-') {
-        negative = *first == '-';
-        ++first;
-    }
+    return first != last && std::all_of(first, last, isDigit);
+}
+
+// Python's float() of the bytes after the sign: digits with an optional point and exponent,
+// inf, infinity or nan, any letter case.
+std::optional<double> floatOf(const NumberText &t)
+{
+    const char *first = t.first, *last = t.last;
+    if (double quick = 0; readShortDecimal(first, last, quick))
+        return t.sign == '-' ? -quick : quick;
     if (!decimalForm(first, last) && !sameWord(first, last, "inf") &&
         !sameWord(first, last, "infinity") && !sameWord(first, last, "nan"))
         return std::nullopt;
@@ -157,31 +168,91 @@ std::optional<double> parseFloatView(QStringView text)
         v = std::strtod(std::string(first, last).c_str(), nullptr);
     else if (ec != std::errc() || end != last)
         return std::nullopt;
-    return negative ? -v : v;
+    return t.sign == '-' ? -v : v;
+}
+
+// int() of digits with an optional sign. from_chars reads a minus sign itself, so the int64
+// minimum, whose magnitude no int64 holds, reads as well; a plus sign it does not know.
+std::optional<int64_t> intOf(const NumberText &t)
+{
+    if (!isDigitsOnly(t.first, t.last))
+        return std::nullopt;
+    int64_t v = 0;
+    const char *from = t.sign == '-' ? t.signedFirst : t.first;
+    const auto [end, ec] = std::from_chars(from, t.last, v);
+    if (ec != std::errc() || end != t.last)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+std::optional<double> parseFloatView(QStringView text)
+{
+    NumberText t;
+    return t.read(text) ? floatOf(t) : std::nullopt;
 }
 
 std::optional<int64_t> parseIntView(QStringView text)
 {
-    const QStringView t = text.trimmed();
-    char small[32];
-    std::string large;
-    const char *first = nullptr, *last = nullptr;
-    if (t.isEmpty() || !asciiOf(t, small, large, first, last))
+    NumberText t;
+    return t.read(text) ? intOf(t) : std::nullopt;
+}
+
+namespace {
+
+// A sign, digits and at most one point, nothing around them, as most pasted cells are: read
+// in one pass over the characters, or none for anything else, which the long way reads.
+std::optional<ParsedNumber> plainNumber(QStringView text)
+{
+    const QChar *p = text.data(), *end = p + text.size();
+    const bool negative = p < end && *p == u'-';
+    if (p < end && (*p == u'-' || *p == u'+'))
+        ++p;
+    uint64_t digits = 0;
+    int count = 0, after = -1;
+    for (; p < end; ++p) {
+        const char16_t c = p->unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++count > 18) // past what int64 always holds
+                return std::nullopt;
+            digits = digits * 10 + uint64_t(c - u'0');
+            if (after >= 0)
+                ++after;
+        } else if (c == u'.' && after < 0) {
+            after = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0)
         return std::nullopt;
-    // from_chars reads a minus sign itself, so the int64 minimum, whose magnitude no int64
-    // holds, reads as well; a plus sign it does not know is dropped here.
-    const char *digits = first;
-    if (*first == '+')
-        digits = ++first;
-    else if (*first == '-')
-        digits = first + 1;
-    if (digits == last || !isDigit(*digits))
+    if (after < 0) {
+        const int64_t whole = negative ? -int64_t(digits) : int64_t(digits);
+        return ParsedNumber{true, whole, whole == 0 && negative ? -0.0 : double(whole)};
+    }
+    if (count > 15) // past what one division rounds correctly
         return std::nullopt;
-    int64_t v = 0;
-    const auto [end, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || end != last)
+    const double real = double(digits) / kExactTens[after];
+    return ParsedNumber{false, 0, negative ? -real : real};
+}
+
+} // namespace
+
+std::optional<ParsedNumber> parseNumberView(QStringView text)
+{
+    if (const auto quick = plainNumber(text))
+        return quick;
+    NumberText t;
+    if (!t.read(text))
         return std::nullopt;
-    return v;
+    if (const auto whole = intOf(t))
+        // The same double float() gives: int64 to double rounds to nearest as from_chars does,
+        // and "-0" is a negative zero.
+        return ParsedNumber{true, *whole, *whole == 0 && t.sign == '-' ? -0.0 : double(*whole)};
+    if (const auto real = floatOf(t))
+        return ParsedNumber{false, 0, *real};
+    return std::nullopt;
 }
 
 std::optional<double> parseFloatText(const QString &text)

@@ -189,5 +189,13 @@ std::optional<int64_t> parseIntText(const QString &text);
 // The same on a view, without allocating: a paste reads every cell with them.
 std::optional<double> parseFloatView(QStringView text);
 std::optional<int64_t> parseIntView(QStringView text);
+// Both at once, for a cell read once: an int64 when int() takes the text (its float() value
+// beside it), else a float.
+struct ParsedNumber {
+    bool isInt = false;
+    int64_t whole = 0;
+    double real = 0;
+};
+std::optional<ParsedNumber> parseNumberView(QStringView text);
 
 } // namespace orvane::gui

@@ -560,6 +560,47 @@ TEST(FrameCsv, fieldsBuiltApartKeepTheirTexts)
     }
 }
 
+// A column whose type a line after the first tens of thousands decides is read as pandas reads
+// it (tools/oracles/csv_late_cells.py): texts kept as written, a missing cell turning ints into
+// floats, an integer past int64 kept as its digits (pandas' uint64), "-0" negative in floats.
+TEST(FrameCsv, aLateLineDecidesItsColumnAsInPandas)
+{
+    const Json all =
+        Json::parse(orvane::test::readFile(orvane::test::dataPath("frame/csv_late_cells.json")));
+    const size_t rows = all["rows"], at = all["at"];
+    const size_t shown[] = {0, at - 1, at, rows - 1};
+    for (const Json &c : all["cases"]) {
+        SCOPED_TRACE(c["name"].get<std::string>());
+        std::string text = "a,b\n";
+        for (size_t r = 0; r < rows; ++r)
+            text += (r == at ? c["late"] : c["fill"]).get<std::string>() + "\n";
+        const Frame f = readCsvText(text);
+        ASSERT_EQ(f.shape(), std::make_pair(rows, size_t(2)));
+        for (size_t k = 0; k < 2; ++k) {
+            const Json &want = c["columns"][k];
+            const Column &col = f.columnAt(k);
+            const std::string dtype = want["dtype"];
+            EXPECT_EQ(col.dtypeName(), dtype == "uint64" ? "object" : dtype) << k;
+            for (size_t i = 0; i < 4; ++i) {
+                const Json &cell = want["cells"][i];
+                const Value got = col.get(shown[i]);
+                if (cell.is_null())
+                    EXPECT_TRUE(col.isMissing(shown[i])) << k << " " << shown[i];
+                else if (cell.is_string())
+                    EXPECT_EQ(got, Value(cell.get<std::string>())) << k << " " << shown[i];
+                else if (cell.is_boolean())
+                    EXPECT_EQ(got, Value(cell.get<bool>())) << k << " " << shown[i];
+                else if (cell.is_number_integer())
+                    EXPECT_EQ(got, Value(cell.get<int64_t>())) << k << " " << shown[i];
+                else {
+                    EXPECT_EQ(got.toDouble(), cell.get<double>()) << k << " " << shown[i];
+                    EXPECT_EQ(std::signbit(got.toDouble()), std::signbit(cell.get<double>()));
+                }
+            }
+        }
+    }
+}
+
 // A text of more cells than a sheet may take is refused, naming the count, from its first line
 // and its line count before anything is tokenized, or while it is when later lines are wider.
 TEST(FrameCsv, refusesTextsOfMoreCellsThanASheetTakes)
@@ -712,6 +753,26 @@ TEST(FrameLabels, longIntegerIndexesFindTheFirstPosition)
         EXPECT_EQ(each->find(Value(0.5)), std::nullopt);
         EXPECT_EQ(each->find(Value("7")), std::nullopt);
     }
+}
+
+// positionsOf answers as find() label by label, also where two ranges answer by arithmetic:
+// shifted past either end, stepped, or against stored labels.
+TEST(FrameLabels, positionsOfAgreesWithFind)
+{
+    const Index labelSets[] = {Index::range(0, 5),         Index::range(3, 9),
+                               Index::range(-2, 2),        Index::range(10, 0, -2),
+                               Index::range(0, 0),         Index(std::vector<int64_t>{4, 4, -1, 7}),
+                               Index::float64({1.0, 2.5}), Index::texts({"a"})};
+    for (const Index &here : labelSets)
+        for (const Index &asked : labelSets) {
+            const std::vector<int64_t> got = here.positionsOf(asked);
+            ASSERT_EQ(got.size(), asked.size());
+            for (size_t i = 0; i < asked.size(); ++i) {
+                const auto pos = here.find(asked.at(i));
+                EXPECT_EQ(got[i], pos ? int64_t(*pos) : -1)
+                    << here.repr() << " " << asked.repr() << " " << i;
+            }
+        }
 }
 
 // Float64Index as pandas 1.5.3 gives it: NaN labels are found and equal each other, -0.0

@@ -194,6 +194,10 @@ TEST(Pickle, memoFindsTextsWhereverTheyWent)
         {start + "(" + a + put1 + "1" + get1 + ".", "'a'"},
         {start + a + put1 + "2" + tuple2 + get1 + tuple2 + ".", "(('a', 'a'), 'a')"},
         {start + a + put1 + put2 + get1 + get2 + tuple3 + ".", "('a', 'a', 'a')"},
+        // A far key beside counted ones, and MEMOIZE counting it, as pickle.loads does.
+        {"\x80\x04]\x94("s + "\x8c\x01"s + "a" + "r\x40\x42\x0f\x00"s + "\x8c\x01"s + "b\x94" +
+             "h\x02"s + "j\x40\x42\x0f\x00"s + "e.",
+         "['a', 'b', 'b', 'a']"},
     };
     for (const auto &c : cases) {
         try {

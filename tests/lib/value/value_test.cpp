@@ -1,4 +1,5 @@
 #include "lib/value/characters.h"
+#include "lib/value/utf8.h"
 #include "lib/value/value.h"
 
 #include "support/testsupport.h"
@@ -138,4 +139,26 @@ TEST(LeftCharacters, cutsByCharacterNotByte)
     };
     for (const Case &c : cases)
         EXPECT_EQ(leftCharacters(c.text, c.n), c.cut) << c.text;
+}
+
+// The first byte that breaks UTF-8 is found wherever it falls against the eight-byte ASCII
+// steps, before, inside or after a run of them, and well-formed characters between are passed.
+TEST(Utf8, invalidByteFoundWhereverItFalls)
+{
+    const std::string ascii = "abcdefghijklmnopq", two = "\xC3\xA9", four = "\xF0\x9F\x98\x80";
+    const struct {
+        std::string text;
+        size_t at; // npos: valid
+    } cases[] = {
+        {"", std::string::npos},
+        {ascii, std::string::npos},
+        {ascii + two + ascii + four + ascii, std::string::npos},
+        {"\xFF" + ascii, 0},
+        {ascii.substr(0, 7) + "\x80" + ascii, 7},
+        {ascii.substr(0, 8) + "\x80", 8},
+        {ascii + two + "\xC3", 19},
+        {two + ascii.substr(0, 9) + "\xED\xA0\x80", 11}, // an encoded surrogate
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(orvane::invalidUtf8At(c.text), c.at) << c.text;
 }

@@ -387,6 +387,12 @@ void SheetModelsTest::cellTextsReadAsNumbersAsPythonReadsThem()
         {"1.", 1.0},
         {".5", 0.5},
         {" 2.5 ", 2.5},
+        // 15 significant digits read by division, 16 the long way: both as the compiler rounds.
+        {"0.1", 0.1},
+        {"-123456789.012345", -123456789.012345},
+        {"0.000000000000001", 0.000000000000001},
+        {"1234567.890123456", 1234567.890123456},
+        {"9007199254740993", 9007199254740993.0},
         {"1E5", 1e5},
         {"-inf", -inf},
         {"INFINITY", inf},
@@ -427,6 +433,40 @@ void SheetModelsTest::cellTextsReadAsNumbersAsPythonReadsThem()
         QVERIFY2(got.has_value() == want.has_value(), qPrintable(text));
         if (want)
             QCOMPARE(*got, *want);
+    }
+    // A paste reads each cell once, both ways at a time: as the two readers read it, also
+    // where the plain digits it reads in one pass end.
+    QStringList texts{"+5",
+                      "-0",
+                      "5.",
+                      "-.5",
+                      "007",
+                      "123456789012345678",
+                      "1234567890123456789",
+                      "0.123456789012345",
+                      "0.1234567890123456",
+                      "-9223372036854775808",
+                      "1e3",
+                      " 7 ",
+                      "1.2.3",
+                      "+",
+                      "-"};
+    for (const auto &[text, want] : floats)
+        texts << text;
+    for (const QString &text : texts) {
+        const auto got = parseNumberView(text);
+        const auto real = parseFloatText(text);
+        const auto whole = parseIntText(text);
+        QVERIFY2(got.has_value() == real.has_value(), qPrintable(text));
+        if (!got)
+            continue;
+        QVERIFY2(got->isInt == whole.has_value(), qPrintable(text));
+        if (whole)
+            QVERIFY2(got->whole == *whole, qPrintable(text));
+        QVERIFY2(std::isnan(*real)
+                     ? std::isnan(got->real)
+                     : got->real == *real && std::signbit(got->real) == std::signbit(*real),
+                 qPrintable(text));
     }
 }
 

@@ -522,6 +522,11 @@ void SheetWindowTest::pastedTextIsReadAsPandasReadsIt()
         }
     }
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ORVTableWidget::blockFromText(" \n\n", 0, 0));
+    // A column read as whole numbers until a fraction comes keeps "-0" negative, as float()
+    // reads it.
+    const Frame zeros = ORVTableWidget::blockFromText("1\n-0\n2.5\n", 0, 0);
+    QCOMPARE(zeros.columnAt(0).dtypeName(), std::string("float64"));
+    QVERIFY(std::signbit(zeros.columnAt(0).get(1).toDouble()));
 
     // A wide table whose second line lies past the first 10,000 characters and opens with an
     // empty cell is still split at tabs: no value of that row moves left.

@@ -190,6 +190,38 @@ DType pasteTarget(DType old, DType type)
     return type;
 }
 
+// The block's cells written from storage to storage where the sheet's column is of a type
+// that takes them unchanged: float64 from float64 or int64, int64 from int64, texts from
+// texts. Missing cells leave the sheet's cell as it is. False for other pairs.
+bool writeTyped(const Column &src, const std::vector<int64_t> &rows, Column &dst)
+{
+    const size_t n = rows.size();
+    const auto each = [&](auto from, auto to, auto write) {
+        for (size_t r = 0; r < n; ++r)
+            if (rows[r] >= 0)
+                write(from[r], to[size_t(rows[r])]);
+        return true;
+    };
+    if (dst.dtype() == DType::Float64 && src.dtype() == DType::Float64)
+        return each(src.f64(), dst.f64(), [](double v, double &cell) {
+            if (!std::isnan(v))
+                cell = v;
+        });
+    if (dst.dtype() == DType::Float64 && src.dtype() == DType::Int64)
+        return each(src.i64(), dst.f64(), [](int64_t v, double &cell) { cell = double(v); });
+    if (dst.dtype() == DType::Int64 && src.dtype() == DType::Int64)
+        return each(src.i64(), dst.i64(), [](int64_t v, int64_t &cell) { cell = v; });
+    if (dst.dtype() == DType::Object && src.dtype() == DType::Object) {
+        const auto from = src.obj();
+        const auto to = dst.obj();
+        for (size_t r = 0; r < n; ++r)
+            if (rows[r] >= 0 && !src.isMissing(r))
+                to[size_t(rows[r])] = from[r];
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void OrvArray::pastedata(const Frame &newdf, bool combine)
@@ -225,14 +257,19 @@ void OrvArray::pastedata(const Frame &newdf, bool combine)
     }
     if (combine) {
         // New row labels go after the sheet's rows, ascending as combine_first orders them.
+        const Index &labels = newdf.index();
+        const std::vector<int64_t> found = df.index().positionsOf(labels);
+        // A rising range's labels come in order and once each; others are sorted here.
+        const bool rising = labels.isRange() && labels.step() > 0;
         std::vector<int64_t> extra;
-        for (size_t r = 0; r < newdf.rowCount(); ++r) {
-            const Value l = newdf.index().at(r);
-            if (!df.index().contains(l))
-                extra.push_back(l.toInt());
+        for (size_t r = 0; r < newdf.rowCount(); ++r)
+            if (found[r] < 0)
+                extra.push_back(rising ? labels.start() + int64_t(r) * labels.step()
+                                       : labels.at(r).toInt());
+        if (!rising) {
+            std::sort(extra.begin(), extra.end());
+            extra.erase(std::unique(extra.begin(), extra.end()), extra.end());
         }
-        std::sort(extra.begin(), extra.end());
-        extra.erase(std::unique(extra.begin(), extra.end()), extra.end());
         // Contiguous new labels stay a range, so that a range of rows stays one and every
         // later lookup is arithmetic.
         const bool contiguous =
@@ -256,18 +293,17 @@ void OrvArray::pastedata(const Frame &newdf, bool combine)
         }
     }
     // Each pasted row's place, found once for all its cells.
-    std::vector<int64_t> rows(newdf.rowCount(), -1);
-    for (size_t r = 0; r < newdf.rowCount(); ++r)
-        if (const auto row = df.index().find(newdf.index().at(r)))
-            rows[r] = int64_t(*row);
+    const std::vector<int64_t> rows = df.index().positionsOf(newdf.index());
     for (size_t c = 0; c < newdf.columnCount(); ++c) {
         const auto col = df.columns().find(newdf.columns().at(c));
         if (!col)
             continue;
         const Column &src = newdf.columnAt(c);
-        for (size_t r = 0; r < newdf.rowCount(); ++r)
-            if (rows[r] >= 0 && !src.isMissing(r))
-                df.setIat(size_t(rows[r]), *col, src.get(r));
+        Column &dst = df.mutableColumnAt(*col);
+        if (!writeTyped(src, rows, dst))
+            for (size_t r = 0; r < newdf.rowCount(); ++r)
+                if (rows[r] >= 0 && !src.isMissing(r))
+                    dst.set(size_t(rows[r]), src.get(r));
     }
     // The Type row names what each column now holds: converted, widened by new rows, or new.
     for (size_t c = 0; c < df.columnCount() && c < header.columnCount(); ++c)

@@ -495,6 +495,14 @@ TEST(SheetMatrix, pasteOverwritesOrCombines)
         EXPECT_EQ(s.shape(), (std::pair<size_t, size_t>{3, 2}));
     }
     {
+        // Texts into texts over a range of rows: a missing cell leaves the sheet's.
+        OrvArray s = sheet();
+        s.pastedata(
+            Frame({Column::object({Value("u"), Value()})}, Index::texts({"B"}), Index::range(0, 2)),
+            false);
+        EXPECT_EQ(s.data().columnAt(1).values(), (ValueList{"u", "q", "r"}));
+    }
+    {
         // whole numbers into fractions keep the fractions
         OrvArray s = sheet();
         Frame block({Column::int64({7})}, Index::texts({"A"}), Index(std::vector<int64_t>{0}));
