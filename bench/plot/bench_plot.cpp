@@ -6,7 +6,10 @@
 // exported to PNG, SVG and PDF. bench_plot loaded [job...]: the line jobs (all, or those named)
 // alternating with matplotlib's, seven runs each, medians compared. bench_plot onethread
 // [job...]: no thread of ours is made (the pool and the painting pools are the caller alone),
-// and both sides are timed by their process's CPU time, which a busy machine does not inflate.
+// and the best-of rows time both sides by their process's CPU time, which a busy machine does
+// not inflate; Qt's raster engine still hands long runs of spans to threads of its own, whose
+// time counts too. ORVANE_BENCH_REPEAT=N: draws and line saves take the best of N runs (for a
+// profile); ORVANE_BENCH_FRAMES=DIR keeps each line job's picture and file there.
 
 #include "lib/parallel/pool.h"
 #include "lib/parallel/threads.h"
