@@ -4,9 +4,15 @@
 // pyramid build over 1e9 float32 samples and the draw time of a 1920x1080 frame after random
 // pans and zooms (no reference library); lines of every style in every row order, drawn and
 // exported to PNG, SVG and PDF. bench_plot loaded [job...]: the line jobs (all, or those named)
-// alternating with matplotlib's, seven runs each, medians compared.
+// alternating with matplotlib's, seven runs each, medians compared. bench_plot onethread
+// [job...]: no thread of ours is made (the pool and the painting pools are the caller alone),
+// and the best-of rows time both sides by their process's CPU time, which a busy machine does
+// not inflate; Qt's raster engine still hands long runs of spans to threads of its own, whose
+// time counts too. ORVANE_BENCH_REPEAT=N: draws and line saves take the best of N runs (for a
+// profile); ORVANE_BENCH_FRAMES=DIR keeps each line job's picture and file there.
 
 #include "lib/parallel/pool.h"
+#include "lib/parallel/threads.h"
 #include "lib/plot/artistkind.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figureview.h"
@@ -26,6 +32,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <time.h>
 
 namespace {
 
@@ -34,19 +41,51 @@ using namespace orvane::plot;
 
 const std::string kScript = std::string(ORVANE_SOURCE_DIR) + "/bench/plot/reference.py";
 
+// onethread: times are this process's CPU seconds, and the reference's its own (--cpu).
+bool g_cpuTime = false;
+
+double seconds()
+{
+    if (g_cpuTime) {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The reference's arguments: its timer first.
+std::string referenceArgs(const std::string &args)
+{
+    return g_cpuTime ? " --cpu" + args : args;
+}
+
+// Best of `repeats` calls of `job`, by seconds().
+double bestOf(const std::function<void()> &job, int repeats = 3)
+{
+    double best = HUGE_VAL;
+    for (int r = 0; r < repeats; ++r) {
+        const double t0 = seconds();
+        job();
+        best = std::min(best, seconds() - t0);
+    }
+    return best;
+}
+
 // Best of three draws; withMake also times building the figure (the reference's contourf does
 // its work when called).
 double drawBest(const std::function<std::unique_ptr<Figure>()> &make, bool withMake = false)
 {
     double best = HUGE_VAL;
-    for (int r = 0; r < 3; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
+    const int repeats = std::max(3, qEnvironmentVariableIntValue("ORVANE_BENCH_REPEAT"));
+    for (int r = 0; r < repeats; ++r) {
+        double t0 = seconds();
         auto fig = make();
         if (!withMake)
-            t0 = std::chrono::steady_clock::now();
+            t0 = seconds();
         const QImage img = renderFigure(*fig, fig->get_dpi());
-        const double s =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s = seconds() - t0;
         if (img.isNull())
             std::fprintf(stderr, "render failed\n");
         best = std::min(best, s);
@@ -396,7 +435,7 @@ void lineJobs(const std::function<bool(const std::string &)> &want, bool loaded)
     if (args.empty())
         return;
     const auto reference = [&](const std::string &job) {
-        return bench::referenceSeconds(kScript, job, args);
+        return bench::referenceSeconds(kScript, job, referenceArgs(args));
     };
     std::optional<ServedReference> served;
     if (loaded)
@@ -423,6 +462,9 @@ void lineJobs(const std::function<bool(const std::string &)> &want, bool loaded)
         std::snprintf(extra, sizeof extra, "peak RSS %.0f MiB", bench::peakRssMiB());
         return std::string(extra);
     };
+    // ORVANE_BENCH_FRAMES=DIR keeps each drawn frame and saved file there, so that two builds'
+    // pictures can be compared.
+    const QString frames = qEnvironmentVariable("ORVANE_BENCH_FRAMES");
     std::vector<double> x, y;
     for (const LineCase &c : cases) {
         const std::string name = c.name();
@@ -458,6 +500,11 @@ void lineJobs(const std::function<bool(const std::string &)> &want, bool loaded)
         else if (want(name)) {
             const double ours = drawBest(make);
             bench::report(name, ours, reference(name), peak() + scaled(""));
+            if (!frames.isEmpty()) {
+                const auto fig = make();
+                renderFigure(*fig, fig->get_dpi())
+                    .save(frames + "/" + QString::fromStdString(name) + ".png");
+            }
         }
         const auto fig = make();
         for (const std::string format : {"_png", "_svg", "_pdf"}) {
@@ -481,8 +528,12 @@ void lineJobs(const std::function<bool(const std::string &)> &want, bool loaded)
                 std::filesystem::remove(path);
                 continue;
             }
-            const double ours = bench::timeBest(save);
+            const double ours =
+                bestOf(save, std::max(3, qEnvironmentVariableIntValue("ORVANE_BENCH_REPEAT")));
             const double bytes = double(std::filesystem::file_size(path));
+            if (!frames.isEmpty())
+                std::filesystem::copy_file(path, frames.toStdString() + "/" + job + "." + ext,
+                                           std::filesystem::copy_options::overwrite_existing);
             std::filesystem::remove(path);
             char size[96];
             if (const auto theirs = reference(job + ".bytes"))
@@ -655,8 +706,13 @@ void traceJobs(bool pyramid, bool frame)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     std::set<std::string> wanted(argv + 1, argv + argc);
+    // Before the application, which fills the pools as it starts.
+    if (wanted.erase("onethread") > 0) {
+        parallel::limitThreadStarts(0);
+        g_cpuTime = true;
+    }
+    QApplication app(argc, argv);
     // "loaded": the line jobs asked for (all of them when no other is named) run in the
     // loaded mode, and nothing else does.
     const bool loaded = wanted.erase("loaded") > 0;

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """matplotlib Agg timings for bench_plot: prints "JOB seconds" per job.
 
-usage: reference.py [job...], or reference.py --serve: a job's name per line on stdin, each
+usage: reference.py [--cpu] [job...], or reference.py --serve: a job's name per line on stdin, each
 drawn once and its "JOB seconds" printed (bench_plot's loaded mode alternates with it). Each job draws the same figure as bench_plot.cpp at the same size
 and dpi (6.4 x 4.8 in, 100 dpi unless said) onto the Agg canvas, best of three, data made
 before the clock starts; the svg_ jobs time savefig of the same figure as SVG. The line jobs
-(solid_, dashed_, dotted_, dashdot_, translucent_) run only when named.
+(solid_, dashed_, dotted_, dashdot_, translucent_) run only when named. With --cpu the
+line jobs are timed by the process's CPU time (bench_plot onethread).
 """
 import os
 import sys
@@ -17,6 +18,8 @@ import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
+
+clock = time.perf_counter
 
 
 def best(make, repeats=3):
@@ -234,9 +237,9 @@ def lines(name, single=False):
     if fmt is None:
         def once():
             fig = make()
-            t0 = time.perf_counter()
+            t0 = clock()
             fig.canvas.draw()
-            t = time.perf_counter() - t0
+            t = clock() - t0
             plt.close(fig)
             return t
         secs = run(once)
@@ -245,9 +248,9 @@ def lines(name, single=False):
         fig = make()
 
         def once():
-            t0 = time.perf_counter()
+            t0 = clock()
             fig.savefig(path, format=fmt, dpi=300 if fmt == "png" else "figure")
-            return time.perf_counter() - t0
+            return clock() - t0
         secs = run(once)
         plt.close(fig)
         size = os.path.getsize(path)
@@ -281,10 +284,15 @@ def serve():
 
 
 def main():
+    global clock
     if sys.argv[1:] == ["--serve"]:
         serve()
         return
-    wanted = set(sys.argv[1:])
+    args = sys.argv[1:]
+    if args[:1] == ["--cpu"]:
+        clock = time.process_time
+        args = args[1:]
+    wanted = set(args)
     for name in wanted:
         if name.split("_")[0] in ("translucent",) + tuple(STYLES):
             lines(name)

@@ -6,6 +6,10 @@
 
 #include <zlib.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -60,7 +64,7 @@ void chunk(std::vector<uint8_t> &out, const char *type, const std::vector<uint8_
 
 // A row's weight in libpng's choice of filter: its residuals' distances from zero as signed
 // bytes.
-uint32_t weight(const uint8_t *v, size_t n)
+__attribute__((always_inline)) inline uint32_t weight(const uint8_t *v, size_t n)
 {
     uint32_t sum = 0;
     for (size_t i = 0; i < n; ++i)
@@ -68,13 +72,51 @@ uint32_t weight(const uint8_t *v, size_t n)
     return sum;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+bool haveAvx2()
+{
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return avx2;
+}
+
+// rowBytes' pixels [0, end) eight at a time: each lane's four pixels (B, G, R, A in memory)
+// shuffled to R, G, B[, A]. Without alpha a lane's twelve bytes are stored as sixteen, so
+// `end` leaves two pixels after it for the overrun. Returns how many pixels it did.
+__attribute__((target("avx2"))) int rowBytesAvx2(const QRgb *px, int end, bool alpha, uint8_t *to)
+{
+    const __m256i rgba = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2,
+                                          1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i rgb = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2,
+                                         1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 8 <= end; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(px + x));
+        if (alpha) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + 4 * size_t(x)),
+                                _mm256_shuffle_epi8(v, rgba));
+        } else {
+            const __m256i s = _mm256_shuffle_epi8(v, rgb);
+            uint8_t *o = to + 3 * size_t(x);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm256_castsi256_si128(s));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 12), _mm256_extracti128_si256(s, 1));
+        }
+    }
+    return x;
+}
+#endif
+
 // One image row's bytes as the file stores them (R, G, B[, A]).
 void rowBytes(const QImage &img, int y, bool alpha, uint8_t *to)
 {
     const auto *px = reinterpret_cast<const QRgb *>(img.constScanLine(y));
     const int w = img.width();
+    int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (haveAvx2())
+        x = rowBytesAvx2(px, alpha ? w : w - 2, alpha, to);
+#endif
     if (alpha) {
-        for (int x = 0; x < w; ++x, to += 4) {
+        for (to += 4 * size_t(x); x < w; ++x, to += 4) {
             const QRgb p = px[x];
             to[0] = uint8_t(p >> 16);
             to[1] = uint8_t(p >> 8);
@@ -82,7 +124,7 @@ void rowBytes(const QImage &img, int y, bool alpha, uint8_t *to)
             to[3] = uint8_t(p >> 24);
         }
     } else {
-        for (int x = 0; x < w; ++x, to += 3) {
+        for (to += 3 * size_t(x); x < w; ++x, to += 3) {
             const QRgb p = px[x];
             to[0] = uint8_t(p >> 16);
             to[1] = uint8_t(p >> 8);
@@ -95,9 +137,11 @@ void rowBytes(const QImage &img, int y, bool alpha, uint8_t *to)
 // the row), with the filter of least weight; ties go to the simpler filter. A row equal to the
 // one above (a plot's blank margins) is all zeros under Up, which nothing beats. Each filter is
 // a loop of its own over the row, without branches, that the compiler turns into vector code;
-// the first pixel, with no left neighbour, takes zero there. `trial` holds one row.
-void filterRow(const uint8_t *prev, const uint8_t *cur, size_t n, size_t bpp, uint8_t *out,
-               uint8_t *trial)
+// the first pixel, with no left neighbour, takes zero there. `trial` holds one row. Paeth's
+// distances fit 16 bits, which gives its loop twice the lanes of int arithmetic.
+__attribute__((always_inline)) inline void filterRowBody(const uint8_t *prev, const uint8_t *cur,
+                                                         size_t n, size_t bpp, uint8_t *out,
+                                                         uint8_t *trial)
 {
     if (std::memcmp(prev, cur, n) == 0) {
         out[0] = 2;
@@ -136,13 +180,98 @@ void filterRow(const uint8_t *prev, const uint8_t *cur, size_t n, size_t bpp, ui
     for (size_t i = 0; i < k; ++i)
         trial[i] = uint8_t(cur[i] - prev[i]);
     for (size_t i = k; i < n; ++i) {
-        const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
-        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-        const int pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        const int16_t a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
+        const int16_t db = int16_t(b - c), da = int16_t(a - c), dc = int16_t(a + b - 2 * c);
+        const int16_t pa = db < 0 ? int16_t(-db) : db, pb = da < 0 ? int16_t(-da) : da,
+                      pc = dc < 0 ? int16_t(-dc) : dc;
+        const int16_t pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
         trial[i] = uint8_t(cur[i] - pred);
     }
     take(4);
 }
+
+void filterRowPlain(const uint8_t *prev, const uint8_t *cur, size_t n, size_t bpp, uint8_t *out,
+                    uint8_t *trial)
+{
+    filterRowBody(prev, cur, n, bpp, out, trial);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same loops in 256-bit lanes, where the processor has them.
+__attribute__((target("avx2"))) void filterRowAvx2(const uint8_t *prev, const uint8_t *cur,
+                                                   size_t n, size_t bpp, uint8_t *out,
+                                                   uint8_t *trial)
+{
+    filterRowBody(prev, cur, n, bpp, out, trial);
+}
+
+#endif
+
+void filterRow(const uint8_t *prev, const uint8_t *cur, size_t n, size_t bpp, uint8_t *out,
+               uint8_t *trial)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (haveAvx2())
+        return filterRowAvx2(prev, cur, n, bpp, out, trial);
+#endif
+    filterRowPlain(prev, cur, n, bpp, out, trial);
+}
+
+// zlib's Adler-32 of `n` bytes, from its start value 1: the sums of 32 bytes at a time in
+// vector lanes where the processor has them (zlib's own loop takes one byte a step).
+uint32_t adler32Plain(const uint8_t *p, size_t n)
+{
+    return uint32_t(adler32_z(1, p, n));
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The sum of four 64-bit lanes.
+__attribute__((target("avx2"))) uint64_t sum64(__m256i v)
+{
+    const __m128i h = _mm_add_epi64(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    return uint64_t(_mm_cvtsi128_si64(h)) + uint64_t(_mm_extract_epi64(h, 1));
+}
+
+__attribute__((target("avx2"))) uint32_t adler32Avx2(const uint8_t *p, size_t n)
+{
+    constexpr uint64_t kMod = 65521;
+    // Bytes between reductions: zlib's bound, in whole vectors.
+    constexpr size_t kBlock = 5552 / 32 * 32;
+    uint64_t s1 = 1, s2 = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi16(1);
+    // Byte t of a vector is added to the second sum 32 - t times within it.
+    const __m256i weights =
+        _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
+                         13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    while (n >= 32) {
+        const size_t len = std::min(n, kBlock) & ~size_t(31);
+        // Per vector: the byte sums so far, their running total before each vector (each
+        // vector's bytes count 32 times in the second sum for every vector after it), and the
+        // weighted sums within vectors.
+        __m256i bytes = zero, before = zero, within = zero;
+        for (size_t i = 0; i < len; i += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+            before = _mm256_add_epi64(before, bytes);
+            bytes = _mm256_add_epi64(bytes, _mm256_sad_epu8(v, zero));
+            within =
+                _mm256_add_epi32(within, _mm256_madd_epi16(_mm256_maddubs_epi16(v, weights), ones));
+        }
+        const __m256i within64 =
+            _mm256_add_epi64(_mm256_cvtepu32_epi64(_mm256_castsi256_si128(within)),
+                             _mm256_cvtepu32_epi64(_mm256_extracti128_si256(within, 1)));
+        s2 = (s2 + s1 * len + 32 * sum64(before) + sum64(within64)) % kMod;
+        s1 = (s1 + sum64(bytes)) % kMod;
+        p += len;
+        n -= len;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        s1 += p[i];
+        s2 += s1;
+    }
+    return uint32_t(((s2 % kMod) << 16) | (s1 % kMod));
+}
+#endif
 
 struct Band {
     std::vector<uint8_t> chunk; // the IDAT chunk
@@ -151,6 +280,15 @@ struct Band {
 };
 
 } // namespace
+
+uint32_t pngAdler32(const uint8_t *bytes, size_t n)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (haveAvx2())
+        return adler32Avx2(bytes, n);
+#endif
+    return adler32Plain(bytes, n);
+}
 
 void writePng(const QImage &source, QIODevice &device, const std::function<void(double)> &progress)
 {
@@ -254,7 +392,7 @@ void writePng(const QImage &source, QIODevice &device, const std::function<void(
                 throw std::runtime_error("zlib failed on a PNG band");
             b.chunk.resize(at);
             closeChunk(b.chunk, from);
-            b.adler = adler32_z(1, data, len);
+            b.adler = pngAdler32(data, len);
             b.length = len;
         });
         for (size_t t = 0; t < g1 - g0; ++t) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 class QIODevice;
@@ -22,5 +24,7 @@ void writePng(const QImage &image, QIODevice &device,
               const std::function<void(double)> &progress = {});
 // writePng into memory.
 QByteArray encodePng(const QImage &image);
+// zlib's Adler-32 of `n` bytes from its start value, as the stream's end holds it.
+uint32_t pngAdler32(const uint8_t *bytes, size_t n);
 
 } // namespace orvane::plot

@@ -1,6 +1,7 @@
 // The PNG writer that deflates bands of rows on the pool: what Qt's reader (libpng) decodes is
-// the image it was given, pixel for pixel, alpha included; the bytes are the same written on the
-// pool or on one thread; and a saved figure holds the pixels the figure renders to, at its dpi.
+// the image it was given, pixel for pixel, alpha included; the joined stream passes zlib's own
+// checks, its checksum included; the bytes are the same written on the pool or on one thread;
+// and a saved figure holds the pixels the figure renders to, at its dpi.
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/export.h"
@@ -9,7 +10,10 @@
 
 #include <QtTest>
 
+#include <zlib.h>
+
 #include <cmath>
+#include <optional>
 #include <random>
 
 using namespace orvane::plot;
@@ -50,6 +54,23 @@ QImage pattern(int w, int h, QImage::Format format, unsigned seed)
         }
     }
     return img;
+}
+
+// The IDAT chunks' data joined (the zlib stream), or nothing when the chunks do not parse.
+std::optional<QByteArray> zlibStream(const QByteArray &png)
+{
+    QByteArray stream;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto *b = reinterpret_cast<const uint8_t *>(png.constData() + at);
+        const qsizetype len = qsizetype((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) |
+                                        (uint32_t(b[2]) << 8) | uint32_t(b[3]));
+        if (at + 12 + len > png.size())
+            return std::nullopt;
+        if (png.mid(at + 4, 4) == "IDAT")
+            stream += png.mid(at + 8, len);
+        at += 12 + len;
+    }
+    return stream;
 }
 
 std::unique_ptr<Figure> figure()
@@ -94,6 +115,16 @@ private slots:
         QVERIFY(!back.isNull());
         QCOMPARE(back.hasAlphaChannel(), img.hasAlphaChannel());
         QVERIFY(samePixels(back, img));
+        // zlib inflates the joined bands to every filtered row, and their checksum matches.
+        const std::optional<QByteArray> stream = zlibStream(png);
+        QVERIFY(stream);
+        const size_t line = size_t(w) * (img.hasAlphaChannel() ? 4 : 3) + 1;
+        std::vector<uint8_t> rows(line * size_t(h) + 1);
+        uLongf got = uLongf(rows.size());
+        QCOMPARE(uncompress(rows.data(), &got, reinterpret_cast<const Bytef *>(stream->constData()),
+                            uLong(stream->size())),
+                 Z_OK);
+        QCOMPARE(size_t(got), line * size_t(h));
         // On one thread (a nested loop runs on its caller alone), the same bytes.
         QByteArray serial;
         orvane::parallel::run(1, [&](size_t) {
@@ -101,6 +132,27 @@ private slots:
             serial = encodePng(img);
         });
         QVERIFY(serial == png);
+    }
+
+    // Lengths about the sums' reductions and vector widths, bytes of every value and all
+    // 255s (the largest sums), against zlib's own.
+    void checksumIsZlibs()
+    {
+        std::mt19937 rng(7);
+        std::vector<uint8_t> noise(200000), full(200000, 255);
+        for (uint8_t &b : noise)
+            b = uint8_t(rng());
+        for (const std::vector<uint8_t> *bytes : {&noise, &full})
+            for (size_t n : {size_t(0), size_t(1), size_t(31), size_t(32), size_t(33), size_t(5535),
+                             size_t(5536), size_t(5537), size_t(5552), size_t(11104), size_t(65537),
+                             size_t(200000)}) {
+                const uint32_t zlibs = uint32_t(adler32_z(1, bytes->data(), n));
+                QCOMPARE(pngAdler32(bytes->data(), n), zlibs);
+                // Away from an aligned start too.
+                if (n > 0)
+                    QCOMPARE(pngAdler32(bytes->data() + 1, n - 1),
+                             uint32_t(adler32_z(1, bytes->data() + 1, n - 1)));
+            }
     }
 
     void aSavedFigureHoldsItsRenderedPixels()
