@@ -19,6 +19,35 @@
 
 namespace orvane::plot {
 
+namespace {
+
+// The engine rounds each vertex to 1/64 of a device pixel; vertices of a run that share that x
+// make one vertical chain, whose cells' coverage and area add up to those of its two ends
+// joined, so only the ends are kept. A run is taken as sharing a 1/128 slot of device x, which
+// lies inside one of the engine's x values whichever way it rounds. Dense bands hold dozens of
+// vertices a slot.
+void dropInnerVerticals(QPolygonF &chunk, double dx)
+{
+    const qsizetype n = chunk.size();
+    if (n < 3)
+        return;
+    QPointF *v = chunk.data();
+    const auto slot = [dx](const QPointF &p) { return std::floor((p.x() + dx) * 128); };
+    qsizetype kept = 1;
+    double before = slot(v[0]), here = slot(v[1]);
+    for (qsizetype i = 1; i + 1 < n; ++i) {
+        const double after = slot(v[i + 1]);
+        if (here != before || here != after)
+            v[kept++] = v[i];
+        before = here;
+        here = after;
+    }
+    v[kept++] = v[n - 1];
+    chunk.resize(kept);
+}
+
+} // namespace
+
 // A band of a million points is cut into strips of whole device-pixel columns, each filled from
 // the vertices over it and the one either side, clipped to its columns: inside a strip the chunk
 // has the whole band's edges, and its closing edges lie outside, so every pixel gets the coverage
@@ -97,6 +126,8 @@ bool fillBandChunks(QPainter *p, const QPolygonF &poly)
         chunk.resize(2 * len);
         std::copy_n(poly.constData() + (up ? s.a : n - 1 - s.b), len, chunk.data());
         std::copy_n(poly.constData() + (up ? m - 1 - s.b : n + s.a), len, chunk.data() + len);
+        if (q.testRenderHint(QPainter::Antialiasing))
+            dropInnerVerticals(chunk, q.deviceTransform().dx());
         q.save();
         q.setClipRect(QRectF(s.c0, box.top(), s.c1 - s.c0, box.height()), Qt::IntersectClip);
         // A pixel column may be denser than the engine fills as a polygon.
