@@ -340,12 +340,25 @@ protected:
         // bar's extension) is never snapped.
         if (aggPlaced(p) || !g.antialiased) {
             const ExactBox exact = exactBox(pl);
-            for (QPointF &q : poly)
-                q = aggDevice(exact(q));
+            // A band holds millions of vertices: the painter's modes read once, the points
+            // mapped on the pool (each as aggPainterPoint maps it).
+            constexpr size_t kChunk = size_t(1) << 16;
+            QPointF *v = poly.data();
+            parallel::forChunks(size_t(poly.size()), kChunk, [&](size_t from, size_t to) {
+                for (size_t i = from; i < to; ++i)
+                    v[i] = aggDevice(exact(v[i]));
+            });
             const bool snap = g.antialiased && snapsOnGrid(poly);
             const QPointF shift = markerShift(pl, p, g, poly, snap);
-            for (QPointF &q : poly)
-                q = aggPainterPoint(p, q + shift, edgeWidth, snap);
+            const bool grid = snap && onPixelGrid(p), half = painterHalfShifted(p);
+            parallel::forChunks(size_t(poly.size()), kChunk, [&](size_t from, size_t to) {
+                for (size_t i = from; i < to; ++i) {
+                    QPointF d = v[i] + shift;
+                    if (grid)
+                        d = QPointF(snapped(d.x(), edgeWidth), snapped(d.y(), edgeWidth));
+                    v[i] = QPointF(painterCoord(half, d.x()), painterCoord(half, d.y()));
+                }
+            });
         }
         // A patch's edge joins mitred and ends butt (a step outline's corners and ends).
         p->setPen(edged ? QPen(toQColor(*g.edgecolor, alpha), edgeWidth, Qt::SolidLine, Qt::FlatCap,
