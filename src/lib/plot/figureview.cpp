@@ -1606,11 +1606,13 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
         }
         at = drawn.topLeft() + QPoint(left, top);
     };
-    // Every stamp made up front: the bands draw them on several threads.
-    for (size_t look = 0; look < looks.size(); ++look)
-        for (int py = 0; py < kPhases; ++py)
-            for (int px = 0; px < kPhases; ++px)
-                make(look, px, py);
+    // Every stamp made up front: the bands draw them on several threads. The first strokes
+    // the edge; the others, each on its own image, are made on the pool.
+    make(0, 0, 0);
+    parallel::run(stamps.size() - 1, [&](size_t k) {
+        const size_t at = k + 1, phase = at % kPerLook;
+        make(at / kPerLook, int(phase % kPhases), int(phase / kPhases));
+    });
     // Marker i's stamp, whose point stands on device point d, and the device pixel its
     // stamp's origin stands on: the nearest phase.
     const auto stampAt = [&](size_t i, QPointF d, double &ix, double &iy) -> size_t {
