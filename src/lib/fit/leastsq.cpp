@@ -81,10 +81,11 @@ double enorm(int n, const double *x)
 }
 
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
-// The fast sums' loops in four-wide registers where the processor has them. Their lanes are
-// written out, and nothing is contracted into fused multiply-adds, so both clones give the
+// The fast sums' loops in four-wide registers where the processor has them, the element-wise
+// ones (a column's divisions most of all) eight-wide where it has AVX-512. The sums' lanes are
+// written out, and nothing is contracted into fused multiply-adds, so every clone gives the
 // same bits.
-#define ORVANE_WIDE __attribute__((target_clones("avx2", "default")))
+#define ORVANE_WIDE __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define ORVANE_WIDE
 #endif

@@ -821,14 +821,18 @@ MinimizerResult Minimizer::leastSquares(const FitOptions &o) const
     run.finish(tr.x, ndata, true);
     // covariance from the last Jacobian: inv(J^T J), as numpy inverts it (refused only when
     // exactly singular)
+    // Each sum over the rows in their order, all of them in one pass over the rows (the
+    // Jacobian is stored by rows); a product is the same either way round, so each pair once.
     std::vector<double> hess(n * n, 0.0);
+    for (size_t i = 0; i < size_t(ndata); ++i) {
+        const double *row = tr.jac.data() + i * n;
+        for (size_t a = 0; a < n; ++a)
+            for (size_t b = a; b < n; ++b)
+                hess[a * n + b] += row[a] * row[b];
+    }
     for (size_t a = 0; a < n; ++a)
-        for (size_t b = 0; b < n; ++b) {
-            double sum = 0;
-            for (size_t i = 0; i < size_t(ndata); ++i)
-                sum += tr.jac[i * n + a] * tr.jac[i * n + b];
-            hess[a * n + b] = sum;
-        }
+        for (size_t b = 0; b < a; ++b)
+            hess[a * n + b] = hess[b * n + a];
     std::vector<double> inv;
     if (invertMatrix(hess, n, inv)) {
         res.covar = std::move(inv);

@@ -377,6 +377,11 @@ Model::Pending Model::evalTerms(const Parameters &params,
         if (k == 0) {
             if (!kept) {
                 term.evaluate(x, p, out);
+            } else if (term.scale &&
+                       (m_terms.size() == 1 || (m_terms.size() == 2 && m_terms[1].constant))) {
+                pending.model = cache->values(k, p, term, x);
+                pending.scaled = true;
+                pending.scale = term.scale(p);
             } else if (term.scale) {
                 scaleInto(term.scale(p), cache->values(k, p, term, x), out);
             } else {
@@ -414,13 +419,31 @@ void Model::evalInto(const Parameters &params, const std::vector<std::vector<int
 {
     const Pending pending = evalTerms(params, index, x, out, scratch, cache);
     const std::span<const double> model = pending.model;
-    if (pending.isConstant)
+    if (pending.scaled) {
+        scaleInto(pending.scale, model, out);
+        if (pending.isConstant)
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = out[i] + pending.constant;
+    } else if (pending.isConstant)
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = model[i] + pending.constant;
     else if (!pending.values.empty())
         addTerm(model, pending.values, out);
     else if (model.data() != out.data())
         std::copy(model.begin(), model.end(), out.begin());
+}
+
+bool Model::residualsOf(const Pending &last, std::span<const double> data,
+                        std::span<const double> weights, std::span<double> out, bool *finite)
+{
+    if (last.scaled)
+        return last.isConstant
+                   ? scaledResidualsInto(last.scale, last.model, last.constant, data, weights, out,
+                                         finite)
+                   : scaledResidualsInto(last.scale, last.model, std::span<const double>(), data,
+                                         weights, out, finite);
+    return last.isConstant ? residualsInto(last.model, last.constant, data, weights, out, finite)
+                           : residualsInto(last.model, last.values, data, weights, out, finite);
 }
 
 SumOfSquares Model::residualSquares(const Parameters &params,
@@ -443,8 +466,14 @@ SumOfSquares Model::residualSquares(const Parameters &params,
     double sum = 0;
     if (!pointwise || n <= kPart) {
         const auto [out, last] = whole();
-        sum = last.isConstant ? fit::residualSquares(last.model, last.constant, data, weights)
-                              : fit::residualSquares(last.model, last.values, data, weights);
+        if (last.scaled)
+            sum = last.isConstant
+                      ? scaledResidualSquares(last.scale, last.model, last.constant, data, weights)
+                      : scaledResidualSquares(last.scale, last.model, std::span<const double>(),
+                                              data, weights);
+        else
+            sum = last.isConstant ? fit::residualSquares(last.model, last.constant, data, weights)
+                                  : fit::residualSquares(last.model, last.values, data, weights);
     } else {
         // every term's values, once: then a part at a time, each a node of the pairwise tree
         // that the sum of squares follows
@@ -544,9 +573,7 @@ SumOfSquares Model::residualSquares(const Parameters &params,
     // Rare: which check fails, the model's or the residuals', as the objective makes them
     // (finite residuals may also overflow the sum).
     const auto [out, last] = whole();
-    const bool modelFinite = last.isConstant
-                                 ? residualsInto(last.model, last.constant, data, weights, out)
-                                 : residualsInto(last.model, last.values, data, weights, out);
+    const bool modelFinite = residualsOf(last, data, weights, out);
     if (!modelFinite && raise)
         throw std::runtime_error(kModelNanMessage);
     return {sum, modelFinite && allFinite(out)};
@@ -609,12 +636,9 @@ ModelResult Model::fit(std::span<const double> data, const Parameters &params,
     bool residualsFinite = true;
     const Objective objective = [&](const Parameters &p, std::span<double> out) {
         const Pending last = evalTerms(p, index, res.x, out, scratch, &cache);
-        // one pass: a sum's last term, the check of the model values, the residual and its
-        // weight, and the check of the residual
-        const bool finite =
-            last.isConstant
-                ? residualsInto(last.model, last.constant, res.data, weights, out, &residualsFinite)
-                : residualsInto(last.model, last.values, res.data, weights, out, &residualsFinite);
+        // one pass: a kept shape's scale, a sum's last term, the check of the model values, the
+        // residual and its weight, and the check of the residual
+        const bool finite = residualsOf(last, res.data, weights, out, &residualsFinite);
         if (!finite && policy == NanPolicy::Raise)
             throw std::runtime_error(kModelNanMessage);
     };

@@ -126,11 +126,15 @@ private:
     // What evalTerms leaves to its caller's pass: the sum of the terms before the last (in
     // the output or, for a single kept term, in the cache) and a sum's last term, as values or
     // as the one value of a constant term; nothing for a single term.
+    // A kept scaled first term followed by a constant one at most leaves its shape as `model`
+    // and its scale, for the caller's pass to multiply in.
     struct Pending {
         std::span<const double> model;
         std::span<const double> values;
         bool isConstant = false;
         double constant = 0;
+        bool scaled = false;
+        double scale = 1;
     };
     struct TermCache;
     std::vector<Term> m_terms;
@@ -145,6 +149,10 @@ private:
                       std::span<const double> x, std::span<double> out,
                       std::vector<double> &scratch, TermCache *cache = nullptr) const;
     std::vector<std::vector<int>> resolve(const Parameters &params) const;
+    // The residuals of evalTerms' result into `out` (residualsInto's check and flag).
+    static bool residualsOf(const Pending &last, std::span<const double> data,
+                            std::span<const double> weights, std::span<double> out,
+                            bool *finite = nullptr);
     // The sum of squares of the residuals the fit's objective writes, without their array.
     SumOfSquares residualSquares(const Parameters &params,
                                  const std::vector<std::vector<int>> &index,

@@ -306,16 +306,19 @@ namespace {
 // where it is inlined.
 enum Term { None, Array, Scalar };
 // With `checked`, `outFinite` also tells whether every residual is finite.
-template <Term term, bool weighted, bool checked = false>
+// `scaled`: the model value is s * m[i].
+template <Term term, bool weighted, bool checked = false, bool scaled = false>
 [[gnu::always_inline]] inline bool residualPass(const double *m, const double *t, double c,
                                                 const double *d, const double *w, double *o,
-                                                size_t n, bool *outFinite = nullptr)
+                                                size_t n, bool *outFinite = nullptr, double s = 1)
 {
     // 64-bit flags, as wide as the lanes: no packing of the comparisons
     long long finite = 1, written = 1;
 #pragma omp simd reduction(& : finite, written)
     for (size_t i = 0; i < n; ++i) {
         double v = m[i];
+        if constexpr (scaled)
+            v = s * m[i];
         if constexpr (term == Array)
             v += t[i];
         if constexpr (term == Scalar)
@@ -333,16 +336,16 @@ template <Term term, bool weighted, bool checked = false>
     return finite != 0;
 }
 
-template <Term term>
+template <Term term, bool scaled = false>
 [[gnu::always_inline]] inline bool residualsWith(const double *m, const double *t, double c,
                                                  const double *d, const double *w, double *o,
-                                                 size_t n, bool *outFinite)
+                                                 size_t n, bool *outFinite, double s = 1)
 {
     if (outFinite)
-        return w ? residualPass<term, true, true>(m, t, c, d, w, o, n, outFinite)
-                 : residualPass<term, false, true>(m, t, c, d, w, o, n, outFinite);
-    return w ? residualPass<term, true>(m, t, c, d, w, o, n)
-             : residualPass<term, false>(m, t, c, d, w, o, n);
+        return w ? residualPass<term, true, true, scaled>(m, t, c, d, w, o, n, outFinite, s)
+                 : residualPass<term, false, true, scaled>(m, t, c, d, w, o, n, outFinite, s);
+    return w ? residualPass<term, true, false, scaled>(m, t, c, d, w, o, n, nullptr, s)
+             : residualPass<term, false, false, scaled>(m, t, c, d, w, o, n, nullptr, s);
 }
 
 // residualPass's residual at i, without its check; `scaled`: the model value is s * m[i].
@@ -493,6 +496,31 @@ ORVANE_CLONES bool residualsInto(std::span<const double> model, double term,
     double *o = out.data();
     const size_t n = model.size();
     return residualsWith<Scalar>(m, nullptr, term, d, w, o, n, residualsFinite);
+}
+
+ORVANE_CLONES bool scaledResidualsInto(double scale, std::span<const double> shape,
+                                       std::span<const double> term, std::span<const double> data,
+                                       std::span<const double> weights, std::span<double> out,
+                                       bool *residualsFinite)
+{
+    const double *m = shape.data(), *t = term.data(), *d = data.data();
+    const double *w = weights.empty() ? nullptr : weights.data();
+    double *o = out.data();
+    const size_t n = shape.size();
+    if (term.empty())
+        return residualsWith<None, true>(m, t, 0, d, w, o, n, residualsFinite, scale);
+    return residualsWith<Array, true>(m, t, 0, d, w, o, n, residualsFinite, scale);
+}
+
+ORVANE_CLONES bool scaledResidualsInto(double scale, std::span<const double> shape, double term,
+                                       std::span<const double> data,
+                                       std::span<const double> weights, std::span<double> out,
+                                       bool *residualsFinite)
+{
+    const double *m = shape.data(), *d = data.data();
+    const double *w = weights.empty() ? nullptr : weights.data();
+    return residualsWith<Scalar, true>(m, nullptr, term, d, w, out.data(), shape.size(),
+                                       residualsFinite, scale);
 }
 
 namespace {

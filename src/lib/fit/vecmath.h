@@ -54,6 +54,15 @@ bool residualsInto(std::span<const double> model, double term, std::span<const d
                    std::span<const double> weights, std::span<double> out,
                    bool *residualsFinite = nullptr);
 
+// residualsInto with scale * shape[i] as the model values (the bits of their product), in one
+// pass.
+bool scaledResidualsInto(double scale, std::span<const double> shape, std::span<const double> term,
+                         std::span<const double> data, std::span<const double> weights,
+                         std::span<double> out, bool *residualsFinite = nullptr);
+bool scaledResidualsInto(double scale, std::span<const double> shape, double term,
+                         std::span<const double> data, std::span<const double> weights,
+                         std::span<double> out, bool *residualsFinite = nullptr);
+
 // The sum of the squares of the residuals residualsInto writes (numpy's pairwise order, as
 // sumOfSquares of them) in one pass, without their array. Not finite when a residual is not
 // (a model value that is not finite makes its residual so).

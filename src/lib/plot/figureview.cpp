@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -1571,6 +1572,9 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
                           QImage::Format_ARGB32_Premultiplied;
     constexpr size_t kPerLook = kPhases * kPhases;
     std::vector<std::pair<QImage, QPoint>> stamps(looks.size() * kPerLook);
+    // The edge's outline takes the pen's width and joins, not its colour: stroked once for
+    // every look and phase (a colour map's 4096 stamps would stroke the shape 4096 times).
+    std::optional<MarkerInk> ink;
     auto make = [&](size_t look, int px, int py) {
         auto &[img, at] = stamps[look * kPerLook + size_t(py * kPhases + px)];
         img = QImage(size, QImage::Format_ARGB32_Premultiplied);
@@ -1583,8 +1587,9 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
                 own.setColor(looks[look]);
             q.setPen(own);
             q.setBrush(filled ? QBrush(looks[look]) : QBrush(Qt::NoBrush));
-            MarkerInk(path, own, &q)
-                .draw(q, path, QPointF(-left + double(px) / kPhases, -top + double(py) / kPhases));
+            if (!ink)
+                ink.emplace(path, own, &q);
+            ink->draw(q, path, QPointF(-left + double(px) / kPhases, -top + double(py) / kPhases));
         }
         QRect drawn = img.rect();
         if (crop) {
@@ -1601,11 +1606,13 @@ bool ArtistPlottable::drawMarkerStamps(QCPPainter *p, const std::vector<QPointF>
         }
         at = drawn.topLeft() + QPoint(left, top);
     };
-    // Every stamp made up front: the bands draw them on several threads.
-    for (size_t look = 0; look < looks.size(); ++look)
-        for (int py = 0; py < kPhases; ++py)
-            for (int px = 0; px < kPhases; ++px)
-                make(look, px, py);
+    // Every stamp made up front: the bands draw them on several threads. The first strokes
+    // the edge; the others, each on its own image, are made on the pool.
+    make(0, 0, 0);
+    parallel::run(stamps.size() - 1, [&](size_t k) {
+        const size_t at = k + 1, phase = at % kPerLook;
+        make(at / kPerLook, int(phase % kPhases), int(phase / kPhases));
+    });
     // Marker i's stamp, whose point stands on device point d, and the device pixel its
     // stamp's origin stands on: the nearest phase.
     const auto stampAt = [&](size_t i, QPointF d, double &ix, double &iy) -> size_t {

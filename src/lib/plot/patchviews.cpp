@@ -19,6 +19,35 @@
 
 namespace orvane::plot {
 
+namespace {
+
+// The engine rounds each vertex to 1/64 of a device pixel; vertices of a run that share that x
+// make one vertical chain, whose cells' coverage and area add up to those of its two ends
+// joined, so only the ends are kept. A run is taken as sharing a 1/128 slot of device x, which
+// lies inside one of the engine's x values whichever way it rounds. Dense bands hold dozens of
+// vertices a slot.
+void dropInnerVerticals(QPolygonF &chunk, double dx)
+{
+    const qsizetype n = chunk.size();
+    if (n < 3)
+        return;
+    QPointF *v = chunk.data();
+    const auto slot = [dx](const QPointF &p) { return std::floor((p.x() + dx) * 128); };
+    qsizetype kept = 1;
+    double before = slot(v[0]), here = slot(v[1]);
+    for (qsizetype i = 1; i + 1 < n; ++i) {
+        const double after = slot(v[i + 1]);
+        if (here != before || here != after)
+            v[kept++] = v[i];
+        before = here;
+        here = after;
+    }
+    v[kept++] = v[n - 1];
+    chunk.resize(kept);
+}
+
+} // namespace
+
 // A band of a million points is cut into strips of whole device-pixel columns, each filled from
 // the vertices over it and the one either side, clipped to its columns: inside a strip the chunk
 // has the whole band's edges, and its closing edges lie outside, so every pixel gets the coverage
@@ -97,6 +126,8 @@ bool fillBandChunks(QPainter *p, const QPolygonF &poly)
         chunk.resize(2 * len);
         std::copy_n(poly.constData() + (up ? s.a : n - 1 - s.b), len, chunk.data());
         std::copy_n(poly.constData() + (up ? m - 1 - s.b : n + s.a), len, chunk.data() + len);
+        if (q.testRenderHint(QPainter::Antialiasing))
+            dropInnerVerticals(chunk, q.deviceTransform().dx());
         q.save();
         q.setClipRect(QRectF(s.c0, box.top(), s.c1 - s.c0, box.height()), Qt::IntersectClip);
         // A pixel column may be denser than the engine fills as a polygon.
@@ -309,12 +340,25 @@ protected:
         // bar's extension) is never snapped.
         if (aggPlaced(p) || !g.antialiased) {
             const ExactBox exact = exactBox(pl);
-            for (QPointF &q : poly)
-                q = aggDevice(exact(q));
+            // A band holds millions of vertices: the painter's modes read once, the points
+            // mapped on the pool (each as aggPainterPoint maps it).
+            constexpr size_t kChunk = size_t(1) << 16;
+            QPointF *v = poly.data();
+            parallel::forChunks(size_t(poly.size()), kChunk, [&](size_t from, size_t to) {
+                for (size_t i = from; i < to; ++i)
+                    v[i] = aggDevice(exact(v[i]));
+            });
             const bool snap = g.antialiased && snapsOnGrid(poly);
             const QPointF shift = markerShift(pl, p, g, poly, snap);
-            for (QPointF &q : poly)
-                q = aggPainterPoint(p, q + shift, edgeWidth, snap);
+            const bool grid = snap && onPixelGrid(p), half = painterHalfShifted(p);
+            parallel::forChunks(size_t(poly.size()), kChunk, [&](size_t from, size_t to) {
+                for (size_t i = from; i < to; ++i) {
+                    QPointF d = v[i] + shift;
+                    if (grid)
+                        d = QPointF(snapped(d.x(), edgeWidth), snapped(d.y(), edgeWidth));
+                    v[i] = QPointF(painterCoord(half, d.x()), painterCoord(half, d.y()));
+                }
+            });
         }
         // A patch's edge joins mitred and ends butt (a step outline's corners and ends).
         p->setPen(edged ? QPen(toQColor(*g.edgecolor, alpha), edgeWidth, Qt::SolidLine, Qt::FlatCap,

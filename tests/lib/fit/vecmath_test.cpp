@@ -145,6 +145,19 @@ TEST(VecMath, FusedPassesGiveTheStepwiseBits)
             EXPECT_TRUE(sameBits(scaledResidualSquares(1.7, want, {}, d, wt),
                                  residualSquares(scaled, {}, d, wt)))
                 << n;
+            // and the residuals themselves, each as the scaled model's pass writes it
+            std::vector<double> got(n, 7.0), plain(n);
+            for (const auto &[withTerm, constant] :
+                 {std::pair(false, false), {true, false}, {false, true}}) {
+                const std::span<const double> t =
+                    withTerm ? std::span<const double>(term) : std::span<const double>();
+                EXPECT_TRUE(constant ? scaledResidualsInto(1.7, want, 0.3, d, wt, got)
+                                     : scaledResidualsInto(1.7, want, t, d, wt, got));
+                EXPECT_TRUE(constant ? residualsInto(scaled, 0.3, d, wt, plain)
+                                     : residualsInto(scaled, t, d, wt, plain));
+                for (size_t i = 0; i < n; ++i)
+                    EXPECT_TRUE(sameBits(got[i], plain[i])) << n << " at " << i;
+            }
         }
         for (size_t i = 0; i < n; ++i) {
             EXPECT_TRUE(sameBits(r[i], want[i] - d[i]));
@@ -462,8 +475,9 @@ TEST(VecMath, ExpQuotientAndPolynomialAgainstThePlainLoops)
     setScalarMath(false);
 }
 
-// Two scaled peaks on a constant, a part at a time with their shapes kept, against the same
-// sum of fused peaks: every method that sums the penalty, and least squares, bit for bit.
+// Scaled peaks, on a constant or alone, a part at a time with their shapes kept (one peak's
+// scale is multiplied in where its residuals are made), against the same fused peaks: every
+// method that sums the penalty, and least squares, weighted or not, bit for bit.
 TEST(VecMathFit, ScaledTermsKeepTheFusedBits)
 {
     const auto d = orvane::test::loadFit("lmfit_vecgauss");
@@ -478,30 +492,56 @@ TEST(VecMathFit, ScaledTermsKeepTheFusedBits)
             },
             prefix);
     };
-    Model plain = fused("a_") + fused("b_") + Model::constant("constant", "c");
-    Model scaled = scaledGaussian("a_") + scaledGaussian("b_") + Model::constant("constant", "c");
-    plain.setPointwise();
-    scaled.setPointwise();
-    Parameters p;
-    p.add("a_amp", 2.0);
-    p.add("a_cen", 0.3);
-    p.add("a_sig", 0.8, true, 0.0);
-    p.add("b_amp", 1.0);
-    p.add("b_cen", 1.5);
-    p.add("b_sig", 0.5, true, 0.0);
-    p.add("c", 0.1);
-    for (const char *method : {"leastsq", "nelder", "lbfgsb", "tnc"}) {
-        SCOPED_TRACE(method);
-        ModelFitOptions o;
-        o.method = method;
-        const ModelResult a = plain.fit(y, p, x, o), b = scaled.fit(y, p, x, o);
-        EXPECT_EQ(a.nfev, b.nfev);
-        for (size_t i = 0; i < a.params.size(); ++i)
-            EXPECT_TRUE(sameBits(a.params[i].value(), b.params[i].value())) << a.params[i].name();
-        EXPECT_TRUE(sameBits(a.chisqr, b.chisqr));
-        ASSERT_EQ(a.bestFit.size(), b.bestFit.size());
-        for (size_t i = 0; i < a.bestFit.size(); ++i)
-            ASSERT_TRUE(sameBits(a.bestFit[i], b.bestFit[i])) << i;
+    const Model constant = Model::constant("constant", "c");
+    struct Case {
+        const char *name;
+        Model plain, scaled;
+        bool second, offset;
+    };
+    const Case cases[] = {
+        {"two peaks and a constant", fused("a_") + fused("b_") + constant,
+         scaledGaussian("a_") + scaledGaussian("b_") + constant, true, true},
+        {"a peak and a constant", fused("a_") + constant, scaledGaussian("a_") + constant, false,
+         true},
+        {"a peak alone", fused("a_"), scaledGaussian("a_"), false, false},
+    };
+    std::vector<double> weights(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        weights[i] = 1 + 0.5 * std::cos(3.0 * x[i]);
+    for (Case c : cases) {
+        c.plain.setPointwise();
+        c.scaled.setPointwise();
+        Parameters p;
+        p.add("a_amp", 2.0);
+        p.add("a_cen", 0.3);
+        p.add("a_sig", 0.8, true, 0.0);
+        if (c.second) {
+            p.add("b_amp", 1.0);
+            p.add("b_cen", 1.5);
+            p.add("b_sig", 0.5, true, 0.0);
+        }
+        if (c.offset)
+            p.add("c", 0.1);
+        for (const char *method : {"leastsq", "least_squares", "nelder", "lbfgsb", "tnc"})
+            for (const bool weighted : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + method + (weighted ? ", weighted" : ""));
+                ModelFitOptions o;
+                o.method = method;
+                if (weighted)
+                    o.weights = weights;
+                const ModelResult a = c.plain.fit(y, p, x, o), b = c.scaled.fit(y, p, x, o);
+                EXPECT_EQ(a.nfev, b.nfev);
+                for (size_t i = 0; i < a.params.size(); ++i)
+                    EXPECT_TRUE(sameBits(a.params[i].value(), b.params[i].value()))
+                        << a.params[i].name();
+                EXPECT_TRUE(sameBits(a.chisqr, b.chisqr));
+                ASSERT_EQ(a.bestFit.size(), b.bestFit.size());
+                for (size_t i = 0; i < a.bestFit.size(); ++i)
+                    ASSERT_TRUE(sameBits(a.bestFit[i], b.bestFit[i])) << i;
+                ASSERT_EQ(a.initFit.size(), b.initFit.size());
+                for (size_t i = 0; i < a.initFit.size(); ++i)
+                    ASSERT_TRUE(sameBits(a.initFit[i], b.initFit[i])) << i;
+            }
     }
     EXPECT_THROW(Model::scaled(
                      "g", {"amp"}, [](auto, auto, auto) {}, [](auto) { return 1.0; }, {1}),

@@ -101,6 +101,11 @@ private slots:
         QTest::newRow("quarter-pixel shift, clipped")
             << band(20000, 10.6, 600, 2) << QColor(44, 160, 44, 128)
             << QTransform::fromTranslate(0.25, -0.75) << QRect(101, 60, 333, 250) << true;
+        // Dozens of vertices a device column share the engine's x, the first and last of each
+        // run joined by its vertical chain.
+        QTest::newRow("dense columns, shifted")
+            << band(30000, 10.3, 9, 6) << QColor(214, 39, 40, 60)
+            << QTransform::fromTranslate(0.37, 0.21) << QRect() << true;
         QTest::newRow("x running back") << band(12000, 20, 590, 3, true) << QColor(148, 103, 189)
                                         << QTransform() << QRect() << true;
         QTest::newRow("aliased") << b << QColor(214, 39, 40) << QTransform::fromTranslate(0.5, 0)
