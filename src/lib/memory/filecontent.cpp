@@ -88,6 +88,14 @@ struct FileContent::Core {
     std::chrono::steady_clock::time_point seenAt;
 
     std::string change(size_t first, size_t last);
+    // What the file's state tells without its bytes: the change found before, or the file cut
+    // short, grown or replaced (kept now). Empty when it is still the file opened, and
+    // `asCompared` when in a state every block was last found as opened at.
+    struct Told {
+        std::string change;
+        bool asCompared = false;
+    };
+    Told byState();
     std::string knownChange();
     std::string verify(size_t first, size_t last);
     void prepare(uint64_t from, uint64_t to);
@@ -563,16 +571,8 @@ std::string FileContent::Core::change(size_t first, size_t last)
     if (whole)
         serial = std::unique_lock(c.comparing);
     for (int attempt = 0;; ++attempt) {
-        const auto now = fileState(c.fd);
-        {
-            const std::lock_guard lock(c.mutex);
-            if (!c.changed.empty())
-                return c.changed;
-            if (now && *now == c.compared)
-                return {};
-        }
-        if (!now || !sameFile(*now, *c.opened))
-            return keep(describeChange(*c.opened, now));
+        if (const Told told = byState(); !told.change.empty() || told.asCompared)
+            return told.change;
         // Only its times moved: the bytes tell, those of blocks not yet found the same since.
         // Each block is compared at the state the file is in as it is read, so a move while
         // the blocks are compared costs those compared before it, not all of them.
@@ -623,37 +623,40 @@ std::string FileContent::Core::change(size_t first, size_t last)
     }
 }
 
-std::string FileContent::Core::knownChange()
+FileContent::Core::Told FileContent::Core::byState()
 {
-    if (!opened)
-        return {};
     const auto now = fileState(fd);
     {
         const std::lock_guard lock(mutex);
         if (!changed.empty())
-            return changed;
+            return {changed};
         if (now && *now == compared)
-            return {};
+            return {{}, true};
     }
     if (!now || !sameFile(*now, *opened))
-        return keep(describeChange(*opened, now));
-    // Only its times moved: the worker compares its bytes.
-    compareSoon();
+        return {keep(describeChange(*opened, now))};
     return {};
+}
+
+std::string FileContent::Core::knownChange()
+{
+    if (!opened)
+        return {};
+    const Told told = byState();
+    // Only its times moved: the worker compares its bytes.
+    if (told.change.empty() && !told.asCompared)
+        compareSoon();
+    return told.change;
 }
 
 std::string FileContent::Core::verify(size_t first, size_t last)
 {
     if (!opened)
         return {};
-    const auto now = fileState(fd);
-    {
-        const std::lock_guard lock(mutex);
-        if (!changed.empty())
-            return changed;
-    }
-    if (!now || !sameFile(*now, *opened))
-        return keep(describeChange(*opened, now));
+    // Compared whatever the state says: a rewrite within the second of the last write shows
+    // in none of its times.
+    if (const Told told = byState(); !told.change.empty())
+        return told.change;
     const size_t n = last - first;
     std::vector<Block> marks(n, Block::Same);
     auto compare = [&](size_t b, size_t e) {
