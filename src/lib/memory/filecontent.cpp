@@ -27,7 +27,7 @@ std::atomic<bool> g_held{false};
 
 constexpr uint64_t kBlock = uint64_t(1) << 20;
 // Blocks are read through a buffer of this much, which stay in a core's cache.
-constexpr uint64_t kBuffer = uint64_t(64) << 10;
+constexpr uint64_t kBuffer = uint64_t(256) << 10;
 constexpr uint64_t kPage = 4096;
 // Up to this much is digested at once when opened (a few milliseconds from the page cache);
 // longer ranges on the worker.
