@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace orvane::memory {
@@ -23,9 +24,10 @@ struct Slot {
     std::atomic<uintptr_t> begin{0};
     std::atomic<uintptr_t> end{0};
     std::atomic<bool> writable{false};
-    // Two bits a page from the page of `begin`: claimed by a handler, mapped over with zeros;
-    // `pagesBytes` of zeros of their own (mapZeros), so guarding a long mapping clears none.
-    // Without them (no memory for them) every fault maps its page.
+    // Two bits a page from the page of `begin`: claimed by a handler, mapped over with zeros.
+    // Those of a long mapping are `pagesBytes` of pages of their own (zeroedMemory), so that
+    // guarding it clears none; others come from the heap (pagesBytes 0). Without them (no
+    // memory for them) every fault maps its page.
     std::atomic<uint64_t *> pages{nullptr};
     std::atomic<size_t> pagesBytes{0};
     // Handlers reading `pages` now: it is freed only when none is.
@@ -35,6 +37,8 @@ struct Slot {
 };
 constexpr size_t kSlots = 16384;
 constexpr size_t kPagesPerWord = 32;
+// Page bits of this much and more (those of a mapping of 1 GiB) are pages of their own.
+constexpr size_t kOwnPagesFrom = size_t(64) << 10;
 Slot g_slots[kSlots];
 std::atomic<size_t> g_used{0}; // slots [0, g_used) may be taken
 std::atomic<uint64_t> g_faults{0};
@@ -150,11 +154,12 @@ uint32_t guardMapping(const void *p, size_t bytes, bool writable)
             continue;
         const uintptr_t first = uintptr_t(p) / g_page * g_page;
         const size_t pages = (uintptr_t(p) + bytes - first + g_page - 1) / g_page;
-        const size_t bitBytes =
-            ((pages + kPagesPerWord - 1) / kPagesPerWord * sizeof(uint64_t) + g_page - 1) / g_page *
-            g_page;
-        uint64_t *bits = static_cast<uint64_t *>(memory::mapZeros(bitBytes));
-        g_slots[i].pagesBytes.store(bits ? bitBytes : 0, std::memory_order_release);
+        const size_t words = (pages + kPagesPerWord - 1) / kPagesPerWord;
+        const size_t own = (words * sizeof(uint64_t) + g_page - 1) / g_page * g_page;
+        uint64_t *bits = own >= kOwnPagesFrom ? static_cast<uint64_t *>(zeroedMemory(own))
+                                              : new (std::nothrow) uint64_t[words]();
+        g_slots[i].pagesBytes.store(bits && own >= kOwnPagesFrom ? own : 0,
+                                    std::memory_order_release);
         g_slots[i].pages.store(bits, std::memory_order_release);
         g_slots[i].end.store(uintptr_t(p) + bytes, std::memory_order_release);
         g_slots[i].writable.store(writable, std::memory_order_release);
@@ -183,8 +188,12 @@ void unguardMapping(uint32_t token) noexcept
     s.begin.store(1);
     while (s.readers.load() != 0)
         std::this_thread::yield();
-    if (uint64_t *bits = s.pages.exchange(nullptr, std::memory_order_acq_rel))
-        unmap(bits, s.pagesBytes.exchange(0, std::memory_order_acq_rel));
+    if (uint64_t *bits = s.pages.exchange(nullptr, std::memory_order_acq_rel)) {
+        if (const size_t own = s.pagesBytes.exchange(0, std::memory_order_acq_rel))
+            unmap(bits, own);
+        else
+            delete[] bits;
+    }
     s.end.store(0, std::memory_order_release);
     s.writable.store(false, std::memory_order_release);
     s.begin.store(0, std::memory_order_release);

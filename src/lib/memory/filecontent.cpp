@@ -1,5 +1,6 @@
 #include "lib/memory/filecontent.h"
 
+#include "lib/memory/pages.h"
 #include "lib/parallel/pool.h"
 #include "lib/parallel/threads.h"
 
@@ -40,6 +41,47 @@ constexpr auto kTick = std::chrono::milliseconds(250);
 // and a file opened only for its header is closed before any of it is digested.
 constexpr auto kSettle = std::chrono::milliseconds(50);
 
+// A word a block, read and written atomically, zeros until written. Those of a long range are
+// pages of their own that cost nothing until the block is digested, so opening clears none.
+class BlockWords {
+public:
+    BlockWords() = default;
+    explicit BlockWords(size_t n)
+    {
+        const size_t page = pageSize();
+        const size_t own = (n * sizeof(uint64_t) + page - 1) / page * page;
+        if (own >= kOwnPagesFrom)
+            m_words = static_cast<uint64_t *>(zeroedMemory(own));
+        if (m_words)
+            m_own = own;
+        else
+            m_words = new uint64_t[n]();
+    }
+    ~BlockWords()
+    {
+        if (m_own)
+            unmap(m_words, m_own);
+        else
+            delete[] m_words;
+    }
+    BlockWords(const BlockWords &) = delete;
+    BlockWords &operator=(BlockWords &&other) noexcept
+    {
+        std::swap(m_words, other.m_words);
+        std::swap(m_own, other.m_own);
+        return *this;
+    }
+    std::atomic_ref<uint64_t> operator[](size_t k) const
+    {
+        return std::atomic_ref<uint64_t>(m_words[k]);
+    }
+
+private:
+    static constexpr size_t kOwnPagesFrom = size_t(16) << 10;
+    uint64_t *m_words = nullptr;
+    size_t m_own = 0;
+};
+
 bool sameFile(const FileState &a, const FileState &b)
 {
     return a.device == b.device && a.inode == b.inode && a.size == b.size;
@@ -58,9 +100,9 @@ struct FileContent::Core {
     size_t blocks = 0;
     std::optional<FileState> opened;
     // 0: not taken.
-    std::unique_ptr<std::atomic<uint64_t>[]> digests;
+    BlockWords digests;
     // The generation of the file's state at which each block was last found as opened.
-    std::unique_ptr<std::atomic<uint64_t>[]> sameAt;
+    BlockWords sameAt;
     // The bytes a block's first read took of it, digested before the read (a few of a block
     // cost microseconds where the block costs a millisecond): the block's own digest is taken
     // later only if they still hold what was read, so what was read stays what is compared.
@@ -332,9 +374,12 @@ public:
             core->queued = true;
             core->due = std::chrono::steady_clock::now() + kSettle;
         }
+        // A worker that wakes before this one is due finds it then: opening makes no switch.
+        const bool wake = m_wakeAt > core->due;
         m_watched.push_back(core);
         m_queue.push_back(std::move(core));
-        m_wake.notify_one();
+        if (wake)
+            m_wake.notify_one();
         return true;
     }
     // Looks at the watched files now rather than at the next tick.
@@ -404,10 +449,16 @@ private:
                 auto until = std::chrono::steady_clock::now() + kTick;
                 if (!m_queue.empty() && !m_digestsHeld)
                     until = std::min(until, m_queue.front()->due);
-                if (m_watched.empty())
-                    m_wake.wait(lock, ready);
-                else
-                    m_wake.wait_until(lock, until, ready);
+                // One wait, then the deadline is worked out again: a file queued meanwhile may
+                // be due before it.
+                m_wakeAt = m_watched.empty() ? Clock::time_point::max() : until;
+                if (!ready()) {
+                    if (m_watched.empty())
+                        m_wake.wait(lock);
+                    else
+                        m_wake.wait_until(lock, until);
+                }
+                m_wakeAt = Clock::time_point::min(); // looks at the queue before it waits again
                 if (m_quit)
                     return;
                 if ((digest = dueToDigest())) {
@@ -460,6 +511,9 @@ private:
     std::vector<std::weak_ptr<FileContent::Core>> m_watched;
     std::shared_ptr<FileContent::Core> m_current;
     bool m_quit = false, m_soon = false, m_digestsHeld = false;
+    using Clock = std::chrono::steady_clock;
+    // When the worker wakes by itself: max while it waits for a notice.
+    Clock::time_point m_wakeAt = Clock::time_point::max();
     parallel::Thread m_thread;
 };
 
@@ -488,8 +542,8 @@ FileContent::FileContent(int fd, uint64_t offset, uint64_t bytes) : m_core(std::
     c.compared = *c.opened;
     c.moved = *c.opened;
     c.blocks = size_t((bytes + kBlock - 1) / kBlock);
-    c.digests = std::make_unique<std::atomic<uint64_t>[]>(c.blocks);
-    c.sameAt = std::make_unique<std::atomic<uint64_t>[]>(c.blocks);
+    c.digests = BlockWords(c.blocks);
+    c.sameAt = BlockWords(c.blocks);
     if (bytes <= kAtOnce)
         c.takeDigests();
     else

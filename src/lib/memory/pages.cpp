@@ -61,7 +61,7 @@ void *reserve(size_t bytes, void *at)
     return p == MAP_FAILED ? nullptr : p;
 }
 
-void *mapZeros(size_t bytes)
+void *zeroedMemory(size_t bytes)
 {
     void *p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return p == MAP_FAILED ? nullptr : p;

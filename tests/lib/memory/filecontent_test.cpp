@@ -257,3 +257,23 @@ TEST(FileContent, bytesReadFirstMustStillHoldWhenTheirBlockIsDigested)
         EXPECT_EQ(content.change(), c.change);
     }
 }
+
+// The worker starts on a long range a moment after it opens, also when it had nothing to
+// look at before and waits for no time (a file opened long after the last was closed).
+TEST(FileContent, aLongRangeOpenedWhileTheWorkerIdlesIsDigested)
+{
+    const uint64_t bytes = 40 * kMiB;
+    const TempFile f(bytes);
+    {
+        const FileContent first(f.fd, 0, bytes);
+        first.waitForDigests();
+    }
+    // The worker lets the closed one go at its next look, then waits for a notice.
+    ::usleep(700000);
+    const FileContent next(f.fd, 0, bytes);
+    next.waitForDigests();
+    waitForTimeToMove(f.fd);
+    f.rewriteKeepingTime(30 * kMiB + 9);
+    EXPECT_EQ(next.change(), "was rewritten in its bytes 31457280 to 32505856")
+        << "digested before the rewrite";
+}
