@@ -27,7 +27,7 @@ void compareSoon();
 std::atomic<bool> g_held{false};
 
 constexpr uint64_t kBlock = uint64_t(1) << 20;
-// Blocks are read through a buffer of this much, which stay in a core's cache.
+// Blocks are read through a buffer of this much, which stays in a core's cache.
 constexpr uint64_t kBuffer = uint64_t(256) << 10;
 constexpr uint64_t kPage = 4096;
 // Up to this much is digested at once when opened (a few milliseconds from the page cache);
@@ -154,8 +154,8 @@ struct FileContent::Core {
 
     // The digest of the file's bytes [from, to) as it holds them now (never 0), and in
     // `within` that of [within->from, within->to) of them, from the same read; 0 when they
-    // cannot be read whole. Read in turns into a buffer of this thread, which stays in its
-    // cache: no block-sized buffer to fault in and clear.
+    // cannot be read whole. Read through a buffer of this thread that stays in its cache: no
+    // block-sized buffer to fault in and clear.
     uint64_t digestOf(uint64_t from, uint64_t to, Part *within = nullptr) const
     {
         struct Scratch {
