@@ -7,7 +7,7 @@
 //   bench_readers --huge                  (a 40 GiB ABF2 file opened and panned; not in CI)
 //   bench_readers --touch [raw GiB]       (only the read of the ".dat" file after a touch)
 //   bench_readers --touches [raw GiB]     (only the bytes 20 touches of it cost, default 2)
-// Last, a read of the ".dat" file right after a touch of it.
+// Last, a save's check of every byte of the ".dat" file and a read of it right after a touch.
 #include "fileio/dataloader.h"
 #include "lib/memory/processusage.h"
 #include "lib/parallel/pool.h"
@@ -202,6 +202,24 @@ void touchedReadJob(const std::string &path)
     bench::report("raw_dat_read_after_touch", ms[ms.size() / 2] / 1000, std::nullopt, extra);
 }
 
+// A save's check of a whole recording: every block of the ".dat" file read and compared with
+// its digest, whatever the file's times say. Best of three, once the worker has digested it.
+void verifyJob(const std::string &path)
+{
+    const LoadAnswer answer = DataLoad(path).read();
+    if (!answer.flag)
+        throw std::runtime_error(answer.msg);
+    const SampleArray &ch =
+        std::get<OrvSamDataPtr>(answer.datas)->at("sweep0")->channelDict().begin()->second->data();
+    const double first = seconds([&] { ch.requireAsOpened(); });
+    const double best = bench::timeBest([&] { ch.requireAsOpened(); }, 3);
+    const double size = double(QFileInfo(QString::fromStdString(path)).size());
+    char extra[160];
+    std::snprintf(extra, sizeof extra, "%.1f GiB, %.2f GB/s; right after opening %.3f s",
+                  size / double(1 << 30), size / 1e9 / best, first);
+    bench::report("raw_dat_verify", best, std::nullopt, extra);
+}
+
 // What the process read through system calls so far ("rchar" of /proc/self/io): page-cache
 // reads count, so a comparison of a cached file shows.
 uint64_t bytesReadSoFar()
@@ -373,6 +391,7 @@ int main(int argc, char **argv)
 
     job("raw_dat", raw, rawBytes);
     job("abf2_gapfree", abf, abfBytes);
+    verifyJob(raw);
     touchedReadJob(raw);
     return 0;
 }

@@ -25,8 +25,11 @@ struct Slot {
     std::atomic<uintptr_t> end{0};
     std::atomic<bool> writable{false};
     // Two bits a page from the page of `begin`: claimed by a handler, mapped over with zeros.
-    // Without them (no memory for them) every fault maps its page.
-    std::atomic<std::atomic<uint64_t> *> pages{nullptr};
+    // Those of a long mapping are `pagesBytes` of pages of their own (zeroedMemory), so that
+    // guarding it clears none; others come from the heap (pagesBytes 0). Without them (no
+    // memory for them) every fault maps its page.
+    std::atomic<uint64_t *> pages{nullptr};
+    std::atomic<size_t> pagesBytes{0};
     // Handlers reading `pages` now: it is freed only when none is.
     std::atomic<uint32_t> readers{0};
     // Pages of this mapping mapped over with zeros: they stay zeros whatever the file holds.
@@ -34,6 +37,8 @@ struct Slot {
 };
 constexpr size_t kSlots = 16384;
 constexpr size_t kPagesPerWord = 32;
+// Page bits of this much and more (those of a mapping of 1 GiB) are pages of their own.
+constexpr size_t kOwnPagesFrom = size_t(64) << 10;
 Slot g_slots[kSlots];
 std::atomic<size_t> g_used{0}; // slots [0, g_used) may be taken
 std::atomic<uint64_t> g_faults{0};
@@ -75,11 +80,11 @@ bool mapZeros(Slot &s, uintptr_t page)
 // runs its access again on those zeros, and what was written to them since stays.
 bool replaceOnce(Slot &s, uintptr_t begin, uintptr_t page)
 {
-    std::atomic<uint64_t> *bits = s.pages.load(std::memory_order_acquire);
+    uint64_t *bits = s.pages.load(std::memory_order_acquire);
     if (!bits)
         return mapZeros(s, page);
     const size_t k = (page - begin / g_page * g_page) / g_page;
-    std::atomic<uint64_t> &word = bits[k / kPagesPerWord];
+    std::atomic_ref<uint64_t> word(bits[k / kPagesPerWord]);
     const uint64_t claimed = uint64_t(1) << (k % kPagesPerWord * 2), replaced = claimed << 1;
     for (;;) {
         const uint64_t was = word.fetch_or(claimed, std::memory_order_acq_rel);
@@ -149,10 +154,13 @@ uint32_t guardMapping(const void *p, size_t bytes, bool writable)
             continue;
         const uintptr_t first = uintptr_t(p) / g_page * g_page;
         const size_t pages = (uintptr_t(p) + bytes - first + g_page - 1) / g_page;
-        g_slots[i].pages.store(
-            new (std::nothrow)
-                std::atomic<uint64_t>[(pages + kPagesPerWord - 1) / kPagesPerWord] {},
-            std::memory_order_release);
+        const size_t words = (pages + kPagesPerWord - 1) / kPagesPerWord;
+        const size_t own = (words * sizeof(uint64_t) + g_page - 1) / g_page * g_page;
+        uint64_t *bits = own >= kOwnPagesFrom ? static_cast<uint64_t *>(zeroedMemory(own))
+                                              : new (std::nothrow) uint64_t[words]();
+        g_slots[i].pagesBytes.store(bits && own >= kOwnPagesFrom ? own : 0,
+                                    std::memory_order_release);
+        g_slots[i].pages.store(bits, std::memory_order_release);
         g_slots[i].end.store(uintptr_t(p) + bytes, std::memory_order_release);
         g_slots[i].writable.store(writable, std::memory_order_release);
         g_slots[i].faults.store(0, std::memory_order_relaxed);
@@ -180,7 +188,12 @@ void unguardMapping(uint32_t token) noexcept
     s.begin.store(1);
     while (s.readers.load() != 0)
         std::this_thread::yield();
-    delete[] s.pages.exchange(nullptr, std::memory_order_acq_rel);
+    if (uint64_t *bits = s.pages.exchange(nullptr, std::memory_order_acq_rel)) {
+        if (const size_t own = s.pagesBytes.exchange(0, std::memory_order_acq_rel))
+            unmap(bits, own);
+        else
+            delete[] bits;
+    }
     s.end.store(0, std::memory_order_release);
     s.writable.store(false, std::memory_order_release);
     s.begin.store(0, std::memory_order_release);
@@ -196,14 +209,14 @@ void forgetReplaced(const void *at, size_t bytes) noexcept
         if (b <= 1 || to <= b || from >= s.end.load(std::memory_order_acquire))
             continue;
         s.readers.fetch_add(1);
-        std::atomic<uint64_t> *bits = s.begin.load() == b ? s.pages.load() : nullptr;
+        uint64_t *bits = s.begin.load() == b ? s.pages.load() : nullptr;
         const uintptr_t first = b / g_page * g_page;
         const uintptr_t end = std::min(to, s.end.load(std::memory_order_acquire));
         for (uintptr_t page = std::max(from, b) / g_page * g_page; bits && page < end;
              page += g_page) {
             const size_t k = (page - first) / g_page;
-            bits[k / kPagesPerWord].fetch_and(~(uint64_t(3) << (k % kPagesPerWord * 2)),
-                                              std::memory_order_acq_rel);
+            std::atomic_ref<uint64_t>(bits[k / kPagesPerWord])
+                .fetch_and(~(uint64_t(3) << (k % kPagesPerWord * 2)), std::memory_order_acq_rel);
         }
         s.readers.fetch_sub(1);
     }

@@ -1,5 +1,6 @@
 #include "lib/memory/filecontent.h"
 
+#include "lib/memory/pages.h"
 #include "lib/parallel/pool.h"
 #include "lib/parallel/threads.h"
 
@@ -15,6 +16,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace orvane::memory {
@@ -25,6 +27,9 @@ void compareSoon();
 std::atomic<bool> g_held{false};
 
 constexpr uint64_t kBlock = uint64_t(1) << 20;
+// Blocks are read through a buffer of this much, which stays in a core's cache.
+constexpr uint64_t kBuffer = uint64_t(256) << 10;
+constexpr uint64_t kPage = 4096;
 // Up to this much is digested at once when opened (a few milliseconds from the page cache);
 // longer ranges on the worker.
 constexpr uint64_t kAtOnce = uint64_t(16) << 20;
@@ -32,6 +37,50 @@ constexpr uint64_t kAtOnce = uint64_t(16) << 20;
 // touches a file over and over costs one comparison when it stops, not one a touch.
 constexpr auto kQuiet = std::chrono::milliseconds(1000);
 constexpr auto kTick = std::chrono::milliseconds(250);
+// The worker starts on a long range this long after it opened: its first reads come first,
+// and a file opened only for its header is closed before any of it is digested.
+constexpr auto kSettle = std::chrono::milliseconds(50);
+
+// A word a block, read and written atomically, zeros until written. Those of a long range are
+// pages of their own that cost nothing until the block is digested, so opening clears none.
+class BlockWords {
+public:
+    BlockWords() = default;
+    explicit BlockWords(size_t n)
+    {
+        const size_t page = pageSize();
+        const size_t own = (n * sizeof(uint64_t) + page - 1) / page * page;
+        if (own >= kOwnPagesFrom)
+            m_words = static_cast<uint64_t *>(zeroedMemory(own));
+        if (m_words)
+            m_own = own;
+        else
+            m_words = new uint64_t[n]();
+    }
+    ~BlockWords()
+    {
+        if (m_own)
+            unmap(m_words, m_own);
+        else
+            delete[] m_words;
+    }
+    BlockWords(const BlockWords &) = delete;
+    BlockWords &operator=(BlockWords &&other) noexcept
+    {
+        std::swap(m_words, other.m_words);
+        std::swap(m_own, other.m_own);
+        return *this;
+    }
+    std::atomic_ref<uint64_t> operator[](size_t k) const
+    {
+        return std::atomic_ref<uint64_t>(m_words[k]);
+    }
+
+private:
+    static constexpr size_t kOwnPagesFrom = size_t(16) << 10;
+    uint64_t *m_words = nullptr;
+    size_t m_own = 0;
+};
 
 bool sameFile(const FileState &a, const FileState &b)
 {
@@ -51,9 +100,17 @@ struct FileContent::Core {
     size_t blocks = 0;
     std::optional<FileState> opened;
     // 0: not taken.
-    std::unique_ptr<std::atomic<uint64_t>[]> digests;
+    BlockWords digests;
     // The generation of the file's state at which each block was last found as opened.
-    std::unique_ptr<std::atomic<uint64_t>[]> sameAt;
+    BlockWords sameAt;
+    // The bytes a block's first read took of it, digested before the read (a few of a block
+    // cost microseconds where the block costs a millisecond): the block's own digest is taken
+    // later only if they still hold what was read, so what was read stays what is compared.
+    // Its other bytes were never read and count as opened when digested. Under `mutex`.
+    struct Part {
+        uint64_t from, to, digest;
+    };
+    std::unordered_map<size_t, Part> parts;
 
     // One comparison of the whole range at a time: the others wait for its answer, and find
     // its blocks compared. Those of a read's blocks never wait for it.
@@ -67,14 +124,23 @@ struct FileContent::Core {
     std::string changed;
     std::atomic<bool> stop{false};
     bool digesting = false, queued = false;
+    std::chrono::steady_clock::time_point due; // when the worker may start on it
     // The worker's: the state it saw last, and since when.
     std::optional<FileState> seen;
     std::chrono::steady_clock::time_point seenAt;
 
     std::string change(size_t first, size_t last);
+    // What the file's state tells without its bytes: the change found before, or the file cut
+    // short, grown or replaced (kept now). Empty when it is still the file opened, and
+    // `asCompared` when in a state every block was last found as opened at.
+    struct Told {
+        std::string change;
+        bool asCompared = false;
+    };
+    Told byState();
     std::string knownChange();
     std::string verify(size_t first, size_t last);
-    void prepare(size_t first, size_t last);
+    void prepare(uint64_t from, uint64_t to);
     // The blocks [first, last) the bytes [from, to) of the file lie in.
     std::pair<size_t, size_t> blocksOf(uint64_t from, uint64_t to) const
     {
@@ -86,22 +152,84 @@ struct FileContent::Core {
     uint64_t blockStart(size_t k) const { return offset + uint64_t(k) * kBlock; }
     uint64_t blockEnd(size_t k) const { return std::min(offset + bytes, blockStart(k + 1)); }
 
-    // The digest of block k as the file holds it now (never 0); 0 when it cannot be read whole.
-    uint64_t digestOf(size_t k, std::vector<char> &buffer) const
+    // The digest of the file's bytes [from, to) as it holds them now (never 0), and in
+    // `within` that of [within->from, within->to) of them, from the same read; 0 when they
+    // cannot be read whole. Read through a buffer of this thread that stays in its cache: no
+    // block-sized buffer to fault in and clear.
+    uint64_t digestOf(uint64_t from, uint64_t to, Part *within = nullptr) const
     {
-        const uint64_t from = blockStart(k);
-        const size_t n = size_t(blockEnd(k) - from);
-        buffer.resize(n);
-        for (size_t done = 0; done < n;) {
-            const ssize_t r = ::pread(fd, buffer.data() + done, n - done, off_t(from + done));
+        struct Scratch {
+            std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBuffer);
+            std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t *)> whole{
+                XXH3_createState(), XXH3_freeState},
+                part{XXH3_createState(), XXH3_freeState};
+        };
+        thread_local Scratch s;
+        if (!s.whole || !s.part)
+            throw std::bad_alloc();
+        XXH3_64bits_reset(s.whole.get());
+        XXH3_64bits_reset(s.part.get());
+        for (uint64_t at = from; at < to;) {
+            const ssize_t r =
+                ::pread(fd, s.buffer.get(), size_t(std::min(kBuffer, to - at)), off_t(at));
             if (r < 0 && errno == EINTR)
                 continue;
             if (r <= 0)
                 return 0;
-            done += size_t(r);
+            const uint64_t end = at + uint64_t(r);
+            XXH3_64bits_update(s.whole.get(), s.buffer.get(), size_t(r));
+            if (within && within->from < end && within->to > at) {
+                const uint64_t a = std::max(at, within->from), e = std::min(end, within->to);
+                XXH3_64bits_update(s.part.get(), s.buffer.get() + (a - at), size_t(e - a));
+            }
+            at = end;
         }
-        const uint64_t h = XXH3_64bits(buffer.data(), n);
+        const uint64_t h = XXH3_64bits_digest(s.whole.get());
+        if (within) {
+            const uint64_t d = XXH3_64bits_digest(s.part.get());
+            within->digest = d ? d : 1; // as the whole's, so a part read alone compares equal
+        }
         return h ? h : 1;
+    }
+    // Block k as the file holds it now against its digest, taken now when it has none unless
+    // the part of it a read took first no longer holds what was read: Same, Differs or
+    // Unreadable; Unsure when the file is no longer in the state `before` once read (its bytes
+    // may be of either version, and no digest is taken of them).
+    enum class Block : uint8_t { Skipped, Same, Differs, Unsure, Unreadable, Gone };
+    Block digestBlock(size_t k, const std::optional<FileState> &before = std::nullopt)
+    {
+        std::optional<Part> part;
+        for (;;) {
+            Part read = part.value_or(Part{});
+            const uint64_t h = digestOf(blockStart(k), blockEnd(k), part ? &read : nullptr);
+            if (before && fileState(fd) != before)
+                return Block::Unsure;
+            if (!h)
+                return Block::Unreadable;
+            const auto was = [&] {
+                const uint64_t d = digests[k].load(std::memory_order_acquire);
+                return d == 0 ? Block::Skipped : d == h ? Block::Same : Block::Differs;
+            };
+            if (const Block b = was(); b != Block::Skipped)
+                return b;
+            const std::lock_guard lock(mutex);
+            if (const Block b = was(); b != Block::Skipped)
+                return b;
+            const auto p = parts.find(k);
+            if (p != parts.end()) {
+                // Taken while the block was read: once more, knowing it (a part is never
+                // replaced).
+                if (!part) {
+                    part = p->second;
+                    continue;
+                }
+                if (read.digest != p->second.digest)
+                    return Block::Differs;
+                parts.erase(p);
+            }
+            digests[k].store(h, std::memory_order_release);
+            return Block::Same;
+        }
     }
 
     // The number of `now`, a state of the file as opened but for its times.
@@ -115,10 +243,9 @@ struct FileContent::Core {
         return generation;
     }
 
-    enum class Block : uint8_t { Skipped, Same, Differs, Unsure, Unreadable, Gone };
     // Block k compared with its digest at the state the file is in now; a block without one
-    // was never read (reads take it first) and takes it now.
-    Block compareBlock(size_t k, std::vector<char> &buffer)
+    // was never read whole (reads take it first) and takes it now.
+    Block compareBlock(size_t k)
     {
         const auto before = fileState(fd);
         if (!before || !sameFile(*before, *opened))
@@ -126,17 +253,40 @@ struct FileContent::Core {
         const uint64_t gen = generationOf(*before);
         if (sameAt[k].load(std::memory_order_acquire) == gen)
             return Block::Same;
-        const uint64_t h = digestOf(k, buffer);
-        // Written to while read: the bytes may be of either version.
+        const Block b = digestBlock(k, before);
+        if (b == Block::Same)
+            sameAt[k].store(gen, std::memory_order_release);
+        return b;
+    }
+
+    // The bytes [from, to) of block k, which a read is about to take first, digested as a part
+    // of it (see Part): Same when done or not needed, Unsure when written to meanwhile, Differs
+    // when the part taken before holds other bytes now, Skipped when the read reaches past
+    // that part (the whole block is digested then).
+    Block takePart(size_t k, uint64_t from, uint64_t to)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            if (const auto p = parts.find(k); p != parts.end())
+                return from >= p->second.from && to <= p->second.to ? Block::Same : Block::Skipped;
+        }
+        const auto before = fileState(fd);
+        if (!before || !sameFile(*before, *opened))
+            return Block::Gone;
+        const uint64_t h = digestOf(from, to);
+        if (!h)
+            return Block::Skipped;
         if (fileState(fd) != before)
             return Block::Unsure;
-        if (!h)
-            return Block::Unreadable;
-        uint64_t was = 0;
-        if (!digests[k].compare_exchange_strong(was, h, std::memory_order_acq_rel) && was != h)
-            return Block::Differs;
-        sameAt[k].store(gen, std::memory_order_release);
-        return Block::Same;
+        const std::lock_guard lock(mutex);
+        // Digested whole meanwhile: the read is checked as any other.
+        if (digests[k].load(std::memory_order_acquire))
+            return Block::Same;
+        const auto [p, made] = parts.try_emplace(k, Part{from, to, h});
+        if (made)
+            return Block::Same;
+        // Another read took a part first.
+        return from >= p->second.from && to <= p->second.to ? Block::Same : Block::Skipped;
     }
 
     // Keeps `how` as the change, the first one found; returns the one kept.
@@ -163,7 +313,6 @@ struct FileContent::Core {
     // no longer the one opened.
     void takeDigests()
     {
-        std::vector<char> buffer;
         for (size_t k = 0; k < blocks; ++k) {
             if (stop.load(std::memory_order_relaxed))
                 return;
@@ -174,7 +323,7 @@ struct FileContent::Core {
                 if (!changed.empty())
                     return;
             }
-            const Block b = compareBlock(k, buffer);
+            const Block b = compareBlock(k);
             if (b == Block::Gone)
                 return;
             if (b == Block::Differs)
@@ -223,10 +372,14 @@ public:
         {
             const std::lock_guard queued(core->mutex);
             core->queued = true;
+            core->due = std::chrono::steady_clock::now() + kSettle;
         }
+        // A worker that wakes before this one is due finds it then: opening makes no switch.
+        const bool wake = m_wakeAt > core->due;
         m_watched.push_back(core);
         m_queue.push_back(std::move(core));
-        m_wake.notify_one();
+        if (wake)
+            m_wake.notify_one();
         return true;
     }
     // Looks at the watched files now rather than at the next tick.
@@ -250,6 +403,13 @@ public:
     }
 
 private:
+    // Under m_mutex: the first file queued may be digested now. Its `due` is set before it is
+    // queued and never again.
+    bool dueToDigest() const
+    {
+        return !m_queue.empty() && !m_digestsHeld &&
+               m_queue.front()->due <= std::chrono::steady_clock::now();
+    }
     static void settle(FileContent::Core &core)
     {
         const std::lock_guard lock(core.mutex);
@@ -261,6 +421,8 @@ private:
     // compared then, once for all the moves before.
     static bool quietSinceMoved(FileContent::Core &core)
     {
+        if (core.stop.load(std::memory_order_relaxed))
+            return false; // its owner may have closed `fd`
         const auto now = fileState(core.fd);
         const auto clock = std::chrono::steady_clock::now();
         const std::lock_guard lock(core.mutex);
@@ -282,17 +444,24 @@ private:
             bool digest = false;
             {
                 std::unique_lock lock(m_mutex);
-                const auto ready = [this] {
-                    return m_quit || m_soon || (!m_queue.empty() && !m_digestsHeld);
-                };
+                const auto ready = [this] { return m_quit || m_soon || dueToDigest(); };
                 std::erase_if(m_watched, [](const auto &w) { return w.expired(); });
-                if (m_watched.empty())
-                    m_wake.wait(lock, ready);
-                else
-                    m_wake.wait_for(lock, kTick, ready);
+                auto until = std::chrono::steady_clock::now() + kTick;
+                if (!m_queue.empty() && !m_digestsHeld)
+                    until = std::min(until, m_queue.front()->due);
+                // One wait, then the deadline is worked out again: a file queued meanwhile may
+                // be due before it.
+                m_wakeAt = m_watched.empty() ? Clock::time_point::max() : until;
+                if (!ready()) {
+                    if (m_watched.empty())
+                        m_wake.wait(lock);
+                    else
+                        m_wake.wait_until(lock, until);
+                }
+                m_wakeAt = Clock::time_point::min(); // looks at the queue before it waits again
                 if (m_quit)
                     return;
-                if ((digest = !m_queue.empty() && !m_digestsHeld)) {
+                if ((digest = dueToDigest())) {
                     cores.push_back(std::move(m_queue.front()));
                     m_queue.pop_front();
                 } else {
@@ -342,6 +511,9 @@ private:
     std::vector<std::weak_ptr<FileContent::Core>> m_watched;
     std::shared_ptr<FileContent::Core> m_current;
     bool m_quit = false, m_soon = false, m_digestsHeld = false;
+    using Clock = std::chrono::steady_clock;
+    // When the worker wakes by itself: max while it waits for a notice.
+    Clock::time_point m_wakeAt = Clock::time_point::max();
     parallel::Thread m_thread;
 };
 
@@ -370,8 +542,8 @@ FileContent::FileContent(int fd, uint64_t offset, uint64_t bytes) : m_core(std::
     c.compared = *c.opened;
     c.moved = *c.opened;
     c.blocks = size_t((bytes + kBlock - 1) / kBlock);
-    c.digests = std::make_unique<std::atomic<uint64_t>[]>(c.blocks);
-    c.sameAt = std::make_unique<std::atomic<uint64_t>[]>(c.blocks);
+    c.digests = BlockWords(c.blocks);
+    c.sameAt = BlockWords(c.blocks);
     if (bytes <= kAtOnce)
         c.takeDigests();
     else
@@ -409,11 +581,11 @@ void FileContent::holdDigests(bool hold)
     digester().holdDigests(hold);
 }
 
-void FileContent::Core::prepare(size_t first, size_t last)
+void FileContent::Core::prepare(uint64_t from, uint64_t to)
 {
-    if (!opened)
+    if (!opened || from >= to)
         return;
-    std::vector<char> buffer;
+    const auto [first, last] = blocksOf(from, to);
     for (size_t k = first; k < last; ++k) {
         if (digests[k].load(std::memory_order_acquire))
             continue;
@@ -422,10 +594,20 @@ void FileContent::Core::prepare(size_t first, size_t last)
             if (!changed.empty())
                 return;
         }
+        // A read of a few bytes of a block waits for a digest of those alone, of the pages
+        // they lie in (the next read nearby is mostly in them too).
+        const uint64_t a = std::max(from / kPage * kPage, blockStart(k));
+        const uint64_t e = std::min((to + kPage - 1) / kPage * kPage, blockEnd(k));
+        const bool part = a > blockStart(k) || e < blockEnd(k);
         // Written to meanwhile: a few more tries, then the read's own check tells.
-        Block b = Block::Unsure;
+        Block b = part ? Block::Unsure : Block::Skipped;
         for (int attempt = 0; attempt < 3 && b == Block::Unsure; ++attempt)
-            b = compareBlock(k, buffer);
+            b = takePart(k, a, e);
+        if (b == Block::Skipped) {
+            b = Block::Unsure;
+            for (int attempt = 0; attempt < 3 && b == Block::Unsure; ++attempt)
+                b = compareBlock(k);
+        }
         if (b == Block::Gone)
             return;
         if (b == Block::Differs)
@@ -443,25 +625,16 @@ std::string FileContent::Core::change(size_t first, size_t last)
     if (whole)
         serial = std::unique_lock(c.comparing);
     for (int attempt = 0;; ++attempt) {
-        const auto now = fileState(c.fd);
-        {
-            const std::lock_guard lock(c.mutex);
-            if (!c.changed.empty())
-                return c.changed;
-            if (now && *now == c.compared)
-                return {};
-        }
-        if (!now || !sameFile(*now, *c.opened))
-            return keep(describeChange(*c.opened, now));
+        if (const Told told = byState(); !told.change.empty() || told.asCompared)
+            return told.change;
         // Only its times moved: the bytes tell, those of blocks not yet found the same since.
         // Each block is compared at the state the file is in as it is read, so a move while
         // the blocks are compared costs those compared before it, not all of them.
         const size_t n = last - first;
         std::vector<Block> marks(n, Block::Skipped);
         auto compare = [&](size_t b, size_t e) {
-            std::vector<char> buffer;
             for (size_t i = b; i < e && !c.stop.load(std::memory_order_relaxed); ++i)
-                marks[i] = c.compareBlock(first + i, buffer);
+                marks[i] = c.compareBlock(first + i);
         };
         try {
             parallel::forThreadRanges(n, 4, compare);
@@ -504,51 +677,46 @@ std::string FileContent::Core::change(size_t first, size_t last)
     }
 }
 
-std::string FileContent::Core::knownChange()
+FileContent::Core::Told FileContent::Core::byState()
 {
-    if (!opened)
-        return {};
     const auto now = fileState(fd);
     {
         const std::lock_guard lock(mutex);
         if (!changed.empty())
-            return changed;
+            return {changed};
         if (now && *now == compared)
-            return {};
+            return {{}, true};
     }
     if (!now || !sameFile(*now, *opened))
-        return keep(describeChange(*opened, now));
-    // Only its times moved: the worker compares its bytes.
-    compareSoon();
+        return {keep(describeChange(*opened, now))};
     return {};
+}
+
+std::string FileContent::Core::knownChange()
+{
+    if (!opened)
+        return {};
+    const Told told = byState();
+    // Only its times moved: the worker compares its bytes.
+    if (told.change.empty() && !told.asCompared)
+        compareSoon();
+    return told.change;
 }
 
 std::string FileContent::Core::verify(size_t first, size_t last)
 {
     if (!opened)
         return {};
-    const auto now = fileState(fd);
-    {
-        const std::lock_guard lock(mutex);
-        if (!changed.empty())
-            return changed;
-    }
-    if (!now || !sameFile(*now, *opened))
-        return keep(describeChange(*opened, now));
+    // Compared whatever the state says: a rewrite within the second of the last write shows
+    // in none of its times.
+    if (const Told told = byState(); !told.change.empty())
+        return told.change;
     const size_t n = last - first;
     std::vector<Block> marks(n, Block::Same);
     auto compare = [&](size_t b, size_t e) {
-        std::vector<char> buffer;
-        for (size_t i = b; i < e; ++i) {
-            const size_t k = first + i;
-            const uint64_t h = digestOf(k, buffer);
-            uint64_t was = 0;
-            if (!h)
-                marks[i] = Block::Unreadable;
-            else if (!digests[k].compare_exchange_strong(was, h, std::memory_order_acq_rel) &&
-                     was != h)
-                marks[i] = Block::Differs;
-        }
+        for (size_t i = b; i < e; ++i)
+            if (const Block d = digestBlock(first + i); d != Block::Same)
+                marks[i] = d;
     };
     try {
         parallel::forThreadRanges(n, 4, compare);
@@ -589,8 +757,7 @@ std::string FileContent::knownChange() const
 
 void FileContent::prepareRead(uint64_t from, uint64_t to) const
 {
-    const auto [first, last] = m_core->blocksOf(from, to);
-    m_core->prepare(first, last);
+    m_core->prepare(from, to);
 }
 
 std::string FileContent::verify(uint64_t from, uint64_t to) const

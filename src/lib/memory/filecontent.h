@@ -13,10 +13,12 @@ namespace orvane::memory {
 // digest per block, so that a file is changed when those bytes are, not its times: a touch, or
 // a backup that keeps the bytes, leaves it whole; a rewrite in place is named by the bytes it
 // changed, also when its modification time was set back (the inode's change time cannot be).
-// The digests of a long range are taken on a worker after it opens, and a read takes those of
-// its own blocks first (prepareRead): a block's digest is of the bytes read from it first, and
-// a block nobody read yet is digested when the file's times move, since no samples of two
-// versions of it can have been read.
+// The digests of a long range are taken on a worker a moment after it opens, and a read takes
+// those of its own blocks first (prepareRead): a block's digest is of the bytes read from it
+// first, and a block nobody read yet is digested when the file's times move, since no samples
+// of two versions of it can have been read. A read of a few bytes of a block digests only
+// those, so the first samples wait microseconds, not a block's millisecond; the block's digest
+// is taken after, and only when those bytes still hold what was read (else it was rewritten).
 class FileContent {
 public:
     // `fd` stays open while this lives.
@@ -38,8 +40,8 @@ public:
     // The change found so far, comparing no bytes: a file whose times moved is told changed
     // once its blocks compared on the worker differ.
     std::string knownChange() const;
-    // Takes the digests of the blocks [from, to) lies in that have none yet: a read asks
-    // before it reads them.
+    // Takes the digests of the blocks [from, to) lies in that have none yet, of those bytes
+    // alone in a block they cover only in part: a read asks before it reads them.
     void prepareRead(uint64_t from, uint64_t to) const;
     // Compares the bytes [from, to) with their digests whatever the file's state says (its
     // times may not show a rewrite within the second of the last one): a save asks so of what

@@ -61,6 +61,12 @@ void *reserve(size_t bytes, void *at)
     return p == MAP_FAILED ? nullptr : p;
 }
 
+void *zeroedMemory(size_t bytes)
+{
+    void *p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
 bool protect(void *p, size_t bytes, Access access)
 {
     return ::mprotect(p, bytes, protection(access)) == 0;

@@ -23,6 +23,9 @@ bool mapFileOver(void *at, int fd, uint64_t offset, size_t bytes, Access access 
 // `at`, over [at, at + bytes) of an existing reserve. nullptr on failure.
 void *reserve(size_t bytes, void *at = nullptr);
 bool protect(void *p, size_t bytes, Access access);
+// Read-write memory of its own that reads as zeros and takes no page until written: a long
+// table written in a few places costs nothing to clear. nullptr on failure; freed by unmap().
+void *zeroedMemory(size_t bytes);
 void unmap(void *p, size_t bytes) noexcept;
 
 // Lets the kernel take the pages of [p, p + bytes) (whole pages) out of resident memory: a

@@ -52,26 +52,33 @@ TEST(FaultGuard, threadsFaultingOnOnePageKeepEveryWrite)
     std::fclose(file);
 }
 
-// A page mapped again from a file after its zeros is handled anew when that file is cut too.
+// A page mapped again from a file after its zeros is handled anew when that file is cut too:
+// the last page of a one-page mapping, and of a 4 GiB one (its page bits pages of their own).
 TEST(FaultGuard, aPageMappedAgainFaultsAnew)
 {
     const size_t page = pageSize();
-    std::FILE *file = std::tmpfile();
-    const int fd = fileno(file);
-    ASSERT_EQ(::ftruncate(fd, off_t(page)), 0);
-    auto *p = static_cast<char *>(mapFile(fd, 0, page, Access::Read, false));
-    ASSERT_NE(p, nullptr);
-    const uint32_t token = guardMapping(p, page);
-    ASSERT_EQ(::ftruncate(fd, 0), 0);
-    const uint64_t faults = guardedFaults();
-    EXPECT_EQ(static_cast<volatile char *>(p)[0], 0);
-    EXPECT_EQ(guardedFaults(), faults + 1);
-    ASSERT_EQ(::ftruncate(fd, off_t(page)), 0);
-    ASSERT_TRUE(mapFileOver(p, fd, 0, page));
-    ASSERT_EQ(::ftruncate(fd, 0), 0);
-    EXPECT_EQ(static_cast<volatile char *>(p)[100], 0);
-    EXPECT_EQ(guardedFaults(), faults + 2);
-    unguardMapping(token);
-    unmap(p, page);
-    std::fclose(file);
+    for (const size_t bytes : {page, size_t(4) << 30}) {
+        SCOPED_TRACE(std::to_string(bytes) + " bytes mapped");
+        std::FILE *file = std::tmpfile();
+        const int fd = fileno(file);
+        ASSERT_EQ(::ftruncate(fd, off_t(bytes)), 0); // sparse
+        auto *p = static_cast<char *>(mapFile(fd, 0, bytes, Access::Read, false));
+        ASSERT_NE(p, nullptr);
+        const uint32_t token = guardMapping(p, bytes);
+        char *last = p + bytes - page;
+        ASSERT_EQ(::ftruncate(fd, 0), 0);
+        const uint64_t faults = guardedFaults();
+        EXPECT_EQ(static_cast<volatile char *>(last)[0], 0);
+        EXPECT_EQ(static_cast<volatile char *>(last)[1], 0);
+        EXPECT_EQ(guardedFaults(), faults + 1);
+        ASSERT_EQ(::ftruncate(fd, off_t(bytes)), 0);
+        ASSERT_TRUE(mapFileOver(last, fd, bytes - page, page));
+        ASSERT_EQ(::ftruncate(fd, 0), 0);
+        EXPECT_EQ(static_cast<volatile char *>(last)[100], 0);
+        EXPECT_EQ(guardedFaults(), faults + 2);
+        EXPECT_EQ(guardedFaults(token), 2u);
+        unguardMapping(token);
+        unmap(p, bytes);
+        std::fclose(file);
+    }
 }

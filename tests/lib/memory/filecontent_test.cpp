@@ -205,3 +205,75 @@ TEST(FileContent, aTouchBeforeTheWorkerDigestedChangesNothing)
     g.rewriteKeepingTime(30 * kMiB + 9);
     EXPECT_EQ(unread.change(), "was rewritten in its bytes 31457280 to 32505856");
 }
+
+// A first read of a few bytes of a block digests those alone; the block's digest is taken
+// later, and only if they still hold what was read: a rewrite of them in between is a change
+// whoever digests the block (a comparison after the times moved, a save's check of the bytes,
+// another read of the block), while one of bytes nobody read counts as the opened ones.
+TEST(FileContent, bytesReadFirstMustStillHoldWhenTheirBlockIsDigested)
+{
+    struct HeldDigests {
+        HeldDigests() { FileContent::holdDigests(true); }
+        ~HeldDigests() { FileContent::holdDigests(false); }
+    } held;
+    const uint64_t bytes = 40 * kMiB, sample = kMiB + 96;
+    const std::string block1 =
+        "was rewritten in its bytes " + std::to_string(kMiB) + " to " + std::to_string(2 * kMiB);
+    enum class Ask { Change, Verify, ReadElsewhere };
+    struct Case {
+        const char *name;
+        uint64_t rewritten;
+        Ask ask;
+        std::string change;
+    };
+    const Case cases[] = {
+        {"the sample read, compared", sample + 2, Ask::Change, block1},
+        {"the sample read, verified", sample + 2, Ask::Verify, block1},
+        {"the sample read, the block read elsewhere", sample + 2, Ask::ReadElsewhere, block1},
+        {"a byte of its page", sample + 2000, Ask::Verify, block1},
+        {"bytes never read, compared", kMiB + 900000, Ask::Change, ""},
+        {"bytes never read, verified", kMiB + 900000, Ask::Verify, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFile f(bytes);
+        const FileContent content(f.fd, 0, bytes);
+        content.prepareRead(sample, sample + 4);
+        waitForTimeToMove(f.fd);
+        f.rewriteKeepingTime(c.rewritten);
+        switch (c.ask) {
+        case Ask::Change:
+            EXPECT_EQ(content.change(), c.change);
+            break;
+        case Ask::Verify:
+            EXPECT_EQ(content.verify(0, bytes), c.change);
+            break;
+        case Ask::ReadElsewhere:
+            content.prepareRead(kMiB + 700000, kMiB + 700004);
+            EXPECT_EQ(content.knownChange(), c.change);
+            break;
+        }
+        // Found once, it stays.
+        EXPECT_EQ(content.change(), c.change);
+    }
+}
+
+// The worker starts on a long range a moment after it opens, also when it had nothing to
+// look at before and waits for no time (a file opened long after the last was closed).
+TEST(FileContent, aLongRangeOpenedWhileTheWorkerIdlesIsDigested)
+{
+    const uint64_t bytes = 40 * kMiB;
+    const TempFile f(bytes);
+    {
+        const FileContent first(f.fd, 0, bytes);
+        first.waitForDigests();
+    }
+    // The worker lets the closed one go at its next look, then waits for a notice.
+    ::usleep(700000);
+    const FileContent next(f.fd, 0, bytes);
+    next.waitForDigests();
+    waitForTimeToMove(f.fd);
+    f.rewriteKeepingTime(30 * kMiB + 9);
+    EXPECT_EQ(next.change(), "was rewritten in its bytes 31457280 to 32505856")
+        << "digested before the rewrite";
+}
