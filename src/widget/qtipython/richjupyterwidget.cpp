@@ -18,6 +18,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 Q_LOGGING_CATEGORY(lcConsole, "orvane.widget.qtipython.richjupyterwidget")
 
 namespace orvane::console {
@@ -331,9 +334,19 @@ void RichJupyterWidget::setKernelManager(KernelManager *manager)
     gui::connectGuarded(manager, &KernelManager::kernelDied, this,
                         QT_TRANSLATE_NOOP("Barrier", "Console kernel"),
                         [this](const QString &reason) {
+                            disconnect(m_restartDone);
+                            m_kernelWork = KernelWork::None;
+                            m_deferred.clear();
                             m_executing = false;
                             m_inputStart = m_promptStart = -1;
                             appendPlainText("\n" + reason + ". Restart the kernel to go on.\n");
+                        });
+    gui::connectGuarded(manager, &KernelManager::kernelEnded, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Console kernel"), [this] {
+                            if (m_kernelWork != KernelWork::Closing)
+                                return;
+                            m_kernelWork = KernelWork::None;
+                            appendPlainText(tr("The kernel has ended.") + "\n");
                         });
 }
 
@@ -494,7 +507,10 @@ void RichJupyterWidget::execute(const QString &source, bool hidden)
     if (!m_client)
         throw std::runtime_error("the console has no kernel");
     if (hidden) {
-        m_hiddenIds.emplace(m_client->execute(source.toStdString(), true, false, true), 0);
+        if (m_kernelWork == KernelWork::Restarting)
+            m_deferred.emplace_back(source, false);
+        else
+            m_hiddenIds.emplace(m_client->execute(source.toStdString(), true, false, true), 0);
         return;
     }
     if (m_executing || m_inputStart < 0) {
@@ -509,7 +525,10 @@ void RichJupyterWidget::executeQuiet(const QString &source)
 {
     if (!m_client)
         throw std::runtime_error("the console has no kernel");
-    m_quietIds.emplace(m_client->execute(source.toStdString(), true, false, true), 0);
+    if (m_kernelWork == KernelWork::Restarting)
+        m_deferred.emplace_back(source, true);
+    else
+        m_quietIds.emplace(m_client->execute(source.toStdString(), true, false, true), 0);
 }
 
 void RichJupyterWidget::runSource(const QString &source)
@@ -864,15 +883,52 @@ void RichJupyterWidget::interruptKernel()
 
 void RichJupyterWidget::requestRestartKernel()
 {
-    if (!m_manager || !m_client)
+    if (!m_manager || !m_client || m_kernelWork != KernelWork::None)
         return;
-    appendPlainText("\nRestarting kernel...\n\n");
+    m_kernelWork = KernelWork::Restarting;
+    appendPlainText("\n" + tr("Restarting kernel...") + "\n\n");
     m_promptStart = m_inputStart = -1;
     m_executing = true;
+    m_completions->hide();
     m_hiddenIds.clear();
     m_quietIds.clear();
+    // Connected after the hosts' handlers, which restore the kernel's names first.
+    disconnect(m_restartDone);
+    m_restartDone = gui::connectGuarded(m_manager.data(), &KernelManager::kernelRestarted, this,
+                                        QT_TRANSLATE_NOOP("Barrier", "Console start"),
+                                        [this] { endRestart(); });
     m_manager->restart_kernel();
+}
+
+void RichJupyterWidget::endRestart()
+{
+    disconnect(m_restartDone);
+    m_kernelWork = KernelWork::None;
+    if (!m_client)
+        return;
     m_client->probe();
+    for (const auto &[source, quiet] : std::exchange(m_deferred, {}))
+        (quiet ? m_quietIds : m_hiddenIds)
+            .emplace(m_client->execute(source.toStdString(), true, false, true), 0);
+}
+
+void RichJupyterWidget::requestShutdownKernel()
+{
+    if (m_kernelWork == KernelWork::Closing)
+        return;
+    disconnect(m_restartDone);
+    m_deferred.clear();
+    m_kernelWork = KernelWork::Closing;
+    appendPlainText("\n" + tr("Ending the kernel...") + "\n");
+    m_promptStart = m_inputStart = -1;
+    m_executing = true;
+    m_completions->hide();
+    if (m_client)
+        m_client->stop_channels();
+    if (m_manager)
+        m_manager->shutdown_kernel();
+    else
+        m_kernelWork = KernelWork::None;
 }
 
 bool RichJupyterWidget::eventFilter(QObject *watched, QEvent *event)

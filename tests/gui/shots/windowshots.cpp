@@ -6,6 +6,13 @@
 //   ORVANE_SHOTS=<folder> xvfb-run -a -s "-screen 0 1920x1080x24" gui_windowshots
 //
 // The pictures go to <folder>/<theme>-<language>/; <folder>/untranslated.txt lists the texts
+//   gui_windowshots --check --switching
+//
+// also switches the language there and back while each modal dialog or message box is open
+// (every busy notice and drawing failure among them), and ends with a pass in English and
+// another in Chinese again: a second trip through the catalogue over every dialog.
+//
+// <folder>/untranslated.txt lists the texts
 // that the windows asked the translation for while Chinese was shown and that the built-in
 // catalogue lacks (Qt's own contexts left out); <folder>/english.txt lists, per window, the
 // visible texts still in plain ASCII while Chinese was shown, with a count per window.
@@ -123,6 +130,7 @@ public:
     // Window to the English texts it still shows; filled while `scan` is on.
     bool scan = false;
     bool pictures = true;
+    bool switching = false;
     std::map<QString, std::set<QString>> english;
 
     Shooter(Orvane &w, QString folder, QString table)
@@ -281,6 +289,19 @@ private:
                     save(popup, QStringLiteral("popup"));
                     QTest::keyClick(popup, Qt::Key_Escape);
                 } else if (QWidget *modal = QApplication::activeModalWidget()) {
+                    if (switching) {
+                        // The visitor waits meanwhile: the dialog is still this one's.
+                        const QPointer<QWidget> open(modal);
+                        const bool zh = m_w.lang == QLatin1String("zh-CN");
+                        m_busy = true;
+                        zh ? m_w._toEnglish() : m_w._toChinese();
+                        QCoreApplication::processEvents();
+                        zh ? m_w._toChinese() : m_w._toEnglish();
+                        QCoreApplication::processEvents();
+                        m_busy = false;
+                        if (!open)
+                            return;
+                    }
                     save(modal, QStringLiteral("dialog"));
                     if (auto *d = qobject_cast<QDialog *>(modal))
                         d->reject();
@@ -468,6 +489,7 @@ int main(int argc, char **argv)
     csv.close();
     Shooter shooter(w, folder, csv.fileName());
     shooter.pictures = !check;
+    shooter.switching = app.arguments().contains(QStringLiteral("--switching"));
     // Every theme in both modes: windows opened in one pass are shown again in the next.
     const QStringList &themes = stylelist();
     for (const QString &theme : themes) {
@@ -497,6 +519,20 @@ int main(int argc, char **argv)
             fitting.grab().save(folder + "/fittingform-zh.png");
         for (const QString &t : shownTexts(&fitting))
             shooter.english["Fittingform"].insert(t);
+    }
+    if (shooter.switching) {
+        // There and back once more, each way with every dialog opened again.
+        recorder.on = false;
+        shooter.scan = false;
+        w._toEnglish();
+        openItems();
+        shooter.pass(themes.first() + "-en2");
+        w._toChinese();
+        openItems();
+        recorder.on = true;
+        shooter.scan = true;
+        shooter.pass(themes.first() + "-zh2");
+        openItems();
     }
     const QStringList missed = showNotices(&w, notices, folder);
     for (const QString &what : missed)

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <QTest>
 #include <cstring>
@@ -19,6 +20,8 @@
 
 using namespace orvane;
 using namespace orvane::console;
+using orvane::console::testing::processRuns;
+using orvane::console::testing::StubKernel;
 using orvane::console::testing::waitUntil;
 
 namespace {
@@ -333,6 +336,69 @@ TEST(ToolboxConsole, quietOutputAfterItsReplyIsShown)
     EXPECT_TRUE(documentText(console).contains("after the reply"))
         << documentText(console).toStdString();
     console.consoleclose();
+}
+
+// While its kernel restarts the console says so and takes neither typed input nor a second
+// restart; the restart ends when the old kernel has gone and the new one started.
+TEST(ConsoleEnd, aRestartingConsoleTakesNoInput)
+{
+    StubKernel stub;
+    KernelManager::setEndWaits(3600000, 3600000);
+    RichJupyterWidget console;
+    auto *manager = new KernelManager(&console);
+    manager->setInterpreter(stub.path());
+    manager->start_kernel();
+    KernelClient *client = manager->client(&console);
+    client->start_channels();
+    console.setKernelManager(manager);
+    console.setKernelClient(client);
+    const qint64 pid = manager->processId();
+    console.requestRestartKernel();
+    EXPECT_TRUE(console.isKernelEnding());
+    QTest::keyClicks(console.control(), "typed");
+    console.requestRestartKernel();
+    const QString shown = documentText(console);
+    EXPECT_EQ(shown.count("Restarting kernel..."), 1) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("typed")) << shown.toStdString();
+    EXPECT_TRUE(processRuns(pid));
+    ::kill(static_cast<pid_t>(pid), SIGUSR1);
+    ASSERT_TRUE(waitUntil([&] { return !console.isKernelEnding(); }));
+    EXPECT_TRUE(manager->isAlive());
+    const qint64 fresh = manager->processId();
+    EXPECT_NE(fresh, pid);
+    // Closed and deleted while its kernel still ends: the end finishes without it.
+    console.requestShutdownKernel();
+    EXPECT_TRUE(documentText(console).contains("Ending the kernel..."));
+    EXPECT_TRUE(console.isKernelEnding());
+    ::kill(static_cast<pid_t>(fresh), SIGUSR1);
+    ASSERT_TRUE(waitUntil([&] { return !console.isKernelEnding(); }));
+    EXPECT_TRUE(documentText(console).contains("The kernel has ended."));
+    KernelManager::setEndWaits(2000, 1000);
+}
+
+// The hosts close a console and delete it at once; its kernel ends afterwards.
+TEST(ConsoleEnd, aConsoleDeletedWhileItsKernelEndsLeavesItEnding)
+{
+    StubKernel stub;
+    KernelManager::setEndWaits(3600000, 3600000);
+    const QByteArray saved = qgetenv("ORVANE_PYTHON");
+    qputenv("ORVANE_PYTHON", stub.path().toLocal8Bit());
+    auto *console = new consolepanel::ConsoleWidget();
+    if (saved.isEmpty())
+        qunsetenv("ORVANE_PYTHON");
+    else
+        qputenv("ORVANE_PYTHON", saved);
+    const qint64 pid = console->kernel_manager()->processId();
+    console->consoleclose();
+    EXPECT_TRUE(console->isKernelEnding());
+    console->close(); // deletes itself
+    bool looped = false;
+    QTimer::singleShot(0, [&] { looped = true; });
+    ASSERT_TRUE(waitUntil([&] { return looped; }));
+    EXPECT_TRUE(processRuns(pid));
+    ::kill(static_cast<pid_t>(pid), SIGUSR1);
+    EXPECT_TRUE(waitUntil([&] { return !processRuns(pid); }));
+    KernelManager::setEndWaits(2000, 1000);
 }
 
 // A kernel that cannot start takes the half-built console with it: no widget is left.

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,36 @@ inline bool waitUntil(const std::function<bool()> &done, int ms = 60000)
         QThread::msleep(1);
     }
     return true;
+}
+
+// A stand-in for the kernel's interpreter: a process that answers nothing and runs until it
+// is sent a signal (SIGUSR1 ends it), so a test decides when the kernel has gone.
+class StubKernel {
+public:
+    StubKernel()
+    {
+        QFile file(path());
+        if (file.open(QIODevice::WriteOnly))
+            file.write("#!/bin/sh\nexec sleep 100000\n");
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
+    }
+    QString path() const { return m_dir.filePath("python3"); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The process runs (it is neither gone nor a zombie).
+inline bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && close + 2 < line.size() && line.at(close + 2) != 'Z';
 }
 
 } // namespace orvane::console::testing
