@@ -278,10 +278,28 @@ RichJupyterWidget::RichJupyterWidget(QWidget *parent)
                             }
                             m_control->setTextCursor(c);
                         });
+    // The view follows the output to its end until the user scrolls: a layout that changes
+    // the text's height afterwards (the dock laid out narrower, wrapping more lines) would
+    // otherwise leave the latest output below the view.
+    QScrollBar *bar = m_control->verticalScrollBar();
+    gui::connectGuarded(bar, &QScrollBar::rangeChanged, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Console output"), [this, bar](int, int max) {
+                            if (m_followEnd)
+                                bar->setValue(max);
+                        });
+    gui::connectGuarded(
+        bar, &QScrollBar::actionTriggered, this, QT_TRANSLATE_NOOP("Barrier", "Console output"),
+        [this, bar](int) { m_followEnd = bar->sliderPosition() >= bar->maximum(); });
     setDefaultStyle();
 }
 
 RichJupyterWidget::~RichJupyterWidget() = default;
+
+void RichJupyterWidget::scrollToEnd()
+{
+    m_followEnd = true;
+    m_control->verticalScrollBar()->setValue(m_control->verticalScrollBar()->maximum());
+}
 
 QString RichJupyterWidget::bannerDefault()
 {
@@ -403,24 +421,39 @@ void RichJupyterWidget::appendPlainText(const QString &text)
         m_promptStart += delta;
         m_inputStart += delta;
     }
-    m_control->verticalScrollBar()->setValue(m_control->verticalScrollBar()->maximum());
+    scrollToEnd();
 }
 
 void RichJupyterWidget::insertOutputHtml(const QString &html)
 {
-    QTextCursor c(m_control->document());
+    QTextDocument *doc = m_control->document();
+    QTextCursor c(doc);
     const bool beforePrompt = m_promptStart >= 0;
-    c.setPosition(beforePrompt ? m_promptStart : m_control->document()->characterCount() - 1);
-    const int before = m_control->document()->characterCount();
+    // Above a prompt the output goes on where its last piece ended, before the line break put
+    // there to keep the prompt on a line of its own: a line may come in several messages.
+    c.setPosition(beforePrompt ? m_promptStart - (m_outputBreak ? 1 : 0)
+                               : doc->characterCount() - 1);
+    const int before = doc->characterCount();
     c.insertHtml(html);
-    if (beforePrompt)
-        c.insertText("\n", QTextCharFormat());
-    const int delta = m_control->document()->characterCount() - before;
+    if (beforePrompt) {
+        const bool lineEnds =
+            c.atBlockStart() || doc->characterAt(c.position() - 1) == QChar::LineSeparator;
+        if (m_outputBreak)
+            c.deleteChar();
+        m_outputBreak = false;
+        if (!lineEnds) {
+            c.insertText("\n", QTextCharFormat());
+            // A line the output ended itself (its break not kept by the insertion) is done.
+            static const QRegularExpression closing(QStringLiteral("(</[a-z]+>|\\s)*$"));
+            m_outputBreak = !QString(html).remove(closing).endsWith(QLatin1String("<br>"));
+        }
+    }
+    const int delta = doc->characterCount() - before;
     if (beforePrompt) {
         m_promptStart += delta;
         m_inputStart += delta;
     }
-    m_control->verticalScrollBar()->setValue(m_control->verticalScrollBar()->maximum());
+    scrollToEnd();
 }
 
 void RichJupyterWidget::insertOutputImage(const QImage &image)
@@ -437,12 +470,13 @@ void RichJupyterWidget::insertOutputImage(const QImage &image)
     f.setHeight(image.height());
     c.insertImage(f);
     c.insertText("\n", QTextCharFormat());
+    m_outputBreak = false;
     const int delta = m_control->document()->characterCount() - before;
     if (beforePrompt) {
         m_promptStart += delta;
         m_inputStart += delta;
     }
-    m_control->verticalScrollBar()->setValue(m_control->verticalScrollBar()->maximum());
+    scrollToEnd();
 }
 
 void RichJupyterWidget::showPrompt()
@@ -453,12 +487,13 @@ void RichJupyterWidget::showPrompt()
     if (!all.isEmpty() && !all.endsWith('\n'))
         c.insertText("\n", QTextCharFormat());
     m_promptStart = c.position();
+    m_outputBreak = false;
     c.insertHtml(promptHtml(m_executionCount));
     c.setCharFormat(QTextCharFormat());
     m_inputStart = c.position();
     m_control->setTextCursor(c);
     m_control->setCurrentCharFormat(QTextCharFormat());
-    m_control->verticalScrollBar()->setValue(m_control->verticalScrollBar()->maximum());
+    scrollToEnd();
 }
 
 QString RichJupyterWidget::inputBuffer() const
@@ -542,6 +577,7 @@ void RichJupyterWidget::runSource(const QString &source)
     c.movePosition(QTextCursor::End);
     c.insertText("\n", QTextCharFormat());
     m_promptStart = m_inputStart = -1;
+    m_outputBreak = false;
     m_executing = true;
     m_cellReplied = m_cellIdle = false;
     m_cellOk = true;

@@ -120,6 +120,7 @@ private:
     void handleInputRequest(const KernelMessage &message);
     int inputStart() const { return m_inputStart; }
     void endRestart();
+    void scrollToEnd();
 
     ConsoleTextEdit *m_control;
     QSyntaxHighlighter *m_highlighter = nullptr;
@@ -148,6 +149,8 @@ private:
     bool m_cellIdle = false;
     bool m_cellOk = true;
     bool m_bannerShown = false;
+    bool m_followEnd = true;    // the view keeps to the end of the output
+    bool m_outputBreak = false; // the line break before the prompt ends no line of the output
     int m_executionCount = 1;
     std::string m_cellId;
     std::string m_completeId, m_inspectId, m_isCompleteId;

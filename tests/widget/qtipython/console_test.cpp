@@ -11,6 +11,7 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -335,6 +336,57 @@ TEST(ToolboxConsole, quietOutputAfterItsReplyIsShown)
         Channel::IOPub, message("stream", {{"name", "stdout"}, {"text", "after the reply\n"}}));
     EXPECT_TRUE(documentText(console).contains("after the reply"))
         << documentText(console).toStdString();
+    console.consoleclose();
+}
+
+// Output keeps the view at its end when a layout changes the text's height after the output
+// was put in: a dock laid out narrower (its lines wrap) leaves the latest line in view.
+TEST(ConsoleOutput, theEndStaysInViewWhenTheConsoleIsLaidOutAgain)
+{
+    RichJupyterWidget console;
+    console.resize(900, 300);
+    console.show();
+    for (int i = 0; i < 60; ++i)
+        console.appendPlainText(QStringLiteral("line %1 ").arg(i) + QString(60, 'x') + '\n');
+    console.appendPlainText(QStringLiteral("the latest\n"));
+    QScrollBar *bar = console.control()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    console.resize(240, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // Scrolled up by the user, the view stays where it was put.
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    console.resize(200, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// Output of a cell that arrives after its prompt (a thread of the cell printing later) goes
+// above the prompt as it would have gone below the cell: a line may come in pieces.
+TEST(ConsoleOutput, lateOutputGoesAboveThePromptWithoutEmptyLines)
+{
+    consolepanel::ConsoleWidget console;
+    ASSERT_TRUE(waitReady(console));
+    KernelClient *client = console.kernelClient();
+    std::string cell;
+    auto c = QObject::connect(client, &KernelClient::messageReceived,
+                              [&](Channel channel, const KernelMessage &m) {
+                                  if (channel == Channel::Shell && m.msgType() == "execute_reply")
+                                      cell = m.parentId();
+                              });
+    ASSERT_TRUE(typeAndRun(console, "1"));
+    QObject::disconnect(c);
+    ASSERT_FALSE(cell.empty());
+    for (const char *text : {"late 1", "\n", "late", " 2\n", "late 3\n"}) {
+        KernelMessage m;
+        m.header = Value(ValueDict{{"msg_id", newMessageId()}, {"msg_type", "stream"}});
+        m.parent = Value(ValueDict{{"msg_id", cell}, {"msg_type", "execute_request"}});
+        m.content = Value(ValueDict{{"name", "stdout"}, {"text", text}});
+        emit client->messageReceived(Channel::IOPub, m);
+    }
+    const QString shown = documentText(console);
+    EXPECT_TRUE(shown.contains("\nlate 1\nlate 2\nlate 3\nIn [2]:")) << shown.toStdString();
     console.consoleclose();
 }
 
