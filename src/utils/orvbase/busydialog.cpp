@@ -1,12 +1,16 @@
 #include "utils/orvbase/busydialog.h"
 
 #include "ui_waitform.h"
+#include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
 
@@ -19,7 +23,25 @@ WaitDialog::WaitDialog(const QString &text, QWidget *parent)
     setText(text);
 }
 
+WaitDialog::WaitDialog(std::function<QString()> text, QWidget *parent) : WaitDialog(text(), parent)
+{
+    m_textOf = std::move(text);
+}
+
 WaitDialog::~WaitDialog() = default;
+
+// The form's captions and a text given by its entry follow a switch; a title the notice's
+// owner set stays unless it is a remembered caption (which follows too).
+void WaitDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] {
+            gui::retranslateForm(*m_ui, this);
+            if (m_textOf)
+                setText(m_textOf());
+        });
+    QDialog::changeEvent(event);
+}
 
 QString WaitDialog::text() const
 {

@@ -39,6 +39,7 @@
 #include "utils/orvbase/busywork.h"
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
 #include "widget/orvdatawidget/traceviewer.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
@@ -447,6 +448,8 @@ int main(int argc, char **argv)
         return 2;
     }
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    // The windows as the program shows them: within the screen, combo boxes as wide as their items.
+    app.installEventFilter(new gui::ScreenFit(&app));
     for (const char *scheme : {"http", "https", "file", "mailto"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &app, "quit");
     QTemporaryDir work;
@@ -464,12 +467,17 @@ int main(int argc, char **argv)
     w.dragloadfilewntrance({abf});
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
     std::vector<double> a, b;
+    std::vector<float> c;
     for (int i = 0; i < 30; ++i) {
         a.push_back(i * 0.1);
         b.push_back(i * i * 0.01);
+        c.push_back(float(i) * 5e-10f);
     }
-    w.model().addnewTablewithdata(frame::Frame::fromColumns(
-        {{Value("A"), frame::Column::float64(a)}, {Value("B"), frame::Column::float64(b)}}));
+    // A float32 column of amperes shows the values it holds (5e-10), not their widened doubles.
+    w.model().addnewTablewithdata(
+        frame::Frame::fromColumns({{Value("A"), frame::Column::float64(a)},
+                                   {Value("B"), frame::Column::float64(b)},
+                                   {Value("C"), frame::Column::float32(c)}}));
     // The item windows take their captions when they open: opened again for each language.
     auto openItems = [&w] {
         w.mdiMain->closeAllSubWindows();
