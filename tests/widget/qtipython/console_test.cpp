@@ -395,7 +395,6 @@ TEST(ConsoleOutput, lateOutputGoesAboveThePromptWithoutEmptyLines)
 TEST(ConsoleEnd, aRestartingConsoleTakesNoInput)
 {
     StubKernel stub;
-    KernelManager::setEndWaits(3600000, 3600000);
     RichJupyterWidget console;
     auto *manager = new KernelManager(&console);
     manager->setInterpreter(stub.path());
@@ -425,14 +424,12 @@ TEST(ConsoleEnd, aRestartingConsoleTakesNoInput)
     ::kill(static_cast<pid_t>(fresh), SIGUSR1);
     ASSERT_TRUE(waitUntil([&] { return !console.isKernelEnding(); }));
     EXPECT_TRUE(documentText(console).contains("The kernel has ended."));
-    KernelManager::setEndWaits(2000, 1000);
 }
 
 // The hosts close a console and delete it at once; its kernel ends afterwards.
 TEST(ConsoleEnd, aConsoleDeletedWhileItsKernelEndsLeavesItEnding)
 {
     StubKernel stub;
-    KernelManager::setEndWaits(3600000, 3600000);
     const QByteArray saved = qgetenv("ORVANE_PYTHON");
     qputenv("ORVANE_PYTHON", stub.path().toLocal8Bit());
     auto *console = new consolepanel::ConsoleWidget();
@@ -450,7 +447,6 @@ TEST(ConsoleEnd, aConsoleDeletedWhileItsKernelEndsLeavesItEnding)
     EXPECT_TRUE(processRuns(pid));
     ::kill(static_cast<pid_t>(pid), SIGUSR1);
     EXPECT_TRUE(waitUntil([&] { return !processRuns(pid); }));
-    KernelManager::setEndWaits(2000, 1000);
 }
 
 // A kernel that cannot start takes the half-built console with it: no widget is left.

@@ -452,8 +452,6 @@ ORVANE_CONSOLE_TEST_MAIN
 TEST(KernelEnd, shutdownAndRestartReturnWhileTheOldKernelRuns)
 {
     StubKernel stub;
-    // Never terminated nor killed here: only the test's signal ends it.
-    KernelManager::setEndWaits(3600000, 3600000);
     for (const bool restart : {false, true}) {
         SCOPED_TRACE(restart ? "restart" : "shutdown");
         KernelManager manager;
@@ -488,14 +486,12 @@ TEST(KernelEnd, shutdownAndRestartReturnWhileTheOldKernelRuns)
             ASSERT_TRUE(waitUntil([&] { return ended == 1 && !processRuns(fresh); }));
         }
     }
-    KernelManager::setEndWaits(2000, 1000);
 }
 
 // A manager that goes while its kernel ends leaves the end to finish on its own.
 TEST(KernelEnd, aManagerDeletedWhileItsKernelEndsLeavesItEnding)
 {
     StubKernel stub;
-    KernelManager::setEndWaits(3600000, 3600000);
     qint64 pid = 0;
     {
         auto manager = std::make_unique<KernelManager>();
@@ -507,5 +503,4 @@ TEST(KernelEnd, aManagerDeletedWhileItsKernelEndsLeavesItEnding)
     EXPECT_TRUE(processRuns(pid));
     ::kill(static_cast<pid_t>(pid), SIGUSR1);
     EXPECT_TRUE(waitUntil([&] { return !processRuns(pid); }));
-    KernelManager::setEndWaits(2000, 1000);
 }
