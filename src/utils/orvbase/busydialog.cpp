@@ -2,7 +2,6 @@
 
 #include "ui_waitform.h"
 #include "widget/basewidget/asker.h"
-#include "widget/basewidget/captions.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -18,6 +17,7 @@ WaitDialog::WaitDialog(const QString &text, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::WaitForm>())
 {
     m_ui->setupUi(this);
+    m_formTitle = windowTitle();
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setText(text);
@@ -30,13 +30,18 @@ WaitDialog::WaitDialog(std::function<QString()> text, QWidget *parent) : WaitDia
 
 WaitDialog::~WaitDialog() = default;
 
-// The form's captions and a text given by its entry follow a switch; a title the notice's
-// owner set stays unless it is a remembered caption (which follows too).
+// The form's captions and a text made anew follow a switch; a title the notice's owner set
+// stays (a remembered caption is set again by the window's switch).
 void WaitDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] {
-            gui::retranslateForm(*m_ui, this);
+            const QString title = windowTitle();
+            const bool formTitle = title == m_formTitle;
+            m_ui->retranslateUi(this);
+            m_formTitle = windowTitle();
+            if (!formTitle)
+                setWindowTitle(title);
             if (m_textOf)
                 setText(m_textOf());
         });

@@ -41,6 +41,7 @@ private:
     std::unique_ptr<Ui::WaitForm> m_ui;
     QString m_text;
     std::function<QString()> m_textOf;
+    QString m_formTitle; // the form's own title, in the language it was set in
     bool m_answered = false;
 };
 

@@ -467,17 +467,23 @@ private slots:
         d.show();
         auto *label = d.findChild<QLabel *>(QStringLiteral("label"));
         auto *ok = d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
-        const QStringList english{label->text(), d.windowTitle(), ok->text()};
+        WaitDialog plain(QStringLiteral("12 %"));
+        plain.setAttribute(Qt::WA_DeleteOnClose, false);
+        plain.show();
+        const QStringList english{label->text(), d.windowTitle(), ok->text(), plain.windowTitle()};
         QCOMPARE(english.mid(0, 2), (QStringList{"Wait draw the trend line", "Working"}));
+        QCOMPARE(english[3], QStringLiteral("Dialog"));
         {
             Chinese chinese;
             followSwitch();
             QCOMPARE(label->text(), QStringLiteral("等待绘制趋势线"));
             QCOMPARE(d.windowTitle(), QStringLiteral("处理中"));
             QVERIFY(ok->text() != english[2]);
+            QCOMPARE(plain.windowTitle(), QStringLiteral("请稍候"));
         }
         followSwitch();
-        QCOMPARE((QStringList{label->text(), d.windowTitle(), ok->text()}), english);
+        QCOMPARE((QStringList{label->text(), d.windowTitle(), ok->text(), plain.windowTitle()}),
+                 english);
     }
 
     // A long file name loses its middle, not its end; the whole text is the tool tip.

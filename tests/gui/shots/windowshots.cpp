@@ -530,13 +530,16 @@ int main(int argc, char **argv)
     }
     if (shooter.switching) {
         // There and back once more, each way with every dialog opened again.
+        // Nothing shown in English is read: the notices' watch rests too.
         recorder.on = false;
         shooter.scan = false;
+        app.removeEventFilter(&notices);
         w._toEnglish();
         openItems();
         shooter.pass(themes.first() + "-en2");
         w._toChinese();
         openItems();
+        app.installEventFilter(&notices);
         recorder.on = true;
         shooter.scan = true;
         shooter.pass(themes.first() + "-zh2");
