@@ -6746,6 +6746,24 @@ Open it read-only? Its changes can then be saved only under another name, with S
     </message>
 </context>
 <context>
+    <name>RichJupyterWidget</name>
+    <message>
+        <location filename="../../src/widget/qtipython/richjupyterwidget.cpp" line="349"/>
+        <source>The kernel has ended.</source>
+        <translation>内核已结束。</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/qtipython/richjupyterwidget.cpp" line="889"/>
+        <source>Restarting kernel...</source>
+        <translation>正在重启内核...</translation>
+    </message>
+    <message>
+        <location filename="../../src/widget/qtipython/richjupyterwidget.cpp" line="922"/>
+        <source>Ending the kernel...</source>
+        <translation>正在结束内核...</translation>
+    </message>
+</context>
+<context>
     <name>SNSDISEditer</name>
     <message>
         <source>Displot Editer</source>

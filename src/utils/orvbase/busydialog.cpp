@@ -1,12 +1,15 @@
 #include "utils/orvbase/busydialog.h"
 
 #include "ui_waitform.h"
+#include "widget/basewidget/asker.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
 
@@ -14,12 +17,36 @@ WaitDialog::WaitDialog(const QString &text, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::WaitForm>())
 {
     m_ui->setupUi(this);
+    m_formTitle = windowTitle();
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_DeleteOnClose);
     setText(text);
 }
 
+WaitDialog::WaitDialog(std::function<QString()> text, QWidget *parent) : WaitDialog(text(), parent)
+{
+    m_textOf = std::move(text);
+}
+
 WaitDialog::~WaitDialog() = default;
+
+// The form's captions and a text made anew follow a switch; a title the notice's owner set
+// stays (a remembered caption is set again by the window's switch).
+void WaitDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        gui::guarded(this, QT_TRANSLATE_NOOP("Barrier", "Language"), [&] {
+            const QString title = windowTitle();
+            const bool formTitle = title == m_formTitle;
+            m_ui->retranslateUi(this);
+            m_formTitle = windowTitle();
+            if (!formTitle)
+                setWindowTitle(title);
+            if (m_textOf)
+                setText(m_textOf());
+        });
+    QDialog::changeEvent(event);
+}
 
 QString WaitDialog::text() const
 {

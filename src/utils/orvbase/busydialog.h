@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -17,6 +18,8 @@ class WaitDialog : public QDialog {
     Q_OBJECT
 public:
     explicit WaitDialog(const QString &text, QWidget *parent = nullptr);
+    // The text made anew in the language shown: a notice open across a switch follows it.
+    explicit WaitDialog(std::function<QString()> text, QWidget *parent = nullptr);
     ~WaitDialog() override;
 
     // The line of text (the form's "label"; shown shortened in the middle where it would pass
@@ -31,9 +34,14 @@ public slots:
 signals:
     void applysignal(bool apply);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     std::unique_ptr<Ui::WaitForm> m_ui;
     QString m_text;
+    std::function<QString()> m_textOf;
+    QString m_formTitle; // the form's own title, in the language it was set in
     bool m_answered = false;
 };
 

@@ -4,6 +4,7 @@
 #include "lib/parallel/pool.h"
 #include "utils/orvbase/busydialog.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -174,7 +175,7 @@ void runBusyWith(QWidget *parent, const QString &text,
     const bool holding = flags.testFlag(QEventLoop::ExcludeUserInputEvents);
     gui::connectGuarded(&show, &QTimer::timeout, &loop, QObject::tr("Busy"), [&] {
         dialog = new WaitDialog(shownText(), owner.data());
-        dialog->setWindowTitle(QObject::tr("Working"));
+        gui::setTitleCaption(dialog, "QObject", "Working");
         if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
             // Work that cannot be stopped half way gets a notice that only tells.
             if (!stop)

@@ -550,6 +550,33 @@ void fitToScreen(QWidget *window)
                                 : placed.topLeft() + QPoint(frame.left(), frame.top()));
 }
 
+namespace {
+
+// Each frame or window around `widget` held narrower than its layout asks grows to it, inside
+// out.
+void growHolders(QWidget *widget)
+{
+    for (QWidget *holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+        if (QLayout *layout = holder->layout()) {
+            // The holder's own holder reads its hint afresh.
+            layout->invalidate();
+            holder->updateGeometry();
+            const int want = layout->sizeHint().width();
+            if (holder->maximumWidth() < want) {
+                if (holder->minimumWidth() == holder->maximumWidth())
+                    holder->setMinimumWidth(want);
+                holder->setMaximumWidth(want);
+            }
+            if (holder->isWindow() && holder->width() < want)
+                holder->resize(want, holder->height());
+        }
+        if (holder->isWindow())
+            break;
+    }
+}
+
+} // namespace
+
 void fitComboToItems(QComboBox *combo)
 {
     const QFontMetrics fm = combo->fontMetrics();
@@ -574,6 +601,12 @@ void fitComboToItems(QComboBox *combo)
         if (combo->minimumWidth() == combo->maximumWidth())
             combo->setMinimumWidth(needed);
         combo->setMaximumWidth(needed);
+        // A frame or window the form holds to a width would cut the box all the same. Grown
+        // once the box has shown: its hint takes its items only then.
+        QTimer::singleShot(0, combo, [box = QPointer<QComboBox>(combo)] {
+            guarded(box, QT_TRANSLATE_NOOP("Barrier", "Fit the window to the screen"),
+                    [&] { growHolders(box); });
+        });
     }
     // The list is as wide as the box unless held narrower.
     QAbstractItemView *list = combo->view();

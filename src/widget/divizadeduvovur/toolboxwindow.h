@@ -237,7 +237,7 @@ public:
         size_t index = 0;
     };
     std::vector<BoundaryPoint> temppoint;
-    orvipython::QtConsoleWidget *ipythonqt = nullptr;
+    QPointer<orvipython::QtConsoleWidget> ipythonqt; // deleted when closed
     QPointer<toolboxworkers::RunBatch> pt1;
     QPointer<QThread> thread;
     // Spans with more samples than this draw their points as an envelope.

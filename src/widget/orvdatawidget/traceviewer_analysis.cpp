@@ -611,7 +611,7 @@ void Traceviewer::datadetrend()
     else
         line->setBounds(QRectF(0, -1e300, t1, 2e300));
     trendline = line;
-    auto *dia = new WaitDialog(tr("Wait draw the trend line"), this);
+    auto *dia = new WaitDialog([] { return Traceviewer::tr("Wait draw the trend line"); }, this);
     connectGuarded(dia, &WaitDialog::applysignal, this, tr("Detrend"),
                    [this](bool ev) { applydetrend(ev); });
     m_detrendDialog = dia;

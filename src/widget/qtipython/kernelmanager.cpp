@@ -1,5 +1,6 @@
 #include "widget/qtipython/kernelmanager.h"
 
+#include "lib/parallel/threads.h"
 #include "lib/value/json.h"
 #include "widget/basewidget/asker.h"
 #include "widget/qtipython/kernelclient.h"
@@ -9,17 +10,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QRandomGenerator>
 
 #include <zmq.hpp>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <list>
 #include <stdexcept>
+#include <system_error>
 
 Q_LOGGING_CATEGORY(lcKernel, "orvane.widget.qtipython.kernelmanager")
 
@@ -31,6 +38,85 @@ namespace {
 constexpr char kPortTaken[] = "Address already in use";
 // Enough of the end of the kernel's stderr to hold that traceback.
 constexpr qsizetype kStderrKept = 16384;
+
+std::atomic<int> g_askedMs{2000};
+std::atomic<int> g_terminatedMs{1000};
+
+// What the thread that ends a kernel is handed. The process is named by a pidfd, which stays
+// with that process: a signal sent late can never reach another that took its number.
+struct EndOrder {
+    int pidfd = -1;
+    std::string control;             // the control channel's endpoint
+    std::vector<std::string> frames; // the signed shutdown request
+    int askedMs = 0;
+    int terminatedMs = 0;
+};
+
+// Through syscall(): this C library's header declares these without C linkage.
+int openPidfd(pid_t pid)
+{
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+void sendSignal(int pidfd, int sig)
+{
+    ::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0);
+}
+
+// True once the process has gone (or cannot be watched any longer).
+bool waitGone(int pidfd, int ms)
+{
+    pollfd watched{pidfd, POLLIN, 0};
+    for (;;) {
+        const int n = ::poll(&watched, 1, ms);
+        if (n >= 0)
+            return n > 0;
+        if (errno != EINTR)
+            return true;
+    }
+}
+
+void endKernel(const EndOrder &order)
+{
+    // Politely first, on the control channel, as the protocol asks.
+    try {
+        zmq::context_t context;
+        zmq::socket_t control(context, zmq::socket_type::dealer);
+        control.set(zmq::sockopt::linger, 200);
+        control.connect(order.control);
+        for (size_t i = 0; i < order.frames.size(); ++i)
+            control.send(zmq::buffer(order.frames[i]), i + 1 < order.frames.size()
+                                                           ? zmq::send_flags::sndmore
+                                                           : zmq::send_flags::none);
+    } catch (const std::exception &e) {
+        qCWarning(lcKernel) << "shutdown request failed:" << e.what();
+    }
+    if (waitGone(order.pidfd, order.askedMs))
+        return;
+    sendSignal(order.pidfd, SIGTERM);
+    if (waitGone(order.pidfd, order.terminatedMs))
+        return;
+    sendSignal(order.pidfd, SIGKILL);
+    waitGone(order.pidfd, 1000);
+}
+
+// The threads ending kernels, touched by the GUI thread only. The application joins them
+// as it goes, so no kernel outlives an exit.
+struct Ender {
+    parallel::Thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+
+std::list<Ender> &enders()
+{
+    static std::list<Ender> list;
+    return list;
+}
+
+void joinEnders()
+{
+    enders().clear();
+}
 
 } // namespace
 
@@ -58,7 +144,8 @@ KernelManager::KernelManager(QObject *parent) : QObject(parent), m_interpreter(d
 KernelManager::~KernelManager()
 {
     try {
-        shutdown_kernel();
+        if (isAlive() && !endAside())
+            stopProcess();
     } catch (const std::exception &e) {
         qCWarning(lcKernel) << "ending the kernel failed:" << e.what();
     }
@@ -238,6 +325,11 @@ void KernelManager::start_kernel()
 {
     if (isAlive())
         return;
+    // The one still ending holds the sockets' paths: this one starts once it has gone.
+    if (isEnding()) {
+        m_ending = Ending::Restart;
+        return;
+    }
     if (m_connectionFile.isEmpty())
         prepareConnection();
     m_stopping = false;
@@ -308,21 +400,113 @@ void KernelManager::stopProcess()
     }
 }
 
+void KernelManager::setEndWaits(int askedMs, int terminatedMs)
+{
+    g_askedMs = askedMs;
+    g_terminatedMs = terminatedMs;
+}
+
+bool KernelManager::endAside()
+{
+    auto *app = QCoreApplication::instance();
+    if (!app || thread() != app->thread())
+        return false;
+    const int pidfd = openPidfd(static_cast<pid_t>(m_process->processId()));
+    if (pidfd < 0)
+        return false;
+    EndOrder order;
+    order.pidfd = pidfd;
+    order.control = m_info.endpoint(m_info.controlPort).toStdString();
+    order.askedMs = g_askedMs;
+    order.terminatedMs = g_terminatedMs;
+    try {
+        MessageSession session(m_info.key);
+        ValueDict content;
+        content.set("restart", false);
+        order.frames = session.serialize(session.request("shutdown_request", Value(content)));
+    } catch (const std::exception &e) {
+        qCWarning(lcKernel) << "shutdown request failed:" << e.what();
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try {
+        parallel::Thread thread([order, done] {
+            endKernel(order);
+            ::close(order.pidfd);
+            done->store(true);
+        });
+        static const bool joinedAtExit = [] {
+            qAddPostRoutine(joinEnders);
+            return true;
+        }();
+        (void)joinedAtExit;
+        enders().remove_if([](const Ender &e) { return e.done->load(); });
+        enders().push_back(Ender{std::move(thread), done});
+    } catch (const std::system_error &) {
+        ::close(pidfd);
+        return false;
+    }
+    m_stopping = true;
+    // The process stays with the application until it has gone: this manager may go first.
+    QProcess *proc = m_process.release();
+    proc->setParent(app);
+    QPointer<KernelManager> self(this);
+    gui::connectGuarded(proc, &QProcess::finished, proc,
+                        QT_TRANSLATE_NOOP("Barrier", "Console kernel"),
+                        [proc, self](int, QProcess::ExitStatus) {
+                            proc->deleteLater();
+                            if (self)
+                                self->processEnded();
+                        });
+    return true;
+}
+
+void KernelManager::processEnded()
+{
+    const bool restart = m_ending == Ending::Restart;
+    m_ending = Ending::None;
+    if (!restart) {
+        emit kernelEnded();
+        return;
+    }
+    m_stopping = false;
+    m_retries = 0;
+    emit kernelStarting();
+    try {
+        launch();
+    } catch (const std::exception &e) {
+        const QString reason = QString::fromUtf8(e.what());
+        qCWarning(lcKernel).noquote() << reason;
+        emit kernelDied(reason);
+        return;
+    }
+    emit kernelRestarted();
+}
+
 void KernelManager::shutdown_kernel()
 {
+    if (isEnding()) {
+        m_ending = Ending::Shutdown; // a restart under way starts nothing new
+        return;
+    }
+    if (isAlive() && endAside()) {
+        m_ending = Ending::Shutdown;
+        return;
+    }
     stopProcess();
     m_process.reset();
+    emit kernelEnded();
 }
 
 void KernelManager::restart_kernel()
 {
+    if (isEnding())
+        return;
+    m_ending = Ending::Restart;
+    if (isAlive() && endAside())
+        return;
     stopProcess();
     m_process.reset();
-    m_stopping = false;
-    m_retries = 0;
-    emit kernelStarting();
-    launch();
-    emit kernelRestarted();
+    processEnded();
 }
 
 } // namespace orvane::console

@@ -66,11 +66,21 @@ public:
     KernelClient *client(QObject *parent = nullptr);
     // Raises KeyboardInterrupt in the running code (SIGINT, the kernel's interrupt mode).
     void interrupt_kernel();
-    // Asks the kernel to end, then ends the process if it does not within a second or two.
+    // Asks the kernel to end and returns at once: a thread of its own waits for the process,
+    // terminating and then killing it when it does not end within a second or two, and
+    // kernelEnded follows. The application waits for such ends before it goes.
     void shutdown_kernel();
-    // Ends the kernel and starts a fresh one on the same ports and key (new ports if one was
-    // taken meanwhile); clients stay connected. Call the clients' probe() after it.
+    // Ends the kernel as shutdown_kernel does, then starts a fresh one on the same ports and
+    // key (new ports if one was taken meanwhile); clients stay connected. Returns at once;
+    // kernelRestarted follows the new start. Call the clients' probe() then. Ignored while
+    // an end is under way.
     void restart_kernel();
+    // A shutdown or restart waits for the old process.
+    bool isEnding() const { return m_ending != Ending::None; }
+
+    // Tests: how long a kernel asked to end is given before it is terminated, and a
+    // terminated one before it is killed.
+    static void setEndWaits(int askedMs, int terminatedMs);
 
     bool isAlive() const;
     qint64 processId() const;
@@ -84,6 +94,8 @@ signals:
     // on every try).
     void kernelDied(const QString &reason);
     void kernelRestarted();
+    // The process shutdown_kernel ended has gone.
+    void kernelEnded();
     // A kernel process is about to start (start_kernel, restart_kernel): what clients sent
     // before was meant for the one before it.
     void kernelStarting();
@@ -98,6 +110,10 @@ private:
     void readStderr(QProcess *proc);
     void onFinished(QProcess *proc, int code, QProcess::ExitStatus status);
     void stopProcess();
+    // Hands the running process to a thread that ends it; false when none can (the caller
+    // then waits itself).
+    bool endAside();
+    void processEnded();
 
     QString m_interpreter;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -105,6 +121,8 @@ private:
     ConnectionInfo m_info;
     std::unique_ptr<QProcess> m_process;
     bool m_stopping = false;
+    enum class Ending { None, Shutdown, Restart };
+    Ending m_ending = Ending::None;
     PortChooser m_choosePorts;
     QByteArray m_stderr;  // the end of what the running kernel wrote on stderr
     bool m_heard = false; // a client has heard the running kernel: its ports are bound

@@ -99,10 +99,7 @@ void NamespaceConsole::print_text(const QString &text)
 
 void NamespaceConsole::consoleclose()
 {
-    if (m_client)
-        m_client->stop_channels();
-    if (m_manager)
-        m_manager->shutdown_kernel();
+    requestShutdownKernel();
 }
 
 void NamespaceConsole::prinfinfo()

@@ -18,6 +18,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 Q_LOGGING_CATEGORY(lcConsole, "orvane.widget.qtipython.richjupyterwidget")
 
 namespace orvane::console {
@@ -275,10 +278,28 @@ RichJupyterWidget::RichJupyterWidget(QWidget *parent)
                             }
                             m_control->setTextCursor(c);
                         });
+    // The view follows the output to its end until the user scrolls: a layout that changes
+    // the text's height afterwards (the dock laid out narrower, wrapping more lines) would
+    // otherwise leave the latest output below the view.
+    QScrollBar *bar = m_control->verticalScrollBar();
+    gui::connectGuarded(bar, &QScrollBar::rangeChanged, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Console output"), [this, bar](int, int max) {
+                            if (m_followEnd)
+                                bar->setValue(max);
+                        });
+    gui::connectGuarded(
+        bar, &QScrollBar::actionTriggered, this, QT_TRANSLATE_NOOP("Barrier", "Console output"),
+        [this, bar](int) { m_followEnd = bar->sliderPosition() >= bar->maximum(); });
     setDefaultStyle();
 }
 
 RichJupyterWidget::~RichJupyterWidget() = default;
+
+void RichJupyterWidget::scrollToEnd()
+{
+    m_followEnd = true;
+    m_control->verticalScrollBar()->setValue(m_control->verticalScrollBar()->maximum());
+}
 
 QString RichJupyterWidget::bannerDefault()
 {
@@ -331,9 +352,19 @@ void RichJupyterWidget::setKernelManager(KernelManager *manager)
     gui::connectGuarded(manager, &KernelManager::kernelDied, this,
                         QT_TRANSLATE_NOOP("Barrier", "Console kernel"),
                         [this](const QString &reason) {
+                            disconnect(m_restartDone);
+                            m_kernelWork = KernelWork::None;
+                            m_deferred.clear();
                             m_executing = false;
                             m_inputStart = m_promptStart = -1;
                             appendPlainText("\n" + reason + ". Restart the kernel to go on.\n");
+                        });
+    gui::connectGuarded(manager, &KernelManager::kernelEnded, this,
+                        QT_TRANSLATE_NOOP("Barrier", "Console kernel"), [this] {
+                            if (m_kernelWork != KernelWork::Closing)
+                                return;
+                            m_kernelWork = KernelWork::None;
+                            appendPlainText(tr("The kernel has ended.") + "\n");
                         });
 }
 
@@ -390,24 +421,39 @@ void RichJupyterWidget::appendPlainText(const QString &text)
         m_promptStart += delta;
         m_inputStart += delta;
     }
-    m_control->verticalScrollBar()->setValue(m_control->verticalScrollBar()->maximum());
+    scrollToEnd();
 }
 
 void RichJupyterWidget::insertOutputHtml(const QString &html)
 {
-    QTextCursor c(m_control->document());
+    QTextDocument *doc = m_control->document();
+    QTextCursor c(doc);
     const bool beforePrompt = m_promptStart >= 0;
-    c.setPosition(beforePrompt ? m_promptStart : m_control->document()->characterCount() - 1);
-    const int before = m_control->document()->characterCount();
+    // Above a prompt the output goes on where its last piece ended, before the line break put
+    // there to keep the prompt on a line of its own: a line may come in several messages.
+    c.setPosition(beforePrompt ? m_promptStart - (m_outputBreak ? 1 : 0)
+                               : doc->characterCount() - 1);
+    const int before = doc->characterCount();
     c.insertHtml(html);
-    if (beforePrompt)
-        c.insertText("\n", QTextCharFormat());
-    const int delta = m_control->document()->characterCount() - before;
+    if (beforePrompt) {
+        const bool lineEnds =
+            c.atBlockStart() || doc->characterAt(c.position() - 1) == QChar::LineSeparator;
+        if (m_outputBreak)
+            c.deleteChar();
+        m_outputBreak = false;
+        if (!lineEnds) {
+            c.insertText("\n", QTextCharFormat());
+            // A line the output ended itself (its break not kept by the insertion) is done.
+            static const QRegularExpression closing(QStringLiteral("(</[a-z]+>|\\s)*$"));
+            m_outputBreak = !QString(html).remove(closing).endsWith(QLatin1String("<br>"));
+        }
+    }
+    const int delta = doc->characterCount() - before;
     if (beforePrompt) {
         m_promptStart += delta;
         m_inputStart += delta;
     }
-    m_control->verticalScrollBar()->setValue(m_control->verticalScrollBar()->maximum());
+    scrollToEnd();
 }
 
 void RichJupyterWidget::insertOutputImage(const QImage &image)
@@ -424,12 +470,13 @@ void RichJupyterWidget::insertOutputImage(const QImage &image)
     f.setHeight(image.height());
     c.insertImage(f);
     c.insertText("\n", QTextCharFormat());
+    m_outputBreak = false;
     const int delta = m_control->document()->characterCount() - before;
     if (beforePrompt) {
         m_promptStart += delta;
         m_inputStart += delta;
     }
-    m_control->verticalScrollBar()->setValue(m_control->verticalScrollBar()->maximum());
+    scrollToEnd();
 }
 
 void RichJupyterWidget::showPrompt()
@@ -440,12 +487,13 @@ void RichJupyterWidget::showPrompt()
     if (!all.isEmpty() && !all.endsWith('\n'))
         c.insertText("\n", QTextCharFormat());
     m_promptStart = c.position();
+    m_outputBreak = false;
     c.insertHtml(promptHtml(m_executionCount));
     c.setCharFormat(QTextCharFormat());
     m_inputStart = c.position();
     m_control->setTextCursor(c);
     m_control->setCurrentCharFormat(QTextCharFormat());
-    m_control->verticalScrollBar()->setValue(m_control->verticalScrollBar()->maximum());
+    scrollToEnd();
 }
 
 QString RichJupyterWidget::inputBuffer() const
@@ -494,7 +542,10 @@ void RichJupyterWidget::execute(const QString &source, bool hidden)
     if (!m_client)
         throw std::runtime_error("the console has no kernel");
     if (hidden) {
-        m_hiddenIds.emplace(m_client->execute(source.toStdString(), true, false, true), 0);
+        if (m_kernelWork == KernelWork::Restarting)
+            m_deferred.emplace_back(source, false);
+        else
+            m_hiddenIds.emplace(m_client->execute(source.toStdString(), true, false, true), 0);
         return;
     }
     if (m_executing || m_inputStart < 0) {
@@ -509,7 +560,10 @@ void RichJupyterWidget::executeQuiet(const QString &source)
 {
     if (!m_client)
         throw std::runtime_error("the console has no kernel");
-    m_quietIds.emplace(m_client->execute(source.toStdString(), true, false, true), 0);
+    if (m_kernelWork == KernelWork::Restarting)
+        m_deferred.emplace_back(source, true);
+    else
+        m_quietIds.emplace(m_client->execute(source.toStdString(), true, false, true), 0);
 }
 
 void RichJupyterWidget::runSource(const QString &source)
@@ -523,6 +577,7 @@ void RichJupyterWidget::runSource(const QString &source)
     c.movePosition(QTextCursor::End);
     c.insertText("\n", QTextCharFormat());
     m_promptStart = m_inputStart = -1;
+    m_outputBreak = false;
     m_executing = true;
     m_cellReplied = m_cellIdle = false;
     m_cellOk = true;
@@ -864,15 +919,52 @@ void RichJupyterWidget::interruptKernel()
 
 void RichJupyterWidget::requestRestartKernel()
 {
-    if (!m_manager || !m_client)
+    if (!m_manager || !m_client || m_kernelWork != KernelWork::None)
         return;
-    appendPlainText("\nRestarting kernel...\n\n");
+    m_kernelWork = KernelWork::Restarting;
+    appendPlainText("\n" + tr("Restarting kernel...") + "\n\n");
     m_promptStart = m_inputStart = -1;
     m_executing = true;
+    m_completions->hide();
     m_hiddenIds.clear();
     m_quietIds.clear();
+    // Connected after the hosts' handlers, which restore the kernel's names first.
+    disconnect(m_restartDone);
+    m_restartDone = gui::connectGuarded(m_manager.data(), &KernelManager::kernelRestarted, this,
+                                        QT_TRANSLATE_NOOP("Barrier", "Console start"),
+                                        [this] { endRestart(); });
     m_manager->restart_kernel();
+}
+
+void RichJupyterWidget::endRestart()
+{
+    disconnect(m_restartDone);
+    m_kernelWork = KernelWork::None;
+    if (!m_client)
+        return;
     m_client->probe();
+    for (const auto &[source, quiet] : std::exchange(m_deferred, {}))
+        (quiet ? m_quietIds : m_hiddenIds)
+            .emplace(m_client->execute(source.toStdString(), true, false, true), 0);
+}
+
+void RichJupyterWidget::requestShutdownKernel()
+{
+    if (m_kernelWork == KernelWork::Closing)
+        return;
+    disconnect(m_restartDone);
+    m_deferred.clear();
+    m_kernelWork = KernelWork::Closing;
+    appendPlainText("\n" + tr("Ending the kernel...") + "\n");
+    m_promptStart = m_inputStart = -1;
+    m_executing = true;
+    m_completions->hide();
+    if (m_client)
+        m_client->stop_channels();
+    if (m_manager)
+        m_manager->shutdown_kernel();
+    else
+        m_kernelWork = KernelWork::None;
 }
 
 bool RichJupyterWidget::eventFilter(QObject *watched, QEvent *event)

@@ -67,8 +67,13 @@ public:
     // errors, as a script run from the host should.
     void executeQuiet(const QString &source);
     void clearConsole();
-    // Ends the kernel and starts a fresh one behind the same console.
+    // Ends the kernel and starts a fresh one behind the same console. The console says so
+    // and takes no input until the new kernel is there; ignored while the kernel is ending.
     void requestRestartKernel();
+    // Ends the kernel for good; the console says so and takes no input any more.
+    void requestShutdownKernel();
+    // A restart or shutdown waits for the old kernel to end.
+    bool isKernelEnding() const { return m_kernelWork != KernelWork::None; }
     void interruptKernel();
 
     void setKernelManager(KernelManager *manager);
@@ -114,6 +119,8 @@ private:
     void showCompletions(const ValueList &matches, int start, int end);
     void handleInputRequest(const KernelMessage &message);
     int inputStart() const { return m_inputStart; }
+    void endRestart();
+    void scrollToEnd();
 
     ConsoleTextEdit *m_control;
     QSyntaxHighlighter *m_highlighter = nullptr;
@@ -122,6 +129,11 @@ private:
     QPointer<KernelClient> m_client;
     QMetaObject::Connection m_messageConnection;
     QMetaObject::Connection m_readyConnection;
+    QMetaObject::Connection m_restartDone;
+    enum class KernelWork { None, Restarting, Closing };
+    KernelWork m_kernelWork = KernelWork::None;
+    // silent requests made while the kernel restarts, sent to the new one (quiet: shown)
+    std::vector<std::pair<QString, bool>> m_deferred;
     QString m_banner;
     QString m_kernelBanner;
     QString m_styleSheet;
@@ -137,6 +149,8 @@ private:
     bool m_cellIdle = false;
     bool m_cellOk = true;
     bool m_bannerShown = false;
+    bool m_followEnd = true;    // the view keeps to the end of the output
+    bool m_outputBreak = false; // the line break before the prompt ends no line of the output
     int m_executionCount = 1;
     std::string m_cellId;
     std::string m_completeId, m_inspectId, m_isCompleteId;

@@ -34,12 +34,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -452,6 +454,36 @@ private slots:
                      model->fontMetrics().horizontalAdvance(model->text()),
                  qPrintable(QString::number(model->contentsRect().width())));
         saveShot(&w, QStringLiteral("zh-clustering"));
+    }
+
+    // A notice open across a switch follows it both ways: its text made anew, its title, its
+    // buttons.
+    void noticeFollowsASwitch()
+    {
+        WaitDialog d(
+            [] { return QCoreApplication::translate("Traceviewer", "Wait draw the trend line"); });
+        d.setAttribute(Qt::WA_DeleteOnClose, false);
+        gui::setTitleCaption(&d, "QObject", "Working");
+        d.show();
+        auto *label = d.findChild<QLabel *>(QStringLiteral("label"));
+        auto *ok = d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        WaitDialog plain(QStringLiteral("12 %"));
+        plain.setAttribute(Qt::WA_DeleteOnClose, false);
+        plain.show();
+        const QStringList english{label->text(), d.windowTitle(), ok->text(), plain.windowTitle()};
+        QCOMPARE(english.mid(0, 2), (QStringList{"Wait draw the trend line", "Working"}));
+        QCOMPARE(english[3], QStringLiteral("Dialog"));
+        {
+            Chinese chinese;
+            followSwitch();
+            QCOMPARE(label->text(), QStringLiteral("等待绘制趋势线"));
+            QCOMPARE(d.windowTitle(), QStringLiteral("处理中"));
+            QVERIFY(ok->text() != english[2]);
+            QCOMPARE(plain.windowTitle(), QStringLiteral("请稍候"));
+        }
+        followSwitch();
+        QCOMPARE((QStringList{label->text(), d.windowTitle(), ok->text(), plain.windowTitle()}),
+                 english);
     }
 
     // A long file name loses its middle, not its end; the whole text is the tool tip.

@@ -6,6 +6,13 @@
 //   ORVANE_SHOTS=<folder> xvfb-run -a -s "-screen 0 1920x1080x24" gui_windowshots
 //
 // The pictures go to <folder>/<theme>-<language>/; <folder>/untranslated.txt lists the texts
+//   gui_windowshots --check --switching
+//
+// also switches the language there and back while each modal dialog or message box is open
+// (every busy notice and drawing failure among them), and ends with a pass in English and
+// another in Chinese again: a second trip through the catalogue over every dialog.
+//
+// <folder>/untranslated.txt lists the texts
 // that the windows asked the translation for while Chinese was shown and that the built-in
 // catalogue lacks (Qt's own contexts left out); <folder>/english.txt lists, per window, the
 // visible texts still in plain ASCII while Chinese was shown, with a count per window.
@@ -32,6 +39,7 @@
 #include "utils/orvbase/busywork.h"
 #include "utils/orvbase/orvmodel.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/orvqtwidget.h"
 #include "widget/orvdatawidget/traceviewer.h"
 #include "widget/tablewidget/orvtablewidget.h"
 
@@ -123,6 +131,7 @@ public:
     // Window to the English texts it still shows; filled while `scan` is on.
     bool scan = false;
     bool pictures = true;
+    bool switching = false;
     std::map<QString, std::set<QString>> english;
 
     Shooter(Orvane &w, QString folder, QString table)
@@ -281,6 +290,19 @@ private:
                     save(popup, QStringLiteral("popup"));
                     QTest::keyClick(popup, Qt::Key_Escape);
                 } else if (QWidget *modal = QApplication::activeModalWidget()) {
+                    if (switching) {
+                        // The visitor waits meanwhile: the dialog is still this one's.
+                        const QPointer<QWidget> open(modal);
+                        const bool zh = m_w.lang == QLatin1String("zh-CN");
+                        m_busy = true;
+                        zh ? m_w._toEnglish() : m_w._toChinese();
+                        QCoreApplication::processEvents();
+                        zh ? m_w._toChinese() : m_w._toEnglish();
+                        QCoreApplication::processEvents();
+                        m_busy = false;
+                        if (!open)
+                            return;
+                    }
                     save(modal, QStringLiteral("dialog"));
                     if (auto *d = qobject_cast<QDialog *>(modal))
                         d->reject();
@@ -426,6 +448,8 @@ int main(int argc, char **argv)
         return 2;
     }
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    // The windows as the program shows them: within the screen, combo boxes as wide as their items.
+    app.installEventFilter(new gui::ScreenFit(&app));
     for (const char *scheme : {"http", "https", "file", "mailto"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &app, "quit");
     QTemporaryDir work;
@@ -443,12 +467,17 @@ int main(int argc, char **argv)
     w.dragloadfilewntrance({abf});
     w.treeWidget_PE->setCurrentItem(w.treeEntry("Folder1")->subtree.at("Table"));
     std::vector<double> a, b;
+    std::vector<float> c;
     for (int i = 0; i < 30; ++i) {
         a.push_back(i * 0.1);
         b.push_back(i * i * 0.01);
+        c.push_back(float(i) * 5e-10f);
     }
-    w.model().addnewTablewithdata(frame::Frame::fromColumns(
-        {{Value("A"), frame::Column::float64(a)}, {Value("B"), frame::Column::float64(b)}}));
+    // A float32 column of amperes shows the values it holds (5e-10), not their widened doubles.
+    w.model().addnewTablewithdata(
+        frame::Frame::fromColumns({{Value("A"), frame::Column::float64(a)},
+                                   {Value("B"), frame::Column::float64(b)},
+                                   {Value("C"), frame::Column::float32(c)}}));
     // The item windows take their captions when they open: opened again for each language.
     auto openItems = [&w] {
         w.mdiMain->closeAllSubWindows();
@@ -468,6 +497,7 @@ int main(int argc, char **argv)
     csv.close();
     Shooter shooter(w, folder, csv.fileName());
     shooter.pictures = !check;
+    shooter.switching = app.arguments().contains(QStringLiteral("--switching"));
     // Every theme in both modes: windows opened in one pass are shown again in the next.
     const QStringList &themes = stylelist();
     for (const QString &theme : themes) {
@@ -497,6 +527,23 @@ int main(int argc, char **argv)
             fitting.grab().save(folder + "/fittingform-zh.png");
         for (const QString &t : shownTexts(&fitting))
             shooter.english["Fittingform"].insert(t);
+    }
+    if (shooter.switching) {
+        // There and back once more, each way with every dialog opened again.
+        // Nothing shown in English is read: the notices' watch rests too.
+        recorder.on = false;
+        shooter.scan = false;
+        app.removeEventFilter(&notices);
+        w._toEnglish();
+        openItems();
+        shooter.pass(themes.first() + "-en2");
+        w._toChinese();
+        openItems();
+        app.installEventFilter(&notices);
+        recorder.on = true;
+        shooter.scan = true;
+        shooter.pass(themes.first() + "-zh2");
+        openItems();
     }
     const QStringList missed = showNotices(&w, notices, folder);
     for (const QString &what : missed)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
 #include <QListView>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -477,13 +478,18 @@ void BaseWidgetTest::windowsFitTheScreenAsTheyShow()
     qApp->removeEventFilter(&fit);
 }
 
-// A box held to a width its items do not fit, as forms fix some, and a list held narrower.
+// A box held to a width its items do not fit, as forms fix some, and a list held narrower;
+// the frame and the window around them held to widths of their own too.
 void BaseWidgetTest::comboBoxesShowTheirLongestItem()
 {
     ScreenFit fit;
     qApp->installEventFilter(&fit);
     QWidget form;
-    auto *layout = new QHBoxLayout(&form);
+    form.setFixedWidth(90);
+    auto *frame = new QFrame;
+    (new QVBoxLayout(&form))->addWidget(frame);
+    frame->setMaximumWidth(80);
+    auto *layout = new QHBoxLayout(frame);
     auto *capped = new QComboBox;
     capped->addItems({"outward", "data", "axes"});
     capped->setMaximumWidth(40);
@@ -497,6 +503,8 @@ void BaseWidgetTest::comboBoxesShowTheirLongestItem()
     layout->addWidget(fixed);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // The frame and the window grow once the boxes have shown.
+    QTRY_VERIFY(form.width() > 90);
     for (QComboBox *combo : {capped, fixed}) {
         QStyleOptionComboBox opt;
         opt.initFrom(combo);
@@ -509,6 +517,7 @@ void BaseWidgetTest::comboBoxesShowTheirLongestItem()
                                                           .arg(longest)));
     }
     QVERIFY(list->maximumWidth() >= fixed->fontMetrics().horizontalAdvance("singleStepOriginal"));
+    QVERIFY(form.rect().contains(frame->geometry()));
     qApp->removeEventFilter(&fit);
 }
 

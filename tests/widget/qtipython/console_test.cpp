@@ -11,7 +11,9 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <QTest>
 #include <cstring>
@@ -19,6 +21,8 @@
 
 using namespace orvane;
 using namespace orvane::console;
+using orvane::console::testing::processRuns;
+using orvane::console::testing::StubKernel;
 using orvane::console::testing::waitUntil;
 
 namespace {
@@ -333,6 +337,116 @@ TEST(ToolboxConsole, quietOutputAfterItsReplyIsShown)
     EXPECT_TRUE(documentText(console).contains("after the reply"))
         << documentText(console).toStdString();
     console.consoleclose();
+}
+
+// Output keeps the view at its end when a layout changes the text's height after the output
+// was put in: a dock laid out narrower (its lines wrap) leaves the latest line in view.
+TEST(ConsoleOutput, theEndStaysInViewWhenTheConsoleIsLaidOutAgain)
+{
+    RichJupyterWidget console;
+    console.resize(900, 300);
+    console.show();
+    for (int i = 0; i < 60; ++i)
+        console.appendPlainText(QStringLiteral("line %1 ").arg(i) + QString(60, 'x') + '\n');
+    console.appendPlainText(QStringLiteral("the latest\n"));
+    QScrollBar *bar = console.control()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    console.resize(240, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // Scrolled up by the user, the view stays where it was put.
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    console.resize(200, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// Output of a cell that arrives after its prompt (a thread of the cell printing later) goes
+// above the prompt as it would have gone below the cell: a line may come in pieces.
+TEST(ConsoleOutput, lateOutputGoesAboveThePromptWithoutEmptyLines)
+{
+    consolepanel::ConsoleWidget console;
+    ASSERT_TRUE(waitReady(console));
+    KernelClient *client = console.kernelClient();
+    std::string cell;
+    auto c = QObject::connect(client, &KernelClient::messageReceived,
+                              [&](Channel channel, const KernelMessage &m) {
+                                  if (channel == Channel::Shell && m.msgType() == "execute_reply")
+                                      cell = m.parentId();
+                              });
+    ASSERT_TRUE(typeAndRun(console, "1"));
+    QObject::disconnect(c);
+    ASSERT_FALSE(cell.empty());
+    for (const char *text : {"late 1", "\n", "late", " 2\n", "late 3\n"}) {
+        KernelMessage m;
+        m.header = Value(ValueDict{{"msg_id", newMessageId()}, {"msg_type", "stream"}});
+        m.parent = Value(ValueDict{{"msg_id", cell}, {"msg_type", "execute_request"}});
+        m.content = Value(ValueDict{{"name", "stdout"}, {"text", text}});
+        emit client->messageReceived(Channel::IOPub, m);
+    }
+    const QString shown = documentText(console);
+    EXPECT_TRUE(shown.contains("\nlate 1\nlate 2\nlate 3\nIn [2]:")) << shown.toStdString();
+    console.consoleclose();
+}
+
+// While its kernel restarts the console says so and takes neither typed input nor a second
+// restart; the restart ends when the old kernel has gone and the new one started.
+TEST(ConsoleEnd, aRestartingConsoleTakesNoInput)
+{
+    StubKernel stub;
+    RichJupyterWidget console;
+    auto *manager = new KernelManager(&console);
+    manager->setInterpreter(stub.path());
+    manager->start_kernel();
+    KernelClient *client = manager->client(&console);
+    client->start_channels();
+    console.setKernelManager(manager);
+    console.setKernelClient(client);
+    const qint64 pid = manager->processId();
+    console.requestRestartKernel();
+    EXPECT_TRUE(console.isKernelEnding());
+    QTest::keyClicks(console.control(), "typed");
+    console.requestRestartKernel();
+    const QString shown = documentText(console);
+    EXPECT_EQ(shown.count("Restarting kernel..."), 1) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("typed")) << shown.toStdString();
+    EXPECT_TRUE(processRuns(pid));
+    ::kill(static_cast<pid_t>(pid), SIGUSR1);
+    ASSERT_TRUE(waitUntil([&] { return !console.isKernelEnding(); }));
+    EXPECT_TRUE(manager->isAlive());
+    const qint64 fresh = manager->processId();
+    EXPECT_NE(fresh, pid);
+    // Closed and deleted while its kernel still ends: the end finishes without it.
+    console.requestShutdownKernel();
+    EXPECT_TRUE(documentText(console).contains("Ending the kernel..."));
+    EXPECT_TRUE(console.isKernelEnding());
+    ::kill(static_cast<pid_t>(fresh), SIGUSR1);
+    ASSERT_TRUE(waitUntil([&] { return !console.isKernelEnding(); }));
+    EXPECT_TRUE(documentText(console).contains("The kernel has ended."));
+}
+
+// The hosts close a console and delete it at once; its kernel ends afterwards.
+TEST(ConsoleEnd, aConsoleDeletedWhileItsKernelEndsLeavesItEnding)
+{
+    StubKernel stub;
+    const QByteArray saved = qgetenv("ORVANE_PYTHON");
+    qputenv("ORVANE_PYTHON", stub.path().toLocal8Bit());
+    auto *console = new consolepanel::ConsoleWidget();
+    if (saved.isEmpty())
+        qunsetenv("ORVANE_PYTHON");
+    else
+        qputenv("ORVANE_PYTHON", saved);
+    const qint64 pid = console->kernel_manager()->processId();
+    console->consoleclose();
+    EXPECT_TRUE(console->isKernelEnding());
+    console->close(); // deletes itself
+    bool looped = false;
+    QTimer::singleShot(0, [&] { looped = true; });
+    ASSERT_TRUE(waitUntil([&] { return looped; }));
+    EXPECT_TRUE(processRuns(pid));
+    ::kill(static_cast<pid_t>(pid), SIGUSR1);
+    EXPECT_TRUE(waitUntil([&] { return !processRuns(pid); }));
 }
 
 // A kernel that cannot start takes the half-built console with it: no widget is left.

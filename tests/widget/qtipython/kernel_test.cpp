@@ -10,14 +10,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
+
+#include <signal.h>
 
 #include <sys/stat.h>
 
 using namespace orvane;
 using namespace orvane::console;
+using orvane::console::testing::processRuns;
+using orvane::console::testing::StubKernel;
 using orvane::console::testing::waitUntil;
 
 namespace {
@@ -47,7 +52,12 @@ protected:
     }
     void restart()
     {
+        bool restarted = false;
+        auto c =
+            QObject::connect(&manager, &KernelManager::kernelRestarted, [&] { restarted = true; });
         manager.restart_kernel();
+        ASSERT_TRUE(waitUntil([&] { return restarted; }));
+        QObject::disconnect(c);
         client->probe();
         ASSERT_TRUE(waitUntil([&] { return client->isReady(); }));
     }
@@ -435,3 +445,62 @@ TEST(KernelClientTest, channelsThatCannotConnectFailTheStart)
 }
 
 ORVANE_CONSOLE_TEST_MAIN
+
+// Ending or restarting a kernel never waits on the GUI thread: the call returns and the event
+// loop runs while the old process still does; it ends when the kernel goes (here when the test
+// signals the stand-in), a restart only then starting the new one.
+TEST(KernelEnd, shutdownAndRestartReturnWhileTheOldKernelRuns)
+{
+    StubKernel stub;
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "restart" : "shutdown");
+        KernelManager manager;
+        manager.setInterpreter(stub.path());
+        manager.start_kernel();
+        const qint64 pid = manager.processId();
+        ASSERT_GT(pid, 0);
+        int ended = 0, restarted = 0, starting = 0;
+        QObject::connect(&manager, &KernelManager::kernelEnded, [&] { ++ended; });
+        QObject::connect(&manager, &KernelManager::kernelRestarted, [&] { ++restarted; });
+        QObject::connect(&manager, &KernelManager::kernelStarting, [&] { ++starting; });
+        restart ? manager.restart_kernel() : manager.shutdown_kernel();
+        bool looped = false;
+        QTimer::singleShot(0, [&] { looped = true; });
+        ASSERT_TRUE(waitUntil([&] { return looped; }));
+        EXPECT_TRUE(processRuns(pid));
+        EXPECT_TRUE(manager.isEnding());
+        EXPECT_EQ(ended + restarted + starting, 0);
+        manager.restart_kernel(); // ignored while the old one ends
+        ::kill(static_cast<pid_t>(pid), SIGUSR1);
+        ASSERT_TRUE(waitUntil([&] { return ended + restarted > 0 && !processRuns(pid); }));
+        EXPECT_FALSE(manager.isEnding());
+        EXPECT_EQ(ended, restart ? 0 : 1);
+        EXPECT_EQ(restarted, restart ? 1 : 0);
+        EXPECT_EQ(starting, restart ? 1 : 0);
+        EXPECT_EQ(manager.isAlive(), restart);
+        if (restart) {
+            const qint64 fresh = manager.processId();
+            EXPECT_NE(fresh, pid);
+            manager.shutdown_kernel();
+            ::kill(static_cast<pid_t>(fresh), SIGUSR1);
+            ASSERT_TRUE(waitUntil([&] { return ended == 1 && !processRuns(fresh); }));
+        }
+    }
+}
+
+// A manager that goes while its kernel ends leaves the end to finish on its own.
+TEST(KernelEnd, aManagerDeletedWhileItsKernelEndsLeavesItEnding)
+{
+    StubKernel stub;
+    qint64 pid = 0;
+    {
+        auto manager = std::make_unique<KernelManager>();
+        manager->setInterpreter(stub.path());
+        manager->start_kernel();
+        pid = manager->processId();
+        manager->restart_kernel();
+    }
+    EXPECT_TRUE(processRuns(pid));
+    ::kill(static_cast<pid_t>(pid), SIGUSR1);
+    EXPECT_TRUE(waitUntil([&] { return !processRuns(pid); }));
+}

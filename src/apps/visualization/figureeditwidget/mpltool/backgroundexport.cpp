@@ -3,6 +3,7 @@
 #include "utils/orvbase/busydialog.h"
 #include "utils/orvbase/busywork.h"
 #include "widget/basewidget/asker.h"
+#include "widget/basewidget/captions.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -119,7 +120,7 @@ public:
             // A window of its own over the figure's, raised: a dialog open there must not
             // cover it.
             m_notice = new WaitDialog(shownText(), m_window.data());
-            m_notice->setWindowTitle(QObject::tr("Working"));
+            gui::setTitleCaption(m_notice, "QObject", "Working");
             if (auto *buttons = m_notice->findChild<QDialogButtonBox *>())
                 if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
                     ok->hide();
