@@ -3028,9 +3028,9 @@ void FigureView::draw(QCPPainter *painter)
     const bool raster =
         dev && (dev->devType() == QInternal::Image || dev->devType() == QInternal::Pixmap ||
                 dev->devType() == QInternal::Widget);
-    // An image is an export, drawn on Agg's canvas of whole pixels.
-    const bool image = dev && dev->devType() == QInternal::Image;
-    if (d->layout && d->layout->setOnBottom(image))
+    // Pixels, on screen as in a picture, stand on Agg's canvas of whole pixels; a vector page
+    // is the figure's own size.
+    if (d->layout && d->layout->setOnBottom(raster))
         updateLayout();
     if (!raster) {
         prepareVectorOutput();
@@ -3039,6 +3039,9 @@ void FigureView::draw(QCPPainter *painter)
         painter->setRenderHint(QPainter::LosslessImageRendering);
     }
     QCustomPlot::draw(painter);
+    // A window draws from its paint buffers, not through here: it stays on its bottom edge.
+    if (d->layout && d->layout->setOnBottom(true))
+        updateLayout();
 }
 
 void FigureView::prepareVectorOutput()

@@ -9,6 +9,7 @@
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/figureview.h"
 
 #include "fixture_p.h"
 
@@ -630,10 +631,37 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
     std::string failed;
     for (const nlohmann::json &c : fx["cases"]) {
         const std::string name = c["name"].get<std::string>();
-        const QImage ours = renderFigure(*caseFigure(fx, c), caseDpi(fx, c));
+        const std::unique_ptr<Figure> fig = caseFigure(fx, c);
+        const QImage ours = renderFigure(*fig, caseDpi(fx, c));
         const QImage want(
             QString::fromStdString(orvane::test::dataPath("plot/pixelgrid/" + name + ".png")));
         QCOMPARE(ours.size(), want.size());
+        // The window's canvas is as large as the picture (frame-73's 234.56 pixels are 234)
+        // and shows it: the figure stands on its bottom edge there too (a pixmap blends crossing
+        // strokes a level apart).
+        QCOMPARE(QSize(fig->widthPixels(), fig->heightPixels()), want.size());
+        std::shared_ptr<const Figure> shown(caseFigure(fx, c));
+        FigureView view;
+        view.resize(shown->widthPixels(), shown->heightPixels());
+        view.setFigure(shown);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.replot();
+        const QImage screen = view.grab().toImage().convertToFormat(ours.format());
+        qint64 moved = screen.size() == ours.size() ? 0 : -1;
+        for (int y = 0; moved >= 0 && y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                for (int shift : {0, 8, 16})
+                    if (std::abs(int((screen.pixel(x, y) >> shift) & 0xff) -
+                                 int((ours.pixel(x, y) >> shift) & 0xff)) > 2) {
+                        ++moved;
+                        break;
+                    }
+        if (moved && std::getenv("ORVANE_SHOTS"))
+            screen.save(QString("%1/pixelgrid-%2-screen.png")
+                            .arg(std::getenv("ORVANE_SHOTS"), name.c_str()));
+        if (moved)
+            failed += " " + name + "(screen " + std::to_string(moved) + " px)";
         if (const char *shots = std::getenv("ORVANE_SHOTS"))
             ours.save(QString("%1/pixelgrid-%2.png").arg(shots, name.c_str()));
         const auto [mean, most] = difference(ours, want);
