@@ -71,6 +71,10 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
   polarbars - a polar subplot, axis off, rlim 0..5.5: four black bars 0.8 wide out to r 5, 3.5, 4.2
             and 2.8, their outer ends arcs
   polarbars-300 - polarbars at 300 dpi
+  contours - the bars axes: contourf (viridis, levels 0.3 .. 4.5 by 0.7) of 0.6 x + 0.5 y +
+            0.9 sin(1.7 x y) on a coarse grid of 4 x 5 points: Agg fills each band's polygons,
+            straight within each cell, antialiased; kept in colour
+  contours-300 - contours at 300 dpi
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
 the straight edges of two filled-contour bands.
 And the ink rows of the frame case's y tick labels at 100 and 300 dpi (tick labels drawn).
@@ -318,6 +322,21 @@ def polarbars(fig):
     return ax
 
 
+CONTOUR_X = [0.3, 1.4, 2.5, 3.7]
+CONTOUR_Y = [0.2, 0.9, 1.5, 2.2, 2.8]
+CONTOUR_LEVELS = [0.3, 1.0, 1.7, 2.4, 3.1, 3.8, 4.5]
+
+
+def contours(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    X, Y = np.meshgrid(CONTOUR_X, CONTOUR_Y)
+    ax.contourf(CONTOUR_X, CONTOUR_Y, 0.6 * X + 0.5 * Y + 0.9 * np.sin(1.7 * X * Y),
+                levels=CONTOUR_LEVELS)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 def bar(extend, orientation):
     def make(fig):
         ax = fig.add_subplot()
@@ -342,15 +361,17 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("errorbars", errorbars), ("errorbars-300", errorbars), ("steps", steps),
          ("steps-300", steps), ("spanlines", spanlines), ("spanlines-300", spanlines),
          ("cycle", cycle), ("stepped", stepped), ("stepped-300", stepped),
-         ("polarbars", polarbars), ("polarbars-300", polarbars)]
+         ("polarbars", polarbars), ("polarbars-300", polarbars),
+         ("contours", contours), ("contours-300", contours)]
 # Cases kept in colour (the test greys both pictures alike).
-COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins", "cycle"}
+COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins", "cycle", "contours",
+            "contours-300"}
 # Cases compared in Agg's picture alone.
 NO_PDF = {"meshes"}
 # Cases drawn at another resolution than DPI.
 CASE_DPI = {"edged-300": 300, "frame-73": 73.3, "errorbars-300": 300, "steps-300": 300,
             "spanlines-300": 300, "stepped-300": 300,
-            "polarbars-300": 300}
+            "polarbars-300": 300, "contours-300": 300}
 
 
 BAND_EDGE = (1.7, 1.3)

@@ -150,6 +150,21 @@ Axes *stepped(Figure &fig)
 }
 
 // Bars on polar axes, their outer ends arcs.
+// A coarse field's bands, straight within each cell.
+Axes *contours(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+    const std::vector<double> x{0.3, 1.4, 2.5, 3.7}, y{0.2, 0.9, 1.5, 2.2, 2.8};
+    std::vector<double> z;
+    for (double yv : y)
+        for (double xv : x)
+            z.push_back(0.6 * xv + 0.5 * yv + 0.9 * std::sin(1.7 * xv * yv));
+    ax->contourf(x, y, z, 7, "viridis", {0.3, 1.0, 1.7, 2.4, 3.1, 3.8, 4.5});
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 3);
+    return ax;
+}
+
 Axes *polarbars(Figure &fig)
 {
     Axes *ax = fig.add_subplot(1, 1, 1, "polar");
@@ -347,6 +362,8 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
         {"stepped-300", stepped},
         {"polarbars", polarbars},
         {"polarbars-300", polarbars},
+        {"contours", contours},
+        {"contours-300", contours},
         {"cycle",
          [](Figure &fig) {
              Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
@@ -669,9 +686,15 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
         qInfo("%s: %.3f mean, %d most, %lld pixels off by more than 32", name.c_str(), mean, most,
               off);
         // A colour bar's triangle tips differ by a few pixels of the two rasterisers' coverage.
+        // A band's outline joined from its cells may start elsewhere than matplotlib's, whose
+        // closing side Agg does not look at when it decides to snap: a corner cut off by a
+        // chord may be snapped in one and not the other, a row of its pixels apart.
+        const bool contours = name.rfind("contours", 0) == 0;
         if (polarCase(name)
                 ? std::abs(inkRatio(ours, want) - 1) > 0.01 || farPixels(ours, want, 128) > 0
-                : mean > 0.15 || (name.rfind("bar-", 0) == 0 ? off > 12 : most > 32))
+                : mean > 0.15 || (name.rfind("bar-", 0) == 0 ? off > 12
+                                  : contours                 ? off > 12 * caseDpi(fx, c) / 100
+                                                             : most > 32))
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
@@ -847,10 +870,10 @@ void PixelGridTest::vectorAxesBoxIsTheExactBox()
     QVERIFY2(failed.empty(), failed.c_str());
 }
 
-// Two filled-contour bands of a field that grows along x (then y) meet on a straight edge: each
-// pixel takes the band under its centre, so the first pixel of the second band is the one whose
-// centre lies past the edge's place where matplotlib's transData puts it in the fills axes'
-// fractional box. Over the rect rounded to pixels, the edge stood half a pixel off.
+// Two filled-contour bands of a field that grows along x (then y) meet on a straight edge: the
+// bands are rectangles, which Agg snaps onto whole pixels, so the first pixel of the second band
+// is the one whose centre lies past the edge's place where matplotlib's transData puts it in the
+// fills axes' fractional box. Over the rect rounded to pixels, the edge stood half a pixel off.
 void PixelGridTest::bandEdgesStandAtTheirExactPlaces()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
