@@ -77,7 +77,8 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
   contours-300 - contours at 300 dpi
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
 the straight edges of two filled-contour bands.
-And the ink rows of the frame case's y tick labels at 100 and 300 dpi (tick labels drawn).
+And the ink rows of the frame case's y tick labels at 100 and 300 dpi (tick labels drawn), and
+in its PDF and SVG drawn at 720 dpi by pdftoppm and rsvg-convert, in points.
 Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
 places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
 figure (the MediaBox, in points), and the SVG places of 80 line markers ("o", no line) and of
@@ -424,6 +425,50 @@ def label_rows(grey, ticks, right):
     return out
 
 
+VECTOR_ZOOM = 10  # the pages drawn at 720 dpi
+
+
+def vector_label_rows(path, right):
+    """The ink rows (top, bottom) of each y tick label in a PDF or SVG page drawn at 720 dpi
+    (pdftoppm, rsvg-convert), in points from the page's top: dark runs left of `right` points."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "page")
+        if path.endswith(".pdf"):
+            subprocess.run(["pdftoppm", "-r", str(72 * VECTOR_ZOOM), "-gray", "-png",
+                            "-singlefile", path, out], check=True)
+        else:
+            # librsvg takes a point as 4/3 of its pixels
+            subprocess.run(["rsvg-convert", "-z", str(VECTOR_ZOOM * 0.75), "-b", "white", "-o",
+                            out + ".png", path], check=True)
+        grey = np.asarray(Image.open(out + ".png").convert("L")).astype(float)
+    scale = grey.shape[0] / (INCHES[1] * 72)
+    rows = np.nonzero((grey[:, :int(right * scale)] < 128).any(axis=1))[0]
+    runs = []
+    for r in rows:
+        if runs and r - runs[-1][1] <= 2:
+            runs[-1][1] = int(r)
+        else:
+            runs.append([int(r), int(r)])
+    return [[a / scale, (b + 1) / scale] for a, b in runs]
+
+
+def y_labels_vector():
+    """The frame case's y tick labels in matplotlib's PDF and SVG, as vector_label_rows finds
+    them."""
+    fig = plt.figure(figsize=INCHES, dpi=DPI)
+    ax = frame(fig)
+    fig.canvas.draw()
+    right = float(ax.transAxes.transform([(0, 0)])[0][0]) * 72 / DPI - 4.0
+    out = {"right": right}
+    with tempfile.TemporaryDirectory() as tmp:
+        for ext in ("pdf", "svg"):
+            path = os.path.join(tmp, "f." + ext)
+            fig.savefig(path)
+            out[ext] = vector_label_rows(path, right)
+    plt.close(fig)
+    return out
+
+
 def y_labels():
     """Where y tick labels are inked: the frame case with its tick labels at 100 and 300 dpi."""
     cases = []
@@ -482,7 +527,8 @@ def main():
     with open(os.path.join(OUT, "pixelgrid.json"), "w") as f:
         json.dump({"dpi": DPI, "inches": list(INCHES), "cases": cases,
                    "pdf": {"inches": [6.4, 4.8], "mediabox": [float(v) for v in box]},
-                   "svg": svg, "bandEdge": band_edge(), "yLabels": y_labels()},
+                   "svg": svg, "bandEdge": band_edge(), "yLabels": y_labels(),
+                   "yLabelsVector": y_labels_vector()},
                   f, indent=1)
         f.write("\n")
 

@@ -47,18 +47,48 @@ public:
     using QCPAxisPainterPrivate::QCPAxisPainterPrivate;
     double points = 0, dpi = 72;
 
+    const QCPAxisRect *rect = nullptr;
+
+    void draw(QCPPainter *painter) override
+    {
+        vector = painter->paintEngine() && painter->paintEngine()->type() != QPaintEngine::Raster;
+        QCPAxisPainterPrivate::draw(painter);
+    }
+
 protected:
+    // In a file the tick stands where transData puts it over the axes' exact box, not on the
+    // rect of whole points QCustomPlot maps onto (its value axis from the rect's last row).
+    void placeTickLabel(QCPPainter *painter, double position, int distanceToAxis,
+                        const QString &text, QSize *tickLabelsSize) override
+    {
+        if (vector && rect && (type == QCPAxis::atLeft || type == QCPAxis::atRight) &&
+            axisRect.height() > 0) {
+            const QRectF exact = exactBoxOf(rect);
+            position = exact.bottom() -
+                       (axisRect.bottom() - position) / axisRect.height() * exact.height();
+        }
+        QCPAxisPainterPrivate::placeTickLabel(painter, position, distanceToAxis, text,
+                                              tickLabelsSize);
+    }
+
     QPointF getTickLabelDrawOffset(const TickLabelData &labelData) const override
     {
         QPointF offset = QCPAxisPainterPrivate::getTickLabelDrawOffset(labelData);
         if ((type != QCPAxis::atLeft && type != QCPAxis::atRight) || tickLabelRotation != 0 ||
             points <= 0)
             return offset;
-        const TextExtent e = textExtent(labelData.basePart.toStdString(), points, dpi);
+        const std::string text = labelData.basePart.toStdString();
+        // A file holds the font's own metrics, as matplotlib's vector backends measure them:
+        // at 72 dpi whole pixels put the labels half a point high.
+        const TextExtent e =
+            vector ? exactTextExtent(text, points, dpi) : textExtent(text, points, dpi);
         const double ascent = QFontMetricsF(labelData.baseFont).ascent();
         offset.ry() += (e.height - e.descent) / 2 + labelData.totalBounds.height() / 2.0 - ascent;
         return offset;
     }
+
+private:
+    bool vector = false;
 };
 
 // QCustomPlot's axis keeps its painter to itself; a pointer to the member reaches it.
@@ -2400,6 +2430,7 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         qa->setTickLabelFont(tickFont);
         if (!isX && !barAxis) {
             BaselinePainter *baseline = baselinePainter(qa);
+            baseline->rect = rect;
             baseline->points = model->tickLabelSize;
             baseline->dpi = 72 * ppp;
         }

@@ -635,6 +635,7 @@ private slots:
     void vectorAxesBoxIsTheExactBox();
     void bandEdgesStandAtTheirExactPlaces();
     void yTickLabelsStandOnMatplotlibsRows();
+    void yTickLabelsStandOnMatplotlibsPointsInFiles();
 };
 
 // Each picture within a fraction of a level of matplotlib's on average and nowhere a line's
@@ -926,6 +927,7 @@ void PixelGridTest::yTickLabelsStandOnMatplotlibsRows()
         const QImage ours = renderFigure(fig, dpi);
         if (const char *shots = std::getenv("ORVANE_SHOTS"))
             ours.save(QString("%1/pixelgrid-ylabels-%2.png").arg(shots).arg(dpi));
+
         const int right = c["right"].get<int>();
         const std::vector<double> ticks = c["ticks"].get<std::vector<double>>();
         const double half = ticks.size() > 1 ? std::abs(ticks[1] - ticks[0]) / 2 : 20;
@@ -947,6 +949,65 @@ void PixelGridTest::yTickLabelsStandOnMatplotlibsRows()
             // hinted ones laid on whole rows.
             if (std::abs(top - want[0].get<int>()) > 2 || std::abs(bottom - want[1].get<int>()) > 1)
                 failed += " " + std::to_string(int(dpi)) + "/" + std::to_string(k);
+        }
+    }
+    QVERIFY2(failed.empty(), failed.c_str());
+}
+
+// The same labels in a PDF and an SVG, each page drawn at 720 dpi by poppler and librsvg: ink
+// rows in points from the page's top, as matplotlib's files give them. Placed from the rect of
+// whole points QCustomPlot maps onto and measured by the font hinted at 72 dpi, they stood half
+// a point high.
+void PixelGridTest::yTickLabelsStandOnMatplotlibsPointsInFiles()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
+    const nlohmann::json &want = fx["yLabelsVector"];
+    const double right = want["right"].get<double>();
+    const double pageHeight = fx["inches"][1].get<double>() * 72;
+    QTemporaryDir dir;
+    std::string failed;
+    for (const char *ext : {"pdf", "svg"}) {
+        Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(),
+                   fx["dpi"].get<double>());
+        frame(fig);
+        const QString file = dir.filePath(QString("labels.") + ext);
+        const ExportResult done = saveFigure(fig, file.toStdString());
+        QVERIFY2(done.success, done.message.c_str());
+        const QString page = dir.filePath("page");
+        QProcess proc;
+        if (std::string(ext) == "pdf")
+            proc.start("pdftoppm", {"-r", "720", "-gray", "-png", "-singlefile", file, page});
+        else // librsvg takes a point as 4/3 of its pixels
+            proc.start("rsvg-convert", {"-z", "7.5", "-b", "white", "-o", page + ".png", file});
+        QVERIFY2(proc.waitForFinished(-1) && proc.exitCode() == 0,
+                 proc.readAllStandardError().constData());
+        const QImage img = QImage(page + ".png").convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!img.isNull());
+        const double scale = img.height() / pageHeight;
+        std::vector<std::pair<int, int>> runs;
+        for (int r = 0; r < img.height(); ++r) {
+            bool dark = false;
+            for (int x = 0; x < int(right * scale) && !dark; ++x)
+                dark = qGray(img.pixel(x, r)) < 128;
+            if (!dark)
+                continue;
+            if (!runs.empty() && r - runs.back().second <= 2)
+                runs.back().second = r;
+            else
+                runs.emplace_back(r, r);
+        }
+        const nlohmann::json &rows = want[ext];
+        if (runs.size() != rows.size()) {
+            failed += std::string(" ") + ext + ": " + std::to_string(runs.size()) + " labels";
+            continue;
+        }
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const double top = runs[k].first / scale, bottom = (runs[k].second + 1) / scale;
+            qInfo("%s label %zu: %.3f..%.3f pt, matplotlib's %.3f..%.3f", ext, k, top, bottom,
+                  rows[k][0].get<double>(), rows[k][1].get<double>());
+            if (std::abs(top - rows[k][0].get<double>()) > 0.15 ||
+                std::abs(bottom - rows[k][1].get<double>()) > 0.15)
+                failed += std::string(" ") + ext + "/" + std::to_string(k);
         }
     }
     QVERIFY2(failed.empty(), failed.c_str());
