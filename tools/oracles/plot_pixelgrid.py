@@ -75,6 +75,10 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
             0.9 sin(1.7 x y) on a coarse grid of 4 x 5 points: Agg fills each band's polygons,
             straight within each cell, antialiased; kept in colour
   contours-300 - contours at 300 dpi
+  meshedges - axes at [0.15625, 0.15, 0.775, 0.7], xlim 0..4, ylim 0..2, axis off: a flat
+            "gray" pcolormesh with edges x 0 .. 4 and y 0 .. 2, which fall on whole pixels (x 3 at
+            column 236, 4 at 298; at 300 dpi 708 and 894), no PDF page
+  meshedges-300 - meshedges at 300 dpi
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
 the straight edges of two filled-contour bands.
 And the ink rows of the frame case's y tick labels at 100 and 300 dpi (tick labels drawn), and
@@ -239,6 +243,16 @@ def meshes(fig):
     return ax
 
 
+def meshedges(fig):
+    ax = fig.add_axes([0.15625, 0.15, 0.775, 0.7])
+    ax.pcolormesh([0, 1, 2, 3, 4], [0, 1, 2], [[0.9, 0.1, 0.5, 0.2], [0.3, 0.7, 0.1, 0.6]],
+                  cmap="gray", shading="flat")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 2)
+    ax.set_axis_off()
+    return ax
+
+
 def reflines(fig):
     ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
     ax.axhline(1.37, color="k", linewidth=1.0)
@@ -363,16 +377,17 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("steps-300", steps), ("spanlines", spanlines), ("spanlines-300", spanlines),
          ("cycle", cycle), ("stepped", stepped), ("stepped-300", stepped),
          ("polarbars", polarbars), ("polarbars-300", polarbars),
-         ("contours", contours), ("contours-300", contours)]
+         ("contours", contours), ("contours-300", contours),
+         ("meshedges", meshedges), ("meshedges-300", meshedges)]
 # Cases kept in colour (the test greys both pictures alike).
 COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins", "cycle", "contours",
             "contours-300"}
 # Cases compared in Agg's picture alone.
-NO_PDF = {"meshes"}
+NO_PDF = {"meshes", "meshedges", "meshedges-300"}
 # Cases drawn at another resolution than DPI.
 CASE_DPI = {"edged-300": 300, "frame-73": 73.3, "errorbars-300": 300, "steps-300": 300,
             "spanlines-300": 300, "stepped-300": 300,
-            "polarbars-300": 300, "contours-300": 300}
+            "polarbars-300": 300, "contours-300": 300, "meshedges-300": 300}
 
 
 BAND_EDGE = (1.7, 1.3)

@@ -687,8 +687,42 @@ protected:
                 return;
             }
             // Unsmoothed on pixels, as Agg draws a quad mesh: each pixel takes the cell under
-            // its centre. The place was taken with the painter's smoothing on, which the
-            // painter's half-pixel shift (kept when the hint alone goes off) then matches.
+            // its centre, found here, where Qt's scaled drawing steps in fixed point and moved
+            // an edge on an exact pixel boundary a column on.
+            const QTransform device = p->deviceTransform();
+            if (onPixelGrid(p) && device.type() <= QTransform::TxTranslate) {
+                const QRectF at = device.mapRect(target.normalized());
+                const int x0 = int(std::ceil(at.left() - 0.5)),
+                          x1 = int(std::ceil(at.right() - 0.5));
+                const int y0 = int(std::ceil(at.top() - 0.5)),
+                          y1 = int(std::ceil(at.bottom() - 0.5));
+                if (x1 <= x0 || y1 <= y0)
+                    return;
+                const auto cellAt = [](double centre, double from, double size, int n) {
+                    return std::clamp(int(std::floor((centre - from) / size * n)), 0, n - 1);
+                };
+                std::vector<int> across(size_t(x1 - x0));
+                for (int x = x0; x < x1; ++x)
+                    across[size_t(x - x0)] = cellAt(x + 0.5, at.left(), at.width(), img.width());
+                QImage out(x1 - x0, y1 - y0, QImage::Format_ARGB32);
+                if (out.isNull())
+                    throw std::runtime_error("no memory for a mesh of " + std::to_string(x1 - x0) +
+                                             " x " + std::to_string(y1 - y0) + " pixels");
+                for (int y = y0; y < y1; ++y) {
+                    const auto *from = reinterpret_cast<const QRgb *>(
+                        img.constScanLine(cellAt(y + 0.5, at.top(), at.height(), img.height())));
+                    auto *line = reinterpret_cast<QRgb *>(out.scanLine(y - y0));
+                    for (size_t k = 0; k < across.size(); ++k)
+                        line[k] = from[across[k]];
+                }
+                p->save();
+                p->resetTransform();
+                p->drawImage(QPoint(x0, y0), out);
+                p->restore();
+                return;
+            }
+            // The place was taken with the painter's smoothing on, which the painter's
+            // half-pixel shift (kept when the hint alone goes off) then matches.
             const bool smoothed = p->testRenderHint(QPainter::Antialiasing);
             if (onPixelGrid(p))
                 p->setRenderHint(QPainter::Antialiasing, false);

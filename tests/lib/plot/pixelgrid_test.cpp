@@ -150,6 +150,17 @@ Axes *stepped(Figure &fig)
 }
 
 // Bars on polar axes, their outer ends arcs.
+// A flat mesh whose x edges fall on whole pixels.
+Axes *meshedges(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.15625, 0.15, 0.775, 0.7));
+    ax->pcolormesh({0, 1, 2, 3, 4}, {0, 1, 2}, {0.9, 0.1, 0.5, 0.2, 0.3, 0.7, 0.1, 0.6}, "gray");
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 2);
+    ax->set_axis_off();
+    return ax;
+}
+
 // A coarse field's bands, straight within each cell.
 Axes *contours(Figure &fig)
 {
@@ -364,6 +375,8 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
         {"polarbars-300", polarbars},
         {"contours", contours},
         {"contours-300", contours},
+        {"meshedges", meshedges},
+        {"meshedges-300", meshedges},
         {"cycle",
          [](Figure &fig) {
              Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
