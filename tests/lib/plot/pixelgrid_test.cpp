@@ -420,26 +420,6 @@ qint64 farPixels(const QImage &ours, const QImage &want, int by)
     return far;
 }
 
-// The ink of a grey picture against another's: the sum of each pixel's darkness.
-double inkRatio(const QImage &ours, const QImage &want)
-{
-    double a = 0, b = 0;
-    for (int y = 0; y < want.height(); ++y)
-        for (int x = 0; x < want.width(); ++x) {
-            a += 255 - qGray(ours.pixel(x, y));
-            b += 255 - qGray(want.pixel(x, y));
-        }
-    return b > 0 ? a / b : 1;
-}
-
-// Polar planes stand a fraction of a pixel from matplotlib's (a point off in a PDF), which
-// moves every edge by part of a level range: their bars are compared by their ink (a chord
-// for an arc leaves a tenth out) and, on pixels, by no pixel more than half the range off.
-bool polarCase(const std::string &name)
-{
-    return name.rfind("polar", 0) == 0;
-}
-
 // A case's resolution: the fixture's, or its own.
 double caseDpi(const nlohmann::json &fx, const nlohmann::json &c)
 {
@@ -702,13 +682,12 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
         // A colour bar's triangle tips differ by a few pixels of the two rasterisers' coverage.
         // A band's outline joined from its cells may start elsewhere than matplotlib's, whose
         // closing side Agg does not look at when it decides to snap: a corner cut off by a
-        // chord may be snapped in one and not the other, a row of its pixels apart.
-        const bool contours = name.rfind("contours", 0) == 0;
-        if (polarCase(name)
-                ? std::abs(inkRatio(ours, want) - 1) > 0.01 || farPixels(ours, want, 128) > 0
-                : mean > 0.15 || (name.rfind("bar-", 0) == 0 ? off > 12
-                                  : contours                 ? off > 12 * caseDpi(fx, c) / 100
-                                                             : most > 32))
+        // chord may be snapped in one and not the other, a row of its pixels apart. A polar
+        // bar's arc is flattened and its rim covered a little differently by the two.
+        const bool fewOff = name.rfind("contours", 0) == 0 || name.rfind("polar", 0) == 0;
+        if (mean > 0.15 || (name.rfind("bar-", 0) == 0 ? off > 12
+                            : fewOff                   ? off > 12 * caseDpi(fx, c) / 100
+                                                       : most > 32))
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
@@ -753,10 +732,7 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
         // A bar of 256 colours is an image in both files; matplotlib's reaches a pixel further
         // right, under the outline.
         const bool rasterBar = name.rfind("bar-", 0) == 0;
-        if (polarCase(name) ? std::abs(inkRatio(ours, want) - 1) > 0.01
-            : dataMapped    ? mean > 0.1
-            : rasterBar     ? mean > 0.25 || far > 48
-                            : mean > 0.05 || far > 8)
+        if (dataMapped ? mean > 0.1 : rasterBar ? mean > 0.25 || far > 48 : mean > 0.05 || far > 8)
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
