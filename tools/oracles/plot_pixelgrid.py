@@ -71,9 +71,18 @@ left out (NullFormatter on both axes) so that only lines and marks are drawn. Ca
   polarbars - a polar subplot, axis off, rlim 0..5.5: four black bars 0.8 wide out to r 5, 3.5, 4.2
             and 2.8, their outer ends arcs
   polarbars-300 - polarbars at 300 dpi
+  contours - the bars axes: contourf (viridis, levels 0.3 .. 4.5 by 0.7) of 0.6 x + 0.5 y +
+            0.9 sin(1.7 x y) on a coarse grid of 4 x 5 points: Agg fills each band's polygons,
+            straight within each cell, antialiased; kept in colour
+  contours-300 - contours at 300 dpi
+  meshedges - axes at [0.15625, 0.15, 0.775, 0.7], xlim 0..4, ylim 0..2, axis off: a flat
+            "gray" pcolormesh with edges x 0 .. 4 and y 0 .. 2, which fall on whole pixels (x 3 at
+            column 236, 4 at 298; at 300 dpi 708 and 894), no PDF page
+  meshedges-300 - meshedges at 300 dpi
 And where transData puts the data points BAND_EDGE in the fills axes, in device pixels y down:
 the straight edges of two filled-contour bands.
-And the ink rows of the frame case's y tick labels at 100 and 300 dpi (tick labels drawn).
+And the ink rows of the frame case's y tick labels at 100 and 300 dpi (tick labels drawn), and
+in its PDF and SVG drawn at 720 dpi by pdftoppm and rsvg-convert, in points.
 Each case's PDF as well, drawn by poppler's pdftoppm at the case's dpi (NAME-pdf.png): the vector
 places, through the rasterizer the test draws ours with. Also the PDF page of a 6.4 x 4.8 in
 figure (the MediaBox, in points), and the SVG places of 80 line markers ("o", no line) and of
@@ -234,6 +243,16 @@ def meshes(fig):
     return ax
 
 
+def meshedges(fig):
+    ax = fig.add_axes([0.15625, 0.15, 0.775, 0.7])
+    ax.pcolormesh([0, 1, 2, 3, 4], [0, 1, 2], [[0.9, 0.1, 0.5, 0.2], [0.3, 0.7, 0.1, 0.6]],
+                  cmap="gray", shading="flat")
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 2)
+    ax.set_axis_off()
+    return ax
+
+
 def reflines(fig):
     ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
     ax.axhline(1.37, color="k", linewidth=1.0)
@@ -318,6 +337,21 @@ def polarbars(fig):
     return ax
 
 
+CONTOUR_X = [0.3, 1.4, 2.5, 3.7]
+CONTOUR_Y = [0.2, 0.9, 1.5, 2.2, 2.8]
+CONTOUR_LEVELS = [0.3, 1.0, 1.7, 2.4, 3.1, 3.8, 4.5]
+
+
+def contours(fig):
+    ax = fig.add_axes([0.1, 0.1, 0.8, 0.8])
+    X, Y = np.meshgrid(CONTOUR_X, CONTOUR_Y)
+    ax.contourf(CONTOUR_X, CONTOUR_Y, 0.6 * X + 0.5 * Y + 0.9 * np.sin(1.7 * X * Y),
+                levels=CONTOUR_LEVELS)
+    ax.set_xlim(0, 4)
+    ax.set_ylim(0, 3)
+    return ax
+
+
 def bar(extend, orientation):
     def make(fig):
         ax = fig.add_subplot()
@@ -342,15 +376,18 @@ CASES = [("frame", frame), ("grid", grid), ("inticks", inticks), ("bars", bars),
          ("errorbars", errorbars), ("errorbars-300", errorbars), ("steps", steps),
          ("steps-300", steps), ("spanlines", spanlines), ("spanlines-300", spanlines),
          ("cycle", cycle), ("stepped", stepped), ("stepped-300", stepped),
-         ("polarbars", polarbars), ("polarbars-300", polarbars)]
+         ("polarbars", polarbars), ("polarbars-300", polarbars),
+         ("contours", contours), ("contours-300", contours),
+         ("meshedges", meshedges), ("meshedges-300", meshedges)]
 # Cases kept in colour (the test greys both pictures alike).
-COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins", "cycle"}
+COLOURED = {"bar-both", "bar-min", "bar-max", "bands", "violins", "cycle", "contours",
+            "contours-300"}
 # Cases compared in Agg's picture alone.
-NO_PDF = {"meshes"}
+NO_PDF = {"meshes", "meshedges", "meshedges-300"}
 # Cases drawn at another resolution than DPI.
 CASE_DPI = {"edged-300": 300, "frame-73": 73.3, "errorbars-300": 300, "steps-300": 300,
             "spanlines-300": 300, "stepped-300": 300,
-            "polarbars-300": 300}
+            "polarbars-300": 300, "contours-300": 300, "meshedges-300": 300}
 
 
 BAND_EDGE = (1.7, 1.3)
@@ -400,6 +437,50 @@ def label_rows(grey, ticks, right):
         lo, hi = int(row - abs(half)), int(row + abs(half))
         rows = [r for r in range(max(lo, 0), min(hi, grey.shape[0])) if dark[r].any()]
         out.append([rows[0], rows[-1]] if rows else None)
+    return out
+
+
+VECTOR_ZOOM = 10  # the pages drawn at 720 dpi
+
+
+def vector_label_rows(path, right):
+    """The ink rows (top, bottom) of each y tick label in a PDF or SVG page drawn at 720 dpi
+    (pdftoppm, rsvg-convert), in points from the page's top: dark runs left of `right` points."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "page")
+        if path.endswith(".pdf"):
+            subprocess.run(["pdftoppm", "-r", str(72 * VECTOR_ZOOM), "-gray", "-png",
+                            "-singlefile", path, out], check=True)
+        else:
+            # librsvg takes a point as 4/3 of its pixels
+            subprocess.run(["rsvg-convert", "-z", str(VECTOR_ZOOM * 0.75), "-b", "white", "-o",
+                            out + ".png", path], check=True)
+        grey = np.asarray(Image.open(out + ".png").convert("L")).astype(float)
+    scale = grey.shape[0] / (INCHES[1] * 72)
+    rows = np.nonzero((grey[:, :int(right * scale)] < 128).any(axis=1))[0]
+    runs = []
+    for r in rows:
+        if runs and r - runs[-1][1] <= 2:
+            runs[-1][1] = int(r)
+        else:
+            runs.append([int(r), int(r)])
+    return [[a / scale, (b + 1) / scale] for a, b in runs]
+
+
+def y_labels_vector():
+    """The frame case's y tick labels in matplotlib's PDF and SVG, as vector_label_rows finds
+    them."""
+    fig = plt.figure(figsize=INCHES, dpi=DPI)
+    ax = frame(fig)
+    fig.canvas.draw()
+    right = float(ax.transAxes.transform([(0, 0)])[0][0]) * 72 / DPI - 4.0
+    out = {"right": right}
+    with tempfile.TemporaryDirectory() as tmp:
+        for ext in ("pdf", "svg"):
+            path = os.path.join(tmp, "f." + ext)
+            fig.savefig(path)
+            out[ext] = vector_label_rows(path, right)
+    plt.close(fig)
     return out
 
 
@@ -461,7 +542,8 @@ def main():
     with open(os.path.join(OUT, "pixelgrid.json"), "w") as f:
         json.dump({"dpi": DPI, "inches": list(INCHES), "cases": cases,
                    "pdf": {"inches": [6.4, 4.8], "mediabox": [float(v) for v in box]},
-                   "svg": svg, "bandEdge": band_edge(), "yLabels": y_labels()},
+                   "svg": svg, "bandEdge": band_edge(), "yLabels": y_labels(),
+                   "yLabelsVector": y_labels_vector()},
                   f, indent=1)
         f.write("\n")
 

@@ -487,10 +487,13 @@ bool AxesDrawCache::eligible(const ArtistPlottable &first, QCPPainter *p, QRect 
         dev->devicePixelRatioF() != 1.0 || p->deviceTransform().type() > QTransform::TxTranslate ||
         !p->hasClipping())
         return false;
-    // Every device pixel the clip lets through (antialiased painters are shifted half a pixel).
+    // Every device pixel the clip lets through (antialiased painters are shifted half a pixel),
+    // and two more each side: an image drawn nearest is clipped to the axes' exact box rounded
+    // as Agg rounds it, which may pass the rounded rect by a pixel.
     region = p->deviceTransform()
                  .mapRect(p->clipBoundingRect())
                  .toAlignedRect()
+                 .adjusted(-2, -2, 2, 2)
                  .intersected(QRect(0, 0, dev->width(), dev->height()));
     if (region.isEmpty())
         return false;

@@ -1911,14 +1911,16 @@ void Figure::set_dpi(double dpi)
     m_dpi = dpi;
 }
 
+// The whole pixels of the size, as Agg's canvas and the export take them (12 cm is 472 pixels
+// at 100 dpi, 10 cm 393).
 int Figure::widthPixels() const
 {
-    return int(std::lround(m_width * m_dpi));
+    return int(std::trunc(m_width * m_dpi));
 }
 
 int Figure::heightPixels() const
 {
-    return int(std::lround(m_height * m_dpi));
+    return int(std::trunc(m_height * m_dpi));
 }
 
 void Figure::subplots_adjust(std::optional<double> left, std::optional<double> bottom,

@@ -588,7 +588,7 @@ public:
     // subplots_adjust ends it).
     bool laidOutAutomatically() const { return m_autoLaidOut; }
 
-    // Pixel size at this dpi (rounded as the Agg canvas is).
+    // Pixel size at this dpi: the whole pixels, as the Agg canvas takes them.
     int widthPixels() const;
     int heightPixels() const;
 

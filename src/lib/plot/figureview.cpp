@@ -48,18 +48,48 @@ public:
     using QCPAxisPainterPrivate::QCPAxisPainterPrivate;
     double points = 0, dpi = 72;
 
+    const QCPAxisRect *rect = nullptr;
+
+    void draw(QCPPainter *painter) override
+    {
+        vector = painter->paintEngine() && painter->paintEngine()->type() != QPaintEngine::Raster;
+        QCPAxisPainterPrivate::draw(painter);
+    }
+
 protected:
+    // In a file the tick stands where transData puts it over the axes' exact box, not on the
+    // rect of whole points QCustomPlot maps onto (its value axis from the rect's last row).
+    void placeTickLabel(QCPPainter *painter, double position, int distanceToAxis,
+                        const QString &text, QSize *tickLabelsSize) override
+    {
+        if (vector && rect && (type == QCPAxis::atLeft || type == QCPAxis::atRight) &&
+            axisRect.height() > 0) {
+            const QRectF exact = exactBoxOf(rect);
+            position = exact.bottom() -
+                       (axisRect.bottom() - position) / axisRect.height() * exact.height();
+        }
+        QCPAxisPainterPrivate::placeTickLabel(painter, position, distanceToAxis, text,
+                                              tickLabelsSize);
+    }
+
     QPointF getTickLabelDrawOffset(const TickLabelData &labelData) const override
     {
         QPointF offset = QCPAxisPainterPrivate::getTickLabelDrawOffset(labelData);
         if ((type != QCPAxis::atLeft && type != QCPAxis::atRight) || tickLabelRotation != 0 ||
             points <= 0)
             return offset;
-        const TextExtent e = textExtent(labelData.basePart.toStdString(), points, dpi);
+        const std::string text = labelData.basePart.toStdString();
+        // A file holds the font's own metrics, as matplotlib's vector backends measure them:
+        // at 72 dpi whole pixels put the labels half a point high.
+        const TextExtent e =
+            vector ? exactTextExtent(text, points, dpi) : textExtent(text, points, dpi);
         const double ascent = QFontMetricsF(labelData.baseFont).ascent();
         offset.ry() += (e.height - e.descent) / 2 + labelData.totalBounds.height() / 2.0 - ascent;
         return offset;
     }
+
+private:
+    bool vector = false;
 };
 
 // QCustomPlot's axis keeps its painter to itself; a pointer to the member reaches it.
@@ -2407,6 +2437,7 @@ std::pair<QCPAxis *, QCPAxis *> FigureView::styleAxes(const Axes &ax, QCPAxisRec
         qa->setTickLabelFont(tickFont);
         if (!isX && !barAxis) {
             BaselinePainter *baseline = baselinePainter(qa);
+            baseline->rect = rect;
             baseline->points = model->tickLabelSize;
             baseline->dpi = 72 * ppp;
         }
@@ -3035,9 +3066,9 @@ void FigureView::draw(QCPPainter *painter)
     const bool raster =
         dev && (dev->devType() == QInternal::Image || dev->devType() == QInternal::Pixmap ||
                 dev->devType() == QInternal::Widget);
-    // An image is an export, drawn on Agg's canvas of whole pixels.
-    const bool image = dev && dev->devType() == QInternal::Image;
-    if (d->layout && d->layout->setOnBottom(image))
+    // Pixels, on screen as in a picture, stand on Agg's canvas of whole pixels; a vector page
+    // is the figure's own size.
+    if (d->layout && d->layout->setOnBottom(raster))
         updateLayout();
     if (!raster) {
         prepareVectorOutput();
@@ -3046,6 +3077,9 @@ void FigureView::draw(QCPPainter *painter)
         painter->setRenderHint(QPainter::LosslessImageRendering);
     }
     QCustomPlot::draw(painter);
+    // A window draws from its paint buffers, not through here: it stays on its bottom edge.
+    if (d->layout && d->layout->setOnBottom(true))
+        updateLayout();
 }
 
 void FigureView::prepareVectorOutput()

@@ -69,7 +69,7 @@ private:
     };
     std::vector<Entry> m_elements;
     QSizeF m_figureSize{};
-    bool m_onBottom = false;
+    bool m_onBottom = true;
 };
 
 // An axes' rect whose face fills the unrounded box in a vector file, as matplotlib writes its

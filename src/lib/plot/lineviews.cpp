@@ -1043,9 +1043,11 @@ ExactBox exactBox(const ArtistPlottable &pl)
     const QCPAxisRect *rect = pl.keyAxis()->axisRect();
     const Axes *ax = pl.axes();
     const QRect r = rect->rect();
-    // 3-D and polar axes draw in a plane of their own, their other parts on the rect.
-    if (!ax || std::strcmp(ax->name(), "rectilinear") != 0 || r.width() <= 0 || r.height() <= 0 ||
-        pl.keyAxis()->orientation() != Qt::Horizontal)
+    // 3-D axes draw in a view of their own. A polar plane spans the square box exactly, as
+    // matplotlib's transforms put it: on the rect rounded it stood a third of a pixel off.
+    if (!ax ||
+        (std::strcmp(ax->name(), "rectilinear") != 0 && std::strcmp(ax->name(), "polar") != 0) ||
+        r.width() <= 0 || r.height() <= 0 || pl.keyAxis()->orientation() != Qt::Horizontal)
         return b;
     // The figure's layout knows the box over the figure's own size (a PDF 230.4 points wide
     // is laid out on 230).

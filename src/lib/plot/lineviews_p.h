@@ -27,7 +27,7 @@ struct ExactBox {
     double yBack(double y) const { return ry - 1 + (y + 1 - ey) / sy; }
 };
 
-// The exact box of the plottable's axes (none for 3-D and polar axes, nor for a rect the
+// The exact box of the plottable's axes (none for 3-D axes, nor for a rect the
 // figure's layout did not place).
 ExactBox exactBox(const ArtistPlottable &pl);
 

@@ -687,8 +687,42 @@ protected:
                 return;
             }
             // Unsmoothed on pixels, as Agg draws a quad mesh: each pixel takes the cell under
-            // its centre. The place was taken with the painter's smoothing on, which the
-            // painter's half-pixel shift (kept when the hint alone goes off) then matches.
+            // its centre, found here, where Qt's scaled drawing steps in fixed point and moved
+            // an edge on an exact pixel boundary a column on.
+            const QTransform device = p->deviceTransform();
+            if (onPixelGrid(p) && device.type() <= QTransform::TxTranslate) {
+                const QRectF at = device.mapRect(target.normalized());
+                const int x0 = int(std::ceil(at.left() - 0.5)),
+                          x1 = int(std::ceil(at.right() - 0.5));
+                const int y0 = int(std::ceil(at.top() - 0.5)),
+                          y1 = int(std::ceil(at.bottom() - 0.5));
+                if (x1 <= x0 || y1 <= y0)
+                    return;
+                const auto cellAt = [](double centre, double from, double size, int n) {
+                    return std::clamp(int(std::floor((centre - from) / size * n)), 0, n - 1);
+                };
+                std::vector<int> across(size_t(x1 - x0));
+                for (int x = x0; x < x1; ++x)
+                    across[size_t(x - x0)] = cellAt(x + 0.5, at.left(), at.width(), img.width());
+                QImage out(x1 - x0, y1 - y0, QImage::Format_ARGB32);
+                if (out.isNull())
+                    throw std::runtime_error("no memory for a mesh of " + std::to_string(x1 - x0) +
+                                             " x " + std::to_string(y1 - y0) + " pixels");
+                for (int y = y0; y < y1; ++y) {
+                    const auto *from = reinterpret_cast<const QRgb *>(
+                        img.constScanLine(cellAt(y + 0.5, at.top(), at.height(), img.height())));
+                    auto *line = reinterpret_cast<QRgb *>(out.scanLine(y - y0));
+                    for (size_t k = 0; k < across.size(); ++k)
+                        line[k] = from[across[k]];
+                }
+                p->save();
+                p->resetTransform();
+                p->drawImage(QPoint(x0, y0), out);
+                p->restore();
+                return;
+            }
+            // The place was taken with the painter's smoothing on, which the painter's
+            // half-pixel shift (kept when the hint alone goes off) then matches.
             const bool smoothed = p->testRenderHint(QPainter::Antialiasing);
             if (onPixelGrid(p))
                 p->setRenderHint(QPainter::Antialiasing, false);
@@ -775,102 +809,76 @@ protected:
         const size_t cols = f.x.size(), rows = f.y.size();
         if (cols < 2 || rows < 2)
             return;
-        if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster) {
-            paintPaths(pl, p, f);
+        // On pixels as in a file: each band's polygons, straight within each cell. matplotlib
+        // fills them unsmoothed, through Agg's binary renderer: every pixel a band touches at
+        // all takes its colour, bands drawn in order.
+        const QTransform device = p->deviceTransform();
+        if (!onPixelGrid(p) || device.type() > QTransform::TxTranslate) {
+            for (const auto &[path, colour] : bandPaths(pl, p, f, false))
+                p->fillPath(path, colour);
             return;
         }
-        const Axes &ax = *pl.axes();
-        // Each device pixel takes the band of the field interpolated bilinearly at its centre,
-        // so the bands' edges are the level curves of the interpolated field. The pixels are
-        // Agg's, over the axes' exact box: the bands at their sub-pixel places, as Agg fills
-        // them unsnapped.
-        const ExactBox exact = exactBox(pl);
-        const QRectF grid = QRectF(aggDevice(exact(pl.toPixel(f.x.front(), f.y.back()))),
-                                   aggDevice(exact(pl.toPixel(f.x.back(), f.y.front()))))
-                                .normalized()
-                                .intersected(exactBoxOf(pl.keyAxis()->axisRect()));
-        const QRect box = grid.toAlignedRect();
-        if (box.isEmpty())
-            return;
-        // A device pixel's centre back to the plot's coordinates, where the axes map.
-        const auto keyAt = [&](double dx) { return exact.xBack(dx); };
-        const auto valueAt = [&](double dy) { return exact.yBack(dy - 1); };
-        std::vector<QRgb> band(f.colors.size());
-        for (size_t i = 0; i < band.size(); ++i)
-            band[i] = toQColor(f.colors[i], f.get_alpha()).rgba();
-        const QRgb under = f.under ? toQColor(*f.under, f.get_alpha()).rgba() : 0;
-        const QRgb over = f.over ? toQColor(*f.over, f.get_alpha()).rgba() : 0;
-        const bool xUp = f.x.back() > f.x.front(), yUp = f.y.back() > f.y.front();
-        auto locate = [](const std::vector<double> &e, bool up, double v, size_t &i, double &t) {
-            const size_t n = e.size();
-            // Pixel centres in the grid's partly covered border pixels take its edge value.
-            v = std::clamp(v, std::min(e.front(), e.back()), std::max(e.front(), e.back()));
-            size_t k = up ? size_t(std::upper_bound(e.begin(), e.end(), v) - e.begin())
-                          : size_t(std::upper_bound(e.rbegin(), e.rend(), v) - e.rbegin());
-            if (!up)
-                k = n - k;
-            k = std::clamp<size_t>(k, 1, n - 1);
-            i = k - 1;
-            t = (v - e[i]) / (e[i + 1] - e[i]);
-            return t >= -1e-9 && t <= 1 + 1e-9;
-        };
-        std::vector<size_t> ci(size_t(box.width()));
-        std::vector<double> ct(size_t(box.width()));
-        std::vector<char> cok(size_t(box.width()));
-        for (int px = 0; px < box.width(); ++px)
-            cok[size_t(px)] = locate(
-                f.x, xUp,
-                dataCoord(ax.xaxis, pl.keyAxis()->pixelToCoord(keyAt(box.left() + px + 0.5))),
-                ci[size_t(px)], ct[size_t(px)]);
-        QImage img(box.size(), QImage::Format_ARGB32);
-        img.fill(Qt::transparent);
-        for (int py = 0; py < box.height(); ++py) {
-            size_t r;
-            double u;
-            if (!locate(f.y, yUp,
-                        dataCoord(ax.yaxis,
-                                  pl.valueAxis()->pixelToCoord(valueAt(box.top() + py + 0.5))),
-                        r, u))
+        for (const auto &[path, colour] : bandPaths(pl, p, f, true)) {
+            const QRect at = device.map(path).boundingRect().toAlignedRect();
+            if (at.isEmpty())
                 continue;
-            auto *line = reinterpret_cast<QRgb *>(img.scanLine(py));
-            for (int px = 0; px < box.width(); ++px) {
-                if (!cok[size_t(px)])
-                    continue;
-                const size_t c = ci[size_t(px)];
-                const double t = ct[size_t(px)];
-                const double z00 = f.z[r * cols + c], z01 = f.z[r * cols + c + 1];
-                const double z10 = f.z[(r + 1) * cols + c], z11 = f.z[(r + 1) * cols + c + 1];
-                // A cell with a missing corner (NaN or infinite, masked alike) stays empty.
-                if (!std::isfinite(z00) || !std::isfinite(z01) || !std::isfinite(z10) ||
-                    !std::isfinite(z11))
-                    continue;
-                const double v =
-                    (z00 * (1 - t) + z01 * t) * (1 - u) + (z10 * (1 - t) + z11 * t) * u;
-                if (v < f.levels.front()) {
-                    if (f.under)
-                        line[px] = under;
-                    continue;
-                }
-                if (v > f.levels.back()) {
-                    if (f.over)
-                        line[px] = over;
-                    continue;
-                }
-                if (std::isnan(v))
-                    continue;
-                size_t b = size_t(std::upper_bound(f.levels.begin(), f.levels.end(), v) -
-                                  f.levels.begin());
-                b = std::clamp<size_t>(b, 1, f.levels.size() - 1) - 1;
-                line[px] = band[b];
+            QImage mask(at.size(), QImage::Format_ARGB32_Premultiplied);
+            if (mask.isNull())
+                throw std::runtime_error("no memory for a contour band of " +
+                                         std::to_string(at.width()) + " x " +
+                                         std::to_string(at.height()) + " pixels");
+            mask.fill(Qt::transparent);
+            {
+                QPainter q(&mask);
+                q.setRenderHint(QPainter::Antialiasing);
+                q.setTransform(device * QTransform::fromTranslate(-at.left(), -at.top()));
+                q.fillPath(path, Qt::white);
             }
+            const QRgb solid = colour.rgba();
+            const QRgb premultiplied = qPremultiply(solid);
+            for (int y = 0; y < mask.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(mask.scanLine(y));
+                for (int x = 0; x < mask.width(); ++x)
+                    line[x] = qAlpha(line[x]) ? premultiplied : 0;
+            }
+            p->save();
+            p->resetTransform();
+            p->drawImage(at.topLeft(), mask);
+            p->restore();
         }
-        p->drawImage(QPointF(painterCoord(p, box.left()), painterCoord(p, box.top())), img);
     }
 
 private:
-    // Vector output holds each band as one path, as matplotlib's does: a picture of the bands
-    // would step at its own pixels however far a reader zooms in.
-    static void paintPaths(const ArtistPlottable &pl, QCPPainter *p, const FilledContour &f)
+    // Each band one path, as matplotlib's: a picture of the bands in a vector file would step
+    // at its own pixels however far a reader zooms in.
+    // Agg snaps a path of up to 1024 vertices whose drawn segments are all horizontal or
+    // vertical (its closing segment is not looked at) onto whole device pixels. matplotlib's
+    // band is traced as one outline: ours, cell by cell, is joined first, and an outline with
+    // one slanted side (a corner cut off by a chord, closed along it) is snapped too.
+    static QPainterPath snappedOutline(const QPainterPath &cells, const QTransform &device)
+    {
+        constexpr int kMostSnapped = 1024;
+        if (cells.elementCount() > 8 * kMostSnapped)
+            return cells;
+        const QTransform back = device.inverted();
+        QPainterPath out;
+        out.setFillRule(Qt::WindingFill);
+        for (QPolygonF poly : device.map(cells.simplified()).toSubpathPolygons()) {
+            int slanted = 0;
+            for (qsizetype i = 0; i + 1 < poly.size(); ++i)
+                slanted += std::fabs(poly[i].x() - poly[i + 1].x()) >= 1e-4 &&
+                           std::fabs(poly[i].y() - poly[i + 1].y()) >= 1e-4;
+            if (poly.size() <= kMostSnapped && slanted <= 1)
+                for (QPointF &at : poly)
+                    at = QPointF(std::floor(at.x() + 0.5), std::ceil(at.y() - 0.5));
+            out.addPolygon(back.map(poly));
+            out.closeSubpath();
+        }
+        return out;
+    }
+
+    static std::vector<std::pair<QPainterPath, QColor>>
+    bandPaths(const ArtistPlottable &pl, const QCPPainter *p, const FilledContour &f, bool snap)
     {
         struct Band {
             double lo, hi;
@@ -899,6 +907,7 @@ private:
         });
         // Over the axes' exact box, as transData maps them.
         const ExactBox exact = exactBox(pl);
+        std::vector<std::pair<QPainterPath, QColor>> out;
         for (size_t b = 0; b < bands.size(); ++b) {
             QPainterPath path;
             path.setFillRule(Qt::WindingFill);
@@ -913,9 +922,12 @@ private:
                 }
                 path.closeSubpath();
             }
+            if (snap)
+                path = snappedOutline(path, p->deviceTransform());
             if (!path.isEmpty())
-                p->fillPath(path, toQColor(bands[b].colour, f.get_alpha()));
+                out.emplace_back(std::move(path), toQColor(bands[b].colour, f.get_alpha()));
         }
+        return out;
     }
 };
 

@@ -92,4 +92,13 @@ TextExtent textExtent(const std::string &text, double sizePoints, double dpi)
     return e;
 }
 
+TextExtent exactTextExtent(const std::string &text, double sizePoints, double dpi)
+{
+    TextExtent e = textExtent(text, sizePoints, dpi);
+    const double px = sizePoints * dpi / 72.0;
+    e.descent = kLpDescent * px / 1000.0;
+    e.height = kLpAscent * px / 1000.0 + e.descent;
+    return e;
+}
+
 } // namespace orvane::plot

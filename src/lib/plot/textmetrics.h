@@ -12,5 +12,8 @@ struct TextExtent {
     double width = 0, height = 0, descent = 0;
 };
 TextExtent textExtent(const std::string &text, double sizePoints, double dpi);
+// The same unhinted, as matplotlib's vector backends measure it: height and descent those of
+// the font's design, not rounded.
+TextExtent exactTextExtent(const std::string &text, double sizePoints, double dpi);
 
 } // namespace orvane::plot

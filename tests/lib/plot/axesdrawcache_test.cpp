@@ -83,6 +83,7 @@ class AxesDrawCacheTest : public QObject {
 private slots:
     void replotsMatchAFreshViewAfterEveryChange();
     void rendersAgainMatchAFreshRender();
+    void imageAtTheAxesEdgeIsLaidOverWhole();
 };
 
 void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
@@ -217,4 +218,33 @@ void AxesDrawCacheTest::rendersAgainMatchAFreshRender()
 }
 
 QTEST_MAIN(AxesDrawCacheTest)
+// An image drawn nearest is clipped as Agg clips it, to the axes' exact box rounded, which
+// passes the rect QCustomPlot rounds from the window's whole pixels by a column: 12 cm at
+// 120 dpi is 566.93 pixels, the window 566, the axes' right edge at 446.90 over the one and
+// 446.17 over the other. The kept pixels held the rect alone, and the image's last column,
+// laid over again, showed the face.
+void AxesDrawCacheTest::imageAtTheAxesEdgeIsLaidOverWhole()
+{
+    auto fig = std::make_shared<Figure>(12 / 2.54, 10 / 2.54, 120);
+    Axes *ax = fig->add_axes(Bbox::fromBounds(0.10925, 0.140406, 0.679037, 0.768577));
+    // Large enough that keeping it pays.
+    std::vector<double> cells(600 * 500);
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = double(i % 613);
+    ax->imshow(500, 600, cells, "viridis", {}, "upper", std::nullopt, "auto");
+    auto view = viewOf(fig);
+    const QImage first = shot(*view);
+    // Kept from the second drawing alike, laid over at the third.
+    shot(*view);
+    const size_t before = AxesDrawCache::replays();
+    view->rebuild();
+    const QImage again = shot(*view);
+    QVERIFY(AxesDrawCache::replays() > before);
+    long moved = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            moved += first.pixel(x, y) != again.pixel(x, y);
+    QCOMPARE(moved, 0L);
+}
+
 #include "axesdrawcache_test.moc"

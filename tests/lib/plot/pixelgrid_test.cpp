@@ -9,6 +9,7 @@
 
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/figureview.h"
 
 #include "fixture_p.h"
 
@@ -149,6 +150,32 @@ Axes *stepped(Figure &fig)
 }
 
 // Bars on polar axes, their outer ends arcs.
+// A flat mesh whose x edges fall on whole pixels.
+Axes *meshedges(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.15625, 0.15, 0.775, 0.7));
+    ax->pcolormesh({0, 1, 2, 3, 4}, {0, 1, 2}, {0.9, 0.1, 0.5, 0.2, 0.3, 0.7, 0.1, 0.6}, "gray");
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 2);
+    ax->set_axis_off();
+    return ax;
+}
+
+// A coarse field's bands, straight within each cell.
+Axes *contours(Figure &fig)
+{
+    Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
+    const std::vector<double> x{0.3, 1.4, 2.5, 3.7}, y{0.2, 0.9, 1.5, 2.2, 2.8};
+    std::vector<double> z;
+    for (double yv : y)
+        for (double xv : x)
+            z.push_back(0.6 * xv + 0.5 * yv + 0.9 * std::sin(1.7 * xv * yv));
+    ax->contourf(x, y, z, 7, "viridis", {0.3, 1.0, 1.7, 2.4, 3.1, 3.8, 4.5});
+    ax->set_xlim(0, 4);
+    ax->set_ylim(0, 3);
+    return ax;
+}
+
 Axes *polarbars(Figure &fig)
 {
     Axes *ax = fig.add_subplot(1, 1, 1, "polar");
@@ -346,6 +373,10 @@ const std::map<std::string, std::function<Axes *(Figure &)>> &cases()
         {"stepped-300", stepped},
         {"polarbars", polarbars},
         {"polarbars-300", polarbars},
+        {"contours", contours},
+        {"contours-300", contours},
+        {"meshedges", meshedges},
+        {"meshedges-300", meshedges},
         {"cycle",
          [](Figure &fig) {
              Axes *ax = fig.add_axes(Bbox::fromBounds(0.1, 0.1, 0.8, 0.8));
@@ -387,26 +418,6 @@ qint64 farPixels(const QImage &ours, const QImage &want, int by)
         for (int x = 0; x < want.width(); ++x)
             far += std::abs(qGray(ours.pixel(x, y)) - qGray(want.pixel(x, y))) > by;
     return far;
-}
-
-// The ink of a grey picture against another's: the sum of each pixel's darkness.
-double inkRatio(const QImage &ours, const QImage &want)
-{
-    double a = 0, b = 0;
-    for (int y = 0; y < want.height(); ++y)
-        for (int x = 0; x < want.width(); ++x) {
-            a += 255 - qGray(ours.pixel(x, y));
-            b += 255 - qGray(want.pixel(x, y));
-        }
-    return b > 0 ? a / b : 1;
-}
-
-// Polar planes stand a fraction of a pixel from matplotlib's (a point off in a PDF), which
-// moves every edge by part of a level range: their bars are compared by their ink (a chord
-// for an arc leaves a tenth out) and, on pixels, by no pixel more than half the range off.
-bool polarCase(const std::string &name)
-{
-    return name.rfind("polar", 0) == 0;
 }
 
 // A case's resolution: the fixture's, or its own.
@@ -617,6 +628,7 @@ private slots:
     void vectorAxesBoxIsTheExactBox();
     void bandEdgesStandAtTheirExactPlaces();
     void yTickLabelsStandOnMatplotlibsRows();
+    void yTickLabelsStandOnMatplotlibsPointsInFiles();
 };
 
 // Each picture within a fraction of a level of matplotlib's on average and nowhere a line's
@@ -630,10 +642,37 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
     std::string failed;
     for (const nlohmann::json &c : fx["cases"]) {
         const std::string name = c["name"].get<std::string>();
-        const QImage ours = renderFigure(*caseFigure(fx, c), caseDpi(fx, c));
+        const std::unique_ptr<Figure> fig = caseFigure(fx, c);
+        const QImage ours = renderFigure(*fig, caseDpi(fx, c));
         const QImage want(
             QString::fromStdString(orvane::test::dataPath("plot/pixelgrid/" + name + ".png")));
         QCOMPARE(ours.size(), want.size());
+        // The window's canvas is as large as the picture (frame-73's 234.56 pixels are 234)
+        // and shows it: the figure stands on its bottom edge there too (a pixmap blends crossing
+        // strokes a level apart).
+        QCOMPARE(QSize(fig->widthPixels(), fig->heightPixels()), want.size());
+        std::shared_ptr<const Figure> shown(caseFigure(fx, c));
+        FigureView view;
+        view.resize(shown->widthPixels(), shown->heightPixels());
+        view.setFigure(shown);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.replot();
+        const QImage screen = view.grab().toImage().convertToFormat(ours.format());
+        qint64 moved = screen.size() == ours.size() ? 0 : -1;
+        for (int y = 0; moved >= 0 && y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x)
+                for (int shift : {0, 8, 16})
+                    if (std::abs(int((screen.pixel(x, y) >> shift) & 0xff) -
+                                 int((ours.pixel(x, y) >> shift) & 0xff)) > 2) {
+                        ++moved;
+                        break;
+                    }
+        if (moved && std::getenv("ORVANE_SHOTS"))
+            screen.save(QString("%1/pixelgrid-%2-screen.png")
+                            .arg(std::getenv("ORVANE_SHOTS"), name.c_str()));
+        if (moved)
+            failed += " " + name + "(screen " + std::to_string(moved) + " px)";
         if (const char *shots = std::getenv("ORVANE_SHOTS"))
             ours.save(QString("%1/pixelgrid-%2.png").arg(shots, name.c_str()));
         const auto [mean, most] = difference(ours, want);
@@ -641,9 +680,14 @@ void PixelGridTest::framesAndTicksLieOnAggsPixels()
         qInfo("%s: %.3f mean, %d most, %lld pixels off by more than 32", name.c_str(), mean, most,
               off);
         // A colour bar's triangle tips differ by a few pixels of the two rasterisers' coverage.
-        if (polarCase(name)
-                ? std::abs(inkRatio(ours, want) - 1) > 0.01 || farPixels(ours, want, 128) > 0
-                : mean > 0.15 || (name.rfind("bar-", 0) == 0 ? off > 12 : most > 32))
+        // A band's outline joined from its cells may start elsewhere than matplotlib's, whose
+        // closing side Agg does not look at when it decides to snap: a corner cut off by a
+        // chord may be snapped in one and not the other, a row of its pixels apart. A polar
+        // bar's arc is flattened and its rim covered a little differently by the two.
+        const bool fewOff = name.rfind("contours", 0) == 0 || name.rfind("polar", 0) == 0;
+        if (mean > 0.15 || (name.rfind("bar-", 0) == 0 ? off > 12
+                            : fewOff                   ? off > 12 * caseDpi(fx, c) / 100
+                                                       : most > 32))
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
@@ -688,10 +732,7 @@ void PixelGridTest::pdfMarksLieWhereMatplotlibsDo()
         // A bar of 256 colours is an image in both files; matplotlib's reaches a pixel further
         // right, under the outline.
         const bool rasterBar = name.rfind("bar-", 0) == 0;
-        if (polarCase(name) ? std::abs(inkRatio(ours, want) - 1) > 0.01
-            : dataMapped    ? mean > 0.1
-            : rasterBar     ? mean > 0.25 || far > 48
-                            : mean > 0.05 || far > 8)
+        if (dataMapped ? mean > 0.1 : rasterBar ? mean > 0.25 || far > 48 : mean > 0.05 || far > 8)
             failed += " " + name;
     }
     QVERIFY2(failed.empty(), failed.c_str());
@@ -819,10 +860,10 @@ void PixelGridTest::vectorAxesBoxIsTheExactBox()
     QVERIFY2(failed.empty(), failed.c_str());
 }
 
-// Two filled-contour bands of a field that grows along x (then y) meet on a straight edge: each
-// pixel takes the band under its centre, so the first pixel of the second band is the one whose
-// centre lies past the edge's place where matplotlib's transData puts it in the fills axes'
-// fractional box. Over the rect rounded to pixels, the edge stood half a pixel off.
+// Two filled-contour bands of a field that grows along x (then y) meet on a straight edge: the
+// bands are rectangles, which Agg snaps onto whole pixels, so the first pixel of the second band
+// is the one whose centre lies past the edge's place where matplotlib's transData puts it in the
+// fills axes' fractional box. Over the rect rounded to pixels, the edge stood half a pixel off.
 void PixelGridTest::bandEdgesStandAtTheirExactPlaces()
 {
     const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
@@ -875,6 +916,7 @@ void PixelGridTest::yTickLabelsStandOnMatplotlibsRows()
         const QImage ours = renderFigure(fig, dpi);
         if (const char *shots = std::getenv("ORVANE_SHOTS"))
             ours.save(QString("%1/pixelgrid-ylabels-%2.png").arg(shots).arg(dpi));
+
         const int right = c["right"].get<int>();
         const std::vector<double> ticks = c["ticks"].get<std::vector<double>>();
         const double half = ticks.size() > 1 ? std::abs(ticks[1] - ticks[0]) / 2 : 20;
@@ -896,6 +938,65 @@ void PixelGridTest::yTickLabelsStandOnMatplotlibsRows()
             // hinted ones laid on whole rows.
             if (std::abs(top - want[0].get<int>()) > 2 || std::abs(bottom - want[1].get<int>()) > 1)
                 failed += " " + std::to_string(int(dpi)) + "/" + std::to_string(k);
+        }
+    }
+    QVERIFY2(failed.empty(), failed.c_str());
+}
+
+// The same labels in a PDF and an SVG, each page drawn at 720 dpi by poppler and librsvg: ink
+// rows in points from the page's top, as matplotlib's files give them. Placed from the rect of
+// whole points QCustomPlot maps onto and measured by the font hinted at 72 dpi, they stood half
+// a point high.
+void PixelGridTest::yTickLabelsStandOnMatplotlibsPointsInFiles()
+{
+    const nlohmann::json &fx = orvane::test::plotFixture("pixelgrid.json");
+    const nlohmann::json &want = fx["yLabelsVector"];
+    const double right = want["right"].get<double>();
+    const double pageHeight = fx["inches"][1].get<double>() * 72;
+    QTemporaryDir dir;
+    std::string failed;
+    for (const char *ext : {"pdf", "svg"}) {
+        Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(),
+                   fx["dpi"].get<double>());
+        frame(fig);
+        const QString file = dir.filePath(QString("labels.") + ext);
+        const ExportResult done = saveFigure(fig, file.toStdString());
+        QVERIFY2(done.success, done.message.c_str());
+        const QString page = dir.filePath("page");
+        QProcess proc;
+        if (std::string(ext) == "pdf")
+            proc.start("pdftoppm", {"-r", "720", "-gray", "-png", "-singlefile", file, page});
+        else // librsvg takes a point as 4/3 of its pixels
+            proc.start("rsvg-convert", {"-z", "7.5", "-b", "white", "-o", page + ".png", file});
+        QVERIFY2(proc.waitForFinished(-1) && proc.exitCode() == 0,
+                 proc.readAllStandardError().constData());
+        const QImage img = QImage(page + ".png").convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!img.isNull());
+        const double scale = img.height() / pageHeight;
+        std::vector<std::pair<int, int>> runs;
+        for (int r = 0; r < img.height(); ++r) {
+            bool dark = false;
+            for (int x = 0; x < int(right * scale) && !dark; ++x)
+                dark = qGray(img.pixel(x, r)) < 128;
+            if (!dark)
+                continue;
+            if (!runs.empty() && r - runs.back().second <= 2)
+                runs.back().second = r;
+            else
+                runs.emplace_back(r, r);
+        }
+        const nlohmann::json &rows = want[ext];
+        if (runs.size() != rows.size()) {
+            failed += std::string(" ") + ext + ": " + std::to_string(runs.size()) + " labels";
+            continue;
+        }
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const double top = runs[k].first / scale, bottom = (runs[k].second + 1) / scale;
+            qInfo("%s label %zu: %.3f..%.3f pt, matplotlib's %.3f..%.3f", ext, k, top, bottom,
+                  rows[k][0].get<double>(), rows[k][1].get<double>());
+            if (std::abs(top - rows[k][0].get<double>()) > 0.15 ||
+                std::abs(bottom - rows[k][1].get<double>()) > 0.15)
+                failed += std::string(" ") + ext + "/" + std::to_string(k);
         }
     }
     QVERIFY2(failed.empty(), failed.c_str());

@@ -49,6 +49,7 @@
 #include "apps/visualization/orvfig/base/utils.h"
 #include "apps/visualization/plotterprotocol.h"
 #include "apps/visualization/snsfig/figbase/figurestore.h"
+#include "config/settingsstore.h"
 #include "lib/frame/frame.h"
 #include "lib/plot/axes3d.h"
 #include "lib/plot/export.h"
@@ -1231,6 +1232,8 @@ private slots:
     void twinTitleClearsTheTwinsTopAxis();
     void optionsTitleStaysOnTheCanvas_data();
     void optionsTitleStaysOnTheCanvas();
+    void unchangedApplyAt120DpiChangesNoPixel_data();
+    void unchangedApplyAt120DpiChangesNoPixel();
     void artistRoundTripOnTheWindow_data();
     void artistRoundTripOnTheWindow();
     void refusedHistogramApplyChangesNoPixel();
@@ -2166,6 +2169,49 @@ void DrawnSettingsTest::optionsTitleStaysOnTheCanvas()
     if (qEnvironmentVariableIsSet("ORVANE_PLOT_SHOTS"))
         img.save(qEnvironmentVariable("ORVANE_PLOT_SHOTS") + "/title-" + kind + ".png");
     QVERIFY2(top >= 3, qPrintable(QString("ink from row %1").arg(top)));
+}
+
+void DrawnSettingsTest::unchangedApplyAt120DpiChangesNoPixel_data()
+{
+    optionsTitleStaysOnTheCanvas_data();
+}
+
+// At 120 dpi a 12 x 10 cm window is 566.93 x 472.44 pixels: an axes' exact edges fall where
+// its rounded rect does not. With a title and axis labels shown, each part applied unchanged
+// moves no pixel (an image's column beside the right spine, kept to the rounded rect, was
+// laid over as the face).
+void DrawnSettingsTest::unchangedApplyAt120DpiChangesNoPixel()
+{
+    QFETCH(QString, kind);
+    config::ConfigSection &mpl = *config::baseconfig()["matplotlib"];
+    const Value was = *mpl.get("figdpi");
+    mpl.set("figdpi", 120);
+    struct Restore {
+        config::ConfigSection &s;
+        Value v;
+        ~Restore() { s.set("figdpi", v); }
+    } restore{mpl, was};
+    sweptWindow().reset();
+    SweptWindow w(kind.toStdString());
+    if (w.has("faceparm")) {
+        ValueDict face = w.read("faceparm");
+        face.set("title", "Blockades");
+        w.apply("faceparm", face);
+    }
+    for (const char *part : {"xaxisparm", "yaxisparm"})
+        if (w.has(part)) {
+            ValueDict d = w.read(part);
+            d.set(std::string(1, part[0]) + "label", "current");
+            w.apply(part, d);
+        }
+    const QImage before = w.render();
+    QStringList moved;
+    for (const std::string &part : w.parts) {
+        w.applyUnchanged(part);
+        if (const long n = changedPixels(before, w.render()))
+            moved << QString("%1: %2 px").arg(QString::fromStdString(part)).arg(n);
+    }
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join("; ")));
 }
 
 void DrawnSettingsTest::artistRoundTripOnTheWindow_data()
