@@ -2566,6 +2566,10 @@ void Orvane::retranslateOpenWindows()
 
 void Orvane::_toChinese()
 {
+    // A translator is loaded only while it is not installed: other threads translate through
+    // the installed ones, and a load replaces the catalogue they would be reading.
+    QCoreApplication::removeTranslator(&trans);
+    QCoreApplication::removeTranslator(&qtTrans);
     if (!trans.load(QStringLiteral(":/lang/zh-CN.qm")))
         qCWarning(lcOrvane, "the Chinese translation could not be loaded");
     if (qtTrans.load(QStringLiteral("qtbase_zh_CN"),

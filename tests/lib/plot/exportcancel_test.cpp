@@ -203,7 +203,10 @@ private slots:
         };
         QTemporaryDir dir;
         QVERIFY(saveFigure(*fig, dir.filePath("long.png").toStdString(), opt).success);
-        QVERIFY2(drawing.size() >= 20, qPrintable(QString::number(drawing.size())));
+        // The caller tells what it painted itself and what it finds painted while it waits, so
+        // how many steps show hangs on the helpers' scheduling (17 quiet, 32 loaded, here); a
+        // stroke told only as it ends shows 0 to 3.
+        QVERIFY2(drawing.size() >= 8, qPrintable(QString::number(drawing.size())));
     }
 
     // Let run, the percentages rise to 100 on the writing thread, and the file is written.
