@@ -164,10 +164,15 @@ private:
         }
         p->setPen(pen);
         p->setBrush(Qt::NoBrush);
+        SvgMarks *svg = SvgMarks::active();
+        PdfMarks *pdf = PdfMarks::active();
+        // A vector file lists every vertex, so there a solid line is simplified as the
+        // renderers' vector backends do (below, as a dashed line is), never collapsed per pixel.
+        const bool vector = pdf || svg;
         // Consecutive points in one pixel column collapse to their first, lowest, highest and
         // last points as they are converted: the path is the same to the pixel and a
         // million-point line costs a few thousand segments (Agg simplifies paths alike).
-        const bool simplify = l.drawstyle == "default" && dash.isEmpty() && n > 1024;
+        const bool simplify = !vector && l.drawstyle == "default" && dash.isEmpty() && n > 1024;
         const QCPAxis *kx = pl.keyAxis(), *vy = pl.valueAxis();
         // Linear data axes map by one multiply-add per coordinate.
         const bool affine = l.xcoords == Coords::Data && l.ycoords == Coords::Data &&
@@ -191,10 +196,8 @@ private:
         QPolygonF run;
         // Dense solid runs are stroked strip by strip (the same pixels, far fewer cells).
         // Long solid step lines (an ECDF) collapse the same way once their steps are drawn out.
-        const bool steps = !simplify && l.drawstyle != "default" && dash.isEmpty() && n > 1024;
+        const bool steps = !vector && l.drawstyle != "default" && dash.isEmpty() && n > 1024;
         const bool inStrips = (simplify || steps) && pen.widthF() > 0;
-        SvgMarks *svg = SvgMarks::active();
-        PdfMarks *pdf = PdfMarks::active();
         // A step line's steps collapse as they are drawn out.
         ColumnCollapser collapse(run);
         bool stepFrom = false;
@@ -203,7 +206,7 @@ private:
         // simplified path, and a dense line keeps a fraction of its vertices.
         constexpr size_t kSimplifiedFrom = 128;
         const size_t vertices = l.drawstyle == "default" ? n : 2 * n;
-        const bool merge = !dash.isEmpty() && vertices >= kSimplifiedFrom;
+        const bool merge = (!dash.isEmpty() || vector) && vertices >= kSimplifiedFrom;
         // A line cut by gaps into runs too short for the worker each (a gap every thousand
         // points) costs the turn as one long run would: in the view's own paint its runs are
         // gathered and go to the worker together.

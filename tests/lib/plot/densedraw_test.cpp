@@ -16,6 +16,7 @@
 #include "lib/plot/lineviews_p.h"
 #include "lib/plot/patchviews_p.h"
 
+#include <QPicture>
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QtTest>
@@ -542,28 +543,31 @@ void DenseDrawTest::surfacePatchesInBandsGiveOneThreadsPixels()
 
 void DenseDrawTest::longLinesReducedInPartsGiveOnePassVertices()
 {
-    // The pixels hide a part cut inside a pixel column; an SVG lists every vertex.
+    // The pixels hide a part cut inside a pixel column; a recording lists every vertex drawn.
     std::vector<double> x(400'000), y(x.size());
     for (size_t i = 0; i < x.size(); ++i) {
         x[i] = double(i);
         y[i] = i % 5003 == 7 ? qQNaN() : std::sin(double(i) * 1e-4) + 0.2 * std::sin(double(i));
     }
-    Figure fig(4, 3, 100);
-    fig.add_subplot()->plot(x, y);
-    QTemporaryDir dir;
-    auto written = [&](const QString &name) {
-        const QString path = dir.filePath(name);
-        if (!saveFigure(fig, path.toStdString()).success)
-            qFatal("cannot write %s", qPrintable(path));
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
+    auto fig = std::make_shared<Figure>(4, 3, 100);
+    fig->add_subplot()->plot(x, y);
+    FigureView view;
+    view.setRenderDpi(100);
+    view.setFigure(fig);
+    view.resize(400, 300);
+    auto recorded = [&] {
+        QPicture picture;
+        QCPPainter painter(&picture);
+        view.toPainter(&painter, 400, 300);
+        painter.end();
+        return QByteArray(picture.data(), qsizetype(picture.size()));
     };
     QByteArray onePass;
     orvane::parallel::run(
-        1, [&](size_t) { onePass = written("one.svg"); }, 1);
-    const QByteArray parts = written("parts.svg");
-    QVERIFY(onePass.count("<polyline") > 50);
+        1, [&](size_t) { onePass = recorded(); }, 1);
+    const QByteArray parts = recorded();
+    // Reduced per pixel column (the 400,000 points whole would take 6 MB), yet drawn.
+    QVERIFY(onePass.size() > 16'000 && onePass.size() < 1'000'000);
     QCOMPARE(parts, onePass);
 }
 

@@ -12,6 +12,7 @@
 
 #include "fixture_p.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <tuple>
 
 using namespace orvane::plot;
 
@@ -34,7 +36,7 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                       \
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
     __has_feature(memory_sanitizer)
 constexpr bool kSanitized = true;
 #else
@@ -198,6 +200,7 @@ private slots:
     void linesInAnyOrderDashAsMatplotlibs();
     void longWalksLieWhereMatplotlibsDo();
     void longPathsSimplifyAsMatplotlibs();
+    void longSolidLinesExportMatplotlibsVertices();
     void dashesRunOnAcrossManyVertices_data();
     void dashesRunOnAcrossManyVertices();
     void millionPointDashedLinesDrawAndExportInBounds();
@@ -340,6 +343,111 @@ void LineDashesTest::longPathsSimplifyAsMatplotlibs()
 // A long run in any order, then a straight stretch along the row y = 400 from x = 20: there each
 // column of the row's coverage is the share of it under the pattern's dashes, the pattern
 // going on from the length of all that came before (after a gap, from the stretch's start).
+void LineDashesTest::longSolidLinesExportMatplotlibsVertices()
+{
+    // A vector file lists every vertex: a long solid line holds the ones matplotlib writes.
+    const nlohmann::json &fx = orvane::test::plotFixture("vectorlines.json");
+    const double dpi = fx["dpi"].get<double>();
+    QTemporaryDir dir;
+    for (const nlohmann::json &c : fx["cases"]) {
+        const std::string name = c["name"].get<std::string>();
+        const size_t n = c["points"].get<size_t>();
+        uint32_t s = c["seed"].get<uint32_t>();
+        std::vector<double> x(n), y(n);
+        double sum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            s = 1664525u * s + 1013904223u;
+            sum += double(s) / 4294967296.0 - 0.5;
+            x[i] = double(i);
+            y[i] = sum;
+        }
+        const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
+        const double d = *hi - *lo;
+        Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(), dpi);
+        Axes *ax = fig.add_axes(Bbox::fromBounds(0, 0, 1, 1));
+        ax->set_axis_off();
+        ax->set_xlim(-0.02 * double(n - 1), 1.02 * double(n - 1));
+        ax->set_ylim(*lo - 0.05 * d, *hi + 0.05 * d);
+        Line2D *line = ax->plot(x, y);
+        line->color = toRgba("k");
+        line->linewidth = fx["linewidth"].get<double>();
+        auto written = [&](const char *format) {
+            const QString path = dir.filePath(QString("%1.%2").arg(name.c_str(), format));
+            const ExportResult r = saveFigure(fig, path.toStdString());
+            QFile f(path);
+            if (!r.success || !f.open(QIODevice::ReadOnly))
+                qFatal("cannot write %s: %s", qPrintable(path), r.message.c_str());
+            return f.readAll();
+        };
+        // SVG: every polyline's points, moved by its group's shift.
+        std::vector<QPointF> svg;
+        QPointF shift;
+        static const QRegularExpression token(
+            R"re(transform="matrix\(1,0,0,1,([-0-9.e]+),([-0-9.e]+)\)"|<polyline[^>]*points="([^"]*)")re");
+        for (auto it = token.globalMatch(QString::fromUtf8(written("svg"))); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedLength(3) == 0) {
+                shift = QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+                continue;
+            }
+            for (const QString &pair : m.captured(3).split(' ', Qt::SkipEmptyParts)) {
+                const QStringList xy = pair.split(',');
+                svg.push_back(QPointF(xy[0].toDouble(), xy[1].toDouble()) + shift);
+            }
+        }
+        // PDF: the longest subpath of the inflated streams (the page is y down, as the SVG).
+        std::vector<QPointF> pdf;
+        const QByteArray file = written("pdf");
+        static const QRegularExpression subpath(R"(\S+ \S+ m\s+(?:\S+ \S+ l\s+)*)");
+        static const QRegularExpression vertex(R"((\S+) (\S+) [ml])");
+        for (qsizetype at = 0; (at = file.indexOf("stream\n", at)) >= 0;) {
+            at += 7;
+            const qsizetype end = file.indexOf("endstream", at);
+            const qsizetype dict = file.lastIndexOf("<<", at);
+            if (!file.mid(dict, at - dict).contains("/FlateDecode"))
+                continue;
+            QByteArray packed = file.mid(at, end - at);
+            const quint32 room = quint32(packed.size()) * 16;
+            const char size[4] = {char(room >> 24), char(room >> 16 & 255), char(room >> 8 & 255),
+                                  char(room & 255)};
+            packed.prepend(size, 4);
+            const QString ops = QString::fromLatin1(qUncompress(packed));
+            for (auto it = subpath.globalMatch(ops); it.hasNext();) {
+                std::vector<QPointF> pts;
+                for (auto v = vertex.globalMatch(it.next().captured()); v.hasNext();) {
+                    const QRegularExpressionMatch m = v.next();
+                    pts.push_back(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+                }
+                if (pts.size() > pdf.size())
+                    pdf = std::move(pts);
+            }
+        }
+        const nlohmann::json &want = c["vertices"];
+        // The PDF writes thousandths of a point.
+        for (const auto &[format, ours, within] :
+             {std::tuple{"svg", &svg, 1e-4}, std::tuple{"pdf", &pdf, 6e-4}}) {
+            const QString what = QString("%1 %2").arg(name.c_str(), format);
+            QVERIFY2(ours->size() == want.size(),
+                     qPrintable(QString("%1: %2 vertices, matplotlib %3")
+                                    .arg(what)
+                                    .arg(ours->size())
+                                    .arg(want.size())));
+            for (size_t i = 0; i < ours->size(); ++i) {
+                const QPointF q = (*ours)[i];
+                const double wx = want[i][0].get<double>(), wy = want[i][1].get<double>();
+                QVERIFY2(std::abs(q.x() - wx) < within && std::abs(q.y() - wy) < within,
+                         qPrintable(QString("%1: vertex %2 at (%3, %4), matplotlib (%5, %6)")
+                                        .arg(what)
+                                        .arg(i)
+                                        .arg(q.x(), 0, 'g', 10)
+                                        .arg(q.y(), 0, 'g', 10)
+                                        .arg(wx, 0, 'g', 10)
+                                        .arg(wy, 0, 'g', 10)));
+            }
+        }
+    }
+}
+
 void LineDashesTest::dashesRunOnAcrossManyVertices_data()
 {
     QTest::addColumn<QString>("order");

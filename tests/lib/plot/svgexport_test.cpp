@@ -131,6 +131,9 @@ void SvgExportTest::rendersAsTheRasterFigure_data()
     QTest::addColumn<int>("uses"); // markers written as <use>
     QTest::addColumn<bool>("tight");
     QTest::addColumn<bool>("masked"); // stroked through the coverage mask on the raster side
+    // Simplified in the file as the renderers' vector backends do, collapsed per pixel column in
+    // the raster: only the edges of a dense band differ, by a fraction of a pixel.
+    QTest::addColumn<bool>("simplified");
     QTest::addColumn<Build>("alone"); // the same marks drawn each alone, or none: the raster
     const std::vector<double> x = ramp(kPoints), y = wave(kPoints, 0.013, 0.4);
     // Marks stand at their exact points in the file, where the raster rounds them to pixels:
@@ -147,7 +150,7 @@ void SvgExportTest::rendersAsTheRasterFigure_data()
                          })};
     };
     const auto markRow = [](const char *name, std::pair<Build, Build> b, bool tight = false) {
-        QTest::newRow(name) << b.first << int(kPoints) << tight << false << b.second;
+        QTest::newRow(name) << b.first << int(kPoints) << tight << false << false << b.second;
     };
     markRow("dots of one colour", marks([](Axes *ax, auto &px, auto &py) {
                 blue(ax->plot(px, py, "."))->markersize = 3;
@@ -176,12 +179,12 @@ void SvgExportTest::rendersAsTheRasterFigure_data()
     // Folds in every pixel column: the raster road strokes it strip by strip.
     const std::vector<double> xl = ramp(60'000), yl = wave(60'000, 2e-4, 1);
     QTest::newRow("dense folded line")
-        << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0 << false << false << Build();
+        << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0 << false << false << true << Build();
     QTest::newRow("dense translucent line")
-        << Build([=](Axes *ax) { ax->plot(xl, yl)->set_alpha(0.4); }) << 0 << false << false
+        << Build([=](Axes *ax) { ax->plot(xl, yl)->set_alpha(0.4); }) << 0 << false << false << true
         << Build();
     QTest::newRow("dense folded line, cropped tight")
-        << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0 << true << false << Build();
+        << Build([=](Axes *ax) { ax->plot(xl, yl); }) << 0 << true << false << true << Build();
     markRow("dots of one colour, cropped tight", marks([](Axes *ax, auto &px, auto &py) {
                 blue(ax->plot(px, py, "."))->markersize = 3;
             }),
@@ -189,13 +192,13 @@ void SvgExportTest::rendersAsTheRasterFigure_data()
     // Simplified as the renderers do, and still long: written by us rather than the generator.
     // The raster road dashes it through the coverage mask.
     const std::vector<double> xd = ramp(5000), yd = wave(5000, 3e-3, 0.2);
-    QTest::newRow("long dashed line")
-        << Build([=](Axes *ax) { ax->plot(xd, yd, "--"); }) << 0 << false << true << Build();
+    QTest::newRow("long dashed line") << Build([=](Axes *ax) { ax->plot(xd, yd, "--"); }) << 0
+                                      << false << true << true << Build();
     QTest::newRow("long step line, thick") << Build([=](Axes *ax) {
         Line2D *l = ax->plot(xd, yd, "C2-");
         l->drawstyle = "steps-mid";
         l->linewidth = 3;
-    }) << 0 << false << false << Build();
+    }) << 0 << false << false << true << Build();
 }
 
 void SvgExportTest::rendersAsTheRasterFigure()
@@ -204,6 +207,7 @@ void SvgExportTest::rendersAsTheRasterFigure()
     QFETCH(int, uses);
     QFETCH(bool, tight);
     QFETCH(bool, masked);
+    QFETCH(bool, simplified);
     QFETCH(Build, alone);
     Saved s = save(build, tight);
     if (alone) {
@@ -221,11 +225,14 @@ void SvgExportTest::rendersAsTheRasterFigure()
     QVERIFY(!s.text.contains("orvanemarks"));
     // Coordinates go in to a ten-thousandth of a point; translucent overlaps blend through
     // other roundings. A few levels at most, where a lost clip or marker costs tens.
-    // The mask's coverage is one stroke's but for edges where many dashes end in a pixel.
+    // The mask's coverage is one stroke's but for edges where many dashes end in a pixel; a
+    // simplified band's edges move by a fraction of a pixel, where a lost clip costs its area.
     const auto [worst, count] = difference(s.svg, s.raster, s.svg.rect());
-    const int far = masked ? difference(s.svg, s.raster, s.svg.rect(), 32).second : 0;
+    const int far = difference(s.svg, s.raster, s.svg.rect(), 32).second;
     const qint64 pixels = qint64(s.svg.width()) * s.svg.height();
-    QVERIFY2(masked ? far * 200 < pixels && worst <= 128 : worst <= 6,
+    QVERIFY2(masked       ? far * 200 < pixels && worst <= 128
+             : simplified ? far * 25 < pixels
+                          : worst <= 6,
              qPrintable(QString("%1 pixels differ, by up to %2, %3 by more than 32")
                             .arg(count)
                             .arg(worst)
