@@ -219,9 +219,9 @@ public:
             m_special[(unsigned char)c] = true;
         m_special[0] = false; // no comment or terminator given
         if (!o.terminator)
-            m_special['\n'] = m_special['\r'] = true;
+            m_special[size_t('\n')] = m_special[size_t('\r')] = true;
         if (o.whitespace)
-            m_special[' '] = m_special['\t'] = true;
+            m_special[size_t(' ')] = m_special[size_t('\t')] = true;
         else
             m_special[(unsigned char)o.sep] = true;
     }
