@@ -251,7 +251,7 @@ TEST(ExcelFile, xlsFilesFreexlWouldMisreadAreRefused)
                             "\x00\x00\x08\x00\x00\x00\x01\x00\x00\x00\x01\x00"
                             "\x04\x00\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x02hi"
                             "\x0a\x00\x00\x00",
-                            46);
+                            44);
     std::string biff2Long = biff2;
     biff2Long[26 + 4 + 7] = char(200); // the label's length
     const std::string plain = dir.filePath("biff2.xls").toStdString();
