@@ -6,6 +6,7 @@
 // swaps in a different pivoted QR and norm, which changes the iterates.
 #include "lib/fit/leastsq.h"
 #include "lib/fit/leastsq_p.h"
+#include "lib/fit/wideclones_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,15 +81,10 @@ double enorm(int n, const double *x)
     return x3max * std::sqrt(s3);
 }
 
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
 // The fast sums' loops in four-wide registers where the processor has them, the element-wise
 // ones (a column's divisions most of all) eight-wide where it has AVX-512. The sums' lanes are
 // written out, and nothing is contracted into fused multiply-adds, so every clone gives the
 // same bits.
-#define ORVANE_WIDE __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define ORVANE_WIDE
-#endif
 
 // Partial sums in this many interleaved lanes: the loops vectorise and their additions
 // overlap.

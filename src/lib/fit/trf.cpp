@@ -1,6 +1,7 @@
 #include "lib/fit/trf.h"
 
 #include "lib/fit/thinsvd_p.h"
+#include "lib/fit/wideclones_p.h"
 
 #include <Eigen/Dense>
 
@@ -339,17 +340,12 @@ Selected selectStep(const VectorXd &x, const MatrixXd &Jh, const VectorXd &diagH
     return {ag, agH, -agValue};
 }
 
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
 // Eight-wide where the processor has AVX-512, four-wide with AVX2: the divisions of a
 // difference column are most of a Jacobian. Each element as the plain expression gives it.
-#define ORVANE_COLUMN_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define ORVANE_COLUMN_CLONES
-#endif
 
 // out[i] = (column[i] - f[i]) / dx.
-ORVANE_COLUMN_CLONES void differenceInto(const double *column, const double *f, double dx,
-                                         double *out, Eigen::Index m)
+ORVANE_WIDE void differenceInto(const double *column, const double *f, double dx, double *out,
+                                Eigen::Index m)
 {
     for (Eigen::Index i = 0; i < m; ++i)
         out[i] = (column[i] - f[i]) / dx;
