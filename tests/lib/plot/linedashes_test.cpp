@@ -176,6 +176,21 @@ QPolygonF simplifyCase(const std::string &kind, int n, uint32_t seed)
 
 // Two pictures the same but for antialiased edges a few levels of coverage apart (as the other
 // dense-line roads are held to).
+// The oracles' random walk: s = 1664525 s + 1013904223 (mod 2^32) from the seed, x = i, y the
+// running sum of s / 2^32 - 0.5.
+std::pair<std::vector<double>, std::vector<double>> seededWalk(size_t n, uint32_t s)
+{
+    std::vector<double> x(n), y(n);
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        s = 1664525u * s + 1013904223u;
+        sum += double(s) / 4294967296.0 - 0.5;
+        x[i] = double(i);
+        y[i] = sum;
+    }
+    return {std::move(x), std::move(y)};
+}
+
 bool nearlyEqual(const QImage &ours, const QImage &want, const std::string &name)
 {
     qint64 sum = 0, off = 0, far = 0;
@@ -252,15 +267,7 @@ void LineDashesTest::longWalksLieWhereMatplotlibsDo()
     for (const nlohmann::json &c : fx["cases"]) {
         const std::string name = c["name"].get<std::string>();
         const size_t n = c["points"].get<size_t>();
-        uint32_t s = c["seed"].get<uint32_t>();
-        std::vector<double> x(n), y(n);
-        double sum = 0;
-        for (size_t i = 0; i < n; ++i) {
-            s = 1664525u * s + 1013904223u;
-            sum += double(s) / 4294967296.0 - 0.5;
-            x[i] = double(i);
-            y[i] = sum;
-        }
+        const auto [x, y] = seededWalk(n, c["seed"].get<uint32_t>());
         const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
         const double d = *hi - *lo;
         auto fig = std::make_shared<Figure>(fx["inches"][0].get<double>(),
@@ -352,15 +359,7 @@ void LineDashesTest::longSolidLinesExportMatplotlibsVertices()
     for (const nlohmann::json &c : fx["cases"]) {
         const std::string name = c["name"].get<std::string>();
         const size_t n = c["points"].get<size_t>();
-        uint32_t s = c["seed"].get<uint32_t>();
-        std::vector<double> x(n), y(n);
-        double sum = 0;
-        for (size_t i = 0; i < n; ++i) {
-            s = 1664525u * s + 1013904223u;
-            sum += double(s) / 4294967296.0 - 0.5;
-            x[i] = double(i);
-            y[i] = sum;
-        }
+        const auto [x, y] = seededWalk(n, c["seed"].get<uint32_t>());
         const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
         const double d = *hi - *lo;
         Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(), dpi);
