@@ -41,10 +41,13 @@ inline std::pair<QRgb, QRgb> fillAndInk(const QImage &image, const QRect &area)
     int most = 0, next = 0;
     for (auto it = count.cbegin(); it != count.cend(); ++it) {
         if (it.value() > most) {
-            ink = fill, next = most;
-            fill = it.key(), most = it.value();
+            ink = fill;
+            next = most;
+            fill = it.key();
+            most = it.value();
         } else if (it.value() > next) {
-            ink = it.key(), next = it.value();
+            ink = it.key();
+            next = it.value();
         }
     }
     return {fill, ink};
