@@ -6,6 +6,7 @@
 #include "fileio/ziparchive.h"
 #include "lib/frame/column.h"
 #include "lib/frame/index.h"
+#include "lib/memory/faultguard.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -17,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -483,14 +485,27 @@ std::vector<ExcelSheet> readXlsx(std::span<const uint8_t> bytes, const std::stri
 
 constexpr unsigned int kXlsRows = 65536, kXlsColumns = 256;
 
+namespace {
+std::function<void(const std::string &)> g_xlsOpenHook;
+} // namespace
+
+void setXlsOpenHookForTesting(std::function<void(const std::string &)> hook)
+{
+    g_xlsOpenHook = std::move(hook);
+}
+
 std::vector<ExcelSheet> readXls(const std::string &path)
 {
-    // freexl reads past its buffers on lengths it trusts: it sees only what checkXls passed,
-    // and a file changed in between is refused after it read it.
+    // freexl reads past its buffers on lengths it trusts: it sees only what checkXls passed.
+    // It opens by name, so it is given the checked descriptor's: a file renamed over the path
+    // meanwhile is not the one it reads, and one rewritten in place is refused after.
     const auto file = MappedFile::open(QString::fromStdString(path));
     checkXls(file->bytes(), path);
+    if (g_xlsOpenHook)
+        g_xlsOpenHook(path);
+    const std::string checked = memory::openFileName(file->descriptor());
     const void *handle = nullptr;
-    int rc = freexl_open(path.c_str(), &handle);
+    int rc = freexl_open(checked.c_str(), &handle);
     if (rc != FREEXL_OK) {
         if (handle)
             freexl_close(handle);

@@ -3,6 +3,7 @@
 #include "lib/frame/frame.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ std::vector<ExcelSheet> readXlsx(std::span<const uint8_t> bytes, const std::stri
 // the file; a sheet claiming more than 65536 rows or 256 columns comes back with its `error`
 // set.
 std::vector<ExcelSheet> readXls(const std::string &path);
+// Tests: called by readXls with `path` after the check and before freexl opens the file.
+// Set and cleared only while no read runs.
+void setXlsOpenHookForTesting(std::function<void(const std::string &path)> hook);
 
 // A sheet as pandas.read_excel(na_filter=False, keep_default_na=False) gives it: trailing
 // blank rows dropped, the first row as column labels ("Unnamed: n" for blanks, ".1" for

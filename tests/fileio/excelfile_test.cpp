@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 
@@ -90,6 +91,32 @@ TEST(ExcelFile, xlsMatchesTheSameSheetAsXlsx)
     const frame::Frame when = excelFrame(sheets[0]);
     EXPECT_EQ(when.columnAt(4).values()[0].str(), "2024-03-05 09:07:03");
     EXPECT_EQ(excelFrame(sheets[1]).columnCount(), 0u);
+}
+
+// freexl reads the file that was checked: another workbook renamed over the path between the
+// check and the open is not the one read (the old open by name read it, unchecked, as success).
+TEST(ExcelFile, xlsReadIsTheCheckedFileWhenAnotherIsRenamedOverIt)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("book.xls").toStdString();
+    const std::string other = dir.filePath("other.xls").toStdString();
+    std::ofstream(path, std::ios::binary)
+        << test::readFile(test::dataPath("fileio/excel/book.xls"));
+    std::ofstream(other, std::ios::binary)
+        << test::readFile(test::dataPath("fileio/excel/fardates.xls"));
+    const auto replacement = readXls(other);
+    ASSERT_FALSE(replacement.empty());
+    ASSERT_NE(replacement[0].name, "Data");
+    bool renamed = false;
+    setXlsOpenHookForTesting([&](const std::string &p) {
+        renamed = p == path && std::rename(other.c_str(), path.c_str()) == 0;
+    });
+    const auto sheets = readXls(path);
+    setXlsOpenHookForTesting({});
+    ASSERT_TRUE(renamed);
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].name, "Data");
+    EXPECT_EQ(readXls(path)[0].name, replacement[0].name); // the path now names the other
 }
 
 // 9999-12-31 lies past the nanoseconds of 64 bits: it reads as its text from an .xls and as its

@@ -30,6 +30,8 @@ public:
     std::span<const uint8_t> bytes() const { return {m_data, m_size}; }
     uint64_t size() const { return m_size; }
     const QString &path() const { return m_path; }
+    // The open descriptor the map was made from; it stays open while this lives.
+    int descriptor() const { return m_file.handle(); }
     // How the file differs on disk from what was mapped, in a sentence naming it; empty when
     // it does not. A file renamed over this one leaves the mapped one whole: no change.
     std::string change() const;

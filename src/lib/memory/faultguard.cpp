@@ -270,6 +270,11 @@ std::optional<FileState> pathState(const std::string &path)
     return stateOf(st);
 }
 
+std::string openFileName(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 std::string describeChange(const FileState &then, const std::optional<FileState> &now)
 {
     if (!now)

@@ -43,6 +43,9 @@ void keepFileTimesForTesting(bool keep);
 std::optional<FileState> fileState(int fd);
 // The file now at `path` (another file when one was renamed over it); nothing when none is.
 std::optional<FileState> pathState(const std::string &path);
+// A name that opens the open file `fd` itself, for a library that opens files by name only:
+// it names that file even after another was renamed over its path.
+std::string openFileName(int fd);
 // How `now` differs from `then` in words ("is 512 bytes long, was 4096", "was replaced by
 // another file", "was removed", and "was written to or touched" when only its times moved:
 // FileContent tells which); empty when it does not.
