@@ -35,7 +35,7 @@ const QString default_dark_style_template =
     default_template + QStringLiteral("    .in-prompt,\n"
                                       "    .in-prompt-number { color: lime; }\n"
                                       "    .out-prompt,\n"
-                                      "    .out-prompt-number { color: #ff6b6b; }\n");
+                                      "    .out-prompt-number { color: red; }\n");
 
 const QString default_dark_style_sheet =
     fill(default_dark_style_template, "#2b2b2b", "#dfe1e5", "#555");

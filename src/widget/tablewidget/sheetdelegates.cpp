@@ -446,12 +446,7 @@ void HeaderviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         text = textForm(ht->htcell(0, index.column()));
     else if (r == 1 || r == 2)
         text = textForm(ht->htcell(r + 1, index.column()));
-    // A dark theme's light text stands only 4.2:1 on the brown: it gets a deeper one.
-    const bool lightText = opt.palette.color(QPalette::Text).lightnessF() > 0.5;
-    fillCell(painter, opt.rect,
-             QBrush(QColor(r == 3      ? "#caa0ff"
-                           : lightText ? "#7f5430"
-                                       : "#946134")));
+    fillCell(painter, opt.rect, QBrush(QColor(r == 3 ? "#caa0ff" : "#946134")));
     drawDisplay(painter, opt, opt.rect, text);
     drawFocus(painter, opt, opt.rect);
 }

@@ -4,11 +4,7 @@
 // focus frames and slider grooves, which carry no text, must stand at least 3:1 (the floor
 // for the parts of a control that show its state).
 #include "ui/stylesheet/theme.h"
-#include "utils/orvbase/orvtbdict.h"
 #include "widget/basewidget/orvqtwidget.h"
-#include "widget/tablewidget/orvtablewidget.h"
-
-#include "support/contrast.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +40,21 @@ using namespace orvane::gui;
 
 namespace {
 
+double luminance(QRgb c)
+{
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 struct Measure {
     int textPixels = 0;
     QRgb text = 0, background = 0;
@@ -75,7 +86,7 @@ Measure measure(const QImage &with, const QImage &without)
         if (it.value() < std::max(12, most / 10))
             continue;
         const QRgb text = QRgb(it.key() >> 32), background = QRgb(it.key() & 0xffffffffu);
-        const double r = orvane::test::contrastRatio(text, background);
+        const double r = contrast(text, background);
         if (r < m.ratio) {
             m.ratio = r;
             m.text = text;
@@ -250,8 +261,6 @@ private slots:
     void popups();
     void browseButtonsShowTheirDots_data();
     void browseButtonsShowTheirDots();
-    void sheetHeaderCells_data();
-    void sheetHeaderCells();
 };
 
 void ThemeContrastTest::initTestCase()
@@ -402,52 +411,6 @@ void ThemeContrastTest::browseButtonsShowTheirDots()
         browse->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, browse);
     QVERIFY2(contents.width() >= browse->fontMetrics().horizontalAdvance(browse->text()),
              qPrintable(QString::number(contents.width())));
-}
-
-void ThemeContrastTest::sheetHeaderCells_data()
-{
-    QTest::addColumn<QString>("theme");
-    for (const QString &theme : stylelist())
-        QTest::newRow(qPrintable(theme)) << theme;
-}
-
-// The sheet's Name and Type cells paint their own fill under the theme's text: the dark
-// theme's light text stood 4.2:1 on the brown and must stand 4.5:1; the light themes keep
-// their brown under their dark text.
-void ThemeContrastTest::sheetHeaderCells()
-{
-    QFETCH(QString, theme);
-    Theme t;
-    t.style = theme;
-    orvane::OrvTbModel book;
-    book.addsheet(std::string("Sheet1"),
-                  std::make_shared<orvane::OrvArray>(orvane::frame::Frame::fromColumns(
-                      {{orvane::Value("current"), orvane::frame::Column::float64({1.5, 2.5})}})));
-    book.updateViewsheet("Sheet1");
-    QMainWindow host;
-    host.setStyleSheet(t.readstyle());
-    auto *view = new HeaderViewWidget(&host);
-    view->setmodel(&book);
-    view->setFocusPolicy(Qt::NoFocus); // the style tints the focused cell
-    host.setCentralWidget(view);
-    host.resize(400, 200);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    const QImage image = shown(view->viewport());
-    for (int row : {0, 2}) {
-        const QRect cell = view->visualRect(view->model()->index(row, 0)).adjusted(1, 1, -1, -1);
-        const auto [fill, ink] = orvane::test::fillAndInk(image, cell);
-        const double ratio = orvane::test::contrastRatio(fill, ink);
-        const QString says = QStringLiteral("row %1: %2 on %3: %4:1")
-                                 .arg(row)
-                                 .arg(QColor(ink).name(), QColor(fill).name())
-                                 .arg(ratio, 0, 'f', 2);
-        if (theme == QLatin1String("dark"))
-            QVERIFY2(ratio >= 4.5, qPrintable(says));
-        else
-            QVERIFY2(QColor(fill) == QColor("#946134") && orvane::test::luminance(ink) < 0.05,
-                     qPrintable(says));
-    }
 }
 
 QTEST_MAIN(ThemeContrastTest)

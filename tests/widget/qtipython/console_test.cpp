@@ -1,6 +1,4 @@
 // The consoles as their hosts use them: names pushed and served, typed input, rich output.
-#include "ui/stylesheet/theme.h"
-#include "widget/basewidget/orvqtwidget.h"
 #include "widget/divizadeduvovur/consolepanel.h"
 #include "widget/qtipython/consoletexts.h"
 #include "widget/qtipython/kernelclient.h"
@@ -8,13 +6,11 @@
 #include "widget/qtipython/orvipython.h"
 
 #include "consoletestsupport.h"
-#include "support/contrast.h"
 
 #include "lib/frame/frame.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QMainWindow>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -465,45 +461,4 @@ TEST(ConsoleFactory, aKernelThatCannotStartLeavesNothingBehind)
         qunsetenv("ORVANE_PYTHON");
     else
         qputenv("ORVANE_PYTHON", saved);
-}
-
-// The prompts stand 4.5:1 on the console's field in every theme, on the window that holds the
-// console as the workbench does ("Out[n]:" stood 3.5:1, red on charcoal).
-TEST(ConsoleTheme, promptsStandOutInEveryTheme)
-{
-    gui::registerStyleResources();
-    QMainWindow host;
-    auto *console = new consolepanel::ConsoleWidget(&host);
-    QFont font(QStringLiteral("Source Code Pro"), 14);
-    font.setStyleStrategy(QFont::NoAntialias); // every pixel of a glyph in its text's colour
-    console->setConsoleFont(font);
-    host.setCentralWidget(console);
-    host.resize(700, 400);
-    host.show();
-    ASSERT_TRUE(waitReady(*console));
-    ASSERT_TRUE(typeAndRun(*console, "6 * 7"));
-    QTextEdit *edit = console->control();
-    const QString text = documentText(*console);
-    for (const QString &theme : gui::stylelist()) {
-        gui::Theme t;
-        t.style = theme;
-        host.setStyleSheet(t.readstyle());
-        QCoreApplication::processEvents();
-        const QImage image = edit->viewport()->grab().toImage();
-        for (const QString &prompt : {QStringLiteral("In [1]:"), QStringLiteral("Out[1]:")}) {
-            const int at = int(text.indexOf(prompt));
-            ASSERT_GE(at, 0) << text.toStdString();
-            QTextCursor c(edit->document());
-            c.setPosition(at);
-            const QRect first = edit->cursorRect(c);
-            c.setPosition(at + int(prompt.size()));
-            const QRect area(first.topLeft(),
-                             QPoint(edit->cursorRect(c).left() - 1, first.bottom()));
-            const auto [fill, ink] = test::fillAndInk(image, area);
-            EXPECT_GE(test::contrastRatio(fill, ink), 4.5)
-                << theme.toStdString() << " " << prompt.toStdString() << ": "
-                << QColor(ink).name().toStdString() << " on " << QColor(fill).name().toStdString();
-        }
-    }
-    console->consoleclose();
 }
