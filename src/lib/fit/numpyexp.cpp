@@ -169,14 +169,7 @@ ORVANE_AVX512 __m512d exp8(__m512d x, __mmask8 &edge)
     p = _mm512_fmadd_pd(r3, p, p3);
     p = _mm512_fmadd_pd(t, p, t);
     // (the zero-masked form: GCC 12 takes the plain one's undefined source for uninitialised)
-    __m512d y = _mm512_maskz_scalef_pd(0xff, p, n);
-    // the ends of the scalar pass without it: +inf above, +0 below (infinities included)
-    y = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(x, _mm512_set1_pd(kTop), _CMP_GT_OQ), y,
-                             _mm512_set1_pd(std::numeric_limits<double>::infinity()));
-    const __mmask8 under = _mm512_cmp_pd_mask(x, _mm512_set1_pd(kBottom), _CMP_LT_OQ);
-    y = _mm512_mask_blend_pd(under, y, _mm512_setzero_pd());
-    edge &= ~under & ~_mm512_cmp_pd_mask(x, _mm512_set1_pd(kTop), _CMP_GT_OQ);
-    return y;
+    return _mm512_maskz_scalef_pd(0xff, p, n);
 }
 
 // out = scale * exp(e) (scale left out when not `scaled`) in the lanes of `lanes`.
@@ -185,10 +178,19 @@ ORVANE_AVX512 void store(__m512d e, __mmask8 lanes, double scale, double *out)
 {
     __mmask8 edge;
     __m512d y = exp8(e, edge);
+    edge &= lanes;
+    if (edge) [[unlikely]] {
+        // the ends of the scalar pass without it, +inf above and +0 below (infinities
+        // included), so that a narrow peak's far tails stay vectors
+        const __mmask8 over = _mm512_cmp_pd_mask(e, _mm512_set1_pd(kTop), _CMP_GT_OQ);
+        const __mmask8 under = _mm512_cmp_pd_mask(e, _mm512_set1_pd(kBottom), _CMP_LT_OQ);
+        y = _mm512_mask_blend_pd(over, y, _mm512_set1_pd(std::numeric_limits<double>::infinity()));
+        y = _mm512_mask_blend_pd(under, y, _mm512_setzero_pd());
+        edge &= ~(over | under);
+    }
     if constexpr (scaled)
         y = _mm512_mul_pd(_mm512_set1_pd(scale), y);
     _mm512_mask_storeu_pd(out, lanes, y);
-    edge &= lanes;
     if (edge) [[unlikely]] {
         alignas(64) double es[8];
         _mm512_store_pd(es, e);
@@ -203,18 +205,9 @@ ORVANE_AVX512 __mmask8 lanesFrom(size_t i, size_t n)
     return n - i >= 8 ? __mmask8(0xff) : __mmask8((1u << (n - i)) - 1);
 }
 
-} // namespace
-
-[[gnu::target("avx512f")]] void numpyExp(double *p, size_t n)
-{
-    for (size_t i = 0; i < n; i += 8) {
-        const __mmask8 lanes = lanesFrom(i, n);
-        store<false>(_mm512_maskz_loadu_pd(lanes, p + i), lanes, 1.0, p + i);
-    }
-}
-
-[[gnu::target("avx512f")]] void numpyGaussian(const double *x, size_t n, double center, double den,
-                                              double scale, double *out)
+template <bool scaled>
+[[gnu::target("avx512f")]] void gaussianWith(const double *x, size_t n, double center, double den,
+                                             double scale, double *out)
 {
     const __m512d c = _mm512_set1_pd(center), d = _mm512_set1_pd(den);
     const __m512i sign = _mm512_set1_epi64(int64_t(0x8000000000000000));
@@ -225,19 +218,48 @@ ORVANE_AVX512 __mmask8 lanesFrom(size_t i, size_t n)
         const __m512d e = _mm512_div_pd(
             _mm512_castsi512_pd(_mm512_xor_epi64(_mm512_castpd_si512(_mm512_mul_pd(dx, dx)), sign)),
             d);
-        store<true>(e, lanes, scale, out + i);
+        store<scaled>(e, lanes, scale, out + i);
     }
 }
 
-[[gnu::target("avx512f")]] void numpyExpQuotient(const double *x, size_t n, double shift,
-                                                 double divisor, double scale, double *out)
+template <bool scaled>
+[[gnu::target("avx512f")]] void quotientWith(const double *x, size_t n, double shift,
+                                             double divisor, double scale, double *out)
 {
     const __m512d s = _mm512_set1_pd(shift), d = _mm512_set1_pd(divisor);
     for (size_t i = 0; i < n; i += 8) {
         const __mmask8 lanes = lanesFrom(i, n);
         const __m512d e = _mm512_div_pd(_mm512_sub_pd(s, _mm512_maskz_loadu_pd(lanes, x + i)), d);
-        store<true>(e, lanes, scale, out + i);
+        store<scaled>(e, lanes, scale, out + i);
     }
+}
+
+} // namespace
+
+[[gnu::target("avx512f")]] void numpyExp(double *p, size_t n)
+{
+    for (size_t i = 0; i < n; i += 8) {
+        const __mmask8 lanes = lanesFrom(i, n);
+        store<false>(_mm512_maskz_loadu_pd(lanes, p + i), lanes, 1.0, p + i);
+    }
+}
+
+// A scale of one (a shape kept apart from its scale) is left out: 1 * y is y.
+void numpyGaussian(const double *x, size_t n, double center, double den, double scale, double *out)
+{
+    if (scale == 1.0)
+        gaussianWith<false>(x, n, center, den, scale, out);
+    else
+        gaussianWith<true>(x, n, center, den, scale, out);
+}
+
+void numpyExpQuotient(const double *x, size_t n, double shift, double divisor, double scale,
+                      double *out)
+{
+    if (scale == 1.0)
+        quotientWith<false>(x, n, shift, divisor, scale, out);
+    else
+        quotientWith<true>(x, n, shift, divisor, scale, out);
 }
 
 #else
