@@ -2,8 +2,8 @@
 """numpy 1.24's exp of float64 arrays on this machine (AVX-512: the eight-wide exp numpy ships,
 not glibc's), for src/lib/fit/numpyexp: millions of inputs over the exponents the fit kernels
 reach, drawn from splitmix64 of their index, and the exact results' digest per block of 65536;
-then single cases at the ends of each path (specials, the thresholds, the subnormal results)
-as hex pairs.
+then single cases at the ends of each path (NaN, infinities, zeros, the thresholds, the
+subnormal results) as hex pairs.
 
 Writes tests/data/fit/numpy_exp.json.
 Run: /usr/bin/python3 tools/oracles/fit_numpyexp.py

@@ -105,7 +105,7 @@ std::string hexOf(double v)
 } // namespace
 
 // numpy's exp of an array where it runs its own (AVX-512; tools/oracles/fit_numpyexp.py): eight
-// million exponents over the kernels' range, taken in pieces of odd lengths so that every lane
+// million exponents over the kernels' range, taken in runs of odd lengths so that every lane
 // position and tail meets every path, by their digests per block; and the single cases at each
 // path's ends, alone and side by side.
 TEST(VecMath, ExpIsNumpysBitForBit)
