@@ -129,9 +129,14 @@ double numpyExpEdge(double x)
 
 #ifdef ORVANE_NUMPY_EXP
 
+// numpy takes this exp where it dispatches to AVX512_SKX (F, CD, BW, DQ, VL); with AVX-512 F
+// alone it runs another one of its own.
 bool numpyExpAvailable()
 {
-    static const bool has = __builtin_cpu_supports("avx512f");
+    static const bool has =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512cd") &&
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+        __builtin_cpu_supports("avx512vl");
     return has;
 }
 

@@ -8,7 +8,8 @@
 // last bit for about a fifth of all inputs. Elsewhere numpy takes the C library's exp.
 namespace orvane::fit::detail {
 
-// Whether the processor runs the kernels below (AVX-512 F).
+// Whether numpy takes the exp below on this processor (AVX-512 F, CD, BW, DQ and VL together),
+// which is what the kernels need.
 bool numpyExpAvailable();
 
 // p[i] = exp(p[i]).
