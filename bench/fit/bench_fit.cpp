@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -151,6 +152,27 @@ double median(std::vector<double> v)
 
 const std::string kScalarScript = std::string(ORVANE_SOURCE_DIR) + "/bench/fit/reference_scalar.py";
 
+// x then y of the reference's `n` points as reference_scalar.py makes them (read once), or
+// nothing when the script cannot write them.
+const std::vector<double> &referenceData(int n)
+{
+    static std::map<int, std::vector<double>> kept;
+    auto it = kept.find(n);
+    if (it != kept.end())
+        return it->second;
+    std::vector<double> v(2 * size_t(n));
+    const std::string file = "/tmp/orvane_bench_fit_data_" + std::to_string(::getpid()) + ".f64";
+    bool read = false;
+    if (bench::referenceSeconds(kScalarScript, "data", "data " + std::to_string(n) + " " + file)) {
+        std::ifstream in(file, std::ios::binary);
+        read = bool(in.read(reinterpret_cast<char *>(v.data()), std::streamsize(8 * v.size())));
+    }
+    std::remove(file.c_str());
+    if (!read)
+        v.clear();
+    return kept.emplace(n, std::move(v)).first->second;
+}
+
 // One Gaussian-peak fit of `n` points by one method through the model layer, against
 // lmfit's.
 void scalarJob(const std::string &method, int n, bool boxed = false)
@@ -162,10 +184,20 @@ void scalarJob(const std::string &method, int n, bool boxed = false)
         return amp / std::max(1e-15, s2pi * sig) *
                std::exp(-(d * d) / std::max(1e-15, 2 * sig * sig));
     };
-    for (int i = 0; i < n; ++i) {
-        x[size_t(i)] = -5 + 10.0 * i / (n - 1);
-        y[size_t(i)] =
-            gauss(x[size_t(i)], 4.0, 0.7, 1.1) + 0.3 + 0.03 * std::sin(37.0 * x[size_t(i)]);
+    // the reference's own data (numpy's linspace, exp and sin differ from these in the last
+    // bits at a few per cent of the points), so that both sides fit the same problem and take
+    // the same path; the formula only where the script cannot write them
+    const std::vector<double> &given = referenceData(n);
+    const bool theirs = !given.empty();
+    if (theirs) {
+        std::copy(given.begin(), given.begin() + n, x.begin());
+        std::copy(given.begin() + n, given.end(), y.begin());
+    } else {
+        for (int i = 0; i < n; ++i) {
+            x[size_t(i)] = -5 + 10.0 * i / (n - 1);
+            y[size_t(i)] =
+                gauss(x[size_t(i)], 4.0, 0.7, 1.1) + 0.3 + 0.03 * std::sin(37.0 * x[size_t(i)]);
+        }
     }
     fit::Parameters p;
     if (boxed) {
@@ -210,7 +242,8 @@ void scalarJob(const std::string &method, int n, bool boxed = false)
                              std::to_string(boxed ? 3 : 7) + (boxed ? " boxed" : "");
     const auto ref = bench::referenceSeconds(kScalarScript, method, args);
     const auto refCpu = bench::referenceSeconds(kScalarScript, method + "_cpu", args);
-    std::string extra = std::to_string(n) + " points, " + std::to_string(nfev) + " evaluations";
+    std::string extra = std::to_string(n) + " points" + (theirs ? "" : " (not the reference's)") +
+                        ", " + std::to_string(nfev) + " evaluations";
     char buf[96];
     if (refCpu) {
         std::snprintf(buf, sizeof buf, ", thread CPU ratio %.3g", *refCpu / median(cpu));

@@ -13,15 +13,25 @@ import lmfit
 import numpy as np
 
 
+def data(n):
+    x = np.linspace(-5, 5, n)
+    return x, lmfit.lineshapes.gaussian(x, 4.0, 0.7, 1.1) + 0.3 + 0.03 * np.sin(37.0 * x)
+
+
 def main():
+    if sys.argv[1] == "data":
+        # the fits' data for bench_fit to fit too: "data N OUT.f64" writes x then y
+        x, y = data(int(sys.argv[2]))
+        np.concatenate([x, y]).astype("<f8").tofile(sys.argv[3])
+        print("data 1")
+        return
     method, n = sys.argv[1], int(sys.argv[2])
     rest = sys.argv[3:]
     boxed = "boxed" in rest
     counts = [int(a) for a in rest if a.isdigit()]
     repeats = counts[0] if counts else 7
     warnings.simplefilter("ignore")
-    x = np.linspace(-5, 5, n)
-    y = lmfit.lineshapes.gaussian(x, 4.0, 0.7, 1.1) + 0.3 + 0.03 * np.sin(37.0 * x)
+    x, y = data(n)
 
     def res(params):
         v = params.valuesdict()

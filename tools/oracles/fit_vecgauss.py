@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Reference fits of a Gaussian peak on a constant by lmfit 1.1's local methods (numpy's scalar
-exp), for the vector-kernel Gaussian of src/lib/fit/vecmath: the same data and residual, the
-same starting values, each method's own settings.
+"""Reference fits of a Gaussian peak on a constant by lmfit 1.1's local methods (numpy's exp of
+an array), for the vector-kernel Gaussian of src/lib/fit/vecmath: the same data and residual,
+the same starting values, each method's own settings.
 
 Writes tests/data/fit/lmfit_vecgauss.json.
 Run: /usr/bin/python3 tools/oracles/fit_vecgauss.py
@@ -19,9 +19,10 @@ from fit_leastsq import enc
 warnings.simplefilter("ignore")
 np.seterr(all="ignore")
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "fit")
-# CG, COBYLA, TNC and trust-constr are left out: on this problem their paths turn on last-bit
-# differences of the model (glibc's scalar exp against numpy's own gives other counts too).
-METHODS = ["leastsq", "least_squares", "nelder", "bfgs", "lbfgsb", "powell", "slsqp"]
+# CG, COBYLA, TNC and trust-constr come last: their paths turn on the model's last bits, so
+# only a model with numpy's own exp (AVX-512) follows them.
+METHODS = ["leastsq", "least_squares", "nelder", "bfgs", "lbfgsb", "powell", "slsqp",
+           "cg", "cobyla", "tnc", "trust-constr"]
 N = 2001
 
 

@@ -1,4 +1,5 @@
 #include "lib/fit/vecmath.h"
+#include "lib/fit/numpyexp_p.h"
 #include "lib/numpy/sum.h"
 
 #include <algorithm>
@@ -16,9 +17,10 @@ extern "C" {
 __attribute__((simd("notinbranch"))) double exp(double) noexcept;
 }
 #define ORVANE_VECTOR_EXP 1
-// AVX-512 where there is one: libmvec's eight-wide exp there takes half the time of its
-// four-wide one, whose table lookups go through slow gathers.
 #define ORVANE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+// libmvec's exp where numpy's own is not at hand (no AVX-512): numpy takes glibc's scalar exp
+// there, which libmvec's keeps within 4 ulp of.
+#define ORVANE_EXP_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ORVANE_CLONES
 #endif
@@ -118,9 +120,9 @@ const char *mathPath()
 {
     if (scalarMath())
         return "scalar";
-#if defined(ORVANE_VECTOR_EXP)
-    if (__builtin_cpu_supports("avx512f"))
+    if (detail::numpyExpAvailable())
         return "avx512f";
+#if defined(ORVANE_VECTOR_EXP)
     if (__builtin_cpu_supports("avx2"))
         return "avx2";
     return "sse2";
@@ -132,7 +134,7 @@ const char *mathPath()
 #ifdef ORVANE_VECTOR_EXP
 namespace {
 
-ORVANE_CLONES void vectorExp(double *p, size_t n)
+ORVANE_EXP_CLONES void vectorExp(double *p, size_t n)
 {
 #pragma omp simd
     for (size_t i = 0; i < n; ++i)
@@ -147,8 +149,8 @@ constexpr double kOverflow = 710.0;
 // Below kUnderflow exp is exactly +0, which libmvec reaches only through its scalar fallback
 // (errno and all) for each such lane: a block with far tails takes its exponents apart so that
 // exp sees 0 there instead. (A select inside the exp loop would stop its vectorisation.)
-ORVANE_CLONES void gaussianTails(const double *px, double center, double den, double scale,
-                                 double *p, size_t n)
+ORVANE_EXP_CLONES void gaussianTails(const double *px, double center, double den, double scale,
+                                     double *p, size_t n)
 {
     double e[kBlock], a[kBlock];
 #pragma omp simd
@@ -164,8 +166,8 @@ ORVANE_CLONES void gaussianTails(const double *px, double center, double den, do
         p[i] = scale * (e[i] < kUnderflow ? 0.0 : a[i]);
 }
 
-ORVANE_CLONES void vectorGaussian(const double *x, size_t size, double center, double den,
-                                  double scale, double *out)
+ORVANE_EXP_CLONES void vectorGaussian(const double *x, size_t size, double center, double den,
+                                      double scale, double *out)
 {
     // Blocks start at multiples of kBlock, so each point meets the vector exp or its tail
     // variant as it would in one loop over the whole array.
@@ -193,8 +195,8 @@ ORVANE_CLONES void vectorGaussian(const double *x, size_t size, double center, d
 
 // Exponents either side of exp's finite range go round libmvec's slow lanes: exp sees 0
 // there and the exact 0 or inf is put back.
-ORVANE_CLONES void vectorExpQuotient(const double *x, size_t size, double shift, double divisor,
-                                     double scale, double *out)
+ORVANE_EXP_CLONES void vectorExpQuotient(const double *x, size_t size, double shift, double divisor,
+                                         double scale, double *out)
 {
     double e[kBlock], a[kBlock];
     for (size_t from = 0; from < size; from += kBlock) {
@@ -231,6 +233,8 @@ void expInPlace(std::span<double> v)
 {
     if (scalarMath())
         scalarExp(v);
+    else if (detail::numpyExpAvailable())
+        detail::numpyExp(v.data(), v.size());
     else
         vectorExp(v.data(), v.size());
 }
@@ -240,6 +244,8 @@ void gaussianInto(std::span<const double> x, double center, double den, double s
 {
     if (scalarMath())
         scalarGaussian(x, center, den, scale, out);
+    else if (detail::numpyExpAvailable())
+        detail::numpyGaussian(x.data(), x.size(), center, den, scale, out.data());
     else
         vectorGaussian(x.data(), x.size(), center, den, scale, out.data());
 }
@@ -249,25 +255,36 @@ void expQuotientInto(std::span<const double> x, double shift, double divisor, do
 {
     if (scalarMath())
         scalarExpQuotient(x, shift, divisor, scale, out);
+    else if (detail::numpyExpAvailable())
+        detail::numpyExpQuotient(x.data(), x.size(), shift, divisor, scale, out.data());
     else
         vectorExpQuotient(x.data(), x.size(), shift, divisor, scale, out.data());
 }
 #else
 void expInPlace(std::span<double> v)
 {
-    scalarExp(v);
+    if (!scalarMath() && detail::numpyExpAvailable())
+        detail::numpyExp(v.data(), v.size());
+    else
+        scalarExp(v);
 }
 
 void gaussianInto(std::span<const double> x, double center, double den, double scale,
                   std::span<double> out)
 {
-    scalarGaussian(x, center, den, scale, out);
+    if (!scalarMath() && detail::numpyExpAvailable())
+        detail::numpyGaussian(x.data(), x.size(), center, den, scale, out.data());
+    else
+        scalarGaussian(x, center, den, scale, out);
 }
 
 void expQuotientInto(std::span<const double> x, double shift, double divisor, double scale,
                      std::span<double> out)
 {
-    scalarExpQuotient(x, shift, divisor, scale, out);
+    if (!scalarMath() && detail::numpyExpAvailable())
+        detail::numpyExpQuotient(x.data(), x.size(), shift, divisor, scale, out.data());
+    else
+        scalarExpQuotient(x, shift, divisor, scale, out);
 }
 #endif
 

@@ -16,10 +16,11 @@ bool scalarMath();
 // "portable": a build without the vector library, whose loops are the scalar ones).
 const char *mathPath();
 
-// v[i] = exp(v[i]) over a whole array. Model functions spend most of a fit in exp; this goes
-// through glibc's vector math library (AVX-512 or AVX2 where the processor has them, SSE2
-// otherwise), whose results stay within a few ulp of the scalar exp. Other compilers get the
-// scalar loop.
+// v[i] = exp(v[i]) over a whole array. Model functions spend most of a fit in exp. On AVX-512
+// this is numpy's own exp of an array, bit for bit (numpyexp_p.h), so that model values are
+// the reference's; elsewhere numpy takes glibc's scalar exp, and this goes through glibc's
+// vector math library (AVX2 or SSE2), within a few ulp of it. Other compilers get the scalar
+// loop there.
 void expInPlace(std::span<double> v);
 
 // out[i] = scale * exp(-(x[i] - center) * (x[i] - center) / den) in one pass, each value as

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -65,6 +67,83 @@ TEST(VecMath, ExpMatchesScalarOverLengthsAndRange)
         expInPlace(v);
         for (size_t i = 0; i < n; ++i)
             EXPECT_LE(ulps(v[i], want[i]), 4) << "length " << n << " at " << i;
+    }
+}
+
+namespace {
+
+uint64_t splitmix(uint64_t i)
+{
+    uint64_t z = i * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+uint64_t bitsOf(double v)
+{
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    return b;
+}
+
+double fromHex(const std::string &h)
+{
+    const uint64_t b = std::stoull(h, nullptr, 16);
+    double v;
+    std::memcpy(&v, &b, 8);
+    return v;
+}
+
+std::string hexOf(double v)
+{
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(bitsOf(v)));
+    return buf;
+}
+
+} // namespace
+
+// numpy's exp of an array where it runs its own (AVX-512; tools/oracles/fit_numpyexp.py): eight
+// million exponents over the kernels' range, taken in runs of odd lengths so that every lane
+// position and tail meets every path, by their digests per block; and the single cases at each
+// path's ends, alone and side by side.
+TEST(VecMath, ExpIsNumpysBitForBit)
+{
+    if (std::string(mathPath()) != "avx512f")
+        GTEST_SKIP() << "numpy's own exp needs AVX-512; this machine runs " << mathPath();
+    const auto d = orvane::test::loadFit("numpy_exp");
+    std::vector<double> together;
+    for (const auto &c : d["cases"]) {
+        std::vector<double> v{fromHex(c[0].get<std::string>())};
+        together.push_back(v[0]);
+        expInPlace(v);
+        EXPECT_EQ(hexOf(v[0]), c[1].get<std::string>()) << "exp of " << c[0];
+    }
+    expInPlace(together);
+    for (size_t i = 0; i < together.size(); ++i)
+        EXPECT_EQ(hexOf(together[i]), d["cases"][i][1].get<std::string>()) << d["cases"][i][0];
+
+    const size_t block = d["block"].get<size_t>();
+    ASSERT_EQ(d["segments"].size(), 5u);
+    for (const auto &s : d["segments"]) {
+        const uint64_t salt = s["salt"].get<uint64_t>();
+        const size_t n = s["count"].get<size_t>();
+        const double low = s["low"].get<double>(), high = s["high"].get<double>();
+        std::vector<double> v(n);
+        for (size_t i = 0; i < n; ++i)
+            v[i] = low + (high - low) * (double(splitmix(salt + i) >> 11) * 0x1p-53);
+        for (size_t from = 0; from < n; from += 1001)
+            expInPlace(std::span<double>(v).subspan(from, std::min<size_t>(1001, n - from)));
+        const auto &blocks = s["blocks"];
+        ASSERT_EQ(blocks.size(), (n + block - 1) / block);
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            uint64_t sum = 0;
+            for (size_t i = b * block; i < std::min(n, (b + 1) * block); ++i)
+                sum += bitsOf(v[i]) * (splitmix(salt + i) | 1);
+            ASSERT_EQ(hexOf(std::bit_cast<double>(sum)), blocks[b].get<std::string>())
+                << s["name"] << ", values " << b * block << " on";
+        }
     }
 }
 
@@ -294,9 +373,10 @@ Model scaledGaussian(const std::string &prefix = {})
 } // namespace
 
 // A Gaussian on a constant through the model layer, as the fitting window and its bench fit
-// it (fused Gaussian, vector exp), against lmfit's fits with numpy's scalar exp
-// (tools/oracles/fit_vecgauss.py): each local method lands on lmfit's values, with lmfit's
-// evaluation count.
+// it (fused Gaussian, vector exp), against lmfit's fits (tools/oracles/fit_vecgauss.py): each
+// local method lands on lmfit's values, with lmfit's evaluation count. With numpy's own exp
+// (AVX-512) the model is lmfit's bit for bit, and so is every scalar method's fit, those whose
+// paths turn on the model's last bits (CG, COBYLA, TNC, trust-constr) included.
 TEST(VecMathFit, GaussianFitsMatchLmfit)
 {
     const auto d = orvane::test::loadFit("lmfit_vecgauss");
@@ -336,8 +416,13 @@ TEST(VecMathFit, GaussianFitsMatchLmfit)
         for (size_t i = 0; i < m.size(); ++i)
             out[i] = m[i] - y[i];
     };
+    const bool numpysExp = std::string(mathPath()) == "avx512f";
     for (const auto &[method, e] : d["fits"].items()) {
         SCOPED_TRACE(method);
+        const bool lastBits =
+            method == "cg" || method == "cobyla" || method == "tnc" || method == "trust-constr";
+        if (lastBits && !numpysExp)
+            continue;
         ModelFitOptions o;
         o.method = method;
         const ModelResult r = model.fit(y, p, x, o);
@@ -354,6 +439,13 @@ TEST(VecMathFit, GaussianFitsMatchLmfit)
             EXPECT_NEAR(r.params[i].value(), values[i], rel * std::fabs(values[i]))
                 << r.params[i].name();
         EXPECT_NEAR(r.chisqr, orvane::test::jnum(e["chisqr"]), rel * r.chisqr);
+        // the least-squares solvers' own arithmetic (MINPACK's, the trust region's) still
+        // differs in the last bits
+        if (numpysExp && method != "leastsq" && method != "least_squares") {
+            for (size_t i = 0; i < values.size(); ++i)
+                EXPECT_TRUE(sameBits(r.params[i].value(), values[i])) << r.params[i].name();
+            EXPECT_TRUE(sameBits(r.chisqr, orvane::test::jnum(e["chisqr"])));
+        }
         // the constant term added inside the residual pass: the same fit, bit for bit
         const ModelResult rc = withConstant.fit(y, p, x, o);
         EXPECT_EQ(rc.nfev, r.nfev);
