@@ -20,21 +20,13 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
-import numpy as np  # noqa: E402
+from plot_walkdashes import walk  # noqa: E402
 
 assert matplotlib.__version__ == "3.6.3", matplotlib.__version__
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "data",
                    "plot", "vectorlines.json")
 # name, points, seed
 CASES = [("walk-solid-2e4", 20000, 31), ("walk-solid-1500", 1500, 32)]
-
-
-def walk(n, seed):
-    s, u = seed, []
-    for _ in range(n):
-        s = (1664525 * s + 1013904223) % 2**32
-        u.append(s / 2.0**32)
-    return np.arange(n, dtype=float), np.cumsum(np.array(u) - 0.5)
 
 
 def figure(n, seed):

@@ -70,4 +70,5 @@ def main():
         json.dump({"dpi": 100, "inches": [4, 3], "linewidth": 3, "cases": cases}, f, indent=1)
 
 
-main()
+if __name__ == "__main__":
+    main()
