@@ -249,21 +249,27 @@ struct Unpickler {
     };
     std::unordered_map<const ValueList *, Leaves> leaves;
     // A list whose cells were moved into the array its state built: nothing in the pickle
-    // reads it again, and the result gets it back whole if it holds it.
+    // reads it again.
     struct Lent {
         Value list;
         Value array;
     };
     std::vector<Lent> lent;
-    // A cell appendCells found: its opcode's position and, for a text, its bytes.
+    // A cell appendCells found: its opcode's position and, for a text, its bytes; for a memo
+    // reference, the value it copies (held, or in[index], or the batch's cell `index`).
     struct Cell {
         size_t at = 0;
         size_t begin = 0;
         size_t size = 0;
         Op op = Op::None;
         bool memoized = false;
+        const Value *held = nullptr;
+        const ValueList *in = nullptr;
+        size_t index = 0;
     };
     std::vector<Cell> cells;
+    // The cell of the batch each new memo key names, from memo.end() on.
+    std::vector<size_t> keyedCells;
     // What a pickle may build, in values and bytes of text, counting each use of a shared part:
     // a file of kilobytes can refer to its memo often enough to stand for exabytes.
     uint64_t limit = 0;
@@ -1695,10 +1701,44 @@ struct Unpickler {
         return v;
     }
 
-    // MARK on a list, then texts (each memoized under the next new key, or not), floats and
-    // nones up to APPENDS: the cells of a pickled object column. They go straight into the
-    // list, with no stack or memo entry each. For anything else nothing is read and false
-    // returned: the opcodes' own handlers read it then, with every check they make.
+    static bool isLeaf(const Value &v) { return !v.isSequence() && !v.isDict() && !v.isArray(); }
+
+    // Where the value memo key k names is, for a cell that copies it: false unless it is a
+    // text, number, none or bytes. Keys from memo.end() on name the batch's own cells.
+    bool referTo(uint64_t k, Cell &c)
+    {
+        if (k >= memo.end()) {
+            if (k - memo.end() >= keyedCells.size())
+                return false;
+            c.index = keyedCells[size_t(k - memo.end())];
+            return true;
+        }
+        const Value *v = nullptr;
+        if (MemoEntry *e = memo.find(k)) {
+            if (e->held && e->held->kind == Obj::Kind::Plain) {
+                c.held = v = &e->held->value;
+            } else if (e->in && e->index < e->in->size()) {
+                c.in = e->in;
+                c.index = e->index;
+                v = &(*e->in)[e->index];
+            } else if (!e->held && !e->in && e->stackPos < stack.size() &&
+                       stack[e->stackPos].memoTag == e->tag) {
+                c.held = v = &stack[e->stackPos].value;
+            }
+        } else if (const MemoTable::Run *r = memo.run(k)) {
+            c.in = r->in;
+            c.index = r->index + size_t(k - r->key);
+            if (c.index < r->in->size())
+                v = &(*r->in)[c.index];
+        }
+        return v && isLeaf(*v);
+    }
+
+    // MARK on a list, then texts (each memoized under the next new key, or not), floats,
+    // nones and memo references to such values up to APPENDS: the cells of a pickled object
+    // column. They go straight into the list, with no stack or memo entry each. For anything
+    // else nothing is read and false returned: the opcodes' own handlers read it then, with
+    // every check they make.
     bool appendCells()
     {
         if (stack.size() <= (marks.empty() ? 0 : marks.back()))
@@ -1707,10 +1747,9 @@ struct Unpickler {
         if (list.kind != Obj::Kind::Plain || !list.value.isList())
             return false;
         cells.clear();
+        keyedCells.clear();
         const size_t n = data.size();
         size_t p = pos;
-        uint64_t key = memo.end();
-        uint64_t weight = 0;
         bool memoizable = false;
         while (true) {
             if (p >= n)
@@ -1729,13 +1768,14 @@ struct Unpickler {
                 if (!memoizable || n - p < width)
                     return false;
                 // Only the next new key: an older one may name something else.
-                const uint64_t k = op == Op::Memoize ? memo.size() + (key - memo.end())
+                const uint64_t key = memo.end() + keyedCells.size();
+                const uint64_t k = op == Op::Memoize ? memo.size() + keyedCells.size()
                                                      : littleEndianAt(p + 1, width - 1);
                 if (k != key)
                     return false;
-                ++key;
                 p += width;
                 cells.back().memoized = true;
+                keyedCells.push_back(cells.size() - 1);
                 memoizable = false;
                 continue;
             }
@@ -1756,6 +1796,12 @@ struct Unpickler {
             case Op::BinFloat:
                 head = 9;
                 break;
+            case Op::BinGet:
+            case Op::LongBinGet:
+                head = op == Op::BinGet ? 2 : 5;
+                if (n - p < head || !referTo(littleEndianAt(p + 1, head - 1), c))
+                    return false;
+                break;
             case Op::None:
                 break;
             default:
@@ -1772,25 +1818,43 @@ struct Unpickler {
             }
             c.begin = p + head;
             p = c.begin + c.size;
-            weight += 1 + c.size;
             memoizable = lengthBytes != 0;
             cells.push_back(c);
         }
         ValueList &target = list.value.items();
         const size_t before = target.size();
-        if (before == 0 && target.capacity() < cells.size())
+        // Room for the whole batch first: a reference may be to a cell of this list.
+        if (target.capacity() - before < cells.size())
             target.reserve(
-                std::max(cells.size(), std::min(stateCount(), cells.size() + (n - p) / 2)));
+                before == 0
+                    ? std::max(cells.size(), std::min(stateCount(), cells.size() + (n - p) / 2))
+                    : std::max(before + cells.size(), 2 * target.capacity()));
+        uint64_t weight = 0;
         for (const Cell &c : cells) {
             switch (c.op) {
             case Op::None:
                 target.emplace_back();
+                ++weight;
                 break;
             case Op::BinFloat: { // big-endian, unlike every other binary field
                 uint64_t bits = 0;
                 for (size_t i = 1; i <= 8; ++i)
                     bits = (bits << 8) | static_cast<unsigned char>(data[c.at + i]);
                 target.emplace_back(std::bit_cast<double>(bits));
+                ++weight;
+                break;
+            }
+            case Op::BinGet:
+            case Op::LongBinGet: {
+                opPos = c.at;
+                const Value &v = c.held ? *c.held
+                                 : c.in ? (*c.in)[c.index]
+                                        : target[before + c.index];
+                const uint64_t w = ownWeight(v);
+                if (v.isText() || v.isBytes())
+                    charge(w); // a copy, as GET takes it
+                target.push_back(v);
+                weight += w;
                 break;
             }
             default: {
@@ -1800,6 +1864,7 @@ struct Unpickler {
                     fail("text is not valid UTF-8");
                 }
                 target.emplace_back(text);
+                weight += 1 + c.size;
             }
             }
             if (c.memoized)
@@ -1810,7 +1875,7 @@ struct Unpickler {
             known = leaves.emplace(&target, Leaves{}).first;
         if (known != leaves.end() && known->second.count == before) {
             known->second.count += cells.size();
-            known->second.weight += weight;
+            known->second.weight = std::min(known->second.weight + weight, limit + 1);
         }
         list.depth = std::max(list.depth, 1);
         pos = p + 1;
@@ -1903,7 +1968,7 @@ struct Unpickler {
     // The result must be a tree of finished values (no cycle, bounded depth). So must every
     // list, dict and array made on the way: one that the result no longer reaches (popped,
     // or kept only by the memo) may still hold itself, and would outlive us as a cycle.
-    void validate(const Value &root)
+    void validate(const Value &root) const
     {
         struct Frame {
             const Value *v;
@@ -1938,18 +2003,13 @@ struct Unpickler {
         };
         const auto add = [&](uint64_t &w, uint64_t x) { w = std::min(w + x, limit + 1); };
         bool fromRoot = true;
-        // The items a list's walk sees: a lent list's are in its array, and come back to it
-        // when the result holds it.
+        // A lent list is walked as the cells its array took. The result is that array (only
+        // memo puts follow its BUILD), so it reaches the list only through one of the list's
+        // own cells: a cycle, refused as it would be with the cells in place.
         const auto itemsOf = [&](const Value &v) -> const ValueList * {
-            for (auto l = lent.begin(); l != lent.end(); ++l) {
-                if (&l->list.items() != &v.items())
-                    continue;
-                if (!fromRoot)
-                    return &l->array.array().objects;
-                l->list.items() = l->array.array().objects;
-                lent.erase(l);
-                break;
-            }
+            for (const Lent &l : lent)
+                if (&l.list.items() == &v.items())
+                    return &l.array.array().objects;
             return &v.items();
         };
         const auto enter = [&](const Value &v, int depth, Frame *parent) {
