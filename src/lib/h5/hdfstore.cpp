@@ -672,22 +672,34 @@ struct Reader {
         const uint64_t heapBytes = littleEndian(head.data() + 8, lengthBytes);
         if (heapBytes < headerBytes || heapBytes > file.size() || heapBytes > cap)
             throw Error(what + " has a heap of objects of a damaged size");
-        const std::string collection = file.read(heap, size_t(heapBytes), what);
+        // The objects' headers are read through a window; the row itself once, into its own
+        // string (it is most of the collection: a copy of it would be the pickle twice).
+        constexpr size_t kWindow = size_t(64) << 10;
+        if (heapBytes > kWindow)
+            (void)file.read(heap + heapBytes - 1, 1, what); // the whole collection is in the file
         const size_t objectHeader = 8 + lengthBytes;
-        size_t pos = headerBytes;
-        while (pos + objectHeader <= collection.size()) {
-            const uint64_t id = littleEndian(collection.data() + pos, 2);
-            const uint64_t size = littleEndian(collection.data() + pos + 8, lengthBytes);
+        std::string window;
+        uint64_t windowAt = 0;
+        uint64_t pos = headerBytes;
+        while (pos + objectHeader <= heapBytes) {
+            if (pos < windowAt || pos + objectHeader > windowAt + window.size()) {
+                windowAt = pos;
+                window = file.read(heap + pos, size_t(std::min<uint64_t>(kWindow, heapBytes - pos)),
+                                   what);
+            }
+            const char *header = window.data() + (pos - windowAt);
+            const uint64_t id = littleEndian(header, 2);
+            const uint64_t size = littleEndian(header + 8, lengthBytes);
             if (id == 0)
                 break; // free space runs to the end of the collection
-            if (size > collection.size() - pos - objectHeader)
+            if (size > heapBytes - pos - objectHeader)
                 throw Error(what + " has a damaged heap of objects");
             if (id == index) {
                 if (size != length)
                     throw Error(what + " has a row whose length disagrees with its heap");
-                return collection.substr(pos + objectHeader, size_t(size));
+                return file.read(heap + pos + objectHeader, size_t(size), what);
             }
-            pos += objectHeader + size_t((size + 7) / 8 * 8);
+            pos += objectHeader + (size + 7) / 8 * 8;
         }
         throw Error(what + " names an object its heap does not hold");
     }

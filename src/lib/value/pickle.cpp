@@ -136,33 +136,76 @@ struct MemoEntry {
 
 // Memo entries by key. Keys are mostly counted up from 0 (MEMOIZE, and BINPUT as pickle
 // writes it): those stand in a vector, with no node or hash per entry; far keys in a map.
+// Texts appended straight into a list under consecutive new keys are kept as runs of keys,
+// one per list rather than one entry per text; a later PUT to such a key overrides its run.
 class MemoTable {
 public:
+    // Keys key .. key + count - 1 name in[index ..].
+    struct Run {
+        uint64_t key = 0;
+        const ValueList *in = nullptr;
+        size_t index = 0;
+        size_t count = 0;
+    };
+
     MemoEntry *find(uint64_t i)
     {
         if (i < m_has.size() && m_has[i])
             return &m_dense[i];
+        if (m_far.empty())
+            return nullptr;
         const auto it = m_far.find(i);
         return it == m_far.end() ? nullptr : &it->second;
     }
+    // The run that holds key i, when no entry of its own does.
+    const Run *run(uint64_t i) const
+    {
+        // Runs are made in increasing key order: the last one starting at or below i.
+        const auto it = std::upper_bound(m_runs.begin(), m_runs.end(), i,
+                                         [](uint64_t k, const Run &r) { return k < r.key; });
+        if (it == m_runs.begin())
+            return nullptr;
+        const Run &r = *std::prev(it);
+        return i - r.key < r.count ? &r : nullptr;
+    }
     void set(uint64_t i, MemoEntry e)
     {
+        m_end = std::max(m_end, i + 1);
         // Growing by more than a step would let one key reserve gigabytes.
         if (i < m_has.size() + kStep) {
             if (i >= m_has.size()) {
                 m_dense.resize(size_t(i) + 1);
                 m_has.resize(size_t(i) + 1);
             }
-            if (!m_has[i] && !m_far.erase(i))
+            if (!m_has[i] && !m_far.erase(i) && !run(i))
                 ++m_count;
             m_has[i] = 1;
             m_dense[i] = std::move(e);
             return;
         }
-        if (m_far.insert_or_assign(i, std::move(e)).second)
+        if (m_far.insert_or_assign(i, std::move(e)).second && !run(i))
             ++m_count;
     }
+    // Names in[index] by end(), the first key never set.
+    void addToRun(const ValueList *in, size_t index)
+    {
+        if (!m_runs.empty()) {
+            Run &last = m_runs.back();
+            if (last.in == in && last.key + last.count == m_end &&
+                last.index + last.count == index) {
+                ++last.count;
+                ++m_end;
+                ++m_count;
+                return;
+            }
+        }
+        m_runs.push_back({m_end, in, index, 1});
+        ++m_end;
+        ++m_count;
+    }
     size_t size() const { return m_count; }
+    // One past the highest key set: every key from here on is new.
+    uint64_t end() const { return m_end; }
     // Room for the entries a pickle of `bytes` can make (each takes an opcode and a value of
     // two bytes at least), so that the vector is seldom moved; untouched room costs nothing,
     // and a huge pickle gets no more than some millions before it grows as usual.
@@ -178,7 +221,9 @@ private:
     std::vector<MemoEntry> m_dense;
     std::vector<uint8_t> m_has;
     std::unordered_map<uint64_t, MemoEntry> m_far;
+    std::vector<Run> m_runs;
     size_t m_count = 0;
+    uint64_t m_end = 0;
 };
 
 struct Unpickler {
@@ -196,6 +241,35 @@ struct Unpickler {
     // Globals read as inert records ("module.name"), and the record dicts made here.
     const std::vector<std::string> *records = nullptr;
     std::unordered_set<const ValueDict *> recordDicts;
+    // Leading items of a list or an object array that appendCells read (texts, floats,
+    // nones) and what they weigh: the safety walk and the array's charge take them at once.
+    struct Leaves {
+        size_t count = 0;
+        uint64_t weight = 0;
+    };
+    std::unordered_map<const ValueList *, Leaves> leaves;
+    // A list whose cells were moved into the array its state built: nothing in the pickle
+    // reads it again.
+    struct Lent {
+        Value list;
+        Value array;
+    };
+    std::vector<Lent> lent;
+    // A cell appendCells found: its opcode's position and, for a text, its bytes; for a memo
+    // reference, the value it copies (held, or in[index], or the batch's cell `index`).
+    struct Cell {
+        size_t at = 0;
+        size_t begin = 0;
+        size_t size = 0;
+        Op op = Op::None;
+        bool memoized = false;
+        const Value *held = nullptr;
+        const ValueList *in = nullptr;
+        size_t index = 0;
+    };
+    std::vector<Cell> cells;
+    // The cell of the batch each new memo key names, from memo.end() on.
+    std::vector<size_t> keyedCells;
     // What a pickle may build, in values and bytes of text, counting each use of a shared part:
     // a file of kilobytes can refer to its memo often enough to stand for exabytes.
     uint64_t limit = 0;
@@ -1090,8 +1164,9 @@ struct Unpickler {
         return a;
     }
 
-    void buildArray(NdArray &target, const Obj &stateObj)
+    void buildArray(Value &arrayValue, const Obj &stateObj)
     {
+        NdArray &target = arrayValue.array();
         if (!target.dtype.empty())
             fail("ndarray given its state twice");
         std::vector<Obj> scratch;
@@ -1123,9 +1198,22 @@ struct Unpickler {
                      std::to_string(items.size()) + " objects");
             // numpy lists object elements in C order whatever the layout.
             (void)fortran;
-            for (const Value &x : items)
-                charge(ownWeight(x));
-            target.objects = items;
+            const auto known = leaves.find(&items);
+            const Leaves read = known != leaves.end() ? known->second : Leaves{};
+            charge(read.weight);
+            for (size_t i = read.count; i < items.size(); ++i)
+                charge(ownWeight(items[i]));
+            if (onlyPutsToStop()) {
+                // Nothing reads the list again: its cells move to the array.
+                Value list = data.value;
+                target.objects = std::move(list.items());
+                list.items().clear();
+                lent.push_back({std::move(list), arrayValue});
+            } else {
+                target.objects = items;
+            }
+            if (read.count)
+                leaves[&target.objects] = read;
             target.shape = std::move(shape);
             target.dtype = "object";
             return;
@@ -1181,7 +1269,8 @@ struct Unpickler {
                 fail("pickle data was truncated");
             break;
         case Op::Mark:
-            marks.push_back(stack.size());
+            if (!appendCells())
+                marks.push_back(stack.size());
             break;
         case Op::Pop:
             if (!marks.empty() && stack.size() == marks.back())
@@ -1523,7 +1612,7 @@ struct Unpickler {
             if (target.kind == Obj::Kind::Dtype)
                 buildDtype(*target.dtype, state);
             else if (target.kind == Obj::Kind::Plain && target.value.isArray())
-                buildArray(target.value.array(), state);
+                buildArray(target.value, state);
             else if (target.kind == Obj::Kind::Plain && target.value.isDict() &&
                      recordDicts.count(&target.value.dict()))
                 target.value.dict().set("state", recordPart(state));
@@ -1575,10 +1664,20 @@ struct Unpickler {
     void get(uint64_t i)
     {
         const MemoEntry *found = memo.find(i);
-        if (!found)
-            fail("Memo value not found at index " + std::to_string(i));
-        const MemoEntry &e = *found;
         Obj o;
+        if (!found) {
+            const MemoTable::Run *r = memo.run(i);
+            if (!r)
+                fail("Memo value not found at index " + std::to_string(i));
+            const size_t at = r->index + size_t(i - r->key);
+            if (at >= r->in->size())
+                fail("Memo value at index " + std::to_string(i) + " was lost");
+            o.value = (*r->in)[at];
+            chargeCopy(o);
+            push(std::move(o));
+            return;
+        }
+        const MemoEntry &e = *found;
         if (e.held)
             o = *e.held;
         else if (e.in)
@@ -1591,6 +1690,245 @@ struct Unpickler {
         }
         chargeCopy(o);
         push(std::move(o));
+    }
+
+    // `bytes` bytes at `at` as a little-endian number; the caller checked they are there.
+    uint64_t littleEndianAt(size_t at, size_t bytes) const
+    {
+        uint64_t v = 0;
+        for (size_t i = bytes; i-- > 0;)
+            v = (v << 8) | static_cast<unsigned char>(data[at + i]);
+        return v;
+    }
+
+    static bool isLeaf(const Value &v) { return !v.isSequence() && !v.isDict() && !v.isArray(); }
+
+    // Where the value memo key k names is, for a cell that copies it: false unless it is a
+    // text, number, none or bytes. Keys from memo.end() on name the batch's own cells.
+    bool referTo(uint64_t k, Cell &c)
+    {
+        if (k >= memo.end()) {
+            if (k - memo.end() >= keyedCells.size())
+                return false;
+            c.index = keyedCells[size_t(k - memo.end())];
+            return true;
+        }
+        const Value *v = nullptr;
+        if (MemoEntry *e = memo.find(k)) {
+            if (e->held && e->held->kind == Obj::Kind::Plain) {
+                c.held = v = &e->held->value;
+            } else if (e->in && e->index < e->in->size()) {
+                c.in = e->in;
+                c.index = e->index;
+                v = &(*e->in)[e->index];
+            } else if (!e->held && !e->in && e->stackPos < stack.size() &&
+                       stack[e->stackPos].memoTag == e->tag) {
+                c.held = v = &stack[e->stackPos].value;
+            }
+        } else if (const MemoTable::Run *r = memo.run(k)) {
+            c.in = r->in;
+            c.index = r->index + size_t(k - r->key);
+            if (c.index < r->in->size())
+                v = &(*r->in)[c.index];
+        }
+        return v && isLeaf(*v);
+    }
+
+    // MARK on a list, then texts (each memoized under the next new key, or not), floats,
+    // nones and memo references to such values up to APPENDS: the cells of a pickled object
+    // column. They go straight into the list, with no stack or memo entry each. For anything
+    // else nothing is read and false returned: the opcodes' own handlers read it then, with
+    // every check they make.
+    bool appendCells()
+    {
+        if (stack.size() <= (marks.empty() ? 0 : marks.back()))
+            return false;
+        Obj &list = stack.back();
+        if (list.kind != Obj::Kind::Plain || !list.value.isList())
+            return false;
+        cells.clear();
+        keyedCells.clear();
+        const size_t n = data.size();
+        size_t p = pos;
+        bool memoizable = false;
+        while (true) {
+            if (p >= n)
+                return false;
+            const Op op = Op(static_cast<unsigned char>(data[p]));
+            if (op == Op::Appends)
+                break;
+            if (op == Op::Frame) {
+                if (n - p < 9 || littleEndianAt(p + 1, 8) > n - p - 9)
+                    return false;
+                p += 9;
+                continue;
+            }
+            if (op == Op::Memoize || op == Op::BinPut || op == Op::LongBinPut) {
+                const size_t width = op == Op::Memoize ? 1 : op == Op::BinPut ? 2 : 5;
+                if (!memoizable || n - p < width)
+                    return false;
+                // Only the next new key: an older one may name something else.
+                const uint64_t key = memo.end() + keyedCells.size();
+                const uint64_t k = op == Op::Memoize ? memo.size() + keyedCells.size()
+                                                     : littleEndianAt(p + 1, width - 1);
+                if (k != key)
+                    return false;
+                p += width;
+                cells.back().memoized = true;
+                keyedCells.push_back(cells.size() - 1);
+                memoizable = false;
+                continue;
+            }
+            Cell c;
+            c.at = p;
+            c.op = op;
+            size_t head = 1, lengthBytes = 0;
+            switch (op) {
+            case Op::ShortBinUnicode:
+                lengthBytes = 1;
+                break;
+            case Op::BinUnicode:
+                lengthBytes = 4;
+                break;
+            case Op::BinUnicode8:
+                lengthBytes = 8;
+                break;
+            case Op::BinFloat:
+                head = 9;
+                break;
+            case Op::BinGet:
+            case Op::LongBinGet:
+                head = op == Op::BinGet ? 2 : 5;
+                if (n - p < head || !referTo(littleEndianAt(p + 1, head - 1), c))
+                    return false;
+                break;
+            case Op::None:
+                break;
+            default:
+                return false;
+            }
+            head += lengthBytes;
+            if (n - p < head)
+                return false;
+            if (lengthBytes) {
+                const uint64_t size = littleEndianAt(p + 1, lengthBytes);
+                if (size > n - p - head)
+                    return false;
+                c.size = size_t(size);
+            }
+            c.begin = p + head;
+            p = c.begin + c.size;
+            memoizable = lengthBytes != 0;
+            cells.push_back(c);
+        }
+        ValueList &target = list.value.items();
+        const size_t before = target.size();
+        // Room for the whole batch first: a reference may be to a cell of this list.
+        if (target.capacity() - before < cells.size())
+            target.reserve(
+                before == 0
+                    ? std::max(cells.size(), std::min(stateCount(), cells.size() + (n - p) / 2))
+                    : std::max(before + cells.size(), 2 * target.capacity()));
+        uint64_t weight = 0;
+        for (const Cell &c : cells) {
+            switch (c.op) {
+            case Op::None:
+                target.emplace_back();
+                ++weight;
+                break;
+            case Op::BinFloat: { // big-endian, unlike every other binary field
+                uint64_t bits = 0;
+                for (size_t i = 1; i <= 8; ++i)
+                    bits = (bits << 8) | static_cast<unsigned char>(data[c.at + i]);
+                target.emplace_back(std::bit_cast<double>(bits));
+                ++weight;
+                break;
+            }
+            case Op::BinGet:
+            case Op::LongBinGet: {
+                opPos = c.at;
+                const Value &v = c.held ? *c.held
+                                 : c.in ? (*c.in)[c.index]
+                                        : target[before + c.index];
+                const uint64_t w = ownWeight(v);
+                if (v.isText() || v.isBytes())
+                    charge(w); // a copy, as GET takes it
+                target.push_back(v);
+                weight += w;
+                break;
+            }
+            default: {
+                const std::string_view text = data.substr(c.begin, c.size);
+                if (!detail::isValidUtf8(text)) {
+                    opPos = c.at;
+                    fail("text is not valid UTF-8");
+                }
+                target.emplace_back(text);
+                weight += 1 + c.size;
+            }
+            }
+            if (c.memoized)
+                memo.addToRun(&target, target.size() - 1);
+        }
+        auto known = leaves.find(&target);
+        if (known == leaves.end() && before == 0)
+            known = leaves.emplace(&target, Leaves{}).first;
+        if (known != leaves.end() && known->second.count == before) {
+            known->second.count += cells.size();
+            known->second.weight = std::min(known->second.weight + weight, limit + 1);
+        }
+        list.depth = std::max(list.depth, 1);
+        pos = p + 1;
+        return true;
+    }
+
+    // The element count the shape of an object ndarray's state gives when the list at the top
+    // of the stack is that state's data ((version,) shape, dtype, Fortran flag, list), or 0.
+    size_t stateCount() const
+    {
+        const size_t s = stack.size(), below = marks.empty() ? 0 : marks.back();
+        if (s < 4 || s - 1 - below < 3 || s - 1 - below > 4)
+            return 0;
+        const Obj &shape = stack[s - 4], &dtype = stack[s - 3], &fortran = stack[s - 2];
+        if (dtype.kind != Obj::Kind::Dtype || dtype.dtype->kind != 'O' ||
+            fortran.kind != Obj::Kind::Plain || !fortran.value.isBool() ||
+            shape.kind != Obj::Kind::Plain || !shape.value.isTuple())
+            return 0;
+        uint64_t count = 1;
+        for (const Value &d : shape.value.items()) {
+            if (!d.isInt() || d.toInt() < 0)
+                return 0;
+            const uint64_t k = uint64_t(d.toInt());
+            if (k && count > std::numeric_limits<size_t>::max() / k)
+                return 0;
+            count *= k;
+        }
+        return size_t(count);
+    }
+
+    // Whether only memo puts stand between here and STOP: then nothing reads what the
+    // last opcode consumed again.
+    bool onlyPutsToStop() const
+    {
+        size_t p = pos;
+        while (p < data.size()) {
+            switch (Op(static_cast<unsigned char>(data[p]))) {
+            case Op::Stop:
+                return true;
+            case Op::Memoize:
+                p += 1;
+                break;
+            case Op::BinPut:
+                p += 2;
+                break;
+            case Op::LongBinPut:
+                p += 5;
+                break;
+            default:
+                return false;
+            }
+        }
+        return false;
     }
 
     void appendTo(Obj &list, std::span<Obj> items, const char *op)
@@ -1634,8 +1972,10 @@ struct Unpickler {
     {
         struct Frame {
             const Value *v;
+            const ValueList *items; // null for a dict
             size_t next;
             int depth;
+            uint64_t weight;
         };
         std::unordered_set<const void *> done;
         std::unordered_set<const void *> open;
@@ -1655,25 +1995,30 @@ struct Unpickler {
                 return nullptr;
             }
         };
-        const auto child = [](const Value &v, size_t i) -> const Value * {
-            switch (v.type()) {
-            case Value::Type::List:
-            case Value::Type::Tuple:
-                return i < v.items().size() ? &v.items()[i] : nullptr;
-            case Value::Type::Dict:
-                return i < v.dict().size() ? &(v.dict().begin() + std::ptrdiff_t(i))->second
-                                           : nullptr;
-            case Value::Type::Array:
-                return i < v.array().objects.size() ? &v.array().objects[i] : nullptr;
-            default:
-                return nullptr;
-            }
+        const auto child = [](const Frame &f) -> const Value * {
+            if (f.items)
+                return f.next < f.items->size() ? &(*f.items)[f.next] : nullptr;
+            const ValueDict &d = f.v->dict();
+            return f.next < d.size() ? &(d.begin() + std::ptrdiff_t(f.next))->second : nullptr;
         };
+        const auto add = [&](uint64_t &w, uint64_t x) { w = std::min(w + x, limit + 1); };
         bool fromRoot = true;
-        const auto enter = [&](const Value &v, int depth) {
+        // A lent list is walked as the cells its array took. The result is that array (only
+        // memo puts follow its BUILD), so it reaches the list only through one of the list's
+        // own cells: a cycle, refused as it would be with the cells in place.
+        const auto itemsOf = [&](const Value &v) -> const ValueList * {
+            for (const Lent &l : lent)
+                if (&l.list.items() == &v.items())
+                    return &l.array.array().objects;
+            return &v.items();
+        };
+        const auto enter = [&](const Value &v, int depth, Frame *parent) {
             const void *p = id(v);
-            if (!p || done.count(p))
+            if (!p || done.count(p)) {
+                if (parent && fromRoot)
+                    add(parent->weight, p ? weights.at(p) : ownWeight(v));
                 return;
+            }
             if (open.count(p))
                 throw UnpicklingError("the pickle holds a value that contains itself");
             if (depth > kMaxDepth)
@@ -1682,24 +2027,28 @@ struct Unpickler {
             if (fromRoot && v.isArray() && v.array().dtype.empty())
                 throw UnpicklingError("an ndarray was never given its state");
             open.insert(p);
-            path.push_back({&v, 0, depth});
+            Frame f{&v, nullptr, 0, depth, ownWeight(v)};
+            if (v.isSequence())
+                f.items = itemsOf(v);
+            else if (v.isArray())
+                f.items = &v.array().objects;
+            // Texts, floats and nones read in one go hold nothing: no need to visit them.
+            if (f.items)
+                if (const auto it = leaves.find(f.items); it != leaves.end()) {
+                    f.next = it->second.count;
+                    add(f.weight, it->second.weight);
+                }
+            path.push_back(f);
         };
         const auto walk = [&](const Value &start) {
-            enter(start, 1);
+            enter(start, 1, nullptr);
             while (!path.empty()) {
                 Frame &f = path.back();
-                const Value *c = child(*f.v, f.next);
+                const Value *c = child(f);
                 if (!c) {
                     const void *p = id(*f.v);
+                    const uint64_t w = f.weight;
                     if (fromRoot) {
-                        uint64_t w = ownWeight(*f.v);
-                        for (size_t i = 0; (c = child(*f.v, i)); ++i) {
-                            // Texts and numbers have no entry: no lookup for them.
-                            const void *cid = id(*c);
-                            const auto it = cid ? weights.find(cid) : weights.end();
-                            w = std::min(w + (it != weights.end() ? it->second : ownWeight(*c)),
-                                         limit + 1);
-                        }
                         if (w > limit)
                             tooLarge();
                         weights[p] = w;
@@ -1707,10 +2056,12 @@ struct Unpickler {
                     open.erase(p);
                     done.insert(p);
                     path.pop_back();
+                    if (fromRoot && !path.empty())
+                        add(path.back().weight, w);
                     continue;
                 }
                 ++f.next;
-                enter(*c, f.depth + 1);
+                enter(*c, f.depth + 1, &f);
             }
         };
         walk(root);
@@ -1767,10 +2118,10 @@ Value pickleLoadsRecords(std::string_view data, const std::vector<std::string> &
 
 NdArray pickleLoadsArray(std::string_view data)
 {
-    const Value v = pickleLoads(data);
+    Value v = pickleLoads(data);
     if (!v.isArray())
         throw UnpicklingError("the pickle holds a " + v.typeName() + ", not a numpy array");
-    return v.array();
+    return std::move(v.array()); // the reader's own: nothing else holds it now
 }
 
 // ---- writer ----

@@ -194,6 +194,13 @@ TEST(Pickle, memoFindsTextsWhereverTheyWent)
         {start + "(" + a + put1 + "1" + get1 + ".", "'a'"},
         {start + a + put1 + "2" + tuple2 + get1 + tuple2 + ".", "(('a', 'a'), 'a')"},
         {start + a + put1 + put2 + get1 + get2 + tuple3 + ".", "('a', 'a', 'a')"},
+        // Keys of texts read in one batch: overridden by a later PUT (which adds no key, as
+        // the next MEMOIZE shows), and referred to from their own batch and the next.
+        {"\x80\x04]\x94(\x8c\x01"s + "a\x94\x8c\x01" + "b\x94" + "e\x8c\x01" + "cq\x01" + "0h\x01" +
+             "a\x8c\x01" + "d\x94" + "0h\x03" + "a.",
+         "['a', 'b', 'c', 'd']"},
+        {"\x80\x04]\x94(\x8c\x01"s + "a\x94h\x01" + "e(h\x01\x8c\x01" + "b\x94h\x02" + "e.",
+         "['a', 'a', 'a', 'b', 'b']"},
         // A far key beside counted ones, and MEMOIZE counting it, as pickle.loads does.
         {"\x80\x04]\x94("s + "\x8c\x01"s + "a" + "r\x40\x42\x0f\x00"s + "\x8c\x01"s + "b\x94" +
              "h\x02"s + "j\x40\x42\x0f\x00"s + "e.",
@@ -232,4 +239,125 @@ TEST(Pickle, readsListedGlobalsAsRecords)
     const Value held = pickleLoadsRecords("(dVf\ncmod\nCls\ns.", listed);
     EXPECT_EQ(held.dict().at("f").dict().at("__global__").text(), "mod.Cls");
     EXPECT_THROW(pickleLoadsRecords("(dVf\ncmod\nOther\ns.", listed), UnpicklingError);
+}
+
+// Object columns as pandas stores them (frames cut inside batches of cells, memo references
+// among the cells and after the array) read to what CPython reads, and back through our writer.
+TEST(Pickle, readsObjectColumnsAsPandasStoresThem)
+{
+    const nlohmann::json j =
+        test::loadJson(test::readFile(test::dataPath("value/pickle/columns/expected.json")));
+    ASSERT_GE(j["cases"].size(), 4u);
+    for (const auto &c : j["cases"]) {
+        const Value want = test::fromTagged(c["value"]);
+        for (const auto &file : c["files"]) {
+            try {
+                const Value got = pickleLoads(fixture("columns/" + file.get<std::string>()));
+                EXPECT_EQ(got, want) << file;
+                for (int protocol : {2, 5})
+                    EXPECT_EQ(pickleLoads(pickleDumps(got, protocol)), want) << file << protocol;
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << file << ": " << e.what();
+            }
+        }
+    }
+}
+
+// Cells between MARK and APPENDS, which are read in one go, come out as the same cells
+// appended one by one do, and a bad one is refused in the same words.
+TEST(Pickle, cellsOfOneBatchReadAsOneByOne)
+{
+    using namespace std::string_literals;
+    const auto text = [](const std::string &s) { return "\x8c"s + char(s.size()) + s; };
+    const std::string memoize = "\x94", nan = "G\x7f\xf8\0\0\0\0\0\0"s;
+    // A text of 4 KiB, then copies of it the pickle's size does not allow.
+    std::vector<std::string> copies(8001, "h\x01");
+    copies[0] = "X\x00\x10\x00\x00"s + std::string(4096, 'x') + memoize;
+    const struct {
+        const char *what;
+        std::vector<std::string> cells;
+        const char *error; // null when read
+    } cases[] = {
+        {"texts, nones, floats, a frame between",
+         {text("event 1") + memoize, "N", nan, "G?\xf8\0\0\0\0\0\0"s,
+          "\x95\0\0\0\0\0\0\0\0"s + text("b") + memoize,
+          "X\x05\0\0\0\xc3\xa9\xe4\xb8\xad"s + "q\x03", "X\x2c\x01\0\0"s + std::string(300, 'y'),
+          text("") + memoize},
+         nullptr},
+        {"references to cells",
+         {text("a") + memoize, "h\x01", text("b") + memoize, "h\x02", "h\x01"},
+         nullptr},
+        {"memo puts out of line",
+         {text("a") + "q\x05", text("b") + memoize + memoize, "h\x02", "N" + memoize, "h\x03"},
+         nullptr},
+        {"a reference to the list", {text("a"), "h\x00"s}, "contains itself"},
+        {"a reference to nothing", {text("a"), "h\x09"}, "Memo value not found at index"},
+        {"invalid text", {text("ok"), "\x8c\x02\xff\xfe"s}, "text is not valid UTF"},
+        {"a cut text", {text("ok"), "\x8c\x10" + "ab"s}, "pickle data was truncated"},
+        {"copies past the limit", copies, "refers to its shared parts"},
+    };
+    for (const auto &c : cases) {
+        std::string batch = "\x80\x04]\x94(", single = "\x80\x04]\x94";
+        for (const std::string &cell : c.cells) {
+            batch += cell;
+            single += cell + "a";
+        }
+        batch += "e.";
+        single += ".";
+        const auto read = [](const std::string &data) -> std::string {
+            try {
+                return pickleLoads(data).repr();
+            } catch (const UnpicklingError &e) {
+                // The words, not the sizes and places, which differ between the two forms.
+                std::string why;
+                for (const char ch : std::string_view(e.what()))
+                    if (!std::isdigit(static_cast<unsigned char>(ch)) || why.empty() ||
+                        why.back() != '#')
+                        why += std::isdigit(static_cast<unsigned char>(ch)) ? '#' : ch;
+                return "refused: " + why;
+            }
+        };
+        const std::string one = read(single);
+        EXPECT_EQ(read(batch), one) << c.what;
+        if (c.error) {
+            EXPECT_EQ(one.rfind("refused: ", 0), 0u) << c.what;
+            EXPECT_NE(one.find(c.error), std::string::npos) << c.what << ": " << one;
+        }
+    }
+}
+
+// An object array's cells are checked wherever they went: a data list that holds itself is
+// refused though its cells moved to the array, and a shape far past the cells sizes nothing
+// by it.
+TEST(Pickle, objectArrayCellsAreCheckedWhereverTheyGo)
+{
+    using namespace std::string_literals;
+    const std::string one = pickleDumps(Value(NdArray{"object", {1}, {}, {Value("a")}}), 2);
+    // ... ] BINPUT k, the cell (BINUNICODE 'a', BINPUT, APPEND), then the rest of the state.
+    const size_t cell = one.find("X\x01\0\0\0a"s);
+    ASSERT_NE(cell, std::string::npos);
+    const std::string list = one.substr(cell - 1, 1), before = one.substr(0, cell),
+                      after = one.substr(cell + 9);
+    std::string far = pickleDumps(Value(NdArray{"object", {3}, {}, {"a", "b", "c"}}), 2);
+    const size_t shape = far.find("(K\x01K\x03\x85"s);
+    ASSERT_NE(shape, std::string::npos);
+    far.replace(shape + 3, 2, "\x8a\x07\0\0\0\0\0\0\x04"s); // 2^50 elements
+    const struct {
+        const char *what;
+        std::string data;
+        const char *error;
+    } cases[] = {
+        {"the list in itself", before + "h" + list + "a" + after, "contains itself"},
+        {"the list in its cell", before + "]q\xf0h"s + list + "aa" + after, "contains itself"},
+        {"a shape past the cells", far,
+         "object ndarray of 1125899906842624 elements got 3 objects"},
+    };
+    for (const auto &c : cases) {
+        try {
+            const Value v = pickleLoads(c.data);
+            ADD_FAILURE() << c.what << ": read as " << v.repr();
+        } catch (const UnpicklingError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
 }
