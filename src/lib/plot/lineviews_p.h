@@ -55,6 +55,11 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run);
 // painted by Qt's rasterizer with at most a shift.
 bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &run);
 
+// Tests: strokeCoverage visits every pixel of the box around each stretch and makes each
+// direction's tables anew, as it did before it cut its rows to the stretch and kept the tables
+// from dash to dash; the pictures must be the same.
+void strokeCoveragePlainForTesting(bool plain);
+
 // Consecutive points in one pixel column (the floor of x) collapsed to their first, lowest and
 // highest in the order they came, and last: the rule of a simplified line, for points already
 // on the screen (a long step line once its steps are drawn out).
