@@ -610,7 +610,9 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
             const size_t row = size_t(y - y0) * w;
             uint8_t *to = bits + size_t(y) * stride;
             for (size_t x = 0; x < w; ++x)
-                to[x] = uint8_t(std::lround(cover[row + x] * 255));
+                // lround of the level in [0, 255], exactly (its float plus a half is exact in a
+                // double), without a call per pixel.
+                to[x] = uint8_t(int(double(cover[row + x] * 255) + 0.5));
         }
     };
     eachBand(bands, paintBand);
