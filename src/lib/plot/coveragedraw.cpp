@@ -68,7 +68,8 @@ struct Band {
     bool aliased;
     // The last direction's tables, kept by the band's thread: a segment's dashes share one.
     Direction *last;
-    // Every pixel of each stretch's box visited, each direction's tables made anew (tests).
+    // Every pixel of each stretch's box visited, each direction's tables made anew, every
+    // square at a corner cut (tests).
     bool plain;
 
     static int32_t next(int32_t *open, int32_t x)
@@ -90,6 +91,7 @@ struct Direction {
     uint32_t tx = ~0u, ty = ~0u; // the floats' bits (a NaN's before the first)
     float du[kSamples], dv[kSamples];
     float corner[4][2];
+    float lowU, highU, lowV, highV; // the corners' least and greatest offsets
     float wide, narrow;
     double invX, invY;
 
@@ -105,6 +107,10 @@ struct Direction {
             corner[k][0] = cx * ftx + cy * fty;
             corner[k][1] = cx * fty - cy * ftx;
         }
+        lowU = std::min({corner[0][0], corner[1][0], corner[2][0], corner[3][0]});
+        highU = std::max({corner[0][0], corner[1][0], corner[2][0], corner[3][0]});
+        lowV = std::min({corner[0][1], corner[1][1], corner[2][1], corner[3][1]});
+        highV = std::max({corner[0][1], corner[1][1], corner[2][1], corner[3][1]});
         wide = std::max(std::fabs(ftx), std::fabs(fty));
         narrow = std::min(std::fabs(ftx), std::fabs(fty));
         invX = 1 / x, invY = 1 / y;
@@ -216,6 +222,32 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     // The stretch a box, but for a join's wedge before it: its share in a pixel is exact.
     const bool boxed = !e1.round && (!e0.round || e0.wedge);
     const float wide = dir.wide, narrow = dir.narrow;
+    // Whether the cuts of a pixel's square below leave nothing of it, which a good share of the
+    // pixels at a box's corners come to: told by the square's own corners, and so to the bit,
+    // against the first line cut; against a later one, whose points came from cuts, only
+    // where the corners are well past it.
+    const float end = flen + a1;
+    const auto cutAway = [&](float u, float v) {
+        const float startU = u + dir.highU, endU = u + dir.lowU;
+        const float topV = v + dir.lowV, bottomV = v + dir.highV;
+        const float margin = 1e-4f * (std::fabs(u) + std::fabs(v) + 2);
+        // Per line in the order cut: whether it is cut, and the corners past it, then well past.
+        const bool lines[4][3] = {
+            {(u < inLo), (startU < -a0), (startU < -a0 - margin)},
+            {(u > inHi), (endU > end), (endU > end + margin)},
+            {(v > inAcross), (topV > rr), (topV > rr + margin)},
+            {(v < -inAcross), (bottomV < -rr), (bottomV < -rr - margin)},
+        };
+        bool first = true;
+        for (const bool(&line)[3] : lines) {
+            if (!line[0])
+                continue;
+            if (first ? line[1] : line[2])
+                return true;
+            first = false;
+        }
+        return false;
+    };
     // Half the row's span of the band around the stretch's line, where the line is not flat.
     const double slope = std::fabs(ty) > 1e-9 ? tx / ty : 0;
     const double halfSpan = std::fabs(ty) > 1e-9 ? R / std::fabs(ty) : HUGE_VAL;
@@ -298,6 +330,8 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
                 if (std::fabs(v) <= inAcross) {
                     share =
                         shareBelow(flen + a1 - u, wide, narrow) - shareBelow(-a0 - u, wide, narrow);
+                } else if (!band.plain && cutAway(u, v)) {
+                    share = 0;
                 } else {
                     float poly[2][16];
                     for (int k = 0; k < 4; ++k) {
