@@ -13,6 +13,8 @@
 #include "lib/plot/patchviews_p.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -58,11 +60,17 @@ constexpr SampleSet kSampleSet;
 // leads from a pixel to the first one at or right of it that is not yet full (width + 1 entries
 // a row, the last one a stop): a dense line covers most pixels hundreds of times, and the full
 // ones are stepped over at once.
+struct Direction;
 struct Band {
     float *cover;
     int32_t *open;
     int y0, y1, width;
     bool aliased;
+    // The last direction's tables, kept by the band's thread: a segment's dashes share one.
+    Direction *last;
+    // Every pixel of each stretch's box visited, each direction's tables made anew, every
+    // square at a corner cut (tests).
+    bool plain;
 
     static int32_t next(int32_t *open, int32_t x)
     {
@@ -71,6 +79,45 @@ struct Band {
             x = open[x];
         }
         return x;
+    }
+};
+
+// What a stretch's pixels are tested with that depends on its direction (tx, ty) as floats
+// alone: a dash of a segment finds the tables of the one before, to the bit. Each sample's
+// offset along and across the stretch, each corner's of the pixel, the sizes of the
+// direction's components; and for the pixels' bounds, 1 / tx and 1 / ty of the first double
+// direction seen (a bound needs no more than a float's precision).
+struct Direction {
+    uint32_t tx = ~0u, ty = ~0u; // the floats' bits (a NaN's before the first)
+    float du[kSamples], dv[kSamples];
+    float corner[4][2];
+    float lowU, highU, lowV, highV; // the corners' least and greatest offsets
+    float wide, narrow;
+    double invX, invY;
+
+    void set(float ftx, float fty, double x, double y)
+    {
+        tx = std::bit_cast<uint32_t>(ftx), ty = std::bit_cast<uint32_t>(fty);
+        for (int k = 0; k < kSamples; ++k) {
+            du[k] = kSampleSet.x[k] * ftx + kSampleSet.y[k] * fty;
+            dv[k] = kSampleSet.x[k] * fty - kSampleSet.y[k] * ftx;
+        }
+        for (int k = 0; k < 4; ++k) {
+            const float cx = k == 1 || k == 2 ? 0.5f : -0.5f, cy = k >= 2 ? 0.5f : -0.5f;
+            corner[k][0] = cx * ftx + cy * fty;
+            corner[k][1] = cx * fty - cy * ftx;
+        }
+        lowU = std::min({corner[0][0], corner[1][0], corner[2][0], corner[3][0]});
+        highU = std::max({corner[0][0], corner[1][0], corner[2][0], corner[3][0]});
+        lowV = std::min({corner[0][1], corner[1][1], corner[2][1], corner[3][1]});
+        highV = std::max({corner[0][1], corner[1][1], corner[2][1], corner[3][1]});
+        wide = std::max(std::fabs(ftx), std::fabs(fty));
+        narrow = std::min(std::fabs(ftx), std::fabs(fty));
+        invX = 1 / x, invY = 1 / y;
+    }
+    bool is(float ftx, float fty) const
+    {
+        return tx == std::bit_cast<uint32_t>(ftx) && ty == std::bit_cast<uint32_t>(fty);
     }
 };
 
@@ -101,14 +148,17 @@ inline float shareBelow(float d, float a, float b)
     return 1 - s * s / (2 * a * b);
 }
 
-// Cuts the convex polygon of n points `from` (u and v in turn) to where nu u + nv v <= c, into
-// `to`; returns its points.
-inline int cutPolygon(const float *from, int n, float *to, float nu, float nv, float c)
+// Cuts the convex polygon of n points `from` (u and v in turn) to where its coordinate `axis`,
+// negated with `flip`, is at most c, into `to`; returns its points. A zero's sign in the side
+// test never decides a cut, so the test is nu u + nv v - c with a unit normal to the bit.
+template <int axis, bool flip> inline int cutPolygon(const float *from, int n, float *to, float c)
 {
+    const auto side = [c](const float *p) { return (flip ? -p[axis] : p[axis]) - c; };
     int m = 0;
+    float dp = side(from);
     for (int i = 0; i < n; ++i) {
-        const float *p = from + 2 * i, *q = from + 2 * ((i + 1) % n);
-        const float dp = nu * p[0] + nv * p[1] - c, dq = nu * q[0] + nv * q[1] - c;
+        const float *p = from + 2 * i, *q = i + 1 < n ? p + 2 : from;
+        const float dq = side(q);
         if (dp <= 0) {
             to[2 * m] = p[0], to[2 * m + 1] = p[1];
             ++m;
@@ -118,6 +168,7 @@ inline int cutPolygon(const float *from, int n, float *to, float nu, float nv, f
             to[2 * m] = p[0] + t * (q[0] - p[0]), to[2 * m + 1] = p[1] + t * (q[1] - p[1]);
             ++m;
         }
+        dp = dq;
     }
     return m;
 }
@@ -155,18 +206,11 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
         return e0.round && su * su + sv * sv <= r2 &&
                (!e0.wedge || (su <= 0 && su * wu + sv * wv >= 0));
     };
-    // Each sample's offset along and across the stretch, and each corner's of the pixel.
-    float du[kSamples], dv[kSamples];
-    for (int k = 0; k < kSamples; ++k) {
-        du[k] = kSampleSet.x[k] * ftx + kSampleSet.y[k] * fty;
-        dv[k] = kSampleSet.x[k] * fty - kSampleSet.y[k] * ftx;
-    }
-    float corner[4][2];
-    for (int k = 0; k < 4; ++k) {
-        const float cx = k == 1 || k == 2 ? 0.5f : -0.5f, cy = k >= 2 ? 0.5f : -0.5f;
-        corner[k][0] = cx * ftx + cy * fty;
-        corner[k][1] = cx * fty - cy * ftx;
-    }
+    Direction &dir = *band.last;
+    if (band.plain || !dir.is(ftx, fty))
+        dir.set(ftx, fty, tx, ty);
+    const float *du = dir.du, *dv = dir.dv;
+    const float(&corner)[4][2] = dir.corner;
     // Pixels wholly in: the centre this far inside every edge of the stretch's box; clear of
     // the ends: this far inside both; wholly out: this far outside one edge of its bounds.
     constexpr float kHalfDiagonal = 0.7072f;
@@ -177,11 +221,54 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     const float outHi = flen + (e1.round ? rr : a1) + kHalfDiagonal;
     // The stretch a box, but for a join's wedge before it: its share in a pixel is exact.
     const bool boxed = !e1.round && (!e0.round || e0.wedge);
-    const float wide = std::max(std::fabs(ftx), std::fabs(fty));
-    const float narrow = std::min(std::fabs(ftx), std::fabs(fty));
+    const float wide = dir.wide, narrow = dir.narrow;
+    // Whether the cuts of a pixel's square below leave nothing of it, which a good share of the
+    // pixels at a box's corners come to: told by the square's own corners, and so to the bit,
+    // against the first line cut; against a later one, whose points came from cuts, only
+    // where the corners are well past it.
+    const float end = flen + a1;
+    const auto cutAway = [&](float u, float v) {
+        const float startU = u + dir.highU, endU = u + dir.lowU;
+        const float topV = v + dir.lowV, bottomV = v + dir.highV;
+        const float margin = 1e-4f * (std::fabs(u) + std::fabs(v) + 2);
+        // Per line in the order cut: whether it is cut, and the corners past it, then well past.
+        const bool lines[4][3] = {
+            {(u < inLo), (startU < -a0), (startU < -a0 - margin)},
+            {(u > inHi), (endU > end), (endU > end + margin)},
+            {(v > inAcross), (topV > rr), (topV > rr + margin)},
+            {(v < -inAcross), (bottomV < -rr), (bottomV < -rr - margin)},
+        };
+        bool first = true;
+        for (const bool(&line)[3] : lines) {
+            if (!line[0])
+                continue;
+            if (first ? line[1] : line[2])
+                return true;
+            first = false;
+        }
+        return false;
+    };
     // Half the row's span of the band around the stretch's line, where the line is not flat.
     const double slope = std::fabs(ty) > 1e-9 ? tx / ty : 0;
     const double halfSpan = std::fabs(ty) > 1e-9 ? R / std::fabs(ty) : HUGE_VAL;
+    // Most of the box around a short stretch (a dot) is outside its quad: per row, only the
+    // columns whose centre offsets px = x + 0.5 - ax, py = yc - ay give a u = tx px + ty py
+    // and v = ty px - tx py that can pass the test below are visited. Each bound is
+    // px0 + k py, widened by more than the test's float rounding, so that the pixels it passes
+    // stay the same.
+    const double slack = 1e-3 + 1e-6 * (len + 2 * R + e0.reach + e1.reach + 4);
+    const bool alongX = !band.plain && std::fabs(tx) > 1e-6,
+               alongY = !band.plain && std::fabs(ty) > 1e-6;
+    const double off = ax - 0.5;
+    double uA = 0, uB = 0, uK = 0, vA = 0, vB = 0, vK = 0;
+    if (alongX) {
+        const double a = (double(outLo) - slack) * dir.invX, b = (double(outHi) + slack) * dir.invX;
+        uA = std::min(a, b) + off, uB = std::max(a, b) + off, uK = -ty * dir.invX;
+    }
+    if (alongY) {
+        const double vMax = (double(outAcross) + slack) * std::fabs(dir.invY);
+        vA = off - vMax, vB = off + vMax, vK = tx * dir.invY;
+    }
     for (int y = ya; y < yb; ++y) {
         const double yc = y + 0.5;
         double xl = left, xr = right;
@@ -194,13 +281,32 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
         // cost more than the rest of a short row.
         xl = std::clamp(xl, 0.0, double(band.width));
         xr = std::clamp(xr, -1.0, double(band.width));
-        const int xa = int(xl);
+        int xa = int(xl);
         int xb = int(xr);
         xb = std::min(band.width, (double(xb) < xr ? xb + 1 : xb) + 1);
         float *cover = band.cover + size_t(y - band.y0) * size_t(band.width);
         int32_t *open = band.open + size_t(y - band.y0) * size_t(band.width + 1);
         const float py = float(yc - ay);
-        for (int x = xa < xb ? Band::next(open, xa) : xb; x < xb; x = Band::next(open, x + 1)) {
+        // A row whose pixels are all full costs no more.
+        xa = xa < xb ? Band::next(open, xa) : xb;
+        if (xa >= xb)
+            continue;
+        const double dy = yc - ay;
+        double cl = -1, cr = double(band.width);
+        if (alongX) {
+            cl = std::max(cl, uA + uK * dy);
+            cr = std::min(cr, uB + uK * dy);
+        }
+        if (alongY) {
+            cl = std::max(cl, vA + vK * dy);
+            cr = std::min(cr, vB + vK * dy);
+        }
+        if (!(cl <= cr))
+            continue;
+        // The first column at or right of cl, the last at or left of cr (cl >= -1).
+        xa = std::max(xa, int(cl + 1) - (double(int(cl + 1)) - 1 >= cl ? 1 : 0));
+        xb = std::min(xb, cr < 0 ? 0 : int(cr) + 1);
+        for (int x = Band::next(open, xa); x < xb; x = Band::next(open, x + 1)) {
             const float px = float(x + 0.5 - ax);
             const float u = px * ftx + py * fty;
             const float v = px * fty - py * ftx;
@@ -224,6 +330,8 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
                 if (std::fabs(v) <= inAcross) {
                     share =
                         shareBelow(flen + a1 - u, wide, narrow) - shareBelow(-a0 - u, wide, narrow);
+                } else if (!band.plain && cutAway(u, v)) {
+                    share = 0;
                 } else {
                     float poly[2][16];
                     for (int k = 0; k < 4; ++k) {
@@ -231,21 +339,17 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
                         poly[0][2 * k + 1] = v + corner[k][1];
                     }
                     int m = 4, at = 0;
-                    const auto cut = [&](float nu, float nv, float c) {
-                        m = cutPolygon(poly[at], m, poly[1 - at], nu, nv, c);
-                        at = 1 - at;
-                    };
                     if (u < inLo)
-                        cut(-1, 0, a0);
+                        m = cutPolygon<0, true>(poly[at], m, poly[1 - at], a0), at = 1 - at;
                     if (u > inHi)
-                        cut(1, 0, flen + a1);
+                        m = cutPolygon<0, false>(poly[at], m, poly[1 - at], flen + a1), at = 1 - at;
                     if (v > inAcross)
-                        cut(0, 1, rr);
+                        m = cutPolygon<1, false>(poly[at], m, poly[1 - at], rr), at = 1 - at;
                     if (v < -inAcross)
-                        cut(0, -1, rr);
+                        m = cutPolygon<1, true>(poly[at], m, poly[1 - at], rr), at = 1 - at;
                     float area = 0;
                     for (int k = 0; k < m; ++k) {
-                        const float *pa = poly[at] + 2 * k, *pb = poly[at] + 2 * ((k + 1) % m);
+                        const float *pa = poly[at] + 2 * k, *pb = k + 1 < m ? pa + 2 : poly[at];
                         area += pa[0] * pb[1] - pb[0] * pa[1];
                     }
                     share = std::fabs(area) / 2;
@@ -380,7 +484,14 @@ void eachBand(size_t bands, const std::function<void(size_t)> &paintBand)
         parallel::run(bands, paintBand);
 }
 
+std::atomic<bool> g_plainStretches{false};
+
 } // namespace
+
+void strokeCoveragePlainForTesting(bool plain)
+{
+    g_plainStretches = plain;
+}
 
 namespace {
 
@@ -493,6 +604,7 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
     uint8_t *const bits = mask.bits();
     const size_t stride = size_t(mask.bytesPerLine());
     const bool aliased = !state->hints.testFlag(QPainter::Antialiasing);
+    const bool plain = g_plainStretches.load(std::memory_order_relaxed);
     // Bands of 16 rows, or fewer for a short line where that gives the pool too few to share
     // out evenly: each band walks every segment, and a stretch across bands is set up in each.
     constexpr size_t kShort = 1 << 14;
@@ -514,7 +626,8 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
         for (size_t row = 0; row < size_t(y1 - y0); ++row)
             for (size_t x = 0; x <= w; ++x)
                 open[row * (w + 1) + x] = int32_t(x);
-        const Band band{cover.data(), open.data(), y0, y1, box.width(), aliased};
+        Direction last;
+        const Band band{cover.data(), open.data(), y0, y1, box.width(), aliased, &last, plain};
         // A row band is only the mask's own pixels: the rest of each segment is cut off.
         const double yt = y0 - reach, yb = y1 + reach;
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -531,7 +644,9 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
             const size_t row = size_t(y - y0) * w;
             uint8_t *to = bits + size_t(y) * stride;
             for (size_t x = 0; x < w; ++x)
-                to[x] = uint8_t(std::lround(cover[row + x] * 255));
+                // lround of the level in [0, 255], exactly (its float plus a half is exact in a
+                // double), without a call per pixel.
+                to[x] = uint8_t(int(double(cover[row + x] * 255) + 0.5));
         }
     };
     eachBand(bands, paintBand);

@@ -55,6 +55,12 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run);
 // painted by Qt's rasterizer with at most a shift.
 bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &run);
 
+// Tests: strokeCoverage visits every pixel of the box around each stretch, makes each
+// direction's tables anew and cuts every pixel's square at a box's corners, as it did before it
+// cut its rows to the stretch, kept the tables from dash to dash and passed over squares the
+// cuts leave nothing of; the pictures must be the same.
+void strokeCoveragePlainForTesting(bool plain);
+
 // Consecutive points in one pixel column (the floor of x) collapsed to their first, lowest and
 // highest in the order they came, and last: the rule of a simplified line, for points already
 // on the screen (a long step line once its steps are drawn out).

@@ -117,6 +117,8 @@ private slots:
     void dataLimitsMatchAnOrderedScan();
     void linesInAnyOrderGiveOneStrokesPicture_data();
     void linesInAnyOrderGiveOneStrokesPicture();
+    void strokesCutToTheirQuadsGiveThePlainPixels_data();
+    void strokesCutToTheirQuadsGiveThePlainPixels();
     void bandsInAnyOrderGiveOneFillsPicture();
     void partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller();
     void aStopEndsALongStrokeBetweenItsParts();
@@ -689,6 +691,86 @@ void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture()
     const QImage ours = draw(true), one = draw(false);
     QVERIFY(!ours.isNull());
     QVERIFY2(nearlyEqual(ours, one), QTest::currentDataTag());
+}
+
+// The coverage mask visits only the pixels each stretch's quad can reach and keeps a
+// direction's tables from dash to dash: byte for byte the picture of visiting every pixel of
+// its box with tables made anew. Dots, dashes and solid runs at every angle and sub-pixel
+// place, each end kind, aliased, nearly flat and nearly upright segments.
+void DenseDrawTest::strokesCutToTheirQuadsGiveThePlainPixels_data()
+{
+    QTest::addColumn<QPolygonF>("run");
+    QTest::addColumn<QPen>("pen");
+    QTest::addColumn<bool>("antialiased");
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> u(0, 1);
+    QPolygonF walk, spread, upright, mirrored;
+    QPointF at(160, 110);
+    for (int i = 0; i < 1500; ++i) {
+        // Short steps every way, held inside the image.
+        const double a = 2 * M_PI * u(rng), step = 0.3 + 6 * u(rng);
+        at = QPointF(std::clamp(at.x() + step * std::cos(a), 10.0, 310.0),
+                     std::clamp(at.y() + step * std::sin(a), 10.0, 210.0));
+        walk << at;
+        // Up and down at one slope: each segment's direction the last one's, y turned.
+        if (i < 280)
+            mirrored << QPointF(20 + i, i % 2 ? 150 : 60);
+        spread << QPointF(10 + 300 * u(rng), 10 + 200 * u(rng));
+        // Steps along x or y with the other coordinate moved by a hair (about 1e-6 of a step).
+        const double hair = 1e-6 * (u(rng) - 0.5);
+        upright << (i % 2 ? QPointF(20 + 0.19 * i + hair, 10 + 200 * u(rng))
+                          : QPointF(20 + 0.19 * i, 30 + 160 * u(rng) + hair));
+    }
+    const auto pen = [](double width, Qt::PenCapStyle cap, QVector<qreal> dashes,
+                        QColor c = QColor(31, 119, 180)) {
+        QPen p(c, width);
+        p.setCapStyle(cap);
+        p.setJoinStyle(Qt::RoundJoin);
+        if (!dashes.isEmpty())
+            p.setDashPattern(dashes);
+        return p;
+    };
+    const QVector<qreal> dotted{1.0, 1.65}, dashed{3.7, 1.6}, dashdot{6.4, 1.6, 1.0, 1.6};
+    QTest::newRow("walk, dotted") << walk << pen(2.08, Qt::FlatCap, dotted) << true;
+    QTest::newRow("walk, dashed, thin") << walk << pen(0.9, Qt::FlatCap, dashed) << true;
+    QTest::newRow("walk, dash-dot, wide, translucent")
+        << walk << pen(4.2, Qt::FlatCap, dashdot, QColor(255, 127, 14, 90)) << true;
+    QTest::newRow("walk, dotted, round caps") << walk << pen(3, Qt::RoundCap, dotted) << true;
+    QTest::newRow("walk, dashed, square caps") << walk << pen(2.5, Qt::SquareCap, dashed) << true;
+    QTest::newRow("walk, solid") << walk << pen(2.08, Qt::SquareCap, {}) << true;
+    QTest::newRow("walk, dotted, aliased") << walk << pen(2.08, Qt::FlatCap, dotted) << false;
+    QTest::newRow("spread, dotted") << spread << pen(2.08, Qt::FlatCap, dotted) << true;
+    QTest::newRow("spread, solid, wide") << spread << pen(7, Qt::SquareCap, {}) << true;
+    QTest::newRow("mirrored, dashed") << mirrored << pen(2.08, Qt::FlatCap, dashed) << true;
+    QTest::newRow("upright, dotted") << upright << pen(2.08, Qt::FlatCap, dotted) << true;
+    QTest::newRow("upright, solid") << upright << pen(1.5, Qt::SquareCap, {}) << true;
+}
+
+void DenseDrawTest::strokesCutToTheirQuadsGiveThePlainPixels()
+{
+    QFETCH(QPolygonF, run);
+    QFETCH(QPen, pen);
+    QFETCH(bool, antialiased);
+    const auto draw = [&](bool plain) {
+        strokeCoveragePlainForTesting(plain);
+        const auto restore = qScopeGuard([] { strokeCoveragePlainForTesting(false); });
+        QImage img(320, 220, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, antialiased);
+        // Off the pixel grid, as Agg's places put a line.
+        p.translate(0.37, 0.21);
+        p.setPen(pen);
+        if (!strokeCoverage(&p, pen, run))
+            return QImage();
+        return img;
+    };
+    const QImage cut = draw(false), plain = draw(true);
+    QVERIFY(!plain.isNull());
+    QImage blank(plain.size(), plain.format());
+    blank.fill(Qt::white);
+    QVERIFY(plain != blank);
+    QCOMPARE(cut, plain);
 }
 
 // An error band whose x goes back and forth, filled through a coverage mask, against one fill
