@@ -52,12 +52,35 @@ void ImageBands::begin(QPainter &q, QImage &view, const QRectF &box) const
     q.setRenderHints(hints);
     q.setTransform(device);
     q.setOpacity(opacity);
+    clipTo(q, box);
+}
+
+void ImageBands::clipTo(QPainter &q, const QRectF &box) const
+{
     if (clipped) {
         q.setClipRect(clip);
         q.setClipRect(box, Qt::IntersectClip);
     } else {
         q.setClipRect(box);
     }
+}
+
+PartPainters::PartPainters(const ImageBands &to, std::function<void(QPainter &)> setUp)
+    : m_to(to), m_setUp(std::move(setUp)), m_slots(paintSlots())
+{
+}
+
+QPainter &PartPainters::at(std::size_t slot, const QRectF &box)
+{
+    Slot &s = m_slots.at(slot);
+    if (s.q.isActive()) {
+        m_to.clipTo(s.q, box);
+    } else {
+        m_to.begin(s.q, s.view, box);
+        if (m_setUp)
+            m_setUp(s.q);
+    }
+    return s.q;
 }
 
 std::vector<QRectF> ImageBands::rowBands(std::size_t most, int fewestRows) const
@@ -107,7 +130,7 @@ namespace {
 // not through what Qt's pool hands over: the thread checker sees our lock, not Qt's futexes.
 struct PaintJob {
     std::size_t parts = 0;
-    const std::function<void(std::size_t)> *paint = nullptr;
+    const std::function<void(std::size_t, std::size_t)> *paint = nullptr;
     const std::atomic<bool> *stop = nullptr; // the caller's
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> painted{0};
@@ -117,9 +140,9 @@ struct PaintJob {
     std::exception_ptr error; // guarded by lock
     bool closed = false;      // its entries taken back; guarded by the Waiting's lock
 
-    // Paints the next part, calling `after` once it is painted; false when none was left. The
-    // first failure stops the handing out.
-    template <typename After> bool paintNext(const After &after)
+    // Paints the next part on `slot`, calling `after` once it is painted; false when none was
+    // left. The first failure stops the handing out.
+    template <typename After> bool paintNext(std::size_t slot, const After &after)
     {
         const std::size_t i = next.fetch_add(1);
         if (i >= parts)
@@ -128,7 +151,7 @@ struct PaintJob {
         try {
             if (stop && stop->load(std::memory_order_relaxed))
                 throw parallel::Stopped();
-            (*paint)(i);
+            (*paint)(i, slot);
             after(painted.fetch_add(1, std::memory_order_relaxed) + 1);
         } catch (...) {
             const std::lock_guard<std::mutex> g(lock);
@@ -149,10 +172,17 @@ struct PaintJob {
     }
 };
 
+// A helper's place in the queue: its draw and the slot it paints on, which goes with it from
+// part to part whichever pool thread runs it.
+struct Entry {
+    PaintJob *job;
+    std::size_t slot;
+};
+
 // The jobs waiting for the helpers of one pool, one entry per helper asked for.
 struct Waiting {
     std::mutex lock;
-    std::deque<PaintJob *> jobs; // guarded by lock
+    std::deque<Entry> jobs; // guarded by lock
 };
 
 // Qt's global pool for the program's own drawing, and a pool of its own for background
@@ -179,22 +209,23 @@ void helpOne(const Helpers &helpers)
     // Lowered once, the first time this pool thread helps.
     if (helpers.background && !parallel::inBackgroundThread())
         parallel::becomeBackgroundThread();
-    PaintJob *job = nullptr;
+    Entry entry{};
     {
         const std::lock_guard<std::mutex> g(helpers.waiting->lock);
         if (helpers.waiting->jobs.empty())
             return;
-        job = helpers.waiting->jobs.front();
+        entry = helpers.waiting->jobs.front();
         helpers.waiting->jobs.pop_front();
     }
+    PaintJob *job = entry.job;
     // One part, then back to the pool: the raster engine's own runs of the caller's part wait
     // in the pool's queue, and would wait for every part behind a helper that painted on.
-    if (job->paintNext([](std::size_t) {}) && job->partsLeft()) {
+    if (job->paintNext(entry.slot, [](std::size_t) {}) && job->partsLeft()) {
         bool again = false;
         {
             const std::lock_guard<std::mutex> g(helpers.waiting->lock);
             if (!job->closed) {
-                helpers.waiting->jobs.push_back(job);
+                helpers.waiting->jobs.push_back(entry);
                 again = true;
             }
         }
@@ -208,7 +239,19 @@ void helpOne(const Helpers &helpers)
 
 } // namespace
 
+std::size_t paintSlots()
+{
+    QThreadPool *pool = helpersHere().pool;
+    return pool ? std::size_t(std::max(0, pool->maxThreadCount())) + 1 : 1;
+}
+
 void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint)
+{
+    paintParts(parts, paintSlots(), [&](std::size_t i, std::size_t) { paint(i); });
+}
+
+void paintParts(std::size_t parts, std::size_t slotCount,
+                const std::function<void(std::size_t, std::size_t)> &paint)
 {
     const auto inTurn = [&] {
         const std::atomic<bool> *stop = parallel::currentStop();
@@ -216,13 +259,13 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
             if (stop && stop->load(std::memory_order_relaxed))
                 throw parallel::Stopped();
             parallel::clearUpperVectorState();
-            paint(i);
+            paint(i, 0);
             parallel::tickHere(i + 1, parts);
         }
     };
     const Helpers here = helpersHere();
     QThreadPool *pool = here.pool;
-    if (parts < 2 || !pool || pool->contains(QThread::currentThread())) {
+    if (parts < 2 || slotCount < 2 || !pool || pool->contains(QThread::currentThread())) {
         inTurn();
         return;
     }
@@ -236,11 +279,13 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
     job.parts = parts;
     job.paint = &paint;
     job.stop = parallel::currentStop();
-    const int helpers = int(std::min<std::size_t>(parts - 1, std::size_t(free)));
+    // Slot 0 is the caller's; each helper has one of its own.
+    const int helpers = int(std::min<std::size_t>({parts - 1, std::size_t(free), slotCount - 1}));
     job.left = helpers;
     {
         const std::lock_guard<std::mutex> g(here.waiting->lock);
-        here.waiting->jobs.insert(here.waiting->jobs.end(), std::size_t(helpers), &job);
+        for (int k = 0; k < helpers; ++k)
+            here.waiting->jobs.push_back({&job, std::size_t(k) + 1});
     }
     // A helper may take another draw's entry, whose own helper then serves ours.
     for (int k = 0; k < helpers; ++k)
@@ -249,7 +294,7 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
     // say when it could not make a thread). The caller's progress is told on its own thread;
     // a tick that says stop ends the handing out.
     std::exception_ptr stopped;
-    while (job.paintNext([&](std::size_t painted) {
+    while (job.paintNext(0, [&](std::size_t painted) {
         if (stopped)
             return;
         try {
@@ -265,7 +310,7 @@ void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint
     {
         const std::lock_guard<std::mutex> g(here.waiting->lock);
         job.closed = true;
-        untaken = std::erase(here.waiting->jobs, &job);
+        untaken = std::erase_if(here.waiting->jobs, [&](const Entry &e) { return e.job == &job; });
     }
     if (untaken > 0)
         job.helperDone(int(untaken));

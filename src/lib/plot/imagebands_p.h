@@ -35,6 +35,8 @@ struct ImageBands {
     // Begins `q` on `view`, a header over the image's pixels, as a part clipped to `box`
     // (logical coordinates, on whole device pixels).
     void begin(QPainter &q, QImage &view, const QRectF &box) const;
+    // Narrows q's clip to `box` again, as begin() does: for a painter begun for another box.
+    void clipTo(QPainter &q, const QRectF &box) const;
     // The painted area (the clip, or the whole image) cut into at most `most` bands of whole
     // device rows, each `fewestRows` high or more, top to bottom, as boxes for begin(); none
     // where fewer than two fit.
@@ -60,5 +62,35 @@ bool paintRowBands(QCPPainter *p, int fewestRows,
 // Meanwhile the caller tells its parallel::TickScope how many parts are painted, and no part starts
 // once its parallel::StopScope's flag is raised (parallel::Stopped).
 void paintParts(std::size_t parts, const std::function<void(std::size_t)> &paint);
+// The same for parts that keep what they set up from part to part (a painter begun once):
+// paint(i, slot) with slot below `slotCount` (at least one), each slot on one thread at a time, 0
+// the caller's; on fewer threads than there are slots, some go unused.
+void paintParts(std::size_t parts, std::size_t slotCount,
+                const std::function<void(std::size_t, std::size_t)> &paint);
+// The slots paintParts can use on this thread: the helpers its pool may give and the caller.
+std::size_t paintSlots();
+
+// A painter of `to` for each slot of paintParts, begun on the first part its slot paints (and
+// `setUp` then) and clipped anew to each part's box after: a painter begun for every part grows
+// its raster buffers again each time, and those reallocations contend for the allocator's locks
+// across the threads. Made on the thread that calls paintParts; the painters end as it goes.
+class PartPainters {
+public:
+    PartPainters(const ImageBands &to, std::function<void(QPainter &)> setUp);
+    // Slot `slot`'s painter, clipped to `box`. Its state is as setUp left it, so a part that
+    // changes more restores it.
+    QPainter &at(std::size_t slot, const QRectF &box);
+    // The slots to hand paintParts.
+    std::size_t slotCount() const { return m_slots.size(); }
+
+private:
+    struct Slot {
+        QImage view;
+        QPainter q; // ends before its view goes
+    };
+    const ImageBands &m_to;
+    std::function<void(QPainter &)> m_setUp;
+    std::vector<Slot> m_slots;
+};
 
 } // namespace orvane::plot

@@ -923,18 +923,18 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
     const size_t groups =
         bands > 1 ? strips.size() : std::min(strips.size(), 4 * parallel::threadCount());
     const QPen stroke = p->pen();
-    paintParts(groups * bands, [&](size_t t) {
+    PartPainters painters(*to, [&](QPainter &q) {
+        q.setPen(stroke);
+        q.setBrush(Qt::NoBrush);
+    });
+    paintParts(groups * bands, painters.slotCount(), [&](size_t t, size_t slot) {
         const size_t g = t / bands, r = t % bands;
         const size_t from = g * strips.size() / groups, to_ = (g + 1) * strips.size() / groups;
         const double y0 = top + double(r) * kBandRows;
         const double y1 = r + 1 == bands ? top + rows : y0 + kBandRows;
-        QImage view;
-        QPainter q;
-        to->begin(
-            q, view,
-            QRectF(strips[from].c0, y0, strips[to_ - 1].c0 + strip - strips[from].c0, y1 - y0));
-        q.setPen(stroke);
-        q.setBrush(Qt::NoBrush);
+        QPainter &q =
+            painters.at(slot, QRectF(strips[from].c0, y0,
+                                     strips[to_ - 1].c0 + strip - strips[from].c0, y1 - y0));
         for (size_t k = from; k < to_; ++k)
             draw(q, strips[k]);
     });

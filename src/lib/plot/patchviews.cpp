@@ -147,15 +147,15 @@ bool fillBandChunks(QPainter *p, const QPolygonF &poly)
     }
     const size_t tasks = std::min(strips.size(), 4 * parallel::threadCount());
     const QBrush brush = p->brush();
-    paintParts(tasks, [&](size_t t) {
-        const size_t from = t * strips.size() / tasks, end = (t + 1) * strips.size() / tasks;
-        QImage view;
-        QPainter q;
-        to->begin(q, view,
-                  QRectF(strips[from].c0, box.top() - 1, strips[end - 1].c1 - strips[from].c0,
-                         box.height() + 2));
+    PartPainters painters(*to, [&](QPainter &q) {
         q.setPen(Qt::NoPen);
         q.setBrush(brush);
+    });
+    paintParts(tasks, painters.slotCount(), [&](size_t t, size_t slot) {
+        const size_t from = t * strips.size() / tasks, end = (t + 1) * strips.size() / tasks;
+        QPainter &q =
+            painters.at(slot, QRectF(strips[from].c0, box.top() - 1,
+                                     strips[end - 1].c1 - strips[from].c0, box.height() + 2));
         QPolygonF chunk;
         for (size_t k = from; k < end; ++k)
             draw(q, strips[k], chunk);

@@ -121,6 +121,7 @@ private slots:
     void strokesCutToTheirQuadsGiveThePlainPixels();
     void bandsInAnyOrderGiveOneFillsPicture();
     void partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller();
+    void aPartsSlotIsOnOneThreadAtATime();
     void aStopEndsALongStrokeBetweenItsParts();
     void aBackgroundThreadsPartsPaintOnLoweredThreadsOfTheirOwn();
 };
@@ -919,6 +920,51 @@ void DenseDrawTest::partsPaintOnQtsPoolEachOnceAndFailuresReachTheCaller()
     }
     QVERIFY(threw);
     QCOMPARE(overlapAfterReturn.load(), 0);
+}
+
+// A part keeps its slot's painter from part to part, so a slot must never be painted on by two
+// threads at once, whichever pool thread its helper runs on next; without helpers, or with one
+// slot, every part is the caller's.
+void DenseDrawTest::aPartsSlotIsOnOneThreadAtATime()
+{
+    constexpr size_t parts = 400;
+    for (const auto &[slots_, threads_] :
+         {std::pair{paintSlots(), true}, std::pair{size_t(3), true}, std::pair{size_t(1), true},
+          std::pair{paintSlots(), false}}) {
+        // Named again: a lambda takes no structured binding under every compiler here.
+        const size_t slotCount = slots_;
+        const bool threadsLeft = threads_;
+        QThreadPool::globalInstance()->waitForDone();
+        orvane::parallel::setThreadStartsFail(!threadsLeft);
+        const auto restore = qScopeGuard([] { orvane::parallel::setThreadStartsFail(false); });
+        std::vector<std::atomic<int>> runs(parts);
+        std::vector<std::atomic<bool>> busy(slotCount);
+        std::atomic<int> overlaps{0}, outOfRange{0}, notCallers{0};
+        const QThread *caller = QThread::currentThread();
+        paintParts(parts, slotCount, [&](size_t i, size_t slot) {
+            ++runs[i];
+            if (slot >= slotCount) {
+                ++outOfRange;
+                return;
+            }
+            overlaps += busy[slot].exchange(true);
+            notCallers += slot == 0 && QThread::currentThread() != caller;
+            // Long enough for the helpers to come in and for a shared slot to be seen.
+            QImage img(256, 400, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter q(&img);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.drawEllipse(QRectF(0.3, 0.3, 255.1, 399.2));
+            q.end();
+            busy[slot].store(false);
+            notCallers += slotCount == 1 || !threadsLeft ? QThread::currentThread() != caller : 0;
+        });
+        for (size_t i = 0; i < parts; ++i)
+            QCOMPARE(runs[i].load(), 1);
+        QCOMPARE(outOfRange.load(), 0);
+        QCOMPARE(overlaps.load(), 0);
+        QCOMPARE(notCallers.load(), 0);
+    }
 }
 
 // At print dpi one strip of a dense line strokes for seconds, so its parts are bands of its
