@@ -140,6 +140,17 @@ bool drawnFlat(const Axes &ax)
 {
     return dynamic_cast<const Axes3D *>(&ax) || dynamic_cast<const PolarAxes *>(&ax);
 }
+
+// The rect's axes in the order matplotlib draws its spines: left, right, bottom, top.
+// QCPAxisRect::axes() lists them as a QHash visits them, in another order in each process.
+QList<QCPAxis *> sideAxes(const QCPAxisRect *rect)
+{
+    QList<QCPAxis *> axes;
+    for (const QCPAxis::AxisType side :
+         {QCPAxis::atLeft, QCPAxis::atRight, QCPAxis::atBottom, QCPAxis::atTop})
+        axes += rect->axes(side);
+    return axes;
+}
 } // namespace
 
 QColor toQColor(const Rgba &c, std::optional<double> alpha)
@@ -323,7 +334,7 @@ SpineLines::SpineLines(QCPAxisRect *rect) : QCPLayerable(rect->parentPlot()), m_
 void SpineLines::takeBasePens()
 {
     m_spines.clear();
-    for (QCPAxis *axis : m_rect->axes()) {
+    for (QCPAxis *axis : sideAxes(m_rect)) {
         m_spines.emplace_back(axis, axis->basePen());
         axis->setBasePen(Qt::NoPen);
     }
@@ -411,7 +422,7 @@ void AxisMarks::takePens()
 {
     m_pens.clear();
     bool any = false;
-    for (QCPAxis *axis : m_rect->axes()) {
+    for (QCPAxis *axis : sideAxes(m_rect)) {
         QCPGrid *grid = axis->grid();
         Pens p{axis,
                axis->tickPen(),

@@ -1,7 +1,8 @@
 // Exports on workers: the file is drawn and written off the GUI thread, from the figure as it
 // stood when the export began (edited or deleted meanwhile, it is still that figure), a failure
 // names the file and writes nothing, and a worker's own saveFigure gets its view from the GUI
-// thread. A snapshot keeps its twins, shared axes and colour bar pointing at its own axes.
+// thread. A snapshot keeps its twins, shared axes and colour bar pointing at its own axes. The
+// same figure gives the same file in any process.
 
 #include "lib/io/threadpriority.h"
 #include "lib/parallel/pool.h"
@@ -10,9 +11,11 @@
 #include "lib/plot/figure.h"
 
 #include <QFile>
+#include <QHashSeed>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <qcustomplot.h>
 
 #include <algorithm>
 #include <atomic>
@@ -48,6 +51,32 @@ std::unique_ptr<Figure> sample(double phase = 0)
 QImage sameFormat(const QString &path)
 {
     return QImage(path).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The order a new axis rect lists its sides in, which follows its QHash of them.
+QList<int> sidesOrder()
+{
+    QCustomPlot plot;
+    QList<int> sides;
+    for (const QCPAxis *axis : plot.axisRect()->axes())
+        sides << int(axis->axisType());
+    return sides;
+}
+
+QByteArray savedBytes(const Figure &fig, const QString &path)
+{
+    const ExportResult r = saveFigure(fig, path.toStdString());
+    if (!r.success)
+        qFatal("%s", r.message.c_str());
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    QByteArray bytes = f.readAll();
+    // The one field that may differ.
+    const qsizetype date = bytes.indexOf("/CreationDate (");
+    if (date >= 0)
+        bytes.remove(date, bytes.indexOf(')', date) + 1 - date);
+    return bytes;
 }
 
 struct Outcome {
@@ -239,6 +268,34 @@ private slots:
         QVERIFY2(result.success, result.message.c_str());
         QVERIFY(result.writer != std::this_thread::get_id());
         QCOMPARE(image, renderFigure(*fig, 150.0));
+    }
+
+    // Two runs of the program give the same file: nothing is written in the order of a Qt hash,
+    // which each process seeds its own way.
+    void theFileIsTheSameWhateverTheHashSeed_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("svg") << "svg";
+        QTest::newRow("pdf") << "pdf";
+    }
+
+    void theFileIsTheSameWhateverTheHashSeed()
+    {
+        QFETCH(QString, suffix);
+        auto fig = sample();
+        QTemporaryDir dir;
+        QHashSeed::setDeterministicGlobalSeed();
+        const QList<int> first = sidesOrder();
+        const QByteArray before = savedBytes(*fig, dir.filePath("a." + suffix));
+        // A seed that visits the sides in another order, so the test cannot pass by chance.
+        int tries = 0;
+        do
+            QHashSeed::resetRandomGlobalSeed();
+        while (sidesOrder() == first && ++tries < 1000);
+        QVERIFY(sidesOrder() != first);
+        const QByteArray after = savedBytes(*fig, dir.filePath("b." + suffix));
+        QVERIFY(!before.isEmpty());
+        QVERIFY2(before == after, "the file differs between hash seeds");
     }
 
     // The snapshot's axes point at each other, not at the original's, and draw the same.
