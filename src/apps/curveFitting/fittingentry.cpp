@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -988,6 +989,7 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     }
     if (!job->error.empty()) {
         std::fprintf(stdout, "%s\n", job->error.c_str());
+        m_shownParts.clear();
         ui->textBrowser->clear();
         ui->textBrowser->append(QString::fromStdString(job->error));
         ui->labelmsg->setText(tr("Fitting Error!"));
@@ -1008,16 +1010,25 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
            "R-squared under [[Fit Statistics]]: lmfit's 1 - sum(residual^2) / "
            "sum((y - mean(y))^2), which also counts a constant offset of the fit."),
         std::move(job->tablePart)};
-    ui->textBrowser->clear();
-    QTextCursor batch(ui->textBrowser->document());
-    batch.beginEditBlock();
-    for (const QString &part : parts)
-        ui->textBrowser->append(part);
-    // The pane is drawn right after it is laid out: the blocks keep their shaped glyphs
-    // instead of shaping them again to paint.
-    for (QTextBlock b = ui->textBrowser->document()->begin(); b.isValid(); b = b.next())
-        b.layout()->setCacheEnabled(true);
-    batch.endEditBlock();
+    if (parts == m_shownParts) {
+        // A refit to the same report: the pane keeps its layout and pixels, and only comes
+        // back to the top, with no selection, as a rewritten pane would.
+        ui->textBrowser->setTextCursor(QTextCursor(ui->textBrowser->document()));
+        ui->textBrowser->verticalScrollBar()->setValue(0);
+        ui->textBrowser->horizontalScrollBar()->setValue(0);
+    } else {
+        ui->textBrowser->clear();
+        QTextCursor batch(ui->textBrowser->document());
+        batch.beginEditBlock();
+        for (const QString &part : parts)
+            ui->textBrowser->append(part);
+        // The pane is drawn right after it is laid out: the blocks keep their shaped glyphs
+        // instead of shaping them again to paint.
+        for (QTextBlock b = ui->textBrowser->document()->begin(); b.isValid(); b = b.next())
+            b.layout()->setCacheEnabled(true);
+        batch.endEditBlock();
+        m_shownParts = parts;
+    }
     snapshot = std::move(s);
     ui->pbt_apply->setEnabled(!job->stale);
     resultplot();

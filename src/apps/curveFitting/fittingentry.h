@@ -8,6 +8,7 @@
 #include "lib/value/value.h"
 #include "utils/orvbase/orvarray.h"
 
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -197,6 +198,8 @@ private:
     plot::Artist *m_line2 = nullptr;
     bool m_curveKept = false; // buildmodel for a fit left the earlier curve shown
     std::string m_builtKey;
+    // The report pane's parts as last written, while the pane shows them.
+    QStringList m_shownParts;
     QThread *m_thread = nullptr;
     std::shared_ptr<Job> m_job;
     QTimer m_progress;
