@@ -26,8 +26,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
@@ -453,6 +455,21 @@ struct NonlinearFitting::Job {
     uint64_t generation = 0;
     std::string title;
     bool curveKept = false; // the earlier fit's curve stays shown while this one runs
+    // Set by the worker once its end is posted to the window.
+    std::mutex doneLock;
+    std::condition_variable doneSignal;
+    bool done = false;
+    void finished()
+    {
+        const std::lock_guard lock(doneLock);
+        done = true;
+        doneSignal.notify_all();
+    }
+    void waitDone()
+    {
+        std::unique_lock lock(doneLock);
+        doneSignal.wait(lock, [this] { return done; });
+    }
 };
 
 const std::vector<std::pair<std::string, orvfitmodel::Constructor>> &NonlinearFitting::orvmodels()
@@ -526,9 +543,12 @@ NonlinearFitting::NonlinearFitting(QWidget *parent, const std::variant<OrvArrayP
 NonlinearFitting::~NonlinearFitting()
 {
     // Closing stops the fit: the worker must not outlive the window it reports to.
-    if (m_job)
+    if (m_job) {
         m_job->stop = true;
+        m_job->waitDone();
+    }
     if (m_thread) {
+        m_thread->quit();
         m_thread->wait();
         delete m_thread;
         m_thread = nullptr;
@@ -869,7 +889,7 @@ void NonlinearFitting::resultplot()
 
 void NonlinearFitting::runfit()
 {
-    if (m_thread) {
+    if (m_job) {
         stopfit();
         return;
     }
@@ -912,7 +932,26 @@ void NonlinearFitting::runfit()
     ui->labelmsg->setText(tr("run fitting..."));
     ui->pbt_fit->setText(tr("Stop"));
     m_job = job;
-    m_thread = QThread::create([job] {
+    // The fits run on one thread of the window's, made at the first and woken for each: a
+    // thread made per fit waits for a processor as a newcomer on a busy machine.
+    if (!m_thread) {
+        m_thread = new QThread();
+        m_thread->setObjectName(QStringLiteral("fitting"));
+        m_runner = new QObject();
+        m_runner->moveToThread(m_thread);
+        connect(m_thread, &QThread::finished, m_runner, &QObject::deleteLater);
+        if (!startThread(m_thread)) {
+            delete m_runner;
+            m_runner = nullptr;
+            delete m_thread;
+            m_thread = nullptr;
+            job->error = threadStartFailed().toStdString();
+            finishFit(job);
+            return;
+        }
+    }
+    NonlinearFitting *window = this;
+    QMetaObject::invokeMethod(m_runner, [job, window] {
         // no barrier: a worker; every failure is kept in the job and shown by finishFit.
         try {
             fit::ModelFitOptions o;
@@ -940,14 +979,13 @@ void NonlinearFitting::runfit()
         } catch (...) {
             job->error = "unknown error";
         }
+        // The window waits for `done` before it goes, so it is still there to be told.
+        QMetaObject::invokeMethod(
+            window,
+            [job, window] { gui::guarded(window, tr("Fit"), [&] { window->finishFit(job); }); },
+            Qt::QueuedConnection);
+        job->finished();
     });
-    connect(m_thread, &QThread::finished, this,
-            [this, job] { gui::guarded(this, tr("Fit"), [&] { finishFit(job); }); });
-    if (!startThread(m_thread)) {
-        job->error = threadStartFailed().toStdString();
-        finishFit(job);
-        return;
-    }
     m_progress.start();
 }
 
@@ -959,9 +997,9 @@ void NonlinearFitting::stopfit()
 
 void NonlinearFitting::waitForFit()
 {
-    if (!m_thread)
+    if (!m_job)
         return;
-    m_thread->wait();
+    m_job->waitDone();
     QCoreApplication::sendPostedEvents(this);
     QCoreApplication::processEvents();
 }
@@ -971,11 +1009,6 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     if (job != m_job)
         return;
     m_progress.stop();
-    if (m_thread) {
-        m_thread->wait();
-        m_thread->deleteLater();
-        m_thread = nullptr;
-    }
     m_job.reset();
     ui->pbt_fit->setText(tr("Fit"));
     emit fitFinished();

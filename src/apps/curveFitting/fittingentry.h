@@ -136,7 +136,7 @@ public:
     // Fit, or Stop while a fit runs.
     void runfit();
     void stopfit();
-    bool fitRunning() const { return m_thread != nullptr; }
+    bool fitRunning() const { return m_job != nullptr; }
     // Blocks until a running fit has ended and its result is shown (tests, close).
     void waitForFit();
     void cuntomedparm();
@@ -200,7 +200,9 @@ private:
     std::string m_builtKey;
     // The report pane's parts as last written, while the pane shows them.
     QStringList m_shownParts;
+    // The fits' thread and the object there that runs them, made at the first fit.
     QThread *m_thread = nullptr;
+    QObject *m_runner = nullptr;
     std::shared_ptr<Job> m_job;
     QTimer m_progress;
 };
