@@ -5,9 +5,11 @@
 #include "apps/curveFitting/fitparmtable.h"
 #include "apps/curveFitting/fittingentry.h"
 #include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
+#include "lib/parallel/threads.h"
 #include "lib/plot/figure.h"
 #include "support/chineseshots.h"
 #include "support/testsupport.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/guitestsupport.h"
 
@@ -17,6 +19,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -801,6 +804,23 @@ private slots:
         QCOMPARE(w->ax->artists().size(), dataOnly);
         QVERIFY(!w->form()->pbt_apply->isEnabled());
         QVERIFY(!w->form()->textBrowser->toPlainText().isEmpty());
+    }
+
+    // A fit whose thread the system will not make fails as such; the next fit makes it.
+    void aFitThreadThatCannotStartIsAFailure()
+    {
+        auto w = gaussianWindow();
+        parallel::setThreadStartsFail(true);
+        const auto restore = qScopeGuard([] { parallel::setThreadStartsFail(false); });
+        w->runfit();
+        QVERIFY(!w->fitRunning());
+        QCOMPARE(w->form()->labelmsg->text(), QStringLiteral("Fitting Error!"));
+        QVERIFY(w->form()->textBrowser->toPlainText().contains(threadStartFailed()));
+        parallel::setThreadStartsFail(false);
+        fitAndWait(*w);
+        QCOMPARE(w->form()->labelmsg->text(), QStringLiteral("fitting success!"));
+        fitAndWait(*w);
+        QCOMPARE(w->form()->labelmsg->text(), QStringLiteral("fitting success!"));
     }
 
     // A refit to the same report leaves the pane's document as it is, back at the top with no
