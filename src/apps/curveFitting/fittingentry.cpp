@@ -1046,7 +1046,9 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     if (parts == m_shownParts) {
         // A refit to the same report: the pane keeps its layout and pixels, and only comes
         // back to the top, with no selection, as a rewritten pane would.
-        ui->textBrowser->setTextCursor(QTextCursor(ui->textBrowser->document()));
+        const QTextCursor cursor = ui->textBrowser->textCursor();
+        if (cursor.position() != 0 || cursor.hasSelection())
+            ui->textBrowser->setTextCursor(QTextCursor(ui->textBrowser->document()));
         ui->textBrowser->verticalScrollBar()->setValue(0);
         ui->textBrowser->horizontalScrollBar()->setValue(0);
     } else {
