@@ -470,6 +470,19 @@ struct NonlinearFitting::Job {
         std::unique_lock lock(doneLock);
         doneSignal.wait(lock, [this] { return done; });
     }
+    bool isDone()
+    {
+        const std::lock_guard lock(doneLock);
+        return done;
+    }
+};
+
+// What the fits' thread is handed: the next job, or the word to end.
+struct NonlinearFitting::Runner {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::shared_ptr<Job> next;
+    bool quit = false;
 };
 
 const std::vector<std::pair<std::string, orvfitmodel::Constructor>> &NonlinearFitting::orvmodels()
@@ -548,7 +561,11 @@ NonlinearFitting::~NonlinearFitting()
         m_job->waitDone();
     }
     if (m_thread) {
-        m_thread->quit();
+        {
+            const std::lock_guard lock(m_runner->lock);
+            m_runner->quit = true;
+        }
+        m_runner->wake.notify_all();
         m_thread->wait();
         delete m_thread;
         m_thread = nullptr;
@@ -935,58 +952,82 @@ void NonlinearFitting::runfit()
     // The fits run on one thread of the window's, made at the first and woken for each: a
     // thread made per fit waits for a processor as a newcomer on a busy machine.
     if (!m_thread) {
-        m_thread = new QThread();
+        auto runner = std::make_shared<Runner>();
+        NonlinearFitting *window = this;
+        m_thread = QThread::create([runner, window] {
+            for (;;) {
+                std::shared_ptr<Job> next;
+                {
+                    std::unique_lock lock(runner->lock);
+                    runner->wake.wait(lock, [&] { return runner->quit || runner->next; });
+                    if (!runner->next)
+                        return;
+                    next = std::move(runner->next);
+                }
+                runJob(*next);
+                next->finished();
+                // The window waits for the thread to end before it goes: it is there to be
+                // told. By name, so that the call's record is Qt's own.
+                QMetaObject::invokeMethod(window, "fitDone", Qt::QueuedConnection);
+            }
+        });
         m_thread->setObjectName(QStringLiteral("fitting"));
-        m_runner = new QObject();
-        m_runner->moveToThread(m_thread);
-        connect(m_thread, &QThread::finished, m_runner, &QObject::deleteLater);
         if (!startThread(m_thread)) {
-            delete m_runner;
-            m_runner = nullptr;
             delete m_thread;
             m_thread = nullptr;
             job->error = threadStartFailed().toStdString();
             finishFit(job);
             return;
         }
+        m_runner = std::move(runner);
     }
-    NonlinearFitting *window = this;
-    QMetaObject::invokeMethod(m_runner, [job, window] {
-        // no barrier: a worker; every failure is kept in the job and shown by finishFit.
-        try {
-            fit::ModelFitOptions o;
-            o.method = job->method;
-            o.fit.maxNfev = kMaxNfev;
-            o.fit.keepGoing = [job](int nfev) {
-                job->nfev = nfev;
-                return !job->stop.load();
-            };
-            FitSnapshot &s = job->made;
-            s.result = job->model.fit(job->y, job->params, job->x, o);
-            s.uncertainty = fit::evalUncertainty(s.result);
-            s.constantY = constantData(s.result.data);
-            s.rsquared = rsquaredOf(s.result.residual, s.result.data);
-            s.table = parameterTable(s.result.params, s.rsquared);
-            s.title = std::move(job->title);
-            s.report = buildlogText(s);
-            job->reportPart = QString::fromStdString(fit::fitReport(s.result));
-            job->rsquaredPart = QString::fromStdString(rsquaredLine(s.rsquared, s.constantY));
-            job->tablePart = QString::fromStdString(htmlTable(s.table));
-        } catch (const fit::FitCancelled &) {
-            job->cancelled = true;
-        } catch (const std::exception &e) {
-            job->error = e.what();
-        } catch (...) {
-            job->error = "unknown error";
-        }
-        // The window waits for `done` before it goes, so it is still there to be told.
-        QMetaObject::invokeMethod(
-            window,
-            [job, window] { gui::guarded(window, tr("Fit"), [&] { window->finishFit(job); }); },
-            Qt::QueuedConnection);
-        job->finished();
-    });
+    {
+        const std::lock_guard lock(m_runner->lock);
+        m_runner->next = job;
+    }
+    m_runner->wake.notify_all();
     m_progress.start();
+}
+
+void NonlinearFitting::runJob(Job &jobRef)
+{
+    Job *job = &jobRef;
+    // no barrier: a worker; every failure is kept in the job and shown by finishFit.
+    try {
+        fit::ModelFitOptions o;
+        o.method = job->method;
+        o.fit.maxNfev = kMaxNfev;
+        o.fit.keepGoing = [job](int nfev) {
+            job->nfev = nfev;
+            return !job->stop.load();
+        };
+        FitSnapshot &s = job->made;
+        s.result = job->model.fit(job->y, job->params, job->x, o);
+        s.uncertainty = fit::evalUncertainty(s.result);
+        s.constantY = constantData(s.result.data);
+        s.rsquared = rsquaredOf(s.result.residual, s.result.data);
+        s.table = parameterTable(s.result.params, s.rsquared);
+        s.title = std::move(job->title);
+        s.report = buildlogText(s);
+        job->reportPart = QString::fromStdString(fit::fitReport(s.result));
+        job->rsquaredPart = QString::fromStdString(rsquaredLine(s.rsquared, s.constantY));
+        job->tablePart = QString::fromStdString(htmlTable(s.table));
+    } catch (const fit::FitCancelled &) {
+        job->cancelled = true;
+    } catch (const std::exception &e) {
+        job->error = e.what();
+    } catch (...) {
+        job->error = "unknown error";
+    }
+}
+
+void NonlinearFitting::fitDone()
+{
+    gui::guarded(this, tr("Fit"), [&] {
+        // A copy: finishFit lets go of m_job.
+        if (const std::shared_ptr<Job> job = m_job; job && job->isDone())
+            finishFit(job);
+    });
 }
 
 void NonlinearFitting::stopfit()
@@ -999,7 +1040,9 @@ void NonlinearFitting::waitForFit()
 {
     if (!m_job)
         return;
-    m_job->waitDone();
+    const std::shared_ptr<Job> job = m_job;
+    job->waitDone();
+    gui::guarded(this, tr("Fit"), [&] { finishFit(job); });
     QCoreApplication::sendPostedEvents(this);
     QCoreApplication::processEvents();
 }

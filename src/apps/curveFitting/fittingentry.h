@@ -191,6 +191,10 @@ private:
     std::string modelKey() const;
     void invalidateApply();
     void finishFit(const std::shared_ptr<Job> &job);
+    // Runs on the fits' thread.
+    static void runJob(Job &job);
+    // Posted by the fits' thread when a job is done.
+    Q_INVOKABLE void fitDone();
     std::weak_ptr<OrvArray> m_sheet;
     // The selection changes bump the generation; the preview remembers the one it shows.
     uint64_t m_dataGeneration = 0, m_plottedGeneration = ~uint64_t(0);
@@ -200,9 +204,10 @@ private:
     std::string m_builtKey;
     // The report pane's parts as last written, while the pane shows them.
     QStringList m_shownParts;
-    // The fits' thread and the object there that runs them, made at the first fit.
+    // The fits' thread and what it is handed, made at the first fit.
+    struct Runner;
     QThread *m_thread = nullptr;
-    QObject *m_runner = nullptr;
+    std::shared_ptr<Runner> m_runner;
     std::shared_ptr<Job> m_job;
     QTimer m_progress;
 };
