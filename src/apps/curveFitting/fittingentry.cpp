@@ -455,7 +455,7 @@ struct NonlinearFitting::Job {
     uint64_t generation = 0;
     std::string title;
     bool curveKept = false; // the earlier fit's curve stays shown while this one runs
-    // Set by the worker once its end is posted to the window.
+    // Set by the worker once everything above is written.
     std::mutex doneLock;
     std::condition_variable doneSignal;
     bool done = false;
