@@ -21,7 +21,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -33,9 +36,31 @@ constexpr int kRepeats = 21;
 const std::string kScript =
     std::string(ORVANE_SOURCE_DIR) + "/bench/fitcluster/reference_fitting.py";
 
-// The reference script's data: a Gaussian with a small deterministic wobble.
-OrvArrayPtr gaussianSheet(int n)
+// The reference script's own data (numpy's linspace, sin and exp), read once, so that both
+// sides fit the same points; the formula (which differs from them in the last bits at over
+// half the points) only where the script cannot write them.
+std::pair<std::vector<double>, std::vector<double>> referenceData(int n, bool &theirs)
 {
+    static std::map<int, std::vector<double>> kept;
+    auto it = kept.find(n);
+    if (it == kept.end()) {
+        std::vector<double> v(2 * size_t(n));
+        const std::string file =
+            "/tmp/orvane_bench_fitting_data_" + std::to_string(::getpid()) + ".f64";
+        bool read = false;
+        if (bench::referenceSeconds(kScript, "data", "data " + std::to_string(n) + " " + file)) {
+            std::ifstream in(file, std::ios::binary);
+            read = bool(in.read(reinterpret_cast<char *>(v.data()), std::streamsize(8 * v.size())));
+        }
+        std::remove(file.c_str());
+        if (!read)
+            v.clear();
+        it = kept.emplace(n, std::move(v)).first;
+    }
+    theirs = !it->second.empty();
+    if (theirs)
+        return {{it->second.begin(), it->second.begin() + n},
+                {it->second.begin() + n, it->second.end()}};
     std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         x[size_t(i)] = -5.0 + 10.0 * i / (n - 1);
@@ -45,19 +70,29 @@ OrvArrayPtr gaussianSheet(int n)
         y[size_t(i)] =
             2.0 / (0.9 * std::sqrt(2 * M_PI)) * std::exp(-d * d / (2 * 0.81)) + 0.01 * noise;
     }
+    return {x, y};
+}
+
+// A Gaussian with a small deterministic wobble.
+OrvArrayPtr gaussianSheet(int n, bool &theirs)
+{
+    auto [x, y] = referenceData(n, theirs);
     return std::make_shared<OrvArray>(
         frame::Frame::fromColumns({{Value(std::string("x")), frame::Column::float64(x)},
                                    {Value(std::string("y")), frame::Column::float64(y)}}));
 }
 
-std::unique_ptr<NonlinearFitting> window(int n)
+std::unique_ptr<NonlinearFitting> window(int n, bool *theirs = nullptr)
 {
+    bool given = false;
     ValueDict info{{"rootitem", std::string("Folder1")},
                    {"childitem", std::string("Table")},
                    {"itemname", std::string("Book1")},
                    {"sheetname", std::string("Sheet1")}};
     ValueDict tag{{"widgettype", std::string("Table")}, {"fitenabled", true}};
-    auto w = std::make_unique<NonlinearFitting>(nullptr, gaussianSheet(n), info, tag);
+    auto w = std::make_unique<NonlinearFitting>(nullptr, gaussianSheet(n, given), info, tag);
+    if (theirs)
+        *theirs = given;
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
     QApplication::processEvents();
@@ -66,7 +101,8 @@ std::unique_ptr<NonlinearFitting> window(int n)
 
 void fitGaussian()
 {
-    auto w = window(10000);
+    bool theirs = false;
+    auto w = window(10000, &theirs);
     auto fitOnce = [&] {
         w->form()->pbt_fit->click();
         w->waitForFit();
@@ -85,9 +121,15 @@ void fitGaussian()
     const QSize size = w->canvas->size() * w->canvas->devicePixelRatioF();
     const std::string args = "10000 " + std::to_string(size.width()) + " " +
                              std::to_string(size.height()) + " " + std::to_string(kRepeats);
+    // Both sides' evaluations: the same count says they took the same path.
+    const auto refNfev = bench::referenceSeconds(kScript, "fit_gaussian_1e4_nfev", args);
+    const std::string nfev =
+        (w->snapshot ? std::to_string(w->snapshot->result.nfev) : std::string("no")) +
+        " evaluations (reference " + (refNfev ? std::to_string(int(*refNfev)) : "unknown") + ")";
     bench::report("fit_gaussian_1e4", ours,
                   bench::referenceSeconds(kScript, "fit_gaussian_1e4", args),
-                  "10000 points, median of " + std::to_string(kRepeats));
+                  "10000 points" + std::string(theirs ? "" : " (not the reference's)") +
+                      ", median of " + std::to_string(kRepeats) + ", " + nfev);
 }
 
 void fitLongResponsive()

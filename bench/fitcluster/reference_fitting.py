@@ -5,7 +5,9 @@ the text report, the Markdown parameter table, and matplotlib redrawing the prev
 line stays, the fitted curve is replaced) on an Agg canvas of the window's preview size.
 
 Usage: reference_fitting.py [POINTS [WIDTH HEIGHT [REPEATS]]] -- prints
-"fit_gaussian_1e4 SECONDS", the median of REPEATS runs after one that warms up.
+"fit_gaussian_1e4 SECONDS", the median of REPEATS runs after one that warms up, and
+"fit_gaussian_1e4_nfev N", the fit's evaluations.
+reference_fitting.py data POINTS OUT.f64 -- writes the data, x then y, for the bench to fit.
 """
 import sys
 import time
@@ -32,6 +34,11 @@ def data(n):
 
 def main():
     args = sys.argv[1:]
+    if args and args[0] == "data":
+        x, y = data(int(args[1]))
+        np.concatenate([x, y]).astype("<f8").tofile(args[2])
+        print("data 1")
+        return
     n = int(args[0]) if len(args) > 0 else 10000
     width = int(args[1]) if len(args) > 2 else 640
     height = int(args[2]) if len(args) > 2 else 480
@@ -67,11 +74,13 @@ def main():
         state["line"], = ax.plot(x, res.best_fit, "C1")
         fig.tight_layout()
         canvas.draw()
+        state["nfev"] = res.nfev
         return time.perf_counter() - t0
 
     once()
     times = sorted(once() for _ in range(repeats))
     print("fit_gaussian_1e4", float(np.median(times)))
+    print("fit_gaussian_1e4_nfev", state["nfev"])
 
 
 if __name__ == "__main__":

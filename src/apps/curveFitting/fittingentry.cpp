@@ -19,14 +19,17 @@
 #include <QCloseEvent>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
@@ -452,6 +455,34 @@ struct NonlinearFitting::Job {
     uint64_t generation = 0;
     std::string title;
     bool curveKept = false; // the earlier fit's curve stays shown while this one runs
+    // Set by the worker once everything above is written.
+    std::mutex doneLock;
+    std::condition_variable doneSignal;
+    bool done = false;
+    void finished()
+    {
+        const std::lock_guard lock(doneLock);
+        done = true;
+        doneSignal.notify_all();
+    }
+    void waitDone()
+    {
+        std::unique_lock lock(doneLock);
+        doneSignal.wait(lock, [this] { return done; });
+    }
+    bool isDone()
+    {
+        const std::lock_guard lock(doneLock);
+        return done;
+    }
+};
+
+// What the fits' thread is handed: the next job, or the word to end.
+struct NonlinearFitting::Runner {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::shared_ptr<Job> next;
+    bool quit = false;
 };
 
 const std::vector<std::pair<std::string, orvfitmodel::Constructor>> &NonlinearFitting::orvmodels()
@@ -525,9 +556,16 @@ NonlinearFitting::NonlinearFitting(QWidget *parent, const std::variant<OrvArrayP
 NonlinearFitting::~NonlinearFitting()
 {
     // Closing stops the fit: the worker must not outlive the window it reports to.
-    if (m_job)
+    if (m_job) {
         m_job->stop = true;
+        m_job->waitDone();
+    }
     if (m_thread) {
+        {
+            const std::lock_guard lock(m_runner->lock);
+            m_runner->quit = true;
+        }
+        m_runner->wake.notify_all();
         m_thread->wait();
         delete m_thread;
         m_thread = nullptr;
@@ -868,7 +906,7 @@ void NonlinearFitting::resultplot()
 
 void NonlinearFitting::runfit()
 {
-    if (m_thread) {
+    if (m_job) {
         stopfit();
         return;
     }
@@ -911,43 +949,85 @@ void NonlinearFitting::runfit()
     ui->labelmsg->setText(tr("run fitting..."));
     ui->pbt_fit->setText(tr("Stop"));
     m_job = job;
-    m_thread = QThread::create([job] {
-        // no barrier: a worker; every failure is kept in the job and shown by finishFit.
-        try {
-            fit::ModelFitOptions o;
-            o.method = job->method;
-            o.fit.maxNfev = kMaxNfev;
-            o.fit.keepGoing = [job](int nfev) {
-                job->nfev = nfev;
-                return !job->stop.load();
-            };
-            FitSnapshot &s = job->made;
-            s.result = job->model.fit(job->y, job->params, job->x, o);
-            s.uncertainty = fit::evalUncertainty(s.result);
-            s.constantY = constantData(s.result.data);
-            s.rsquared = rsquaredOf(s.result.residual, s.result.data);
-            s.table = parameterTable(s.result.params, s.rsquared);
-            s.title = std::move(job->title);
-            s.report = buildlogText(s);
-            job->reportPart = QString::fromStdString(fit::fitReport(s.result));
-            job->rsquaredPart = QString::fromStdString(rsquaredLine(s.rsquared, s.constantY));
-            job->tablePart = QString::fromStdString(htmlTable(s.table));
-        } catch (const fit::FitCancelled &) {
-            job->cancelled = true;
-        } catch (const std::exception &e) {
-            job->error = e.what();
-        } catch (...) {
-            job->error = "unknown error";
+    // The fits run on one thread of the window's, made at the first and woken for each: a
+    // thread made per fit waits for a processor as a newcomer on a busy machine.
+    if (!m_thread) {
+        auto runner = std::make_shared<Runner>();
+        NonlinearFitting *window = this;
+        m_thread = QThread::create([runner, window] {
+            for (;;) {
+                std::shared_ptr<Job> next;
+                {
+                    std::unique_lock lock(runner->lock);
+                    runner->wake.wait(lock, [&] { return runner->quit || runner->next; });
+                    if (!runner->next)
+                        return;
+                    next = std::move(runner->next);
+                }
+                runJob(*next);
+                next->finished();
+                // The window waits for the thread to end before it goes: it is there to be
+                // told. By name, so that the call's record is Qt's own.
+                QMetaObject::invokeMethod(window, "fitDone", Qt::QueuedConnection);
+            }
+        });
+        m_thread->setObjectName(QStringLiteral("fitting"));
+        if (!startThread(m_thread)) {
+            delete m_thread;
+            m_thread = nullptr;
+            job->error = threadStartFailed().toStdString();
+            finishFit(job);
+            return;
         }
-    });
-    connect(m_thread, &QThread::finished, this,
-            [this, job] { gui::guarded(this, tr("Fit"), [&] { finishFit(job); }); });
-    if (!startThread(m_thread)) {
-        job->error = threadStartFailed().toStdString();
-        finishFit(job);
-        return;
+        m_runner = std::move(runner);
     }
+    {
+        const std::lock_guard lock(m_runner->lock);
+        m_runner->next = job;
+    }
+    m_runner->wake.notify_all();
     m_progress.start();
+}
+
+void NonlinearFitting::runJob(Job &jobRef)
+{
+    Job *job = &jobRef;
+    // no barrier: a worker; every failure is kept in the job and shown by finishFit.
+    try {
+        fit::ModelFitOptions o;
+        o.method = job->method;
+        o.fit.maxNfev = kMaxNfev;
+        o.fit.keepGoing = [job](int nfev) {
+            job->nfev = nfev;
+            return !job->stop.load();
+        };
+        FitSnapshot &s = job->made;
+        s.result = job->model.fit(job->y, job->params, job->x, o);
+        s.uncertainty = fit::evalUncertainty(s.result);
+        s.constantY = constantData(s.result.data);
+        s.rsquared = rsquaredOf(s.result.residual, s.result.data);
+        s.table = parameterTable(s.result.params, s.rsquared);
+        s.title = std::move(job->title);
+        s.report = buildlogText(s);
+        job->reportPart = QString::fromStdString(fit::fitReport(s.result));
+        job->rsquaredPart = QString::fromStdString(rsquaredLine(s.rsquared, s.constantY));
+        job->tablePart = QString::fromStdString(htmlTable(s.table));
+    } catch (const fit::FitCancelled &) {
+        job->cancelled = true;
+    } catch (const std::exception &e) {
+        job->error = e.what();
+    } catch (...) {
+        job->error = "unknown error";
+    }
+}
+
+void NonlinearFitting::fitDone()
+{
+    gui::guarded(this, tr("Fit"), [&] {
+        // A copy: finishFit lets go of m_job.
+        if (const std::shared_ptr<Job> job = m_job; job && job->isDone())
+            finishFit(job);
+    });
 }
 
 void NonlinearFitting::stopfit()
@@ -958,9 +1038,11 @@ void NonlinearFitting::stopfit()
 
 void NonlinearFitting::waitForFit()
 {
-    if (!m_thread)
+    if (!m_job)
         return;
-    m_thread->wait();
+    const std::shared_ptr<Job> job = m_job;
+    job->waitDone();
+    gui::guarded(this, tr("Fit"), [&] { finishFit(job); });
     QCoreApplication::sendPostedEvents(this);
     QCoreApplication::processEvents();
 }
@@ -970,11 +1052,6 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     if (job != m_job)
         return;
     m_progress.stop();
-    if (m_thread) {
-        m_thread->wait();
-        m_thread->deleteLater();
-        m_thread = nullptr;
-    }
     m_job.reset();
     ui->pbt_fit->setText(tr("Fit"));
     emit fitFinished();
@@ -988,6 +1065,7 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     }
     if (!job->error.empty()) {
         std::fprintf(stdout, "%s\n", job->error.c_str());
+        m_shownParts.clear();
         ui->textBrowser->clear();
         ui->textBrowser->append(QString::fromStdString(job->error));
         ui->labelmsg->setText(tr("Fitting Error!"));
@@ -1008,16 +1086,27 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
            "R-squared under [[Fit Statistics]]: lmfit's 1 - sum(residual^2) / "
            "sum((y - mean(y))^2), which also counts a constant offset of the fit."),
         std::move(job->tablePart)};
-    ui->textBrowser->clear();
-    QTextCursor batch(ui->textBrowser->document());
-    batch.beginEditBlock();
-    for (const QString &part : parts)
-        ui->textBrowser->append(part);
-    // The pane is drawn right after it is laid out: the blocks keep their shaped glyphs
-    // instead of shaping them again to paint.
-    for (QTextBlock b = ui->textBrowser->document()->begin(); b.isValid(); b = b.next())
-        b.layout()->setCacheEnabled(true);
-    batch.endEditBlock();
+    if (parts == m_shownParts) {
+        // A refit to the same report: the pane keeps its layout and pixels, and only comes
+        // back to the top, with no selection, as a rewritten pane would.
+        const QTextCursor cursor = ui->textBrowser->textCursor();
+        if (cursor.position() != 0 || cursor.hasSelection())
+            ui->textBrowser->setTextCursor(QTextCursor(ui->textBrowser->document()));
+        ui->textBrowser->verticalScrollBar()->setValue(0);
+        ui->textBrowser->horizontalScrollBar()->setValue(0);
+    } else {
+        ui->textBrowser->clear();
+        QTextCursor batch(ui->textBrowser->document());
+        batch.beginEditBlock();
+        for (const QString &part : parts)
+            ui->textBrowser->append(part);
+        // The pane is drawn right after it is laid out: the blocks keep their shaped glyphs
+        // instead of shaping them again to paint.
+        for (QTextBlock b = ui->textBrowser->document()->begin(); b.isValid(); b = b.next())
+            b.layout()->setCacheEnabled(true);
+        batch.endEditBlock();
+        m_shownParts = parts;
+    }
     snapshot = std::move(s);
     ui->pbt_apply->setEnabled(!job->stale);
     resultplot();

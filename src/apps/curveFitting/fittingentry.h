@@ -8,6 +8,7 @@
 #include "lib/value/value.h"
 #include "utils/orvbase/orvarray.h"
 
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -135,7 +136,7 @@ public:
     // Fit, or Stop while a fit runs.
     void runfit();
     void stopfit();
-    bool fitRunning() const { return m_thread != nullptr; }
+    bool fitRunning() const { return m_job != nullptr; }
     // Blocks until a running fit has ended and its result is shown (tests, close).
     void waitForFit();
     void cuntomedparm();
@@ -190,6 +191,10 @@ private:
     std::string modelKey() const;
     void invalidateApply();
     void finishFit(const std::shared_ptr<Job> &job);
+    // Runs on the fits' thread.
+    static void runJob(Job &job);
+    // Posted by the fits' thread when a job is done.
+    Q_INVOKABLE void fitDone();
     std::weak_ptr<OrvArray> m_sheet;
     // The selection changes bump the generation; the preview remembers the one it shows.
     uint64_t m_dataGeneration = 0, m_plottedGeneration = ~uint64_t(0);
@@ -197,7 +202,12 @@ private:
     plot::Artist *m_line2 = nullptr;
     bool m_curveKept = false; // buildmodel for a fit left the earlier curve shown
     std::string m_builtKey;
+    // The report pane's parts as last written, while the pane shows them.
+    QStringList m_shownParts;
+    // The fits' thread and what it is handed, made at the first fit.
+    struct Runner;
     QThread *m_thread = nullptr;
+    std::shared_ptr<Runner> m_runner;
     std::shared_ptr<Job> m_job;
     QTimer m_progress;
 };

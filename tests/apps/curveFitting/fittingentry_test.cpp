@@ -5,9 +5,11 @@
 #include "apps/curveFitting/fitparmtable.h"
 #include "apps/curveFitting/fittingentry.h"
 #include "apps/visualization/figureeditwidget/mpltool/backgroundexport.h"
+#include "lib/parallel/threads.h"
 #include "lib/plot/figure.h"
 #include "support/chineseshots.h"
 #include "support/testsupport.h"
+#include "utils/orvbase/busywork.h"
 #include "utils/orvbase/orvtbdict.h"
 #include "widget/guitestsupport.h"
 
@@ -17,8 +19,11 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 #include <qcustomplot.h>
 
 #include <nlohmann/json.hpp>
@@ -799,6 +804,56 @@ private slots:
         QCOMPARE(w->ax->artists().size(), dataOnly);
         QVERIFY(!w->form()->pbt_apply->isEnabled());
         QVERIFY(!w->form()->textBrowser->toPlainText().isEmpty());
+    }
+
+    // A fit whose thread the system will not make fails as such; the next fit makes it.
+    void aFitThreadThatCannotStartIsAFailure()
+    {
+        auto w = gaussianWindow();
+        parallel::setThreadStartsFail(true);
+        const auto restore = qScopeGuard([] { parallel::setThreadStartsFail(false); });
+        w->runfit();
+        QVERIFY(!w->fitRunning());
+        QCOMPARE(w->form()->labelmsg->text(), QStringLiteral("Fitting Error!"));
+        QVERIFY(w->form()->textBrowser->toPlainText().contains(threadStartFailed()));
+        parallel::setThreadStartsFail(false);
+        fitAndWait(*w);
+        QCOMPARE(w->form()->labelmsg->text(), QStringLiteral("fitting success!"));
+        fitAndWait(*w);
+        QCOMPARE(w->form()->labelmsg->text(), QStringLiteral("fitting success!"));
+    }
+
+    // A refit to the same report leaves the pane's document as it is, back at the top with no
+    // selection as a rewritten pane comes; a report that differs is written anew.
+    void aRefitToTheSameReportKeepsThePane()
+    {
+        auto w = gaussianWindow();
+        QTextBrowser *pane = w->form()->textBrowser;
+        pane->setFixedHeight(60);
+        w->show();
+        fitAndWait(*w);
+        const QString html = pane->toHtml();
+        const int revision = pane->document()->revision();
+        QApplication::processEvents();
+        QVERIFY(pane->verticalScrollBar()->maximum() > 0);
+        pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+        pane->selectAll();
+        fitAndWait(*w);
+        QCOMPARE(pane->document()->revision(), revision);
+        QCOMPARE(pane->toHtml(), html);
+        QCOMPARE(pane->verticalScrollBar()->value(), 0);
+        QVERIFY(!pane->textCursor().hasSelection());
+        QCOMPARE(pane->textCursor().position(), 0);
+        w->form()->comboBox_methods->setCurrentText("leastsq");
+        fitAndWait(*w);
+        QVERIFY(pane->document()->revision() != revision);
+        QVERIFY(pane->toPlainText().contains("fitting method   = leastsq"));
+        // After an error the same report as before is written again.
+        w->form()->comboBox_methods->setCurrentText("brute");
+        fitAndWait(*w);
+        w->form()->comboBox_methods->setCurrentText("leastsq");
+        fitAndWait(*w);
+        QVERIFY(pane->toPlainText().contains("fitting method   = leastsq"));
     }
 
     // R-squared of a constant y is undefined and said so, not shown as NaN.
