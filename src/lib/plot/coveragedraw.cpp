@@ -11,6 +11,7 @@
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
 #include "lib/plot/patchviews_p.h"
+#include "lib/plot/reusedimage_p.h"
 
 #include <algorithm>
 #include <atomic>
@@ -454,7 +455,7 @@ void addDashes(const Band &band, const QPointF *pts, size_t i, size_t count, dou
 // clip and opacity.
 bool layThrough(QPainter *p, const QImage &mask, const QRect &box, QPointF shift, QColor color)
 {
-    QImage ink(box.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage ink = reusedImage(box.size(), QImage::Format_ARGB32_Premultiplied);
     if (ink.isNull())
         return false;
     const QRgb c = color.rgba();

@@ -10,6 +10,7 @@
 #include "lib/plot/figureview.h"
 #include "lib/plot/pdfmarks_p.h"
 #include "lib/plot/pngencode_p.h"
+#include "lib/plot/reusedimage_p.h"
 #include "lib/plot/svgmarks_p.h"
 
 #include <QBuffer>
@@ -264,7 +265,7 @@ QImage drawImage(FigureView &view, int w, int h, double dpi, bool transparent, b
                  const std::function<bool(double)> &report = {})
 {
     checkPixels(w, h, dpi);
-    QImage img(w, h, QImage::Format_ARGB32);
+    QImage img = reusedImage(QSize(w, h), QImage::Format_ARGB32);
     if (img.isNull())
         throw std::runtime_error("no memory for an image of " + std::to_string(w) + " x " +
                                  std::to_string(h) + " pixels");

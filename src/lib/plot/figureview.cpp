@@ -329,6 +329,33 @@ void FigureAxisRect::draw(QCPPainter *painter)
 
 // ---- SpineLines ----
 
+void drawLineInBands(QPainter *p, const QLineF &line, double width)
+{
+    constexpr int kRows = 24;
+    const QTransform &t = p->deviceTransform();
+    const QPaintEngine *engine = p->paintEngine();
+    const QRectF reach = QRectF(t.map(line.p1()), t.map(line.p2()))
+                             .normalized()
+                             .adjusted(-width - 2, -width - 2, width + 2, width + 2);
+    if (!engine || engine->type() != QPaintEngine::Raster ||
+        (p->hasClipping() && p->clipRegion().rectCount() != 1) ||
+        t.type() > QTransform::TxTranslate || reach.height() < 2 * kRows ||
+        line.x1() != line.x2()) {
+        p->drawLine(line);
+        return;
+    }
+    const int left = int(std::floor(reach.left()));
+    const int right = int(std::ceil(reach.right()));
+    const int bottom = int(std::ceil(reach.bottom()));
+    for (int top = int(std::floor(reach.top())); top < bottom; top += kRows) {
+        p->save();
+        // In device pixels: the painter's shift taken back out.
+        p->setClipRect(QRectF(left - t.dx(), top - t.dy(), right - left, kRows), Qt::IntersectClip);
+        p->drawLine(line);
+        p->restore();
+    }
+}
+
 SpineLines::SpineLines(QCPAxisRect *rect) : QCPLayerable(rect->parentPlot()), m_rect(rect) {}
 
 void SpineLines::takeBasePens()
@@ -410,7 +437,7 @@ void SpineLines::draw(QCPPainter *painter)
         QLineF line(place(from), place(to));
         if (axis->rangeReversed())
             line = QLineF(line.p2(), line.p1());
-        painter->drawLine(line);
+        drawLineInBands(painter, line, pen.widthF());
     }
 }
 

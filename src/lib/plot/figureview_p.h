@@ -83,6 +83,13 @@ protected:
     void draw(QCPPainter *painter) override;
 };
 
+// Qt's raster engine hands a fill of 96 spans or more to threads of its own and waits for
+// them, which costs more than the fill: a vertical spine is up to three spans a row. Drawn in
+// bands of rows cut out of the same line by whole-pixel clips (within the layer's rect clip),
+// the pixels are the same; a line not upright is drawn whole (clipped, a slanted one's
+// pixels move). `width` is the pen's, in device pixels.
+void drawLineInBands(QPainter *p, const QLineF &line, double width);
+
 // The spines of one axis rect, drawn apart from its axes: matplotlib draws the ticks with the
 // grid, under the lines (zorder 1.5), and the spines over them (2.5). Each spine is its axis'
 // base line as QCustomPlot would draw it, in the pen it was given; the axes keep none.

@@ -9,10 +9,13 @@
 #include "lib/plot/colorbar.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
+#include "lib/plot/figureview_p.h"
+#include "lib/plot/reusedimage_p.h"
 
 #include <QFile>
 #include <QHashSeed>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <qcustomplot.h>
@@ -351,6 +354,87 @@ private slots:
                  barOf(*snap)->norm == meshOf(*snap)->norm);
         QVERIFY(barOf(*snap)->norm != barOf(*fig)->norm);
         QCOMPARE(renderFigure(*snap, 80.0), renderFigure(*fig, 80.0));
+    }
+
+    // A frame drawn over a buffer an earlier frame left is the frame drawn over fresh memory,
+    // at the same size and at the transposed one (the same bytes, another row length).
+    void reusedFramesShowOnlyTheirOwnFigure()
+    {
+        auto dirty = sample();
+        dirty->get_axes()[0]->set_facecolor(toRgba("black"));
+        const auto clean = [](double w, double h) {
+            auto fig = std::make_unique<Figure>(w, h, 100.0);
+            fig->add_subplot()->set_title("after");
+            return fig;
+        };
+        const auto wide = clean(3.0, 2.0), tall = clean(2.0, 3.0);
+        // 77 dpi: a size no other case draws, so the first frames come from fresh memory.
+        QImage held = renderFigure(*dirty, 77.0, true);
+        const QImage freshWide = renderFigure(*wide, 77.0, true);
+        QImage freshTall = renderFigure(*tall, 77.0, true);
+        QCOMPARE(freshTall.size(), freshWide.size().transposed());
+        held = QImage();
+        const int kept = reusedImageBuffersKeptForTesting();
+        QImage wideAgain = renderFigure(*wide, 77.0, true);
+        QCOMPARE(reusedImageBuffersKeptForTesting(), kept - 1);
+        QCOMPARE(wideAgain, freshWide);
+        const QImage tallFresh = freshTall;
+        freshTall = QImage();
+        wideAgain = QImage();
+        QCOMPARE(renderFigure(*tall, 77.0, true), tallFresh);
+        QCOMPARE(renderFigure(*dirty, 77.0), renderFigure(*dirty, 77.0));
+    }
+
+    // A long spine drawn in bands of rows lays the pixels of the one line: widths, places off
+    // and on pixel centres, the painter's half-pixel shift, a layer's clip, no antialiasing,
+    // a line not quite upright (drawn whole) and one drawn upwards.
+    void bandedLinesLayTheLinesPixels_data()
+    {
+        QTest::addColumn<QLineF>("line");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("antialiased");
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<QRectF>("clip");
+        const QRectF none;
+        QTest::newRow("spine") << QLineF(20.5, 190, 20.5, 8) << 1.11 << true << QPointF(0.5, 0.5)
+                               << none;
+        QTest::newRow("wide, off centre")
+            << QLineF(17.3, 3.2, 17.3, 196.6) << 3.7 << true << QPointF(0.5, 0.5) << none;
+        QTest::newRow("clipped") << QLineF(30, 0, 30, 200) << 1.5 << true << QPointF(0.5, 0.5)
+                                 << QRectF(4.5, 11.5, 40, 150);
+        QTest::newRow("aliased") << QLineF(12, 5, 12, 180) << 1.0 << false << QPointF() << none;
+        QTest::newRow("leaning") << QLineF(10, 5, 14.6, 190) << 1.11 << true << QPointF(0.5, 0.5)
+                                 << none;
+        QTest::newRow("upwards") << QLineF(40.25, 199, 40.25, 1) << 0.8 << true << QPointF()
+                                 << none;
+    }
+    void bandedLinesLayTheLinesPixels()
+    {
+        QFETCH(QLineF, line);
+        QFETCH(double, width);
+        QFETCH(bool, antialiased);
+        QFETCH(QPointF, shift);
+        QFETCH(QRectF, clip);
+        const auto draw = [&](bool banded) {
+            QImage img(64, 200, QImage::Format_ARGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing, antialiased);
+            p.translate(shift);
+            if (!clip.isNull())
+                p.setClipRect(clip);
+            QPen pen(QColor(20, 40, 200));
+            pen.setWidthF(width);
+            pen.setCapStyle(Qt::SquareCap);
+            p.setPen(pen);
+            banded ? drawLineInBands(&p, line, width) : p.drawLine(line);
+            return img;
+        };
+        const QImage one = draw(false);
+        QImage blank(one.size(), one.format());
+        blank.fill(Qt::white);
+        QVERIFY(one != blank);
+        QCOMPARE(draw(true), one);
     }
 };
 
