@@ -19,8 +19,18 @@ struct Kept {
     size_t bytes;
 };
 
-std::mutex g_mutex;
-std::vector<Kept> g_kept;
+struct Cache {
+    std::mutex mutex;
+    std::vector<Kept> kept;
+};
+
+// Never destroyed: an image may be released after static destruction has begun, and the kept
+// buffers stay reachable to the leak checker.
+Cache &cache()
+{
+    static Cache *const c = new Cache;
+    return *c;
+}
 
 struct Held {
     void *data;
@@ -33,14 +43,15 @@ void release(void *info)
     auto *held = static_cast<Held *>(info);
     void *evicted = nullptr;
     {
-        const std::lock_guard lock(g_mutex);
+        Cache &c = cache();
+        const std::lock_guard lock(c.mutex);
         if (held->bytes <= kMaxBytes) {
             // The newest are the likeliest next: the oldest goes when all places are taken.
-            if (g_kept.size() == kMaxKept) {
-                evicted = g_kept.front().data;
-                g_kept.erase(g_kept.begin());
+            if (c.kept.size() == kMaxKept) {
+                evicted = c.kept.front().data;
+                c.kept.erase(c.kept.begin());
             }
-            g_kept.push_back({held->data, held->bytes});
+            c.kept.push_back({held->data, held->bytes});
             held->data = nullptr;
         }
     }
@@ -63,11 +74,12 @@ QImage reusedImage(QSize size, QImage::Format format)
         return QImage(size, format);
     void *data = nullptr;
     {
-        const std::lock_guard lock(g_mutex);
-        for (auto it = g_kept.begin(); it != g_kept.end(); ++it)
+        Cache &c = cache();
+        const std::lock_guard lock(c.mutex);
+        for (auto it = c.kept.begin(); it != c.kept.end(); ++it)
             if (it->bytes == bytes) {
                 data = it->data;
-                g_kept.erase(it);
+                c.kept.erase(it);
                 break;
             }
     }
@@ -82,8 +94,9 @@ QImage reusedImage(QSize size, QImage::Format format)
 
 int reusedImageBuffersKeptForTesting()
 {
-    const std::lock_guard lock(g_mutex);
-    return int(g_kept.size());
+    Cache &c = cache();
+    const std::lock_guard lock(c.mutex);
+    return int(c.kept.size());
 }
 
 } // namespace orvane::plot
