@@ -156,21 +156,7 @@ const std::string kScalarScript = std::string(ORVANE_SOURCE_DIR) + "/bench/fit/r
 // nothing when the script cannot write them.
 const std::vector<double> &referenceData(int n)
 {
-    static std::map<int, std::vector<double>> kept;
-    auto it = kept.find(n);
-    if (it != kept.end())
-        return it->second;
-    std::vector<double> v(2 * size_t(n));
-    const std::string file = "/tmp/orvane_bench_fit_data_" + std::to_string(::getpid()) + ".f64";
-    bool read = false;
-    if (bench::referenceSeconds(kScalarScript, "data", "data " + std::to_string(n) + " " + file)) {
-        std::ifstream in(file, std::ios::binary);
-        read = bool(in.read(reinterpret_cast<char *>(v.data()), std::streamsize(8 * v.size())));
-    }
-    std::remove(file.c_str());
-    if (!read)
-        v.clear();
-    return kept.emplace(n, std::move(v)).first->second;
+    return bench::referenceDoubles(kScalarScript, n, 2 * size_t(n));
 }
 
 // One Gaussian-peak fit of `n` points by one method through the model layer, against

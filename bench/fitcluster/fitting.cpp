@@ -41,26 +41,10 @@ const std::string kScript =
 // half the points) only where the script cannot write them.
 std::pair<std::vector<double>, std::vector<double>> referenceData(int n, bool &theirs)
 {
-    static std::map<int, std::vector<double>> kept;
-    auto it = kept.find(n);
-    if (it == kept.end()) {
-        std::vector<double> v(2 * size_t(n));
-        const std::string file =
-            "/tmp/orvane_bench_fitting_data_" + std::to_string(::getpid()) + ".f64";
-        bool read = false;
-        if (bench::referenceSeconds(kScript, "data", "data " + std::to_string(n) + " " + file)) {
-            std::ifstream in(file, std::ios::binary);
-            read = bool(in.read(reinterpret_cast<char *>(v.data()), std::streamsize(8 * v.size())));
-        }
-        std::remove(file.c_str());
-        if (!read)
-            v.clear();
-        it = kept.emplace(n, std::move(v)).first;
-    }
-    theirs = !it->second.empty();
+    const std::vector<double> &v = bench::referenceDoubles(kScript, n, 2 * size_t(n));
+    theirs = !v.empty();
     if (theirs)
-        return {{it->second.begin(), it->second.begin() + n},
-                {it->second.begin() + n, it->second.end()}};
+        return {{v.begin(), v.begin() + n}, {v.begin() + n, v.end()}};
     std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         x[size_t(i)] = -5.0 + 10.0 * i / (n - 1);

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace orvane::bench {
@@ -65,6 +66,25 @@ std::optional<double> referenceSeconds(const std::string &script, const std::str
     if (j == it->second.end())
         return std::nullopt;
     return j->second;
+}
+
+const std::vector<double> &referenceDoubles(const std::string &script, int points, size_t count)
+{
+    static std::map<std::pair<std::string, int>, std::vector<double>> kept;
+    const auto key = std::pair(script, points);
+    if (auto it = kept.find(key); it != kept.end())
+        return it->second;
+    std::vector<double> v(count);
+    const std::string file = "/tmp/orvane_bench_data_" + std::to_string(::getpid()) + ".f64";
+    bool read = false;
+    if (referenceSeconds(script, "data", "data " + std::to_string(points) + " " + file)) {
+        std::ifstream in(file, std::ios::binary);
+        read = bool(in.read(reinterpret_cast<char *>(v.data()), std::streamsize(8 * v.size())));
+    }
+    std::remove(file.c_str());
+    if (!read)
+        v.clear();
+    return kept.emplace(key, std::move(v)).first->second;
 }
 
 void report(const std::string &job, double ours, std::optional<double> reference,

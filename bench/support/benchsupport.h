@@ -20,6 +20,10 @@ double timeMedian(const std::function<void()> &job, int repeats);
 std::optional<double> referenceSeconds(const std::string &script, const std::string &job,
                                        const std::string &args = {});
 
+// The `count` doubles the reference script writes for its job "data" (called with "data N
+// FILE", N = `points`), read once per (script, points); empty when it cannot write them.
+const std::vector<double> &referenceDoubles(const std::string &script, int points, size_t count);
+
 // Prints the line every benchmark reports:
 // "JOB: ours X s, reference Y s, ratio R" or "JOB: ours X s, reference unavailable".
 void report(const std::string &job, double ours, std::optional<double> reference,
