@@ -174,8 +174,6 @@ QPolygonF simplifyCase(const std::string &kind, int n, uint32_t seed)
     return pts;
 }
 
-// Two pictures the same but for antialiased edges a few levels of coverage apart (as the other
-// dense-line roads are held to).
 // The oracles' random walk: s = 1664525 s + 1013904223 (mod 2^32) from the seed, x = i, y the
 // running sum of s / 2^32 - 0.5.
 std::pair<std::vector<double>, std::vector<double>> seededWalk(size_t n, uint32_t s)
@@ -191,6 +189,21 @@ std::pair<std::vector<double>, std::vector<double>> seededWalk(size_t n, uint32_
     return {std::move(x), std::move(y)};
 }
 
+// The oracles' axes around a walk of n points: axis off, x 2 % past either end, y 5 % of its
+// span past its extremes.
+Axes *walkAxes(Figure &fig, const std::vector<double> &box, const std::vector<double> &y)
+{
+    const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
+    const double d = *hi - *lo, n = double(y.size());
+    Axes *ax = fig.add_axes(Bbox::fromBounds(box[0], box[1], box[2], box[3]));
+    ax->set_axis_off();
+    ax->set_xlim(-0.02 * (n - 1), 1.02 * (n - 1));
+    ax->set_ylim(*lo - 0.05 * d, *hi + 0.05 * d);
+    return ax;
+}
+
+// Two pictures the same but for antialiased edges a few levels of coverage apart (as the other
+// dense-line roads are held to).
 bool nearlyEqual(const QImage &ours, const QImage &want, const std::string &name)
 {
     qint64 sum = 0, off = 0, far = 0;
@@ -268,15 +281,9 @@ void LineDashesTest::longWalksLieWhereMatplotlibsDo()
         const std::string name = c["name"].get<std::string>();
         const size_t n = c["points"].get<size_t>();
         const auto [x, y] = seededWalk(n, c["seed"].get<uint32_t>());
-        const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
-        const double d = *hi - *lo;
         auto fig = std::make_shared<Figure>(fx["inches"][0].get<double>(),
                                             fx["inches"][1].get<double>(), dpi);
-        const auto box = c["box"].get<std::vector<double>>();
-        Axes *ax = fig->add_axes(Bbox::fromBounds(box[0], box[1], box[2], box[3]));
-        ax->set_axis_off();
-        ax->set_xlim(-0.02 * double(n - 1), 1.02 * double(n - 1));
-        ax->set_ylim(*lo - 0.05 * d, *hi + 0.05 * d);
+        Axes *ax = walkAxes(*fig, c["box"].get<std::vector<double>>(), y);
         Line2D *line = ax->plot(x, y);
         line->color = toRgba("k");
         line->linestyle = c["linestyle"].get<std::string>();
@@ -347,9 +354,6 @@ void LineDashesTest::longPathsSimplifyAsMatplotlibs()
     }
 }
 
-// A long run in any order, then a straight stretch along the row y = 400 from x = 20: there each
-// column of the row's coverage is the share of it under the pattern's dashes, the pattern
-// going on from the length of all that came before (after a gap, from the stretch's start).
 void LineDashesTest::longSolidLinesExportMatplotlibsVertices()
 {
     // A vector file lists every vertex: a long solid line holds the ones matplotlib writes.
@@ -360,13 +364,8 @@ void LineDashesTest::longSolidLinesExportMatplotlibsVertices()
         const std::string name = c["name"].get<std::string>();
         const size_t n = c["points"].get<size_t>();
         const auto [x, y] = seededWalk(n, c["seed"].get<uint32_t>());
-        const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
-        const double d = *hi - *lo;
         Figure fig(fx["inches"][0].get<double>(), fx["inches"][1].get<double>(), dpi);
-        Axes *ax = fig.add_axes(Bbox::fromBounds(0, 0, 1, 1));
-        ax->set_axis_off();
-        ax->set_xlim(-0.02 * double(n - 1), 1.02 * double(n - 1));
-        ax->set_ylim(*lo - 0.05 * d, *hi + 0.05 * d);
+        Axes *ax = walkAxes(fig, {0, 0, 1, 1}, y);
         Line2D *line = ax->plot(x, y);
         line->color = toRgba("k");
         line->linewidth = fx["linewidth"].get<double>();
@@ -447,6 +446,9 @@ void LineDashesTest::longSolidLinesExportMatplotlibsVertices()
     }
 }
 
+// A long run in any order, then a straight stretch along the row y = 400 from x = 20: there each
+// column of the row's coverage is the share of it under the pattern's dashes, the pattern
+// going on from the length of all that came before (after a gap, from the stretch's start).
 void LineDashesTest::dashesRunOnAcrossManyVertices_data()
 {
     QTest::addColumn<QString>("order");
