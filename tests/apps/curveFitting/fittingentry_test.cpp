@@ -147,6 +147,47 @@ private slots:
         QCOMPARE(drawn.count(), 1);
     }
 
+    // A refit draws the preview once and shows it in one paint of the canvas: the refresh the
+    // drawing queued showed the same buffers a second time.
+    void aRefitPaintsThePreviewOnce()
+    {
+        auto w = gaussianWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCustomPlot *canvas = w->findChild<QCustomPlot *>();
+        QVERIFY(canvas);
+        struct Counter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        canvas->installEventFilter(&counter);
+        QSignalSpy drawn(canvas, &QCustomPlot::afterReplot);
+        // Every event the fit leaves behind is served, however many passes that takes.
+        const auto settle = [] {
+            for (int i = 0; i < 20; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        for (int fit = 0; fit < 3; ++fit) {
+            const QImage before = canvas->grab().toImage();
+            counter.paints = 0;
+            drawn.clear();
+            fitAndWait(*w);
+            settle();
+            QCOMPARE(drawn.count(), 1);
+            QCOMPARE(counter.paints, 1);
+            // What the paint showed is the drawing: a grab (which draws nothing new) agrees.
+            if (fit > 0)
+                QCOMPARE(canvas->grab().toImage(), before);
+        }
+    }
+
     // The form's objects: kind, parent, sizes, ranges, captions, first state.
     void formAsLaidOut()
     {
