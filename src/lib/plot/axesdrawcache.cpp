@@ -1,9 +1,11 @@
 #include "lib/plot/axesdrawcache_p.h"
 
 #include "lib/plot/artistview.h"
+#include "lib/plot/reusedimage_p.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
@@ -16,12 +18,46 @@ namespace orvane::plot {
 
 namespace {
 
-// The device's pixels in `r` (a raster device at one pixel a pixel, checked by the caller).
+// The device's pixels in `r` (a raster device at one pixel a pixel, checked by the caller), in
+// its own format. Read at every drawing: into a buffer an earlier read released, since a fresh
+// one of this size faults all its pages in again.
 QImage readRegion(QPaintDevice *dev, const QRect &r)
 {
-    if (dev->devType() == QInternal::Image)
-        return static_cast<QImage *>(dev)->copy(r);
-    return static_cast<QPixmap *>(dev)->copy(r).toImage();
+    if (dev->devType() == QInternal::Image) {
+        const QImage &src = *static_cast<QImage *>(dev);
+        if (src.depth() % 8 != 0 || src.colorCount() > 0 || !src.rect().contains(r))
+            return src.copy(r);
+        QImage out = reusedImage(r.size(), src.format());
+        if (out.isNull())
+            return src.copy(r);
+        const size_t bpp = size_t(src.depth()) / 8, bytes = size_t(r.width()) * bpp;
+        for (int y = 0; y < r.height(); ++y)
+            std::memcpy(out.scanLine(y), src.constScanLine(r.top() + y) + size_t(r.left()) * bpp,
+                        bytes);
+        out.setDotsPerMeterX(src.dotsPerMeterX());
+        out.setDotsPerMeterY(src.dotsPerMeterY());
+        out.setDevicePixelRatio(src.devicePixelRatio());
+        out.setColorSpace(src.colorSpace());
+        return out;
+    }
+    const QPixmap &src = *static_cast<QPixmap *>(dev);
+    // The format a copy of the pixmap has, from one pixel of it.
+    const QImage probe = src.copy(QRect(r.topLeft(), QSize(1, 1))).toImage();
+    QImage out = probe.depth() % 8 == 0 && probe.colorCount() == 0
+                     ? reusedImage(r.size(), probe.format())
+                     : QImage();
+    if (out.isNull())
+        return src.copy(r).toImage();
+    out.setDevicePixelRatio(probe.devicePixelRatio());
+    // A plain copy: same format, whole pixels, no blending.
+    QPainter q(&out);
+    q.setCompositionMode(QPainter::CompositionMode_Source);
+    q.drawPixmap(QPoint(0, 0), src, r);
+    q.end();
+    out.setDotsPerMeterX(probe.dotsPerMeterX());
+    out.setDotsPerMeterY(probe.dotsPerMeterY());
+    out.setColorSpace(probe.colorSpace());
+    return out;
 }
 
 // Reads every call and state change a painter sends into one 64-bit digest and draws nothing.
