@@ -1153,6 +1153,7 @@ bool NonlinearFitting::replaceChangedLines(const QStringList &parts)
     struct Change {
         int block;
         QString text;
+        int partFrom, partTo; // the blocks of its part
     };
     std::vector<Change> changes;
     int block = 0;
@@ -1171,7 +1172,7 @@ bool NonlinearFitting::replaceChangedLines(const QStringList &parts)
                     // where the new line's length puts it.
                     if (block + int(l) == m_rewrittenCursor.first && m_rewrittenCursor.second != 0)
                         return false;
-                    changes.push_back({block + int(l), lines[l]});
+                    changes.push_back({block + int(l), lines[l], block, block + int(lines.size())});
                 }
         }
         placed = placed && plainLines(was);
@@ -1187,10 +1188,19 @@ bool NonlinearFitting::replaceChangedLines(const QStringList &parts)
                 return false;
         }
     // One edit a line: each is laid out and repainted alone, not the blocks between them.
+    // A plain part's text is all in the one format it was inserted in (an empty line has only
+    // its block's, which the first part's first block may not share).
+    const auto formatOf = [&](const Change &c) {
+        for (int k = c.partFrom; k < c.partTo; ++k) {
+            const QTextBlock b = doc->findBlockByNumber(k);
+            if (b.begin() != b.end())
+                return b.begin().fragment().charFormat();
+        }
+        return doc->findBlockByNumber(c.block).charFormat();
+    };
     for (const Change &change : changes) {
         const QTextBlock b = doc->findBlockByNumber(change.block);
-        const QTextCharFormat format =
-            b.begin() != b.end() ? b.begin().fragment().charFormat() : b.charFormat();
+        const QTextCharFormat format = formatOf(change);
         QTextCursor c(b);
         c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         c.insertText(change.text, format);
