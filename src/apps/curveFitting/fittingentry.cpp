@@ -1105,9 +1105,12 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
         // A refit to the same report, or one whose lines changed in place: the pane keeps the
         // layout and pixels of the rest, and comes back to the top with no selection and the
         // cursor where a rewritten pane has it.
-        const QTextBlock b =
-            ui->textBrowser->document()->findBlockByNumber(m_rewrittenCursor.first);
-        const int at = b.position() + b.length() - 1 - m_rewrittenCursor.second;
+        QTextDocument *doc = ui->textBrowser->document();
+        const QTextBlock b = doc->findBlockByNumber(m_rewrittenCursor.first);
+        const int at = b.isValid()
+                           ? std::clamp(b.position() + b.length() - 1 - m_rewrittenCursor.second,
+                                        b.position(), doc->characterCount() - 1)
+                           : 0;
         const QTextCursor cursor = ui->textBrowser->textCursor();
         if (cursor.position() != at || cursor.hasSelection()) {
             QTextCursor moved(ui->textBrowser->document());
