@@ -3,6 +3,9 @@
 //   fit on the worker, uncertainty, report, preview), against lmfit doing the same and
 //   matplotlib redrawing the same preview in reference_fitting.py; the median of repeats on
 //   both sides, with the window already open and its first fit done;
+// - refit_gaussian_1e4: the same preview refitted from start values typed in the window, two
+//   sets in turn (Auto Parms off), so that every report differs from the one the pane shows;
+//   lmfit starts from the same values in the same turn;
 // - fit_long_responsive: during a 50,000-evaluation fit (basin hopping on 1e4 points), the
 //   longest repaint of the window, the longest pass of its event loop, and the time Stop
 //   takes to end the fit (ours only).
@@ -22,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unistd.h>
@@ -83,13 +87,16 @@ std::unique_ptr<NonlinearFitting> window(int n, bool *theirs = nullptr)
     return w;
 }
 
-void fitGaussian()
+// Times `fitOnce` (after one fit that builds what the others reuse) and reports it against
+// the reference's `job`, with both sides' evaluations.
+// `turns`: how many fits in a row differ (their counts are printed).
+void measureFits(const std::string &job, NonlinearFitting &w, bool theirs, size_t turns,
+                 const std::function<void()> &beforeFit, const std::string &scriptMode)
 {
-    bool theirs = false;
-    auto w = window(10000, &theirs);
     auto fitOnce = [&] {
-        w->form()->pbt_fit->click();
-        w->waitForFit();
+        beforeFit();
+        w.form()->pbt_fit->click();
+        w.waitForFit();
         // The paints the fit asked for (report pane, preview and the canvas's refresh), as a
         // user's event loop serves them; no extra paint of the whole window.
         QApplication::processEvents();
@@ -97,23 +104,64 @@ void fitGaussian()
     // The first fit builds what every later one reuses; the window's opening is measured
     // elsewhere.
     fitOnce();
-    const double ours = bench::timeMedian(fitOnce, kRepeats);
-    if (w->form()->labelmsg->text() != QStringLiteral("fitting success!"))
-        std::fprintf(stderr, "fit_gaussian_1e4: %s\n",
-                     w->form()->labelmsg->text().toUtf8().constData());
+    std::vector<int> nfevs;
+    const double ours = bench::timeMedian(
+        [&] {
+            fitOnce();
+            if (nfevs.size() < turns)
+                nfevs.push_back(w.snapshot ? w.snapshot->result.nfev : -1);
+        },
+        kRepeats);
+    if (w.form()->labelmsg->text() != QStringLiteral("fitting success!"))
+        std::fprintf(stderr, "%s: %s\n", job.c_str(),
+                     w.form()->labelmsg->text().toUtf8().constData());
     // The reference draws a canvas of the preview's size.
-    const QSize size = w->canvas->size() * w->canvas->devicePixelRatioF();
-    const std::string args = "10000 " + std::to_string(size.width()) + " " +
+    const QSize size = w.canvas->size() * w.canvas->devicePixelRatioF();
+    const std::string args = scriptMode + "10000 " + std::to_string(size.width()) + " " +
                              std::to_string(size.height()) + " " + std::to_string(kRepeats);
-    // Both sides' evaluations: the same count says they took the same path.
-    const auto refNfev = bench::referenceSeconds(kScript, "fit_gaussian_1e4_nfev", args);
-    const std::string nfev =
-        (w->snapshot ? std::to_string(w->snapshot->result.nfev) : std::string("no")) +
-        " evaluations (reference " + (refNfev ? std::to_string(int(*refNfev)) : "unknown") + ")";
-    bench::report("fit_gaussian_1e4", ours,
-                  bench::referenceSeconds(kScript, "fit_gaussian_1e4", args),
+    // Both sides' evaluations (of the first timed fits, in turn): the same counts say they took
+    // the same path.
+    std::string ourCounts, theirCounts;
+    for (size_t i = 0; i < nfevs.size(); ++i) {
+        const auto ref =
+            bench::referenceSeconds(kScript, job + "_nfev" + (i ? std::to_string(i) : ""), args);
+        ourCounts += (i ? "/" : "") + std::to_string(nfevs[i]);
+        theirCounts += (i ? "/" : "") + (ref ? std::to_string(int(*ref)) : std::string("?"));
+    }
+    bench::report(job, ours, bench::referenceSeconds(kScript, job, args),
                   "10000 points" + std::string(theirs ? "" : " (not the reference's)") +
-                      ", median of " + std::to_string(kRepeats) + ", " + nfev);
+                      ", median of " + std::to_string(kRepeats) + ", " + ourCounts +
+                      " evaluations (reference " + theirCounts + ")");
+}
+
+void fitGaussian()
+{
+    bool theirs = false;
+    auto w = window(10000, &theirs);
+    measureFits(
+        "fit_gaussian_1e4", *w, theirs, 1, [] {}, "");
+}
+
+// The two start values refits take in turn; the reference script uses the same.
+constexpr double kStarts[2][3] = {{1.5, 0.0, 1.2}, {2.5, 0.6, 0.6}};
+
+void refitGaussian()
+{
+    bool theirs = false;
+    auto w = window(10000, &theirs);
+    w->form()->checkBox->setChecked(false);
+    int turn = 0;
+    w->askStartValues = [&](const fit::Parameters &p) {
+        fit::Parameters edited = p;
+        const double *v = kStarts[turn++ % 2];
+        edited.at("amplitude").setValue(v[0]);
+        edited.at("center").setValue(v[1]);
+        edited.at("sigma").setValue(v[2]);
+        return edited;
+    };
+    // The start values typed before each Fit, as the window's parameter dialog sets them.
+    measureFits(
+        "refit_gaussian_1e4", *w, theirs, 2, [&] { w->cuntomedparm(); }, "refit ");
 }
 
 void fitLongResponsive()
@@ -150,5 +198,6 @@ void fitLongResponsive()
 
 const bench::JobRegistrar a{"fit_gaussian_1e4", fitGaussian};
 const bench::JobRegistrar b{"fit_long_responsive", fitLongResponsive};
+const bench::JobRegistrar c{"refit_gaussian_1e4", refitGaussian};
 
 } // namespace

@@ -7,6 +7,10 @@ line stays, the fitted curve is replaced) on an Agg canvas of the window's previ
 Usage: reference_fitting.py [POINTS [WIDTH HEIGHT [REPEATS]]] -- prints
 "fit_gaussian_1e4 SECONDS", the median of REPEATS runs after one that warms up, and
 "fit_gaussian_1e4_nfev N", the fit's evaluations.
+reference_fitting.py refit [POINTS [WIDTH HEIGHT [REPEATS]]] -- the same fit from the start
+values in STARTS in turn (no guess) instead: "refit_gaussian_1e4 SECONDS",
+"refit_gaussian_1e4_nfev N" and "refit_gaussian_1e4_nfev1 N", the first two timed fits'
+evaluations.
 reference_fitting.py data POINTS OUT.f64 -- writes the data, x then y, for the bench to fit.
 """
 import sys
@@ -32,6 +36,10 @@ def data(n):
     return x, y
 
 
+# Start values (amplitude, center, sigma) of the refits, taken in turn from the warm-up on.
+STARTS = [(1.5, 0.0, 1.2), (2.5, 0.6, 0.6)]
+
+
 def main():
     args = sys.argv[1:]
     if args and args[0] == "data":
@@ -39,6 +47,10 @@ def main():
         np.concatenate([x, y]).astype("<f8").tofile(args[2])
         print("data 1")
         return
+    refit = bool(args) and args[0] == "refit"
+    if refit:
+        args = args[1:]
+    job = "refit_gaussian_1e4" if refit else "fit_gaussian_1e4"
     n = int(args[0]) if len(args) > 0 else 10000
     width = int(args[1]) if len(args) > 2 else 640
     height = int(args[2]) if len(args) > 2 else 480
@@ -55,12 +67,17 @@ def main():
     ax.plot(x, y)
     fig.tight_layout()
     canvas.draw()
-    state = {"line": None}
+    state = {"line": None, "turn": 0, "nfev": []}
 
     def once():
         t0 = time.perf_counter()
         model = lmfit.models.GaussianModel(nan_policy='propagate')
-        params = model.guess(y, x=x)
+        if refit:
+            a, c, s = STARTS[state["turn"] % 2]
+            state["turn"] += 1
+            params = model.make_params(amplitude=a, center=c, sigma=s)
+        else:
+            params = model.guess(y, x=x)
         res = model.fit(y, params, x=x, max_nfev=50000, method='least_squares')
         res.eval_uncertainty()
         r2 = 1 - res.residual.var() / np.var(y)
@@ -74,13 +91,18 @@ def main():
         state["line"], = ax.plot(x, res.best_fit, "C1")
         fig.tight_layout()
         canvas.draw()
-        state["nfev"] = res.nfev
-        return time.perf_counter() - t0
+        elapsed = time.perf_counter() - t0
+        state["nfev"].append(res.nfev)
+        return elapsed
 
     once()
     times = sorted(once() for _ in range(repeats))
-    print("fit_gaussian_1e4", float(np.median(times)))
-    print("fit_gaussian_1e4_nfev", state["nfev"])
+    print(job, float(np.median(times)))
+    if refit:
+        print(job + "_nfev", state["nfev"][1])
+        print(job + "_nfev1", state["nfev"][2])
+    else:
+        print(job + "_nfev", state["nfev"][-1])
 
 
 if __name__ == "__main__":

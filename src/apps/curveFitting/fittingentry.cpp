@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -1047,6 +1048,20 @@ void NonlinearFitting::waitForFit()
     QCoreApplication::processEvents();
 }
 
+namespace {
+
+// Text the pane shows as typed, one block a line: what append() inserts as plain text, with no
+// character that insertText() would also take as the end of a block.
+bool plainLines(const QString &part)
+{
+    return !Qt::mightBeRichText(part) && std::none_of(part.begin(), part.end(), [](QChar c) {
+        return c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) ||
+               c == QChar(0xfdd1);
+    });
+}
+
+} // namespace
+
 void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
 {
     if (job != m_job)
@@ -1086,14 +1101,25 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
            "R-squared under [[Fit Statistics]]: lmfit's 1 - sum(residual^2) / "
            "sum((y - mean(y))^2), which also counts a constant offset of the fit."),
         std::move(job->tablePart)};
-    if (parts == m_shownParts) {
-        // A refit to the same report: the pane keeps its layout and pixels, and only comes
-        // back to the top, with no selection, as a rewritten pane would.
+    if (parts == m_shownParts || replaceChangedLines(parts)) {
+        // A refit to the same report, or one whose lines changed in place: the pane keeps the
+        // layout and pixels of the rest, and comes back to the top with no selection and the
+        // cursor where a rewritten pane has it.
+        QTextDocument *doc = ui->textBrowser->document();
+        const QTextBlock b = doc->findBlockByNumber(m_rewrittenCursor.first);
+        const int at = b.isValid()
+                           ? std::clamp(b.position() + b.length() - 1 - m_rewrittenCursor.second,
+                                        b.position(), doc->characterCount() - 1)
+                           : 0;
         const QTextCursor cursor = ui->textBrowser->textCursor();
-        if (cursor.position() != 0 || cursor.hasSelection())
-            ui->textBrowser->setTextCursor(QTextCursor(ui->textBrowser->document()));
+        if (cursor.position() != at || cursor.hasSelection()) {
+            QTextCursor moved(ui->textBrowser->document());
+            moved.setPosition(at);
+            ui->textBrowser->setTextCursor(moved);
+        }
         ui->textBrowser->verticalScrollBar()->setValue(0);
         ui->textBrowser->horizontalScrollBar()->setValue(0);
+        m_shownParts = parts;
     } else {
         ui->textBrowser->clear();
         QTextCursor batch(ui->textBrowser->document());
@@ -1106,6 +1132,10 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
             b.layout()->setCacheEnabled(true);
         batch.endEditBlock();
         m_shownParts = parts;
+        const QTextCursor cursor = ui->textBrowser->textCursor();
+        m_rewrittenCursor = {cursor.blockNumber(), cursor.block().position() +
+                                                       cursor.block().length() - 1 -
+                                                       cursor.position()};
     }
     snapshot = std::move(s);
     ui->pbt_apply->setEnabled(!job->stale);
@@ -1115,6 +1145,70 @@ void NonlinearFitting::finishFit(const std::shared_ptr<Job> &job)
     else
         ui->labelmsg->setText(
             tr("fit not converged: %1").arg(QString::fromStdString(snapshot->result.message)));
+}
+
+bool NonlinearFitting::replaceChangedLines(const QStringList &parts)
+{
+    if (parts.size() != m_shownParts.size())
+        return false;
+    // Each part after the first begins a block: a changed part's place is known while every
+    // part before it is plain text.
+    struct Change {
+        int block;
+        QString text;
+        int partFrom, partTo; // the blocks of its part
+    };
+    std::vector<Change> changes;
+    int block = 0;
+    bool placed = true; // every part so far plain, so `block` is where this one begins
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &was = m_shownParts[i], &now = parts[i];
+        if (was != now) {
+            if (!placed || !plainLines(was) || !plainLines(now))
+                return false;
+            const QStringList old = was.split(u'\n'), lines = now.split(u'\n');
+            if (old.size() != lines.size())
+                return false;
+            for (qsizetype l = 0; l < lines.size(); ++l)
+                if (old[l] != lines[l]) {
+                    // A rewrite leaves the cursor after a part: within a line, it would land
+                    // where the new line's length puts it.
+                    if (block + int(l) == m_rewrittenCursor.first && m_rewrittenCursor.second != 0)
+                        return false;
+                    changes.push_back({block + int(l), lines[l], block, block + int(lines.size())});
+                }
+        }
+        placed = placed && plainLines(was);
+        block += int(was.count(u'\n')) + 1;
+    }
+    // The pane must still hold what was written, line for line, up to the last line replaced.
+    QTextDocument *doc = ui->textBrowser->document();
+    block = 0;
+    for (qsizetype i = 0; i < parts.size() && plainLines(m_shownParts[i]); ++i)
+        for (const QString &line : m_shownParts[i].split(u'\n')) {
+            const QTextBlock b = doc->findBlockByNumber(block++);
+            if (!b.isValid() || b.text() != line)
+                return false;
+        }
+    // One edit a line: each is laid out and repainted alone, not the blocks between them.
+    // A plain part's text is all in the one format it was inserted in (an empty line has only
+    // its block's, which the first part's first block may not share).
+    const auto formatOf = [&](const Change &c) {
+        for (int k = c.partFrom; k < c.partTo; ++k) {
+            const QTextBlock b = doc->findBlockByNumber(k);
+            if (b.begin() != b.end())
+                return b.begin().fragment().charFormat();
+        }
+        return doc->findBlockByNumber(c.block).charFormat();
+    };
+    for (const Change &change : changes) {
+        const QTextBlock b = doc->findBlockByNumber(change.block);
+        const QTextCharFormat format = formatOf(change);
+        QTextCursor c(b);
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.insertText(change.text, format);
+    }
+    return true;
 }
 
 frame::Frame NonlinearFitting::copyresult() const

@@ -204,6 +204,12 @@ private:
     std::string m_builtKey;
     // The report pane's parts as last written, while the pane shows them.
     QStringList m_shownParts;
+    // Where writing the parts left the pane's cursor: its block, and how far before that
+    // block's end.
+    std::pair<int, int> m_rewrittenCursor{0, 0};
+    // Writes `parts` over the shown ones by replacing only the lines that differ, when both
+    // are plain text of the same lines where they differ; false (nothing changed) otherwise.
+    bool replaceChangedLines(const QStringList &parts);
     // The fits' thread and what it is handed, made at the first fit.
     struct Runner;
     QThread *m_thread = nullptr;

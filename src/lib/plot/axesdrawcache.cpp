@@ -1,11 +1,14 @@
 #include "lib/plot/axesdrawcache_p.h"
 
 #include "lib/plot/artistview.h"
+#include "lib/plot/reusedimage_p.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -15,12 +18,46 @@ namespace orvane::plot {
 
 namespace {
 
-// The device's pixels in `r` (a raster device at one pixel a pixel, checked by the caller).
+// The device's pixels in `r` (a raster device at one pixel a pixel, checked by the caller), in
+// its own format. Read at every drawing: into a buffer an earlier read released, since a fresh
+// one of this size faults all its pages in again.
 QImage readRegion(QPaintDevice *dev, const QRect &r)
 {
-    if (dev->devType() == QInternal::Image)
-        return static_cast<QImage *>(dev)->copy(r);
-    return static_cast<QPixmap *>(dev)->copy(r).toImage();
+    if (dev->devType() == QInternal::Image) {
+        const QImage &src = *static_cast<QImage *>(dev);
+        if (src.depth() % 8 != 0 || src.colorCount() > 0 || !src.rect().contains(r))
+            return src.copy(r);
+        QImage out = reusedImage(r.size(), src.format());
+        if (out.isNull())
+            return src.copy(r);
+        const size_t bpp = size_t(src.depth()) / 8, bytes = size_t(r.width()) * bpp;
+        for (int y = 0; y < r.height(); ++y)
+            std::memcpy(out.scanLine(y), src.constScanLine(r.top() + y) + size_t(r.left()) * bpp,
+                        bytes);
+        out.setDotsPerMeterX(src.dotsPerMeterX());
+        out.setDotsPerMeterY(src.dotsPerMeterY());
+        out.setDevicePixelRatio(src.devicePixelRatio());
+        out.setColorSpace(src.colorSpace());
+        return out;
+    }
+    const QPixmap &src = *static_cast<QPixmap *>(dev);
+    // The format a copy of the pixmap has, from one pixel of it.
+    const QImage probe = src.copy(QRect(r.topLeft(), QSize(1, 1))).toImage();
+    QImage out = probe.depth() % 8 == 0 && probe.colorCount() == 0
+                     ? reusedImage(r.size(), probe.format())
+                     : QImage();
+    if (out.isNull())
+        return src.copy(r).toImage();
+    out.setDevicePixelRatio(probe.devicePixelRatio());
+    // A plain copy: same format, whole pixels, no blending.
+    QPainter q(&out);
+    q.setCompositionMode(QPainter::CompositionMode_Source);
+    q.drawPixmap(QPoint(0, 0), src, r);
+    q.end();
+    out.setDotsPerMeterX(probe.dotsPerMeterX());
+    out.setDotsPerMeterY(probe.dotsPerMeterY());
+    out.setColorSpace(probe.colorSpace());
+    return out;
 }
 
 // Reads every call and state change a painter sends into one 64-bit digest and draws nothing.
@@ -408,6 +445,7 @@ bool samePixels(const QImage &a, const QImage &b, const QRect &r)
 } // namespace
 
 std::atomic<size_t> AxesDrawCache::s_replays{0};
+std::atomic<size_t> AxesDrawCache::s_digested{0};
 std::atomic<uint64_t> AxesDrawCache::s_drawing{0};
 
 size_t AxesDrawCache::replays()
@@ -415,15 +453,21 @@ size_t AxesDrawCache::replays()
     return s_replays;
 }
 
+size_t AxesDrawCache::digestedMembers()
+{
+    return s_digested;
+}
+
 std::vector<size_t> AxesDrawCache::digestsOf(QCPPainter *p, const QRect &region,
-                                             std::vector<QRect> &reaches) const
+                                             std::vector<QRect> &reaches, size_t count) const
 {
     DigestDevice device(p->device());
     DigestEngine &engine = device.engine();
     std::vector<size_t> out;
-    out.reserve(m_members.size());
+    count = std::min(count, m_members.size());
+    out.reserve(count);
     reaches.clear();
-    reaches.reserve(m_members.size());
+    reaches.reserve(count);
     QCPPainter q(&device);
     // The marks between members send the state and draw nothing.
     const auto mark = [&] {
@@ -447,7 +491,9 @@ std::vector<size_t> AxesDrawCache::digestsOf(QCPPainter *p, const QRect &region,
     q.setBrushOrigin(p->brushOrigin());
     // The entry state counts even where no call follows it.
     mark();
-    for (const ArtistPlottable *pl : m_members) {
+    for (size_t i = 0; i < count; ++i) {
+        const ArtistPlottable *pl = m_members[i];
+        ++s_digested;
         q.save();
         pl->paintArtist(&q, true);
         q.restore();
@@ -476,6 +522,9 @@ void AxesDrawCache::forget()
     m_reach = QRect();
     m_run = Kept();
     m_all = Kept();
+    m_churnAt = size_t(-1);
+    m_churns = 0;
+    m_probing = false;
 }
 
 bool AxesDrawCache::eligible(const ArtistPlottable &first, QCPPainter *p, QRect &region) const
@@ -562,6 +611,7 @@ bool AxesDrawCache::skip(const ArtistPlottable &pl, QCPPainter *p)
         m_drawFrom = 0;
         m_keepRunAt = size_t(-1);
         m_keeping = false;
+        m_keepAll = false;
         QImage now;
         // Pixels beneath changed where the members reached last time (the figure's face under
         // the clip's edge, restyled): nothing kept holds, and keeping pays again only once they
@@ -583,32 +633,53 @@ bool AxesDrawCache::skip(const ArtistPlottable &pl, QCPPainter *p)
             }
         }
         if ((worth && stable) || held) {
+            const size_t count = m_members.size();
+            // A tail that keeps changing is digested again now and then, and on the drawing
+            // after, to see whether it has settled.
+            const bool wasComplete = m_digests.size() == count;
+            size_t upTo = count;
+            const bool probe = m_probing;
+            m_probing = false;
+            if (m_churns >= 2 && m_churnAt < count && !probe) {
+                if (++m_sinceProbe % 8 == 0)
+                    m_probing = true;
+                else
+                    upTo = m_churnAt;
+            }
             std::vector<QRect> reaches;
-            std::vector<size_t> digests = digestsOf(p, region, reaches);
+            std::vector<size_t> digests = digestsOf(p, region, reaches, upTo);
             if (now.isNull())
                 now = readRegion(p->device(), region);
             const bool sameView =
                 key == m_key && now.size() == m_before.size() && now.format() == m_before.format();
-            // Pixels beneath matter only where the members up to `last` can draw: a restyle of
-            // what lies around them (the figure's face under the clip's edge) keeps them.
-            auto beneathHolds = [&](size_t last) {
-                return sameView &&
-                       samePixels(now, m_before, reaches[last].translated(-region.topLeft()));
-            };
+            // Equal digests up to a member are the same calls, so the same reach, which lies
+            // within the last digest's reach: the pixels beneath there were just found unchanged
+            // (or that reach was empty). Pixels beneath matter only there: a restyle of what lies
+            // around the members (the figure's face under the clip's edge) keeps them.
             const size_t n = digests.size();
             auto holds = [&](const Kept &k) {
                 return k && k.last < n && k.last < m_digests.size() &&
-                       digests[k.last] == m_digests[k.last] && beneathHolds(k.last);
+                       digests[k.last] == m_digests[k.last] && sameView;
             };
             // The longest leading run drawn as last time.
             size_t common = 0;
             while (sameView && common < n && common < m_digests.size() &&
                    digests[common] == m_digests[common])
                 ++common;
-            if (common > 0 && !beneathHolds(common - 1))
-                common = 0;
+            // Counted only between two drawings whose tails were both digested: a stable lead
+            // under a tail that differed, at the same member as the time before. A pass that
+            // digested less than the one before leaves the count as it was.
+            const bool compared = n == count && wasComplete;
+            if (sameView && compared && common > 0 && common < count) {
+                m_churns = common == m_churnAt ? m_churns + 1 : 1;
+                m_churnAt = common;
+            } else if (compared || !sameView || common < std::min(n, m_digests.size())) {
+                m_churns = 0;
+                m_churnAt = size_t(-1);
+                m_sinceProbe = 0;
+            }
             Kept use;
-            if (holds(m_all) && m_all.last == n - 1)
+            if (holds(m_all) && m_all.last == count - 1)
                 use = m_all;
             else if (holds(m_run))
                 use = m_run;
@@ -634,12 +705,14 @@ bool AxesDrawCache::skip(const ArtistPlottable &pl, QCPPainter *p)
                     *m_group = s_drawing;
             }
             // What stays kept: the leading run that still holds, and the full pixels when they
-            // were laid over whole (a pass that draws keeps them anew at its end).
-            m_run = use && use.last + 1 < n ? use : run;
-            m_all = use && use.last == n - 1 ? use : Kept();
+            // were laid over whole (a pass that draws keeps them anew at its end, when every
+            // member's digest was taken).
+            m_run = use && use.last + 1 < count ? use : run;
+            m_all = use && use.last == count - 1 ? use : Kept();
             m_keeping = worth;
+            m_keepAll = worth && n == count;
             // A run drawn as last time but not kept yet is kept on the way.
-            if (worth && common > 0 && common < n && common - 1 >= m_drawFrom)
+            if (worth && common > 0 && common < count && common - 1 >= m_drawFrom)
                 m_keepRunAt = common - 1;
             m_key = std::move(key);
             m_digests = std::move(digests);
@@ -685,7 +758,7 @@ void AxesDrawCache::drawn(const ArtistPlottable &pl, QCPPainter *p)
     m_active = false;
     if (m_drawFrom == 0)
         m_drawNs = m_timer.nsecsElapsed();
-    if (m_keeping)
+    if (m_keepAll)
         m_all = Kept{i, readRegion(p->device(), m_key.region)};
 }
 

@@ -40,6 +40,8 @@ public:
     // How many times any cache laid plottables over from kept pixels (for tests and
     // benchmarks): the caches sharing a group (the runs of one axes) count once a drawing.
     static size_t replays();
+    // How many members' calls any cache has digested (for tests and benchmarks).
+    static size_t digestedMembers();
     void setGroup(std::shared_ptr<uint64_t> group) { m_group = std::move(group); }
     // Called by the view as a drawing of the figure begins.
     static void beginDrawing() { ++s_drawing; }
@@ -63,9 +65,9 @@ private:
     bool eligible(const ArtistPlottable &first, QCPPainter *p, QRect &region) const;
     Key keyFor(const QRect &region, QCPPainter *p) const;
     // The digest of the calls the members up to each one would send a painter in p's state,
-    // and the part of `region` those calls can change.
-    std::vector<size_t> digestsOf(QCPPainter *p, const QRect &region,
-                                  std::vector<QRect> &reaches) const;
+    // and the part of `region` those calls can change, for the first `count` members.
+    std::vector<size_t> digestsOf(QCPPainter *p, const QRect &region, std::vector<QRect> &reaches,
+                                  size_t count) const;
     void forget();
 
     std::vector<const ArtistPlottable *> m_members;
@@ -82,6 +84,15 @@ private:
     // Where the members' calls reached at the last digest, in device pixels.
     QRect m_reach;
     Kept m_run, m_all;
+    // A tail that changes at every drawing (a fitted curve redrawn after each fit) is not
+    // digested: its digest only ever serves keeping all the members. m_churnAt is where the
+    // last drawings differed, m_churns how many did so in a row, m_sinceProbe counts the
+    // drawings since the tail was last digested to see whether it has settled.
+    size_t m_churnAt = size_t(-1);
+    int m_churns = 0, m_sinceProbe = 0;
+    bool m_probing = false;
+    // Whether this pass keeps the pixels after all members (their digests are complete).
+    bool m_keepAll = false;
     // How long the members took to draw the last time they did; -1 before the first.
     qint64 m_drawNs = -1;
     QElapsedTimer m_timer;
@@ -89,6 +100,7 @@ private:
     std::shared_ptr<uint64_t> m_group;
     // Counted by views drawing on the GUI thread and by exports drawing on workers.
     static std::atomic<size_t> s_replays;
+    static std::atomic<size_t> s_digested;
     static std::atomic<uint64_t> s_drawing;
 };
 

@@ -20,6 +20,7 @@
 #include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QRegion>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -3165,6 +3166,11 @@ void FigureView::paintEvent(QPaintEvent *event)
             ~Pass() { f.endPass(); }
         } pass(*d->fills);
         replot(rpQueuedRefresh);
+        // This paint shows the buffers just drawn: the refresh replot queued would show them
+        // once more. Kept when the paint covers only part of the view, or something asked for
+        // a new drawing meanwhile.
+        if (!m_drawPending && (QRegion(rect()) - event->region()).isEmpty())
+            QCoreApplication::removePostedEvents(this, QEvent::UpdateLater);
     }
     QCustomPlot::paintEvent(event);
 }

@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 
 using namespace orvane;
@@ -144,6 +145,47 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(drawn.count(), 1, 60000);
         QCoreApplication::processEvents();
         QCOMPARE(drawn.count(), 1);
+    }
+
+    // A refit draws the preview once and shows it in one paint of the canvas: the refresh the
+    // drawing queued showed the same buffers a second time.
+    void aRefitPaintsThePreviewOnce()
+    {
+        auto w = gaussianWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCustomPlot *canvas = w->findChild<QCustomPlot *>();
+        QVERIFY(canvas);
+        struct Counter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        canvas->installEventFilter(&counter);
+        QSignalSpy drawn(canvas, &QCustomPlot::afterReplot);
+        // Every event the fit leaves behind is served, however many passes that takes.
+        const auto settle = [] {
+            for (int i = 0; i < 20; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        for (int fit = 0; fit < 3; ++fit) {
+            const QImage before = canvas->grab().toImage();
+            counter.paints = 0;
+            drawn.clear();
+            fitAndWait(*w);
+            settle();
+            QCOMPARE(drawn.count(), 1);
+            QCOMPARE(counter.paints, 1);
+            // What the paint showed is the drawing: a grab (which draws nothing new) agrees.
+            if (fit > 0)
+                QCOMPARE(canvas->grab().toImage(), before);
+        }
     }
 
     // The form's objects: kind, parent, sizes, ranges, captions, first state.
@@ -824,7 +866,8 @@ private slots:
     }
 
     // A refit to the same report leaves the pane's document as it is, back at the top with no
-    // selection as a rewritten pane comes; a report that differs is written anew.
+    // selection and the cursor where a rewritten pane has it; a report that differs is written
+    // anew.
     void aRefitToTheSameReportKeepsThePane()
     {
         auto w = gaussianWindow();
@@ -834,6 +877,7 @@ private slots:
         fitAndWait(*w);
         const QString html = pane->toHtml();
         const int revision = pane->document()->revision();
+        const int cursorAt = pane->textCursor().position();
         QApplication::processEvents();
         QVERIFY(pane->verticalScrollBar()->maximum() > 0);
         pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
@@ -843,7 +887,7 @@ private slots:
         QCOMPARE(pane->toHtml(), html);
         QCOMPARE(pane->verticalScrollBar()->value(), 0);
         QVERIFY(!pane->textCursor().hasSelection());
-        QCOMPARE(pane->textCursor().position(), 0);
+        QCOMPARE(pane->textCursor().position(), cursorAt);
         w->form()->comboBox_methods->setCurrentText("leastsq");
         fitAndWait(*w);
         QVERIFY(pane->document()->revision() != revision);
@@ -854,6 +898,97 @@ private slots:
         w->form()->comboBox_methods->setCurrentText("leastsq");
         fitAndWait(*w);
         QVERIFY(pane->toPlainText().contains("fitting method   = leastsq"));
+    }
+
+    // A refit whose report differs in some lines replaces only those lines, and the pane then
+    // holds and shows exactly what a window fitted once to the same report shows: after lines
+    // changed in turn, after the method changed, after an error, with the pane scrolled.
+    void aRefitReplacesOnlyTheLinesThatChanged()
+    {
+        struct Step {
+            double amplitude, center, sigma;
+            const char *method;
+        };
+        const Step steps[] = {{1.5, 0.0, 1.2, "least_squares"}, {2.5, 0.6, 0.6, "least_squares"},
+                              {1.5, 0.0, 1.2, "least_squares"}, {1.5, 0.0, 1.2, "leastsq"},
+                              {1.5, 0.0, 1.2, "brute"},         {2.5, 0.6, 0.6, "leastsq"},
+                              {1.0, -0.5, 1.5, "leastsq"}};
+        const auto fitStep = [](NonlinearFitting &w, const Step &s) {
+            w.form()->checkBox->setChecked(false);
+            w.form()->comboBox_methods->setCurrentText(s.method);
+            if (!w.fitmodel)
+                QVERIFY(w.buildmodel());
+            w.askStartValues = [&](const fit::Parameters &p) {
+                fit::Parameters edited = p;
+                edited.at("amplitude").setValue(s.amplitude);
+                edited.at("center").setValue(s.center);
+                edited.at("sigma").setValue(s.sigma);
+                return edited;
+            };
+            w.cuntomedparm();
+            fitAndWait(w);
+        };
+        // With a little noise the table's digits do not depend on where the fit started.
+        const auto noisy = [] {
+            const auto x = linspace(-4, 4, 400);
+            auto y = gaussianY(x);
+            for (size_t i = 0; i < y.size(); ++i) {
+                const double v = std::sin(double(i) * 12.9898) * 43758.5453;
+                y[i] += 0.01 * (v - std::floor(v) - 0.5);
+            }
+            auto w = std::make_unique<NonlinearFitting>(nullptr, sheetOf({x, y}), sheetInfo(),
+                                                        sheetTag());
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->resize(900, 700);
+            w->show();
+            return w;
+        };
+        auto w = noisy();
+        QTextBrowser *pane = w->form()->textBrowser;
+        QTextDocument *doc = pane->document();
+        // What each refit edits in the pane, as (position, removed, added).
+        std::vector<std::array<int, 3>> edits;
+        connect(doc, &QTextDocument::contentsChange, this, [&](int at, int removed, int added) {
+            edits.push_back({at, removed, added});
+        });
+        const QString note = QStringLiteral("rsquared: 1 - var(residual) / var(y)");
+        bool inPlace = false;
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const QString before = pane->toPlainText();
+            edits.clear();
+            pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+            fitStep(*w, steps[i]);
+            QApplication::processEvents();
+            auto fresh = noisy();
+            fitStep(*fresh, steps[i]);
+            QApplication::processEvents();
+            QTextBrowser *theirs = fresh->form()->textBrowser;
+            QCOMPARE(pane->toHtml(), theirs->toHtml());
+            QCOMPARE(pane->toPlainText(), theirs->toPlainText());
+            QCOMPARE(pane->verticalScrollBar()->value(), theirs->verticalScrollBar()->value());
+            QCOMPARE(pane->textCursor().position(), theirs->textCursor().position());
+            QVERIFY(!pane->textCursor().hasSelection());
+            QCOMPARE(pane->grab().toImage(), theirs->grab().toImage());
+            // Lines of one count that differ: only they were written, the note and the table
+            // after them stay as they were.
+            const QString after = pane->toPlainText();
+            const int noteAt = int(after.indexOf(note));
+            if (i > 0 && before != after && before.count('\n') == after.count('\n') && noteAt > 0 &&
+                before.indexOf(note) > 0 && before.mid(before.indexOf(note)) == after.mid(noteAt)) {
+                QVERIFY(!edits.empty());
+                for (const auto &[at, removed, added] : edits) {
+                    QVERIFY2(at + std::max(removed, added) < noteAt,
+                             qPrintable(QString("edit at %1 (%2 -> %3) reaches the note at %4")
+                                            .arg(at)
+                                            .arg(removed)
+                                            .arg(added)
+                                            .arg(noteAt)));
+                }
+                inPlace = true;
+            }
+        }
+        QVERIFY(inPlace);
+        QVERIFY(!doc->isUndoRedoEnabled());
     }
 
     // R-squared of a constant y is undefined and said so, not shown as NaN.

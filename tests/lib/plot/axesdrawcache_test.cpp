@@ -84,6 +84,7 @@ private slots:
     void replotsMatchAFreshViewAfterEveryChange();
     void rendersAgainMatchAFreshRender();
     void imageAtTheAxesEdgeIsLaidOverWhole();
+    void aCurveRedrawnEveryTimeIsNotDigestedEveryTime();
 };
 
 void AxesDrawCacheTest::replotsMatchAFreshViewAfterEveryChange()
@@ -215,6 +216,64 @@ void AxesDrawCacheTest::rendersAgainMatchAFreshRender()
         got = renderFigure(*next, dpi);
         QVERIFY(got == fresh(*next));
     }
+}
+
+// A fitted curve replaced at every drawing over data that stays: its digest could only serve
+// keeping the whole axes, which never holds, so after it has differed twice it is digested only
+// now and then; the data under it is laid over each time, every picture is a fresh view's, and
+// once the curve stays the same the whole axes is digested (and kept) again.
+void AxesDrawCacheTest::aCurveRedrawnEveryTimeIsNotDigestedEveryTime()
+{
+    auto fig = std::make_shared<Figure>(6, 4, 80);
+    Axes *ax = fig->add_subplot();
+    std::vector<double> x(10000), y(x.size()), fits[2];
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = double(i) * 1e-3;
+        y[i] = std::sin(x[i]) + 0.05 * std::sin(double(i) * 12.9898);
+        fits[0].push_back(std::sin(x[i]));
+        fits[1].push_back(std::sin(x[i]) * 1.01);
+    }
+    ax->plot(x, y)->linewidth = 2.5;
+    Artist *curve = ax->plot(x, fits[0], "C1");
+    auto view = viewOf(fig);
+    const auto drawWith = [&](const std::vector<double> &fit) {
+        ax->remove_artist(curve);
+        curve = ax->plot(x, fit, "C1");
+        view->rebuild();
+        const size_t digested = AxesDrawCache::digestedMembers(),
+                     replayed = AxesDrawCache::replays();
+        const QImage drawn = shot(*view);
+        const std::pair counts(AxesDrawCache::digestedMembers() - digested,
+                               AxesDrawCache::replays() - replayed);
+        auto fresh = viewOf(fig);
+        fresh->resize(view->size());
+        if (drawn != shot(*fresh))
+            return std::pair<size_t, size_t>(size_t(-1), 0);
+        return counts;
+    };
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(drawWith(fits[i % 2]).first != size_t(-1));
+    size_t digested = 0;
+    const int turns = 16;
+    for (int i = 0; i < turns; ++i) {
+        const auto [members, replays] = drawWith(fits[i % 2]);
+        QVERIFY2(members != size_t(-1), qPrintable(QString("drawing %1").arg(i)));
+        QCOMPARE(replays, size_t(1));
+        digested += members;
+    }
+    // Two members a drawing before; now the curve about one drawing in four.
+    QVERIFY2(digested < size_t(turns) * 2 * 3 / 4, qPrintable(QString::number(digested)));
+    // The curve stays: within a round of probes both members are digested at every drawing.
+    int settledAt = -1;
+    for (int i = 0; i < 12; ++i) {
+        const auto [members, replays] = drawWith(fits[1]);
+        QVERIFY(members != size_t(-1));
+        if (members == 2 && settledAt < 0)
+            settledAt = i;
+        if (settledAt >= 0 && i > settledAt + 1)
+            QCOMPARE(members, size_t(2));
+    }
+    QVERIFY(settledAt >= 0);
 }
 
 QTEST_MAIN(AxesDrawCacheTest)
