@@ -776,6 +776,54 @@ MinimizerResult Minimizer::ampgo(const FitOptions &o) const
     return res;
 }
 
+namespace {
+
+// The upper triangle of J^T J (J rows x n, by rows) into hess: each sum over the rows in their
+// order, all of them in one pass over the rows; a product is the same either way round, so each
+// pair once. For a few parameters the sums stay in registers (in memory each add waited on the
+// last one's store).
+template <size_t n> void gramUpperOf(const double *jac, size_t rows, double *hess)
+{
+    double h[n][n] = {};
+    for (size_t i = 0; i < rows; ++i) {
+        const double *row = jac + i * n;
+        for (size_t a = 0; a < n; ++a)
+            for (size_t b = a; b < n; ++b)
+                h[a][b] += row[a] * row[b];
+    }
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a; b < n; ++b)
+            hess[a * n + b] = h[a][b];
+}
+
+void gramUpper(const double *jac, size_t rows, size_t n, double *hess)
+{
+    switch (n) {
+    case 1:
+        return gramUpperOf<1>(jac, rows, hess);
+    case 2:
+        return gramUpperOf<2>(jac, rows, hess);
+    case 3:
+        return gramUpperOf<3>(jac, rows, hess);
+    case 4:
+        return gramUpperOf<4>(jac, rows, hess);
+    case 5:
+        return gramUpperOf<5>(jac, rows, hess);
+    case 6:
+        return gramUpperOf<6>(jac, rows, hess);
+    default:
+        break;
+    }
+    for (size_t i = 0; i < rows; ++i) {
+        const double *row = jac + i * n;
+        for (size_t a = 0; a < n; ++a)
+            for (size_t b = a; b < n; ++b)
+                hess[a * n + b] += row[a] * row[b];
+    }
+}
+
+} // namespace
+
 MinimizerResult Minimizer::leastSquares(const FitOptions &o) const
 {
     MinimizerResult res;
@@ -821,15 +869,8 @@ MinimizerResult Minimizer::leastSquares(const FitOptions &o) const
     run.finish(tr.x, ndata, true);
     // covariance from the last Jacobian: inv(J^T J), as numpy inverts it (refused only when
     // exactly singular)
-    // Each sum over the rows in their order, all of them in one pass over the rows (the
-    // Jacobian is stored by rows); a product is the same either way round, so each pair once.
     std::vector<double> hess(n * n, 0.0);
-    for (size_t i = 0; i < size_t(ndata); ++i) {
-        const double *row = tr.jac.data() + i * n;
-        for (size_t a = 0; a < n; ++a)
-            for (size_t b = a; b < n; ++b)
-                hess[a * n + b] += row[a] * row[b];
-    }
+    gramUpper(tr.jac.data(), size_t(ndata), n, hess.data());
     for (size_t a = 0; a < n; ++a)
         for (size_t b = 0; b < a; ++b)
             hess[a * n + b] = hess[b * n + a];

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -560,7 +561,8 @@ SumOfSquares Model::residualSquares(const Parameters &params,
             return scaledModel ? scaledResidualSquares(s0, model, {}, d, w)
                                : fit::residualSquares(model, {}, d, w);
         };
-        sum = pairwiseParts(n, kPart, part);
+        // by reference: a copy of the lambda would be allocated at every evaluation
+        sum = pairwiseParts(n, kPart, std::ref(part));
         if (cache)
             for (TermCache::Use &use : cache->uses)
                 if (use.filling) {

@@ -57,20 +57,21 @@ ScalarResult nelderMead(const ScalarFunction &f, std::vector<double> x0, const N
         return f(x);
     };
     std::vector<double> fsim(n + 1, inf);
-    // a stable sort, as numpy's argsort is on arrays this short
+    // a stable sort, as numpy's argsort is on arrays this short; the points move, and every
+    // buffer is kept from one iteration to the next (the sort is made at every iteration)
+    std::vector<size_t> ind(n + 1);
+    std::vector<Point> sorted(n + 1);
+    std::vector<double> fsorted(n + 1);
     const auto sortSimplex = [&] {
-        std::vector<size_t> ind(n + 1);
         std::iota(ind.begin(), ind.end(), size_t(0));
         std::stable_sort(ind.begin(), ind.end(),
                          [&](size_t a, size_t b) { return lessNanLast(fsim[a], fsim[b]); });
-        std::vector<Point> s;
-        std::vector<double> fs;
-        for (size_t i : ind) {
-            s.push_back(sim[i]);
-            fs.push_back(fsim[i]);
+        for (size_t k = 0; k <= n; ++k) {
+            std::swap(sorted[k], sim[ind[k]]);
+            fsorted[k] = fsim[ind[k]];
         }
-        sim = std::move(s);
-        fsim = std::move(fs);
+        sim.swap(sorted);
+        fsim.swap(fsorted);
     };
     try {
         for (size_t k = 0; k <= n; ++k)
@@ -79,11 +80,11 @@ ScalarResult nelderMead(const ScalarFunction &f, std::vector<double> x0, const N
     }
     sortSimplex();
 
-    const auto combine = [&](const Point &xbar, double a, const Point &y, double b) {
-        Point r(n);
+    // the reflection, and the expansion or contraction tried after it
+    Point xbar(n), xr(n), xt(n);
+    const auto combine = [&](const Point &base, double a, const Point &y, double b, Point &r) {
         for (size_t i = 0; i < n; ++i)
-            r[i] = a * xbar[i] + b * y[i];
-        return r;
+            r[i] = a * base[i] + b * y[i];
     };
     int iterations = 1;
     while (double(fcalls) < maxfun && double(iterations) < maxiter) {
@@ -96,20 +97,20 @@ ScalarResult nelderMead(const ScalarFunction &f, std::vector<double> x0, const N
             }
             if (n > 0 && xspread <= o.xatol && fspread <= o.fatol)
                 break;
-            Point xbar(n, 0.0);
+            std::fill(xbar.begin(), xbar.end(), 0.0);
             for (size_t j = 0; j < n; ++j)
                 for (size_t i = 0; i < n; ++i)
                     xbar[i] += sim[j][i];
             for (double &v : xbar)
                 v /= dim;
-            const Point xr = combine(xbar, 1 + rho, sim[n], -rho);
+            combine(xbar, 1 + rho, sim[n], -rho, xr);
             const double fxr = call(xr);
             bool doshrink = false;
             if (fxr < fsim[0]) {
-                const Point xe = combine(xbar, 1 + rho * chi, sim[n], -rho * chi);
-                const double fxe = call(xe);
+                combine(xbar, 1 + rho * chi, sim[n], -rho * chi, xt);
+                const double fxe = call(xt);
                 if (fxe < fxr) {
-                    sim[n] = xe;
+                    sim[n] = xt;
                     fsim[n] = fxe;
                 } else {
                     sim[n] = xr;
@@ -119,19 +120,19 @@ ScalarResult nelderMead(const ScalarFunction &f, std::vector<double> x0, const N
                 sim[n] = xr;
                 fsim[n] = fxr;
             } else if (fxr < fsim[n]) {
-                const Point xc = combine(xbar, 1 + psi * rho, sim[n], -psi * rho);
-                const double fxc = call(xc);
+                combine(xbar, 1 + psi * rho, sim[n], -psi * rho, xt);
+                const double fxc = call(xt);
                 if (fxc <= fxr) {
-                    sim[n] = xc;
+                    sim[n] = xt;
                     fsim[n] = fxc;
                 } else {
                     doshrink = true;
                 }
             } else {
-                const Point xcc = combine(xbar, 1 - psi, sim[n], psi);
-                const double fxcc = call(xcc);
+                combine(xbar, 1 - psi, sim[n], psi, xt);
+                const double fxcc = call(xt);
                 if (fxcc < fsim[n]) {
-                    sim[n] = xcc;
+                    sim[n] = xt;
                     fsim[n] = fxcc;
                 } else {
                     doshrink = true;

@@ -210,33 +210,75 @@ ORVANE_AVX512 __mmask8 lanesFrom(size_t i, size_t n)
     return n - i >= 8 ? __mmask8(0xff) : __mmask8((1u << (n - i)) - 1);
 }
 
+// Vectors whose exponents are worked out ahead of their exp: a division's latency would
+// otherwise hold each exp back, and the processor's window fills with waiting steps long
+// before the next division can start (measured: a third more time per point).
+constexpr size_t kAhead = 8;
+
+// out[i] = scale * exp(exponent(i, lanes)) over n points, eight at a time.
+template <bool scaled, class Exponent>
+ORVANE_AVX512 void pipelined(size_t n, const Exponent &exponent, double scale, double *out)
+{
+    const size_t full = n / 8;
+    size_t v = 0;
+    if (full >= kAhead) {
+        __m512d e[kAhead];
+        for (size_t k = 0; k < kAhead; ++k)
+            e[k] = exponent(8 * k, __mmask8(0xff));
+        for (; v + 2 * kAhead <= full; v += kAhead)
+            for (size_t k = 0; k < kAhead; ++k) {
+                store<scaled>(e[k], 0xff, scale, out + 8 * (v + k));
+                e[k] = exponent(8 * (v + kAhead + k), __mmask8(0xff));
+            }
+        for (size_t k = 0; k < kAhead; ++k)
+            store<scaled>(e[k], 0xff, scale, out + 8 * (v + k));
+        v += kAhead;
+    }
+    for (size_t i = 8 * v; i < n; i += 8) {
+        const __mmask8 lanes = lanesFrom(i, n);
+        store<scaled>(exponent(i, lanes), lanes, scale, out + i);
+    }
+}
+
+// -(x - center)^2 / den, the bits of -d * d / den (a NaN's sign as the compiler gives the
+// scalar form).
+struct GaussianExponent {
+    const double *x;
+    __m512d center, den;
+    ORVANE_AVX512 __m512d operator()(size_t i, __mmask8 lanes) const
+    {
+        const __m512d dx = _mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, x + i), center);
+        const __m512i sign = _mm512_set1_epi64(int64_t(0x8000000000000000));
+        return _mm512_div_pd(
+            _mm512_castsi512_pd(_mm512_xor_epi64(_mm512_castpd_si512(_mm512_mul_pd(dx, dx)), sign)),
+            den);
+    }
+};
+
+// (shift - x) / divisor
+struct QuotientExponent {
+    const double *x;
+    __m512d shift, divisor;
+    ORVANE_AVX512 __m512d operator()(size_t i, __mmask8 lanes) const
+    {
+        return _mm512_div_pd(_mm512_sub_pd(shift, _mm512_maskz_loadu_pd(lanes, x + i)), divisor);
+    }
+};
+
 template <bool scaled>
 [[gnu::target("avx512f")]] void gaussianWith(const double *x, size_t n, double center, double den,
                                              double scale, double *out)
 {
-    const __m512d c = _mm512_set1_pd(center), d = _mm512_set1_pd(den);
-    const __m512i sign = _mm512_set1_epi64(int64_t(0x8000000000000000));
-    for (size_t i = 0; i < n; i += 8) {
-        const __mmask8 lanes = lanesFrom(i, n);
-        const __m512d dx = _mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, x + i), c);
-        // -(d * d), the bits of -d * d (a NaN's sign as the compiler gives the scalar form)
-        const __m512d e = _mm512_div_pd(
-            _mm512_castsi512_pd(_mm512_xor_epi64(_mm512_castpd_si512(_mm512_mul_pd(dx, dx)), sign)),
-            d);
-        store<scaled>(e, lanes, scale, out + i);
-    }
+    pipelined<scaled>(n, GaussianExponent{x, _mm512_set1_pd(center), _mm512_set1_pd(den)}, scale,
+                      out);
 }
 
 template <bool scaled>
 [[gnu::target("avx512f")]] void quotientWith(const double *x, size_t n, double shift,
                                              double divisor, double scale, double *out)
 {
-    const __m512d s = _mm512_set1_pd(shift), d = _mm512_set1_pd(divisor);
-    for (size_t i = 0; i < n; i += 8) {
-        const __mmask8 lanes = lanesFrom(i, n);
-        const __m512d e = _mm512_div_pd(_mm512_sub_pd(s, _mm512_maskz_loadu_pd(lanes, x + i)), d);
-        store<scaled>(e, lanes, scale, out + i);
-    }
+    pipelined<scaled>(n, QuotientExponent{x, _mm512_set1_pd(shift), _mm512_set1_pd(divisor)}, scale,
+                      out);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "lib/fit/parameters.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -205,6 +206,10 @@ Parameters &Parameters::operator+=(const Parameters &other)
 
 void Parameters::updateConstraints()
 {
+    // a fit calls this at every evaluation: without expressions there is nothing to set up
+    if (std::none_of(m_params.begin(), m_params.end(),
+                     [](const Parameter &p) { return p.expression() != nullptr; }))
+        return;
     // 0 untouched, 1 in progress, 2 done
     std::vector<int> state(m_params.size(), 0);
     std::function<void(size_t)> update = [&](size_t i) {

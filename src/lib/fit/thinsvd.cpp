@@ -1,16 +1,29 @@
 #include "lib/fit/thinsvd_p.h"
+#include "lib/fit/vecmath.h"
 
 #include <Eigen/QR>
 #include <Eigen/SVD>
 
+#include <span>
 #include <stdexcept>
 
 namespace orvane::fit::detail {
 
+namespace {
+
+// Eigen's own allFinite tests x - x == x - x one value at a time (a twentieth of a
+// least-squares step on 10,000 points); the vector kernel gives the same answer.
+bool finite(const Eigen::MatrixXd &a)
+{
+    return fit::allFinite(std::span<const double>(a.data(), size_t(a.size())));
+}
+
+} // namespace
+
 ThinSvd thinSvd(const Eigen::MatrixXd &a)
 {
     // Eigen's SVD reads past its results on NaN or infinite input; numpy refuses it so.
-    if (!a.allFinite())
+    if (!finite(a))
         throw std::runtime_error("SVD did not converge");
     const Eigen::BDCSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
     return {svd.matrixU(), svd.singularValues(), svd.matrixV()};
@@ -53,7 +66,7 @@ ProjectedSvd fromQr(SvdWorkspace::Impl &w, const Eigen::MatrixXd &a, const Eigen
 ProjectedSvd projectedSvd(const Eigen::MatrixXd &a, const Eigen::VectorXd &f,
                           SvdWorkspace &workspace)
 {
-    if (!a.allFinite())
+    if (!finite(a))
         throw std::runtime_error("SVD did not converge");
     if (a.rows() < 2 * a.cols()) {
         const ThinSvd svd = thinSvd(a);

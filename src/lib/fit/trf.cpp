@@ -1,6 +1,7 @@
 #include "lib/fit/trf.h"
 
 #include "lib/fit/thinsvd_p.h"
+#include "lib/fit/vecmath.h"
 #include "lib/fit/wideclones_p.h"
 
 #include <Eigen/Dense>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -407,7 +409,7 @@ private:
 
 bool allFinite(const VectorXd &f)
 {
-    return std::all_of(f.data(), f.data() + f.size(), [](double v) { return std::isfinite(v); });
+    return fit::allFinite(std::span<const double>(f.data(), size_t(f.size())));
 }
 
 // The m-sized arrays of a solve. Fresh ones of this size come from the system page by page, so

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -42,31 +43,74 @@ constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kUnderflow = -746.0;
 #endif
 
-// numpy::pairwiseSum's blocks and split, each value squared where it is read.
-ORVANE_CLONES double pairwiseSquares(const double *a, size_t n)
+// Eight doubles, element by element: numpy's eight running sums as one value the compiler
+// keeps in registers of any width (its own vectorising of the scalar form varied with the code
+// around it, down to scalar adds).
+typedef double Lanes __attribute__((vector_size(64)));
+
+// The values a sum of squares reads: at(i) one, lanes(i, v) the eight from i.
+struct Plain {
+    const double *a;
+    [[gnu::always_inline]] double at(size_t i) const { return a[i]; }
+    [[gnu::always_inline]] void lanes(size_t i, Lanes &v) const { std::memcpy(&v, a + i, 64); }
+};
+
+// numpy::pairwiseSum's leaf over the squares of values [from, from + n), n <= 128.
+template <class Values>
+[[gnu::always_inline]] inline double squaresBlock(const Values &values, size_t from, size_t n)
 {
     if (n < 8) {
         double res = 0.;
-        for (size_t i = 0; i < n; ++i)
-            res += a[i] * a[i];
+        for (size_t i = 0; i < n; ++i) {
+            const double v = values.at(from + i);
+            res += v * v;
+        }
         return res;
     }
-    if (n <= 128) {
-        double r[8];
-        for (int j = 0; j < 8; ++j)
-            r[j] = a[j] * a[j];
-        size_t i = 8;
-        for (; i < n - (n % 8); i += 8)
-            for (int j = 0; j < 8; ++j)
-                r[j] += a[i + size_t(j)] * a[i + size_t(j)];
-        double res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
-        for (; i < n; ++i)
-            res += a[i] * a[i];
-        return res;
+    Lanes r, v;
+    values.lanes(from, v);
+    r = v * v;
+    size_t i = 8;
+    for (; i + 8 <= n; i += 8) {
+        values.lanes(from + i, v);
+        r += v * v;
+    }
+    double res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
+    for (; i < n; ++i) {
+        const double x = values.at(from + i);
+        res += x * x;
+    }
+    return res;
+}
+
+// numpy::pairwiseSum's blocks and split over the squares of values [from, from + n). A run of
+// 128 * 2^k points (up to a reduction buffer) halves into whole blocks of 128 at every level:
+// their sums, then each level's pairs in turn, give the recursion's bits without its calls (a
+// part of 1,024 points took 15 of them).
+template <class Values> ORVANE_CLONES double pairwiseOf(const Values &values, size_t from, size_t n)
+{
+    if (n <= 128)
+        return squaresBlock(values, from, n);
+    constexpr size_t most = numpy::kReduceBuffer / 128;
+    const size_t blocks = n / 128;
+    if (n % 128 == 0 && blocks <= most && std::has_single_bit(blocks)) {
+        double s[most];
+        for (size_t b = 0; b < blocks; ++b)
+            s[b] = squaresBlock(values, from + 128 * b, 128);
+        for (size_t width = blocks; width > 1; width /= 2)
+            for (size_t i = 0; i < width / 2; ++i)
+                s[i] = s[2 * i] + s[2 * i + 1];
+        return s[0];
     }
     size_t n2 = n / 2;
     n2 -= n2 % 8;
-    return pairwiseSquares(a, n2) + pairwiseSquares(a + n2, n - n2);
+    const double left = pairwiseOf(values, from, n2);
+    return left + pairwiseOf(values, from + n2, n - n2);
+}
+
+double pairwiseSquares(const double *a, size_t n)
+{
+    return pairwiseOf(Plain{a}, 0, n);
 }
 
 } // namespace
@@ -384,47 +428,44 @@ template <Term term, bool weighted, bool scaled = false>
     return v;
 }
 
+// The residuals residualAt gives, as the values of a sum of squares.
+template <Term term, bool weighted, bool scaled> struct Residuals {
+    const double *m, *t;
+    double c;
+    const double *d, *w;
+    double s;
+    [[gnu::always_inline]] double at(size_t i) const
+    {
+        return residualAt<term, weighted, scaled>(m, t, c, d, w, i, s);
+    }
+    // the same steps on eight at once
+    [[gnu::always_inline]] void lanes(size_t i, Lanes &v) const
+    {
+        Lanes x;
+        std::memcpy(&v, m + i, 64);
+        if constexpr (scaled)
+            v = s * v;
+        if constexpr (term == Array) {
+            std::memcpy(&x, t + i, 64);
+            v += x;
+        }
+        if constexpr (term == Scalar)
+            v += c;
+        std::memcpy(&x, d + i, 64);
+        v -= x;
+        if constexpr (weighted) {
+            std::memcpy(&x, w + i, 64);
+            v *= x;
+        }
+    }
+};
+
 // pairwiseSquares of the residuals, each computed where it is read.
 template <Term term, bool weighted, bool scaled = false>
-ORVANE_CLONES double pairwiseResiduals(const double *m, const double *t, double c, const double *d,
-                                       const double *w, size_t n, double s = 1)
+double pairwiseResiduals(const double *m, const double *t, double c, const double *d,
+                         const double *w, size_t n, double s = 1)
 {
-    const auto at = [&](size_t i) {
-        return residualAt<term, weighted, scaled>(m, t, c, d, w, i, s);
-    };
-    if (n < 8) {
-        double res = 0.;
-        for (size_t i = 0; i < n; ++i) {
-            const double v = at(i);
-            res += v * v;
-        }
-        return res;
-    }
-    if (n <= 128) {
-        double r[8];
-        for (int j = 0; j < 8; ++j) {
-            const double v = at(size_t(j));
-            r[j] = v * v;
-        }
-        size_t i = 8;
-        for (; i < n - (n % 8); i += 8)
-            for (int j = 0; j < 8; ++j) {
-                const double v = at(i + size_t(j));
-                r[j] += v * v;
-            }
-        double res = ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
-        for (; i < n; ++i) {
-            const double v = at(i);
-            res += v * v;
-        }
-        return res;
-    }
-    size_t n2 = n / 2;
-    n2 -= n2 % 8;
-    const double left = pairwiseResiduals<term, weighted, scaled>(m, t, c, d, w, n2, s);
-    return left + pairwiseResiduals<term, weighted, scaled>(m + n2, term == Array ? t + n2 : t, c,
-                                                            d + n2, weighted ? w + n2 : w, n - n2,
-                                                            s);
+    return pairwiseOf(Residuals<term, weighted, scaled>{m, t, c, d, w, s}, 0, n);
 }
 
 } // namespace

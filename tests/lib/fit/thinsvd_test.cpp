@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 using namespace orvane::fit::detail;
 
@@ -51,4 +54,22 @@ TEST(ProjectedSvd, AgreesWithTheThinSvd)
     Eigen::MatrixXd bad = Eigen::MatrixXd::Ones(10, 2);
     bad(3, 1) = NAN;
     EXPECT_THROW(projectedSvd(bad, Eigen::VectorXd::Ones(10)), std::runtime_error);
+}
+
+// A NaN or an infinity anywhere in the matrix, the last of its values among them, is refused as
+// numpy refuses it, before Eigen's SVD would read past its results: by either decomposition,
+// tall (through QR) or too short for it.
+TEST(ProjectedSvd, RefusesValuesThatAreNotFinite)
+{
+    for (const auto &[m, n] : {std::pair(9, 4), std::pair(5, 4), std::pair(1001, 3)})
+        for (const double bad : {NAN, INFINITY, -INFINITY})
+            for (const bool last : {false, true}) {
+                SCOPED_TRACE(std::to_string(m) + " x " + std::to_string(n) + ", " +
+                             std::to_string(bad) + (last ? " last" : " inside"));
+                Eigen::MatrixXd a = Eigen::MatrixXd::Constant(m, n, 0.5);
+                a(last ? m - 1 : m / 2, last ? n - 1 : 1) = bad;
+                const Eigen::VectorXd f = Eigen::VectorXd::Ones(m);
+                EXPECT_THROW(thinSvd(a), std::runtime_error);
+                EXPECT_THROW(projectedSvd(a, f), std::runtime_error);
+            }
 }

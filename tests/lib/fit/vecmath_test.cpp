@@ -49,8 +49,9 @@ std::vector<double> stepwiseGaussian(const std::vector<double> &x, double c, dou
     return v;
 }
 
-// Lengths that cover the vector bodies of either width and every tail.
-const size_t kLengths[] = {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 127, 128, 129, 1001};
+// Lengths that cover the vector bodies of either width, every tail, and the Gaussian kernel's
+// exponents worked out ahead (64 points) before and past its first group.
+const size_t kLengths[] = {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 63, 64, 65, 127, 128, 129, 1001};
 
 } // namespace
 
