@@ -869,8 +869,8 @@ bool strokeOnItsColumns(const ImageBands &on, const QPen &pen, double c0, double
 {
     QImage &image = *on.image;
     const double dx = on.device.dx(), dy = on.device.dy();
-    const int bytes = image.depth() / 8;
-    if (image.devicePixelRatio() != 1.0 || image.depth() % 8 != 0 || !std::isfinite(dx) ||
+    // A header's rows must start on whole words: pixels of four bytes keep them there.
+    if (image.devicePixelRatio() != 1.0 || image.depth() != 32 || !std::isfinite(dx) ||
         !std::isfinite(dy))
         return false;
     QRect within = image.rect();
@@ -890,7 +890,7 @@ bool strokeOnItsColumns(const ImageBands &on, const QPen &pen, double c0, double
     if (sx + cells.left() != dx || sy + cells.top() != dy)
         return false;
     QImage view(const_cast<uchar *>(image.constBits()) +
-                    qsizetype(cells.top()) * image.bytesPerLine() + qsizetype(cells.left()) * bytes,
+                    qsizetype(cells.top()) * image.bytesPerLine() + qsizetype(cells.left()) * 4,
                 cells.width(), cells.height(), image.bytesPerLine(), image.format());
     QPainter q(&view);
     q.setRenderHints(on.hints);

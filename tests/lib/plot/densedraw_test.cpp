@@ -166,7 +166,11 @@ void DenseDrawTest::chunksGiveOneStrokesPixels_data()
         << foldedRun(400, 12.9, 5, 400, 6) << pen(QColor(214, 39, 40, 120), 3.1)
         << QTransform::fromTranslate(-0.5, 1.25) << QRectF(3.5, 8.75, 600, 390)
         << int(QImage::Format_ARGB32);
-    // A shift and a clip off whole pixels keep the strips clipped on the image itself.
+    // A shift and a clip off whole pixels, or pixels of two bytes, keep the strips clipped on
+    // the image itself.
+    QTest::newRow("sixteen-bit image")
+        << run << pen(QColor(148, 103, 189), 2) << QTransform::fromTranslate(0.5, 0.5)
+        << QRectF(79.5, 57.5, 497, 300) << int(QImage::Format_RGB16);
     QTest::newRow("opaque, clip and shift off the pixels")
         << run << pen(Qt::darkGreen, 2) << QTransform::fromTranslate(0.3, 0.45)
         << QRectF(50, 40, 500, 300) << int(QImage::Format_RGB32);
