@@ -854,6 +854,56 @@ QPolygonF runWithin(const QPolygonF &run, const QRectF &box)
     return out.size() > 1 ? out : QPolygonF();
 }
 
+namespace {
+
+// Strokes points[0..count) on a header over the device columns of the strip [c0, c0 + width)
+// (logical) and the rows of `on`'s clip, with `on`'s state shifted by whole pixels. The device
+// is then the strip: Qt's rasterizer makes spans for it alone and merges all cells left of it
+// into one, as it does at any device's edge, so each pixel gets the coverage a stroke over the
+// whole image gives it. Clipped to the strip there instead, every span of the chunk reaches the
+// blend, those outside its columns emptied, and Qt hands each blend of 96 spans or more to
+// threads of its own and waits: on one thread most of a dense line's time went to those
+// wake-ups. False where the shift or the clip is not in whole pixels.
+bool strokeOnItsColumns(const ImageBands &on, const QPen &pen, double c0, double width,
+                        const QPointF *points, qsizetype count)
+{
+    QImage &image = *on.image;
+    const double dx = on.device.dx(), dy = on.device.dy();
+    // A header's rows must start on whole words: pixels of four bytes keep them there.
+    if (image.devicePixelRatio() != 1.0 || image.depth() != 32 || !std::isfinite(dx) ||
+        !std::isfinite(dy))
+        return false;
+    QRect within = image.rect();
+    if (on.clipped) {
+        const QRectF clip = on.clip.translated(dx, dy);
+        if (QRectF(clip.toAlignedRect()) != clip)
+            return false;
+        within &= clip.toAlignedRect();
+    }
+    // The columns Qt gives the strip's clip rectangle.
+    const int k0 = qRound(c0 + dx), k1 = qRound(c0 + width + dx);
+    const QRect cells = QRect(k0, within.top(), k1 - k0, within.height()) & within;
+    if (cells.isEmpty())
+        return true;
+    // The shifts by whole pixels must lose nothing.
+    const double sx = dx - cells.left(), sy = dy - cells.top();
+    if (sx + cells.left() != dx || sy + cells.top() != dy)
+        return false;
+    QImage view(const_cast<uchar *>(image.constBits()) +
+                    qsizetype(cells.top()) * image.bytesPerLine() + qsizetype(cells.left()) * 4,
+                cells.width(), cells.height(), image.bytesPerLine(), image.format());
+    QPainter q(&view);
+    q.setRenderHints(on.hints);
+    q.setTransform(QTransform::fromTranslate(sx, sy));
+    q.setOpacity(on.opacity);
+    q.setPen(pen);
+    q.setBrush(Qt::NoBrush);
+    q.drawPolyline(points, int(count));
+    return true;
+}
+
+} // namespace
+
 // A run that folds on itself in every pixel column (a dense oscillation) is stroked strip by
 // strip: Qt's rasterizer holds a few hundred cells at a time and walks the whole outline again
 // for every band of rows that fits, so one outline that crosses each row hundreds of times costs
@@ -909,8 +959,12 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
     // Strips share no pixel: on an image, runs of them are stroked on the worker pool at once.
     const std::optional<ImageBands> to = strips.size() < 4 ? std::nullopt : ImageBands::of(p);
     if (!to) {
+        const std::optional<ImageBands> own =
+            strips.size() < 4 ? std::nullopt : ImageBands::capture(p);
         for (const Strip &s : strips)
-            draw(*p, s);
+            if (!own || !strokeOnItsColumns(*own, p->pen(), s.c0, strip, run.constData() + s.a,
+                                            s.b - s.a + 1))
+                draw(*p, s);
         return true;
     }
     // At print dpi one strip strokes for seconds: a part is then a strip's band of whole rows,

@@ -48,10 +48,11 @@ QPolygonF foldedRun(int columns, double left, double top, double height, unsigne
     return run;
 }
 
-QImage drawn(const QPolygonF &run, const QPen &pen, const QTransform &shift, const QRect &clip,
-             bool chunks, bool *took = nullptr)
+QImage drawn(const QPolygonF &run, const QPen &pen, const QTransform &shift, const QRectF &clip,
+             bool chunks, bool *took = nullptr,
+             QImage::Format format = QImage::Format_ARGB32_Premultiplied)
 {
-    QImage img(640, 420, QImage::Format_ARGB32_Premultiplied);
+    QImage img(640, 420, format);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -131,7 +132,8 @@ void DenseDrawTest::chunksGiveOneStrokesPixels_data()
     QTest::addColumn<QPolygonF>("run");
     QTest::addColumn<QPen>("pen");
     QTest::addColumn<QTransform>("shift");
-    QTest::addColumn<QRect>("clip");
+    QTest::addColumn<QRectF>("clip");
+    QTest::addColumn<int>("format");
     auto pen = [](QColor c, double w) {
         QPen p(c, w);
         p.setCapStyle(Qt::SquareCap);
@@ -139,20 +141,39 @@ void DenseDrawTest::chunksGiveOneStrokesPixels_data()
         return p;
     };
     const QPolygonF run = foldedRun(560, 40.3, 30, 340, 1);
+    const int premultiplied = QImage::Format_ARGB32_Premultiplied;
     QTest::newRow("opaque 2 px, half-pixel shift")
-        << run << pen(QColor(31, 119, 180), 2) << QTransform::fromTranslate(0.5, 0.5) << QRect();
+        << run << pen(QColor(31, 119, 180), 2) << QTransform::fromTranslate(0.5, 0.5) << QRectF()
+        << premultiplied;
     QTest::newRow("translucent") << run << pen(QColor(255, 127, 14, 90), 2) << QTransform()
-                                 << QRect();
+                                 << QRectF() << premultiplied;
     QTest::newRow("thick pen, quarter-pixel shift")
         << foldedRun(300, 100.7, 60, 250, 2) << pen(Qt::black, 7)
-        << QTransform::fromTranslate(0.25, -0.75) << QRect();
+        << QTransform::fromTranslate(0.25, -0.75) << QRectF() << premultiplied;
     QTest::newRow("clipped to part of the run")
         << run << pen(QColor(44, 160, 44), 1.5) << QTransform::fromTranslate(0.5, 0.5)
-        << QRect(123, 80, 301, 200);
+        << QRectF(122.5, 79.5, 301, 200) << premultiplied;
     // 1.5 pt at 1200 dpi: strips as wide as twice the pen's reach.
     QTest::newRow("print-dpi pen, translucent")
         << foldedRun(500, 60.6, 60, 300, 4) << pen(QColor(31, 119, 180, 150), 25)
-        << QTransform::fromTranslate(0.5, 0.5) << QRect();
+        << QTransform::fromTranslate(0.5, 0.5) << QRectF() << premultiplied;
+    // A figure's frame: not premultiplied, clipped to the axes on whole pixels, the run past
+    // their right edge and a strip cut by it.
+    QTest::newRow("frame image, clipped to axes")
+        << run << pen(QColor(31, 119, 180), 2.08) << QTransform::fromTranslate(0.5, 0.5)
+        << QRectF(79.5, 57.5, 497, 300) << int(QImage::Format_ARGB32);
+    QTest::newRow("frame image, translucent, odd shift")
+        << foldedRun(400, 12.9, 5, 400, 6) << pen(QColor(214, 39, 40, 120), 3.1)
+        << QTransform::fromTranslate(-0.5, 1.25) << QRectF(3.5, 8.75, 600, 390)
+        << int(QImage::Format_ARGB32);
+    // A shift and a clip off whole pixels, or pixels of two bytes, keep the strips clipped on
+    // the image itself.
+    QTest::newRow("sixteen-bit image")
+        << run << pen(QColor(148, 103, 189), 2) << QTransform::fromTranslate(0.5, 0.5)
+        << QRectF(79.5, 57.5, 497, 300) << int(QImage::Format_RGB16);
+    QTest::newRow("opaque, clip and shift off the pixels")
+        << run << pen(Qt::darkGreen, 2) << QTransform::fromTranslate(0.3, 0.45)
+        << QRectF(50, 40, 500, 300) << int(QImage::Format_RGB32);
 }
 
 void DenseDrawTest::chunksGiveOneStrokesPixels()
@@ -160,11 +181,20 @@ void DenseDrawTest::chunksGiveOneStrokesPixels()
     QFETCH(QPolygonF, run);
     QFETCH(QPen, pen);
     QFETCH(QTransform, shift);
-    QFETCH(QRect, clip);
+    QFETCH(QRectF, clip);
+    QFETCH(int, format);
+    const auto f = QImage::Format(format);
+    const QImage one = drawn(run, pen, shift, clip, false, nullptr, f);
     bool took = false;
-    const QImage chunks = drawn(run, pen, shift, clip, true, &took);
+    QCOMPARE(drawn(run, pen, shift, clip, true, &took, f), one);
     QVERIFY(took);
-    QCOMPARE(chunks, drawn(run, pen, shift, clip, false));
+    // Inside a pool task the strips are stroked in turn on this thread, each on a header over
+    // its own columns of the image.
+    QImage inTurn;
+    orvane::parallel::run(
+        1, [&](size_t) { inTurn = drawn(run, pen, shift, clip, true, &took, f); }, 1);
+    QVERIFY(took);
+    QCOMPARE(inTurn, one);
 }
 
 void DenseDrawTest::linesThatDoNotFoldAreLeftWhole()
