@@ -191,14 +191,41 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     const double sx = ax - tx * e0.reach, sy = ay - ty * e0.reach;
     const double ex = bx + tx * e1.reach, ey = by + ty * e1.reach;
     const double top = std::min(sy, ey) - R, bottom = std::max(sy, ey) + R;
-    const int ya = std::max(band.y0, int(std::floor(top)));
-    const int yb = std::min(band.y1, int(std::ceil(bottom)) + 1);
+    int ya = std::max(band.y0, int(std::floor(top)));
+    int yb = std::min(band.y1, int(std::ceil(bottom)) + 1);
     if (ya >= yb)
         return;
-    const double left = std::min(sx, ex) - R, right = std::max(sx, ex) + R;
     const float rr = float(r), r2 = rr * rr, flen = float(len);
     const float a0 = e0.round ? 0.0f : float(e0.reach), a1 = e1.round ? 0.0f : float(e1.reach);
     const float ftx = float(tx), fty = float(ty);
+    // Pixels wholly in: the centre this far inside every edge of the stretch's box; clear of
+    // the ends: this far inside both; wholly out: this far outside one edge of its bounds.
+    constexpr float kHalfDiagonal = 0.7072f;
+    const float inLo = kHalfDiagonal - a0, inHi = flen + a1 - kHalfDiagonal;
+    const float inAcross = rr - kHalfDiagonal;
+    const float outAcross = rr + kHalfDiagonal;
+    const float outLo = -(e0.round ? rr : a0) - kHalfDiagonal;
+    const float outHi = flen + (e1.round ? rr : a1) + kHalfDiagonal;
+    // Bounds of the pixels visited, widened by more than the test's float rounding below, so
+    // that the pixels it passes stay the same.
+    const double slack = 1e-3 + 1e-6 * (len + 2 * R + e0.reach + e1.reach + 4);
+    if (!band.plain) {
+        // Only the rows whose centres' offset py = u ty - v tx can come of a u and v that pass:
+        // of the box's rows a dot's quad reaches less than half.
+        const double fx = ftx, fy = fty;
+        const double across = double(outAcross) * std::fabs(fx) + slack;
+        const double lo = std::clamp(ay - 0.5 + std::min(outLo * fy, outHi * fy) - across,
+                                     double(ya) - 1, double(yb) + 1);
+        const double hi = std::clamp(ay - 0.5 + std::max(outLo * fy, outHi * fy) + across,
+                                     double(ya) - 1, double(yb) + 1);
+        // The rows lo <= y <= hi, by truncation (both held past -1).
+        const int first = int(lo) + (double(int(lo)) < lo ? 1 : 0);
+        const int last = int(hi) - (double(int(hi)) > hi ? 1 : 0);
+        ya = std::max(ya, first), yb = std::min(yb, last + 1);
+        if (ya >= yb)
+            return;
+    }
+    const double left = std::min(sx, ex) - R, right = std::max(sx, ex) + R;
     // The direction before a wedge in this stretch's axes: a sample is in the wedge where it
     // lies ahead of that segment's end and behind this one's start.
     const float wu = float(e0.fromX * tx + e0.fromY * ty),
@@ -212,14 +239,6 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
         dir.set(ftx, fty, tx, ty);
     const float *du = dir.du, *dv = dir.dv;
     const float(&corner)[4][2] = dir.corner;
-    // Pixels wholly in: the centre this far inside every edge of the stretch's box; clear of
-    // the ends: this far inside both; wholly out: this far outside one edge of its bounds.
-    constexpr float kHalfDiagonal = 0.7072f;
-    const float inLo = kHalfDiagonal - a0, inHi = flen + a1 - kHalfDiagonal;
-    const float inAcross = rr - kHalfDiagonal;
-    const float outAcross = rr + kHalfDiagonal;
-    const float outLo = -(e0.round ? rr : a0) - kHalfDiagonal;
-    const float outHi = flen + (e1.round ? rr : a1) + kHalfDiagonal;
     // The stretch a box, but for a join's wedge before it: its share in a pixel is exact.
     const bool boxed = !e1.round && (!e0.round || e0.wedge);
     const float wide = dir.wide, narrow = dir.narrow;
@@ -255,9 +274,7 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     // Most of the box around a short stretch (a dot) is outside its quad: per row, only the
     // columns whose centre offsets px = x + 0.5 - ax, py = yc - ay give a u = tx px + ty py
     // and v = ty px - tx py that can pass the test below are visited. Each bound is
-    // px0 + k py, widened by more than the test's float rounding, so that the pixels it passes
-    // stay the same.
-    const double slack = 1e-3 + 1e-6 * (len + 2 * R + e0.reach + e1.reach + 4);
+    // px0 + k py.
     const bool alongX = !band.plain && std::fabs(tx) > 1e-6,
                alongY = !band.plain && std::fabs(ty) > 1e-6;
     const double off = ax - 0.5;
@@ -270,43 +287,56 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
         const double vMax = (double(outAcross) + slack) * std::fabs(dir.invY);
         vA = off - vMax, vB = off + vMax, vK = tx * dir.invY;
     }
+    // Across both axes the two bounds are all a row needs.
+    const bool bounded = alongX && alongY;
     for (int y = ya; y < yb; ++y) {
         const double yc = y + 0.5;
-        double xl = left, xr = right;
-        if (halfSpan < HUGE_VAL) {
-            const double xm = sx + (yc - sy) * slope;
-            xl = std::max(xl, xm - halfSpan);
-            xr = std::min(xr, xm + halfSpan);
-        }
-        // Whole columns by truncation, the span first held to the band: std::floor and ceil
-        // cost more than the rest of a short row.
-        xl = std::clamp(xl, 0.0, double(band.width));
-        xr = std::clamp(xr, -1.0, double(band.width));
-        int xa = int(xl);
-        int xb = int(xr);
-        xb = std::min(band.width, (double(xb) < xr ? xb + 1 : xb) + 1);
         float *cover = band.cover + size_t(y - band.y0) * size_t(band.width);
         int32_t *open = band.open + size_t(y - band.y0) * size_t(band.width + 1);
         const float py = float(yc - ay);
-        // A row whose pixels are all full costs no more.
-        xa = xa < xb ? Band::next(open, xa) : xb;
-        if (xa >= xb)
-            continue;
-        const double dy = yc - ay;
-        double cl = -1, cr = double(band.width);
-        if (alongX) {
-            cl = std::max(cl, uA + uK * dy);
-            cr = std::min(cr, uB + uK * dy);
+        int xa = 0, xb = band.width;
+        if (bounded) {
+            const double dy = yc - ay;
+            const double cl = std::max({-1.0, uA + uK * dy, vA + vK * dy});
+            const double cr = std::min({double(band.width), uB + uK * dy, vB + vK * dy});
+            if (!(cl <= cr))
+                continue;
+            xa = std::max(0, int(cl + 1) - (double(int(cl + 1)) - 1 >= cl ? 1 : 0));
+            xb = std::min(xb, cr < 0 ? 0 : int(cr) + 1);
+        } else {
+            double xl = left, xr = right;
+            if (halfSpan < HUGE_VAL) {
+                const double xm = sx + (yc - sy) * slope;
+                xl = std::max(xl, xm - halfSpan);
+                xr = std::min(xr, xm + halfSpan);
+            }
+            // Whole columns by truncation, the span first held to the band: std::floor and ceil
+            // cost more than the rest of a short row.
+            xl = std::clamp(xl, 0.0, double(band.width));
+            xr = std::clamp(xr, -1.0, double(band.width));
+            xa = int(xl);
+            xb = int(xr);
+            xb = std::min(band.width, (double(xb) < xr ? xb + 1 : xb) + 1);
+            // A row whose pixels are all full costs no more.
+            xa = xa < xb ? Band::next(open, xa) : xb;
+            if (xa >= xb)
+                continue;
+            const double dy = yc - ay;
+            double cl = -1, cr = double(band.width);
+            if (alongX) {
+                cl = std::max(cl, uA + uK * dy);
+                cr = std::min(cr, uB + uK * dy);
+            }
+            if (alongY) {
+                cl = std::max(cl, vA + vK * dy);
+                cr = std::min(cr, vB + vK * dy);
+            }
+            if (!(cl <= cr))
+                continue;
+            // The first column at or right of cl, the last at or left of cr (cl >= -1).
+            xa = std::max(xa, int(cl + 1) - (double(int(cl + 1)) - 1 >= cl ? 1 : 0));
+            xb = std::min(xb, cr < 0 ? 0 : int(cr) + 1);
         }
-        if (alongY) {
-            cl = std::max(cl, vA + vK * dy);
-            cr = std::min(cr, vB + vK * dy);
-        }
-        if (!(cl <= cr))
-            continue;
-        // The first column at or right of cl, the last at or left of cr (cl >= -1).
-        xa = std::max(xa, int(cl + 1) - (double(int(cl + 1)) - 1 >= cl ? 1 : 0));
-        xb = std::min(xb, cr < 0 ? 0 : int(cr) + 1);
         for (int x = Band::next(open, xa); x < xb; x = Band::next(open, x + 1)) {
             const float px = float(x + 0.5 - ax);
             const float u = px * ftx + py * fty;
