@@ -190,11 +190,14 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     const double R = r + 0.75;
     const double sx = ax - tx * e0.reach, sy = ay - ty * e0.reach;
     const double ex = bx + tx * e1.reach, ey = by + ty * e1.reach;
-    const double top = std::min(sy, ey) - R, bottom = std::max(sy, ey) + R;
-    int ya = std::max(band.y0, int(std::floor(top)));
-    int yb = std::min(band.y1, int(std::ceil(bottom)) + 1);
-    if (ya >= yb)
-        return;
+    int ya = band.y0, yb = band.y1;
+    if (band.plain) {
+        const double top = std::min(sy, ey) - R, bottom = std::max(sy, ey) + R;
+        ya = std::max(ya, int(std::floor(top)));
+        yb = std::min(yb, int(std::ceil(bottom)) + 1);
+        if (ya >= yb)
+            return;
+    }
     const float rr = float(r), r2 = rr * rr, flen = float(len);
     const float a0 = e0.round ? 0.0f : float(e0.reach), a1 = e1.round ? 0.0f : float(e1.reach);
     const float ftx = float(tx), fty = float(ty);
@@ -225,7 +228,6 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
         if (ya >= yb)
             return;
     }
-    const double left = std::min(sx, ex) - R, right = std::max(sx, ex) + R;
     // The direction before a wedge in this stretch's axes: a sample is in the wedge where it
     // lies ahead of that segment's end and behind this one's start.
     const float wu = float(e0.fromX * tx + e0.fromY * ty),
@@ -268,9 +270,6 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
         }
         return false;
     };
-    // Half the row's span of the band around the stretch's line, where the line is not flat.
-    const double slope = std::fabs(ty) > 1e-9 ? tx / ty : 0;
-    const double halfSpan = std::fabs(ty) > 1e-9 ? R / std::fabs(ty) : HUGE_VAL;
     // Most of the box around a short stretch (a dot) is outside its quad: per row, only the
     // columns whose centre offsets px = x + 0.5 - ax, py = yc - ay give a u = tx px + ty py
     // and v = ty px - tx py that can pass the test below are visited. Each bound is
@@ -287,8 +286,15 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
         const double vMax = (double(outAcross) + slack) * std::fabs(dir.invY);
         vA = off - vMax, vB = off + vMax, vK = tx * dir.invY;
     }
-    // Across both axes the two bounds are all a row needs.
+    // Across both axes the two bounds are all a row needs. Else the box's, and half the row's
+    // span of the band around the stretch's line where the line is not flat.
     const bool bounded = alongX && alongY;
+    double left = 0, right = 0, slope = 0, halfSpan = HUGE_VAL;
+    if (!bounded) {
+        left = std::min(sx, ex) - R, right = std::max(sx, ex) + R;
+        if (std::fabs(ty) > 1e-9)
+            slope = tx / ty, halfSpan = R / std::fabs(ty);
+    }
     for (int y = ya; y < yb; ++y) {
         const double yc = y + 0.5;
         float *cover = band.cover + size_t(y - band.y0) * size_t(band.width);
@@ -451,8 +457,27 @@ void addDashes(const Band &band, const QPointF *pts, size_t i, size_t count, dou
         t1 = std::min(t1, tb);
         return t0 <= t1;
     };
-    if (!within(a.y(), dy, band.y0 - reach, band.y1 + reach) ||
-        !within(a.x(), dx, -reach, band.width + reach))
+    const double tx = dx / len, ty = dy / len;
+    const End join =
+        i == 0 ? cap : End{true, 0, true, pts[i].x() - pts[i - 1].x(), pts[i].y() - pts[i - 1].y()};
+    const End through = i + 2 == count ? cap : End{};
+    // How far past its line a dash's pixels can pass addStretch's test: half a diagonal past
+    // its box, across and at its ends (a round end reaching r, another its reach), and a
+    // margin over that test's rounding.
+    constexpr double kHalfDiagonal = 0.7072, kMargin = 1e-3;
+    const auto beyond = [r](End e) { return e.round ? r : e.reach; };
+    const double across = r + kHalfDiagonal;
+    const double ends = std::max({beyond(cap), beyond(join), beyond(through)}) + kHalfDiagonal;
+    const double farY = across * std::fabs(tx) + ends * std::fabs(ty) + kMargin;
+    const double farX = across * std::fabs(ty) + ends * std::fabs(tx) + kMargin;
+    // A dash reaches the band where one of its pixels' centres can: rows' centres lie between
+    // y0 + 0.5 and y1 - 0.5, columns' between 0.5 and width - 0.5.
+    const double top = band.y0 + 0.5, bottom = band.y1 - 0.5;
+    const bool fits = band.plain ? within(a.y(), dy, band.y0 - reach, band.y1 + reach) &&
+                                       within(a.x(), dx, -reach, band.width + reach)
+                                 : within(a.y(), dy, top - farY, bottom + farY) &&
+                                       within(a.x(), dx, 0.5 - farX, band.width - 0.5 + farX);
+    if (!fits)
         return;
     const double s0 = t0 * len, s1 = t1 * len;
     // Where s0 falls in the pattern: in entry k, `pos` into it.
@@ -464,18 +489,20 @@ void addDashes(const Band &band, const QPointF *pts, size_t i, size_t count, dou
         pos -= lengths[k];
         k = (k + 1) % lengths.size();
     }
-    const double tx = dx / len, ty = dy / len;
-    const End join =
-        i == 0 ? cap : End{true, 0, true, pts[i].x() - pts[i - 1].x(), pts[i].y() - pts[i - 1].y()};
-    const End through = i + 2 == count ? cap : End{};
     // Entry k begins `d` after s0 (before it where begun earlier), counted from s0 so that the
     // walk steps on however far along a far segment s0 lies.
     for (double d = -std::max(0.0, pos); d <= s1 - s0; k = (k + 1) % lengths.size()) {
         const double from = s0 + d, to = s0 + d + lengths[k];
         if (k % 2 == 0 && to > 0 && from < len) {
             const double u0 = std::max(from, 0.0), u1 = std::min(to, len);
-            addStretch(band, a.x() + tx * u0, a.y() + ty * u0, a.x() + tx * u1, a.y() + ty * u1, r,
-                       from < 0 ? join : cap, to > len ? through : cap);
+            const End e0 = from < 0 ? join : cap, e1 = to > len ? through : cap;
+            const double y0 = a.y() + ty * u0, y1 = a.y() + ty * u1;
+            // A dash at the band's edge whose pixels all lie in the next band.
+            const double far = across * std::fabs(tx) +
+                               (std::max(beyond(e0), beyond(e1)) + kHalfDiagonal) * std::fabs(ty) +
+                               kMargin;
+            if (band.plain || (std::max(y0, y1) + far >= top && std::min(y0, y1) - far <= bottom))
+                addStretch(band, a.x() + tx * u0, y0, a.x() + tx * u1, y1, r, e0, e1);
         }
         d += lengths[k];
     }

@@ -705,8 +705,12 @@ void DenseDrawTest::strokesCutToTheirQuadsGiveThePlainPixels_data()
     QTest::addColumn<bool>("antialiased");
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> u(0, 1);
-    QPolygonF walk, spread, upright, mirrored;
+    QPolygonF walk, spread, upright, mirrored, sparse;
     QPointF at(160, 110);
+    // Long segments at every angle whose dashes mostly lie apart, each pixel the share of one
+    // dash: the edge of what a dash can reach shows in every pixel there.
+    for (int i = 0; i < 40; ++i)
+        sparse << QPointF(10 + 300 * u(rng), 10 + 200 * u(rng));
     for (int i = 0; i < 1500; ++i) {
         // Short steps every way, held inside the image.
         const double a = 2 * M_PI * u(rng), step = 0.3 + 6 * u(rng);
@@ -741,6 +745,9 @@ void DenseDrawTest::strokesCutToTheirQuadsGiveThePlainPixels_data()
     QTest::newRow("walk, solid") << walk << pen(2.08, Qt::SquareCap, {}) << true;
     QTest::newRow("walk, dotted, aliased") << walk << pen(2.08, Qt::FlatCap, dotted) << false;
     QTest::newRow("spread, dotted") << spread << pen(2.08, Qt::FlatCap, dotted) << true;
+    QTest::newRow("sparse, dotted") << sparse << pen(2.08, Qt::FlatCap, dotted) << true;
+    QTest::newRow("sparse, dashed, square caps")
+        << sparse << pen(1.3, Qt::SquareCap, dashed) << true;
     QTest::newRow("spread, solid, wide") << spread << pen(7, Qt::SquareCap, {}) << true;
     QTest::newRow("mirrored, dashed") << mirrored << pen(2.08, Qt::FlatCap, dashed) << true;
     QTest::newRow("upright, dotted") << upright << pen(2.08, Qt::FlatCap, dotted) << true;
