@@ -471,13 +471,15 @@ void addDashes(const Band &band, const QPointF *pts, size_t i, size_t count, dou
     const double farY = across * std::fabs(tx) + ends * std::fabs(ty) + kMargin;
     const double farX = across * std::fabs(ty) + ends * std::fabs(tx) + kMargin;
     // A dash reaches the band where one of its pixels' centres can: rows' centres lie between
-    // y0 + 0.5 and y1 - 0.5, columns' between 0.5 and width - 0.5.
+    // y0 + 0.5 and y1 - 0.5, columns' between 0.5 and width - 0.5. The walk itself starts
+    // where the band widened by `reach` does: the dashes' places are reckoned from there.
     const double top = band.y0 + 0.5, bottom = band.y1 - 0.5;
-    const bool fits = band.plain ? within(a.y(), dy, band.y0 - reach, band.y1 + reach) &&
-                                       within(a.x(), dx, -reach, band.width + reach)
-                                 : within(a.y(), dy, top - farY, bottom + farY) &&
-                                       within(a.x(), dx, 0.5 - farX, band.width - 0.5 + farX);
-    if (!fits)
+    if (!band.plain &&
+        (std::max(a.y(), b.y()) + farY < top || std::min(a.y(), b.y()) - farY > bottom ||
+         std::max(a.x(), b.x()) + farX < 0.5 || std::min(a.x(), b.x()) - farX > band.width - 0.5))
+        return;
+    if (!within(a.y(), dy, band.y0 - reach, band.y1 + reach) ||
+        !within(a.x(), dx, -reach, band.width + reach))
         return;
     const double s0 = t0 * len, s1 = t1 * len;
     // Where s0 falls in the pattern: in entry k, `pos` into it.
