@@ -206,9 +206,23 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     constexpr float kHalfDiagonal = 0.7072f;
     const float inLo = kHalfDiagonal - a0, inHi = flen + a1 - kHalfDiagonal;
     const float inAcross = rr - kHalfDiagonal;
-    const float outAcross = rr + kHalfDiagonal;
-    const float outLo = -(e0.round ? rr : a0) - kHalfDiagonal;
-    const float outHi = flen + (e1.round ? rr : a1) + kHalfDiagonal;
+    // Wholly out: this far outside one edge of its bounds, or (when that is nearer) past
+    // the square's own half-extent across this direction, 0.5 (|tx| + |ty|), and a margin over
+    // the rounding of the offsets, from where any share can come: the box, a round start's
+    // disc (ahead of a short stretch too, but for a join's wedge) and a round end's (behind
+    // it). Every way of taking the share gives none there.
+    const float outAcrossBox = rr + kHalfDiagonal;
+    const float outLoBox = -(e0.round ? rr : a0) - kHalfDiagonal;
+    const float outHiBox = flen + (e1.round ? rr : a1) + kHalfDiagonal;
+    float outAcross = outAcrossBox, outLo = outLoBox, outHi = outHiBox;
+    if (!band.plain) {
+        const float outside = 0.5f * (std::fabs(ftx) + std::fabs(fty)) + 2e-4f + 4e-7f * flen;
+        const float ahead = std::max(flen + (e1.round ? rr : a1), e0.round && !e0.wedge ? rr : 0);
+        const float behind = std::min(-(e0.round ? rr : a0), e1.round ? flen - rr : 0);
+        outAcross = std::min(outAcrossBox, rr + outside);
+        outLo = std::max(outLoBox, behind - outside);
+        outHi = std::min(outHiBox, ahead + outside);
+    }
     // Bounds of the pixels visited, widened by more than the test's float rounding below, so
     // that the pixels it passes stay the same.
     const double slack = 1e-3 + 1e-6 * (len + 2 * R + e0.reach + e1.reach + 4);
