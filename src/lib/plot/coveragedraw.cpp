@@ -503,11 +503,12 @@ void addDashes(const Band &band, const QPointF *pts, size_t i, size_t count, dou
     size_t k = 0;
     for (size_t left = lengths.size(); left > 0 && pos >= lengths[k]; --left) {
         pos -= lengths[k];
-        k = (k + 1) % lengths.size();
+        k = k + 1 == lengths.size() ? 0 : k + 1;
     }
     // Entry k begins `d` after s0 (before it where begun earlier), counted from s0 so that the
     // walk steps on however far along a far segment s0 lies.
-    for (double d = -std::max(0.0, pos); d <= s1 - s0; k = (k + 1) % lengths.size()) {
+    // The next entry by a compare: a remainder costs a division per dash and gap.
+    for (double d = -std::max(0.0, pos); d <= s1 - s0; k = k + 1 == lengths.size() ? 0 : k + 1) {
         const double from = s0 + d, to = s0 + d + lengths[k];
         if (k % 2 == 0 && to > 0 && from < len) {
             const double u0 = std::max(from, 0.0), u1 = std::min(to, len);
