@@ -680,14 +680,16 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
     const size_t stride = size_t(mask.bytesPerLine());
     const bool aliased = !state->hints.testFlag(QPainter::Antialiasing);
     const bool plain = g_plainStretches.load(std::memory_order_relaxed);
-    // Bands of 16 rows, or fewer for a short line where that gives the pool too few to share
-    // out evenly: each band walks every segment, and a stretch across bands is set up in each.
+    // Bands of 16 rows, or for a short line three to a thread of the pool, from 4 rows to 64
+    // (within 256 KiB of a band's coverage and marks): each band walks every segment, and a
+    // stretch across bands is set up in each, which on few threads costs more than the rows.
     constexpr size_t kShort = 1 << 14;
+    const int tallest = std::clamp(int((size_t(256) << 10) / (8 * size_t(box.width()))), 16, 64);
     const int kRows =
         pts.size() > kShort
             ? 16
             : std::clamp(int(std::ceil(box.height() / (3.0 * double(parallel::threadCount())))), 4,
-                         16);
+                         tallest);
     const size_t bands = size_t((box.height() + kRows - 1) / kRows);
     const auto paintBand = [&](size_t k) {
         const int y0 = int(k) * kRows, y1 = std::min(box.height(), y0 + kRows);
