@@ -525,6 +525,30 @@ void addDashes(const Band &band, const QPointF *pts, size_t i, size_t count, dou
     }
 }
 
+// The premultiplied pixel of `color` at each coverage level 0..255.
+struct InkLevels {
+    QRgb at[256];
+    explicit InkLevels(QColor color)
+    {
+        const QRgb c = color.rgba();
+        const uint32_t ca = qAlpha(c);
+        for (uint32_t m = 0; m < 256; ++m) {
+            const uint32_t a = (ca * m + 127) / 255;
+            at[m] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), int(a)));
+        }
+    }
+};
+
+// Lays `ink` (the colour through the coverage over device pixels `box`) with the painter's
+// clip and opacity.
+void drawInk(QPainter *p, const QImage &ink, const QRect &box, QPointF shift)
+{
+    p->save();
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p->drawImage(QPointF(box.left() - shift.x(), box.top() - shift.y()), ink);
+    p->restore();
+}
+
 // Lays `color` through `mask` (coverage 0..255 over device pixels `box`) with the painter's
 // clip and opacity.
 bool layThrough(QPainter *p, const QImage &mask, const QRect &box, QPointF shift, QColor color)
@@ -532,20 +556,14 @@ bool layThrough(QPainter *p, const QImage &mask, const QRect &box, QPointF shift
     QImage ink = reusedImage(box.size(), QImage::Format_ARGB32_Premultiplied);
     if (ink.isNull())
         return false;
-    const QRgb c = color.rgba();
-    const uint32_t ca = qAlpha(c);
+    const InkLevels levels(color);
     for (int y = 0; y < box.height(); ++y) {
         const uint8_t *m = mask.constScanLine(y);
         auto *o = reinterpret_cast<QRgb *>(ink.scanLine(y));
-        for (int x = 0; x < box.width(); ++x) {
-            const uint32_t a = (ca * m[x] + 127) / 255;
-            o[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), int(a)));
-        }
+        for (int x = 0; x < box.width(); ++x)
+            o[x] = levels.at[m[x]];
     }
-    p->save();
-    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p->drawImage(QPointF(box.left() - shift.x(), box.top() - shift.y()), ink);
-    p->restore();
+    drawInk(p, ink, box, shift);
     return true;
 }
 
@@ -672,12 +690,14 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
         at[i] = at[i - 1] + distance(pts[i].x() - pts[i - 1].x(), pts[i].y() - pts[i - 1].y());
     for (QPointF &q : pts)
         q -= QPointF(box.left(), box.top());
-    QImage mask(box.size(), QImage::Format_Alpha8);
-    if (mask.isNull())
+    // The pen's colour through the coverage, level by level, written by the bands themselves.
+    QImage ink = reusedImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (ink.isNull())
         return false;
+    const InkLevels levels(pen.color());
     // Detached once, here, not on the workers.
-    uint8_t *const bits = mask.bits();
-    const size_t stride = size_t(mask.bytesPerLine());
+    uchar *const bits = ink.bits();
+    const size_t stride = size_t(ink.bytesPerLine());
     const bool aliased = !state->hints.testFlag(QPainter::Antialiasing);
     const bool plain = g_plainStretches.load(std::memory_order_relaxed);
     // Bands of 16 rows, or for a short line three to a thread of the pool, from 4 rows to 64
@@ -719,16 +739,17 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
         }
         for (int y = y0; y < y1; ++y) {
             const size_t row = size_t(y - y0) * w;
-            uint8_t *to = bits + size_t(y) * stride;
+            auto *to = reinterpret_cast<QRgb *>(bits + size_t(y) * stride);
             for (size_t x = 0; x < w; ++x)
                 // lround of the level in [0, 255], exactly (its float plus a half is exact in a
                 // double), without a call per pixel.
-                to[x] = uint8_t(int(double(cover[row + x] * 255) + 0.5));
+                to[x] = levels.at[uint8_t(int(double(cover[row + x] * 255) + 0.5))];
         }
     };
     eachBand(bands, paintBand);
-    // The pen's colour through the mask, laid by the painter (its clip and opacity).
-    return layThrough(p, mask, box, QPointF(dx, dy), pen.color());
+    // Laid by the painter (its clip and opacity).
+    drawInk(p, ink, box, QPointF(dx, dy));
+    return true;
 }
 
 bool fillCoverage(QPainter *p, const QPolygonF &poly, Qt::FillRule rule)
