@@ -70,7 +70,7 @@ struct Band {
     // The last direction's tables, kept by the band's thread: a segment's dashes share one.
     Direction *last;
     // Every pixel of each stretch's box visited, each direction's tables made anew, every
-    // square at a corner cut (tests).
+    // square at a corner cut, a join's samples tested by inStart (tests).
     bool plain;
 
     static int32_t next(int32_t *open, int32_t x)
@@ -178,8 +178,8 @@ template <int axis, bool flip> inline int cutPolygon(const float *from, int n, f
 // of the stretch's ends gets the exact share of it between the two sides; one at a square or
 // flat end, the exact area of the pixel cut to the stretch's box; one at a round end or a join,
 // the share of its samples in.
-void addStretch(const Band &band, double ax, double ay, double bx, double by, double r, End e0,
-                End e1)
+void addStretch(const Band &band, double ax, double ay, double bx, double by, double r,
+                const End &e0, const End &e1)
 {
     const double dx = bx - ax, dy = by - ay;
     const double len = distance(dx, dy);
@@ -408,8 +408,17 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
                 // The join's wedge behind the start, by samples.
                 if (e0.wedge && u < kHalfDiagonal) {
                     int in = 0;
-                    for (int k = 0; k < kSamples; ++k)
-                        in += u + du[k] < 0 && inStart(u + du[k], v + dv[k]);
+                    if (band.plain)
+                        for (int k = 0; k < kSamples; ++k)
+                            in += u + du[k] < 0 && inStart(u + du[k], v + dv[k]);
+                    else
+                        // inStart's test for a join's wedge (a round start), every sample
+                        // without a branch.
+                        for (int k = 0; k < kSamples; ++k) {
+                            const float su = u + du[k], sv = v + dv[k];
+                            in += int(su < 0) & int(su * su + sv * sv <= r2) &
+                                  int(su * wu + sv * wv >= 0);
+                        }
                     share += float(in) / kSamples;
                 }
             } else {
@@ -512,7 +521,7 @@ void addDashes(const Band &band, const QPointF *pts, size_t i, size_t count, dou
         const double from = s0 + d, to = s0 + d + lengths[k];
         if (k % 2 == 0 && to > 0 && from < len) {
             const double u0 = std::max(from, 0.0), u1 = std::min(to, len);
-            const End e0 = from < 0 ? join : cap, e1 = to > len ? through : cap;
+            const End &e0 = from < 0 ? join : cap, &e1 = to > len ? through : cap;
             const double y0 = a.y() + ty * u0, y1 = a.y() + ty * u1;
             // A dash at the band's edge whose pixels all lie in the next band.
             const double far = across * std::fabs(tx) +

@@ -694,10 +694,10 @@ void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture()
     QVERIFY2(nearlyEqual(ours, one), QTest::currentDataTag());
 }
 
-// The coverage mask visits only the pixels each stretch's quad can reach and keeps a
-// direction's tables from dash to dash: byte for byte the picture of visiting every pixel of
-// its box with tables made anew. Dots, dashes and solid runs at every angle and sub-pixel
-// place, each end kind, aliased, nearly flat and nearly upright segments.
+// The coverage mask visits only the pixels each stretch's quad can reach, keeps a direction's
+// tables from dash to dash and counts a join's samples without branches: byte for byte the
+// picture of visiting every pixel of its box with tables made anew. Dots, dashes and solid runs at
+// every angle and sub-pixel place, each end kind, aliased, nearly flat and nearly upright segments.
 void DenseDrawTest::strokesCutToTheirQuadsGiveThePlainPixels_data()
 {
     QTest::addColumn<QPolygonF>("run");
