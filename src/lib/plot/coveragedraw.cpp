@@ -70,7 +70,7 @@ struct Band {
     // The last direction's tables, kept by the band's thread: a segment's dashes share one.
     Direction *last;
     // Every pixel of each stretch's box visited, each direction's tables made anew, every
-    // square at a corner cut, a join's samples tested by inStart (tests).
+    // square at a corner cut, a join's samples tested by inStart, the mask one band (tests).
     bool plain;
 
     static int32_t next(int32_t *open, int32_t x)
@@ -714,8 +714,10 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
     // stretch across bands is set up in each, which on few threads costs more than the rows.
     constexpr size_t kShort = 1 << 14;
     const int tallest = std::clamp(int((size_t(256) << 10) / (8 * size_t(box.width()))), 16, 64);
+    // The plain way is one band: its pixels are the same in any bands.
     const int kRows =
-        pts.size() > kShort
+        plain ? box.height()
+        : pts.size() > kShort
             ? 16
             : std::clamp(int(std::ceil(box.height() / (3.0 * double(parallel::threadCount())))), 4,
                          tallest);

@@ -696,8 +696,9 @@ void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture()
 
 // The coverage mask visits only the pixels each stretch's quad can reach, keeps a direction's
 // tables from dash to dash and counts a join's samples without branches: byte for byte the
-// picture of visiting every pixel of its box with tables made anew. Dots, dashes and solid runs at
-// every angle and sub-pixel place, each end kind, aliased, nearly flat and nearly upright segments.
+// picture of visiting every pixel of its box with tables made anew, the mask in one band. Dots,
+// dashes and solid runs at every angle and sub-pixel place, each end kind, aliased, nearly flat and
+// nearly upright segments.
 void DenseDrawTest::strokesCutToTheirQuadsGiveThePlainPixels_data()
 {
     QTest::addColumn<QPolygonF>("run");
