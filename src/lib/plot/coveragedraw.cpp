@@ -190,8 +190,13 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     const double R = r + 0.75;
     const double sx = ax - tx * e0.reach, sy = ay - ty * e0.reach;
     const double ex = bx + tx * e1.reach, ey = by + ty * e1.reach;
+    // A short stretch (a dot, a dash) reaches few of its box's rows and columns, and visits only
+    // those; a long one's rows are most of its box, and the box's span in a row with its first
+    // open pixel found first costs less than the bounds below on a line drawn over and over.
+    constexpr double kShort = 16;
+    const bool dot = !band.plain && len < kShort;
     int ya = band.y0, yb = band.y1;
-    if (band.plain) {
+    if (!dot) {
         const double top = std::min(sy, ey) - R, bottom = std::max(sy, ey) + R;
         ya = std::max(ya, int(std::floor(top)));
         yb = std::min(yb, int(std::ceil(bottom)) + 1);
@@ -226,7 +231,7 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     // Bounds of the pixels visited, widened by more than the test's float rounding below, so
     // that the pixels it passes stay the same.
     const double slack = 1e-3 + 1e-6 * (len + 2 * R + e0.reach + e1.reach + 4);
-    if (!band.plain) {
+    if (dot) {
         // Only the rows whose centres' offset py = u ty - v tx can come of a u and v that pass:
         // of the box's rows a dot's quad reaches less than half.
         const double fx = ftx, fy = fty;
@@ -302,7 +307,7 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     }
     // Across both axes the two bounds are all a row needs. Else the box's, and half the row's
     // span of the band around the stretch's line where the line is not flat.
-    const bool bounded = alongX && alongY;
+    const bool bounded = dot && alongX && alongY;
     double left = 0, right = 0, slope = 0, halfSpan = HUGE_VAL;
     if (!bounded) {
         left = std::min(sx, ex) - R, right = std::max(sx, ex) + R;
