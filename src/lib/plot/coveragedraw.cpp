@@ -193,8 +193,8 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     // A short stretch (a dot, a dash) reaches few of its box's rows and columns, and visits only
     // those; a long one's rows are most of its box, and the box's span in a row with its first
     // open pixel found first costs less than the bounds below on a line drawn over and over.
-    constexpr double kShort = 16;
-    const bool dot = !band.plain && len < kShort;
+    constexpr double kShortStretch = 16;
+    const bool dot = !band.plain && len < kShortStretch;
     int ya = band.y0, yb = band.y1;
     if (!dot) {
         const double top = std::min(sy, ey) - R, bottom = std::max(sy, ey) + R;
