@@ -70,7 +70,7 @@ struct Band {
     // The last direction's tables, kept by the band's thread: a segment's dashes share one.
     Direction *last;
     // Every pixel of each stretch's box visited, each direction's tables made anew, every
-    // square at a corner cut (tests).
+    // square at a corner cut, a join's samples tested by inStart, the mask one band (tests).
     bool plain;
 
     static int32_t next(int32_t *open, int32_t x)
@@ -178,8 +178,8 @@ template <int axis, bool flip> inline int cutPolygon(const float *from, int n, f
 // of the stretch's ends gets the exact share of it between the two sides; one at a square or
 // flat end, the exact area of the pixel cut to the stretch's box; one at a round end or a join,
 // the share of its samples in.
-void addStretch(const Band &band, double ax, double ay, double bx, double by, double r, End e0,
-                End e1)
+void addStretch(const Band &band, double ax, double ay, double bx, double by, double r,
+                const End &e0, const End &e1)
 {
     const double dx = bx - ax, dy = by - ay;
     const double len = distance(dx, dy);
@@ -190,15 +190,63 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
     const double R = r + 0.75;
     const double sx = ax - tx * e0.reach, sy = ay - ty * e0.reach;
     const double ex = bx + tx * e1.reach, ey = by + ty * e1.reach;
-    const double top = std::min(sy, ey) - R, bottom = std::max(sy, ey) + R;
-    const int ya = std::max(band.y0, int(std::floor(top)));
-    const int yb = std::min(band.y1, int(std::ceil(bottom)) + 1);
-    if (ya >= yb)
-        return;
-    const double left = std::min(sx, ex) - R, right = std::max(sx, ex) + R;
+    // A short stretch (a dot, a dash) reaches few of its box's rows and columns, and visits only
+    // those; a long one's rows are most of its box, and the box's span in a row with its first
+    // open pixel found first costs less than the bounds below on a line drawn over and over.
+    constexpr double kShortStretch = 16;
+    const bool dot = !band.plain && len < kShortStretch;
+    int ya = band.y0, yb = band.y1;
+    if (!dot) {
+        const double top = std::min(sy, ey) - R, bottom = std::max(sy, ey) + R;
+        ya = std::max(ya, int(std::floor(top)));
+        yb = std::min(yb, int(std::ceil(bottom)) + 1);
+        if (ya >= yb)
+            return;
+    }
     const float rr = float(r), r2 = rr * rr, flen = float(len);
     const float a0 = e0.round ? 0.0f : float(e0.reach), a1 = e1.round ? 0.0f : float(e1.reach);
     const float ftx = float(tx), fty = float(ty);
+    // Pixels wholly in: the centre this far inside every edge of the stretch's box; clear of
+    // the ends: this far inside both; wholly out: this far outside one edge of its bounds.
+    constexpr float kHalfDiagonal = 0.7072f;
+    const float inLo = kHalfDiagonal - a0, inHi = flen + a1 - kHalfDiagonal;
+    const float inAcross = rr - kHalfDiagonal;
+    // Wholly out: this far outside one edge of its bounds, or (when that is nearer) past
+    // the square's own half-extent across this direction, 0.5 (|tx| + |ty|), and a margin over
+    // the rounding of the offsets, from where any share can come: the box, a round start's
+    // disc (ahead of a short stretch too, but for a join's wedge) and a round end's (behind
+    // it). Every way of taking the share gives none there.
+    const float outAcrossBox = rr + kHalfDiagonal;
+    const float outLoBox = -(e0.round ? rr : a0) - kHalfDiagonal;
+    const float outHiBox = flen + (e1.round ? rr : a1) + kHalfDiagonal;
+    float outAcross = outAcrossBox, outLo = outLoBox, outHi = outHiBox;
+    if (!band.plain) {
+        const float outside = 0.5f * (std::fabs(ftx) + std::fabs(fty)) + 2e-4f + 4e-7f * flen;
+        const float ahead = std::max(flen + (e1.round ? rr : a1), e0.round && !e0.wedge ? rr : 0);
+        const float behind = std::min(-(e0.round ? rr : a0), e1.round ? flen - rr : 0);
+        outAcross = std::min(outAcrossBox, rr + outside);
+        outLo = std::max(outLoBox, behind - outside);
+        outHi = std::min(outHiBox, ahead + outside);
+    }
+    // Bounds of the pixels visited, widened by more than the test's float rounding below, so
+    // that the pixels it passes stay the same.
+    const double slack = 1e-3 + 1e-6 * (len + 2 * R + e0.reach + e1.reach + 4);
+    if (dot) {
+        // Only the rows whose centres' offset py = u ty - v tx can come of a u and v that pass:
+        // of the box's rows a dot's quad reaches less than half.
+        const double fx = ftx, fy = fty;
+        const double across = double(outAcross) * std::fabs(fx) + slack;
+        const double lo = std::clamp(ay - 0.5 + std::min(outLo * fy, outHi * fy) - across,
+                                     double(ya) - 1, double(yb) + 1);
+        const double hi = std::clamp(ay - 0.5 + std::max(outLo * fy, outHi * fy) + across,
+                                     double(ya) - 1, double(yb) + 1);
+        // The rows lo <= y <= hi, by truncation (both held past -1).
+        const int first = int(lo) + (double(int(lo)) < lo ? 1 : 0);
+        const int last = int(hi) - (double(int(hi)) > hi ? 1 : 0);
+        ya = std::max(ya, first), yb = std::min(yb, last + 1);
+        if (ya >= yb)
+            return;
+    }
     // The direction before a wedge in this stretch's axes: a sample is in the wedge where it
     // lies ahead of that segment's end and behind this one's start.
     const float wu = float(e0.fromX * tx + e0.fromY * ty),
@@ -212,14 +260,6 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
         dir.set(ftx, fty, tx, ty);
     const float *du = dir.du, *dv = dir.dv;
     const float(&corner)[4][2] = dir.corner;
-    // Pixels wholly in: the centre this far inside every edge of the stretch's box; clear of
-    // the ends: this far inside both; wholly out: this far outside one edge of its bounds.
-    constexpr float kHalfDiagonal = 0.7072f;
-    const float inLo = kHalfDiagonal - a0, inHi = flen + a1 - kHalfDiagonal;
-    const float inAcross = rr - kHalfDiagonal;
-    const float outAcross = rr + kHalfDiagonal;
-    const float outLo = -(e0.round ? rr : a0) - kHalfDiagonal;
-    const float outHi = flen + (e1.round ? rr : a1) + kHalfDiagonal;
     // The stretch a box, but for a join's wedge before it: its share in a pixel is exact.
     const bool boxed = !e1.round && (!e0.round || e0.wedge);
     const float wide = dir.wide, narrow = dir.narrow;
@@ -249,15 +289,10 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
         }
         return false;
     };
-    // Half the row's span of the band around the stretch's line, where the line is not flat.
-    const double slope = std::fabs(ty) > 1e-9 ? tx / ty : 0;
-    const double halfSpan = std::fabs(ty) > 1e-9 ? R / std::fabs(ty) : HUGE_VAL;
     // Most of the box around a short stretch (a dot) is outside its quad: per row, only the
     // columns whose centre offsets px = x + 0.5 - ax, py = yc - ay give a u = tx px + ty py
     // and v = ty px - tx py that can pass the test below are visited. Each bound is
-    // px0 + k py, widened by more than the test's float rounding, so that the pixels it passes
-    // stay the same.
-    const double slack = 1e-3 + 1e-6 * (len + 2 * R + e0.reach + e1.reach + 4);
+    // px0 + k py.
     const bool alongX = !band.plain && std::fabs(tx) > 1e-6,
                alongY = !band.plain && std::fabs(ty) > 1e-6;
     const double off = ax - 0.5;
@@ -270,43 +305,63 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
         const double vMax = (double(outAcross) + slack) * std::fabs(dir.invY);
         vA = off - vMax, vB = off + vMax, vK = tx * dir.invY;
     }
+    // Across both axes the two bounds are all a row needs. Else the box's, and half the row's
+    // span of the band around the stretch's line where the line is not flat.
+    const bool bounded = dot && alongX && alongY;
+    double left = 0, right = 0, slope = 0, halfSpan = HUGE_VAL;
+    if (!bounded) {
+        left = std::min(sx, ex) - R, right = std::max(sx, ex) + R;
+        if (std::fabs(ty) > 1e-9)
+            slope = tx / ty, halfSpan = R / std::fabs(ty);
+    }
     for (int y = ya; y < yb; ++y) {
         const double yc = y + 0.5;
-        double xl = left, xr = right;
-        if (halfSpan < HUGE_VAL) {
-            const double xm = sx + (yc - sy) * slope;
-            xl = std::max(xl, xm - halfSpan);
-            xr = std::min(xr, xm + halfSpan);
-        }
-        // Whole columns by truncation, the span first held to the band: std::floor and ceil
-        // cost more than the rest of a short row.
-        xl = std::clamp(xl, 0.0, double(band.width));
-        xr = std::clamp(xr, -1.0, double(band.width));
-        int xa = int(xl);
-        int xb = int(xr);
-        xb = std::min(band.width, (double(xb) < xr ? xb + 1 : xb) + 1);
         float *cover = band.cover + size_t(y - band.y0) * size_t(band.width);
         int32_t *open = band.open + size_t(y - band.y0) * size_t(band.width + 1);
         const float py = float(yc - ay);
-        // A row whose pixels are all full costs no more.
-        xa = xa < xb ? Band::next(open, xa) : xb;
-        if (xa >= xb)
-            continue;
-        const double dy = yc - ay;
-        double cl = -1, cr = double(band.width);
-        if (alongX) {
-            cl = std::max(cl, uA + uK * dy);
-            cr = std::min(cr, uB + uK * dy);
+        int xa = 0, xb = band.width;
+        if (bounded) {
+            const double dy = yc - ay;
+            const double cl = std::max({-1.0, uA + uK * dy, vA + vK * dy});
+            const double cr = std::min({double(band.width), uB + uK * dy, vB + vK * dy});
+            if (!(cl <= cr))
+                continue;
+            xa = std::max(0, int(cl + 1) - (double(int(cl + 1)) - 1 >= cl ? 1 : 0));
+            xb = std::min(xb, cr < 0 ? 0 : int(cr) + 1);
+        } else {
+            double xl = left, xr = right;
+            if (halfSpan < HUGE_VAL) {
+                const double xm = sx + (yc - sy) * slope;
+                xl = std::max(xl, xm - halfSpan);
+                xr = std::min(xr, xm + halfSpan);
+            }
+            // Whole columns by truncation, the span first held to the band: std::floor and ceil
+            // cost more than the rest of a short row.
+            xl = std::clamp(xl, 0.0, double(band.width));
+            xr = std::clamp(xr, -1.0, double(band.width));
+            xa = int(xl);
+            xb = int(xr);
+            xb = std::min(band.width, (double(xb) < xr ? xb + 1 : xb) + 1);
+            // A row whose pixels are all full costs no more.
+            xa = xa < xb ? Band::next(open, xa) : xb;
+            if (xa >= xb)
+                continue;
+            const double dy = yc - ay;
+            double cl = -1, cr = double(band.width);
+            if (alongX) {
+                cl = std::max(cl, uA + uK * dy);
+                cr = std::min(cr, uB + uK * dy);
+            }
+            if (alongY) {
+                cl = std::max(cl, vA + vK * dy);
+                cr = std::min(cr, vB + vK * dy);
+            }
+            if (!(cl <= cr))
+                continue;
+            // The first column at or right of cl, the last at or left of cr (cl >= -1).
+            xa = std::max(xa, int(cl + 1) - (double(int(cl + 1)) - 1 >= cl ? 1 : 0));
+            xb = std::min(xb, cr < 0 ? 0 : int(cr) + 1);
         }
-        if (alongY) {
-            cl = std::max(cl, vA + vK * dy);
-            cr = std::min(cr, vB + vK * dy);
-        }
-        if (!(cl <= cr))
-            continue;
-        // The first column at or right of cl, the last at or left of cr (cl >= -1).
-        xa = std::max(xa, int(cl + 1) - (double(int(cl + 1)) - 1 >= cl ? 1 : 0));
-        xb = std::min(xb, cr < 0 ? 0 : int(cr) + 1);
         for (int x = Band::next(open, xa); x < xb; x = Band::next(open, x + 1)) {
             const float px = float(x + 0.5 - ax);
             const float u = px * ftx + py * fty;
@@ -358,8 +413,17 @@ void addStretch(const Band &band, double ax, double ay, double bx, double by, do
                 // The join's wedge behind the start, by samples.
                 if (e0.wedge && u < kHalfDiagonal) {
                     int in = 0;
-                    for (int k = 0; k < kSamples; ++k)
-                        in += u + du[k] < 0 && inStart(u + du[k], v + dv[k]);
+                    if (band.plain)
+                        for (int k = 0; k < kSamples; ++k)
+                            in += u + du[k] < 0 && inStart(u + du[k], v + dv[k]);
+                    else
+                        // inStart's test for a join's wedge (a round start), every sample
+                        // without a branch.
+                        for (int k = 0; k < kSamples; ++k) {
+                            const float su = u + du[k], sv = v + dv[k];
+                            in += int(su < 0) & int(su * su + sv * sv <= r2) &
+                                  int(su * wu + sv * wv >= 0);
+                        }
                     share += float(in) / kSamples;
                 }
             } else {
@@ -421,6 +485,27 @@ void addDashes(const Band &band, const QPointF *pts, size_t i, size_t count, dou
         t1 = std::min(t1, tb);
         return t0 <= t1;
     };
+    const double tx = dx / len, ty = dy / len;
+    const End join =
+        i == 0 ? cap : End{true, 0, true, pts[i].x() - pts[i - 1].x(), pts[i].y() - pts[i - 1].y()};
+    const End through = i + 2 == count ? cap : End{};
+    // How far past its line a dash's pixels can pass addStretch's test: half a diagonal past
+    // its box, across and at its ends (a round end reaching r, another its reach), and a
+    // margin over that test's rounding.
+    constexpr double kHalfDiagonal = 0.7072, kMargin = 1e-3;
+    const auto beyond = [r](End e) { return e.round ? r : e.reach; };
+    const double across = r + kHalfDiagonal;
+    const double ends = std::max({beyond(cap), beyond(join), beyond(through)}) + kHalfDiagonal;
+    const double farY = across * std::fabs(tx) + ends * std::fabs(ty) + kMargin;
+    const double farX = across * std::fabs(ty) + ends * std::fabs(tx) + kMargin;
+    // A dash reaches the band where one of its pixels' centres can: rows' centres lie between
+    // y0 + 0.5 and y1 - 0.5, columns' between 0.5 and width - 0.5. The walk itself starts
+    // where the band widened by `reach` does: the dashes' places are reckoned from there.
+    const double top = band.y0 + 0.5, bottom = band.y1 - 0.5;
+    if (!band.plain &&
+        (std::max(a.y(), b.y()) + farY < top || std::min(a.y(), b.y()) - farY > bottom ||
+         std::max(a.x(), b.x()) + farX < 0.5 || std::min(a.x(), b.x()) - farX > band.width - 0.5))
+        return;
     if (!within(a.y(), dy, band.y0 - reach, band.y1 + reach) ||
         !within(a.x(), dx, -reach, band.width + reach))
         return;
@@ -432,23 +517,50 @@ void addDashes(const Band &band, const QPointF *pts, size_t i, size_t count, dou
     size_t k = 0;
     for (size_t left = lengths.size(); left > 0 && pos >= lengths[k]; --left) {
         pos -= lengths[k];
-        k = (k + 1) % lengths.size();
+        k = k + 1 == lengths.size() ? 0 : k + 1;
     }
-    const double tx = dx / len, ty = dy / len;
-    const End join =
-        i == 0 ? cap : End{true, 0, true, pts[i].x() - pts[i - 1].x(), pts[i].y() - pts[i - 1].y()};
-    const End through = i + 2 == count ? cap : End{};
     // Entry k begins `d` after s0 (before it where begun earlier), counted from s0 so that the
     // walk steps on however far along a far segment s0 lies.
-    for (double d = -std::max(0.0, pos); d <= s1 - s0; k = (k + 1) % lengths.size()) {
+    // The next entry by a compare: a remainder costs a division per dash and gap.
+    for (double d = -std::max(0.0, pos); d <= s1 - s0; k = k + 1 == lengths.size() ? 0 : k + 1) {
         const double from = s0 + d, to = s0 + d + lengths[k];
         if (k % 2 == 0 && to > 0 && from < len) {
             const double u0 = std::max(from, 0.0), u1 = std::min(to, len);
-            addStretch(band, a.x() + tx * u0, a.y() + ty * u0, a.x() + tx * u1, a.y() + ty * u1, r,
-                       from < 0 ? join : cap, to > len ? through : cap);
+            const End &e0 = from < 0 ? join : cap, &e1 = to > len ? through : cap;
+            const double y0 = a.y() + ty * u0, y1 = a.y() + ty * u1;
+            // A dash at the band's edge whose pixels all lie in the next band.
+            const double far = across * std::fabs(tx) +
+                               (std::max(beyond(e0), beyond(e1)) + kHalfDiagonal) * std::fabs(ty) +
+                               kMargin;
+            if (band.plain || (std::max(y0, y1) + far >= top && std::min(y0, y1) - far <= bottom))
+                addStretch(band, a.x() + tx * u0, y0, a.x() + tx * u1, y1, r, e0, e1);
         }
         d += lengths[k];
     }
+}
+
+// The premultiplied pixel of `color` at each coverage level 0..255.
+struct InkLevels {
+    QRgb at[256];
+    explicit InkLevels(QColor color)
+    {
+        const QRgb c = color.rgba();
+        const uint32_t ca = qAlpha(c);
+        for (uint32_t m = 0; m < 256; ++m) {
+            const uint32_t a = (ca * m + 127) / 255;
+            at[m] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), int(a)));
+        }
+    }
+};
+
+// Lays `ink` (the colour through the coverage over device pixels `box`) with the painter's
+// clip and opacity.
+void drawInk(QPainter *p, const QImage &ink, const QRect &box, QPointF shift)
+{
+    p->save();
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p->drawImage(QPointF(box.left() - shift.x(), box.top() - shift.y()), ink);
+    p->restore();
 }
 
 // Lays `color` through `mask` (coverage 0..255 over device pixels `box`) with the painter's
@@ -458,20 +570,14 @@ bool layThrough(QPainter *p, const QImage &mask, const QRect &box, QPointF shift
     QImage ink = reusedImage(box.size(), QImage::Format_ARGB32_Premultiplied);
     if (ink.isNull())
         return false;
-    const QRgb c = color.rgba();
-    const uint32_t ca = qAlpha(c);
+    const InkLevels levels(color);
     for (int y = 0; y < box.height(); ++y) {
         const uint8_t *m = mask.constScanLine(y);
         auto *o = reinterpret_cast<QRgb *>(ink.scanLine(y));
-        for (int x = 0; x < box.width(); ++x) {
-            const uint32_t a = (ca * m[x] + 127) / 255;
-            o[x] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), int(a)));
-        }
+        for (int x = 0; x < box.width(); ++x)
+            o[x] = levels.at[m[x]];
     }
-    p->save();
-    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p->drawImage(QPointF(box.left() - shift.x(), box.top() - shift.y()), ink);
-    p->restore();
+    drawInk(p, ink, box, shift);
     return true;
 }
 
@@ -598,22 +704,28 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
         at[i] = at[i - 1] + distance(pts[i].x() - pts[i - 1].x(), pts[i].y() - pts[i - 1].y());
     for (QPointF &q : pts)
         q -= QPointF(box.left(), box.top());
-    QImage mask(box.size(), QImage::Format_Alpha8);
-    if (mask.isNull())
+    // The pen's colour through the coverage, level by level, written by the bands themselves.
+    QImage ink = reusedImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    if (ink.isNull())
         return false;
+    const InkLevels levels(pen.color());
     // Detached once, here, not on the workers.
-    uint8_t *const bits = mask.bits();
-    const size_t stride = size_t(mask.bytesPerLine());
+    uchar *const bits = ink.bits();
+    const size_t stride = size_t(ink.bytesPerLine());
     const bool aliased = !state->hints.testFlag(QPainter::Antialiasing);
     const bool plain = g_plainStretches.load(std::memory_order_relaxed);
-    // Bands of 16 rows, or fewer for a short line where that gives the pool too few to share
-    // out evenly: each band walks every segment, and a stretch across bands is set up in each.
+    // Bands of 16 rows, or for a short line three to a thread of the pool, from 4 rows to 64
+    // (within 256 KiB of a band's coverage and marks): each band walks every segment, and a
+    // stretch across bands is set up in each, which on few threads costs more than the rows.
     constexpr size_t kShort = 1 << 14;
+    const int tallest = std::clamp(int((size_t(256) << 10) / (8 * size_t(box.width()))), 16, 64);
+    // The plain way is one band: its pixels are the same in any bands.
     const int kRows =
-        pts.size() > kShort
+        plain ? box.height()
+        : pts.size() > kShort
             ? 16
             : std::clamp(int(std::ceil(box.height() / (3.0 * double(parallel::threadCount())))), 4,
-                         16);
+                         tallest);
     const size_t bands = size_t((box.height() + kRows - 1) / kRows);
     const auto paintBand = [&](size_t k) {
         const int y0 = int(k) * kRows, y1 = std::min(box.height(), y0 + kRows);
@@ -643,16 +755,17 @@ bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &in)
         }
         for (int y = y0; y < y1; ++y) {
             const size_t row = size_t(y - y0) * w;
-            uint8_t *to = bits + size_t(y) * stride;
+            auto *to = reinterpret_cast<QRgb *>(bits + size_t(y) * stride);
             for (size_t x = 0; x < w; ++x)
                 // lround of the level in [0, 255], exactly (its float plus a half is exact in a
                 // double), without a call per pixel.
-                to[x] = uint8_t(int(double(cover[row + x] * 255) + 0.5));
+                to[x] = levels.at[uint8_t(int(double(cover[row + x] * 255) + 0.5))];
         }
     };
     eachBand(bands, paintBand);
-    // The pen's colour through the mask, laid by the painter (its clip and opacity).
-    return layThrough(p, mask, box, QPointF(dx, dy), pen.color());
+    // Laid by the painter (its clip and opacity).
+    drawInk(p, ink, box, QPointF(dx, dy));
+    return true;
 }
 
 bool fillCoverage(QPainter *p, const QPolygonF &poly, Qt::FillRule rule)

@@ -56,9 +56,10 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run);
 bool strokeCoverage(QPainter *p, const QPen &pen, const QPolygonF &run);
 
 // Tests: strokeCoverage visits every pixel of the box around each stretch, makes each
-// direction's tables anew and cuts every pixel's square at a box's corners, as it did before it
-// cut its rows to the stretch, kept the tables from dash to dash and passed over squares the
-// cuts leave nothing of; the pictures must be the same.
+// direction's tables anew, cuts every pixel's square at a box's corners, tests a join's samples
+// one by one and gathers the mask in one band, as it did before it cut its rows to the
+// stretch, kept the tables from dash to dash, passed over squares the cuts leave nothing of and
+// split the mask in bands; the pictures must be the same.
 void strokeCoveragePlainForTesting(bool plain);
 
 // Consecutive points in one pixel column (the floor of x) collapsed to their first, lowest and

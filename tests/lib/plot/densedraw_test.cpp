@@ -724,10 +724,11 @@ void DenseDrawTest::linesInAnyOrderGiveOneStrokesPicture()
     QVERIFY2(nearlyEqual(ours, one), QTest::currentDataTag());
 }
 
-// The coverage mask visits only the pixels each stretch's quad can reach and keeps a
-// direction's tables from dash to dash: byte for byte the picture of visiting every pixel of
-// its box with tables made anew. Dots, dashes and solid runs at every angle and sub-pixel
-// place, each end kind, aliased, nearly flat and nearly upright segments.
+// The coverage mask visits only the pixels each stretch's quad can reach, keeps a direction's
+// tables from dash to dash and counts a join's samples without branches: byte for byte the
+// picture of visiting every pixel of its box with tables made anew, the mask in one band. Dots,
+// dashes and solid runs at every angle and sub-pixel place, each end kind, aliased, nearly flat and
+// nearly upright segments.
 void DenseDrawTest::strokesCutToTheirQuadsGiveThePlainPixels_data()
 {
     QTest::addColumn<QPolygonF>("run");
@@ -735,8 +736,12 @@ void DenseDrawTest::strokesCutToTheirQuadsGiveThePlainPixels_data()
     QTest::addColumn<bool>("antialiased");
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> u(0, 1);
-    QPolygonF walk, spread, upright, mirrored;
+    QPolygonF walk, spread, upright, mirrored, sparse;
     QPointF at(160, 110);
+    // Long segments at every angle whose dashes mostly lie apart, each pixel the share of one
+    // dash: the edge of what a dash can reach shows in every pixel there.
+    for (int i = 0; i < 40; ++i)
+        sparse << QPointF(10 + 300 * u(rng), 10 + 200 * u(rng));
     for (int i = 0; i < 1500; ++i) {
         // Short steps every way, held inside the image.
         const double a = 2 * M_PI * u(rng), step = 0.3 + 6 * u(rng);
@@ -771,6 +776,9 @@ void DenseDrawTest::strokesCutToTheirQuadsGiveThePlainPixels_data()
     QTest::newRow("walk, solid") << walk << pen(2.08, Qt::SquareCap, {}) << true;
     QTest::newRow("walk, dotted, aliased") << walk << pen(2.08, Qt::FlatCap, dotted) << false;
     QTest::newRow("spread, dotted") << spread << pen(2.08, Qt::FlatCap, dotted) << true;
+    QTest::newRow("sparse, dotted") << sparse << pen(2.08, Qt::FlatCap, dotted) << true;
+    QTest::newRow("sparse, dashed, square caps")
+        << sparse << pen(1.3, Qt::SquareCap, dashed) << true;
     QTest::newRow("spread, solid, wide") << spread << pen(7, Qt::SquareCap, {}) << true;
     QTest::newRow("mirrored, dashed") << mirrored << pen(2.08, Qt::FlatCap, dashed) << true;
     QTest::newRow("upright, dotted") << upright << pen(2.08, Qt::FlatCap, dotted) << true;
