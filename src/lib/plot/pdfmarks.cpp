@@ -39,6 +39,30 @@ void putNumber(std::string &out, double v)
     putFixed(out, v, 3);
 }
 
+// "x y l" (or m) and a line end: a path's point, written whole at once.
+void putPoint(std::string &out, QPointF q, char op)
+{
+    char buf[64];
+    char *end = fixedDigits<3>(buf, q.x());
+    if (end) {
+        *end = ' ';
+        end = fixedDigits<3>(end + 1, q.y());
+    }
+    if (end) {
+        end[0] = ' ';
+        end[1] = op;
+        end[2] = '\n';
+        out.append(buf, end + 3);
+        return;
+    }
+    putNumber(out, q.x());
+    out += ' ';
+    putNumber(out, q.y());
+    out += ' ';
+    out += op;
+    out += '\n';
+}
+
 int capCode(Qt::PenCapStyle c)
 {
     return c == Qt::FlatCap ? 0 : c == Qt::RoundCap ? 1 : 2;
@@ -250,13 +274,8 @@ bool PdfMarks::polyline(QPainter *p, const QPointF *pts, int n)
         const int a = int(k) * kChunk, b = std::min(n, a + kChunk);
         std::string &o = text[k];
         o.reserve(size_t(b - a) * 18);
-        for (int i = a; i < b; ++i) {
-            const QPointF q = t.map(pts[i]);
-            putNumber(o, q.x());
-            o += ' ';
-            putNumber(o, q.y());
-            o += i ? " l\n" : " m\n";
-        }
+        for (int i = a; i < b; ++i)
+            putPoint(o, t.map(pts[i]), i ? 'l' : 'm');
     });
     for (const std::string &o : text)
         g += o;

@@ -26,6 +26,26 @@ void putNumber(std::string &out, double v)
     putFixed(out, v, 4);
 }
 
+// " x,y": a polyline's point, written whole at once.
+void putPoint(std::string &out, QPointF q)
+{
+    char buf[64];
+    buf[0] = ' ';
+    char *end = fixedDigits<4>(buf + 1, q.x());
+    if (end) {
+        *end = ',';
+        end = fixedDigits<4>(end + 1, q.y());
+    }
+    if (end) {
+        out.append(buf, end);
+        return;
+    }
+    out += ' ';
+    putNumber(out, q.x());
+    out += ',';
+    putNumber(out, q.y());
+}
+
 void putColour(std::string &out, const char *attr, const char *opacityAttr, const QColor &c)
 {
     static const char hex[] = "0123456789abcdef";
@@ -359,13 +379,9 @@ bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
     std::vector<std::string> text(chunks.size());
     parallel::run(text.size(), [&](size_t k) {
         std::string &o = text[k];
-        o.reserve((chunks[k].to - chunks[k].from) * 16);
-        for (size_t i = chunks[k].from; i < chunks[k].to; ++i) {
-            o += ' ';
-            putNumber(o, run[i].x());
-            o += ',';
-            putNumber(o, run[i].y());
-        }
+        o.reserve((chunks[k].to - chunks[k].from) * 20);
+        for (size_t i = chunks[k].from; i < chunks[k].to; ++i)
+            putPoint(o, run[i]);
     });
     std::vector<std::string> pieces;
     pieces.reserve(text.size() + 2 * stretches.size() + 2);

@@ -16,7 +16,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <random>
 
 using namespace orvane::plot;
 
@@ -122,6 +125,7 @@ private slots:
     void rendersAsTheRasterFigure();
     void translucentDashesAreOneStroke();
     void numbersAreShortestRounded();
+    void numbersAreTheirRoundedValueWhateverTheirSize();
 };
 
 void PdfMarksTest::rendersAsTheRasterFigure_data()
@@ -217,6 +221,63 @@ void PdfMarksTest::numbersAreShortestRounded()
         std::string out;
         putFixed(out, c.v, c.decimals);
         QCOMPARE(QString::fromStdString(out), QString(c.text));
+    }
+}
+
+// putFixed's text found another way: round(v * 10^d) printed whole by the C library, the
+// point put in; past 1e15 units the value's own digits.
+std::string roundedText(double v, int decimals)
+{
+    const double scaled = std::round(v * std::pow(10.0, decimals));
+    if (!(std::fabs(scaled) < 1e15)) {
+        if (!std::isfinite(v))
+            return "0";
+        std::string big(400, '\0');
+        big.resize(size_t(std::snprintf(big.data(), big.size(), "%.*f", decimals, v)));
+        return big;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%0*.0f", decimals + 1, std::fabs(scaled));
+    std::string digits = buf;
+    std::string frac = digits.substr(digits.size() - size_t(decimals));
+    while (!frac.empty() && frac.back() == '0')
+        frac.pop_back();
+    return (scaled < 0 ? "-" : "") + digits.substr(0, digits.size() - size_t(decimals)) +
+           (frac.empty() ? "" : "." + frac);
+}
+
+void PdfMarksTest::numbersAreTheirRoundedValueWhateverTheirSize()
+{
+    // Coordinates of a figure, halves of the last place and their neighbours, the ends of the
+    // integer route, and any bits at all (huge, tiny, subnormal, not finite).
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> page(-2000, 2000);
+    std::uniform_int_distribution<int64_t> units(-1'000'000'000'000'000, 1'000'000'000'000'000);
+    for (int decimals = 0; decimals <= 6; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        std::vector<double> values = {0.0,   -0.0,   HUGE_VAL,       -HUGE_VAL,    NAN,
+                                      1e100, -3e200, 0x1p62 / scale, 1e15 / scale, -1e15 / scale};
+        for (int k = 0; k < 40000; ++k) {
+            values.push_back(page(rng));
+            const double half = (double(units(rng) >> (k % 50)) + 0.5) / scale;
+            values.push_back(half);
+            values.push_back(std::nextafter(half, HUGE_VAL));
+            values.push_back(std::nextafter(half, -HUGE_VAL));
+            const uint64_t bits = rng();
+            double any;
+            std::memcpy(&any, &bits, sizeof any);
+            values.push_back(any);
+        }
+        for (double v : values) {
+            std::string out = "x";
+            putFixed(out, v, decimals);
+            const std::string want = "x" + roundedText(v, decimals);
+            if (out != want)
+                QFAIL(qPrintable(QString("%1 to %2 places: %3, wanted %4")
+                                     .arg(v, 0, 'g', 17)
+                                     .arg(decimals)
+                                     .arg(out.c_str(), want.c_str())));
+        }
     }
 }
 
