@@ -17,9 +17,22 @@ inline constexpr char kPairs[] =
 
 inline constexpr int64_t kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// v's decimal digits at `to`; the end.
+// v's decimal digits at `to` (room for 20); the end. Figure coordinates take the first lines.
 inline char *putUnsigned(char *to, uint64_t v)
 {
+    if (v < 10) {
+        *to = char('0' + v);
+        return to + 1;
+    }
+    if (v < 100) {
+        std::memcpy(to, kPairs + 2 * v, 2);
+        return to + 2;
+    }
+    if (v < 1000) {
+        *to = char('0' + v / 100);
+        std::memcpy(to + 1, kPairs + 2 * (v % 100), 2);
+        return to + 3;
+    }
     char digits[20];
     char *const end = digits + sizeof digits;
     char *at = end;
@@ -40,9 +53,12 @@ inline char *putUnsigned(char *to, uint64_t v)
 
 } // namespace numbertext
 
-// putFixed's text of `v` at `to` (room for 24 characters), its end; null, nothing written,
+// A sign, 15 digits and a point at most, and room for putUnsigned's copy.
+inline constexpr size_t kMostFixedChars = 24;
+
+// putFixed's text of `v` at `to` (room for kMostFixedChars), its end; null, nothing written,
 // where v rounds to 1e15 units or more or is not finite. The decimals are a constant, so the
-// scaling and the digits take no division.
+// scaling and the digits divide by constants.
 template <int Decimals> inline char *fixedDigits(char *to, double v)
 {
     static_assert(Decimals >= 0 && Decimals <= 6);
@@ -51,13 +67,11 @@ template <int Decimals> inline char *fixedDigits(char *to, double v)
     const double scaled = v * kScale[Decimals];
     if (!(std::fabs(scaled) < 0x1p62))
         return nullptr;
-    // std::round, half away from zero: the truncation is exact, and so is what it left.
+    // std::round, half away from zero: the truncation is exact, and so is what it left. No
+    // branch: which way a coordinate rounds is anyone's guess.
     int64_t m = int64_t(scaled);
     const double rest = scaled - double(m);
-    if (rest >= 0.5)
-        ++m;
-    else if (rest <= -0.5)
-        --m;
+    m += int64_t(rest >= 0.5) - int64_t(rest <= -0.5);
     if (m >= 1'000'000'000'000'000 || m <= -1'000'000'000'000'000)
         return nullptr;
     if (m < 0) {

@@ -39,28 +39,23 @@ void putNumber(std::string &out, double v)
     putFixed(out, v, 3);
 }
 
-// "x y l" (or m) and a line end: a path's point, written whole at once.
-void putPoint(std::string &out, QPointF q, char op)
+// "x y l" (or m) and a line end, a path's point, at `to` (room for kPointRoom), its end; null
+// where a coordinate is too large for fixedDigits.
+constexpr size_t kPointRoom = 4 + 2 * kMostFixedChars;
+
+char *pointDigits(char *to, QPointF q, char op)
 {
-    char buf[64];
-    char *end = fixedDigits<3>(buf, q.x());
-    if (end) {
-        *end = ' ';
-        end = fixedDigits<3>(end + 1, q.y());
-    }
-    if (end) {
-        end[0] = ' ';
-        end[1] = op;
-        end[2] = '\n';
-        out.append(buf, end + 3);
-        return;
-    }
-    putNumber(out, q.x());
-    out += ' ';
-    putNumber(out, q.y());
-    out += ' ';
-    out += op;
-    out += '\n';
+    char *end = fixedDigits<3>(to, q.x());
+    if (!end)
+        return nullptr;
+    *end = ' ';
+    end = fixedDigits<3>(end + 1, q.y());
+    if (!end)
+        return nullptr;
+    end[0] = ' ';
+    end[1] = op;
+    end[2] = '\n';
+    return end + 3;
 }
 
 int capCode(Qt::PenCapStyle c)
@@ -267,15 +262,31 @@ bool PdfMarks::polyline(QPainter *p, const QPointF *pts, int n)
     }
     g += " d\n";
     // Formatted in chunks on the pool, joined in order.
-    constexpr int kChunk = 1 << 14;
+    constexpr int kChunk = 1 << 12;
     const int chunks = (n + kChunk - 1) / kChunk;
     std::vector<std::string> text(static_cast<size_t>(chunks));
     parallel::run(size_t(chunks), [&](size_t k) {
         const int a = int(k) * kChunk, b = std::min(n, a + kChunk);
+        // Written in place, room for the longest point the integer route writes.
         std::string &o = text[k];
-        o.reserve(size_t(b - a) * 18);
-        for (int i = a; i < b; ++i)
-            putPoint(o, t.map(pts[i]), i ? 'l' : 'm');
+        o.resize(size_t(b - a) * kPointRoom);
+        char *at = o.data();
+        for (int i = a; i < b; ++i) {
+            const QPointF q = t.map(pts[i]);
+            if (char *end = pointDigits(at, q, i ? 'l' : 'm')) {
+                at = end;
+                continue;
+            }
+            o.resize(size_t(at - o.data()));
+            putNumber(o, q.x());
+            o += ' ';
+            putNumber(o, q.y());
+            o += i ? " l\n" : " m\n";
+            const size_t used = o.size();
+            o.resize(used + size_t(b - i - 1) * kPointRoom);
+            at = o.data() + used;
+        }
+        o.resize(size_t(at - o.data()));
     });
     for (const std::string &o : text)
         g += o;

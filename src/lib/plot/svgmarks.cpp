@@ -26,24 +26,18 @@ void putNumber(std::string &out, double v)
     putFixed(out, v, 4);
 }
 
-// " x,y": a polyline's point, written whole at once.
-void putPoint(std::string &out, QPointF q)
+// " x,y", a polyline's point, at `to` (room for kPointRoom), its end; null where a coordinate
+// is too large for fixedDigits.
+constexpr size_t kPointRoom = 2 + 2 * kMostFixedChars;
+
+char *pointDigits(char *to, QPointF q)
 {
-    char buf[64];
-    buf[0] = ' ';
-    char *end = fixedDigits<4>(buf + 1, q.x());
-    if (end) {
-        *end = ',';
-        end = fixedDigits<4>(end + 1, q.y());
-    }
-    if (end) {
-        out.append(buf, end);
-        return;
-    }
-    out += ' ';
-    putNumber(out, q.x());
-    out += ',';
-    putNumber(out, q.y());
+    *to = ' ';
+    char *end = fixedDigits<4>(to + 1, q.x());
+    if (!end)
+        return nullptr;
+    *end = ',';
+    return fixedDigits<4>(end + 1, q.y());
 }
 
 void putColour(std::string &out, const char *attr, const char *opacityAttr, const QColor &c)
@@ -378,10 +372,25 @@ bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
                 chunks.push_back({a, std::min(pc.to, a + kChunk)});
     std::vector<std::string> text(chunks.size());
     parallel::run(text.size(), [&](size_t k) {
+        // Written in place, room for the longest point the integer route writes.
         std::string &o = text[k];
-        o.reserve((chunks[k].to - chunks[k].from) * 20);
-        for (size_t i = chunks[k].from; i < chunks[k].to; ++i)
-            putPoint(o, run[i]);
+        o.resize((chunks[k].to - chunks[k].from) * kPointRoom);
+        char *at = o.data();
+        for (size_t i = chunks[k].from; i < chunks[k].to; ++i) {
+            if (char *end = pointDigits(at, run[i])) {
+                at = end;
+                continue;
+            }
+            o.resize(size_t(at - o.data()));
+            o += ' ';
+            putNumber(o, run[i].x());
+            o += ',';
+            putNumber(o, run[i].y());
+            const size_t used = o.size();
+            o.resize(used + (chunks[k].to - i - 1) * kPointRoom);
+            at = o.data() + used;
+        }
+        o.resize(size_t(at - o.data()));
     });
     std::vector<std::string> pieces;
     pieces.reserve(text.size() + 2 * stretches.size() + 2);

@@ -5,10 +5,13 @@
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/numbertext_p.h"
+#include "lib/plot/pdfmarks_p.h"
 
 #include "fixture_p.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -114,6 +117,22 @@ std::pair<double, double> difference(const QImage &a, const QImage &b)
             double(far) / double(std::max<qint64>(1, inked))};
 }
 
+// Points of a long path: page coordinates, halves of the last place written, and a few too
+// far for the integer route (1e12 and more) at the ends of the writers' chunks of 4096.
+std::vector<QPointF> longPathPoints(double unit)
+{
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> page(0, 500);
+    std::vector<QPointF> pts(9000);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const double half = (std::floor(page(rng) / unit) + 0.5) * unit;
+        pts[i] = i % 3 ? QPointF(page(rng), page(rng)) : QPointF(half, -half);
+    }
+    for (size_t i : {size_t(0), size_t(4095), size_t(4096), size_t(5000), size_t(8999)})
+        pts[i] = QPointF(i % 2 ? 1e12 : -3.5e15, i == 5000 ? 1e300 : 250.0);
+    return pts;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Build)
@@ -126,6 +145,7 @@ private slots:
     void translucentDashesAreOneStroke();
     void numbersAreShortestRounded();
     void numbersAreTheirRoundedValueWhateverTheirSize();
+    void longPathsWriteEveryPointAsPutFixedDoes();
 };
 
 void PdfMarksTest::rendersAsTheRasterFigure_data()
@@ -222,6 +242,43 @@ void PdfMarksTest::numbersAreShortestRounded()
         putFixed(out, c.v, c.decimals);
         QCOMPARE(QString::fromStdString(out), QString(c.text));
     }
+}
+
+void PdfMarksTest::longPathsWriteEveryPointAsPutFixedDoes()
+{
+    // The points written in place, chunk by chunk, and those too far for that by putFixed.
+    const std::vector<QPointF> pts = longPathPoints(1e-3);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    PdfMarks marks;
+    std::string want;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        QPainter p(&writer);
+        p.setPen(QPen(Qt::black, 1));
+        QVERIFY(marks.polyline(&p, pts.data(), int(pts.size())));
+        const QTransform t = p.combinedTransform();
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const QPointF q = t.map(pts[i]);
+            putFixed(want, q.x(), 3);
+            want += ' ';
+            putFixed(want, q.y(), 3);
+            want += i ? " l\n" : " m\n";
+        }
+    }
+    const QByteArray file = marks.splice(buffer.data());
+    bool found = false;
+    for (qsizetype at = 0; !found && (at = file.indexOf("stream\n", at)) >= 0;) {
+        at += 7;
+        QByteArray packed = file.mid(at, file.indexOf("endstream", at) - at);
+        const quint32 room = quint32(packed.size()) * 32;
+        const char size[4] = {char(room >> 24), char(room >> 16 & 255), char(room >> 8 & 255),
+                              char(room & 255)};
+        packed.prepend(size, 4);
+        found = qUncompress(packed).contains(QByteArray::fromStdString(want));
+    }
+    QVERIFY(found);
 }
 
 // putFixed's text found another way: round(v * 10^d) printed whole by the C library, the

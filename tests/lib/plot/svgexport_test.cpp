@@ -8,9 +8,13 @@
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/norm.h"
+#include "lib/plot/numbertext_p.h"
+#include "lib/plot/svgmarks_p.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <random>
 
 using namespace orvane::plot;
 
@@ -110,6 +115,22 @@ std::pair<int, int> difference(const QImage &a, const QImage &b, const QRect &bo
     return {worst, count};
 }
 
+// Points of a long path: page coordinates, halves of the last place written, and a few too
+// far for the integer route (1e12 and more) at the ends of the writers' chunks of 4096.
+std::vector<QPointF> longPathPoints(double unit)
+{
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> page(0, 500);
+    std::vector<QPointF> pts(9000);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const double half = (std::floor(page(rng) / unit) + 0.5) * unit;
+        pts[i] = i % 3 ? QPointF(page(rng), page(rng)) : QPointF(half, -half);
+    }
+    for (size_t i : {size_t(0), size_t(4095), size_t(4096), size_t(5000), size_t(8999)})
+        pts[i] = QPointF(i % 2 ? 1e12 : -3.5e15, i == 5000 ? 1e300 : 250.0);
+    return pts;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Build)
@@ -123,6 +144,7 @@ private slots:
     void linesAreCutAtTheAxes_data();
     void linesAreCutAtTheAxes();
     void thePageIsTheFiguresSizeInPoints();
+    void longPathsWriteEveryPointAsPutFixedDoes();
 };
 
 void SvgExportTest::rendersAsTheRasterFigure_data()
@@ -333,6 +355,34 @@ void SvgExportTest::thePageIsTheFiguresSizeInPoints()
     QSvgRenderer renderer(text);
     QVERIFY(renderer.isValid());
     QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 460.8, 345.6));
+}
+
+void SvgExportTest::longPathsWriteEveryPointAsPutFixedDoes()
+{
+    // The points written in place, chunk by chunk, and those too far for that by putFixed.
+    const std::vector<QPointF> pts = longPathPoints(1e-4);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SvgMarks marks;
+    {
+        QSvgGenerator gen;
+        gen.setOutputDevice(&buffer);
+        gen.setSize(QSize(500, 500));
+        QPainter p(&gen);
+        p.setPen(QPen(Qt::black, 1));
+        QVERIFY(marks.polyline(&p, pts.data(), int(pts.size())));
+    }
+    std::string file;
+    marks.spliceInto(buffer.data(), [&](const char *d, qsizetype n) { file.append(d, size_t(n)); });
+    std::string want = "<polyline points=\"";
+    for (const QPointF &q : pts) {
+        want += ' ';
+        putFixed(want, q.x(), 4);
+        want += ',';
+        putFixed(want, q.y(), 4);
+    }
+    want += "\"/>";
+    QVERIFY(file.find(want) != std::string::npos);
 }
 
 QTEST_MAIN(SvgExportTest)
