@@ -53,7 +53,7 @@ inline char *putUnsigned(char *to, uint64_t v)
 
 } // namespace numbertext
 
-// A sign, 15 digits and a point at most, and room for putUnsigned's copy.
+// A sign, 15 digits and a point at most, and some to spare.
 inline constexpr size_t kMostFixedChars = 24;
 
 // putFixed's text of `v` at `to` (room for kMostFixedChars), its end; null, nothing written,
