@@ -11,6 +11,8 @@
 #include "lib/plot/numbertext_p.h"
 #include "lib/plot/svgmarks_p.h"
 
+#include "vectorpoints_p.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
@@ -22,7 +24,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <random>
 
 using namespace orvane::plot;
 
@@ -113,22 +114,6 @@ std::pair<int, int> difference(const QImage &a, const QImage &b, const QRect &bo
             count += d > by;
         }
     return {worst, count};
-}
-
-// Points of a long path: page coordinates, halves of the last place written, and a few too
-// far for the integer route (1e12 and more) at the ends of the writers' chunks of 4096.
-std::vector<QPointF> longPathPoints(double unit)
-{
-    std::mt19937_64 rng(11);
-    std::uniform_real_distribution<double> page(0, 500);
-    std::vector<QPointF> pts(9000);
-    for (size_t i = 0; i < pts.size(); ++i) {
-        const double half = (std::floor(page(rng) / unit) + 0.5) * unit;
-        pts[i] = i % 3 ? QPointF(page(rng), page(rng)) : QPointF(half, -half);
-    }
-    for (size_t i : {size_t(0), size_t(4095), size_t(4096), size_t(5000), size_t(8999)})
-        pts[i] = QPointF(i % 2 ? 1e12 : -3.5e15, i == 5000 ? 1e300 : 250.0);
-    return pts;
 }
 
 } // namespace
@@ -360,7 +345,7 @@ void SvgExportTest::thePageIsTheFiguresSizeInPoints()
 void SvgExportTest::longPathsWriteEveryPointAsPutFixedDoes()
 {
     // The points written in place, chunk by chunk, and those too far for that by putFixed.
-    const std::vector<QPointF> pts = longPathPoints(1e-4);
+    const std::vector<QPointF> pts = orvane::test::longPathPoints(1e-4);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     SvgMarks marks;
