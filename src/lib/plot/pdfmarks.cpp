@@ -116,9 +116,12 @@ QByteArray deflate(const QByteArray &in)
     const size_t chunks = std::max<size_t>(1, (n + kChunk - 1) / kChunk);
     std::vector<std::string> out(chunks);
     std::vector<int> failed(chunks, 0);
+    std::vector<uLong> sums(chunks);
     const auto *bytes = reinterpret_cast<const Bytef *>(in.constData());
     parallel::run(chunks, [&](size_t k) {
         const size_t a = k * kChunk, b = std::min(n, a + kChunk);
+        // Each chunk's checksum here, combined after: the stream's is the whole input's.
+        sums[k] = adler32(adler32(0, nullptr, 0), bytes + a, uInt(b - a));
         z_stream z{};
         if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             failed[k] = 1;
@@ -150,7 +153,9 @@ QByteArray deflate(const QByteArray &in)
     z.append(char(0x9c));
     for (const std::string &o : out)
         z.append(o.data(), qsizetype(o.size()));
-    const uLong sum = adler32(adler32(0, nullptr, 0), bytes, uInt(n));
+    uLong sum = sums[0];
+    for (size_t k = 1; k < chunks; ++k)
+        sum = adler32_combine(sum, sums[k], z_off_t(std::min(n, (k + 1) * kChunk) - k * kChunk));
     for (int shift = 24; shift >= 0; shift -= 8)
         z.append(char((sum >> shift) & 0xff));
     return z;
