@@ -674,8 +674,6 @@ QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &point, double thre
         parallel::run(walkParts, [&](size_t t) {
             Walk w{&point, limit, mx, my, point(bounds[t] - 1)};
             std::vector<size_t> &mine = own[t];
-            // Room for a start at every point: only what is used is touched.
-            mine.reserve(bounds[t + 1] - bounds[t]);
             for (size_t i = bounds[t]; i < bounds[t + 1]; ++i)
                 if (t == 0 ? w.step(i) : (i == bounds[t] ? w.restart(i) : w.step(i)))
                     mine.push_back(i);
