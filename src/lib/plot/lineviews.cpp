@@ -758,7 +758,7 @@ QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &point, double thre
         out << point(n - 1);
         return out;
     }
-    constexpr size_t kSplitFrom = 1 << 16, kPart = 1 << 15;
+    constexpr size_t kSplitFrom = 1 << 16, kPart = 1 << 13;
     const size_t parts = std::min(n / kPart, 4 * parallel::threadCount());
     if (n < kSplitFrom || parts < 2 || parallel::inTask()) {
         out.reserve(qsizetype(std::min<size_t>(starts.size() + 2, 1 << 16)));
