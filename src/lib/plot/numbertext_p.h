@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -101,30 +102,11 @@ template <int Decimals> inline char *fixedDigits(char *to, double v)
 inline void putFixed(std::string &out, double v, int decimals)
 {
     char buf[64];
-    char *end = nullptr;
-    switch (decimals) {
-    case 0:
-        end = fixedDigits<0>(buf, v);
-        break;
-    case 1:
-        end = fixedDigits<1>(buf, v);
-        break;
-    case 2:
-        end = fixedDigits<2>(buf, v);
-        break;
-    case 3:
-        end = fixedDigits<3>(buf, v);
-        break;
-    case 4:
-        end = fixedDigits<4>(buf, v);
-        break;
-    case 5:
-        end = fixedDigits<5>(buf, v);
-        break;
-    default:
-        end = fixedDigits<6>(buf, v);
-        break;
-    }
+    using Digits = char *(*)(char *, double);
+    static constexpr Digits kDigits[] = {fixedDigits<0>, fixedDigits<1>, fixedDigits<2>,
+                                         fixedDigits<3>, fixedDigits<4>, fixedDigits<5>,
+                                         fixedDigits<6>};
+    char *end = kDigits[std::clamp(decimals, 0, 6)](buf, v);
     if (!end) {
         const auto res = std::isfinite(v) ? std::to_chars(buf, buf + sizeof buf, v,
                                                           std::chars_format::fixed, decimals)
