@@ -104,26 +104,22 @@ int pixelsOf(double inches, double dpi, bool page = false)
 
 // Qt's PDF page is whole points; the figure's is its size in inches times 72 (460.8 x 345.6
 // for 6.4 x 4.8 in). The page's MediaBox is written over in place, padded to its length, so
-// that every offset in the file stands. False when the file cannot be read or written.
-bool setExactMediaBox(const QString &pdf, QSizeF points)
+// that every offset in the file stands.
+void setExactMediaBox(QByteArray &text, QSizeF points)
 {
-    QFile file(pdf);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray text = file.readAll();
     const QByteArray key = "/MediaBox [";
     const qsizetype at = text.indexOf(key);
     if (at < 0)
-        return true;
+        return;
     const qsizetype from = at + key.size(), to = text.indexOf(']', from);
     if (to < 0)
-        return true;
+        return;
     QByteArray box = "0 0 " + QByteArray::number(points.width(), 'f', 6) + ' ' +
                      QByteArray::number(points.height(), 'f', 6);
     if (box.size() > to - from)
-        return true;
+        return;
     box.append(QByteArray(to - from - box.size(), ' '));
-    return file.seek(from) && file.write(box) == box.size() && file.flush();
+    text.replace(from, box.size(), box);
 }
 
 // A non-owning handle: the view only reads the figure while it renders.
@@ -374,8 +370,18 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
         if (!goOn(0))
             return stopped();
         // Not committed, the temporary goes with `out`: a stopped export leaves the old file.
-        io::ReplaceFile out(path);
+        // An SVG or PDF is written by one QFile that creates it: a writer that truncates the
+        // temporary makes ext4 flush the whole file when it is closed. pdftops would not
+        // create an EPS exclusively.
+        const bool byWriter = format == "svg" || format == "pdf";
+        io::ReplaceFile out(path, byWriter ? io::ReplaceFile::Creation::ByWriter
+                                           : io::ReplaceFile::Creation::Now);
         const QString temp = QString::fromStdString(out.tempPath());
+        // The temporary its writer could not create, named as ReplaceFile names it.
+        const auto notCreated = [&](const QFile &file) {
+            return "Could not write " + path +
+                   ": cannot create a temporary file: " + file.errorString().toStdString();
+        };
         const double dpi = plan.dpi;
         if (plan.raster) {
             QImage img =
@@ -454,16 +460,20 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                     setSvgPage(svg, plan.wExact, plan.hExact);
                 // Written piece by piece; the file is opened once every placeholder was found.
                 QFile file(temp);
-                bool tried = false, written = false;
+                bool tried = false, opened = false, written = true;
                 const auto open = [&] {
                     if (!std::exchange(tried, true))
-                        written = file.open(QIODevice::WriteOnly);
+                        opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
                 };
                 marks.spliceInto(svg, [&](const char *data, qsizetype size) {
                     open();
-                    written = written && file.write(data, size) == size;
+                    written = written && opened && file.write(data, size) == size;
                 });
                 open();
+                if (!opened) {
+                    done.message = notCreated(file);
+                    return done;
+                }
                 if (!written || !file.flush()) {
                     done.message =
                         "Could not write " + path + ": " + file.errorString().toStdString();
@@ -471,56 +481,59 @@ ExportResult writeFigure(FigureView *view, const Figure &figure, const std::stri
                 }
             } else {
                 const QString pdf = format == "pdf" ? temp : temp + ".pdf";
+                // Drawn into memory, spliced and sized there, and written once.
                 const auto writePdf = [&] {
-                    QPdfWriter writer(pdf);
-                    writer.setResolution(72);
-                    writer.setPageSize(QPageSize(box.size(), QPageSize::Point));
-                    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-                    writer.setCreator("Orvane");
-                    // Qt's page is whole points tall and set from its bottom: the figure's top
-                    // stands at the top of the page of its exact height (setExactMediaBox).
-                    const double below =
-                        plan.tight ? 0.0 : h - figure.get_size_inches().second * 72;
-                    renderInto(*view, &writer, w, h, QPointF(box.topLeft()) - QPointF(0, below),
-                               between(plan.tight ? kDrawn / 2 : 0, kDrawn));
+                    QBuffer buffer;
+                    buffer.open(QIODevice::WriteOnly);
+                    {
+                        QPdfWriter writer(&buffer);
+                        writer.setResolution(72);
+                        writer.setPageSize(QPageSize(box.size(), QPageSize::Point));
+                        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+                        writer.setCreator("Orvane");
+                        // Qt's page is whole points tall and set from its bottom: the figure's
+                        // top stands at the top of the page of its exact height
+                        // (setExactMediaBox).
+                        const double below =
+                            plan.tight ? 0.0 : h - figure.get_size_inches().second * 72;
+                        renderInto(*view, &writer, w, h, QPointF(box.topLeft()) - QPointF(0, below),
+                                   between(plan.tight ? kDrawn / 2 : 0, kDrawn));
+                    }
+                    return buffer.data();
                 };
-                bool spliced = true;
+                QByteArray text;
                 {
                     PdfMarks marks(format == "pdf");
-                    writePdf();
+                    text = writePdf();
                     if (!marks.empty()) {
-                        QFile file(pdf);
-                        if (!file.open(QIODevice::ReadOnly)) {
-                            done.message = "Could not read back " + path + ": " +
-                                           file.errorString().toStdString();
-                            return done;
-                        }
-                        QByteArray text = file.readAll();
-                        file.close();
                         try {
                             text = marks.splice(text);
                         } catch (const parallel::Stopped &) {
                             throw; // a Cancel, not a file the splice could not read
                         } catch (const std::runtime_error &) {
-                            spliced = false;
-                        }
-                        if (spliced && (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                                        file.write(text) != text.size() || !file.flush())) {
-                            done.message =
-                                "Could not write " + path + ": " + file.errorString().toStdString();
-                            return done;
+                            // A page laid out other than the splice knows is written by Qt
+                            // alone, lines and all: larger and slower, but whole.
+                            text.clear();
                         }
                     }
                 }
-                // A page laid out other than the splice knows is written by Qt alone, lines
-                // and all: larger and slower, but whole.
-                if (!spliced)
-                    writePdf();
+                if (text.isEmpty())
+                    text = writePdf();
                 const auto [inW, inH] = figure.get_size_inches();
-                if (!plan.tight && !setExactMediaBox(pdf, QSizeF(inW * 72, inH * 72))) {
-                    done.message = "Could not write " + path + ": its page size was not set";
+                if (!plan.tight)
+                    setExactMediaBox(text, QSizeF(inW * 72, inH * 72));
+                QFile file(pdf);
+                if (byWriter && !file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                    done.message = notCreated(file);
                     return done;
                 }
+                if ((!byWriter && !file.open(QIODevice::WriteOnly)) ||
+                    file.write(text) != text.size() || !file.flush()) {
+                    done.message =
+                        "Could not write " + path + ": " + file.errorString().toStdString();
+                    return done;
+                }
+                file.close();
                 if (format == "eps") {
                     QProcess proc;
                     proc.start("pdftops", {"-eps", pdf, temp});

@@ -679,7 +679,11 @@ QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &point, double thre
                     mine.push_back(i);
             ends[t] = w;
         });
+        size_t found = 0;
+        for (const std::vector<size_t> &mine : own)
+            found += mine.size();
         starts = std::move(own[0]);
+        starts.reserve(found);
         Walk w = *ends[0];
         for (size_t t = 1; t < walkParts; ++t) {
             const std::vector<size_t> &mine = own[t];
@@ -703,8 +707,10 @@ QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &point, double thre
         }
     }
     // Direction k over its points [starts[k], end): the farthest points reached forward and
-    // back, and whether the last point was either, kept as at its end (or the line's).
-    const auto keep = [&](size_t k, QPolygonF &to) {
+    // back, and whether the last point was either, kept as at its end (or the line's); each
+    // kept point goes to put. At most three, and no more than the direction's points but for
+    // the line's last direction.
+    const auto keep = [&](size_t k, auto &&put) {
         const size_t s = starts[k], end = k + 1 < starts.size() ? starts[k + 1] : n;
         const QPointF from = point(s - 1), dir = point(s) - from;
         const double dirNorm = QPointF::dotProduct(dir, dir);
@@ -732,34 +738,32 @@ QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &point, double thre
             last = p;
         }
         if (end == n) {
-            to << ahead;
+            put(ahead);
             if (behindNorm > 0)
-                to << behind;
-            to << last;
+                put(behind);
+            put(last);
             return;
         }
         if (behindNorm > 0) {
-            if (lastAhead)
-                to << behind << ahead;
-            else
-                to << ahead << behind;
+            put(lastAhead ? behind : ahead);
+            put(lastAhead ? ahead : behind);
         } else {
-            to << ahead;
+            put(ahead);
         }
         if (!lastAhead && !lastBehind)
-            to << last;
+            put(last);
     };
     out << point(0);
     if (starts.empty()) {
         out << point(n - 1);
         return out;
     }
-    constexpr size_t kSplitFrom = 1 << 16, kPart = 1 << 15;
+    constexpr size_t kSplitFrom = 1 << 16, kPart = 1 << 13;
     const size_t parts = std::min(n / kPart, 4 * parallel::threadCount());
     if (n < kSplitFrom || parts < 2 || parallel::inTask()) {
         out.reserve(qsizetype(std::min<size_t>(starts.size() + 2, 1 << 16)));
         for (size_t k = 0; k < starts.size(); ++k)
-            keep(k, out);
+            keep(k, [&](QPointF q) { out << q; });
         return out;
     }
     // Parts of about as many points each: the directions that begin in each.
@@ -767,17 +771,30 @@ QPolygonF mergedAlongDirections(size_t n, const ScaledPoints &point, double thre
     for (size_t t = 0; t < parts; ++t)
         firsts[t] =
             size_t(std::lower_bound(starts.begin(), starts.end(), t * n / parts) - starts.begin());
-    std::vector<QPolygonF> kept(parts);
+    // Each part writes into the result at the most it can keep (at most three times what it
+    // keeps), then the parts close up: a line of many short directions keeps most of its
+    // points, and growing and joining copies of them cost more than finding them.
+    std::vector<size_t> room(parts + 1, 0), kept(parts, 0);
+    for (size_t t = 0; t < parts; ++t) {
+        const size_t d = firsts[t + 1] - firsts[t];
+        const size_t to = firsts[t + 1] < starts.size() ? starts[firsts[t + 1]] : n;
+        room[t + 1] = room[t] + (d == 0 ? 0 : std::min(3 * d, to - starts[firsts[t]] + 2));
+    }
+    out.resize(qsizetype(1 + room[parts]));
+    QPointF *const at = out.data() + 1;
     parallel::run(parts, [&](size_t t) {
+        QPointF *to = at + room[t];
         for (size_t k = firsts[t]; k < firsts[t + 1]; ++k)
-            keep(k, kept[t]);
+            keep(k, [&](QPointF q) { *to++ = q; });
+        kept[t] = size_t(to - (at + room[t]));
     });
-    qsizetype total = out.size();
-    for (const QPolygonF &part : kept)
-        total += part.size();
-    out.reserve(total);
-    for (const QPolygonF &part : kept)
-        out += part;
+    size_t size = kept[0];
+    for (size_t t = 1; t < parts; ++t) {
+        if (room[t] != size && kept[t] > 0)
+            std::memmove(at + size, at + room[t], kept[t] * sizeof(QPointF));
+        size += kept[t];
+    }
+    out.resize(qsizetype(1 + size));
     return out;
 }
 

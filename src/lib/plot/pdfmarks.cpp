@@ -39,6 +39,25 @@ void putNumber(std::string &out, double v)
     putFixed(out, v, 3);
 }
 
+// "x y l" (or m) and a line end, a path's point, at `to` (room for kPointRoom), its end; null
+// where a coordinate is too large for fixedDigits.
+constexpr size_t kPointRoom = 4 + 2 * kMostFixedChars;
+
+char *pointDigits(char *to, QPointF q, char op)
+{
+    char *end = fixedDigits<3>(to, q.x());
+    if (!end)
+        return nullptr;
+    *end = ' ';
+    end = fixedDigits<3>(end + 1, q.y());
+    if (!end)
+        return nullptr;
+    end[0] = ' ';
+    end[1] = op;
+    end[2] = '\n';
+    return end + 3;
+}
+
 int capCode(Qt::PenCapStyle c)
 {
     return c == Qt::FlatCap ? 0 : c == Qt::RoundCap ? 1 : 2;
@@ -97,9 +116,12 @@ QByteArray deflate(const QByteArray &in)
     const size_t chunks = std::max<size_t>(1, (n + kChunk - 1) / kChunk);
     std::vector<std::string> out(chunks);
     std::vector<int> failed(chunks, 0);
+    std::vector<uLong> sums(chunks);
     const auto *bytes = reinterpret_cast<const Bytef *>(in.constData());
     parallel::run(chunks, [&](size_t k) {
         const size_t a = k * kChunk, b = std::min(n, a + kChunk);
+        // Each chunk's checksum here, combined after: the stream's is the whole input's.
+        sums[k] = adler32(adler32(0, nullptr, 0), bytes + a, uInt(b - a));
         z_stream z{};
         if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             failed[k] = 1;
@@ -131,7 +153,9 @@ QByteArray deflate(const QByteArray &in)
     z.append(char(0x9c));
     for (const std::string &o : out)
         z.append(o.data(), qsizetype(o.size()));
-    const uLong sum = adler32(adler32(0, nullptr, 0), bytes, uInt(n));
+    uLong sum = sums[0];
+    for (size_t k = 1; k < chunks; ++k)
+        sum = adler32_combine(sum, sums[k], z_off_t(std::min(n, (k + 1) * kChunk) - k * kChunk));
     for (int shift = 24; shift >= 0; shift -= 8)
         z.append(char((sum >> shift) & 0xff));
     return z;
@@ -243,20 +267,31 @@ bool PdfMarks::polyline(QPainter *p, const QPointF *pts, int n)
     }
     g += " d\n";
     // Formatted in chunks on the pool, joined in order.
-    constexpr int kChunk = 1 << 14;
+    constexpr int kChunk = 1 << 12;
     const int chunks = (n + kChunk - 1) / kChunk;
     std::vector<std::string> text(static_cast<size_t>(chunks));
     parallel::run(size_t(chunks), [&](size_t k) {
         const int a = int(k) * kChunk, b = std::min(n, a + kChunk);
+        // Written in place, room for the longest point the integer route writes.
         std::string &o = text[k];
-        o.reserve(size_t(b - a) * 18);
+        o.resize(size_t(b - a) * kPointRoom);
+        char *at = o.data();
         for (int i = a; i < b; ++i) {
             const QPointF q = t.map(pts[i]);
+            if (char *end = pointDigits(at, q, i ? 'l' : 'm')) {
+                at = end;
+                continue;
+            }
+            o.resize(size_t(at - o.data()));
             putNumber(o, q.x());
             o += ' ';
             putNumber(o, q.y());
             o += i ? " l\n" : " m\n";
+            const size_t used = o.size();
+            o.resize(used + size_t(b - i - 1) * kPointRoom);
+            at = o.data() + used;
         }
+        o.resize(size_t(at - o.data()));
     });
     for (const std::string &o : text)
         g += o;

@@ -26,6 +26,20 @@ void putNumber(std::string &out, double v)
     putFixed(out, v, 4);
 }
 
+// " x,y", a polyline's point, at `to` (room for kPointRoom), its end; null where a coordinate
+// is too large for fixedDigits.
+constexpr size_t kPointRoom = 2 + 2 * kMostFixedChars;
+
+char *pointDigits(char *to, QPointF q)
+{
+    *to = ' ';
+    char *end = fixedDigits<4>(to + 1, q.x());
+    if (!end)
+        return nullptr;
+    *end = ',';
+    return fixedDigits<4>(end + 1, q.y());
+}
+
 void putColour(std::string &out, const char *attr, const char *opacityAttr, const QColor &c)
 {
     static const char hex[] = "0123456789abcdef";
@@ -358,14 +372,25 @@ bool SvgMarks::polyline(QPainter *p, const QPointF *pts, int n)
                 chunks.push_back({a, std::min(pc.to, a + kChunk)});
     std::vector<std::string> text(chunks.size());
     parallel::run(text.size(), [&](size_t k) {
+        // Written in place, room for the longest point the integer route writes.
         std::string &o = text[k];
-        o.reserve((chunks[k].to - chunks[k].from) * 16);
+        o.resize((chunks[k].to - chunks[k].from) * kPointRoom);
+        char *at = o.data();
         for (size_t i = chunks[k].from; i < chunks[k].to; ++i) {
+            if (char *end = pointDigits(at, run[i])) {
+                at = end;
+                continue;
+            }
+            o.resize(size_t(at - o.data()));
             o += ' ';
             putNumber(o, run[i].x());
             o += ',';
             putNumber(o, run[i].y());
+            const size_t used = o.size();
+            o.resize(used + (chunks[k].to - i - 1) * kPointRoom);
+            at = o.data() + used;
         }
+        o.resize(size_t(at - o.data()));
     });
     std::vector<std::string> pieces;
     pieces.reserve(text.size() + 2 * stretches.size() + 2);

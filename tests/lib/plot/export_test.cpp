@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -140,6 +141,36 @@ private slots:
                      sameFormat(QString::fromStdString(here)));
         else
             QVERIFY(QFile(QString::fromStdString(path)).size() > 1000);
+    }
+
+    // Saved over a file: its permissions stand, the content is the new file's alone (the
+    // vector writers create their temporary themselves), and no temporary is left.
+    void aSaveOverAFileKeepsItsPermissions()
+    {
+        QTemporaryDir dir;
+        auto fig = sample();
+        for (const char *suffix : {"svg", "pdf", "png"}) {
+            const QString path = dir.filePath(QString("over.") + suffix);
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(4 << 20, 'x'));
+            old.close();
+            namespace fs = std::filesystem;
+            const fs::perms mode =
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+            fs::permissions(path.toStdString(), mode);
+            const ExportResult r = saveFigure(*fig, path.toStdString());
+            QVERIFY2(r.success, r.message.c_str());
+            QVERIFY(fs::status(path.toStdString()).permissions() == mode);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            const QByteArray bytes = old.readAll();
+            old.close();
+            QVERIFY2(!bytes.contains("xxxx") && bytes.size() < (4 << 20), suffix);
+            QVERIFY(bytes.startsWith(std::string_view(suffix) == "svg"   ? "<?xml"
+                                     : std::string_view(suffix) == "pdf" ? "%PDF"
+                                                                         : "\x89PNG"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
     }
 
     // Edited, then deleted, while its export runs: the file is the figure as it stood.

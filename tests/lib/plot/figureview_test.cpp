@@ -596,7 +596,7 @@ void FigureViewTest::failedSaveNamesTheFileAndKeepsTheOldOne()
     QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
     QStringList targets{dir.filePath("no/such/f.png"), dir.filePath("f.xyz/f.png")};
     if (!QFileInfo(dir.filePath("locked")).isWritable())
-        targets << dir.filePath("locked/f.svg");
+        targets << dir.filePath("locked/f.svg") << dir.filePath("locked/f.pdf");
     QFile plain(dir.filePath("f.xyz"));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();

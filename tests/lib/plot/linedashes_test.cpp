@@ -234,6 +234,62 @@ private slots:
     void millionPointDashedLinesDrawAndExportInBounds();
 };
 
+namespace {
+
+// Every polyline's points of an SVG, moved by its group's shift.
+std::vector<QPointF> svgVertices(const QByteArray &file)
+{
+    std::vector<QPointF> svg;
+    QPointF shift;
+    static const QRegularExpression token(
+        R"re(transform="matrix\(1,0,0,1,([-0-9.e]+),([-0-9.e]+)\)"|<polyline[^>]*points="([^"]*)")re");
+    for (auto it = token.globalMatch(QString::fromUtf8(file)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength(3) == 0) {
+            shift = QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+            continue;
+        }
+        for (const QString &pair : m.captured(3).split(' ', Qt::SkipEmptyParts)) {
+            const QStringList xy = pair.split(',');
+            svg.push_back(QPointF(xy[0].toDouble(), xy[1].toDouble()) + shift);
+        }
+    }
+    return svg;
+}
+
+// The longest subpath of a PDF's inflated streams (the page is y down, as the SVG).
+std::vector<QPointF> pdfVertices(const QByteArray &file)
+{
+    std::vector<QPointF> pdf;
+    static const QRegularExpression subpath(R"(\S+ \S+ m\s+(?:\S+ \S+ l\s+)*)");
+    static const QRegularExpression vertex(R"((\S+) (\S+) [ml])");
+    for (qsizetype at = 0; (at = file.indexOf("stream\n", at)) >= 0;) {
+        at += 7;
+        const qsizetype end = file.indexOf("endstream", at);
+        const qsizetype dict = file.lastIndexOf("<<", at);
+        if (!file.mid(dict, at - dict).contains("/FlateDecode"))
+            continue;
+        QByteArray packed = file.mid(at, end - at);
+        const quint32 room = quint32(packed.size()) * 16;
+        const char size[4] = {char(room >> 24), char(room >> 16 & 255), char(room >> 8 & 255),
+                              char(room & 255)};
+        packed.prepend(size, 4);
+        const QString ops = QString::fromLatin1(qUncompress(packed));
+        for (auto it = subpath.globalMatch(ops); it.hasNext();) {
+            std::vector<QPointF> pts;
+            for (auto v = vertex.globalMatch(it.next().captured()); v.hasNext();) {
+                const QRegularExpressionMatch m = v.next();
+                pts.push_back(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+            }
+            if (pts.size() > pdf.size())
+                pdf = std::move(pts);
+        }
+    }
+    return pdf;
+}
+
+} // namespace
+
 // Lines of a thousand points and more in random, reversed and zig-zag order and back and forth
 // along one line, dashed, dotted and dash-dotted, and one solid, against matplotlib's Agg
 // pictures of the same figures.
@@ -377,49 +433,8 @@ void LineDashesTest::longSolidLinesExportMatplotlibsVertices()
                 qFatal("cannot write %s: %s", qPrintable(path), r.message.c_str());
             return f.readAll();
         };
-        // SVG: every polyline's points, moved by its group's shift.
-        std::vector<QPointF> svg;
-        QPointF shift;
-        static const QRegularExpression token(
-            R"re(transform="matrix\(1,0,0,1,([-0-9.e]+),([-0-9.e]+)\)"|<polyline[^>]*points="([^"]*)")re");
-        for (auto it = token.globalMatch(QString::fromUtf8(written("svg"))); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            if (m.capturedLength(3) == 0) {
-                shift = QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
-                continue;
-            }
-            for (const QString &pair : m.captured(3).split(' ', Qt::SkipEmptyParts)) {
-                const QStringList xy = pair.split(',');
-                svg.push_back(QPointF(xy[0].toDouble(), xy[1].toDouble()) + shift);
-            }
-        }
-        // PDF: the longest subpath of the inflated streams (the page is y down, as the SVG).
-        std::vector<QPointF> pdf;
-        const QByteArray file = written("pdf");
-        static const QRegularExpression subpath(R"(\S+ \S+ m\s+(?:\S+ \S+ l\s+)*)");
-        static const QRegularExpression vertex(R"((\S+) (\S+) [ml])");
-        for (qsizetype at = 0; (at = file.indexOf("stream\n", at)) >= 0;) {
-            at += 7;
-            const qsizetype end = file.indexOf("endstream", at);
-            const qsizetype dict = file.lastIndexOf("<<", at);
-            if (!file.mid(dict, at - dict).contains("/FlateDecode"))
-                continue;
-            QByteArray packed = file.mid(at, end - at);
-            const quint32 room = quint32(packed.size()) * 16;
-            const char size[4] = {char(room >> 24), char(room >> 16 & 255), char(room >> 8 & 255),
-                                  char(room & 255)};
-            packed.prepend(size, 4);
-            const QString ops = QString::fromLatin1(qUncompress(packed));
-            for (auto it = subpath.globalMatch(ops); it.hasNext();) {
-                std::vector<QPointF> pts;
-                for (auto v = vertex.globalMatch(it.next().captured()); v.hasNext();) {
-                    const QRegularExpressionMatch m = v.next();
-                    pts.push_back(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()));
-                }
-                if (pts.size() > pdf.size())
-                    pdf = std::move(pts);
-            }
-        }
+        const std::vector<QPointF> svg = svgVertices(written("svg"));
+        const std::vector<QPointF> pdf = pdfVertices(written("pdf"));
         const nlohmann::json &want = c["vertices"];
         // The PDF writes thousandths of a point.
         for (const auto &[format, ours, within] :

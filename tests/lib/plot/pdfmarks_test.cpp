@@ -5,10 +5,14 @@
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/numbertext_p.h"
+#include "lib/plot/pdfmarks_p.h"
 
 #include "fixture_p.h"
+#include "vectorpoints_p.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,7 +20,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <random>
 
 using namespace orvane::plot;
 
@@ -122,6 +129,8 @@ private slots:
     void rendersAsTheRasterFigure();
     void translucentDashesAreOneStroke();
     void numbersAreShortestRounded();
+    void numbersAreTheirRoundedValueWhateverTheirSize();
+    void longPathsWriteEveryPointAsPutFixedDoes();
 };
 
 void PdfMarksTest::rendersAsTheRasterFigure_data()
@@ -217,6 +226,100 @@ void PdfMarksTest::numbersAreShortestRounded()
         std::string out;
         putFixed(out, c.v, c.decimals);
         QCOMPARE(QString::fromStdString(out), QString(c.text));
+    }
+}
+
+void PdfMarksTest::longPathsWriteEveryPointAsPutFixedDoes()
+{
+    // The points written in place, chunk by chunk, and those too far for that by putFixed.
+    const std::vector<QPointF> pts = orvane::test::longPathPoints(1e-3);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    PdfMarks marks;
+    std::string want;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        QPainter p(&writer);
+        p.setPen(QPen(Qt::black, 1));
+        QVERIFY(marks.polyline(&p, pts.data(), int(pts.size())));
+        const QTransform t = p.combinedTransform();
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const QPointF q = t.map(pts[i]);
+            putFixed(want, q.x(), 3);
+            want += ' ';
+            putFixed(want, q.y(), 3);
+            want += i ? " l\n" : " m\n";
+        }
+    }
+    const QByteArray file = marks.splice(buffer.data());
+    bool found = false;
+    for (qsizetype at = 0; !found && (at = file.indexOf("stream\n", at)) >= 0;) {
+        at += 7;
+        QByteArray packed = file.mid(at, file.indexOf("endstream", at) - at);
+        const quint32 room = quint32(packed.size()) * 32;
+        const char size[4] = {char(room >> 24), char(room >> 16 & 255), char(room >> 8 & 255),
+                              char(room & 255)};
+        packed.prepend(size, 4);
+        found = qUncompress(packed).contains(QByteArray::fromStdString(want));
+    }
+    QVERIFY(found);
+}
+
+// putFixed's text found another way: round(v * 10^d) printed whole by the C library, the
+// point put in; past 1e15 units the value's own digits.
+std::string roundedText(double v, int decimals)
+{
+    const double scaled = std::round(v * std::pow(10.0, decimals));
+    if (!(std::fabs(scaled) < 1e15)) {
+        if (!std::isfinite(v))
+            return "0";
+        std::string big(400, '\0');
+        big.resize(size_t(std::snprintf(big.data(), big.size(), "%.*f", decimals, v)));
+        return big;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%0*.0f", decimals + 1, std::fabs(scaled));
+    std::string digits = buf;
+    std::string frac = digits.substr(digits.size() - size_t(decimals));
+    while (!frac.empty() && frac.back() == '0')
+        frac.pop_back();
+    return (scaled < 0 ? "-" : "") + digits.substr(0, digits.size() - size_t(decimals)) +
+           (frac.empty() ? "" : "." + frac);
+}
+
+void PdfMarksTest::numbersAreTheirRoundedValueWhateverTheirSize()
+{
+    // Coordinates of a figure, halves of the last place and their neighbours, the ends of the
+    // integer route, and any bits at all (huge, tiny, subnormal, not finite).
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> page(-2000, 2000);
+    std::uniform_int_distribution<int64_t> units(-1'000'000'000'000'000, 1'000'000'000'000'000);
+    for (int decimals = 0; decimals <= 6; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        std::vector<double> values = {0.0,   -0.0,   HUGE_VAL,       -HUGE_VAL,    NAN,
+                                      1e100, -3e200, 0x1p62 / scale, 1e15 / scale, -1e15 / scale};
+        for (int k = 0; k < 40000; ++k) {
+            values.push_back(page(rng));
+            const double half = (double(units(rng) >> (k % 50)) + 0.5) / scale;
+            values.push_back(half);
+            values.push_back(std::nextafter(half, HUGE_VAL));
+            values.push_back(std::nextafter(half, -HUGE_VAL));
+            const uint64_t bits = rng();
+            double any;
+            std::memcpy(&any, &bits, sizeof any);
+            values.push_back(any);
+        }
+        for (double v : values) {
+            std::string out = "x";
+            putFixed(out, v, decimals);
+            const std::string want = "x" + roundedText(v, decimals);
+            if (out != want)
+                QFAIL(qPrintable(QString("%1 to %2 places: %3, wanted %4")
+                                     .arg(v, 0, 'g', 17)
+                                     .arg(decimals)
+                                     .arg(out.c_str(), want.c_str())));
+        }
     }
 }
 

@@ -8,9 +8,15 @@
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 #include "lib/plot/norm.h"
+#include "lib/plot/numbertext_p.h"
+#include "lib/plot/svgmarks_p.h"
 
+#include "vectorpoints_p.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -123,6 +129,7 @@ private slots:
     void linesAreCutAtTheAxes_data();
     void linesAreCutAtTheAxes();
     void thePageIsTheFiguresSizeInPoints();
+    void longPathsWriteEveryPointAsPutFixedDoes();
 };
 
 void SvgExportTest::rendersAsTheRasterFigure_data()
@@ -333,6 +340,34 @@ void SvgExportTest::thePageIsTheFiguresSizeInPoints()
     QSvgRenderer renderer(text);
     QVERIFY(renderer.isValid());
     QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 460.8, 345.6));
+}
+
+void SvgExportTest::longPathsWriteEveryPointAsPutFixedDoes()
+{
+    // The points written in place, chunk by chunk, and those too far for that by putFixed.
+    const std::vector<QPointF> pts = orvane::test::longPathPoints(1e-4);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SvgMarks marks;
+    {
+        QSvgGenerator gen;
+        gen.setOutputDevice(&buffer);
+        gen.setSize(QSize(500, 500));
+        QPainter p(&gen);
+        p.setPen(QPen(Qt::black, 1));
+        QVERIFY(marks.polyline(&p, pts.data(), int(pts.size())));
+    }
+    std::string file;
+    marks.spliceInto(buffer.data(), [&](const char *d, qsizetype n) { file.append(d, size_t(n)); });
+    std::string want = "<polyline points=\"";
+    for (const QPointF &q : pts) {
+        want += ' ';
+        putFixed(want, q.x(), 4);
+        want += ',';
+        putFixed(want, q.y(), 4);
+    }
+    want += "\"/>";
+    QVERIFY(file.find(want) != std::string::npos);
 }
 
 QTEST_MAIN(SvgExportTest)
