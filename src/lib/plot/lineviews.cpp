@@ -12,6 +12,8 @@
 #include "lib/plot/pixelgrid_p.h"
 #include "lib/plot/svgmarks_p.h"
 
+#include <QPainterPath>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -856,6 +858,170 @@ QPolygonF runWithin(const QPolygonF &run, const QRectF &box)
 
 namespace {
 
+// Rows of a strip filled at once: a row of a strip w pixels wide makes at most w spans, and
+// a dense walk's rows make two to four, so a band's blend stays under the 96 spans at which
+// Qt hands it to threads of its own and waits.
+constexpr int kOutlineBandRows = 16;
+
+// Whether a point of the outline at device coordinate v could round to another 1/64 pixel
+// than one the path dropped beside it as equal (Qt's fuzzy compare: 1e-12 of the value).
+bool nearRoundingEdge(double v)
+{
+    const double f = v * 64 - std::floor(v * 64);
+    return !(std::fabs(v) < 8192) || std::fabs(f - 0.5) < 1e-6;
+}
+
+// Strokes points[0..count) on the strip's pixels at `bits` (`width` x `rows`, shifted by sx, sy) as
+// Qt's raster engine does, its outline made once and filled in bands of rows. A band's fill
+// is the outline cut to the elements that reach it, each stretch that does not replaced by a
+// line to where it ends: such a stretch and its line lie wholly on one side of the band, so
+// the band's cells, and its pixels, are those of the whole outline. False (nothing drawn)
+// where that cannot be shown: a pen or painter the engine strokes another way, points that
+// repeat or close the line, a point whose rounding a fuzzy compare could move.
+bool strokeInBands(uchar *bits, qsizetype stride, QImage::Format format,
+                   QPainter::RenderHints hints, double opacity, const QPen &pen,
+                   const QPointF *points, qsizetype count, double sx, double sy, int width,
+                   int rows)
+{
+    if (rows <= kOutlineBandRows || count < 2 || pen.style() != Qt::SolidLine || pen.isCosmetic() ||
+        !(pen.widthF() > 1) || pen.brush().style() != Qt::SolidPattern ||
+        !hints.testFlag(QPainter::Antialiasing))
+        return false;
+    // The engine strokes every point; a path drops one equal to the last, and takes a line
+    // whose ends meet as closed.
+    if (!std::isfinite(points[0].x()) || !std::isfinite(points[0].y()) ||
+        points[0] == points[count - 1])
+        return false;
+    QPainterPath line(points[0]);
+    for (qsizetype i = 1; i < count; ++i) {
+        const QPointF a = points[i - 1], b = points[i];
+        if (!std::isfinite(b.x()) || !std::isfinite(b.y()))
+            return false;
+        // A point the same as the last: the engine's stroker passes over it either way.
+        if (b.x() == a.x() && b.y() == a.y())
+            continue;
+        // Near the last: it skips it going forward but not coming back.
+        if (b == a)
+            return false;
+        line.lineTo(b);
+    }
+    const QPainterPath outline = QPainterPathStroker(pen).createStroke(line);
+    // Each element after a move: a line (one point) or a curve (three), with its rows.
+    struct Unit {
+        int at;       // its first element
+        int subpath;  // the element its move is at
+        float lo, hi; // device rows it reaches
+    };
+    std::vector<Unit> units;
+    const int n = outline.elementCount();
+    units.reserve(size_t(n));
+    int start = -1;
+    QPointF last;
+    for (int i = 0; i < n;) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        if (nearRoundingEdge(e.x + sx) || nearRoundingEdge(e.y + sy))
+            return false;
+        if (e.isMoveTo()) {
+            start = i;
+            last = e;
+            ++i;
+            continue;
+        }
+        double lo = last.y(), hi = last.y();
+        const int k = e.isCurveTo() ? 3 : 1;
+        if (start < 0 || i + k > n)
+            return false;
+        for (int j = i; j < i + k; ++j) {
+            const QPainterPath::Element c = outline.elementAt(j);
+            if (j > i && (nearRoundingEdge(c.x + sx) || nearRoundingEdge(c.y + sy)))
+                return false;
+            lo = std::min(lo, c.y);
+            hi = std::max(hi, c.y);
+            last = c;
+        }
+        // A pixel of margin past the rounding to 1/64 pixel and the curves' flattening.
+        units.push_back({i, start, float(lo + sy - 1), float(hi + sy + 1)});
+        i += k;
+    }
+    const int bands = (rows + kOutlineBandRows - 1) / kOutlineBandRows;
+    std::vector<std::vector<int>> reach(static_cast<size_t>(bands));
+    for (size_t u = 0; u < units.size(); ++u) {
+        const int b0 = std::max(0, int(std::floor(units[u].lo / kOutlineBandRows)));
+        const int b1 = std::min(bands - 1, int(std::floor(units[u].hi / kOutlineBandRows)));
+        for (int b = b0; b <= b1; ++b)
+            reach[size_t(b)].push_back(int(u));
+    }
+    const auto point = [&](int i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        return QPointF(e.x, e.y);
+    };
+    // The point a unit ends at, and the one it starts from.
+    const auto endOf = [&](int u) {
+        const Unit &x = units[size_t(u)];
+        return point(x.at + (outline.elementAt(x.at).isCurveTo() ? 2 : 0));
+    };
+    const auto startOf = [&](int u) {
+        const Unit &x = units[size_t(u)];
+        return u > 0 && units[size_t(u) - 1].subpath == x.subpath ? endOf(u - 1) : point(x.subpath);
+    };
+    const auto add = [&](QPainterPath &to, int u) {
+        const int at = units[size_t(u)].at;
+        if (outline.elementAt(at).isCurveTo())
+            to.cubicTo(point(at), point(at + 1), point(at + 2));
+        else
+            to.lineTo(point(at));
+    };
+    // The first and last units of each unit's subpath.
+    std::vector<int> firstOf(units.size()), lastOf(units.size());
+    for (size_t u = 0; u < units.size(); ++u)
+        firstOf[u] = u > 0 && units[u - 1].subpath == units[u].subpath ? firstOf[u - 1] : int(u);
+    for (size_t u = units.size(); u-- > 0;)
+        lastOf[u] = u + 1 < units.size() && units[u + 1].subpath == units[u].subpath ? lastOf[u + 1]
+                                                                                     : int(u);
+    const QBrush brush = pen.brush();
+    for (int b = 0; b < bands; ++b) {
+        const std::vector<int> &kept = reach[size_t(b)];
+        if (kept.empty())
+            continue;
+        QPainterPath cut;
+        cut.setFillRule(Qt::WindingFill);
+        // Units from..to-1 are left out: a line over them, or the units themselves where the
+        // path would drop that line as a point.
+        const auto bridge = [&](int from, int to) {
+            if (from >= to)
+                return;
+            const QPointF end = endOf(to - 1);
+            if (end == startOf(from)) {
+                for (int u = from; u < to; ++u)
+                    add(cut, u);
+            } else {
+                cut.lineTo(end);
+            }
+        };
+        int next = -1; // the first unit not yet in `cut` of the subpath it is cutting
+        for (const int u : kept) {
+            if (next < 0 || firstOf[size_t(u)] != firstOf[size_t(next - 1)]) {
+                if (next >= 0)
+                    bridge(next, lastOf[size_t(next - 1)] + 1);
+                cut.moveTo(point(units[size_t(u)].subpath));
+                next = firstOf[size_t(u)];
+            }
+            bridge(next, u);
+            add(cut, u);
+            next = u + 1;
+        }
+        bridge(next, lastOf[size_t(next - 1)] + 1);
+        const int r0 = b * kOutlineBandRows, r1 = std::min(rows, r0 + kOutlineBandRows);
+        QImage band(bits + qsizetype(r0) * stride, width, r1 - r0, stride, format);
+        QPainter q(&band);
+        q.setRenderHints(hints);
+        q.setTransform(QTransform::fromTranslate(sx, sy - r0));
+        q.setOpacity(opacity);
+        q.fillPath(cut, brush);
+    }
+    return true;
+}
+
 // Strokes points[0..count) on a header over the device columns of the strip [c0, c0 + width)
 // (logical) and the rows of `on`'s clip, with `on`'s state shifted by whole pixels. The device
 // is then the strip: Qt's rasterizer makes spans for it alone and merges all cells left of it
@@ -869,6 +1035,8 @@ bool strokeOnItsColumns(const ImageBands &on, const QPen &pen, double c0, double
 {
     QImage &image = *on.image;
     const double dx = on.device.dx(), dy = on.device.dy();
+    const double opacity = on.opacity;
+    const QPainter::RenderHints hints = on.hints;
     // A header's rows must start on whole words: pixels of four bytes keep them there.
     if (image.devicePixelRatio() != 1.0 || image.depth() != 32 || !std::isfinite(dx) ||
         !std::isfinite(dy))
@@ -889,13 +1057,16 @@ bool strokeOnItsColumns(const ImageBands &on, const QPen &pen, double c0, double
     const double sx = dx - cells.left(), sy = dy - cells.top();
     if (sx + cells.left() != dx || sy + cells.top() != dy)
         return false;
-    QImage view(const_cast<uchar *>(image.constBits()) +
-                    qsizetype(cells.top()) * image.bytesPerLine() + qsizetype(cells.left()) * 4,
-                cells.width(), cells.height(), image.bytesPerLine(), image.format());
+    uchar *const bits = const_cast<uchar *>(image.constBits()) +
+                        qsizetype(cells.top()) * image.bytesPerLine() + qsizetype(cells.left()) * 4;
+    if (strokeInBands(bits, image.bytesPerLine(), image.format(), hints, opacity, pen, points,
+                      count, sx, sy, cells.width(), cells.height()))
+        return true;
+    QImage view(bits, cells.width(), cells.height(), image.bytesPerLine(), image.format());
     QPainter q(&view);
-    q.setRenderHints(on.hints);
+    q.setRenderHints(hints);
     q.setTransform(QTransform::fromTranslate(sx, sy));
-    q.setOpacity(on.opacity);
+    q.setOpacity(opacity);
     q.setPen(pen);
     q.setBrush(Qt::NoBrush);
     q.drawPolyline(points, int(count));
@@ -925,7 +1096,10 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
     const double dx = device.dx();
     // A chunk's own ends stay this far outside its strip: a square cap reaches 0.71 of the
     // width past its end, a missing join half of it, and antialiasing one pixel more.
-    const double reach = 0.75 * pen.widthF() + 1;
+    // A miter Qt cuts at its limit times the width from the segment's end, half the width off
+    // the line.
+    const bool miters = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
+    const double reach = std::max(0.75, miters ? pen.miterLimit() + 0.5 : 0.0) * pen.widthF() + 1;
     // Pixel columns a strip is wide: at least twice the reach, so that a wide pen (print dpi)
     // strokes each segment in two or three chunks, not a dozen.
     const double strip = std::max(8.0, std::floor(2 * reach));
