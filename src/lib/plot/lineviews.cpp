@@ -893,6 +893,7 @@ bool strokeInBands(uchar *bits, qsizetype stride, QImage::Format format,
         points[0] == points[count - 1])
         return false;
     QPainterPath line(points[0]);
+    line.reserve(int(count));
     for (qsizetype i = 1; i < count; ++i) {
         const QPointF a = points[i - 1], b = points[i];
         if (!std::isfinite(b.x()) || !std::isfinite(b.y()))
@@ -912,61 +913,70 @@ bool strokeInBands(uchar *bits, qsizetype stride, QImage::Format format,
         int subpath;  // the element its move is at
         float lo, hi; // device rows it reaches
     };
-    std::vector<Unit> units;
     const int n = outline.elementCount();
+    std::vector<QPointF> pt(static_cast<size_t>(n));
+    std::vector<char> curve(static_cast<size_t>(n));
+    std::vector<Unit> units;
     units.reserve(size_t(n));
     int start = -1;
-    QPointF last;
-    for (int i = 0; i < n;) {
-        const QPainterPath::Element e = outline.elementAt(i);
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element &e = outline.elementAt(i);
         if (nearRoundingEdge(e.x + sx) || nearRoundingEdge(e.y + sy))
             return false;
+        pt[size_t(i)] = e;
+        curve[size_t(i)] = e.isCurveTo();
+    }
+    for (int i = 0; i < n;) {
+        const QPainterPath::Element &e = outline.elementAt(i);
         if (e.isMoveTo()) {
-            start = i;
-            last = e;
-            ++i;
+            start = i++;
             continue;
         }
-        double lo = last.y(), hi = last.y();
         const int k = e.isCurveTo() ? 3 : 1;
         if (start < 0 || i + k > n)
             return false;
+        double lo = pt[size_t(i) - 1].y(), hi = lo;
         for (int j = i; j < i + k; ++j) {
-            const QPainterPath::Element c = outline.elementAt(j);
-            if (j > i && (nearRoundingEdge(c.x + sx) || nearRoundingEdge(c.y + sy)))
-                return false;
-            lo = std::min(lo, c.y);
-            hi = std::max(hi, c.y);
-            last = c;
+            lo = std::min(lo, pt[size_t(j)].y());
+            hi = std::max(hi, pt[size_t(j)].y());
         }
         // A pixel of margin past the rounding to 1/64 pixel and the curves' flattening.
         units.push_back({i, start, float(lo + sy - 1), float(hi + sy + 1)});
         i += k;
     }
+    // The units that reach each band, in order: band b's are kept[from[b]..from[b + 1]).
     const int bands = (rows + kOutlineBandRows - 1) / kOutlineBandRows;
-    std::vector<std::vector<int>> reach(static_cast<size_t>(bands));
-    for (size_t u = 0; u < units.size(); ++u) {
-        const int b0 = std::max(0, int(std::floor(units[u].lo / kOutlineBandRows)));
-        const int b1 = std::min(bands - 1, int(std::floor(units[u].hi / kOutlineBandRows)));
-        for (int b = b0; b <= b1; ++b)
-            reach[size_t(b)].push_back(int(u));
-    }
-    const auto point = [&](int i) {
-        const QPainterPath::Element e = outline.elementAt(i);
-        return QPointF(e.x, e.y);
+    const auto bandsOf = [&](const Unit &x) {
+        return std::pair(std::max(0, int(std::floor(x.lo / kOutlineBandRows))),
+                         std::min(bands - 1, int(std::floor(x.hi / kOutlineBandRows))));
     };
+    std::vector<int> from(size_t(bands) + 1, 0);
+    for (const Unit &x : units) {
+        const auto [b0, b1] = bandsOf(x);
+        for (int b = b0; b <= b1; ++b)
+            ++from[size_t(b) + 1];
+    }
+    for (int b = 0; b < bands; ++b)
+        from[size_t(b) + 1] += from[size_t(b)];
+    std::vector<int> kept(static_cast<size_t>(from[size_t(bands)]));
+    {
+        std::vector<int> at(from.begin(), from.end() - 1);
+        for (size_t u = 0; u < units.size(); ++u) {
+            const auto [b0, b1] = bandsOf(units[u]);
+            for (int b = b0; b <= b1; ++b)
+                kept[size_t(at[size_t(b)]++)] = int(u);
+        }
+    }
+    const auto point = [&](int i) { return pt[size_t(i)]; };
     // The point a unit ends at, and the one it starts from.
     const auto endOf = [&](int u) {
-        const Unit &x = units[size_t(u)];
-        return point(x.at + (outline.elementAt(x.at).isCurveTo() ? 2 : 0));
+        const int at = units[size_t(u)].at;
+        return point(at + (curve[size_t(at)] ? 2 : 0));
     };
-    const auto startOf = [&](int u) {
-        const Unit &x = units[size_t(u)];
-        return u > 0 && units[size_t(u) - 1].subpath == x.subpath ? endOf(u - 1) : point(x.subpath);
-    };
+    const auto startOf = [&](int u) { return point(units[size_t(u)].at - 1); };
     const auto add = [&](QPainterPath &to, int u) {
         const int at = units[size_t(u)].at;
-        if (outline.elementAt(at).isCurveTo())
+        if (curve[size_t(at)])
             to.cubicTo(point(at), point(at + 1), point(at + 2));
         else
             to.lineTo(point(at));
@@ -980,11 +990,11 @@ bool strokeInBands(uchar *bits, qsizetype stride, QImage::Format format,
                                                                                      : int(u);
     const QBrush brush = pen.brush();
     for (int b = 0; b < bands; ++b) {
-        const std::vector<int> &kept = reach[size_t(b)];
-        if (kept.empty())
+        if (from[size_t(b)] == from[size_t(b) + 1])
             continue;
         QPainterPath cut;
         cut.setFillRule(Qt::WindingFill);
+        cut.reserve(4 * (from[size_t(b) + 1] - from[size_t(b)]) + 8);
         // Units from..to-1 are left out: a line over them, or the units themselves where the
         // path would drop that line as a point.
         const auto bridge = [&](int from, int to) {
@@ -999,7 +1009,8 @@ bool strokeInBands(uchar *bits, qsizetype stride, QImage::Format format,
             }
         };
         int next = -1; // the first unit not yet in `cut` of the subpath it is cutting
-        for (const int u : kept) {
+        for (int j = from[size_t(b)]; j < from[size_t(b) + 1]; ++j) {
+            const int u = kept[size_t(j)];
             if (next < 0 || firstOf[size_t(u)] != firstOf[size_t(next - 1)]) {
                 if (next >= 0)
                     bridge(next, lastOf[size_t(next - 1)] + 1);
