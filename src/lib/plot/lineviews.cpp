@@ -858,10 +858,15 @@ QPolygonF runWithin(const QPolygonF &run, const QRectF &box)
 
 namespace {
 
-// Rows of a strip filled at once: a row of a strip w pixels wide makes at most w spans, and
-// a dense walk's rows make two to four, so a band's blend stays under the 96 spans at which
-// Qt hands it to threads of its own and waits.
-constexpr int kOutlineBandRows = 16;
+// Rows of a strip filled at once, and the strip's columns: a row of a strip w pixels wide
+// makes at most w spans and a walk's rows make a few, so a band's blend stays under the 96
+// spans at which Qt hands it to threads of its own and waits. Wider strips stroke fewer of
+// the segments twice.
+constexpr int kOutlineBandRows = 8;
+constexpr double kBandedStripColumns = 24;
+// A run whose segments rise more than this on average (rows) is left to whole strips: each
+// segment would be cut into every band it crosses.
+constexpr double kBandedRise = 1.5 * kOutlineBandRows;
 
 // Whether a point of the outline at device coordinate v could round to another 1/64 pixel
 // than one the path dropped beside it as equal (Qt's fuzzy compare: 1e-12 of the value).
@@ -1042,7 +1047,7 @@ bool strokeInBands(uchar *bits, qsizetype stride, QImage::Format format,
 // threads of its own and waits: on one thread most of a dense line's time went to those
 // wake-ups. False where the shift or the clip is not in whole pixels.
 bool strokeOnItsColumns(const ImageBands &on, const QPen &pen, double c0, double width,
-                        const QPointF *points, qsizetype count)
+                        const QPointF *points, qsizetype count, bool banded)
 {
     QImage &image = *on.image;
     const double dx = on.device.dx(), dy = on.device.dy();
@@ -1070,8 +1075,8 @@ bool strokeOnItsColumns(const ImageBands &on, const QPen &pen, double c0, double
         return false;
     uchar *const bits = const_cast<uchar *>(image.constBits()) +
                         qsizetype(cells.top()) * image.bytesPerLine() + qsizetype(cells.left()) * 4;
-    if (strokeInBands(bits, image.bytesPerLine(), image.format(), hints, opacity, pen, points,
-                      count, sx, sy, cells.width(), cells.height()))
+    if (banded && strokeInBands(bits, image.bytesPerLine(), image.format(), hints, opacity, pen,
+                                points, count, sx, sy, cells.width(), cells.height()))
         return true;
     QImage view(bits, cells.width(), cells.height(), image.bytesPerLine(), image.format());
     QPainter q(&view);
@@ -1113,7 +1118,15 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
     const double reach = std::max(0.75, miters ? pen.miterLimit() + 0.5 : 0.0) * pen.widthF() + 1;
     // Pixel columns a strip is wide: at least twice the reach, so that a wide pen (print dpi)
     // strokes each segment in two or three chunks, not a dozen.
-    const double strip = std::max(8.0, std::floor(2 * reach));
+    // On one thread, a walk's strips are filled in bands (strokeInBands).
+    bool banded = parallel::threadCount() < 2 || parallel::inTask();
+    if (banded) {
+        double rise = 0;
+        for (qsizetype i = 1; i < run.size(); ++i)
+            rise += std::fabs(run[i].y() - run[i - 1].y());
+        banded = rise <= kBandedRise * double(run.size());
+    }
+    const double strip = std::max(banded ? kBandedStripColumns : 8.0, std::floor(2 * reach));
     QRectF box = run.boundingRect().adjusted(-reach, -reach, reach, reach);
     if (p->hasClipping())
         box &= p->clipBoundingRect();
@@ -1148,7 +1161,7 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
             strips.size() < 4 ? std::nullopt : ImageBands::capture(p);
         for (const Strip &s : strips)
             if (!own || !strokeOnItsColumns(*own, p->pen(), s.c0, strip, run.constData() + s.a,
-                                            s.b - s.a + 1))
+                                            s.b - s.a + 1, banded))
                 draw(*p, s);
         return true;
     }

@@ -214,7 +214,7 @@ void DenseDrawTest::stripsFilledInBandsGiveOneStrokesPixels()
     for (int c = 0; c < 45; ++c) {
         QPolygonF run;
         double y = 40 + 340 * u(rng);
-        const double step = c % 3 == 0 ? 60 : 12;
+        const double step = c % 3 == 0 ? 40 : 12;
         for (int col = 0; col < 500; ++col)
             for (int k = 0; k < 4; ++k) {
                 y = std::clamp(y + step * (u(rng) - 0.5), 5.0, 415.0);
