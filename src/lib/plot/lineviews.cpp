@@ -882,7 +882,7 @@ bool nearRoundingEdge(double v)
 // line to where it ends: such a stretch and its line lie wholly on one side of the band, so
 // the band's cells, and its pixels, are those of the whole outline. False (nothing drawn)
 // where that cannot be shown: a pen or painter the engine strokes another way, points that
-// repeat or close the line, a point whose rounding a fuzzy compare could move.
+// nearly repeat or close the line, a point whose rounding a fuzzy compare could move.
 bool strokeInBands(uchar *bits, qsizetype stride, QImage::Format format,
                    QPainter::RenderHints hints, double opacity, const QPen &pen,
                    const QPointF *points, qsizetype count, double sx, double sy, int width,
