@@ -12,6 +12,8 @@
 #include "lib/plot/pixelgrid_p.h"
 #include "lib/plot/svgmarks_p.h"
 
+#include <QPainterPath>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -873,6 +875,186 @@ QPolygonF runWithin(const QPolygonF &run, const QRectF &box)
 
 namespace {
 
+// Rows of a strip filled at once, and the strip's columns: a row of a strip w pixels wide
+// makes at most w spans and a walk's rows make a few, so a band's blend stays under the 96
+// spans at which Qt hands it to threads of its own and waits. Wider strips stroke fewer of
+// the segments twice.
+constexpr int kOutlineBandRows = 8;
+constexpr double kBandedStripColumns = 24;
+// A run whose segments rise more than this on average (rows) is left to whole strips: each
+// segment would be cut into every band it crosses.
+constexpr double kBandedRise = 1.5 * kOutlineBandRows;
+
+// Whether a point of the outline at device coordinate v could round to another 1/64 pixel
+// than one the path dropped beside it as equal (Qt's fuzzy compare: 1e-12 of the value).
+bool nearRoundingEdge(double v)
+{
+    const double f = v * 64 - std::floor(v * 64);
+    return !(std::fabs(v) < 8192) || std::fabs(f - 0.5) < 1e-6;
+}
+
+// Strokes points[0..count) on the strip's pixels at `bits` (`width` x `rows`, shifted by sx, sy) as
+// Qt's raster engine does, its outline made once and filled in bands of rows. A band's fill
+// is the outline cut to the elements that reach it, each stretch that does not replaced by a
+// line to where it ends: such a stretch and its line lie wholly on one side of the band, so
+// the band's cells, and its pixels, are those of the whole outline. False (nothing drawn)
+// where that cannot be shown: a pen or painter the engine strokes another way, points that
+// nearly repeat or close the line, a point whose rounding a fuzzy compare could move.
+bool strokeInBands(uchar *bits, qsizetype stride, QImage::Format format,
+                   QPainter::RenderHints hints, double opacity, const QPen &pen,
+                   const QPointF *points, qsizetype count, double sx, double sy, int width,
+                   int rows)
+{
+    if (rows <= kOutlineBandRows || count < 2 || pen.style() != Qt::SolidLine || pen.isCosmetic() ||
+        !(pen.widthF() > 1) || pen.brush().style() != Qt::SolidPattern ||
+        !hints.testFlag(QPainter::Antialiasing))
+        return false;
+    // The engine strokes every point; a path drops one equal to the last, and takes a line
+    // whose ends meet as closed.
+    if (!std::isfinite(points[0].x()) || !std::isfinite(points[0].y()) ||
+        points[0] == points[count - 1])
+        return false;
+    QPainterPath line(points[0]);
+    line.reserve(int(count));
+    for (qsizetype i = 1; i < count; ++i) {
+        const QPointF a = points[i - 1], b = points[i];
+        if (!std::isfinite(b.x()) || !std::isfinite(b.y()))
+            return false;
+        // A point the same as the last: the engine's stroker passes over it either way.
+        if (b.x() == a.x() && b.y() == a.y())
+            continue;
+        // Near the last: it skips it going forward but not coming back.
+        if (b == a)
+            return false;
+        line.lineTo(b);
+    }
+    const QPainterPath outline = QPainterPathStroker(pen).createStroke(line);
+    // Each element after a move: a line (one point) or a curve (three), with its rows.
+    struct Unit {
+        int at;       // its first element
+        int subpath;  // the element its move is at
+        float lo, hi; // device rows it reaches
+    };
+    const int n = outline.elementCount();
+    std::vector<QPointF> pt(static_cast<size_t>(n));
+    std::vector<char> curve(static_cast<size_t>(n));
+    std::vector<Unit> units;
+    units.reserve(size_t(n));
+    int start = -1;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element &e = outline.elementAt(i);
+        if (nearRoundingEdge(e.x + sx) || nearRoundingEdge(e.y + sy))
+            return false;
+        pt[size_t(i)] = e;
+        curve[size_t(i)] = e.isCurveTo();
+    }
+    for (int i = 0; i < n;) {
+        const QPainterPath::Element &e = outline.elementAt(i);
+        if (e.isMoveTo()) {
+            start = i++;
+            continue;
+        }
+        const int k = e.isCurveTo() ? 3 : 1;
+        if (start < 0 || i + k > n)
+            return false;
+        double lo = pt[size_t(i) - 1].y(), hi = lo;
+        for (int j = i; j < i + k; ++j) {
+            lo = std::min(lo, pt[size_t(j)].y());
+            hi = std::max(hi, pt[size_t(j)].y());
+        }
+        // A pixel of margin past the rounding to 1/64 pixel and the curves' flattening.
+        units.push_back({i, start, float(lo + sy - 1), float(hi + sy + 1)});
+        i += k;
+    }
+    // The units that reach each band, in order: band b's are kept[from[b]..from[b + 1]).
+    const int bands = (rows + kOutlineBandRows - 1) / kOutlineBandRows;
+    const auto bandsOf = [&](const Unit &x) {
+        return std::pair(std::max(0, int(std::floor(x.lo / kOutlineBandRows))),
+                         std::min(bands - 1, int(std::floor(x.hi / kOutlineBandRows))));
+    };
+    std::vector<int> from(size_t(bands) + 1, 0);
+    for (const Unit &x : units) {
+        const auto [b0, b1] = bandsOf(x);
+        for (int b = b0; b <= b1; ++b)
+            ++from[size_t(b) + 1];
+    }
+    for (int b = 0; b < bands; ++b)
+        from[size_t(b) + 1] += from[size_t(b)];
+    std::vector<int> kept(static_cast<size_t>(from[size_t(bands)]));
+    {
+        std::vector<int> at(from.begin(), from.end() - 1);
+        for (size_t u = 0; u < units.size(); ++u) {
+            const auto [b0, b1] = bandsOf(units[u]);
+            for (int b = b0; b <= b1; ++b)
+                kept[size_t(at[size_t(b)]++)] = int(u);
+        }
+    }
+    const auto point = [&](int i) { return pt[size_t(i)]; };
+    // The point a unit ends at, and the one it starts from.
+    const auto endOf = [&](int u) {
+        const int at = units[size_t(u)].at;
+        return point(at + (curve[size_t(at)] ? 2 : 0));
+    };
+    const auto startOf = [&](int u) { return point(units[size_t(u)].at - 1); };
+    const auto add = [&](QPainterPath &to, int u) {
+        const int at = units[size_t(u)].at;
+        if (curve[size_t(at)])
+            to.cubicTo(point(at), point(at + 1), point(at + 2));
+        else
+            to.lineTo(point(at));
+    };
+    // The first and last units of each unit's subpath.
+    std::vector<int> firstOf(units.size()), lastOf(units.size());
+    for (size_t u = 0; u < units.size(); ++u)
+        firstOf[u] = u > 0 && units[u - 1].subpath == units[u].subpath ? firstOf[u - 1] : int(u);
+    for (size_t u = units.size(); u-- > 0;)
+        lastOf[u] = u + 1 < units.size() && units[u + 1].subpath == units[u].subpath ? lastOf[u + 1]
+                                                                                     : int(u);
+    const QBrush brush = pen.brush();
+    for (int b = 0; b < bands; ++b) {
+        if (from[size_t(b)] == from[size_t(b) + 1])
+            continue;
+        QPainterPath cut;
+        cut.setFillRule(Qt::WindingFill);
+        cut.reserve(4 * (from[size_t(b) + 1] - from[size_t(b)]) + 8);
+        // Units from..to-1 are left out: a line over them, or the units themselves where the
+        // path would drop that line as a point.
+        const auto bridge = [&](int from, int to) {
+            if (from >= to)
+                return;
+            const QPointF end = endOf(to - 1);
+            if (end == startOf(from)) {
+                for (int u = from; u < to; ++u)
+                    add(cut, u);
+            } else {
+                cut.lineTo(end);
+            }
+        };
+        int next = -1; // the first unit not yet in `cut` of the subpath it is cutting
+        for (int j = from[size_t(b)]; j < from[size_t(b) + 1]; ++j) {
+            const int u = kept[size_t(j)];
+            if (next < 0 || firstOf[size_t(u)] != firstOf[size_t(next - 1)]) {
+                if (next >= 0)
+                    bridge(next, lastOf[size_t(next - 1)] + 1);
+                cut.moveTo(point(units[size_t(u)].subpath));
+                next = firstOf[size_t(u)];
+            }
+            bridge(next, u);
+            add(cut, u);
+            next = u + 1;
+        }
+        bridge(next, lastOf[size_t(next - 1)] + 1);
+        const int r0 = b * kOutlineBandRows, r1 = std::min(rows, r0 + kOutlineBandRows);
+        QImage band(bits + qsizetype(r0) * stride, width, r1 - r0, stride, format);
+        QPainter q(&band);
+        q.setRenderHints(hints);
+        q.setTransform(QTransform::fromTranslate(sx, sy - r0));
+        q.setOpacity(opacity);
+        q.fillPath(cut, brush);
+    }
+    return true;
+}
+
 // Strokes points[0..count) on a header over the device columns of the strip [c0, c0 + width)
 // (logical) and the rows of `on`'s clip, with `on`'s state shifted by whole pixels. The device
 // is then the strip: Qt's rasterizer makes spans for it alone and merges all cells left of it
@@ -882,10 +1064,12 @@ namespace {
 // threads of its own and waits: on one thread most of a dense line's time went to those
 // wake-ups. False where the shift or the clip is not in whole pixels.
 bool strokeOnItsColumns(const ImageBands &on, const QPen &pen, double c0, double width,
-                        const QPointF *points, qsizetype count)
+                        const QPointF *points, qsizetype count, bool banded)
 {
     QImage &image = *on.image;
     const double dx = on.device.dx(), dy = on.device.dy();
+    const double opacity = on.opacity;
+    const QPainter::RenderHints hints = on.hints;
     // A header's rows must start on whole words: pixels of four bytes keep them there.
     if (image.devicePixelRatio() != 1.0 || image.depth() != 32 || !std::isfinite(dx) ||
         !std::isfinite(dy))
@@ -906,13 +1090,16 @@ bool strokeOnItsColumns(const ImageBands &on, const QPen &pen, double c0, double
     const double sx = dx - cells.left(), sy = dy - cells.top();
     if (sx + cells.left() != dx || sy + cells.top() != dy)
         return false;
-    QImage view(const_cast<uchar *>(image.constBits()) +
-                    qsizetype(cells.top()) * image.bytesPerLine() + qsizetype(cells.left()) * 4,
-                cells.width(), cells.height(), image.bytesPerLine(), image.format());
+    uchar *const bits = const_cast<uchar *>(image.constBits()) +
+                        qsizetype(cells.top()) * image.bytesPerLine() + qsizetype(cells.left()) * 4;
+    if (banded && strokeInBands(bits, image.bytesPerLine(), image.format(), hints, opacity, pen,
+                                points, count, sx, sy, cells.width(), cells.height()))
+        return true;
+    QImage view(bits, cells.width(), cells.height(), image.bytesPerLine(), image.format());
     QPainter q(&view);
-    q.setRenderHints(on.hints);
+    q.setRenderHints(hints);
     q.setTransform(QTransform::fromTranslate(sx, sy));
-    q.setOpacity(on.opacity);
+    q.setOpacity(opacity);
     q.setPen(pen);
     q.setBrush(Qt::NoBrush);
     q.drawPolyline(points, int(count));
@@ -942,10 +1129,21 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
     const double dx = device.dx();
     // A chunk's own ends stay this far outside its strip: a square cap reaches 0.71 of the
     // width past its end, a missing join half of it, and antialiasing one pixel more.
-    const double reach = 0.75 * pen.widthF() + 1;
+    // A miter Qt cuts at its limit times the width from the segment's end, half the width off
+    // the line.
+    const bool miters = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
+    const double reach = std::max(0.75, miters ? pen.miterLimit() + 0.5 : 0.0) * pen.widthF() + 1;
     // Pixel columns a strip is wide: at least twice the reach, so that a wide pen (print dpi)
     // strokes each segment in two or three chunks, not a dozen.
-    const double strip = std::max(8.0, std::floor(2 * reach));
+    // On one thread, a walk's strips are filled in bands (strokeInBands).
+    bool banded = parallel::threadCount() < 2 || parallel::inTask();
+    if (banded) {
+        double rise = 0;
+        for (qsizetype i = 1; i < run.size(); ++i)
+            rise += std::fabs(run[i].y() - run[i - 1].y());
+        banded = rise <= kBandedRise * double(run.size());
+    }
+    const double strip = std::max(banded ? kBandedStripColumns : 8.0, std::floor(2 * reach));
     QRectF box = run.boundingRect().adjusted(-reach, -reach, reach, reach);
     if (p->hasClipping())
         box &= p->clipBoundingRect();
@@ -980,7 +1178,7 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
             strips.size() < 4 ? std::nullopt : ImageBands::capture(p);
         for (const Strip &s : strips)
             if (!own || !strokeOnItsColumns(*own, p->pen(), s.c0, strip, run.constData() + s.a,
-                                            s.b - s.a + 1))
+                                            s.b - s.a + 1, banded))
                 draw(*p, s);
         return true;
     }

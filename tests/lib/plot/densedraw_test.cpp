@@ -104,6 +104,7 @@ class DenseDrawTest : public QObject {
 private slots:
     void chunksGiveOneStrokesPixels_data();
     void chunksGiveOneStrokesPixels();
+    void stripsFilledInBandsGiveOneStrokesPixels();
     void linesThatDoNotFoldAreLeftWhole();
     void aRunKeptWithinTheClipGivesTheWholeRunsPixels_data();
     void aRunKeptWithinTheClipGivesTheWholeRunsPixels();
@@ -195,6 +196,61 @@ void DenseDrawTest::chunksGiveOneStrokesPixels()
         1, [&](size_t) { inTurn = drawn(run, pen, shift, clip, true, &took, f); }, 1);
     QVERIFY(took);
     QCOMPARE(inTurn, one);
+}
+
+// On one thread a strip's outline is made once and filled in bands of rows, each cut to the
+// outline's elements that reach it. Random walks as the column collapse leaves them (repeated
+// points, tall jumps), every cap and join, widths from just over a pixel to print dpi, both
+// pixel formats, shifts by halves and quarters, clipped and not: a level off anywhere fails.
+void DenseDrawTest::stripsFilledInBandsGiveOneStrokesPixels()
+{
+    std::mt19937 rng(108);
+    std::uniform_real_distribution<double> u(0, 1);
+    const Qt::PenCapStyle caps[] = {Qt::FlatCap, Qt::SquareCap, Qt::RoundCap};
+    const Qt::PenJoinStyle joins[] = {Qt::MiterJoin, Qt::BevelJoin, Qt::RoundJoin};
+    const double widths[] = {1.1, 2.08, 3.5, 6, 13};
+    const QPointF shifts[] = {{0.5, 0.5}, {0, 0}, {0.25, -0.75}, {-0.5, 1.5}};
+    int cases = 0;
+    for (int c = 0; c < 45; ++c) {
+        QPolygonF run;
+        double y = 40 + 340 * u(rng);
+        const double step = c % 3 == 0 ? 40 : 12;
+        for (int col = 0; col < 500; ++col)
+            for (int k = 0; k < 4; ++k) {
+                y = std::clamp(y + step * (u(rng) - 0.5), 5.0, 415.0);
+                run << QPointF(30.3 + col + 0.2 * k + 0.1 * u(rng), y);
+                if (u(rng) < 0.05)
+                    run << run.back();
+            }
+        QPen pen(QColor(31, 119, 180, c % 4 == 1 ? 140 : 255), widths[c % 5]);
+        pen.setCapStyle(caps[c % 3]);
+        pen.setJoinStyle(joins[(c / 3) % 3]);
+        const QTransform shift = QTransform::fromTranslate(shifts[c % 4].x(), shifts[c % 4].y());
+        const QRectF clip = c % 2 ? QRectF(79.5, 17.5, 497, 380) : QRectF();
+        const auto f = c % 5 == 2 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
+        const QImage one = drawn(run, pen, shift, clip, false, nullptr, f);
+        QImage inTurn;
+        bool took = false;
+        orvane::parallel::run(
+            1, [&](size_t) { inTurn = drawn(run, pen, shift, clip, true, &took, f); }, 1);
+        QVERIFY2(took, qPrintable(QString::number(c)));
+        if (inTurn != one) {
+            int worst = 0, off = 0;
+            for (int yy = 0; yy < one.height(); ++yy)
+                for (int x = 0; x < one.width(); ++x) {
+                    const QRgb a = one.pixel(x, yy), b = inTurn.pixel(x, yy);
+                    const int d =
+                        std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                    off += d > 0;
+                    worst = std::max(worst, d);
+                }
+            QFAIL(qPrintable(
+                QString("case %1: %2 pixels off, by up to %3 levels").arg(c).arg(off).arg(worst)));
+        }
+        ++cases;
+    }
+    QCOMPARE(cases, 45);
 }
 
 void DenseDrawTest::linesThatDoNotFoldAreLeftWhole()
