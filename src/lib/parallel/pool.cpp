@@ -49,7 +49,10 @@ void relax()
 // A thread that has just run a task looks for the next one this long before it sleeps: the
 // layers' loops come in quick series with short serial steps between (a k-means step, the
 // parts of a marker pass), and waking a sleeping thread on a virtual machine costs more than
-// most of their tasks. It yields all along, so a busy machine loses little to it.
+// most of their tasks. It never yields meanwhile: the kernel's fair scheduler counts a yield
+// as a whole slice used, so a thread that yielded its way to sleep wakes behind every busy
+// task of its processor and starts only at the next tick, up to 4 ms on; a draw's helpers then
+// came when the caller had done most of the work alone.
 constexpr auto kSpinFor = std::chrono::microseconds(400);
 
 // A job is posted in one of a fixed set of slots; a worker joins it without a lock by
@@ -163,10 +166,9 @@ public:
             const uint32_t left = slot->left.load(std::memory_order_acquire);
             if ((slot->word.load(std::memory_order_acquire) & Slot::kHelpers) == 0)
                 break;
-            if (spins < 64)
+            // The clock is read every 64 turns; past kSpinFor the owner sleeps.
+            if ((spins & 63) != 63 || std::chrono::steady_clock::now() - since < kSpinFor)
                 relax();
-            else if (std::chrono::steady_clock::now() - since < kSpinFor)
-                std::this_thread::yield();
             else
                 slot->left.wait(left, std::memory_order_acquire);
         }
@@ -241,12 +243,8 @@ private:
                 relax();
                 if (m_posted.load(std::memory_order_relaxed) != posted)
                     again = true;
-                else if ((spins & 63) == 63) {
-                    if (std::chrono::steady_clock::now() - since > kSpinFor)
-                        break;
-                    // On a busy machine other threads get the processor meanwhile.
-                    std::this_thread::yield();
-                }
+                else if ((spins & 63) == 63 && std::chrono::steady_clock::now() - since > kSpinFor)
+                    break;
             }
             if (again)
                 continue;
