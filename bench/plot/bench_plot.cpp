@@ -106,31 +106,80 @@ double drawOnce(const std::function<std::unique_ptr<Figure>()> &make)
 }
 
 // reference.py --serve: one process that draws a line job once per request, so that the loaded
-// mode can run it between our runs.
+// mode can run it between our runs. When that process dies or stops answering, the run says why,
+// and the request is sent once more to a fresh process; later requests go to the fresh one.
 class ServedReference {
 public:
-    ServedReference()
+    struct Run {
+        std::optional<double> seconds;
+        std::string failure; // why a run had no answer, also when its retry had one
+    };
+
+    ServedReference() { start(); }
+    ~ServedReference() { stop(); }
+
+    // One run of `request` (JOB[@ROWS]), timed by the reference; retried once in a fresh
+    // process when the first one's process died or hung.
+    Run once(const std::string &request, const std::string &job)
     {
+        Run run;
+        if (!m_running)
+            start();
+        run.seconds = ask(request, job, run.failure);
+        if (run.seconds || m_running)
+            return run;
+        start();
+        std::string again;
+        run.seconds = ask(request, job, again);
+        if (!run.seconds)
+            run.failure += "; retried in a fresh process: " + again;
+        return run;
+    }
+
+private:
+    void start()
+    {
+        stop();
         m_process.setProgram("/usr/bin/python3");
         m_process.setArguments({QString::fromStdString(kScript), "--serve"});
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
         m_running = m_process.waitForStarted(30000);
     }
-    ~ServedReference()
+
+    void stop()
     {
-        if (!m_running)
+        if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(30000))
+        if (!m_process.waitForFinished(30000)) {
             m_process.kill();
+            m_process.waitForFinished(30000);
+        }
     }
 
-    // The seconds of one run of `request` (JOB[@ROWS]), or nothing when the script fails.
-    std::optional<double> once(const std::string &request, const std::string &job)
+    // The process's end, and the last line it wrote to stderr (a traceback's error).
+    std::string death()
     {
-        if (!m_running)
+        std::string why = m_process.exitStatus() == QProcess::CrashExit
+                              ? "killed by signal " + std::to_string(m_process.exitCode())
+                              : "exited with status " + std::to_string(m_process.exitCode());
+        const QList<QByteArray> lines = m_process.readAllStandardError().trimmed().split('\n');
+        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
+            why += " (" + lines.back().trimmed().toStdString() + ")";
+        return why;
+    }
+
+    std::optional<double> ask(const std::string &request, const std::string &job,
+                              std::string &failure)
+    {
+        if (!m_running) {
+            failure =
+                "the reference process did not start: " + m_process.errorString().toStdString();
             return std::nullopt;
+        }
+        // What an earlier run wrote to stderr is not this run's.
+        m_process.readAllStandardError();
         m_process.write(QByteArray::fromStdString(request + "\n"));
         const QByteArray prefix = QByteArray::fromStdString(job + " ");
         // A run in another row order takes long on Agg: up to ten minutes.
@@ -140,15 +189,24 @@ public:
                 if (line.startsWith(prefix)) {
                     bool ok = false;
                     const double secs = line.mid(prefix.size()).toDouble(&ok);
-                    return ok ? std::optional(secs) : std::nullopt;
+                    if (ok)
+                        return secs;
+                    failure = "unreadable answer \"" + line.toStdString() + "\"";
+                    return std::nullopt;
                 }
             }
         }
         m_running = false;
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(30000);
+            failure = "no answer in 600 s, stopped";
+        } else {
+            failure = death();
+        }
         return std::nullopt;
     }
 
-private:
     QProcess m_process;
     bool m_running = false;
 };
@@ -446,16 +504,26 @@ void lineJobs(const std::function<bool(const std::string &)> &want, bool loaded)
                                const std::string &job, const std::string &extra) {
         const double load = bench::loadAverage();
         std::vector<double> mine, theirs;
+        std::string failures;
         for (int r = 0; r < kAlternations; ++r) {
             mine.push_back(ours());
-            if (const auto t = served->once(request, job))
-                theirs.push_back(*t);
+            const ServedReference::Run run = served->once(request, job);
+            if (run.seconds)
+                theirs.push_back(*run.seconds);
+            if (!run.failure.empty()) {
+                // Said at once, so that a row that then has its ratio still shows it.
+                std::printf("%s: reference run %d failed: %s%s\n", job.c_str(), r + 1,
+                            run.failure.c_str(), run.seconds ? "; retried in a fresh process" : "");
+                std::fflush(stdout);
+                failures += ", reference run " + std::to_string(r + 1) +
+                            (run.seconds ? " retried after: " : " failed: ") + run.failure;
+            }
         }
         const std::optional<double> ref =
             theirs.size() == size_t(kAlternations) ? std::optional(median(theirs)) : std::nullopt;
         bench::report(job, median(mine), ref,
                       "median of " + std::to_string(kAlternations) + " alternating runs, " +
-                          bench::loadNote(load) + extra);
+                          bench::loadNote(load) + extra + failures);
     };
     const auto peak = [] {
         char extra[64];

@@ -962,8 +962,11 @@ bool strokeInBands(uchar *bits, qsizetype stride, QImage::Format format,
             lo = std::min(lo, pt[size_t(j)].y());
             hi = std::max(hi, pt[size_t(j)].y());
         }
-        // A pixel of margin past the rounding to 1/64 pixel and the curves' flattening.
-        units.push_back({i, start, float(lo + sy - 1), float(hi + sy + 1)});
+        // A flattened curve stays within its control points, and the rasterizer's rounding to
+        // 1/64 pixel (and this float's, 1/2048 pixel below 8192) moves a point by less than the
+        // margin: a unit left out of a band lies wholly above or below its rows there too.
+        constexpr double kMargin = 1.0 / 32;
+        units.push_back({i, start, float(lo + sy - kMargin), float(hi + sy + kMargin)});
         i += k;
     }
     // The units that reach each band, in order: band b's are kept[from[b]..from[b + 1]).
@@ -1011,6 +1014,17 @@ bool strokeInBands(uchar *bits, qsizetype stride, QImage::Format format,
         lastOf[u] = u + 1 < units.size() && units[u + 1].subpath == units[u].subpath ? lastOf[u + 1]
                                                                                      : int(u);
     const QBrush brush = pen.brush();
+    // Whole bands are filled on one image of a band's size with one painter, their rows copied
+    // in and back: a painter begun for each band cost a third of its fill. The band is the
+    // device either way, so its pixels are the same.
+    QImage scratch(width, kOutlineBandRows, format);
+    if (scratch.isNull())
+        return false;
+    uchar *const scratchBits = scratch.bits();
+    const qsizetype scratchStride = scratch.bytesPerLine(), rowBytes = qsizetype(width) * 4;
+    QPainter whole(&scratch);
+    whole.setRenderHints(hints);
+    whole.setOpacity(opacity);
     for (int b = 0; b < bands; ++b) {
         if (from[size_t(b)] == from[size_t(b) + 1])
             continue;
@@ -1045,7 +1059,17 @@ bool strokeInBands(uchar *bits, qsizetype stride, QImage::Format format,
         }
         bridge(next, lastOf[size_t(next - 1)] + 1);
         const int r0 = b * kOutlineBandRows, r1 = std::min(rows, r0 + kOutlineBandRows);
-        QImage band(bits + qsizetype(r0) * stride, width, r1 - r0, stride, format);
+        uchar *const at = bits + qsizetype(r0) * stride;
+        if (r1 - r0 == kOutlineBandRows) {
+            for (int r = 0; r < kOutlineBandRows; ++r)
+                std::memcpy(scratchBits + r * scratchStride, at + r * stride, size_t(rowBytes));
+            whole.setTransform(QTransform::fromTranslate(sx, sy - r0));
+            whole.fillPath(cut, brush);
+            for (int r = 0; r < kOutlineBandRows; ++r)
+                std::memcpy(at + r * stride, scratchBits + r * scratchStride, size_t(rowBytes));
+            continue;
+        }
+        QImage band(at, width, r1 - r0, stride, format);
         QPainter q(&band);
         q.setRenderHints(hints);
         q.setTransform(QTransform::fromTranslate(sx, sy - r0));

@@ -105,6 +105,7 @@ private slots:
     void chunksGiveOneStrokesPixels_data();
     void chunksGiveOneStrokesPixels();
     void stripsFilledInBandsGiveOneStrokesPixels();
+    void outlinesTouchingABandsEdgeGiveOneStrokesPixels();
     void linesThatDoNotFoldAreLeftWhole();
     void aRunKeptWithinTheClipGivesTheWholeRunsPixels_data();
     void aRunKeptWithinTheClipGivesTheWholeRunsPixels();
@@ -251,6 +252,45 @@ void DenseDrawTest::stripsFilledInBandsGiveOneStrokesPixels()
         ++cases;
     }
     QCOMPARE(cases, 45);
+}
+
+// A band takes the outline's elements that reach its rows: turns whose outline ends a hair
+// inside or outside a band's edge (the rasterizer rounds to 1/64 pixel) still give one stroke's
+// pixels.
+void DenseDrawTest::outlinesTouchingABandsEdgeGiveOneStrokesPixels()
+{
+    std::mt19937 rng(64);
+    std::uniform_real_distribution<double> u(0, 1);
+    const double hairs[] = {-0.03, -0.02, -0.012, -0.006, 0, 0.006, 0.012, 0.02, 0.03};
+    for (const double width : {2.0, 3.0}) {
+        for (const Qt::PenJoinStyle join : {Qt::RoundJoin, Qt::BevelJoin}) {
+            QPolygonF run;
+            int band = 20;
+            for (int col = 0; col < 500; ++col) {
+                if (u(rng) < 0.1)
+                    band = std::clamp(band + (u(rng) < 0.5 ? -1 : 1), 2, 48);
+                for (int k = 0; k < 4; ++k) {
+                    // Turns up and down whose outline's top and bottom lie at the band's edges
+                    // but for a hair, eight rows to a band.
+                    const double hair = hairs[size_t(u(rng) * std::size(hairs))];
+                    const double y =
+                        k % 2 ? 8 * band + 8 - width / 2 - hair : 8 * band + width / 2 + hair;
+                    run << QPointF(30.3 + col + 0.2 * k + 0.05 * u(rng), y);
+                }
+            }
+            QPen pen(QColor(31, 119, 180), width);
+            pen.setCapStyle(Qt::SquareCap);
+            pen.setJoinStyle(join);
+            const QImage one = drawn(run, pen, QTransform(), QRectF(), false);
+            QImage inTurn;
+            bool took = false;
+            orvane::parallel::run(
+                1, [&](size_t) { inTurn = drawn(run, pen, QTransform(), QRectF(), true, &took); },
+                1);
+            QVERIFY(took);
+            QVERIFY2(inTurn == one, qPrintable(QString("width %1, join %2").arg(width).arg(join)));
+        }
+    }
 }
 
 void DenseDrawTest::linesThatDoNotFoldAreLeftWhole()
