@@ -158,6 +158,13 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
 std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::vector<double> &y,
                                      const std::vector<double> &z, double lo, double hi)
 {
+    return contourBand(x, y, z, lo, hi, 0, y.size() > 1 ? y.size() - 1 : 0);
+}
+
+std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::vector<double> &y,
+                                     const std::vector<double> &z, double lo, double hi,
+                                     size_t rowFrom, size_t rowTo)
+{
     const size_t cols = x.size(), rows = y.size();
     if (z.size() != rows * cols)
         throw std::invalid_argument("Shapes of x (" + std::to_string(cols) + "), y (" +
@@ -166,8 +173,19 @@ std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::ve
     std::vector<ContourLine> out;
     if (rows < 2 || cols < 2)
         return out;
+    rowTo = std::min(rowTo, rows - 1);
     using Point = std::pair<double, double>;
     const auto side = [&](double v) { return v <= lo ? -1 : v > hi ? 1 : 0; };
+    // Each node's side once per row (2 where it is missing): most cells lie wholly on one
+    // side or inside, and are passed over on these alone.
+    std::vector<signed char> lower(cols), upper(cols);
+    const auto sidesOf = [&](size_t r, std::vector<signed char> &s) {
+        const double *v = z.data() + r * cols;
+        for (size_t c = 0; c < cols; ++c)
+            s[c] = std::isfinite(v[c]) ? static_cast<signed char>(side(v[c])) : 2;
+    };
+    if (rowFrom < rowTo)
+        sidesOf(rowFrom, upper);
     // Worked out from the edge's left or lower node, so that two cells sharing an edge get the
     // same point to the bit.
     const auto cross = [](double level, Point a, double za, Point b, double zb) {
@@ -181,7 +199,9 @@ std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::ve
     };
     std::vector<Mark> ring;
     std::vector<size_t> arcStart;
-    for (size_t r = 0; r + 1 < rows; ++r) {
+    for (size_t r = rowFrom; r < rowTo; ++r) {
+        lower.swap(upper);
+        sidesOf(r + 1, upper);
         size_t runFrom = 0;
         bool inRun = false;
         const auto closeRun = [&](size_t end) {
@@ -193,6 +213,17 @@ std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::ve
             inRun = false;
         };
         for (size_t c = 0; c + 1 < cols; ++c) {
+            const signed char s0 = lower[c];
+            if (s0 == lower[c + 1] && s0 == upper[c + 1] && s0 == upper[c]) {
+                if (s0 == 0) {
+                    if (!inRun)
+                        runFrom = c;
+                    inRun = true;
+                } else {
+                    closeRun(c);
+                }
+                continue;
+            }
             // Corners counter-clockwise from the lower left, each edge with its left or lower
             // node first.
             const size_t node[4] = {r * cols + c, r * cols + c + 1, (r + 1) * cols + c + 1,

@@ -2,6 +2,7 @@
 // point: Scatter, AxesImage, QuadMesh, FilledContour.
 
 #include "lib/plot/artistview.h"
+#include "lib/plot/bandpixels_p.h"
 #include "lib/plot/contour.h"
 #include "lib/plot/figureview_p.h"
 #include "lib/plot/gouraud_p.h"
@@ -16,7 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -814,41 +817,31 @@ protected:
         // all takes its colour, bands drawn in order.
         const QTransform device = p->deviceTransform();
         if (!onPixelGrid(p) || device.type() > QTransform::TxTranslate) {
-            for (const auto &[path, colour] : bandPaths(pl, p, f, false))
-                p->fillPath(path, colour);
+            for (const auto &band : bandPaths(pl, p, f, false, {}))
+                p->fillPath(band.path, band.colour);
             return;
         }
-        for (const auto &[path, colour] : bandPaths(pl, p, f, true)) {
-            const QRect at = device.map(path).boundingRect().toAlignedRect();
-            if (at.isEmpty())
+        // The bands' pixels are found on the pool, each band's with its path.
+        const auto touched = [&](Band &band) {
+            band.pixels = touchedPixels(band.path, device, qPremultiply(band.colour.rgba()));
+        };
+        for (const Band &band : bandPaths(pl, p, f, true, touched)) {
+            if (band.pixels.at.isEmpty())
                 continue;
-            QImage mask(at.size(), QImage::Format_ARGB32_Premultiplied);
-            if (mask.isNull())
-                throw std::runtime_error("no memory for a contour band of " +
-                                         std::to_string(at.width()) + " x " +
-                                         std::to_string(at.height()) + " pixels");
-            mask.fill(Qt::transparent);
-            {
-                QPainter q(&mask);
-                q.setRenderHint(QPainter::Antialiasing);
-                q.setTransform(device * QTransform::fromTranslate(-at.left(), -at.top()));
-                q.fillPath(path, Qt::white);
-            }
-            const QRgb solid = colour.rgba();
-            const QRgb premultiplied = qPremultiply(solid);
-            for (int y = 0; y < mask.height(); ++y) {
-                auto *line = reinterpret_cast<QRgb *>(mask.scanLine(y));
-                for (int x = 0; x < mask.width(); ++x)
-                    line[x] = qAlpha(line[x]) ? premultiplied : 0;
-            }
             p->save();
             p->resetTransform();
-            p->drawImage(at.topLeft(), mask);
+            p->drawImage(band.pixels.at.topLeft(), band.pixels.image);
             p->restore();
         }
     }
 
 private:
+    struct Band {
+        QPainterPath path;
+        QColor colour;
+        TouchedPixels pixels;
+    };
+
     // Each band one path, as matplotlib's: a picture of the bands in a vector file would step
     // at its own pixels however far a reader zooms in.
     // Agg snaps a path of up to 1024 vertices whose drawn segments are all horizontal or
@@ -877,61 +870,269 @@ private:
         return out;
     }
 
-    static std::vector<std::pair<QPainterPath, QColor>>
-    bandPaths(const ArtistPlottable &pl, const QCPPainter *p, const FilledContour &f, bool snap)
+    // The bands in order, those with an empty path left out; `then` runs on each band's path
+    // where it was made.
+    static std::vector<Band> bandPaths(const ArtistPlottable &pl, const QCPPainter *p,
+                                       const FilledContour &f, bool snap,
+                                       const std::function<void(Band &)> &then)
     {
-        struct Band {
+        struct Range {
             double lo, hi;
             Rgba colour;
         };
-        std::vector<Band> bands;
+        std::vector<Range> ranges;
         if (f.under)
-            bands.push_back({-HUGE_VAL, f.levels.front(), *f.under});
+            ranges.push_back({-HUGE_VAL, f.levels.front(), *f.under});
         for (size_t i = 0; i < f.colors.size() && i + 1 < f.levels.size(); ++i)
-            bands.push_back({f.levels[i], f.levels[i + 1], f.colors[i]});
+            ranges.push_back({f.levels[i], f.levels[i + 1], f.colors[i]});
         if (f.over)
-            bands.push_back({f.levels.back(), HUGE_VAL, *f.over});
+            ranges.push_back({f.levels.back(), HUGE_VAL, *f.over});
         // Bands hold lo < z <= hi; the lowest level's own values go with the first band when
         // the field reaches down to it, as matplotlib's do.
-        if (!f.under && !bands.empty()) {
+        if (!f.under && !ranges.empty()) {
             double zmin = HUGE_VAL;
             for (double v : f.z)
                 if (std::isfinite(v) && v < zmin)
                     zmin = v;
             if (zmin == f.levels.front())
-                bands.front().lo = f.levels.front() - 1;
+                ranges.front().lo = f.levels.front() - 1;
         }
-        std::vector<std::vector<ContourLine>> polys(bands.size());
-        parallel::run(bands.size(), [&](size_t b) {
-            polys[b] = contourBand(f.x, f.y, f.z, bands[b].lo, bands[b].hi);
+        // Each band traced in blocks of rows, a task each: joined in order they are the
+        // band's polygons, and no band's task holds up the others.
+        const size_t cells = f.y.size() - 1;
+        const size_t blocks = std::clamp<size_t>(cells / 64, 1, 8);
+        std::vector<std::vector<ContourLine>> parts(ranges.size() * blocks);
+        parallel::run(parts.size(), [&](size_t t) {
+            const size_t b = t / blocks, k = t % blocks;
+            parts[t] = contourBand(f.x, f.y, f.z, ranges[b].lo, ranges[b].hi, k * cells / blocks,
+                                   (k + 1) * cells / blocks);
         });
-        // Over the axes' exact box, as transData maps them.
+        // Every vertex mapped at once, over the axes' exact box, as transData maps them.
+        std::vector<size_t> firstPoint(ranges.size() + 1, 0);
+        for (size_t b = 0; b < ranges.size(); ++b) {
+            size_t n = 0;
+            for (size_t k = 0; k < blocks; ++k)
+                for (const ContourLine &poly : parts[b * blocks + k])
+                    n += poly.size();
+            firstPoint[b + 1] = firstPoint[b] + n;
+        }
+        std::vector<double> xs(firstPoint.back()), ys(firstPoint.back());
+        for (size_t b = 0, i = 0; b < ranges.size(); ++b)
+            for (size_t k = 0; k < blocks; ++k)
+                for (const ContourLine &poly : parts[b * blocks + k])
+                    for (const auto &[x, y] : poly)
+                        xs[i] = x, ys[i++] = y;
+        std::vector<QPointF> mapped(xs.size());
+        pl.toPixels(xs.data(), ys.data(), xs.size(), mapped.data());
+        std::vector<double>().swap(xs);
+        std::vector<double>().swap(ys);
         const ExactBox exact = exactBox(pl);
-        std::vector<std::pair<QPainterPath, QColor>> out;
-        for (size_t b = 0; b < bands.size(); ++b) {
+        const QTransform device = p->deviceTransform();
+        std::vector<Band> bands(ranges.size());
+        const auto make = [&](size_t b) {
             QPainterPath path;
             path.setFillRule(Qt::WindingFill);
-            for (const ContourLine &poly : polys[b]) {
-                for (size_t i = 0; i < poly.size(); ++i) {
-                    const QPointF at =
-                        imagePoint(p, exact(pl.toPixel(poly[i].first, poly[i].second)));
-                    if (i == 0)
-                        path.moveTo(at);
-                    else
-                        path.lineTo(at);
+            const QPointF *at = mapped.data() + firstPoint[b];
+            for (size_t k = 0; k < blocks; ++k)
+                for (const ContourLine &poly : parts[b * blocks + k]) {
+                    for (size_t i = 0; i < poly.size(); ++i) {
+                        const QPointF point = imagePoint(p, exact(*at++));
+                        if (i == 0)
+                            path.moveTo(point);
+                        else
+                            path.lineTo(point);
+                    }
+                    path.closeSubpath();
                 }
-                path.closeSubpath();
-            }
             if (snap)
-                path = snappedOutline(path, p->deviceTransform());
-            if (!path.isEmpty())
-                out.emplace_back(std::move(path), toQColor(bands[b].colour, f.get_alpha()));
-        }
+                path = snappedOutline(path, device);
+            bands[b].path = std::move(path);
+            bands[b].colour = toQColor(ranges[b].colour, f.get_alpha());
+            if (then && !bands[b].path.isEmpty())
+                then(bands[b]);
+        };
+        // A band small enough to be snapped costs the most (its outline is joined): those go
+        // first.
+        std::vector<size_t> order(ranges.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        const auto cost = [&](size_t b) {
+            const size_t n = firstPoint[b + 1] - firstPoint[b];
+            return snap && n <= 8192 ? SIZE_MAX - n : n;
+        };
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return cost(a) > cost(b); });
+        parallel::run(order.size(), [&](size_t t) { make(order[t]); });
+        std::vector<Band> out;
+        for (Band &band : bands)
+            if (!band.path.isEmpty())
+                out.push_back(std::move(band));
         return out;
     }
 };
 
 } // namespace
+
+namespace {
+
+// The old way, for what the rows' way below does not take: the whole path filled once.
+TouchedPixels touchedWhole(const QPainterPath &path, const QTransform &device, QRgb colour,
+                           const QRect &at)
+{
+    TouchedPixels out{at, QImage(at.size(), QImage::Format_ARGB32_Premultiplied)};
+    if (out.image.isNull())
+        throw std::runtime_error("no memory for a contour band of " + std::to_string(at.width()) +
+                                 " x " + std::to_string(at.height()) + " pixels");
+    out.image.fill(Qt::transparent);
+    {
+        QPainter q(&out.image);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setTransform(device * QTransform::fromTranslate(-at.left(), -at.top()));
+        q.fillPath(path, Qt::white);
+    }
+    return out;
+}
+
+void colourTouched(QImage &image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qAlpha(line[x]) ? colour : 0;
+    }
+}
+
+} // namespace
+
+// Qt's rasterizer holds a few hundred cells at a time and walks the whole outline again for
+// every band of rows that fits, so a band's path of many thousand cells costs about the square
+// of its size. Here each few rows are filled alone, clipped to them, from the subpaths that reach
+// them: their cells there are the whole path's, so each pixel gets the coverage one fill of the
+// path gives it. The subpaths go as the engine's outline holds them (its 1/64 pixel, each closed
+// as it closes them), so the fixed-point outline of those rows is the same to the bit.
+TouchedPixels touchedPixels(const QPainterPath &path, const QTransform &device, QRgb colour)
+{
+    const int n = path.elementCount();
+    if (path.isEmpty() || device.type() > QTransform::TxTranslate)
+        return {};
+    // The bounds of the path shifted, as QPainterPath has them.
+    const double dx = device.dx(), dy = device.dy();
+    const bool shifted = device.type() != QTransform::TxNone;
+    const QPainterPath::Element &e0 = path.elementAt(0);
+    double x0 = shifted ? e0.x + dx : e0.x, y0 = shifted ? e0.y + dy : e0.y, x1 = x0, y1 = y0;
+    bool lines = true;
+    for (int i = 1; i < n; ++i) {
+        const QPainterPath::Element &e = path.elementAt(i);
+        lines = lines && !e.isCurveTo();
+        const double x = shifted ? e.x + dx : e.x, y = shifted ? e.y + dy : e.y;
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    const QRect at = QRectF(x0, y0, x1 - x0, y1 - y0).toAlignedRect();
+    if (at.isEmpty())
+        return {};
+    // Far out the engine cuts the outline first: that is left to it.
+    constexpr double kFar = 1 << 20;
+    const QTransform toImage = device * QTransform::fromTranslate(-at.left(), -at.top());
+    if (!lines || n < 64 ||
+        !(std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar &&
+          std::fabs(y1) < kFar)) {
+        TouchedPixels out = touchedWhole(path, device, colour, at);
+        colourTouched(out.image, colour);
+        return out;
+    }
+    TouchedPixels out{at, QImage(at.size(), QImage::Format_ARGB32_Premultiplied)};
+    if (out.image.isNull())
+        throw std::runtime_error("no memory for a contour band of " + std::to_string(at.width()) +
+                                 " x " + std::to_string(at.height()) + " pixels");
+    out.image.fill(Qt::transparent);
+    // The outline as the engine makes it: each subpath closed where its last point is not its
+    // first (fuzzily, before the shift), a lone move at the end dropped; then shifted and rounded
+    // to 1/64 pixel. Those points are exact, so a fill of them rounds to the same.
+    const bool identity = toImage.isIdentity();
+    const double ix = toImage.dx(), iy = toImage.dy();
+    std::vector<QPoint> fixed;
+    std::vector<int> subpathStart;
+    fixed.reserve(size_t(n) + size_t(n) / 4);
+    int start = -1, last = -1; // the open subpath's first element, the last one taken
+    const auto add = [&](int i) {
+        const QPainterPath::Element &e = path.elementAt(i);
+        const double x = identity ? e.x : e.x + ix, y = identity ? e.y : e.y + iy;
+        fixed.emplace_back(qRound(x * 64), qRound(y * 64));
+    };
+    const auto close = [&] {
+        if (start >= 0 && QPointF(path.elementAt(last)) != QPointF(path.elementAt(start)))
+            add(start);
+    };
+    for (int i = 0; i < n; ++i) {
+        if (path.elementAt(i).isMoveTo()) {
+            if (i == n - 1)
+                break;
+            close();
+            start = i;
+            subpathStart.push_back(int(fixed.size()));
+        }
+        add(i);
+        last = i;
+    }
+    close();
+    subpathStart.push_back(int(fixed.size()));
+    // Each subpath to the runs of rows it reaches (a row more each side), in order.
+    constexpr int kRows = 8;
+    const int runs = (at.height() + kRows - 1) / kRows;
+    std::vector<int> from(size_t(runs) + 1, 0);
+    std::vector<std::pair<int, int>> reach(subpathStart.size() - 1);
+    for (size_t s = 0; s + 1 < subpathStart.size(); ++s) {
+        int lo = fixed[size_t(subpathStart[s])].y(), hi = lo;
+        for (int i = subpathStart[s] + 1; i < subpathStart[s + 1]; ++i) {
+            lo = std::min(lo, fixed[size_t(i)].y());
+            hi = std::max(hi, fixed[size_t(i)].y());
+        }
+        const int r0 = std::clamp(((lo >> 6) - 1) / kRows, 0, runs - 1);
+        const int r1 = std::clamp(((hi >> 6) + 1) / kRows, 0, runs - 1);
+        reach[s] = {r0, r1};
+        for (int r = r0; r <= r1; ++r)
+            ++from[size_t(r) + 1];
+    }
+    for (int r = 0; r < runs; ++r)
+        from[size_t(r) + 1] += from[size_t(r)];
+    std::vector<int> kept(static_cast<size_t>(from[size_t(runs)]));
+    {
+        std::vector<int> next(from.begin(), from.end() - 1);
+        for (size_t s = 0; s < reach.size(); ++s)
+            for (int r = reach[s].first; r <= reach[s].second; ++r)
+                kept[size_t(next[size_t(r)]++)] = int(s);
+    }
+    QPainter q(&out.image);
+    q.setRenderHint(QPainter::Antialiasing);
+    const auto point = [&](int i) {
+        const QPoint &f = fixed[size_t(i)];
+        return QPointF(f.x() / 64.0, f.y() / 64.0);
+    };
+    for (int r = 0; r < runs; ++r) {
+        if (from[size_t(r)] == from[size_t(r) + 1])
+            continue;
+        QPainterPath rows;
+        rows.setFillRule(Qt::WindingFill);
+        int count = 0;
+        for (int j = from[size_t(r)]; j < from[size_t(r) + 1]; ++j) {
+            const int s = kept[size_t(j)];
+            count += subpathStart[size_t(s) + 1] - subpathStart[size_t(s)] + 1;
+        }
+        rows.reserve(count);
+        for (int j = from[size_t(r)]; j < from[size_t(r) + 1]; ++j) {
+            const int s = kept[size_t(j)];
+            rows.moveTo(point(subpathStart[size_t(s)]));
+            for (int i = subpathStart[size_t(s)] + 1; i < subpathStart[size_t(s) + 1]; ++i)
+                rows.lineTo(point(i));
+            rows.closeSubpath();
+        }
+        q.setClipRect(QRect(0, r * kRows, at.width(), kRows));
+        q.fillPath(rows, Qt::white);
+    }
+    q.end();
+    colourTouched(out.image, colour);
+    return out;
+}
 
 void registerMappedViews(void (*add)(Artist::Kind, std::unique_ptr<ArtistKindView>))
 {
