@@ -249,7 +249,104 @@ TEST(PlotContour, bandPolygonsCoverContourpysAreas)
 
 namespace {
 
-// The band as it was traced before the rows' sides were scanned first: each cell on its own.
+// The band and a level's crossings as they were traced before the rows' sides were scanned
+// first: each cell on its own.
+std::vector<ContourSegment> cellByCellSegments(const std::vector<double> &x,
+                                               const std::vector<double> &y,
+                                               const std::vector<double> &z, double level,
+                                               size_t rowFrom, size_t rowTo)
+{
+    const size_t cols = x.size(), rows = y.size();
+    if (z.size() != rows * cols)
+        throw std::invalid_argument("Shapes of x (" + std::to_string(cols) + "), y (" +
+                                    std::to_string(rows) + ") and z (" + std::to_string(z.size()) +
+                                    " values) do not match");
+    std::vector<ContourSegment> out;
+    if (rows < 2 || cols < 2)
+        return out;
+    auto at = [&](size_t r, size_t c) { return z[r * cols + c]; };
+    // The crossing on the edge from node a to node b.
+    auto cross = [&](double xa, double ya, double za, double xb, double yb, double zb) {
+        const double t = (level - za) / (zb - za);
+        return std::pair{xa + t * (xb - xa), ya + t * (yb - ya)};
+    };
+    for (size_t r = rowFrom; r + 1 < std::min(rows, rowTo + 1); ++r)
+        for (size_t c = 0; c + 1 < cols; ++c) {
+            // Corners counter-clockwise from the lower left.
+            const double z0 = at(r, c), z1 = at(r, c + 1), z2 = at(r + 1, c + 1), z3 = at(r + 1, c);
+            // A missing corner (NaN or infinite, masked alike) leaves the cell out.
+            if (!std::isfinite(z0) || !std::isfinite(z1) || !std::isfinite(z2) ||
+                !std::isfinite(z3))
+                continue;
+            const int code =
+                (z0 > level) | (z1 > level) << 1 | (z2 > level) << 2 | (z3 > level) << 3;
+            if (code == 0 || code == 15)
+                continue;
+            const double xl = x[c], xr = x[c + 1], yb = y[r], yt = y[r + 1];
+            // Edges: 0 bottom, 1 right, 2 top, 3 left. Each crossing is worked out from the
+            // edge's left or lower node, so the two cells sharing an edge get the same point
+            // to the bit and their segments join.
+            auto edge = [&](int e) {
+                switch (e) {
+                case 0:
+                    return cross(xl, yb, z0, xr, yb, z1);
+                case 1:
+                    return cross(xr, yb, z1, xr, yt, z2);
+                case 2:
+                    return cross(xl, yt, z3, xr, yt, z2);
+                default:
+                    return cross(xl, yb, z0, xl, yt, z3);
+                }
+            };
+            auto seg = [&](int a, int b) {
+                const auto p = edge(a), q = edge(b);
+                out.push_back({p.first, p.second, q.first, q.second});
+            };
+            const bool centreAbove = (z0 + z1 + z2 + z3) / 4 > level;
+            switch (code) {
+            case 1:
+            case 14:
+                seg(3, 0);
+                break;
+            case 2:
+            case 13:
+                seg(0, 1);
+                break;
+            case 3:
+            case 12:
+                seg(3, 1);
+                break;
+            case 4:
+            case 11:
+                seg(1, 2);
+                break;
+            case 6:
+            case 9:
+                seg(0, 2);
+                break;
+            case 7:
+            case 8:
+                seg(3, 2);
+                break;
+            case 5:
+                if (centreAbove)
+                    seg(3, 2), seg(0, 1);
+                else
+                    seg(3, 0), seg(1, 2);
+                break;
+            case 10:
+                if (centreAbove)
+                    seg(3, 0), seg(1, 2);
+                else
+                    seg(3, 2), seg(0, 1);
+                break;
+            default:
+                break;
+            }
+        }
+    return out;
+}
+
 std::vector<ContourLine> cellByCellBand(const std::vector<double> &x, const std::vector<double> &y,
                                         const std::vector<double> &z, double lo, double hi)
 {
@@ -384,10 +481,10 @@ std::vector<ContourLine> cellByCellBand(const std::vector<double> &x, const std:
 
 } // namespace
 
-// A band's polygons are those of the cell-by-cell trace to the bit and in order, whole or as
-// blocks of rows joined: fields of whole numbers with levels on them (a node on a level lies
-// below the band above it), NaN and infinite nodes, bands open below and above.
-TEST(PlotContour, bandRowsScannedFirstGiveTheCellByCellPolygons)
+// A band's polygons and a level's segments are those of the cell-by-cell trace to the bit and in
+// order, whole or as blocks of rows joined: fields of whole numbers with levels on them (a node on
+// a level lies below the band above it), NaN and infinite nodes, bands open below and above.
+TEST(PlotContour, rowsScannedFirstGiveTheCellByCellTrace)
 {
     uint64_t state = 11;
     const auto next = [&](uint64_t n) {
@@ -441,6 +538,18 @@ TEST(PlotContour, bandRowsScannedFirstGiveTheCellByCellPolygons)
                 for (ContourLine &p : contourBand(x, y, z, lo, hi, cuts[k], cuts[k + 1]))
                     joined.push_back(std::move(p));
             EXPECT_EQ(bits(joined), want);
+        }
+        for (const double level : {-2.0, 0.0, 0.5, 3.0}) {
+            const auto flat = [](const std::vector<ContourSegment> &segs) {
+                std::vector<ContourLine> out;
+                for (const ContourSegment &s : segs)
+                    out.push_back({{s.x0, s.y0}, {s.x1, s.y1}});
+                return out;
+            };
+            const size_t from = next(rows), to = from + next(rows);
+            EXPECT_EQ(bits(flat(contourSegments(x, y, z, level, from, to))),
+                      bits(flat(cellByCellSegments(x, y, z, level, from, to))))
+                << field << ": " << level;
         }
     }
 }
