@@ -6,8 +6,11 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QPoint>
 #include <QRect>
 #include <QTransform>
+
+#include <vector>
 
 namespace orvane::plot {
 
@@ -18,8 +21,29 @@ struct TouchedPixels {
 
 // The pixels of `at` to which an antialiased fill of `path` (painter coordinates; `device` a
 // shift) gives any coverage, as Qt's raster engine covers them in an image of `at` cleared
-// first. An empty `at` (and no image) where the bounds hold no pixel. Throws where the image
-// cannot be had.
+// first; `at` empty (and no image) where the bounds hold no pixel. The image's groups of rows
+// are filled independently (each group once, from any thread), then taken. Throws where the
+// image cannot be had.
+class BandPixels {
+public:
+    BandPixels(const QPainterPath &path, const QTransform &device, QRgb colour);
+    int groups() const { return m_groups; }
+    void fill(int group);
+    TouchedPixels take() { return std::move(m_out); }
+
+private:
+    void fillRuns(int from, int to);
+
+    TouchedPixels m_out;
+    uchar *m_bits = nullptr;
+    QRgb m_colour;
+    int m_groups = 0, m_runs = 0;
+    std::vector<QPoint> m_fixed;     // the outline in 1/64 pixels of the image
+    std::vector<int> m_subpathStart; // each subpath's first point, then the end
+    std::vector<int> m_from, m_kept; // the subpaths reaching each run of rows
+};
+
+// All groups filled on the caller.
 TouchedPixels touchedPixels(const QPainterPath &path, const QTransform &device, QRgb colour);
 
 } // namespace orvane::plot
