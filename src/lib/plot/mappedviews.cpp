@@ -889,9 +889,21 @@ private:
         // Bands hold lo < z <= hi; the lowest level's own values go with the first band when
         // the field reaches down to it, as matplotlib's do.
         if (!f.under && !ranges.empty()) {
+            // The least finite value, its first place kept: chunks' least values taken in turn.
+            std::vector<double> least((f.z.size() >> 16) + 1, HUGE_VAL);
+            parallel::forChunks(least.size(), 1, [&](size_t from, size_t to) {
+                for (size_t c = from; c < to; ++c) {
+                    double m = HUGE_VAL;
+                    const size_t end = std::min(f.z.size(), (c + 1) << 16);
+                    for (size_t i = c << 16; i < end; ++i)
+                        if (std::isfinite(f.z[i]) && f.z[i] < m)
+                            m = f.z[i];
+                    least[c] = m;
+                }
+            });
             double zmin = HUGE_VAL;
-            for (double v : f.z)
-                if (std::isfinite(v) && v < zmin)
+            for (double v : least)
+                if (v < zmin)
                     zmin = v;
             if (zmin == f.levels.front())
                 ranges.front().lo = f.levels.front() - 1;
@@ -936,6 +948,8 @@ private:
                     path.closeSubpath();
                 }
             std::vector<QPointF>().swap(mapped[b]);
+            for (size_t k = 0; k < blocks; ++k)
+                std::vector<ContourLine>().swap(parts[b * blocks + k]);
             if (snap)
                 path = snappedOutline(path, device);
             bands[b].path = std::move(path);
