@@ -1069,10 +1069,6 @@ void colourTouched(QImage &image, QRgb colour)
     }
 }
 
-} // namespace
-
-namespace {
-
 // Rows filled at once: a run's blend stays under the 96 spans at which Qt hands it to threads
 // of its own and waits. Runs in a group: a group is one image of its rows, one painter.
 constexpr int kRunRows = 8;
