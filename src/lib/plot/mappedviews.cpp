@@ -1157,7 +1157,8 @@ BandPixels::BandPixels(const QPainterPath &path, const QTransform &device, QRgb 
     }
     close();
     m_subpathStart.push_back(int(m_fixed.size()));
-    // Each subpath to the runs of rows it reaches (a row more each side), in order.
+    // Each subpath to the runs of the rows its points reach, in order: the engine's cells of
+    // an edge lie in the rows it spans.
     m_runs = (at.height() + kRunRows - 1) / kRunRows;
     m_groups = (m_runs + kGroupRuns - 1) / kGroupRuns;
     m_from.assign(size_t(m_runs) + 1, 0);
@@ -1168,8 +1169,8 @@ BandPixels::BandPixels(const QPainterPath &path, const QTransform &device, QRgb 
             lo = std::min(lo, m_fixed[size_t(i)].y());
             hi = std::max(hi, m_fixed[size_t(i)].y());
         }
-        const int r0 = std::clamp(((lo >> 6) - 1) / kRunRows, 0, m_runs - 1);
-        const int r1 = std::clamp(((hi >> 6) + 1) / kRunRows, 0, m_runs - 1);
+        const int r0 = std::clamp((lo >> 6) / kRunRows, 0, m_runs - 1);
+        const int r1 = std::clamp((hi >> 6) / kRunRows, 0, m_runs - 1);
         reach[s] = {r0, r1};
         for (int r = r0; r <= r1; ++r)
             ++m_from[size_t(r) + 1];
