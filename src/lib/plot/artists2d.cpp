@@ -541,18 +541,25 @@ std::vector<Text *> Axes::clabel(std::optional<double> fontsize, bool inlineLabe
     std::vector<std::pair<double, double>> placed;
     std::vector<Text *> out;
     std::vector<std::pair<LineCollection *, std::vector<LineCollection::Segment>>> cut;
-    for (LineCollection *lc : sets) {
+    // Each level's segments joined on the pool: the labels are then placed in turn.
+    std::vector<std::vector<ContourLine>> joined(sets.size());
+    parallel::run(sets.size(), [&](size_t i) {
+        std::vector<ContourSegment> segs;
+        segs.reserve(sets[i]->segments.size());
+        for (const auto &s : sets[i]->segments)
+            segs.push_back({s.x0, s.y0, s.x1, s.y1});
+        joined[i] = joinContourSegments(segs);
+    });
+    for (size_t set = 0; set < sets.size(); ++set) {
+        LineCollection *lc = sets[set];
         const std::string text = labelText(*lc->level);
         const double width = textExtent(text, size, dpi).width;
-        std::vector<ContourSegment> segs;
-        for (const auto &s : lc->segments)
-            segs.push_back({s.x0, s.y0, s.x1, s.y1});
         std::vector<LineCollection::Segment> kept;
         auto keep = [&](const ContourLine &l) {
             for (size_t i = 0; i + 1 < l.size(); ++i)
                 kept.push_back({l[i].first, l[i].second, l[i + 1].first, l[i + 1].second});
         };
-        for (const ContourLine &line : joinContourSegments(segs)) {
+        for (const ContourLine &line : joined[set]) {
             ContourLine pixels;
             for (const auto &[x, y] : line)
                 pixels.push_back(dataToPixels(x, y));

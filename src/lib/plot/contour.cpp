@@ -3,6 +3,7 @@
 #include "lib/plot/ticker.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -78,8 +79,24 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
         const double t = (level - za) / (zb - za);
         return std::pair{xa + t * (xb - xa), ya + t * (yb - ya)};
     };
-    for (size_t r = rowFrom; r + 1 < std::min(rows, rowTo + 1); ++r)
+    // Each node above the level or not (2 where it is missing), once per row: most cells lie
+    // wholly on one side and are passed over on these alone.
+    std::vector<unsigned char> lower(cols), upper(cols);
+    const auto sidesOf = [&](size_t r, std::vector<unsigned char> &s) {
+        const double *v = z.data() + r * cols;
+        for (size_t c = 0; c < cols; ++c)
+            s[c] = std::isfinite(v[c]) ? (v[c] > level) : 2;
+    };
+    const size_t rowEnd = std::min(rows, rowTo + 1);
+    if (rowFrom + 1 < rowEnd)
+        sidesOf(rowFrom, upper);
+    for (size_t r = rowFrom; r + 1 < rowEnd; ++r) {
+        lower.swap(upper);
+        sidesOf(r + 1, upper);
         for (size_t c = 0; c + 1 < cols; ++c) {
+            const unsigned char s0 = lower[c];
+            if (s0 == lower[c + 1] && s0 == upper[c + 1] && s0 == upper[c])
+                continue;
             // Corners counter-clockwise from the lower left.
             const double z0 = at(r, c), z1 = at(r, c + 1), z2 = at(r + 1, c + 1), z3 = at(r + 1, c);
             // A missing corner (NaN or infinite, masked alike) leaves the cell out.
@@ -152,11 +169,19 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
                 break;
             }
         }
+    }
     return out;
 }
 
 std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::vector<double> &y,
                                      const std::vector<double> &z, double lo, double hi)
+{
+    return contourBand(x, y, z, lo, hi, 0, y.size() > 1 ? y.size() - 1 : 0);
+}
+
+std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::vector<double> &y,
+                                     const std::vector<double> &z, double lo, double hi,
+                                     size_t rowFrom, size_t rowTo)
 {
     const size_t cols = x.size(), rows = y.size();
     if (z.size() != rows * cols)
@@ -166,8 +191,19 @@ std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::ve
     std::vector<ContourLine> out;
     if (rows < 2 || cols < 2)
         return out;
+    rowTo = std::min(rowTo, rows - 1);
     using Point = std::pair<double, double>;
     const auto side = [&](double v) { return v <= lo ? -1 : v > hi ? 1 : 0; };
+    // Each node's side once per row (2 where it is missing): most cells lie wholly on one
+    // side or inside, and are passed over on these alone.
+    std::vector<signed char> lower(cols), upper(cols);
+    const auto sidesOf = [&](size_t r, std::vector<signed char> &s) {
+        const double *v = z.data() + r * cols;
+        for (size_t c = 0; c < cols; ++c)
+            s[c] = std::isfinite(v[c]) ? static_cast<signed char>(side(v[c])) : 2;
+    };
+    if (rowFrom < rowTo)
+        sidesOf(rowFrom, upper);
     // Worked out from the edge's left or lower node, so that two cells sharing an edge get the
     // same point to the bit.
     const auto cross = [](double level, Point a, double za, Point b, double zb) {
@@ -181,7 +217,9 @@ std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::ve
     };
     std::vector<Mark> ring;
     std::vector<size_t> arcStart;
-    for (size_t r = 0; r + 1 < rows; ++r) {
+    for (size_t r = rowFrom; r < rowTo; ++r) {
+        lower.swap(upper);
+        sidesOf(r + 1, upper);
         size_t runFrom = 0;
         bool inRun = false;
         const auto closeRun = [&](size_t end) {
@@ -193,6 +231,17 @@ std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::ve
             inRun = false;
         };
         for (size_t c = 0; c + 1 < cols; ++c) {
+            const signed char s0 = lower[c];
+            if (s0 == lower[c + 1] && s0 == upper[c + 1] && s0 == upper[c]) {
+                if (s0 == 0) {
+                    if (!inRun)
+                        runFrom = c;
+                    inRun = true;
+                } else {
+                    closeRun(c);
+                }
+                continue;
+            }
             // Corners counter-clockwise from the lower left, each edge with its left or lower
             // node first.
             const size_t node[4] = {r * cols + c, r * cols + c + 1, (r + 1) * cols + c + 1,
@@ -249,8 +298,9 @@ std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::ve
             for (size_t i = 0; i < ring.size(); ++i)
                 if (ring[i].kind == 1)
                     arcStart.push_back(i);
+            // At most one entry per edge: four arcs.
             const size_t arcs = arcStart.size();
-            std::vector<int> gapOf(arcs);
+            std::array<int, 4> gapOf{};
             for (size_t a = 0; a < arcs; ++a) {
                 const size_t end = a + 1 < arcs ? arcStart[a + 1] : ring.size();
                 gapOf[a] = ring[end - 1].gap;
@@ -258,21 +308,22 @@ std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::ve
             // Two gaps on the side the cell's mean lies on meet through the middle: the arc
             // before one then continues after the other.
             const int middle = side((zc[0] + zc[1] + zc[2] + zc[3]) / 4);
-            std::vector<size_t> next(arcs);
+            std::array<size_t, 4> next{};
             for (size_t a = 0; a < arcs; ++a)
                 next[a] = (a + 1) % arcs;
-            if (middle != 0 && std::count(gapOf.begin(), gapOf.end(), middle) == 2) {
-                const size_t g0 =
-                    size_t(std::find(gapOf.begin(), gapOf.end(), middle) - gapOf.begin());
-                const size_t g1 = size_t(
-                    std::find(gapOf.begin() + long(g0) + 1, gapOf.end(), middle) - gapOf.begin());
+            const auto gapsEnd = gapOf.begin() + long(arcs);
+            if (middle != 0 && std::count(gapOf.begin(), gapsEnd, middle) == 2) {
+                const size_t g0 = size_t(std::find(gapOf.begin(), gapsEnd, middle) - gapOf.begin());
+                const size_t g1 = size_t(std::find(gapOf.begin() + long(g0) + 1, gapsEnd, middle) -
+                                         gapOf.begin());
                 std::swap(next[g0], next[g1]);
             }
-            std::vector<char> used(arcs, 0);
+            std::array<char, 4> used{};
             for (size_t a0 = 0; a0 < arcs; ++a0) {
                 if (used[a0])
                     continue;
                 ContourLine poly;
+                poly.reserve(ring.size());
                 for (size_t a = a0; !used[a]; a = next[a]) {
                     used[a] = 1;
                     const size_t end = a + 1 < arcs ? arcStart[a + 1] : ring.size();

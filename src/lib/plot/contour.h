@@ -36,6 +36,11 @@ using ContourLine = std::vector<std::pair<double, double>>;
 // the nonzero rule they make the band, their shared edges leaving no seam.
 std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::vector<double> &y,
                                      const std::vector<double> &z, double lo, double hi);
+// The same for the cells of rows [rowFrom, rowTo) only: parts of consecutive rows joined in
+// order are the whole band's polygons.
+std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::vector<double> &y,
+                                     const std::vector<double> &z, double lo, double hi,
+                                     size_t rowFrom, size_t rowTo);
 
 // The segments joined end to end into lines (closed ones repeat their first point).
 std::vector<ContourLine> joinContourSegments(const std::vector<ContourSegment> &segments);

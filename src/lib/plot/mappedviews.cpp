@@ -2,6 +2,7 @@
 // point: Scatter, AxesImage, QuadMesh, FilledContour.
 
 #include "lib/plot/artistview.h"
+#include "lib/plot/bandpixels_p.h"
 #include "lib/plot/contour.h"
 #include "lib/plot/figureview_p.h"
 #include "lib/plot/gouraud_p.h"
@@ -15,8 +16,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <mutex>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -814,41 +819,29 @@ protected:
         // all takes its colour, bands drawn in order.
         const QTransform device = p->deviceTransform();
         if (!onPixelGrid(p) || device.type() > QTransform::TxTranslate) {
-            for (const auto &[path, colour] : bandPaths(pl, p, f, false))
-                p->fillPath(path, colour);
+            for (const Band &band : bandPaths(pl, p, f, false))
+                p->fillPath(band.path, band.colour);
             return;
         }
-        for (const auto &[path, colour] : bandPaths(pl, p, f, true)) {
-            const QRect at = device.map(path).boundingRect().toAlignedRect();
-            if (at.isEmpty())
+        // The bands' pixels are found on the pool with their paths.
+        for (Band &band : bandPaths(pl, p, f, true)) {
+            const TouchedPixels pixels = band.pixels->take();
+            if (pixels.at.isEmpty())
                 continue;
-            QImage mask(at.size(), QImage::Format_ARGB32_Premultiplied);
-            if (mask.isNull())
-                throw std::runtime_error("no memory for a contour band of " +
-                                         std::to_string(at.width()) + " x " +
-                                         std::to_string(at.height()) + " pixels");
-            mask.fill(Qt::transparent);
-            {
-                QPainter q(&mask);
-                q.setRenderHint(QPainter::Antialiasing);
-                q.setTransform(device * QTransform::fromTranslate(-at.left(), -at.top()));
-                q.fillPath(path, Qt::white);
-            }
-            const QRgb solid = colour.rgba();
-            const QRgb premultiplied = qPremultiply(solid);
-            for (int y = 0; y < mask.height(); ++y) {
-                auto *line = reinterpret_cast<QRgb *>(mask.scanLine(y));
-                for (int x = 0; x < mask.width(); ++x)
-                    line[x] = qAlpha(line[x]) ? premultiplied : 0;
-            }
             p->save();
             p->resetTransform();
-            p->drawImage(at.topLeft(), mask);
+            p->drawImage(pixels.at.topLeft(), pixels.image);
             p->restore();
         }
     }
 
 private:
+    struct Band {
+        QPainterPath path;
+        QColor colour;
+        std::optional<BandPixels> pixels; // snapped, on pixels
+    };
+
     // Each band one path, as matplotlib's: a picture of the bands in a vector file would step
     // at its own pixels however far a reader zooms in.
     // Agg snaps a path of up to 1024 vertices whose drawn segments are all horizontal or
@@ -877,61 +870,372 @@ private:
         return out;
     }
 
-    static std::vector<std::pair<QPainterPath, QColor>>
-    bandPaths(const ArtistPlottable &pl, const QCPPainter *p, const FilledContour &f, bool snap)
+    // The bands in order, those with an empty path left out; with `snap` (on pixels), also the
+    // pixels each touches.
+    static std::vector<Band> bandPaths(const ArtistPlottable &pl, const QCPPainter *p,
+                                       const FilledContour &f, bool snap)
     {
-        struct Band {
+        struct Range {
             double lo, hi;
             Rgba colour;
         };
-        std::vector<Band> bands;
+        std::vector<Range> ranges;
         if (f.under)
-            bands.push_back({-HUGE_VAL, f.levels.front(), *f.under});
+            ranges.push_back({-HUGE_VAL, f.levels.front(), *f.under});
         for (size_t i = 0; i < f.colors.size() && i + 1 < f.levels.size(); ++i)
-            bands.push_back({f.levels[i], f.levels[i + 1], f.colors[i]});
+            ranges.push_back({f.levels[i], f.levels[i + 1], f.colors[i]});
         if (f.over)
-            bands.push_back({f.levels.back(), HUGE_VAL, *f.over});
+            ranges.push_back({f.levels.back(), HUGE_VAL, *f.over});
         // Bands hold lo < z <= hi; the lowest level's own values go with the first band when
         // the field reaches down to it, as matplotlib's do.
-        if (!f.under && !bands.empty()) {
+        if (!f.under && !ranges.empty()) {
+            // The least finite value, its first place kept: chunks' least values taken in turn.
+            std::vector<double> least((f.z.size() >> 16) + 1, HUGE_VAL);
+            parallel::forChunks(least.size(), 1, [&](size_t from, size_t to) {
+                for (size_t c = from; c < to; ++c) {
+                    double m = HUGE_VAL;
+                    const size_t end = std::min(f.z.size(), (c + 1) << 16);
+                    for (size_t i = c << 16; i < end; ++i)
+                        if (std::isfinite(f.z[i]) && f.z[i] < m)
+                            m = f.z[i];
+                    least[c] = m;
+                }
+            });
             double zmin = HUGE_VAL;
-            for (double v : f.z)
-                if (std::isfinite(v) && v < zmin)
+            for (double v : least)
+                if (v < zmin)
                     zmin = v;
             if (zmin == f.levels.front())
-                bands.front().lo = f.levels.front() - 1;
+                ranges.front().lo = f.levels.front() - 1;
         }
-        std::vector<std::vector<ContourLine>> polys(bands.size());
-        parallel::run(bands.size(), [&](size_t b) {
-            polys[b] = contourBand(f.x, f.y, f.z, bands[b].lo, bands[b].hi);
-        });
-        // Over the axes' exact box, as transData maps them.
+        // Each band traced in blocks of rows, a task each: joined in order they are the
+        // band's polygons. The thread that ends a band's last block makes the band's path (and
+        // snapped outline), and on pixels every thread then fills the groups of rows of the bands
+        // made, so that no band waits on another's (a joined outline takes longest).
+        const size_t cells = f.y.size() - 1;
+        const size_t blocks = std::clamp<size_t>(cells / 64, 1, 8);
+        std::vector<std::vector<ContourLine>> parts(ranges.size() * blocks);
         const ExactBox exact = exactBox(pl);
-        std::vector<std::pair<QPainterPath, QColor>> out;
-        for (size_t b = 0; b < bands.size(); ++b) {
+        const QTransform device = p->deviceTransform();
+        // A scale of the user's own functions is called from this thread alone.
+        const bool mapHere = pl.transformedX() || pl.transformedY();
+        std::vector<std::vector<QPointF>> mapped(ranges.size());
+        const auto mapBand = [&](size_t b) {
+            std::vector<double> xs, ys;
+            for (size_t k = 0; k < blocks; ++k)
+                for (const ContourLine &poly : parts[b * blocks + k])
+                    for (const auto &[x, y] : poly)
+                        xs.push_back(x), ys.push_back(y);
+            mapped[b].resize(xs.size());
+            pl.toPixels(xs.data(), ys.data(), xs.size(), mapped[b].data());
+        };
+        std::vector<Band> bands(ranges.size());
+        const auto make = [&](size_t b) {
+            if (!mapHere)
+                mapBand(b);
             QPainterPath path;
             path.setFillRule(Qt::WindingFill);
-            for (const ContourLine &poly : polys[b]) {
-                for (size_t i = 0; i < poly.size(); ++i) {
-                    const QPointF at =
-                        imagePoint(p, exact(pl.toPixel(poly[i].first, poly[i].second)));
-                    if (i == 0)
-                        path.moveTo(at);
-                    else
-                        path.lineTo(at);
+            const QPointF *at = mapped[b].data();
+            for (size_t k = 0; k < blocks; ++k)
+                for (const ContourLine &poly : parts[b * blocks + k]) {
+                    for (size_t i = 0; i < poly.size(); ++i) {
+                        const QPointF point = imagePoint(p, exact(*at++));
+                        if (i == 0)
+                            path.moveTo(point);
+                        else
+                            path.lineTo(point);
+                    }
+                    path.closeSubpath();
                 }
-                path.closeSubpath();
-            }
+            std::vector<QPointF>().swap(mapped[b]);
+            for (size_t k = 0; k < blocks; ++k)
+                std::vector<ContourLine>().swap(parts[b * blocks + k]);
             if (snap)
-                path = snappedOutline(path, p->deviceTransform());
-            if (!path.isEmpty())
-                out.emplace_back(std::move(path), toQColor(bands[b].colour, f.get_alpha()));
+                path = snappedOutline(path, device);
+            bands[b].path = std::move(path);
+            bands[b].colour = toQColor(ranges[b].colour, f.get_alpha());
+            if (snap && !bands[b].path.isEmpty())
+                bands[b].pixels.emplace(bands[b].path, device,
+                                        qPremultiply(bands[b].colour.rgba()));
+        };
+        // The bands over the fewest nodes first (a sample of them): they are the ones small
+        // enough to be snapped.
+        std::vector<size_t> nodes(ranges.size(), 0);
+        for (size_t i = 0; i < f.z.size(); i += 61)
+            for (size_t b = 0; b < ranges.size(); ++b)
+                nodes[b] += f.z[i] > ranges[b].lo && f.z[i] <= ranges[b].hi;
+        std::vector<size_t> order(ranges.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return nodes[a] < nodes[b]; });
+        std::mutex lock;
+        std::condition_variable ready;
+        std::vector<std::pair<size_t, int>> groups; // (band, group) as the bands come
+        std::vector<size_t> blocksLeft(ranges.size(), blocks);
+        size_t taken = 0, making = ranges.size();
+        bool failed = false;
+        const auto made = [&](size_t b) {
+            make(b);
+            std::lock_guard<std::mutex> hold(lock);
+            for (int g = 0; bands[b].pixels && g < bands[b].pixels->groups(); ++g)
+                groups.emplace_back(b, g);
+            --making;
+            ready.notify_all();
+        };
+        // A task waits for groups only once every task before it has begun: tasks are handed
+        // out in order, so the bands it waits on are being made.
+        const auto fillGroups = [&](bool wait) {
+            for (;;) {
+                std::pair<size_t, int> g;
+                {
+                    std::unique_lock<std::mutex> hold(lock);
+                    if (wait)
+                        ready.wait(hold,
+                                   [&] { return failed || taken < groups.size() || !making; });
+                    if (failed || taken == groups.size())
+                        return;
+                    g = groups[taken++];
+                }
+                bands[g.first].pixels->fill(g.second);
+            }
+        };
+        const auto guarded = [&](const auto &work) {
+            try {
+                work();
+            } catch (...) {
+                {
+                    std::lock_guard<std::mutex> hold(lock);
+                    failed = true;
+                }
+                ready.notify_all();
+                throw;
+            }
+        };
+        const auto trace = [&](size_t t) {
+            const size_t b = order[t / blocks], k = t % blocks;
+            parts[b * blocks + k] = contourBand(f.x, f.y, f.z, ranges[b].lo, ranges[b].hi,
+                                                k * cells / blocks, (k + 1) * cells / blocks);
+        };
+        const size_t traces = parts.size(), helpers = snap ? parallel::threadCount() : 0;
+        if (mapHere) {
+            parallel::run(traces, trace);
+            for (size_t b = 0; b < ranges.size(); ++b)
+                mapBand(b);
+            parallel::run(ranges.size() + helpers, [&](size_t t) {
+                guarded([&] {
+                    if (t < ranges.size())
+                        made(order[t]);
+                    if (snap)
+                        fillGroups(t >= ranges.size());
+                });
+            });
+        } else {
+            parallel::run(traces + helpers, [&](size_t t) {
+                guarded([&] {
+                    if (t < traces) {
+                        trace(t);
+                        const size_t b = order[t / blocks];
+                        bool last;
+                        {
+                            std::lock_guard<std::mutex> hold(lock);
+                            last = --blocksLeft[b] == 0;
+                        }
+                        if (last)
+                            made(b);
+                    }
+                    if (snap)
+                        fillGroups(t >= traces);
+                });
+            });
         }
+        std::vector<Band> out;
+        for (Band &band : bands)
+            if (!band.path.isEmpty())
+                out.push_back(std::move(band));
         return out;
     }
 };
 
 } // namespace
+
+namespace {
+
+void colourTouched(QImage &image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qAlpha(line[x]) ? colour : 0;
+    }
+}
+
+// Rows filled at once: a run's blend stays under the 96 spans at which Qt hands it to threads
+// of its own and waits. Runs in a group: a group is one image of its rows, one painter.
+constexpr int kRunRows = 8;
+constexpr int kGroupRuns = 8;
+
+} // namespace
+
+// Qt's rasterizer holds a few hundred cells at a time and walks the whole outline again for
+// every band of rows that fits, so a band's path of many thousand cells costs about the square
+// of its size. Here each few rows are filled alone, clipped to them, from the subpaths that reach
+// them: their cells there are the whole path's, so each pixel gets the coverage one fill of the
+// path gives it. The subpaths go as the engine's outline holds them (its 1/64 pixel, each closed
+// as it closes them), so the fixed-point outline of those rows is the same to the bit, and a
+// group's image of whole rows moves it by whole pixels only.
+BandPixels::BandPixels(const QPainterPath &path, const QTransform &device, QRgb colour)
+    : m_colour(colour)
+{
+    const int n = path.elementCount();
+    if (path.isEmpty() || device.type() > QTransform::TxTranslate)
+        return;
+    // The bounds of the path shifted, as QPainterPath has them.
+    const double dx = device.dx(), dy = device.dy();
+    const bool shifted = device.type() != QTransform::TxNone;
+    const QPainterPath::Element &e0 = path.elementAt(0);
+    double x0 = shifted ? e0.x + dx : e0.x, y0 = shifted ? e0.y + dy : e0.y, x1 = x0, y1 = y0;
+    bool lines = true;
+    for (int i = 1; i < n; ++i) {
+        const QPainterPath::Element &e = path.elementAt(i);
+        lines = lines && !e.isCurveTo();
+        const double x = shifted ? e.x + dx : e.x, y = shifted ? e.y + dy : e.y;
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    const QRect at = QRectF(x0, y0, x1 - x0, y1 - y0).toAlignedRect();
+    if (at.isEmpty())
+        return;
+    m_out.at = at;
+    m_out.image = QImage(at.size(), QImage::Format_ARGB32_Premultiplied);
+    if (m_out.image.isNull())
+        throw std::runtime_error("no memory for a contour band of " + std::to_string(at.width()) +
+                                 " x " + std::to_string(at.height()) + " pixels");
+    m_out.image.fill(Qt::transparent);
+    // Taken here: the groups' images of rows share these pixels from several threads.
+    m_bits = m_out.image.bits();
+    const QTransform toImage = device * QTransform::fromTranslate(-at.left(), -at.top());
+    // Small paths, curves, and far places (the engine cuts the outline first) are filled whole.
+    constexpr double kFar = 1 << 20;
+    if (!lines || n < 64 ||
+        !(std::fabs(x0) < kFar && std::fabs(x1) < kFar && std::fabs(y0) < kFar &&
+          std::fabs(y1) < kFar)) {
+        {
+            QPainter q(&m_out.image);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setTransform(toImage);
+            q.fillPath(path, Qt::white);
+        }
+        colourTouched(m_out.image, colour);
+        return;
+    }
+    // The outline as the engine makes it: each subpath closed where its last point is not its
+    // first (fuzzily, before the shift), a lone move at the end dropped; then shifted and rounded
+    // to 1/64 pixel. Those points are exact, so a fill of them rounds to the same.
+    const bool identity = toImage.isIdentity();
+    const double ix = toImage.dx(), iy = toImage.dy();
+    m_fixed.reserve(size_t(n) + size_t(n) / 4);
+    int start = -1, last = -1; // the open subpath's first element, the last one taken
+    const auto add = [&](int i) {
+        const QPainterPath::Element &e = path.elementAt(i);
+        const double x = identity ? e.x : e.x + ix, y = identity ? e.y : e.y + iy;
+        m_fixed.emplace_back(qRound(x * 64), qRound(y * 64));
+    };
+    const auto close = [&] {
+        if (start >= 0 && QPointF(path.elementAt(last)) != QPointF(path.elementAt(start)))
+            add(start);
+    };
+    for (int i = 0; i < n; ++i) {
+        if (path.elementAt(i).isMoveTo()) {
+            if (i == n - 1)
+                break;
+            close();
+            start = i;
+            m_subpathStart.push_back(int(m_fixed.size()));
+        }
+        add(i);
+        last = i;
+    }
+    close();
+    m_subpathStart.push_back(int(m_fixed.size()));
+    // Each subpath to the runs of the rows its points reach, in order: the engine's cells of
+    // an edge lie in the rows it spans.
+    m_runs = (at.height() + kRunRows - 1) / kRunRows;
+    m_groups = (m_runs + kGroupRuns - 1) / kGroupRuns;
+    m_from.assign(size_t(m_runs) + 1, 0);
+    std::vector<std::pair<int, int>> reach(m_subpathStart.size() - 1);
+    for (size_t s = 0; s + 1 < m_subpathStart.size(); ++s) {
+        int lo = m_fixed[size_t(m_subpathStart[s])].y(), hi = lo;
+        for (int i = m_subpathStart[s] + 1; i < m_subpathStart[s + 1]; ++i) {
+            lo = std::min(lo, m_fixed[size_t(i)].y());
+            hi = std::max(hi, m_fixed[size_t(i)].y());
+        }
+        const int r0 = std::clamp((lo >> 6) / kRunRows, 0, m_runs - 1);
+        const int r1 = std::clamp((hi >> 6) / kRunRows, 0, m_runs - 1);
+        reach[s] = {r0, r1};
+        for (int r = r0; r <= r1; ++r)
+            ++m_from[size_t(r) + 1];
+    }
+    for (int r = 0; r < m_runs; ++r)
+        m_from[size_t(r) + 1] += m_from[size_t(r)];
+    m_kept.resize(static_cast<size_t>(m_from[size_t(m_runs)]));
+    std::vector<int> next(m_from.begin(), m_from.end() - 1);
+    for (size_t s = 0; s < reach.size(); ++s)
+        for (int r = reach[s].first; r <= reach[s].second; ++r)
+            m_kept[size_t(next[size_t(r)]++)] = int(s);
+}
+
+void BandPixels::fill(int group)
+{
+    const int from = group * kGroupRuns, to = std::min(m_runs, from + kGroupRuns);
+    if (from < to)
+        fillRuns(from, to);
+}
+
+void BandPixels::fillRuns(int from, int to)
+{
+    const QImage &image = m_out.image;
+    const int top = from * kRunRows, rows = std::min(image.height(), to * kRunRows) - top;
+    QImage view(m_bits + qsizetype(top) * image.bytesPerLine(), image.width(), rows,
+                image.bytesPerLine(), image.format());
+    {
+        QPainter q(&view);
+        q.setRenderHint(QPainter::Antialiasing);
+        const auto point = [&](int i) {
+            const QPoint &f = m_fixed[size_t(i)];
+            return QPointF(f.x() / 64.0, f.y() / 64.0 - top);
+        };
+        for (int r = from; r < to; ++r) {
+            if (m_from[size_t(r)] == m_from[size_t(r) + 1])
+                continue;
+            QPainterPath cut;
+            cut.setFillRule(Qt::WindingFill);
+            int count = 0;
+            for (int j = m_from[size_t(r)]; j < m_from[size_t(r) + 1]; ++j) {
+                const int s = m_kept[size_t(j)];
+                count += m_subpathStart[size_t(s) + 1] - m_subpathStart[size_t(s)] + 1;
+            }
+            cut.reserve(count);
+            for (int j = m_from[size_t(r)]; j < m_from[size_t(r) + 1]; ++j) {
+                const int s = m_kept[size_t(j)];
+                cut.moveTo(point(m_subpathStart[size_t(s)]));
+                for (int i = m_subpathStart[size_t(s)] + 1; i < m_subpathStart[size_t(s) + 1]; ++i)
+                    cut.lineTo(point(i));
+                cut.closeSubpath();
+            }
+            q.setClipRect(QRect(0, r * kRunRows - top, view.width(), kRunRows));
+            q.fillPath(cut, Qt::white);
+        }
+    }
+    colourTouched(view, m_colour);
+}
+
+TouchedPixels touchedPixels(const QPainterPath &path, const QTransform &device, QRgb colour)
+{
+    BandPixels band(path, device, colour);
+    for (int g = 0; g < band.groups(); ++g)
+        band.fill(g);
+    return band.take();
+}
 
 void registerMappedViews(void (*add)(Artist::Kind, std::unique_ptr<ArtistKindView>))
 {

@@ -4,14 +4,19 @@
 // matplotlib's pictures of cells on the colour boundaries, under, over and bad. Infinite values
 // are masked as NaN is: the norm scaled from the finite ones, the cell the bad colour.
 
+#include "lib/plot/bandpixels_p.h"
+#include "lib/plot/contour.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 
 #include "fixture_p.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QtTest>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -25,6 +30,7 @@ private slots:
     void infiniteValuesAreMasked();
     void infiniteFieldPointsAreMissing();
     void scatterPointsOfNoFiniteValueAreLeftOut();
+    void bandPixelsAreThoseOfOneFillOfTheBand();
 };
 
 namespace {
@@ -246,6 +252,100 @@ void MappedViewsTest::scatterPointsOfNoFiniteValueAreLeftOut()
         QCOMPARE(at(1, 1), QColor(Qt::white));
         QVERIFY(at(2, 2) != QColor(Qt::white));
     }
+}
+
+// The pixels a band touches, filled a few rows at a time, are those of one antialiased fill of
+// the whole band cleared first (the way kept here), byte for byte: bands of random fields of up
+// to thousands of cells, NaN cells among them, at scales from many cells a pixel to many pixels
+// a cell, shifted by fractions, halves and whole pixels or not at all, some with every vertex
+// on whole pixels (as snapped outlines are), some joined into outlines first.
+void MappedViewsTest::bandPixelsAreThoseOfOneFillOfTheBand()
+{
+    const auto oneFill = [](const QPainterPath &path, const QTransform &device, QRgb colour) {
+        TouchedPixels out;
+        out.at = device.map(path).boundingRect().toAlignedRect();
+        if (out.at.isEmpty())
+            return out;
+        out.image = QImage(out.at.size(), QImage::Format_ARGB32_Premultiplied);
+        out.image.fill(Qt::transparent);
+        {
+            QPainter q(&out.image);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setTransform(device * QTransform::fromTranslate(-out.at.left(), -out.at.top()));
+            q.fillPath(path, Qt::white);
+        }
+        for (int y = 0; y < out.image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(out.image.scanLine(y));
+            for (int x = 0; x < out.image.width(); ++x)
+                line[x] = qAlpha(line[x]) ? colour : 0;
+        }
+        return out;
+    };
+    uint64_t state = 5;
+    const auto next = [&](uint64_t n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % n;
+    };
+    const auto fraction = [&] { return double(next(1 << 20)) / double(1 << 20); };
+    int compared = 0, failures = 0;
+    for (int field = 0; field < 80; ++field) {
+        const size_t cols = 3 + next(90), rows = 3 + next(70);
+        std::vector<double> x(cols), y(rows), z(rows * cols);
+        for (size_t c = 0; c < cols; ++c)
+            x[c] = double(c);
+        for (size_t r = 0; r < rows; ++r)
+            y[r] = double(r);
+        const double fr = 0.05 + 0.5 * fraction(), fc = 0.05 + 0.5 * fraction();
+        for (size_t i = 0; i < z.size(); ++i) {
+            z[i] = std::sin(fr * double(i / cols)) * std::cos(fc * double(i % cols));
+            if (next(80) == 0)
+                z[i] = NAN;
+        }
+        // Painter coordinates: many cells a pixel up to many pixels a cell, y down.
+        const int kind = field % 4;
+        const double scale = kind == 3 ? double(1 + next(6)) : std::exp(-3 + 6 * fraction());
+        const double ox = kind == 3 ? double(next(20)) : 40 * fraction();
+        const double oy = kind == 3 ? double(next(20)) : 40 * fraction();
+        const double shifts[][2] = {
+            {0, 0}, {-0.5, -0.5}, {7, 3}, {13 * fraction(), 9 * fraction()}};
+        const double *shift = shifts[next(4)];
+        const QTransform device = QTransform::fromTranslate(shift[0], shift[1]);
+        for (const auto &[lo, hi] : std::vector<std::pair<double, double>>{
+                 {-HUGE_VAL, -0.6}, {-0.6, -0.1}, {-0.1, 0.3}, {0.3, HUGE_VAL}}) {
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            for (const ContourLine &poly : contourBand(x, y, z, lo, hi)) {
+                for (size_t i = 0; i < poly.size(); ++i) {
+                    QPointF at(ox + scale * poly[i].first,
+                               oy + scale * (double(rows) - poly[i].second));
+                    if (kind == 2)
+                        at = QPointF(std::floor(at.x() + 0.5), std::ceil(at.y() - 0.5));
+                    if (i == 0)
+                        path.moveTo(at);
+                    else
+                        path.lineTo(at);
+                }
+                path.closeSubpath();
+            }
+            if (kind == 1 && path.elementCount() < 2000)
+                path = path.simplified();
+            // The view leaves an empty band out.
+            if (path.isEmpty())
+                continue;
+            const QRgb colour = qPremultiply(qRgba(40, 90, 200, 160));
+            const TouchedPixels want = oneFill(path, device, colour);
+            const TouchedPixels got = touchedPixels(path, device, colour);
+            ++compared;
+            if (got.at != want.at || got.image != want.image) {
+                ++failures;
+                qWarning("field %d (%zu x %zu, kind %d, scale %g), band %g .. %g: %s", field, cols,
+                         rows, kind, scale, lo, hi,
+                         got.at != want.at ? "bounds differ" : "pixels differ");
+            }
+        }
+    }
+    QCOMPARE(failures, 0);
+    QVERIFY(compared > 250);
 }
 
 QTEST_MAIN(MappedViewsTest)
