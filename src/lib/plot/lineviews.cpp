@@ -1143,7 +1143,7 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
             rise += std::fabs(run[i].y() - run[i - 1].y());
         banded = rise <= kBandedRise * double(run.size());
     }
-    const double strip = std::max(banded ? kBandedStripColumns : 8.0, std::floor(2 * reach));
+    const double strip = std::max(banded ? kBandedStripColumns : 6.0, std::floor(2 * reach));
     QRectF box = run.boundingRect().adjusted(-reach, -reach, reach, reach);
     if (p->hasClipping())
         box &= p->clipBoundingRect();
@@ -1201,11 +1201,27 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
         const size_t from = g * strips.size() / groups, to_ = (g + 1) * strips.size() / groups;
         const double y0 = top + double(r) * kBandRows;
         const double y1 = r + 1 == bands ? top + rows : y0 + kBandRows;
-        QPainter &q =
-            painters.at(slot, QRectF(strips[from].c0, y0,
-                                     strips[to_ - 1].c0 + strip - strips[from].c0, y1 - y0));
-        for (size_t k = from; k < to_; ++k)
-            draw(q, strips[k]);
+        // Each strip on a header over its columns and the part's rows: Qt's rasterizer then
+        // makes cells for those alone, where over the whole image it made them for every row
+        // and column of the chunk's outline again in each part.
+        ImageBands within = *to;
+        const QRectF area =
+            to->clipped ? to->clip
+                        : QRectF(QPointF(-device.dx(), -device.dy()), QSizeF(to->image->size()));
+        within.clip = area & QRectF(area.left(), y0, area.width(), y1 - y0);
+        within.clipped = true;
+        QPainter *q = nullptr;
+        for (size_t k = from; k < to_; ++k) {
+            const Strip &s = strips[k];
+            if (strokeOnItsColumns(within, stroke, s.c0, strip, run.constData() + s.a,
+                                   s.b - s.a + 1, false))
+                continue;
+            if (!q)
+                q = &painters.at(slot,
+                                 QRectF(strips[from].c0, y0,
+                                        strips[to_ - 1].c0 + strip - strips[from].c0, y1 - y0));
+            draw(*q, s);
+        }
     });
     return true;
 }
