@@ -1134,7 +1134,9 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
     const bool miters = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
     const double reach = std::max(0.75, miters ? pen.miterLimit() + 0.5 : 0.0) * pen.widthF() + 1;
     // Pixel columns a strip is wide: at least twice the reach, so that a wide pen (print dpi)
-    // strokes each segment in two or three chunks, not a dozen.
+    // strokes each segment in two or three chunks, not a dozen. On the pool six: over a strip's
+    // own columns Qt's cells of a dense chunk (seven a row) fill its cell pool in its 24-row
+    // bands, where eight made it halve each band and walk the chunk's outline twice as often.
     // On one thread, a walk's strips are filled in bands (strokeInBands).
     bool banded = parallel::threadCount() < 2 || parallel::inTask();
     if (banded) {
