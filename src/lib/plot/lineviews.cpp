@@ -884,6 +884,9 @@ constexpr double kBandedStripColumns = 24;
 // A run whose segments rise more than this on average (rows) is left to whole strips: each
 // segment would be cut into every band it crosses.
 constexpr double kBandedRise = 1.5 * kOutlineBandRows;
+// A run whose segments rise more than this on average (rows) has its strips on the pool
+// stroked on headers of their own.
+constexpr double kOwnStripRise = 64;
 
 // Whether a point of the outline at device coordinate v could round to another 1/64 pixel
 // than one the path dropped beside it as equal (Qt's fuzzy compare: 1e-12 of the value).
@@ -1134,9 +1137,7 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
     const bool miters = pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin;
     const double reach = std::max(0.75, miters ? pen.miterLimit() + 0.5 : 0.0) * pen.widthF() + 1;
     // Pixel columns a strip is wide: at least twice the reach, so that a wide pen (print dpi)
-    // strokes each segment in two or three chunks, not a dozen. On the pool six: over a strip's
-    // own columns Qt's cells of a dense chunk (seven a row) fill its cell pool in its 24-row
-    // bands, where eight made it halve each band and walk the chunk's outline twice as often.
+    // strokes each segment in two or three chunks, not a dozen.
     // On one thread, a walk's strips are filled in bands (strokeInBands).
     bool banded = parallel::threadCount() < 2 || parallel::inTask();
     if (banded) {
@@ -1145,7 +1146,21 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
             rise += std::fabs(run[i].y() - run[i - 1].y());
         banded = rise <= kBandedRise * double(run.size());
     }
-    const double strip = std::max(banded ? kBandedStripColumns : 6.0, std::floor(2 * reach));
+    // On the pool, a run of tall segments has each strip stroked on a header over its own
+    // columns and rows (below), six columns wide: a dense chunk's cells (seven a row) then fill
+    // Qt's cell pool in its 24-row bands, where eight made it halve each band and walk the
+    // outline twice as often. Shorter segments cost Qt little, less than a header each.
+    bool own = false;
+    if (!(parallel::threadCount() < 2 || parallel::inTask())) {
+        double rise = 0;
+        for (qsizetype i = 1; i < run.size(); ++i)
+            rise += std::fabs(run[i].y() - run[i - 1].y());
+        own = rise > kOwnStripRise * double(run.size());
+    }
+    const double strip = std::max(banded ? kBandedStripColumns
+                                  : own  ? 6.0
+                                         : 8.0,
+                                  std::floor(2 * reach));
     QRectF box = run.boundingRect().adjusted(-reach, -reach, reach, reach);
     if (p->hasClipping())
         box &= p->clipBoundingRect();
@@ -1215,8 +1230,8 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
         QPainter *q = nullptr;
         for (size_t k = from; k < to_; ++k) {
             const Strip &s = strips[k];
-            if (strokeOnItsColumns(within, stroke, s.c0, strip, run.constData() + s.a,
-                                   s.b - s.a + 1, false))
+            if (own && strokeOnItsColumns(within, stroke, s.c0, strip, run.constData() + s.a,
+                                          s.b - s.a + 1, false))
                 continue;
             if (!q)
                 q = &painters.at(slot,
