@@ -72,8 +72,10 @@ double timeJob(const FigureJob &job, const EventTable &t, int repeats)
             w->show();
             w->canvas->redraw();
             QPixmap frame = w->grab();
-            // A long fill left to a worker lands in a later drawing: time the complete one.
-            if (plot::DeferredFills::busyIn(*w->canvas)) {
+            // A long fill left to a worker lands in a later drawing: time the complete one. The
+            // drawing it lands in may leave the next fill to the worker (a second band drawn
+            // over the first), so until none is left.
+            while (plot::DeferredFills::busyIn(*w->canvas)) {
                 while (plot::DeferredFills::busyIn(*w->canvas)) {
                     QThread::usleep(100);
                     QCoreApplication::processEvents();

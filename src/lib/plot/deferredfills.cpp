@@ -1,5 +1,6 @@
 #include "lib/plot/deferredfills_p.h"
 
+#include "lib/parallel/pool.h"
 #include "lib/parallel/threads.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
@@ -38,10 +39,25 @@ struct DeferredFills::Job {
 
 namespace {
 
+// The points' hash. A band's outline of a million points is 32 MB, hashed at every drawing: its
+// parts are hashed on the pool, split by its size alone, so the same points hash the same.
+size_t pointsHash(const QPolygonF &points)
+{
+    constexpr size_t kSplitFrom = 1 << 16, kParts = 16;
+    const size_t n = size_t(points.size());
+    if (n < kSplitFrom)
+        return qHashBits(points.constData(), n * sizeof(QPointF));
+    size_t parts[kParts] = {};
+    parallel::forParts(n, kParts, [&](size_t from, size_t to, size_t part) {
+        parts[part] = qHashBits(points.constData() + from, (to - from) * sizeof(QPointF));
+    });
+    return qHashBits(parts, sizeof parts);
+}
+
 size_t digestOf(const QPolygonF &outline, const QBrush &brush, const ImageBands &s, const QPen *pen,
                 bool simplify, const std::vector<QPolygonF> *runs, bool strips)
 {
-    size_t h = qHashBits(outline.constData(), size_t(outline.size()) * sizeof(QPointF));
+    size_t h = pointsHash(outline);
     h = qHashMulti(h, simplify);
     if (runs) {
         // Each run's length counts too: the same points cut elsewhere stroke other pixels.

@@ -884,6 +884,9 @@ constexpr double kBandedStripColumns = 24;
 // A run whose segments rise more than this on average (rows) is left to whole strips: each
 // segment would be cut into every band it crosses.
 constexpr double kBandedRise = 1.5 * kOutlineBandRows;
+// A run whose segments rise more than this on average (rows) has its strips on the pool
+// stroked on headers of their own.
+constexpr double kOwnStripRise = 64;
 
 // Whether a point of the outline at device coordinate v could round to another 1/64 pixel
 // than one the path dropped beside it as equal (Qt's fuzzy compare: 1e-12 of the value).
@@ -1167,7 +1170,21 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
             rise += std::fabs(run[i].y() - run[i - 1].y());
         banded = rise <= kBandedRise * double(run.size());
     }
-    const double strip = std::max(banded ? kBandedStripColumns : 8.0, std::floor(2 * reach));
+    // On the pool, a run of tall segments has each strip stroked on a header over its own
+    // columns and rows (below), six columns wide: a dense chunk's cells (seven a row) then fill
+    // Qt's cell pool in its 24-row bands, where eight made it halve each band and walk the
+    // outline twice as often. Shorter segments cost Qt little, less than a header each.
+    bool own = false;
+    if (!(parallel::threadCount() < 2 || parallel::inTask())) {
+        double rise = 0;
+        for (qsizetype i = 1; i < run.size(); ++i)
+            rise += std::fabs(run[i].y() - run[i - 1].y());
+        own = rise > kOwnStripRise * double(run.size());
+    }
+    const double strip = std::max(banded ? kBandedStripColumns
+                                  : own  ? 6.0
+                                         : 8.0,
+                                  std::floor(2 * reach));
     QRectF box = run.boundingRect().adjusted(-reach, -reach, reach, reach);
     if (p->hasClipping())
         box &= p->clipBoundingRect();
@@ -1225,11 +1242,27 @@ bool strokeChunks(QPainter *p, const QPen &pen, const QPolygonF &run)
         const size_t from = g * strips.size() / groups, to_ = (g + 1) * strips.size() / groups;
         const double y0 = top + double(r) * kBandRows;
         const double y1 = r + 1 == bands ? top + rows : y0 + kBandRows;
-        QPainter &q =
-            painters.at(slot, QRectF(strips[from].c0, y0,
-                                     strips[to_ - 1].c0 + strip - strips[from].c0, y1 - y0));
-        for (size_t k = from; k < to_; ++k)
-            draw(q, strips[k]);
+        // Each strip on a header over its columns and the part's rows: Qt's rasterizer then
+        // makes cells for those alone, where over the whole image it made them for every row
+        // and column of the chunk's outline again in each part.
+        ImageBands within = *to;
+        const QRectF area =
+            to->clipped ? to->clip
+                        : QRectF(QPointF(-device.dx(), -device.dy()), QSizeF(to->image->size()));
+        within.clip = area & QRectF(area.left(), y0, area.width(), y1 - y0);
+        within.clipped = true;
+        QPainter *q = nullptr;
+        for (size_t k = from; k < to_; ++k) {
+            const Strip &s = strips[k];
+            if (own && strokeOnItsColumns(within, stroke, s.c0, strip, run.constData() + s.a,
+                                          s.b - s.a + 1, false))
+                continue;
+            if (!q)
+                q = &painters.at(slot,
+                                 QRectF(strips[from].c0, y0,
+                                        strips[to_ - 1].c0 + strip - strips[from].c0, y1 - y0));
+            draw(*q, s);
+        }
     });
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "lib/parallel/pool.h"
 #include "lib/plot/artistview.h"
+#include "lib/plot/deferredfills_p.h"
 #include "lib/plot/imagebands_p.h"
 #include "lib/plot/lineviews_p.h"
 #include "lib/plot/patchviews_p.h"
@@ -331,8 +332,14 @@ protected:
     void paint(const ArtistPlottable &pl, QCPPainter *p, const Polygon &g) const override
     {
         const std::optional<double> alpha = g.get_alpha();
-        QPolygonF poly = outline(pl, g);
         const bool edged = g.edgecolor && g.linewidth > 0;
+        // An outline the worker would fill waits unmapped for a later pass where another fill
+        // of this pass was left out (a band over a band still filling): a band's mapping costs
+        // milliseconds, and this pass is drawn again anyway.
+        if (g.fill && !edged && g.hatch.empty() && g.antialiased &&
+            g.x.size() >= size_t(DeferredFills::kFewestVertices) && pl.leaveForLaterPass())
+            return;
+        QPolygonF poly = outline(pl, g);
         const double edgeWidth = edged ? g.linewidth * pl.pixelsPerPoint() : 0.0;
         // The vertices stand where Agg puts them, over the axes' exact box, at their sub-pixel
         // places: Agg snaps a path to its pixel grid only when every segment runs along x or y

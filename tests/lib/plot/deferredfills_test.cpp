@@ -125,6 +125,15 @@ void DeferredFillsTest::landsAsAFillInPlace_data()
                v.rebuild();
                v.repaint();
            });
+    // The outline's last vertices alone: its digest must take in every part of it.
+    QTest::newRow("far end moved while filling")
+        << 1 << Change([](FigureView &v, Axes &, Polygon &band) {
+               for (size_t i = band.y.size() - 3000; i < band.y.size(); ++i)
+                   band.y[i] += 0.3;
+               band.touch();
+               v.rebuild();
+               v.repaint();
+           });
     QTest::newRow("resized while filling") << 1 << Change([](FigureView &v, Axes &, Polygon &) {
         v.resize(v.width() - 57, v.height() + 13);
         v.repaint();

@@ -168,6 +168,15 @@ void DenseDrawTest::chunksGiveOneStrokesPixels_data()
         << foldedRun(400, 12.9, 5, 400, 6) << pen(QColor(214, 39, 40, 120), 3.1)
         << QTransform::fromTranslate(-0.5, 1.25) << QRectF(3.5, 8.75, 600, 390)
         << int(QImage::Format_ARGB32);
+    // An oscillation faster than the pixel columns: every segment crosses most rows, so each
+    // strip's chunk reaches across all its bands of rows.
+    QPolygonF tall;
+    for (int c = 0; c < 560; ++c)
+        for (int k = 0; k < 4; ++k)
+            tall << QPointF(40.3 + c + 0.24 * k, k % 2 ? 370 - (c * 7 % 13) : 30 + (c * 5 % 11));
+    QTest::newRow("frame image, each column across the rows")
+        << tall << pen(QColor(44, 160, 44), 2.08) << QTransform::fromTranslate(0.5, 0.5)
+        << QRectF(79.5, 57.5, 497, 300) << int(QImage::Format_ARGB32);
     // A shift and a clip off whole pixels, or pixels of two bytes, keep the strips clipped on
     // the image itself.
     QTest::newRow("sixteen-bit image")

@@ -98,7 +98,10 @@ void OrvLine2dfill::plot()
     if (m_data->yerr && m_data->yerr->size() != y.size())
         throw std::invalid_argument(name + ": " + std::to_string(m_data->yerr->size()) +
                                     " error values for " + std::to_string(y.size()) + " points");
-    m_line = m_ax->plot(x, y);
+    // The line holds the wrapper's own arrays, as OrvLine2d's does: XYErrData never changes
+    // once shared, and a copy of a million points cost milliseconds.
+    m_line = m_ax->plot(plot::SharedArray(std::shared_ptr<const std::vector<double>>(m_data, &x)),
+                        plot::SharedArray(std::shared_ptr<const std::vector<double>>(m_data, &y)));
     m_line->set_picker(5.0);
     m_line->set_label(legendLabel(yname(), name));
     m_band = nullptr;
