@@ -913,27 +913,53 @@ private:
             mapped[b].resize(xs.size());
             pl.toPixels(xs.data(), ys.data(), xs.size(), mapped[b].data());
         };
+        // Polygons onto `path`, their points mapped already.
+        const auto addPolygons = [&](QPainterPath &path, const std::vector<ContourLine> &polys,
+                                     const QPointF *&at) {
+            for (const ContourLine &poly : polys) {
+                for (size_t i = 0; i < poly.size(); ++i) {
+                    const QPointF point = imagePoint(p, exact(*at++));
+                    if (i == 0)
+                        path.moveTo(point);
+                    else
+                        path.lineTo(point);
+                }
+                path.closeSubpath();
+            }
+        };
+        // Otherwise each block's polygons are mapped and made a path on the thread that traced
+        // them: appended in order, the blocks' paths hold the elements of one path made point by
+        // point, and the largest band is not made on one thread.
+        std::vector<QPainterPath> blockPaths(mapHere ? 0 : parts.size());
+        const auto mapBlock = [&](size_t i) {
+            std::vector<double> xs, ys;
+            for (const ContourLine &poly : parts[i])
+                for (const auto &[x, y] : poly)
+                    xs.push_back(x), ys.push_back(y);
+            std::vector<QPointF> points(xs.size());
+            pl.toPixels(xs.data(), ys.data(), xs.size(), points.data());
+            const QPointF *at = points.data();
+            blockPaths[i].setFillRule(Qt::WindingFill);
+            addPolygons(blockPaths[i], parts[i], at);
+            std::vector<ContourLine>().swap(parts[i]);
+        };
         std::vector<Band> bands(ranges.size());
         const auto make = [&](size_t b) {
-            if (!mapHere)
-                mapBand(b);
             QPainterPath path;
             path.setFillRule(Qt::WindingFill);
-            const QPointF *at = mapped[b].data();
-            for (size_t k = 0; k < blocks; ++k)
-                for (const ContourLine &poly : parts[b * blocks + k]) {
-                    for (size_t i = 0; i < poly.size(); ++i) {
-                        const QPointF point = imagePoint(p, exact(*at++));
-                        if (i == 0)
-                            path.moveTo(point);
-                        else
-                            path.lineTo(point);
-                    }
-                    path.closeSubpath();
+            if (mapHere) {
+                const QPointF *at = mapped[b].data();
+                for (size_t k = 0; k < blocks; ++k)
+                    addPolygons(path, parts[b * blocks + k], at);
+                std::vector<QPointF>().swap(mapped[b]);
+                for (size_t k = 0; k < blocks; ++k)
+                    std::vector<ContourLine>().swap(parts[b * blocks + k]);
+            } else {
+                for (size_t k = 0; k < blocks; ++k) {
+                    path.addPath(blockPaths[b * blocks + k]);
+                    blockPaths[b * blocks + k] = QPainterPath();
                 }
-            std::vector<QPointF>().swap(mapped[b]);
-            for (size_t k = 0; k < blocks; ++k)
-                std::vector<ContourLine>().swap(parts[b * blocks + k]);
+            }
             bands[b].colour = toQColor(ranges[b].colour, f.get_alpha());
             if (snap && path.elementCount() <= kMostJoined) {
                 bands[b].outlines = apartGroups(path);
@@ -1044,6 +1070,8 @@ private:
             const size_t b = order[t / blocks], k = t % blocks;
             parts[b * blocks + k] = contourBand(f.x, f.y, f.z, ranges[b].lo, ranges[b].hi,
                                                 k * cells / blocks, (k + 1) * cells / blocks);
+            if (!mapHere)
+                mapBlock(b * blocks + k);
         };
         const size_t traces = parts.size(), helpers = snap ? parallel::threadCount() : 0;
         if (mapHere) {
