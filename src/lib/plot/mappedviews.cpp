@@ -15,6 +15,7 @@
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -913,12 +914,16 @@ private:
             mapped[b].resize(xs.size());
             pl.toPixels(xs.data(), ys.data(), xs.size(), mapped[b].data());
         };
-        // Polygons onto `path`, their points mapped already.
+        // Polygons onto `path`, their points mapped already: imagePoint() with the painter's
+        // shift asked once.
+        const bool halfShifted = painterHalfShifted(p);
         const auto addPolygons = [&](QPainterPath &path, const std::vector<ContourLine> &polys,
                                      const QPointF *&at) {
             for (const ContourLine &poly : polys) {
                 for (size_t i = 0; i < poly.size(); ++i) {
-                    const QPointF point = imagePoint(p, exact(*at++));
+                    const QPointF device = aggDevice(exact(*at++));
+                    const QPointF point(painterCoord(halfShifted, device.x()),
+                                        painterCoord(halfShifted, device.y()));
                     if (i == 0)
                         path.moveTo(point);
                     else
@@ -932,7 +937,13 @@ private:
         // point, and the largest band is not made on one thread.
         std::vector<QPainterPath> blockPaths(mapHere ? 0 : parts.size());
         const auto mapBlock = [&](size_t i) {
+            size_t n = 0;
+            for (const ContourLine &poly : parts[i])
+                n += poly.size();
             std::vector<double> xs, ys;
+            xs.reserve(n), ys.reserve(n);
+            // Each polygon's closing line besides its points.
+            blockPaths[i].reserve(int(std::min<size_t>(n + parts[i].size(), INT_MAX)));
             for (const ContourLine &poly : parts[i])
                 for (const auto &[x, y] : poly)
                     xs.push_back(x), ys.push_back(y);
@@ -955,6 +966,10 @@ private:
                 for (size_t k = 0; k < blocks; ++k)
                     std::vector<ContourLine>().swap(parts[b * blocks + k]);
             } else {
+                qsizetype n = 0;
+                for (size_t k = 0; k < blocks; ++k)
+                    n += blockPaths[b * blocks + k].elementCount();
+                path.reserve(n);
                 for (size_t k = 0; k < blocks; ++k) {
                     path.addPath(blockPaths[b * blocks + k]);
                     blockPaths[b * blocks + k] = QPainterPath();
