@@ -990,8 +990,8 @@ private:
             if (snap && !band.path.isEmpty())
                 band.pixels.emplace(band.path, device, qPremultiply(band.colour.rgba()));
         };
-        // The bands over the fewest nodes first (a sample of them): they are the ones small
-        // enough to be snapped.
+        // The bands over under a 32nd of the nodes (a sample of them) first, fewest first: they
+        // are the ones small enough to be snapped, their outlines joined.
         std::vector<size_t> nodes(ranges.size(), 0);
         for (size_t i = 0; i < f.z.size(); i += 61)
             for (size_t b = 0; b < ranges.size(); ++b)
@@ -1000,6 +1000,14 @@ private:
         std::iota(order.begin(), order.end(), size_t(0));
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return nodes[a] < nodes[b]; });
+        // Past them the rest from the most: the larger a band, the longer its pixels take
+        // after its trace.
+        size_t samples = 0;
+        for (size_t n : nodes)
+            samples += n;
+        const auto few = std::partition_point(order.begin(), order.end(),
+                                              [&](size_t b) { return nodes[b] * 32 < samples; });
+        std::reverse(few, order.end());
         std::mutex lock;
         std::condition_variable ready;
         std::vector<std::pair<size_t, int>> groups; // (band, group) as the bands come
