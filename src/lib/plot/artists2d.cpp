@@ -560,9 +560,7 @@ std::vector<Text *> Axes::clabel(std::optional<double> fontsize, bool inlineLabe
                 kept.push_back({l[i].first, l[i].second, l[i + 1].first, l[i + 1].second});
         };
         for (const ContourLine &line : joined[set]) {
-            ContourLine pixels;
-            for (const auto &[x, y] : line)
-                pixels.push_back(dataToPixels(x, y));
+            const ContourLine pixels = dataToPixels(line);
             if (!contourLabelFits(pixels, width)) {
                 keep(line);
                 continue;

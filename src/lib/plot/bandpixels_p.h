@@ -46,4 +46,16 @@ private:
 // All groups filled on the caller.
 TouchedPixels touchedPixels(const QPainterPath &path, const QTransform &device, QRgb colour);
 
+// The subpaths of a band's cells (lines only) in groups whose bounds stay further apart than the
+// clipper's tolerances, each group's subpaths in their order in `cells`, the groups in the order
+// of their first: one group's union never depends on another's, so each is simplified alone and
+// gives the rings the whole path's simplified() gives for it. One group (`cells` itself) where
+// the path cannot be split so.
+std::vector<QPainterPath> apartGroups(const QPainterPath &cells);
+
+// The simplified outlines of a band's groups as one path in painter coordinates, each ring of
+// at most 1024 points whose drawn sides are all level or upright but one snapped onto whole
+// device pixels (`device` a shift), as Agg snaps such a path.
+QPainterPath snappedOutline(const std::vector<QPainterPath> &outlines, const QTransform &device);
+
 } // namespace orvane::plot

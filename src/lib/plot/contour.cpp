@@ -82,10 +82,14 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
     // Each node above the level or not (2 where it is missing), once per row: most cells lie
     // wholly on one side and are passed over on these alone.
     std::vector<unsigned char> lower(cols), upper(cols);
+    // Without branches, so that the loop runs on vectors.
     const auto sidesOf = [&](size_t r, std::vector<unsigned char> &s) {
         const double *v = z.data() + r * cols;
+        unsigned char *out = s.data();
         for (size_t c = 0; c < cols; ++c)
-            s[c] = std::isfinite(v[c]) ? (v[c] > level) : 2;
+            out[c] = std::fabs(v[c]) <= std::numeric_limits<double>::max()
+                         ? static_cast<unsigned char>(v[c] > level)
+                         : 2;
     };
     const size_t rowEnd = std::min(rows, rowTo + 1);
     if (rowFrom + 1 < rowEnd)
@@ -93,9 +97,22 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
     for (size_t r = rowFrom; r + 1 < rowEnd; ++r) {
         lower.swap(upper);
         sidesOf(r + 1, upper);
+        const unsigned char *low = lower.data(), *up = upper.data();
         for (size_t c = 0; c + 1 < cols; ++c) {
-            const unsigned char s0 = lower[c];
-            if (s0 == lower[c + 1] && s0 == upper[c + 1] && s0 == upper[c])
+            // Eight cells at once while all their corners lie on one side.
+            for (; c + 9 <= cols; c += 8) {
+                uint64_t a, b, u, w;
+                std::memcpy(&a, low + c, 8);
+                std::memcpy(&b, low + c + 1, 8);
+                std::memcpy(&u, up + c, 8);
+                std::memcpy(&w, up + c + 1, 8);
+                if (((a ^ b) | (a ^ u) | (a ^ w)) != 0)
+                    break;
+            }
+            if (c + 1 >= cols)
+                break;
+            const unsigned char s0 = low[c];
+            if (s0 == low[c + 1] && s0 == up[c + 1] && s0 == up[c])
                 continue;
             // Corners counter-clockwise from the lower left.
             const double z0 = at(r, c), z1 = at(r, c + 1), z2 = at(r + 1, c + 1), z3 = at(r + 1, c);
@@ -197,10 +214,17 @@ std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::ve
     // Each node's side once per row (2 where it is missing): most cells lie wholly on one
     // side or inside, and are passed over on these alone.
     std::vector<signed char> lower(cols), upper(cols);
+    // Without branches, so that the loop runs on vectors: side() of each finite value.
     const auto sidesOf = [&](size_t r, std::vector<signed char> &s) {
         const double *v = z.data() + r * cols;
-        for (size_t c = 0; c < cols; ++c)
-            s[c] = std::isfinite(v[c]) ? static_cast<signed char>(side(v[c])) : 2;
+        signed char *out = s.data();
+        for (size_t c = 0; c < cols; ++c) {
+            const double w = v[c];
+            const int below = w <= lo, above = w > hi;
+            out[c] = std::fabs(w) <= std::numeric_limits<double>::max()
+                         ? static_cast<signed char>((above & (below ^ 1)) - below)
+                         : 2;
+        }
     };
     if (rowFrom < rowTo)
         sidesOf(rowFrom, upper);
@@ -230,9 +254,30 @@ std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::ve
                                {x[runFrom], y[r + 1]}});
             inRun = false;
         };
+        const signed char *low = lower.data(), *up = upper.data();
         for (size_t c = 0; c + 1 < cols; ++c) {
-            const signed char s0 = lower[c];
-            if (s0 == lower[c + 1] && s0 == upper[c + 1] && s0 == upper[c]) {
+            // Eight cells at once while their corners all lie on one side (the nodes of both
+            // rows then all on that side): each would extend the run or close it alone.
+            for (; c + 9 <= cols; c += 8) {
+                uint64_t a, b, u, w;
+                std::memcpy(&a, low + c, 8);
+                std::memcpy(&b, low + c + 1, 8);
+                std::memcpy(&u, up + c, 8);
+                std::memcpy(&w, up + c + 1, 8);
+                if (((a ^ b) | (a ^ u) | (a ^ w)) != 0)
+                    break;
+                if (a == 0) {
+                    if (!inRun)
+                        runFrom = c;
+                    inRun = true;
+                } else {
+                    closeRun(c);
+                }
+            }
+            if (c + 1 >= cols)
+                break;
+            const signed char s0 = low[c];
+            if (s0 == low[c + 1] && s0 == up[c + 1] && s0 == up[c]) {
                 if (s0 == 0) {
                     if (!inRun)
                         runFrom = c;

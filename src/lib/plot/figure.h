@@ -372,6 +372,9 @@ public:
     // transData: a data point in figure pixels (origin lower left) at the active position,
     // through the axes' scales; and back.
     std::pair<double, double> dataToPixels(double x, double y) const;
+    // dataToPixels() of every point of a line, the axes' frame read once.
+    std::vector<std::pair<double, double>>
+    dataToPixels(const std::vector<std::pair<double, double>> &points) const;
     std::pair<double, double> pixelsToData(double px, double py) const;
     // clabel: labels on the contour lines of this axes as matplotlib places them (the
     // straightest stretch of each long-enough line, clear of earlier labels), in the line's

@@ -732,6 +732,26 @@ std::pair<double, double> Axes::dataToPixels(double x, double y) const
     return {(f.box.x0 + fx * f.box.width()) * f.W, (f.box.y0 + fy * f.box.height()) * f.H};
 }
 
+std::vector<std::pair<double, double>>
+Axes::dataToPixels(const std::vector<std::pair<double, double>> &points) const
+{
+    std::vector<std::pair<double, double>> out;
+    out.reserve(points.size());
+    if (points.empty() || dynamic_cast<const PolarAxes *>(this)) {
+        for (const auto &[x, y] : points)
+            out.push_back(dataToPixels(x, y));
+        return out;
+    }
+    const PixelFrame f = pixelFrame(*this);
+    for (const auto &[x, y] : points) {
+        const double fx = (f.tx.transform(x) - f.t0) / (f.t1 - f.t0);
+        const double fy = (f.ty.transform(y) - f.u0) / (f.u1 - f.u0);
+        out.emplace_back((f.box.x0 + fx * f.box.width()) * f.W,
+                         (f.box.y0 + fy * f.box.height()) * f.H);
+    }
+    return out;
+}
+
 std::pair<double, double> Axes::pixelsToData(double px, double py) const
 {
     if (const auto *polar = dynamic_cast<const PolarAxes *>(this)) {

@@ -15,6 +15,7 @@
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include <numeric>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace orvane::plot {
 
@@ -839,36 +841,19 @@ private:
     struct Band {
         QPainterPath path;
         QColor colour;
-        std::optional<BandPixels> pixels; // snapped, on pixels
+        std::optional<BandPixels> pixels;   // snapped, on pixels
+        std::vector<QPainterPath> outlines; // apart groups of cells, each then simplified
+        size_t outlinesLeft = 0;
     };
 
     // Each band one path, as matplotlib's: a picture of the bands in a vector file would step
     // at its own pixels however far a reader zooms in.
     // Agg snaps a path of up to 1024 vertices whose drawn segments are all horizontal or
     // vertical (its closing segment is not looked at) onto whole device pixels. matplotlib's
-    // band is traced as one outline: ours, cell by cell, is joined first, and an outline with
-    // one slanted side (a corner cut off by a chord, closed along it) is snapped too.
-    static QPainterPath snappedOutline(const QPainterPath &cells, const QTransform &device)
-    {
-        constexpr int kMostSnapped = 1024;
-        if (cells.elementCount() > 8 * kMostSnapped)
-            return cells;
-        const QTransform back = device.inverted();
-        QPainterPath out;
-        out.setFillRule(Qt::WindingFill);
-        for (QPolygonF poly : device.map(cells.simplified()).toSubpathPolygons()) {
-            int slanted = 0;
-            for (qsizetype i = 0; i + 1 < poly.size(); ++i)
-                slanted += std::fabs(poly[i].x() - poly[i + 1].x()) >= 1e-4 &&
-                           std::fabs(poly[i].y() - poly[i + 1].y()) >= 1e-4;
-            if (poly.size() <= kMostSnapped && slanted <= 1)
-                for (QPointF &at : poly)
-                    at = QPointF(std::floor(at.x() + 0.5), std::ceil(at.y() - 0.5));
-            out.addPolygon(back.map(poly));
-            out.closeSubpath();
-        }
-        return out;
-    }
+    // band is traced as one outline: ours, cell by cell, is joined first (a band of more
+    // elements than could ever be snapped is not), and an outline with one slanted side (a
+    // corner cut off by a chord, closed along it) is snapped too.
+    static constexpr int kMostJoined = 8 * 1024;
 
     // The bands in order, those with an empty path left out; with `snap` (on pixels), also the
     // pixels each touches.
@@ -929,37 +914,84 @@ private:
             mapped[b].resize(xs.size());
             pl.toPixels(xs.data(), ys.data(), xs.size(), mapped[b].data());
         };
+        // Polygons onto `path`, their points mapped already: imagePoint() with the painter's
+        // shift asked once.
+        const bool halfShifted = painterHalfShifted(p);
+        const auto addPolygons = [&](QPainterPath &path, const std::vector<ContourLine> &polys,
+                                     const QPointF *&at) {
+            for (const ContourLine &poly : polys) {
+                for (size_t i = 0; i < poly.size(); ++i) {
+                    const QPointF device = aggDevice(exact(*at++));
+                    const QPointF point(painterCoord(halfShifted, device.x()),
+                                        painterCoord(halfShifted, device.y()));
+                    if (i == 0)
+                        path.moveTo(point);
+                    else
+                        path.lineTo(point);
+                }
+                path.closeSubpath();
+            }
+        };
+        // Otherwise each block's polygons are mapped and made a path on the thread that traced
+        // them: appended in order, the blocks' paths hold the elements of one path made point by
+        // point, and the largest band is not made on one thread.
+        std::vector<QPainterPath> blockPaths(mapHere ? 0 : parts.size());
+        const auto mapBlock = [&](size_t i) {
+            size_t n = 0;
+            for (const ContourLine &poly : parts[i])
+                n += poly.size();
+            std::vector<double> xs, ys;
+            xs.reserve(n), ys.reserve(n);
+            // Each polygon's closing line besides its points.
+            blockPaths[i].reserve(int(std::min<size_t>(n + parts[i].size(), INT_MAX)));
+            for (const ContourLine &poly : parts[i])
+                for (const auto &[x, y] : poly)
+                    xs.push_back(x), ys.push_back(y);
+            std::vector<QPointF> points(xs.size());
+            pl.toPixels(xs.data(), ys.data(), xs.size(), points.data());
+            const QPointF *at = points.data();
+            blockPaths[i].setFillRule(Qt::WindingFill);
+            addPolygons(blockPaths[i], parts[i], at);
+            std::vector<ContourLine>().swap(parts[i]);
+        };
         std::vector<Band> bands(ranges.size());
         const auto make = [&](size_t b) {
-            if (!mapHere)
-                mapBand(b);
             QPainterPath path;
             path.setFillRule(Qt::WindingFill);
-            const QPointF *at = mapped[b].data();
-            for (size_t k = 0; k < blocks; ++k)
-                for (const ContourLine &poly : parts[b * blocks + k]) {
-                    for (size_t i = 0; i < poly.size(); ++i) {
-                        const QPointF point = imagePoint(p, exact(*at++));
-                        if (i == 0)
-                            path.moveTo(point);
-                        else
-                            path.lineTo(point);
-                    }
-                    path.closeSubpath();
+            if (mapHere) {
+                const QPointF *at = mapped[b].data();
+                for (size_t k = 0; k < blocks; ++k)
+                    addPolygons(path, parts[b * blocks + k], at);
+                std::vector<QPointF>().swap(mapped[b]);
+                for (size_t k = 0; k < blocks; ++k)
+                    std::vector<ContourLine>().swap(parts[b * blocks + k]);
+            } else {
+                qsizetype n = 0;
+                for (size_t k = 0; k < blocks; ++k)
+                    n += blockPaths[b * blocks + k].elementCount();
+                path.reserve(n);
+                for (size_t k = 0; k < blocks; ++k) {
+                    path.addPath(blockPaths[b * blocks + k]);
+                    blockPaths[b * blocks + k] = QPainterPath();
                 }
-            std::vector<QPointF>().swap(mapped[b]);
-            for (size_t k = 0; k < blocks; ++k)
-                std::vector<ContourLine>().swap(parts[b * blocks + k]);
-            if (snap)
-                path = snappedOutline(path, device);
-            bands[b].path = std::move(path);
+            }
             bands[b].colour = toQColor(ranges[b].colour, f.get_alpha());
-            if (snap && !bands[b].path.isEmpty())
-                bands[b].pixels.emplace(bands[b].path, device,
-                                        qPremultiply(bands[b].colour.rgba()));
+            if (snap && path.elementCount() <= kMostJoined) {
+                bands[b].outlines = apartGroups(path);
+                bands[b].outlinesLeft = bands[b].outlines.size();
+            }
+            bands[b].path = std::move(path);
         };
-        // The bands over the fewest nodes first (a sample of them): they are the ones small
-        // enough to be snapped.
+        const auto finish = [&](size_t b) {
+            Band &band = bands[b];
+            if (!band.outlines.empty())
+                band.path = snappedOutline(band.outlines, device);
+            std::vector<QPainterPath>().swap(band.outlines);
+            if (snap && !band.path.isEmpty())
+                band.pixels.emplace(band.path, device, qPremultiply(band.colour.rgba()));
+        };
+        // The bands over under a 32nd of the nodes (a sample of them) first, fewest first: they
+        // are the ones small enough to be snapped, their outlines joined.
         std::vector<size_t> nodes(ranges.size(), 0);
         for (size_t i = 0; i < f.z.size(); i += 61)
             for (size_t b = 0; b < ranges.size(); ++b)
@@ -968,35 +1000,81 @@ private:
         std::iota(order.begin(), order.end(), size_t(0));
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return nodes[a] < nodes[b]; });
+        // Past them the rest from the most: the larger a band, the longer its pixels take
+        // after its trace.
+        size_t samples = 0;
+        for (size_t n : nodes)
+            samples += n;
+        const auto few = std::partition_point(order.begin(), order.end(),
+                                              [&](size_t b) { return nodes[b] * 32 < samples; });
+        std::reverse(few, order.end());
         std::mutex lock;
         std::condition_variable ready;
         std::vector<std::pair<size_t, int>> groups; // (band, group) as the bands come
+        // (band, outline): a band's apart groups of cells are simplified each on its own, one
+        // large outline's simplified() being the longest single step.
+        std::vector<std::pair<size_t, size_t>> outlines;
         std::vector<size_t> blocksLeft(ranges.size(), blocks);
-        size_t taken = 0, making = ranges.size();
+        size_t taken = 0, outlinesTaken = 0, making = ranges.size();
         bool failed = false;
-        const auto made = [&](size_t b) {
-            make(b);
+        const auto finished = [&](size_t b) {
+            finish(b);
             std::lock_guard<std::mutex> hold(lock);
             for (int g = 0; bands[b].pixels && g < bands[b].pixels->groups(); ++g)
                 groups.emplace_back(b, g);
             --making;
             ready.notify_all();
         };
+        const auto made = [&](size_t b) {
+            make(b);
+            if (bands[b].outlinesLeft > 1) {
+                std::lock_guard<std::mutex> hold(lock);
+                for (size_t g = 0; g < bands[b].outlinesLeft; ++g)
+                    outlines.emplace_back(b, g);
+                ready.notify_all();
+                return;
+            }
+            if (bands[b].outlinesLeft == 1)
+                bands[b].outlines.front() = bands[b].outlines.front().simplified();
+            finished(b);
+        };
+        const auto simplify = [&](std::pair<size_t, size_t> o) {
+            QPainterPath &outline = bands[o.first].outlines[o.second];
+            outline = outline.simplified();
+            bool last;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                last = --bands[o.first].outlinesLeft == 0;
+            }
+            if (last)
+                finished(o.first);
+        };
         // A task waits for groups only once every task before it has begun: tasks are handed
         // out in order, so the bands it waits on are being made.
         const auto fillGroups = [&](bool wait) {
             for (;;) {
+                std::optional<std::pair<size_t, size_t>> o;
                 std::pair<size_t, int> g;
                 {
                     std::unique_lock<std::mutex> hold(lock);
                     if (wait)
-                        ready.wait(hold,
-                                   [&] { return failed || taken < groups.size() || !making; });
-                    if (failed || taken == groups.size())
+                        ready.wait(hold, [&] {
+                            return failed || outlinesTaken < outlines.size() ||
+                                   taken < groups.size() || !making;
+                        });
+                    if (failed)
                         return;
-                    g = groups[taken++];
+                    if (outlinesTaken < outlines.size())
+                        o = outlines[outlinesTaken++];
+                    else if (taken < groups.size())
+                        g = groups[taken++];
+                    else
+                        return;
                 }
-                bands[g.first].pixels->fill(g.second);
+                if (o)
+                    simplify(*o);
+                else
+                    bands[g.first].pixels->fill(g.second);
             }
         };
         const auto guarded = [&](const auto &work) {
@@ -1015,6 +1093,8 @@ private:
             const size_t b = order[t / blocks], k = t % blocks;
             parts[b * blocks + k] = contourBand(f.x, f.y, f.z, ranges[b].lo, ranges[b].hi,
                                                 k * cells / blocks, (k + 1) * cells / blocks);
+            if (!mapHere)
+                mapBlock(b * blocks + k);
         };
         const size_t traces = parts.size(), helpers = snap ? parallel::threadCount() : 0;
         if (mapHere) {
@@ -1235,6 +1315,109 @@ TouchedPixels touchedPixels(const QPainterPath &path, const QTransform &device, 
     for (int g = 0; g < band.groups(); ++g)
         band.fill(g);
     return band.take();
+}
+
+std::vector<QPainterPath> apartGroups(const QPainterPath &cells)
+{
+    struct Sub {
+        int from, to;
+        double x0, y0, x1, y1;
+    };
+    std::vector<Sub> subs;
+    double reach = 1, side = 0;
+    for (int i = 0; i < cells.elementCount(); ++i) {
+        const QPainterPath::Element &e = cells.elementAt(i);
+        if (e.isCurveTo() || !std::isfinite(e.x) || !std::isfinite(e.y) ||
+            (subs.empty() && !e.isMoveTo()))
+            return {cells};
+        if (e.isMoveTo())
+            subs.push_back({i, i, e.x, e.y, e.x, e.y});
+        Sub &s = subs.back();
+        s.to = i + 1;
+        s.x0 = std::min(s.x0, e.x), s.x1 = std::max(s.x1, e.x);
+        s.y0 = std::min(s.y0, e.y), s.y1 = std::max(s.y1, e.y);
+        reach = std::max({reach, std::fabs(e.x), std::fabs(e.y)});
+    }
+    if (subs.size() < 2)
+        return {cells};
+    for (const Sub &s : subs)
+        side = std::max({side, s.x1 - s.x0, s.y1 - s.y0});
+    // Far wider than the clipper's 1e-12 (absolute on points, relative on heights): subpaths
+    // this close are kept together.
+    const double near = 1e-6 * reach, bucket = side + 2 * near;
+    if (reach / bucket > 1e15)
+        return {cells};
+    // Boxes near each other have corners in neighbouring buckets.
+    std::vector<size_t> parent(subs.size());
+    std::iota(parent.begin(), parent.end(), size_t(0));
+    const auto root = [&](size_t a) {
+        while (parent[a] != a)
+            a = parent[a] = parent[parent[a]];
+        return a;
+    };
+    const auto key = [](int64_t bx, int64_t by) {
+        return uint64_t(bx) * 0x9E3779B97F4A7C15ULL ^ uint64_t(by);
+    };
+    std::unordered_map<uint64_t, std::vector<size_t>> buckets;
+    buckets.reserve(subs.size());
+    for (size_t k = 0; k < subs.size(); ++k) {
+        const Sub &s = subs[k];
+        const int64_t bx = int64_t(std::floor(s.x0 / bucket)),
+                      by = int64_t(std::floor(s.y0 / bucket));
+        for (int64_t i = bx - 1; i <= bx + 1; ++i)
+            for (int64_t j = by - 1; j <= by + 1; ++j) {
+                const auto found = buckets.find(key(i, j));
+                if (found == buckets.end())
+                    continue;
+                for (size_t o : found->second) {
+                    const Sub &t = subs[o];
+                    if (s.x0 <= t.x1 + near && t.x0 <= s.x1 + near && s.y0 <= t.y1 + near &&
+                        t.y0 <= s.y1 + near)
+                        parent[root(k)] = root(o);
+                }
+            }
+        buckets[key(bx, by)].push_back(k);
+    }
+    std::vector<QPainterPath> groups;
+    std::vector<size_t> groupOf(subs.size(), SIZE_MAX);
+    for (size_t k = 0; k < subs.size(); ++k) {
+        size_t &g = groupOf[root(k)];
+        if (g == SIZE_MAX) {
+            g = groups.size();
+            groups.emplace_back().setFillRule(cells.fillRule());
+        }
+        QPainterPath &path = groups[g];
+        for (int i = subs[k].from; i < subs[k].to; ++i) {
+            const QPainterPath::Element &e = cells.elementAt(i);
+            if (i == subs[k].from)
+                path.moveTo(e.x, e.y);
+            else
+                path.lineTo(e.x, e.y);
+        }
+        path.closeSubpath();
+    }
+    return groups;
+}
+
+QPainterPath snappedOutline(const std::vector<QPainterPath> &outlines, const QTransform &device)
+{
+    constexpr int kMostSnapped = 1024;
+    const QTransform back = device.inverted();
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    for (const QPainterPath &outline : outlines)
+        for (QPolygonF poly : device.map(outline).toSubpathPolygons()) {
+            int slanted = 0;
+            for (qsizetype i = 0; i + 1 < poly.size(); ++i)
+                slanted += std::fabs(poly[i].x() - poly[i + 1].x()) >= 1e-4 &&
+                           std::fabs(poly[i].y() - poly[i + 1].y()) >= 1e-4;
+            if (poly.size() <= kMostSnapped && slanted <= 1)
+                for (QPointF &at : poly)
+                    at = QPointF(std::floor(at.x() + 0.5), std::ceil(at.y() - 0.5));
+            out.addPolygon(back.map(poly));
+            out.closeSubpath();
+        }
+    return out;
 }
 
 void registerMappedViews(void (*add)(Artist::Kind, std::unique_ptr<ArtistKindView>))

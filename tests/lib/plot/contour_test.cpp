@@ -483,7 +483,8 @@ std::vector<ContourLine> cellByCellBand(const std::vector<double> &x, const std:
 
 // A band's polygons and a level's segments are those of the cell-by-cell trace to the bit and in
 // order, whole or as blocks of rows joined: fields of whole numbers with levels on them (a node on
-// a level lies below the band above it), NaN and infinite nodes, bands open below and above.
+// a level lies below the band above it), long runs of cells on one side, NaN and infinite nodes,
+// bands open below and above.
 TEST(PlotContour, rowsScannedFirstGiveTheCellByCellTrace)
 {
     uint64_t state = 11;
@@ -514,7 +515,9 @@ TEST(PlotContour, rowsScannedFirstGiveTheCellByCellTrace)
         const bool whole = field % 2 == 0;
         for (size_t i = 0; i < z.size(); ++i) {
             const double r = double(i / cols), c = double(i % cols);
-            const double v = 4 * std::sin(0.3 * r + 0.1 * double(field)) * std::cos(0.4 * c);
+            // Every third field slow along the rows: long runs of cells on one side.
+            const double v = 4 * std::sin(0.3 * r + 0.1 * double(field)) *
+                             std::cos((field % 3 == 0 ? 0.04 : 0.4) * c);
             z[i] = whole ? std::round(v) : v;
             const uint64_t odd = next(60);
             if (odd == 0)

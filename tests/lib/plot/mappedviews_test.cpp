@@ -15,6 +15,8 @@
 #include <QPainterPath>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +33,7 @@ private slots:
     void infiniteFieldPointsAreMissing();
     void scatterPointsOfNoFiniteValueAreLeftOut();
     void bandPixelsAreThoseOfOneFillOfTheBand();
+    void apartGroupsJoinAsTheWholeBandDoes();
 };
 
 namespace {
@@ -346,6 +349,133 @@ void MappedViewsTest::bandPixelsAreThoseOfOneFillOfTheBand()
     }
     QCOMPARE(failures, 0);
     QVERIFY(compared > 250);
+}
+
+// A band's cells split into groups kept apart, each simplified on its own, give the rings and
+// pixels of the whole band simplified (the way kept here): hand-made cells a hair apart, touching
+// at a corner, far apart and an island in a ring's hole, then bands of random fields of many
+// islands, NaN cells among them, at several scales and shifts.
+void MappedViewsTest::apartGroupsJoinAsTheWholeBandDoes()
+{
+    const auto rings = [](const QPainterPath &path) {
+        std::vector<std::vector<std::pair<double, double>>> out;
+        for (const QPolygonF &poly : path.toSubpathPolygons()) {
+            auto &ring = out.emplace_back();
+            for (const QPointF &at : poly)
+                ring.emplace_back(at.x(), at.y());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    int compared = 0, split = 0, failures = 0;
+    const auto compare = [&](const QPainterPath &cells, const QTransform &device, const char *what,
+                             int groupsWanted) {
+        const std::vector<QPainterPath> groups = apartGroups(cells);
+        int elements = 0;
+        std::vector<QPainterPath> outlines;
+        for (const QPainterPath &g : groups) {
+            elements += g.elementCount();
+            outlines.push_back(g.simplified());
+        }
+        const QPainterPath whole = snappedOutline({cells.simplified()}, device);
+        const QPainterPath parts = snappedOutline(outlines, device);
+        const QRgb colour = qPremultiply(qRgba(200, 40, 90, 255));
+        const TouchedPixels want = touchedPixels(whole, device, colour);
+        const TouchedPixels got = touchedPixels(parts, device, colour);
+        ++compared;
+        split += groups.size() > 1;
+        const bool off = elements != cells.elementCount() || rings(whole) != rings(parts) ||
+                         got.at != want.at || got.image != want.image ||
+                         (groupsWanted > 0 && int(groups.size()) != groupsWanted);
+        if (off) {
+            ++failures;
+            qWarning("%s: %zu groups, %d of %d elements, rings %s, pixels %s", what, groups.size(),
+                     elements, cells.elementCount(),
+                     rings(whole) == rings(parts) ? "same" : "differ",
+                     got.image == want.image ? "same" : "differ");
+        }
+    };
+    const auto square = [](QPainterPath &path, double x, double y, double side) {
+        path.addPolygon(QPolygonF({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}));
+        path.closeSubpath();
+    };
+    struct Case {
+        const char *what;
+        std::vector<std::array<double, 3>> squares; // x, y, side
+        int groups;
+    } cases[] = {
+        {"a hair apart", {{10, 10, 4}, {14 + 1e-13, 10, 4}, {10, 14 + 3e-12, 4}}, 1},
+        {"touching at a corner", {{10, 10, 4}, {14, 14, 4}}, 1},
+        {"far apart", {{10, 10, 4}, {30, 10, 4}, {10, 30.5, 4}}, 3},
+        {"an island in a hole",
+         {{10, 10, 2},
+          {12, 10, 2},
+          {14, 10, 2},
+          {10, 12, 2},
+          {14, 12, 2},
+          {10, 14, 2},
+          {12, 14, 2},
+          {14, 14, 2},
+          {12.5, 12.5, 1}},
+         2},
+    };
+    for (const Case &c : cases) {
+        QPainterPath cells;
+        cells.setFillRule(Qt::WindingFill);
+        for (const auto &[x, y, side] : c.squares)
+            square(cells, x, y, side);
+        compare(cells, QTransform::fromTranslate(0.25, -0.5), c.what, c.groups);
+    }
+
+    uint64_t state = 11;
+    const auto next = [&](uint64_t n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (state >> 33) % n;
+    };
+    const auto fraction = [&] { return double(next(1 << 20)) / double(1 << 20); };
+    for (int field = 0; field < 120; ++field) {
+        const size_t cols = 4 + next(80), rows = 4 + next(60);
+        std::vector<double> x(cols), y(rows), z(rows * cols);
+        for (size_t c = 0; c < cols; ++c)
+            x[c] = double(c);
+        for (size_t r = 0; r < rows; ++r)
+            y[r] = double(r);
+        const double fr = 0.2 + 1.2 * fraction(), fc = 0.2 + 1.2 * fraction();
+        for (size_t i = 0; i < z.size(); ++i) {
+            z[i] = std::sin(fr * double(i / cols)) * std::cos(fc * double(i % cols));
+            if (next(60) == 0)
+                z[i] = NAN;
+        }
+        const int kind = field % 3;
+        const double scale = kind == 2 ? double(1 + next(8)) : std::exp(-1 + 4 * fraction());
+        const double ox = 40 * fraction(), oy = 40 * fraction();
+        const double shifts[][2] = {
+            {0, 0}, {-0.5, -0.5}, {7, 3}, {13 * fraction(), 9 * fraction()}};
+        const double *shift = shifts[next(4)];
+        const QTransform device = QTransform::fromTranslate(shift[0], shift[1]);
+        for (const auto &[lo, hi] : std::vector<std::pair<double, double>>{
+                 {-HUGE_VAL, -0.8}, {-0.5, -0.1}, {0.35, 0.7}, {0.8, HUGE_VAL}}) {
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            for (const ContourLine &poly : contourBand(x, y, z, lo, hi)) {
+                for (size_t i = 0; i < poly.size(); ++i) {
+                    const QPointF at(ox + scale * poly[i].first,
+                                     oy + scale * (double(rows) - poly[i].second));
+                    if (i == 0)
+                        path.moveTo(at);
+                    else
+                        path.lineTo(at);
+                }
+                path.closeSubpath();
+            }
+            if (path.isEmpty() || path.elementCount() > 8 * 1024)
+                continue;
+            compare(path, device, "a random field's band", 0);
+        }
+    }
+    QCOMPARE(failures, 0);
+    QVERIFY(compared > 300);
+    QVERIFY(split > 150);
 }
 
 QTEST_MAIN(MappedViewsTest)
