@@ -753,10 +753,10 @@ void ArtistPlottable::toPixels(const double *x, const double *y, size_t n, QPoin
     if (!m_tx && !m_ty && keyAxis()->scaleType() == QCPAxis::stLinear &&
         valueAxis()->scaleType() == QCPAxis::stLinear) {
         const LinearAxisMap kx(*keyAxis()), vy(*valueAxis());
-        parallel::forChunks(n, 1 << 15, [&](size_t from, size_t to) {
-            for (size_t i = from; i < to; ++i)
-                out[i] = QPointF(kx(x[i]), vy(y[i]));
-        });
+        // A plain loop: spread on the pool it cost a filled contour's drawing (which maps its
+        // bands from its own tasks) about 8 ms and saved the dense lines nothing.
+        for (size_t i = 0; i < n; ++i)
+            out[i] = QPointF(kx(x[i]), vy(y[i]));
         return;
     }
     const auto map = [&](size_t from, size_t to) {
