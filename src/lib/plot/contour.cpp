@@ -60,6 +60,23 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
     return contourSegments(x, y, z, level, 0, y.size());
 }
 
+namespace {
+
+// Whether the nine nodes from `low` and from `up` (two rows' sides) are all one value, so that
+// the eight cells between them lie wholly on one side.
+template <class Side> bool eightCellsOnOneSide(const Side *low, const Side *up)
+{
+    static_assert(sizeof(Side) == 1);
+    uint64_t a, b, u, w;
+    std::memcpy(&a, low, 8);
+    std::memcpy(&b, low + 1, 8);
+    std::memcpy(&u, up, 8);
+    std::memcpy(&w, up + 1, 8);
+    return ((a ^ b) | (a ^ u) | (a ^ w)) == 0;
+}
+
+} // namespace
+
 std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
                                             const std::vector<double> &y,
                                             const std::vector<double> &z, double level,
@@ -100,14 +117,7 @@ std::vector<ContourSegment> contourSegments(const std::vector<double> &x,
         const unsigned char *low = lower.data(), *up = upper.data();
         for (size_t c = 0; c + 1 < cols; ++c) {
             // Eight cells at once while all their corners lie on one side.
-            for (; c + 9 <= cols; c += 8) {
-                uint64_t a, b, u, w;
-                std::memcpy(&a, low + c, 8);
-                std::memcpy(&b, low + c + 1, 8);
-                std::memcpy(&u, up + c, 8);
-                std::memcpy(&w, up + c + 1, 8);
-                if (((a ^ b) | (a ^ u) | (a ^ w)) != 0)
-                    break;
+            for (; c + 9 <= cols && eightCellsOnOneSide(low + c, up + c); c += 8) {
             }
             if (c + 1 >= cols)
                 break;
@@ -258,15 +268,8 @@ std::vector<ContourLine> contourBand(const std::vector<double> &x, const std::ve
         for (size_t c = 0; c + 1 < cols; ++c) {
             // Eight cells at once while their corners all lie on one side (the nodes of both
             // rows then all on that side): each would extend the run or close it alone.
-            for (; c + 9 <= cols; c += 8) {
-                uint64_t a, b, u, w;
-                std::memcpy(&a, low + c, 8);
-                std::memcpy(&b, low + c + 1, 8);
-                std::memcpy(&u, up + c, 8);
-                std::memcpy(&w, up + c + 1, 8);
-                if (((a ^ b) | (a ^ u) | (a ^ w)) != 0)
-                    break;
-                if (a == 0) {
+            for (; c + 9 <= cols && eightCellsOnOneSide(low + c, up + c); c += 8) {
+                if (low[c] == 0) {
                     if (!inRun)
                         runFrom = c;
                     inRun = true;
