@@ -1111,18 +1111,34 @@ void DenseDrawTest::aPartsSlotIsOnOneThreadAtATime()
 }
 
 // At print dpi one strip of a dense line strokes for seconds, so its parts are bands of its
-// rows: a stop raised once the first part is told ends the stroke a few parts on (of some 800
-// here), long before the whole line is stroked.
+// rows (some 800 here) and a stop ends the stroke between them. Which parts the pool's threads
+// have ended when the caller is first told depends on the machine, so a stop raised then is
+// checked with the caller painting alone (no helper thread starts), where it must end the
+// stroke after that one part; with helpers, a stop raised before the stroke must leave every
+// part unpainted, as each part checks it before it starts.
 void DenseDrawTest::aStopEndsALongStrokeBetweenItsParts()
 {
     const QPolygonF run = foldedRun(800, 10, 10, 1004, 7);
     const QPen pen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    const auto stroke = [&](bool *stopped) {
+    enum class Stop { Never, AtFirstTell, Before };
+    struct Stroke {
+        qint64 inked = -1;
+        bool stopped = false;
+        size_t tells = 0, parts = 0;
+    };
+    const auto stroke = [&](Stop when, bool helpers) {
+        QThreadPool::globalInstance()->waitForDone();
+        orvane::parallel::setThreadStartsFail(!helpers);
+        const auto restore = qScopeGuard([] { orvane::parallel::setThreadStartsFail(false); });
+        Stroke out;
         QImage img(820, 1024, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::white);
-        std::atomic<bool> stop{false};
-        const std::function<void(size_t, size_t)> tick = [&](size_t, size_t) {
-            stop.store(stopped != nullptr);
+        std::atomic<bool> stop{when == Stop::Before};
+        const std::function<void(size_t, size_t)> tick = [&](size_t, size_t tasks) {
+            ++out.tells;
+            out.parts = std::max(out.parts, tasks);
+            if (when == Stop::AtFirstTell)
+                stop.store(true);
         };
         const orvane::parallel::StopScope stoppable(&stop);
         const orvane::parallel::TickScope told(&tick);
@@ -1131,25 +1147,35 @@ void DenseDrawTest::aStopEndsALongStrokeBetweenItsParts()
         p.setPen(pen);
         try {
             if (!strokeChunks(&p, pen, run))
-                return qint64(-1);
+                return out;
         } catch (const orvane::parallel::Stopped &) {
-            *stopped = true;
+            out.stopped = true;
         }
         p.end();
-        qint64 inked = 0;
+        out.inked = 0;
         for (int y = 0; y < img.height(); ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
             for (int x = 0; x < img.width(); ++x)
-                inked += line[x] != 0xffffffffu;
+                out.inked += line[x] != 0xffffffffu;
         }
-        return inked;
+        return out;
     };
-    const qint64 whole = stroke(nullptr);
-    QVERIFY(whole > 0);
-    bool stopped = false;
-    const qint64 part = stroke(&stopped);
-    QVERIFY(stopped);
-    QVERIFY2(part * 4 < whole, qPrintable(QStringLiteral("%1 of %2").arg(part).arg(whole)));
+    const Stroke whole = stroke(Stop::Never, true);
+    QVERIFY(whole.inked > 0);
+    QVERIFY(!whole.stopped);
+    QVERIFY2(whole.parts >= 100, qPrintable(QString::number(whole.parts)));
+    // The caller alone: told once, after its first part, then stopped.
+    const Stroke alone = stroke(Stop::Never, false);
+    QCOMPARE(alone.inked, whole.inked);
+    const Stroke part = stroke(Stop::AtFirstTell, false);
+    QVERIFY(part.stopped);
+    QCOMPARE(part.tells, size_t(1));
+    QVERIFY2(part.inked > 0 && part.inked * 4 < whole.inked,
+             qPrintable(QStringLiteral("%1 of %2").arg(part.inked).arg(whole.inked)));
+    // With helpers, none paints a part once the stop is up.
+    const Stroke none = stroke(Stop::Before, true);
+    QVERIFY(none.stopped);
+    QCOMPARE(none.inked, qint64(0));
 }
 
 // An export's parts must not hold the threads the window's own draws paint on, nor lower them.
