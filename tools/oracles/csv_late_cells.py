@@ -23,6 +23,9 @@ CASES = [
     ("a text after fractions keeps their texts", "1.50,1e3", "abc,-2.5e3"),
     ("a missing truth value", "True,1", ",2"),
     ("quoted fields read again", '1,"a"', '"2""x",b'),
+    ("missing cells among texts and truth values", "x,True", "NA,"),
+    ("a text among truth values and big integers", "True,18446744073709551615", "x,y"),
+    ("a fraction among big integers", "18446744073709551615,NA", "1.5,z"),
 ]
 
 

@@ -441,36 +441,42 @@ int parseBool(std::string_view s)
 std::optional<Column> pastInt64(std::span<const std::string_view> cells,
                                 const std::vector<uint8_t> &na)
 {
-    bool beyond = false, negative = false, fitsUint64 = true, missing = false;
-    std::vector<std::string> digits(cells.size());
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (na[i]) {
-            missing = true;
-            continue;
-        }
-        std::string_view t = trimSpaces(cells[i]);
-        const bool minus = !t.empty() && t[0] == '-';
+    // The digits without sign and leading zeros, or nullopt for a cell that is no integer.
+    const auto digitsOf = [](std::string_view t) -> std::optional<std::string_view> {
+        t = trimSpaces(t);
         if (!t.empty() && (t[0] == '+' || t[0] == '-'))
             t.remove_prefix(1);
         if (t.empty() || t.find_first_not_of("0123456789") != std::string_view::npos)
             return std::nullopt;
         while (t.size() > 1 && t[0] == '0')
             t.remove_prefix(1);
+        return t;
+    };
+    // Checked before anything is kept: most columns fail on their first cell.
+    bool beyond = false, negative = false, fitsUint64 = true, missing = false;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (na[i]) {
+            missing = true;
+            continue;
+        }
+        const auto t = digitsOf(cells[i]);
+        if (!t)
+            return std::nullopt;
+        const bool minus = trimSpaces(cells[i])[0] == '-';
         uint64_t u = 0;
-        const auto r = std::from_chars(t.data(), t.data() + t.size(), u);
-        if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+        const auto r = std::from_chars(t->data(), t->data() + t->size(), u);
+        if (r.ec != std::errc() || r.ptr != t->data() + t->size())
             fitsUint64 = false;
         else if (u > uint64_t(INT64_MAX) + (minus ? 1 : 0))
             beyond = true;
-        negative |= minus && !(t.size() == 1 && t[0] == '0');
-        digits[i] = std::string(t);
+        negative |= minus && *t != "0";
     }
     if (!beyond && fitsUint64)
         return std::nullopt;
     ValueList out(cells.size());
     const bool asUint64 = fitsUint64 && !negative && !missing;
     for (size_t i = 0; i < cells.size(); ++i)
-        out[i] = asUint64 ? Value(digits[i]) : Value(std::string(cells[i]));
+        out[i] = asUint64 ? Value(*digitsOf(cells[i])) : Value(std::string(cells[i]));
     return Column::object(std::move(out));
 }
 
@@ -489,9 +495,11 @@ Column inferColumn(std::span<const std::string_view> cells)
     const bool allNa = std::find(na.begin(), na.end(), 0) == na.end();
     if (allNa)
         return Column(DType::Float64, n);
-    // The first cell that is no int spares the int buffer.
+    // A first cell that is no int, float or truth value spares that type's buffer.
+    const std::string_view firstCell =
+        cells[size_t(std::find(na.begin(), na.end(), 0) - na.begin())];
     int64_t first = 0;
-    bool ints = parseInt(cells[size_t(std::find(na.begin(), na.end(), 0) - na.begin())], first);
+    bool ints = parseInt(firstCell, first);
     if (ints) {
         std::vector<int64_t> iv(n, 0);
         for (size_t i = 0; i < n && ints; ++i)
@@ -504,8 +512,9 @@ Column inferColumn(std::span<const std::string_view> cells)
         if (auto past = pastInt64(cells, na))
             return std::move(*past);
     }
-    bool floats = true;
-    {
+    double firstReal = 0;
+    bool floats = parseFloat(firstCell, firstReal);
+    if (floats) {
         std::vector<double> dv(n, kNaN);
         for (size_t i = 0; i < n && floats; ++i)
             if (!na[i])
@@ -513,8 +522,8 @@ Column inferColumn(std::span<const std::string_view> cells)
         if (floats)
             return Column::float64(std::move(dv));
     }
-    bool bools = true;
-    std::vector<uint8_t> bv(n, 0);
+    bool bools = parseBool(firstCell) >= 0;
+    std::vector<uint8_t> bv(bools ? n : 0, 0);
     for (size_t i = 0; i < n && bools; ++i) {
         if (na[i])
             continue;
@@ -550,13 +559,12 @@ bool integerShaped(std::string_view s)
 // One column read as its records arrive, into the narrowest storage that gives what
 // inferColumn gives for all its cells: int64 while every cell is an int64, float64 once a
 // missing or fractional cell comes. A cell neither takes (a text, a bool, an integer past
-// int64) leaves the decision to inferColumn over the column's texts: kept as views when no
-// cell came before, else read again by a second pass over the text.
+// int64) makes it a column of texts: read from here on when no cell came before, else read
+// again by a second pass over the text.
 class ColumnReader {
 public:
     ColumnReader(size_t rowsHint, size_t absentBefore) : m_hint(rowsHint)
     {
-        m_ints.reserve(rowsHint);
         for (size_t r = 0; r < absentBefore; ++r)
             add({}, true);
     }
@@ -566,9 +574,9 @@ public:
     void readTexts(size_t rows)
     {
         m_mode = Mode::Texts;
-        m_views.reserve(rows);
+        m_hint = rows;
     }
-    void addText(std::string_view cell) { m_views.push_back(cell); }
+    void addText(std::string_view cell);
     Column finish();
 
 private:
@@ -582,7 +590,12 @@ private:
     std::vector<int64_t> m_ints;
     std::vector<double> m_reals;
     std::vector<size_t> m_negativeZeros; // rows whose int 0 was written "-0"
+    // A column of texts is kept as views while its fields may still make inferColumn give
+    // another type (int64, digits past int64, float64, bool); once none can, its cells go
+    // straight into the column's own values, so the views never sit beside them.
+    bool m_mayInts = true, m_mayDigits = true, m_mayFloats = true, m_mayBools = true;
     std::vector<std::string_view> m_views;
+    ValueList m_texts;
 };
 
 void ColumnReader::toFloats()
@@ -606,9 +619,38 @@ void ColumnReader::toTexts(std::string_view cell)
         return;
     }
     m_mode = Mode::Texts;
-    m_views.reserve(m_hint);
-    m_views.assign(m_rows - 1, std::string_view());
-    m_views.push_back(cell);
+    for (size_t r = 1; r < m_rows; ++r)
+        addText({});
+    addText(cell);
+}
+
+void ColumnReader::addText(std::string_view cell)
+{
+    if (!m_texts.empty()) {
+        m_texts.emplace_back(std::string(cell));
+        return;
+    }
+    if (!isNaText(cell)) {
+        int64_t v = 0;
+        double d = 0;
+        m_mayInts = m_mayInts && parseInt(cell, v);
+        m_mayDigits = m_mayDigits && integerShaped(cell);
+        m_mayFloats = m_mayFloats && parseFloat(cell, d);
+        m_mayBools = m_mayBools && parseBool(cell) >= 0;
+    }
+    if (m_mayInts || m_mayDigits || m_mayFloats || m_mayBools) {
+        // Only an undecided column needs them: a column of texts is most often decided by its
+        // first field.
+        if (m_views.empty())
+            m_views.reserve(m_hint);
+        m_views.push_back(cell);
+        return;
+    }
+    m_texts.reserve(std::max(m_hint, m_views.size() + 1));
+    for (const std::string_view v : m_views)
+        m_texts.emplace_back(std::string(v));
+    std::vector<std::string_view>().swap(m_views);
+    m_texts.emplace_back(std::string(cell));
 }
 
 void ColumnReader::add(std::string_view cell, bool absent)
@@ -618,7 +660,7 @@ void ColumnReader::add(std::string_view cell, bool absent)
     case Mode::Again:
         return;
     case Mode::Texts:
-        m_views.push_back(cell);
+        addText(cell);
         return;
     case Mode::Ints: {
         const bool first = m_absentOnly;
@@ -632,6 +674,9 @@ void ColumnReader::add(std::string_view cell, bool absent)
         if (parseInt(cell, v)) {
             if (v == 0 && trimSpaces(cell).front() == '-')
                 m_negativeZeros.push_back(m_rows - 1);
+            // Reserved at the first int: a column of another type never holds the buffer.
+            if (m_ints.empty())
+                m_ints.reserve(m_hint);
             m_ints.push_back(v);
             return;
         }
@@ -685,12 +730,21 @@ Column ColumnReader::finish()
         return Column::int64(std::move(m_ints));
     case Mode::Floats:
         return Column::float64(std::move(m_reals));
-    default: {
+    default:
+        break;
+    }
+    if (m_texts.empty()) {
         Column c = inferColumn(m_views);
         std::vector<std::string_view>().swap(m_views);
         return c;
     }
-    }
+    // Every type but object texts was ruled out: the missing ones become NaN in place.
+    parallel::forChunks(m_texts.size(), 1 << 14, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i)
+            if (isNaText(m_texts[i].text()))
+                m_texts[i] = Value(kNaN);
+    });
+    return Column::object(std::move(m_texts));
 }
 
 // The text after the first `lines` lines (ended by the terminator, or by a line feed).

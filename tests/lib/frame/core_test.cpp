@@ -562,7 +562,8 @@ TEST(FrameCsv, fieldsBuiltApartKeepTheirTexts)
 
 // A column whose type a line after the first tens of thousands decides is read as pandas reads
 // it (tools/oracles/csv_late_cells.py): texts kept as written, a missing cell turning ints into
-// floats, an integer past int64 kept as its digits (pandas' uint64), "-0" negative in floats.
+// floats, an integer past int64 kept as its digits (pandas' uint64), "-0" negative in floats,
+// a missing cell among texts NaN, truth values turned texts by a late one kept as written.
 TEST(FrameCsv, aLateLineDecidesItsColumnAsInPandas)
 {
     const Json all =
