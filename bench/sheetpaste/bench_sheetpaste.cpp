@@ -218,11 +218,22 @@ void runOps(double largest, const std::string &only)
                                   {"newvalue", -1.0}});
                 });
             } else if (kind == "typechange") {
-                run = timeOnFresh(n, repeats, [&](OrvArray &s) {
-                    const auto undo = s.data().columnPtr(0); // as the command keeps it
-                    if (!s.updatetype("A", "int64").ok || undo->size() != n)
-                        std::abort();
-                });
+                // The old column outlives the change, as the command keeps it for its undo:
+                // its release, when the command goes, is not part of the change.
+                std::unique_ptr<OrvArray> sheet;
+                std::shared_ptr<const frame::Column> undo;
+                run = best(
+                    repeats,
+                    [&] {
+                        undo.reset();
+                        sheet.reset();
+                        sheet = opsSheet(n);
+                    },
+                    [&] {
+                        undo = sheet->data().columnPtr(0);
+                        if (!sheet->updatetype("A", "int64").ok || undo->size() != n)
+                            std::abort();
+                    });
             } else if (kind == "rowquery") {
                 const std::string query = "A > " + std::to_string(double(n) * 0.25);
                 run = timeOnFresh(n, repeats, [&](OrvArray &s) {

@@ -71,6 +71,18 @@ def best_of(job, setup, repeats):
     return best
 
 
+def best_of_held(job, setup, repeats):
+    # As best_of, the job's result freed after the clock is read: the sheet keeps what it makes.
+    best = float("inf")
+    for _ in range(repeats):
+        arg = setup()
+        t0 = time.perf_counter()
+        out = job(arg)
+        best = min(best, time.perf_counter() - t0)
+        del out
+    return best
+
+
 def findreplace(df, cut):
     df.loc[df["A"].to_numpy() > cut, "A"] = -1.0
 
@@ -101,7 +113,7 @@ def run_ops(name, sizes):
             else:
                 job, setup = jobs[kind]
                 reset_peak()
-                t = best_of(job, setup, 3)
+                t = (best_of_held if kind == "typechange" else best_of)(job, setup, 3)
             print(f"{kind}_{n} {t:.6f}", flush=True)
             print(f"{kind}_{n}.peak_mib {status_mib('VmHWM'):.0f}", flush=True)
             if kind == "csv":

@@ -30,12 +30,16 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     throw std::logic_error(std::string("column holds ") + dtypeName(have) + ", not " + want);
 }
 
+// False for NaN too.
+bool inInt64Range(double d)
+{
+    return d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+}
+
 // numpy's float -> int64 cast on x86: out-of-range and NaN give INT64_MIN.
 int64_t castToInt64(double d)
 {
-    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
-        return std::numeric_limits<int64_t>::min();
-    return int64_t(d);
+    return inInt64Range(d) ? int64_t(d) : std::numeric_limits<int64_t>::min();
 }
 
 struct KeyHash {
@@ -1235,15 +1239,24 @@ template <DType To, class From> Column Column::castTo(const From &src) const
             return float32(std::move(out));
         } else if constexpr (To == DType::Int64) {
             if constexpr (std::is_floating_point_v<Cell>) {
-                for (size_t i = 0; i < n; ++i)
-                    if (!std::isfinite(double(src[i])))
+                // Cells are checked as they are cast, a range per thread: one read of the
+                // source. A refusal drops the half-written result. NaN and inf fail the
+                // cast's range test, so only cells out of range are looked at again.
+                std::vector<int64_t> out = detail::hugeVectorFaultedOnPool<int64_t>(n);
+                parallel::forChunks(n, 1 << 16, [&](size_t b, size_t e) {
+                    bool finite = true;
+                    for (size_t i = b; i < e; ++i) {
+                        const double d = double(src[i]);
+                        if (inInt64Range(d)) {
+                            out[i] = int64_t(d);
+                        } else {
+                            out[i] = std::numeric_limits<int64_t>::min();
+                            finite &= std::isfinite(d);
+                        }
+                    }
+                    if (!finite)
                         throw std::invalid_argument(
                             "Cannot convert non-finite values (NA or inf) to integer");
-                // Written a range per thread: the fresh cells fault in on many cores at once.
-                std::vector<int64_t> out = detail::hugeVector<int64_t>(n);
-                parallel::forChunks(n, 1 << 16, [&](size_t b, size_t e) {
-                    for (size_t i = b; i < e; ++i)
-                        out[i] = castToInt64(double(src[i]));
                 });
                 return int64(std::move(out));
             } else {

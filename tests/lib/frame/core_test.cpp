@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <numeric>
@@ -334,6 +335,46 @@ TEST(FrameConvert, astypeCoversEverySourceAndTarget)
         const std::string key = std::string(c["src"]) + " " + c["input"].dump() + " " + dst;
         const bool known = differs.count(key) != 0;
         EXPECT_NE(agrees, known) << key << "\n  pandas: " << c.dump() << "\n  ours: " << outcome;
+    }
+}
+
+// float -> int64 on a column long enough to be cast on many threads into pages faulted in on
+// the pool: pandas' cells (tools/oracles/frame_astype_int64.py) tiled over every chunk, and
+// one non-finite cell refusing the column wherever it lies.
+TEST(FrameConvert, longFloatColumnsCastToInt64AsPandasDoes)
+{
+    static const Json j =
+        Json::parse(orvane::test::readFile(orvane::test::dataPath("frame/astype_int64.json")));
+    constexpr size_t n = (size_t(1) << 20) + 13;
+    const auto number = [](const Json &text) {
+        return std::strtod(text.get<std::string>().c_str(), nullptr);
+    };
+    for (const auto &pattern : j["patterns"]) {
+        std::vector<double> tile;
+        for (const auto &text : pattern["input"])
+            tile.push_back(number(text));
+        const auto tiled = [&](size_t bad, double badCell) {
+            std::vector<double> cells(n);
+            for (size_t i = 0; i < n; ++i)
+                cells[i] = i == bad ? badCell : tile[i % tile.size()];
+            if (pattern["src"] == "float64")
+                return Column::float64(std::move(cells));
+            return Column::float32(std::vector<float>(cells.begin(), cells.end()));
+        };
+        const std::vector<int64_t> want = pattern["values"];
+        const Column got = tiled(n, 0).astype(DType::Int64);
+        ASSERT_EQ(got.dtype(), DType::Int64);
+        size_t wrong = 0, first = n;
+        for (size_t i = 0; i < n; ++i)
+            if (got.i64()[i] != want[i % want.size()] && wrong++ == 0)
+                first = i;
+        EXPECT_EQ(wrong, 0u) << pattern["src"] << ", first at " << first;
+        for (const auto &refusal : j["refusals"])
+            for (size_t at : {size_t(0), n / 2 + 1, n - 1}) {
+                const Column col = tiled(at, number(refusal["cell"]));
+                EXPECT_TRUE(raisesLikePandas([&] { col.astype(DType::Int64); }, refusal))
+                    << pattern["src"] << " " << refusal["cell"] << " at " << at;
+            }
     }
 }
 
