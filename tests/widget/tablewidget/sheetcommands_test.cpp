@@ -499,10 +499,10 @@ bool sameBits(const Frame &a, const Frame &b)
 
 } // namespace
 
-// Number cells pasted over columns only the sheet holds are written where they are, the
-// sheet keeping its column storage; the sheet then is as the paste into copies of the
-// columns leaves it, and undo and redo, also around a later edit, give back every cell and
-// type.
+// Number cells pasted over columns only the sheet holds, rows numbered from 0, are written
+// where they are, the sheet keeping its column storage; the sheet then is as the paste into
+// copies of the columns leaves it, and undo and redo, also around a later edit, give back
+// every cell and type.
 void SheetCommandsTest::pasteOverOwnColumnsUndoesEveryCell()
 {
     const double payload = std::bit_cast<double>(uint64_t(0x7ff8000000000123));
@@ -525,9 +525,12 @@ void SheetCommandsTest::pasteOverOwnColumnsUndoesEveryCell()
          block({"A"}, frame::Index::range(0, 3), {Column::float64({0.0, 2.5, kNaN})}), false},
         {"whole numbers into floats", false,
          block({"A"}, frame::Index::range(2, 4), {Column::int64({5, -6})}), false},
-        {"two columns under labels", true,
-         block({"B", "A"}, frame::Index(std::vector<int64_t>{9, 7}),
+        {"two columns, the later first", false,
+         block({"B", "A"}, frame::Index::range(2, 4),
                {Column::int64({-8, 9}), Column::float64({-0.0, 4.0})}),
+         false},
+        {"rows under labels, into copies", true,
+         block({"A"}, frame::Index(std::vector<int64_t>{9, 7}), {Column::float64({-0.0, 4.0})}),
          false},
         {"combining inside the sheet", false,
          block({"B"}, frame::Index::range(1, 4), {Column::int64({0, 0, 7})}), true},
@@ -546,7 +549,9 @@ void SheetCommandsTest::pasteOverOwnColumnsUndoesEveryCell()
         QUndoStack stack, other;
         stack.push(new Pastecommand(&own, c.block, c.combine));
         other.push(new Pastecommand(&copied, c.block, c.combine));
-        for (size_t k = 0; k < storage.size(); ++k)
+        // Labels are looked up on the worker only: those rows go into copies.
+        QVERIFY2((own.book->viewdata().columnPtr(0).get() != storage[0]) == c.labelled, c.name);
+        for (size_t k = 1; k < storage.size(); ++k)
             QVERIFY2(own.book->viewdata().columnPtr(k).get() == storage[k], c.name);
         QVERIFY2(copied.book->viewdata().columnPtr(0) != holder.columnPtr(0) ||
                      copied.book->viewdata().columnPtr(1) != holder.columnPtr(1),

@@ -359,7 +359,10 @@ std::optional<std::vector<Column>> OrvArray::cellsUnderPaste(const Frame &newdf)
             return std::nullopt;
         at.push_back(*pos);
     }
-    if (df.index().firstAbsent(newdf.index()))
+    // Rows placed by arithmetic: the write and its undo then look no label up.
+    const Index &rows = df.index(), &labels = newdf.index();
+    if (!rows.isRange() || !labels.isRange() || rows.step() != 1 || labels.step() != 1 ||
+        rows.firstAbsent(labels))
         return std::nullopt;
     std::vector<Column> kept;
     withPlaces(df.index(), newdf.index(), [&](const auto &place) {
