@@ -326,6 +326,25 @@ std::vector<int64_t> Index::positionsOf(const Index &labels) const
     return out;
 }
 
+std::optional<size_t> Index::firstAbsent(const Index &labels) const
+{
+    const size_t n = labels.size();
+    if (isRange() && labels.isRange() && m_step == 1 && labels.m_step == 1) {
+        if (n == 0)
+            return std::nullopt;
+        const int64_t shift = labels.m_start - m_start, here = int64_t(size());
+        if (shift < 0)
+            return size_t(0);
+        if (shift + int64_t(n) > here)
+            return size_t(std::max<int64_t>(0, here - shift));
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (!find(labels.at(i)))
+            return i;
+    return std::nullopt;
+}
+
 size_t Index::locate(const Value &label) const
 {
     auto pos = find(label);

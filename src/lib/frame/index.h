@@ -74,6 +74,9 @@ public:
     // find() of each of `labels`: its position here or -1, as pandas' get_indexer; two ranges
     // answer by arithmetic, without a value per label.
     std::vector<int64_t> positionsOf(const Index &labels) const;
+    // Position in `labels` of the first one not here, or none; two ranges answer by
+    // arithmetic.
+    std::optional<size_t> firstAbsent(const Index &labels) const;
     bool isUnique() const;
     bool isMonotonicIncreasing() const;
 

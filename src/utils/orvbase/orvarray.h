@@ -309,6 +309,13 @@ public:
     // A column takes the block's type only where its present values survive the conversion,
     // otherwise the wider number type or "object".
     void pastedata(const frame::Frame &newdf, bool combine);
+    // The cells a paste of `newdf` overwrites, a column of the sheet column's type per block
+    // column, when the paste writes only number cells where they are: no new row or column,
+    // no column changing type, the sheet's and the block's rows both labelled by a range
+    // with step 1. None otherwise.
+    std::optional<std::vector<frame::Column>> cellsUnderPaste(const frame::Frame &newdf) const;
+    // Writes cells kept by cellsUnderPaste back under newdf's row and column labels.
+    void restoreCells(const frame::Frame &newdf, const std::vector<frame::Column> &cells);
 
     // --- dwell-time sums
     NamedSheetResult mergetime(double value = 10) const;

@@ -1568,8 +1568,9 @@ void ORVTableWidget::pastedata()
         col = (*rect)[1];
     }
     Frame block;
-    const QString text = QApplication::clipboard()->text();
     try {
+        // The text goes once its cells are read: the paste needs only them.
+        const QString text = QApplication::clipboard()->text();
         // Millions of cells take seconds to read: off the GUI thread, the window frozen.
         runLong(tr("Reading %1 pasted lines ...").arg(text.count('\n')),
                 [&] { block = blockFromText(text, row, col); });

@@ -671,12 +671,9 @@ std::string Pastecommand::refusal(const OrvArray &sheet, const Frame &block, boo
         if (at == letters.end() && !combine)
             return "column " + letter + " is outside the sheet";
     }
-    if (!combine) {
-        const std::vector<int64_t> rows = df.index().positionsOf(block.index());
-        if (const auto at = std::find(rows.begin(), rows.end(), -1); at != rows.end())
-            return "row " + block.index().at(size_t(at - rows.begin())).str() +
-                   " is outside the sheet";
-    }
+    if (!combine)
+        if (const auto at = df.index().firstAbsent(block.index()))
+            return "row " + block.index().at(*at).str() + " is outside the sheet";
     return {};
 }
 
@@ -690,26 +687,34 @@ void Pastecommand::redo()
     if (!select())
         return;
     OrvArray &s = sheet();
+    bool writing = false;
     if (!guarded(
             [&] {
-                // The sheet is only read meanwhile: the block goes into copies of what it
-                // changes, and the pasted sheet takes the sheet's place in one step here.
-                Frame data = s.data().copy(false);
-                Frame header = s.htinfo().copy(true);
+                // Columns only the sheet holds take number cells where they are, here once the
+                // worker has kept the cells overwritten: no whole column is copied for a few
+                // cells. Anything else goes into copies of what it changes.
+                bool own = true;
+                for (size_t c = 0; c < m_block.columnCount(); ++c)
+                    if (const auto at = s.data().columns().find(m_block.columns().at(c)))
+                        own = own && s.data().columnPtr(*at).use_count() == 1;
                 std::string why;
+                std::optional<std::vector<Column>> kept;
                 auto pasted = std::make_shared<OrvArray>();
                 table->runLong(
                     QObject::tr("Pasting %1 cells ...")
                         .arg(m_block.rowCount() * m_block.columnCount()),
                     [&] {
+                        // The sheet is only read meanwhile.
                         why = refusal(s, m_block, m_combine);
                         if (!why.empty())
                             return;
+                        if (own && (kept = s.cellsUnderPaste(m_block)))
+                            return;
+                        Frame data = s.data().copy(false);
+                        Frame header = s.htinfo().copy(true);
                         bool newRows = false;
-                        if (m_combine) {
-                            const auto rows = data.index().positionsOf(m_block.index());
-                            newRows = std::find(rows.begin(), rows.end(), -1) != rows.end();
-                        }
+                        if (m_combine)
+                            newRows = data.index().firstAbsent(m_block.index()).has_value();
                         if (newRows) {
                             // New rows go into every column and the row labels.
                             data = data.copy(true);
@@ -725,13 +730,25 @@ void Pastecommand::redo()
                     });
                 if (!why.empty())
                     return OpResult{false, why};
+                if (kept) {
+                    m_dataBefore.reset();
+                    m_headerBefore.reset();
+                    m_cellsBefore = std::move(kept);
+                    writing = true;
+                    s.pastedata(m_block, m_combine);
+                    return OpResult{true};
+                }
+                m_cellsBefore.reset();
                 m_dataBefore = s.data();
                 m_headerBefore = s.htinfo();
                 s.setData(std::move(pasted->data()));
                 s.setHtinfo(std::move(pasted->htinfo()));
                 return OpResult{true};
             },
-            {}))
+            [&] {
+                if (writing)
+                    s.restoreCells(m_block, *m_cellsBefore);
+            }))
         return;
     flag = true;
     shown();
@@ -739,10 +756,16 @@ void Pastecommand::redo()
 
 void Pastecommand::undo()
 {
-    if (!select() || !m_dataBefore || !m_headerBefore)
+    if (!select())
         return;
-    sheet().setData(*m_dataBefore);
-    sheet().setHtinfo(*m_headerBefore);
+    if (m_cellsBefore) {
+        sheet().restoreCells(m_block, *m_cellsBefore);
+    } else {
+        if (!m_dataBefore || !m_headerBefore)
+            return;
+        sheet().setData(*m_dataBefore);
+        sheet().setHtinfo(*m_headerBefore);
+    }
     shown();
 }
 

@@ -244,8 +244,10 @@ public:
 private:
     frame::Frame m_block;
     bool m_combine;
-    // The sheet's data and header as the last redo found them (sharing its columns).
+    // The sheet's data and header as the last redo found them (sharing its columns), or
+    // only the cells it overwrote where they were (OrvArray::cellsUnderPaste).
     std::optional<frame::Frame> m_dataBefore, m_headerBefore;
+    std::optional<std::vector<frame::Column>> m_cellsBefore;
 };
 
 // Deletes a sheet; keeps the sheet object itself (it is out of the workbook meanwhile), so

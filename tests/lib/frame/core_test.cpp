@@ -797,9 +797,9 @@ TEST(FrameLabels, longIntegerIndexesFindTheFirstPosition)
     }
 }
 
-// positionsOf answers as find() label by label, also where two ranges answer by arithmetic:
-// shifted past either end, stepped, or against stored labels.
-TEST(FrameLabels, positionsOfAgreesWithFind)
+// positionsOf and firstAbsent answer as find() label by label, also where two ranges answer
+// by arithmetic: shifted past either end, stepped, or against stored labels.
+TEST(FrameLabels, positionsOfAndFirstAbsentAgreeWithFind)
 {
     const Index labelSets[] = {Index::range(0, 5),         Index::range(3, 9),
                                Index::range(-2, 2),        Index::range(10, 0, -2),
@@ -809,11 +809,15 @@ TEST(FrameLabels, positionsOfAgreesWithFind)
         for (const Index &asked : labelSets) {
             const std::vector<int64_t> got = here.positionsOf(asked);
             ASSERT_EQ(got.size(), asked.size());
+            std::optional<size_t> absent;
             for (size_t i = 0; i < asked.size(); ++i) {
                 const auto pos = here.find(asked.at(i));
                 EXPECT_EQ(got[i], pos ? int64_t(*pos) : -1)
                     << here.repr() << " " << asked.repr() << " " << i;
+                if (!pos && !absent)
+                    absent = i;
             }
+            EXPECT_EQ(here.firstAbsent(asked), absent) << here.repr() << " " << asked.repr();
         }
 }
 

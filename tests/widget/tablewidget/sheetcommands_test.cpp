@@ -10,7 +10,9 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -88,6 +90,7 @@ private slots:
     void pasteRefusesBlocksThatDoNotFit();
     void pasteAppliesAndUndoes();
     void pasteCopiesOnlyTheColumnsItReaches();
+    void pasteOverOwnColumnsUndoesEveryCell();
     void pastedSheetSurvivesARowDeleteUndoneBeforeIt();
     void widenedColumnEditUndoneBeforeAPasteStaysUndone();
     void copyingCommandsRoundTrip();
@@ -477,6 +480,103 @@ void SheetCommandsTest::pasteCopiesOnlyTheColumnsItReaches()
     stack.redo();
     stack.redo();
     QVERIFY_SAME(*t.book->viewdf(), *after);
+}
+
+namespace {
+
+// Float cells bit for bit: -0.0 and NaN payloads too, which sameSheet takes as equal.
+bool sameBits(const Frame &a, const Frame &b)
+{
+    for (size_t c = 0; c < a.columnCount() && c < b.columnCount(); ++c)
+        if (a.columnAt(c).dtype() == frame::DType::Float64 &&
+            b.columnAt(c).dtype() == frame::DType::Float64) {
+            const auto x = a.columnAt(c).f64(), y = b.columnAt(c).f64();
+            if (x.size() != y.size() || std::memcmp(x.data(), y.data(), x.size_bytes()) != 0)
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+// Number cells pasted over columns only the sheet holds, rows numbered from 0, are written
+// where they are, the sheet keeping its column storage; the sheet then is as the paste into
+// copies of the columns leaves it, and undo and redo, also around a later edit, give back
+// every cell and type.
+void SheetCommandsTest::pasteOverOwnColumnsUndoesEveryCell()
+{
+    const double payload = std::bit_cast<double>(uint64_t(0x7ff8000000000123));
+    const Frame ranged =
+        Frame::fromColumns({{Value("x"), Column::float64({-0.0, kNaN, 1.5, payload})},
+                            {Value("n"), Column::int64({1, 2, 3, 4})},
+                            {Value("t"), Column::object({"c", "d", "a", "b"})}});
+    const auto block = [](std::vector<std::string> letters, frame::Index rows,
+                          std::vector<Column> cols) {
+        return Frame(std::move(cols), frame::Index::texts(letters), std::move(rows));
+    };
+    struct Case {
+        const char *name;
+        bool labelled; // rows 7, 3, 9, 1 rather than 0..3
+        Frame block;
+        bool combine;
+    };
+    const Case cases[] = {
+        {"floats, a NaN keeps its cell", false,
+         block({"A"}, frame::Index::range(0, 3), {Column::float64({0.0, 2.5, kNaN})}), false},
+        {"whole numbers into floats", false,
+         block({"A"}, frame::Index::range(2, 4), {Column::int64({5, -6})}), false},
+        {"two columns, the later first", false,
+         block({"B", "A"}, frame::Index::range(2, 4),
+               {Column::int64({-8, 9}), Column::float64({-0.0, 4.0})}),
+         false},
+        {"rows under labels, into copies", true,
+         block({"A"}, frame::Index(std::vector<int64_t>{9, 7}), {Column::float64({-0.0, 4.0})}),
+         false},
+        {"combining inside the sheet", false,
+         block({"B"}, frame::Index::range(1, 4), {Column::int64({0, 0, 7})}), true},
+    };
+    for (const Case &c : cases) {
+        FakeTable own(bookOf(ranged.copy(true)));
+        FakeTable copied(bookOf(ranged.copy(true)));
+        if (c.labelled)
+            for (FakeTable *t : {&own, &copied})
+                t->book->viewdf()->data().setIndex(frame::Index(std::vector<int64_t>{7, 3, 9, 1}));
+        const Frame holder = copied.book->viewdata(); // shares its columns
+        const OrvArrayPtr before = own.book->viewdf()->deepCopy();
+        std::vector<const Column *> storage; // not holding them: that would share them
+        for (size_t k = 0; k < before->data().columnCount(); ++k)
+            storage.push_back(own.book->viewdata().columnPtr(k).get());
+        QUndoStack stack, other;
+        stack.push(new Pastecommand(&own, c.block, c.combine));
+        other.push(new Pastecommand(&copied, c.block, c.combine));
+        // Labels are looked up on the worker only: those rows go into copies.
+        QVERIFY2((own.book->viewdata().columnPtr(0).get() != storage[0]) == c.labelled, c.name);
+        for (size_t k = 1; k < storage.size(); ++k)
+            QVERIFY2(own.book->viewdata().columnPtr(k).get() == storage[k], c.name);
+        QVERIFY2(copied.book->viewdata().columnPtr(0) != holder.columnPtr(0) ||
+                     copied.book->viewdata().columnPtr(1) != holder.columnPtr(1),
+                 c.name);
+        const OrvArrayPtr after = own.book->viewdf()->deepCopy();
+        QVERIFY2(sameSheet(*after, *copied.book->viewdf()), c.name);
+        QVERIFY2(sameBits(after->data(), copied.book->viewdata()), c.name);
+        stack.push(new Edittablevaluecommand(
+            &own, SheetEdit{own.book->viewdata().iat(0, 0), Value(11.0), 0, 0, "data"}));
+        const OrvArrayPtr edited = own.book->viewdf()->deepCopy();
+        for (int round = 0; round < 2; ++round) {
+            stack.undo();
+            QVERIFY2(sameSheet(*own.book->viewdf(), *after), c.name);
+            QVERIFY2(sameBits(own.book->viewdata(), after->data()), c.name);
+            stack.undo();
+            QVERIFY2(sameSheet(*own.book->viewdf(), *before), c.name);
+            QVERIFY2(sameBits(own.book->viewdata(), before->data()), c.name);
+            QVERIFY2(own.book->viewdf()->dtypes() == before->dtypes(), c.name);
+            stack.redo();
+            QVERIFY2(sameBits(own.book->viewdata(), after->data()), c.name);
+            stack.redo();
+            QVERIFY2(sameSheet(*own.book->viewdf(), *edited), c.name);
+            QVERIFY2(sameBits(own.book->viewdata(), edited->data()), c.name);
+        }
+    }
 }
 
 namespace {

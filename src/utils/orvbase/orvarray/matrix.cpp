@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace orvane {
@@ -190,16 +192,32 @@ DType pasteTarget(DType old, DType type)
     return type;
 }
 
+// Calls f with where each row of `labels` is in `sheet` (a position or -1): arithmetic for
+// two unit ranges, so that no position per row is held, else looked up once per label.
+template <class F> void withPlaces(const Index &sheet, const Index &labels, F &&f)
+{
+    if (sheet.isRange() && labels.isRange() && sheet.step() == 1 && labels.step() == 1) {
+        const int64_t shift = labels.start() - sheet.start(), here = int64_t(sheet.size());
+        f([shift, here](size_t r) {
+            const int64_t p = shift + int64_t(r);
+            return p >= 0 && p < here ? p : int64_t(-1);
+        });
+    } else {
+        const std::vector<int64_t> found = sheet.positionsOf(labels);
+        f([&found](size_t r) { return found[r]; });
+    }
+}
+
 // The block's cells written from storage to storage where the sheet's column is of a type
 // that takes them unchanged: float64 from float64 or int64, int64 from int64, texts from
 // texts. Missing cells leave the sheet's cell as it is. False for other pairs.
-bool writeTyped(const Column &src, const std::vector<int64_t> &rows, Column &dst)
+template <class Place> bool writeTyped(const Column &src, const Place &place, Column &dst)
 {
-    const size_t n = rows.size();
+    const size_t n = src.size();
     const auto each = [&](auto from, auto to, auto write) {
         for (size_t r = 0; r < n; ++r)
-            if (rows[r] >= 0)
-                write(from[r], to[size_t(rows[r])]);
+            if (const int64_t p = place(r); p >= 0)
+                write(from[r], to[size_t(p)]);
         return true;
     };
     if (dst.dtype() == DType::Float64 && src.dtype() == DType::Float64)
@@ -215,11 +233,28 @@ bool writeTyped(const Column &src, const std::vector<int64_t> &rows, Column &dst
         const auto from = src.obj();
         const auto to = dst.obj();
         for (size_t r = 0; r < n; ++r)
-            if (rows[r] >= 0 && !src.isMissing(r))
-                to[size_t(rows[r])] = from[r];
+            if (const int64_t p = place(r); p >= 0 && !src.isMissing(r))
+                to[size_t(p)] = from[r];
         return true;
     }
     return false;
+}
+
+// Number cells a paste writes where they are, the column keeping its type.
+bool overwritesInPlace(DType old, DType type)
+{
+    return (old == DType::Float64 && (type == DType::Float64 || type == DType::Int64)) ||
+           (old == DType::Int64 && type == DType::Int64);
+}
+
+template <class T, class Place>
+std::vector<T> cellsAt(std::span<const T> from, const Place &place, size_t n)
+{
+    std::vector<T> out;
+    out.reserve(n);
+    for (size_t r = 0; r < n; ++r)
+        out.push_back(from[size_t(place(r))]);
+    return out;
 }
 
 } // namespace
@@ -239,6 +274,8 @@ void OrvArray::pastedata(const Frame &newdf, bool combine)
             if (old == type)
                 continue;
             DType target = pasteTarget(old, type);
+            if (target == old && isNumberType(old))
+                continue; // int64 cells into a float64 column: written as they are
             Column converted;
             try {
                 converted = df.columnAt(*pos).astype(target);
@@ -293,22 +330,77 @@ void OrvArray::pastedata(const Frame &newdf, bool combine)
         }
     }
     // Each pasted row's place, found once for all its cells.
-    const std::vector<int64_t> rows = df.index().positionsOf(newdf.index());
-    for (size_t c = 0; c < newdf.columnCount(); ++c) {
-        const auto col = df.columns().find(newdf.columns().at(c));
-        if (!col)
-            continue;
-        const Column &src = newdf.columnAt(c);
-        Column &dst = df.mutableColumnAt(*col);
-        if (!writeTyped(src, rows, dst))
-            for (size_t r = 0; r < newdf.rowCount(); ++r)
-                if (rows[r] >= 0 && !src.isMissing(r))
-                    dst.set(size_t(rows[r]), src.get(r));
-    }
+    withPlaces(df.index(), newdf.index(), [&](const auto &place) {
+        for (size_t c = 0; c < newdf.columnCount(); ++c) {
+            const auto col = df.columns().find(newdf.columns().at(c));
+            if (!col)
+                continue;
+            const Column &src = newdf.columnAt(c);
+            Column &dst = df.mutableColumnAt(*col);
+            if (!writeTyped(src, place, dst))
+                for (size_t r = 0; r < newdf.rowCount(); ++r)
+                    if (const int64_t p = place(r); p >= 0 && !src.isMissing(r))
+                        dst.set(size_t(p), src.get(r));
+        }
+    });
     // The Type row names what each column now holds: converted, widened by new rows, or new.
     for (size_t c = 0; c < df.columnCount() && c < header.columnCount(); ++c)
         if (c >= before.size() || before[c] != df.columnAt(c).dtype())
             header.setIat(3, c, Value(frame::dtypeName(df.columnAt(c).dtype())));
+}
+
+std::optional<std::vector<Column>> OrvArray::cellsUnderPaste(const Frame &newdf) const
+{
+    const Frame &df = data();
+    std::vector<size_t> at;
+    for (size_t c = 0; c < newdf.columnCount(); ++c) {
+        const auto pos = df.columns().find(newdf.columns().at(c));
+        if (!pos || !overwritesInPlace(df.columnAt(*pos).dtype(), newdf.columnAt(c).dtype()))
+            return std::nullopt;
+        at.push_back(*pos);
+    }
+    // Rows placed by arithmetic: the write and its undo then look no label up.
+    const Index &rows = df.index(), &labels = newdf.index();
+    if (!rows.isRange() || !labels.isRange() || rows.step() != 1 || labels.step() != 1 ||
+        rows.firstAbsent(labels))
+        return std::nullopt;
+    std::vector<Column> kept;
+    withPlaces(df.index(), newdf.index(), [&](const auto &place) {
+        for (size_t pos : at) {
+            const Column &cells = df.columnAt(pos);
+            kept.push_back(cells.dtype() == DType::Float64
+                               ? Column::float64(cellsAt(cells.f64(), place, newdf.rowCount()))
+                               : Column::int64(cellsAt(cells.i64(), place, newdf.rowCount())));
+        }
+    });
+    return kept;
+}
+
+void OrvArray::restoreCells(const Frame &newdf, const std::vector<Column> &cells)
+{
+    Frame &df = data();
+    withPlaces(df.index(), newdf.index(), [&](const auto &place) {
+        for (size_t c = 0; c < cells.size() && c < newdf.columnCount(); ++c) {
+            const auto pos = df.columns().find(newdf.columns().at(c));
+            if (!pos)
+                continue;
+            const Column &src = cells[c];
+            Column &dst = df.mutableColumnAt(*pos);
+            const auto each = [&](auto from, auto to) {
+                for (size_t r = 0; r < src.size(); ++r)
+                    if (const int64_t p = place(r); p >= 0)
+                        to[size_t(p)] = from[r];
+            };
+            if (dst.dtype() == DType::Float64 && src.dtype() == DType::Float64)
+                each(src.f64(), dst.f64());
+            else if (dst.dtype() == DType::Int64 && src.dtype() == DType::Int64)
+                each(src.i64(), dst.i64());
+            else
+                for (size_t r = 0; r < src.size(); ++r)
+                    if (const int64_t p = place(r); p >= 0)
+                        dst.set(size_t(p), src.get(r));
+        }
+    });
 }
 
 } // namespace orvane
