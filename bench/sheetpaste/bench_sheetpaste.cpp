@@ -209,14 +209,27 @@ void runOps(double largest, const std::string &only)
                             std::abort();
                     });
             } else if (kind == "findreplace") {
+                // The command keeps the old column for its undo, shared with the sheet, and so
+                // does the bench, past the clock: the write makes the sheet a column of its own.
                 const double cut = double(n) * 0.25;
-                run = timeOnFresh(n, repeats, [&](OrvArray &s) {
-                    s.seekreplace(
-                        ValueDict{{"cols", ValueList{"A"}},
-                                  {"type", "float"},
-                                  {"cond1", Value(ValueDict{{"cond", ">"}, {"value", cut}})},
-                                  {"newvalue", -1.0}});
-                });
+                std::unique_ptr<OrvArray> sheet;
+                std::shared_ptr<const frame::Column> undo;
+                run = best(
+                    repeats,
+                    [&] {
+                        undo.reset();
+                        sheet.reset();
+                        sheet = opsSheet(n);
+                    },
+                    [&] {
+                        undo = sheet->data().columnPtr(0);
+                        if (!sheet->seekreplace(ValueDict{
+                                {"cols", ValueList{"A"}},
+                                {"type", "float"},
+                                {"cond1", Value(ValueDict{{"cond", ">"}, {"value", cut}})},
+                                {"newvalue", -1.0}}))
+                            std::abort();
+                    });
             } else if (kind == "typechange") {
                 // The old column outlives the change, as the command keeps it for its undo:
                 // its release, when the command goes, is not part of the change.

@@ -2,6 +2,7 @@
 
 #include "lib/frame/cellcache_p.h"
 #include "lib/frame/frame_p.h"
+#include "lib/frame/hugevector_p.h"
 #include "lib/frame/pyregex.h"
 #include "lib/frame/sort_p.h"
 #include "lib/numpy/sum.h"
@@ -316,6 +317,25 @@ void Frame::setColumnAt(size_t pos, std::shared_ptr<const Column> column)
             "Length of values (" + std::to_string(column ? column->size() : 0) +
             ") does not match length of index (" + std::to_string(rowCount()) + ")");
     m_columns[pos] = std::move(column);
+}
+
+void Frame::rewriteFloat64(size_t pos, const FloatRewrite &write)
+{
+    checkPos(pos, m_columns.size());
+    const auto old = m_columns[pos]->f64();
+    const size_t n = old.size();
+    constexpr size_t kChunk = size_t(1) << 15;
+    if (m_columns[pos].use_count() == 1) {
+        const auto cells = detail::detach(m_columns[pos]).f64();
+        parallel::forChunks(n, kChunk, [&](size_t b, size_t e) {
+            write(cells.data() + b, cells.data() + b, e - b);
+        });
+        return;
+    }
+    std::vector<double> out = detail::hugeVectorFaultedOnPool<double>(n);
+    parallel::forChunks(n, kChunk,
+                        [&](size_t b, size_t e) { write(old.data() + b, out.data() + b, e - b); });
+    m_columns[pos] = std::make_shared<Column>(Column::float64(std::move(out)));
 }
 
 void Frame::setColumn(const Value &label, Column column)

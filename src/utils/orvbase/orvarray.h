@@ -275,6 +275,9 @@ public:
     // write, so a bad block changes nothing; the header is not touched.
     OpResult replacedata(const std::vector<std::string> &columns,
                          const std::vector<frame::Column> &data);
+    // The same installing the columns themselves, shared, not copies.
+    OpResult replacedata(const std::vector<std::string> &columns,
+                         const std::vector<std::shared_ptr<const frame::Column>> &data);
 
     // --- rows and columns
     SheetResult rowquery(const std::string &exper) const;

@@ -804,9 +804,18 @@ void KeptColumnsCommand::preparedata()
         const auto pos = df.columns().find(Value(letter));
         if (!pos)
             throw std::out_of_range(letter + " is not existed!");
-        m_prevalve.push_back(df.columnAt(*pos)); // a copy of the storage
+        // Shared, not copied: the change's first write gives the sheet a column of its own.
+        m_prevalve.push_back(df.columnPtr(*pos));
         m_types.push_back(ht.rowCount() > 3 ? ht.iat(3, *pos) : Value());
     }
+}
+
+std::vector<Column> KeptColumnsCommand::prevalve() const
+{
+    std::vector<Column> out;
+    for (const auto &c : m_prevalve)
+        out.push_back(*c);
+    return out;
 }
 
 void KeptColumnsCommand::putBack()
@@ -951,7 +960,7 @@ StandNormcommand::StandNormcommand(SheetTable *table, std::vector<std::string> s
 
 std::vector<Column> StandNormcommand::values() const
 {
-    return normalised(m_prevalve, method, ref);
+    return normalised(prevalve(), method, ref);
 }
 
 std::vector<Column> StandNormcommand::normalised(const std::vector<Column> &columns,

@@ -262,8 +262,8 @@ private:
 };
 
 // Changes some columns in place (fill, normalisation, type changes, find and replace); keeps
-// copies of just those columns and their Type-row texts for undo, and puts them back when the
-// change fails half-way.
+// just those columns, shared with the sheet (a write makes the sheet's its own), and their
+// Type-row texts for undo, and puts them back when the change fails half-way.
 class KeptColumnsCommand : public SheetCommand {
 public:
     KeptColumnsCommand(SheetTable *table, const QString &text,
@@ -271,16 +271,16 @@ public:
     void redo() override;
     void undo() override;
     std::vector<std::string> selectedcolumn;
-    // Takes the copies of the listed columns and their Type-row texts (once, at construction);
-    // an unknown letter is refused.
+    // Takes the listed columns and their Type-row texts (once, at construction); an unknown
+    // letter is refused.
     void preparedata();
-    // The listed columns as they were at construction, in `selectedcolumn` order.
-    const std::vector<frame::Column> &prevalve() const { return m_prevalve; }
+    // Copies of the listed columns as they were at construction, in `selectedcolumn` order.
+    std::vector<frame::Column> prevalve() const;
 
 protected:
     // Changes the listed columns (and nothing else) of `s`.
     virtual OpResult change(OrvArray &s) = 0;
-    std::vector<frame::Column> m_prevalve;
+    std::vector<std::shared_ptr<const frame::Column>> m_prevalve;
 
 private:
     void putBack();
