@@ -324,7 +324,8 @@ void Frame::rewriteFloat64(size_t pos, const FloatRewrite &write)
     checkPos(pos, m_columns.size());
     const auto old = m_columns[pos]->f64();
     const size_t n = old.size();
-    constexpr size_t kChunk = size_t(1) << 15;
+    // A column of a few hundred thousand cells is done before the pool's threads would wake.
+    constexpr size_t kChunk = size_t(1) << 17;
     if (m_columns[pos].use_count() == 1) {
         const auto cells = detail::detach(m_columns[pos]).f64();
         parallel::forChunks(n, kChunk, [&](size_t b, size_t e) {
