@@ -209,25 +209,27 @@ void runOps(double largest, const std::string &only)
                             std::abort();
                     });
             } else if (kind == "findreplace") {
-                // The command keeps the old column for its undo, shared with the sheet, and so
-                // does the bench, past the clock: the write makes the sheet a column of its own.
+                // As the command: its undo takes the column, shared with the sheet, and keeps
+                // what the replace leaves it (the cells written over) past the clock.
                 const double cut = double(n) * 0.25;
                 std::unique_ptr<OrvArray> sheet;
-                std::shared_ptr<const frame::Column> undo;
+                KeptColumns undo;
                 run = best(
                     repeats,
                     [&] {
-                        undo.reset();
+                        undo = {};
                         sheet.reset();
                         sheet = opsSheet(n);
                     },
                     [&] {
-                        undo = sheet->data().columnPtr(0);
-                        if (!sheet->seekreplace(ValueDict{
-                                {"cols", ValueList{"A"}},
-                                {"type", "float"},
-                                {"cond1", Value(ValueDict{{"cond", ">"}, {"value", cut}})},
-                                {"newvalue", -1.0}}))
+                        undo.columns = {sheet->data().columnPtr(0)};
+                        if (!sheet->seekreplace(
+                                ValueDict{
+                                    {"cols", ValueList{"A"}},
+                                    {"type", "float"},
+                                    {"cond1", Value(ValueDict{{"cond", ">"}, {"value", cut}})},
+                                    {"newvalue", -1.0}},
+                                &undo))
                             std::abort();
                     });
             } else if (kind == "typechange") {

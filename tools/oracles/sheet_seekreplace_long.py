@@ -20,7 +20,7 @@ assert pd.__version__ == "1.5.3", pd.__version__
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "sheet",
                    "seekreplace_long.json")
 
-N = 600_011
+N = 2_100_011
 OPS = {">": operator.gt, ">=": operator.ge, "<": operator.lt, "<=": operator.le,
        "=": operator.eq, "!=": operator.ne}
 
@@ -30,7 +30,7 @@ a[i % 9973 == 5] = np.nan
 
 cases = [
     {"cond1": [">", 39890.0], "cond2": ["<=", 39900.0], "bool": "and", "newvalue": -1.0},
-    {"cond1": ["<", 0.5], "cond2": [">=", 150000.0], "bool": "or", "newvalue": 7.5},
+    {"cond1": ["<", 0.5], "cond2": [">=", 525000.0], "bool": "or", "newvalue": 7.5},
     {"cond1": ["!=", 12.5], "newvalue": 0.0},
     {"cond1": ["=", 24930.5], "newvalue": 3.0},
     {"cond1": ["=", 24933.75], "newvalue": 3.0},

@@ -262,8 +262,9 @@ private:
 };
 
 // Changes some columns in place (fill, normalisation, type changes, find and replace); keeps
-// just those columns, shared with the sheet (a write makes the sheet's its own), and their
-// Type-row texts for undo, and puts them back when the change fails half-way.
+// just those columns, shared with the sheet (a write makes the sheet's its own), or the cells a
+// change wrote over in place, and their Type-row texts for undo, and puts them back when the
+// change fails half-way.
 class KeptColumnsCommand : public SheetCommand {
 public:
     KeptColumnsCommand(SheetTable *table, const QString &text,
@@ -274,13 +275,14 @@ public:
     // Takes the listed columns and their Type-row texts (once, at construction); an unknown
     // letter is refused.
     void preparedata();
-    // Copies of the listed columns as they were at construction, in `selectedcolumn` order.
+    // Copies of the listed columns kept whole, as they were at construction, in
+    // `selectedcolumn` order.
     std::vector<frame::Column> prevalve() const;
 
 protected:
     // Changes the listed columns (and nothing else) of `s`.
     virtual OpResult change(OrvArray &s) = 0;
-    std::vector<std::shared_ptr<const frame::Column>> m_prevalve;
+    KeptColumns m_kept;
 
 private:
     void putBack();
