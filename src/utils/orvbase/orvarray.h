@@ -146,9 +146,6 @@ private:
     Value m_letter;
 };
 
-// One sheet: a frame with letter-labelled columns, a four-row header (Name, Label, Unit,
-// dtype) over the same letters, an attribute dictionary, a name and optional fit data.
-// Getters hand out the live frame, header and attributes; copies only where said.
 // What the undo of a change to some columns needs, one entry per column in the change's order:
 // the column as it was, shared with the sheet, or (null) for one the change wrote in place, the
 // cells it wrote over.
@@ -157,6 +154,9 @@ struct KeptColumns {
     std::vector<std::vector<frame::Frame::WrittenCells>> written;
 };
 
+// One sheet: a frame with letter-labelled columns, a four-row header (Name, Label, Unit,
+// dtype) over the same letters, an attribute dictionary, a name and optional fit data.
+// Getters hand out the live frame, header and attributes; copies only where said.
 class OrvArray {
 public:
     // Unbuilt sheet: no frame, no header.
