@@ -209,14 +209,29 @@ void runOps(double largest, const std::string &only)
                             std::abort();
                     });
             } else if (kind == "findreplace") {
+                // As the command: its undo takes the column, shared with the sheet, and keeps
+                // what the replace leaves it (the cells written over) past the clock.
                 const double cut = double(n) * 0.25;
-                run = timeOnFresh(n, repeats, [&](OrvArray &s) {
-                    s.seekreplace(
-                        ValueDict{{"cols", ValueList{"A"}},
-                                  {"type", "float"},
-                                  {"cond1", Value(ValueDict{{"cond", ">"}, {"value", cut}})},
-                                  {"newvalue", -1.0}});
-                });
+                std::unique_ptr<OrvArray> sheet;
+                KeptColumns undo;
+                run = best(
+                    repeats,
+                    [&] {
+                        undo = {};
+                        sheet.reset();
+                        sheet = opsSheet(n);
+                    },
+                    [&] {
+                        undo.columns = {sheet->data().columnPtr(0)};
+                        if (!sheet->seekreplace(
+                                ValueDict{
+                                    {"cols", ValueList{"A"}},
+                                    {"type", "float"},
+                                    {"cond1", Value(ValueDict{{"cond", ">"}, {"value", cut}})},
+                                    {"newvalue", -1.0}},
+                                &undo))
+                            std::abort();
+                    });
             } else if (kind == "typechange") {
                 // The old column outlives the change, as the command keeps it for its undo:
                 // its release, when the command goes, is not part of the change.

@@ -2,13 +2,16 @@
 
 #include "lib/frame/cellcache_p.h"
 #include "lib/frame/frame_p.h"
+#include "lib/frame/hugevector_p.h"
 #include "lib/frame/pyregex.h"
 #include "lib/frame/sort_p.h"
 #include "lib/numpy/sum.h"
 #include "lib/parallel/pool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
@@ -316,6 +319,137 @@ void Frame::setColumnAt(size_t pos, std::shared_ptr<const Column> column)
             "Length of values (" + std::to_string(column ? column->size() : 0) +
             ") does not match length of index (" + std::to_string(rowCount()) + ")");
     m_columns[pos] = std::move(column);
+}
+
+namespace {
+
+void putBackRange(double *cells, const Frame::WrittenCells &w)
+{
+    size_t k = 0;
+    for (size_t word = 0; word < w.changed.size(); ++word)
+        for (uint64_t bits = w.changed[word]; bits; bits &= bits - 1)
+            cells[w.begin + word * 64 + size_t(std::countr_zero(bits))] = w.old[k++];
+}
+
+// The rewrite of rows [b, e) from `in` to `out`, keeping the cells that changed in `kept` when
+// given. Everything a range keeps is allocated before its first write, so a failed allocation
+// leaves its cells as they were.
+void rewriteRange(const Frame::FloatRewrite &write, const double *in, double *out, size_t b,
+                  size_t e, Frame::WrittenCells *kept)
+{
+    if (!kept) {
+        write(in + b, out + b, e - b);
+        return;
+    }
+    kept->begin = b;
+    kept->changed.assign((e - b + 63) / 64, 0);
+    kept->old.reserve(e - b);
+    constexpr size_t kBlock = 2048;
+    double block[kBlock];
+    for (size_t s = b; s < e; s += kBlock) {
+        const size_t m = std::min(kBlock, e - s);
+        write(in + s, block, m);
+        for (size_t g = 0; g < m; g += 64) {
+            const size_t k = std::min<size_t>(64, m - g);
+            // Bits, not values: NaN payloads and signed zeros come back as they were.
+            const auto *was = reinterpret_cast<const unsigned char *>(in + s + g);
+            const auto *now = reinterpret_cast<const unsigned char *>(block + g);
+            // Runs of cells all kept or all written are the usual case: told apart first by
+            // a test that vectorises, bit by bit only when mixed.
+            uint64_t any = 0, all = 1;
+            for (size_t r = 0; r < k; ++r) {
+                uint64_t a, c;
+                std::memcpy(&a, was + r * 8, 8);
+                std::memcpy(&c, now + r * 8, 8);
+                const uint64_t differs = a != c;
+                any |= differs;
+                all &= differs;
+            }
+            if (!any)
+                continue;
+            uint64_t word = ~uint64_t(0);
+            if (!all || k < 64) {
+                word = 0;
+                for (size_t r = 0; r < k; ++r) {
+                    uint64_t a, c;
+                    std::memcpy(&a, was + r * 8, 8);
+                    std::memcpy(&c, now + r * 8, 8);
+                    word |= uint64_t(a != c) << r;
+                }
+            }
+            const size_t row = s + g - b; // a multiple of 64 from the range's start
+            kept->changed[row / 64] = word;
+            const size_t had = kept->old.size();
+            if (word == ~uint64_t(0)) {
+                kept->old.resize(had + 64);
+                std::memcpy(kept->old.data() + had, in + s + g, 64 * sizeof(double));
+            } else {
+                for (uint64_t bits = word; bits; bits &= bits - 1)
+                    kept->old.push_back(in[s + g + size_t(std::countr_zero(bits))]);
+            }
+            if (in == out) {
+                if (word == ~uint64_t(0))
+                    std::memcpy(out + s + g, block + g, 64 * sizeof(double));
+                else
+                    for (uint64_t bits = word; bits; bits &= bits - 1) {
+                        const size_t r = g + size_t(std::countr_zero(bits));
+                        out[s + r] = block[r];
+                    }
+            }
+        }
+        if (in != out)
+            std::memcpy(out + s, block, m * sizeof(double));
+    }
+}
+
+} // namespace
+
+void Frame::rewriteFloat64(size_t pos, const FloatRewrite &write,
+                           std::vector<WrittenCells> *written)
+{
+    checkPos(pos, m_columns.size());
+    const auto old = m_columns[pos]->f64();
+    const size_t n = old.size();
+    // A column of a few hundred thousand cells is done before the pool's threads would wake.
+    constexpr size_t kChunk = size_t(1) << 17;
+    // Ranges are kChunk rows or more, so each starts in a slot of its own.
+    std::vector<WrittenCells> kept(written ? n / kChunk + 1 : 0);
+    auto range = [&](const double *in, double *out) {
+        parallel::forChunks(n, kChunk, [&](size_t b, size_t e) {
+            rewriteRange(write, in, out, b, e, written ? &kept[b / kChunk] : nullptr);
+        });
+    };
+    if (m_columns[pos].use_count() == 1) {
+        double *cells = detail::detach(m_columns[pos]).f64().data();
+        // Ranges that kept their cells were written; on a failure they are put back.
+        try {
+            range(cells, cells);
+        } catch (...) {
+            if (written)
+                for (const WrittenCells &w : kept)
+                    putBackRange(cells, w);
+            throw;
+        }
+    } else {
+        std::vector<double> out = detail::hugeVectorFaultedOnPool<double>(n);
+        range(old.data(), out.data());
+        m_columns[pos] = std::make_shared<Column>(Column::float64(std::move(out)));
+    }
+    if (written) {
+        written->clear();
+        for (WrittenCells &w : kept)
+            if (!w.old.empty())
+                written->push_back(std::move(w));
+    }
+}
+
+void Frame::putBackFloat64(size_t pos, const std::vector<WrittenCells> &written)
+{
+    checkPos(pos, m_columns.size());
+    if (written.empty())
+        return;
+    double *cells = mutableColumnAt(pos).f64().data();
+    parallel::run(written.size(), [&](size_t i) { putBackRange(cells, written[i]); });
 }
 
 void Frame::setColumn(const Value &label, Column column)

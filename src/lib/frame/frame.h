@@ -67,6 +67,21 @@ public:
     // Replaces the column at pos (same length) by a new storage object.
     void setColumnAt(size_t pos, Column column);
     void setColumnAt(size_t pos, std::shared_ptr<const Column> column);
+    // Rewrites the float64 column at pos on the pool, a range of rows per call:
+    // write(in, out, n) gives the n new cells from the n old ones, in == out when the column is
+    // this frame's alone. A column shared with another holder (an undo copy, say) is not copied
+    // first: its replacement is written in the same pass, into pages faulted in on the pool.
+    // With `written`, the cells that changed are kept there for putBackFloat64.
+    using FloatRewrite = std::function<void(const double *in, double *out, size_t n)>;
+    struct WrittenCells {
+        size_t begin = 0;              // the first of the rows these cells cover
+        std::vector<uint64_t> changed; // a bit per row from begin
+        std::vector<double> old;       // the changed rows' old cells, in row order
+    };
+    void rewriteFloat64(size_t pos, const FloatRewrite &write,
+                        std::vector<WrittenCells> *written = nullptr);
+    // Puts the cells a rewrite changed back, in place when the column is this frame's alone.
+    void putBackFloat64(size_t pos, const std::vector<WrittenCells> &written);
     // Assigns under `label` (df[label] = column): replaces an existing column, else appends.
     void setColumn(const Value &label, Column column);
     // df.insert(loc, label, column); a repeated label throws std::invalid_argument

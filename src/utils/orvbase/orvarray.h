@@ -146,6 +146,14 @@ private:
     Value m_letter;
 };
 
+// What the undo of a change to some columns needs, one entry per column in the change's order:
+// the column as it was, shared with the sheet, or (null) for one the change wrote in place, the
+// cells it wrote over.
+struct KeptColumns {
+    std::vector<std::shared_ptr<const frame::Column>> columns;
+    std::vector<std::vector<frame::Frame::WrittenCells>> written;
+};
+
 // One sheet: a frame with letter-labelled columns, a four-row header (Name, Label, Unit,
 // dtype) over the same letters, an attribute dictionary, a name and optional fit data.
 // Getters hand out the live frame, header and attributes; copies only where said.
@@ -275,6 +283,9 @@ public:
     // write, so a bad block changes nothing; the header is not touched.
     OpResult replacedata(const std::vector<std::string> &columns,
                          const std::vector<frame::Column> &data);
+    // The same installing the columns themselves, shared, not copies.
+    OpResult replacedata(const std::vector<std::string> &columns,
+                         const std::vector<std::shared_ptr<const frame::Column>> &data);
 
     // --- rows and columns
     SheetResult rowquery(const std::string &exper) const;
@@ -323,7 +334,10 @@ public:
     // --- find and replace
     // Writes go to copies of the chosen columns installed when all succeeded: false (guarded
     // steps) or an error (the per-column path) leaves the frame unchanged.
-    bool seekreplace(const ValueDict &parm);
+    // With `kept` (the listed columns, in order), numbers written over float64 cells go in
+    // place: the column is let go from kept->columns, so the write needs no copy, and the cells
+    // written over go to kept->written.
+    bool seekreplace(const ValueDict &parm, KeptColumns *kept = nullptr);
 
     // Fit results attached by the fitting tools; none when absent. Never changed in place, so
     // copies of the sheet share it.

@@ -818,7 +818,7 @@ KeptColumnsCommand::KeptColumnsCommand(SheetTable *table, const QString &text,
 
 void KeptColumnsCommand::preparedata()
 {
-    m_prevalve.clear();
+    m_kept = {};
     m_types.clear();
     const OrvArray &s = sheet();
     const Frame &df = s.data();
@@ -827,15 +827,36 @@ void KeptColumnsCommand::preparedata()
         const auto pos = df.columns().find(Value(letter));
         if (!pos)
             throw std::out_of_range(letter + " is not existed!");
-        m_prevalve.push_back(df.columnAt(*pos)); // a copy of the storage
+        // Shared, not copied: the change's first write gives the sheet a column of its own.
+        m_kept.columns.push_back(df.columnPtr(*pos));
         m_types.push_back(ht.rowCount() > 3 ? ht.iat(3, *pos) : Value());
     }
+}
+
+std::vector<Column> KeptColumnsCommand::prevalve() const
+{
+    std::vector<Column> out;
+    for (const auto &c : m_kept.columns)
+        if (c)
+            out.push_back(*c);
+    return out;
 }
 
 void KeptColumnsCommand::putBack()
 {
     OrvArray &s = sheet();
-    s.replacedata(selectedcolumn, m_prevalve);
+    Frame &df = s.data();
+    // Cells written in place go back first, the last written first, and their columns are
+    // kept whole again, so a redo starts from what construction took.
+    for (size_t i = std::min(m_kept.written.size(), selectedcolumn.size()); i-- > 0;)
+        if (const auto pos = df.columns().find(Value(selectedcolumn[i])))
+            df.putBackFloat64(*pos, m_kept.written[i]);
+    m_kept.written.clear();
+    for (size_t i = 0; i < m_kept.columns.size() && i < selectedcolumn.size(); ++i)
+        if (!m_kept.columns[i])
+            if (const auto pos = df.columns().find(Value(selectedcolumn[i])))
+                m_kept.columns[i] = df.columnPtr(*pos);
+    s.replacedata(selectedcolumn, m_kept.columns);
     Frame &ht = s.htinfo();
     for (size_t i = 0; i < selectedcolumn.size(); ++i)
         if (ht.rowCount() > 3)
@@ -943,7 +964,7 @@ std::optional<std::string> regexFault(const ValueDict &parm)
 
 OpResult Seekreplacecommand::change(OrvArray &s)
 {
-    if (s.seekreplace(parm))
+    if (s.seekreplace(parm, &m_kept))
         return OpResult{true};
     // The sheet tells only that a guarded step failed; a bad pattern is the usual cause.
     if (const auto fault = regexFault(parm))
@@ -974,7 +995,7 @@ StandNormcommand::StandNormcommand(SheetTable *table, std::vector<std::string> s
 
 std::vector<Column> StandNormcommand::values() const
 {
-    return normalised(m_prevalve, method, ref);
+    return normalised(prevalve(), method, ref);
 }
 
 std::vector<Column> StandNormcommand::normalised(const std::vector<Column> &columns,

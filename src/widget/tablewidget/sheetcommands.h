@@ -264,7 +264,8 @@ private:
 };
 
 // Changes some columns in place (fill, normalisation, type changes, find and replace); keeps
-// copies of just those columns and their Type-row texts for undo, and puts them back when the
+// just those columns, shared with the sheet (a write makes the sheet's its own), or the cells a
+// change wrote over in place, and their Type-row texts for undo, and puts them back when the
 // change fails half-way.
 class KeptColumnsCommand : public SheetCommand {
 public:
@@ -273,16 +274,17 @@ public:
     void redo() override;
     void undo() override;
     std::vector<std::string> selectedcolumn;
-    // Takes the copies of the listed columns and their Type-row texts (once, at construction);
-    // an unknown letter is refused.
+    // Takes the listed columns and their Type-row texts (once, at construction); an unknown
+    // letter is refused.
     void preparedata();
-    // The listed columns as they were at construction, in `selectedcolumn` order.
-    const std::vector<frame::Column> &prevalve() const { return m_prevalve; }
+    // Copies of the listed columns kept whole, as they were at construction, in
+    // `selectedcolumn` order.
+    std::vector<frame::Column> prevalve() const;
 
 protected:
     // Changes the listed columns (and nothing else) of `s`.
     virtual OpResult change(OrvArray &s) = 0;
-    std::vector<frame::Column> m_prevalve;
+    KeptColumns m_kept;
 
 private:
     void putBack();

@@ -96,6 +96,7 @@ private slots:
     void copyingCommandsRoundTrip();
     void headerCommandsScrollAsTheyShow();
     void typeChangeKeepsOnlyItsColumn();
+    void longReplaceUndoesBitForBit();
     void undoBringsTheEditedSheetBack();
     void undoLandsOnItsOwnSheetAfterTabsMove_data();
     void undoLandsOnItsOwnSheetAfterTabsMove();
@@ -731,6 +732,53 @@ void SheetCommandsTest::headerCommandsScrollAsTheyShow()
         t.h = 1;
         stack.undo();
         QVERIFY2(std::make_pair(t.v, t.h) == shown, what);
+    }
+}
+
+// A replace over millions of rows writes in place and its undo keeps only the cells written
+// over; a column listed twice is written while the undo still shares it. Undo and redo, twice,
+// give back each state bit for bit (NaN payloads and signed zeros included).
+void SheetCommandsTest::longReplaceUndoesBitForBit()
+{
+    const size_t n = (size_t(1) << 21) + 77;
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = i % 1000 == 3 ? -kNaN : double(i) * 0.5;
+        y[i] = i % 7 == 0 ? -0.0 : double(n - i);
+    }
+    FakeTable t(bookOf(
+        Frame::fromColumns({{Value("x"), Column::float64(x)}, {Value("y"), Column::float64(y)}})));
+    const OrvArrayPtr before = t.book->viewdf()->deepCopy();
+    const double cut = double(n) * 0.4;
+    ValueDict parm{{"cols", ValueList{"A", "B", "A"}},
+                   {"type", "float"},
+                   {"cond1", Value(ValueDict{{"cond", ">"}, {"value", cut}})},
+                   {"newvalue", -1.0}};
+    QUndoStack stack;
+    stack.push(new Seekreplacecommand(&t, parm));
+    auto bits = [&](size_t c) {
+        const auto cells = t.book->viewdata().columnAt(c).f64();
+        return std::vector<double>(cells.begin(), cells.end());
+    };
+    auto sameBits = [](const std::vector<double> &a, const std::vector<double> &b) {
+        return a.size() == b.size() &&
+               std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    };
+    std::vector<double> wantX = x, wantY = y;
+    for (size_t i = 0; i < n; ++i) {
+        if (x[i] > cut)
+            wantX[i] = -1.0;
+        if (y[i] > cut)
+            wantY[i] = -1.0;
+    }
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(sameBits(bits(0), wantX));
+        QVERIFY(sameBits(bits(1), wantY));
+        stack.undo();
+        QVERIFY_SAME(*t.book->viewdf(), *before);
+        QVERIFY(sameBits(bits(0), x));
+        QVERIFY(sameBits(bits(1), y));
+        stack.redo();
     }
 }
 

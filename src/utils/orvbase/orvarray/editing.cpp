@@ -15,12 +15,23 @@ OpResult OrvArray::autofilldate(const std::vector<std::string> &columns,
     return replacedata(columns, *filldata);
 }
 
-OpResult OrvArray::replacedata(const std::vector<std::string> &columns,
-                               const std::vector<Column> &data)
+namespace {
+
+const Column &cells(const Column &c)
+{
+    return c;
+}
+const Column &cells(const std::shared_ptr<const Column> &c)
+{
+    return *c;
+}
+
+template <class Columns>
+OpResult replaceColumns(frame::Frame &df, const std::vector<std::string> &columns,
+                        const Columns &data)
 {
     // Everything is checked before the first column is written: a bad block changes nothing,
     // and an unknown letter is refused rather than given a frame column without a header.
-    frame::Frame &df = this->data();
     std::vector<size_t> positions;
     for (size_t i = 0; i < columns.size(); ++i) {
         const auto pos = df.columns().find(Value(columns[i]));
@@ -29,15 +40,29 @@ OpResult OrvArray::replacedata(const std::vector<std::string> &columns,
         if (i >= data.size())
             throw std::out_of_range("index " + std::to_string(i) + " is out of bounds for the " +
                                     std::to_string(data.size()) + " columns given");
-        if (data[i].size() != df.rowCount())
-            throw std::invalid_argument("Length of values (" + std::to_string(data[i].size()) +
-                                        ") does not match length of index (" +
-                                        std::to_string(df.rowCount()) + ")");
+        if (cells(data[i]).size() != df.rowCount())
+            throw std::invalid_argument(
+                "Length of values (" + std::to_string(cells(data[i]).size()) +
+                ") does not match length of index (" + std::to_string(df.rowCount()) + ")");
         positions.push_back(*pos);
     }
     for (size_t i = 0; i < positions.size(); ++i)
         df.setColumnAt(positions[i], data[i]);
     return {true};
+}
+
+} // namespace
+
+OpResult OrvArray::replacedata(const std::vector<std::string> &columns,
+                               const std::vector<Column> &data)
+{
+    return replaceColumns(this->data(), columns, data);
+}
+
+OpResult OrvArray::replacedata(const std::vector<std::string> &columns,
+                               const std::vector<std::shared_ptr<const Column>> &data)
+{
+    return replaceColumns(this->data(), columns, data);
 }
 
 OpResult OrvArray::renamecolumns(const std::string &index, const std::string &prefix,

@@ -143,6 +143,39 @@ void numericMask(const std::string &op, std::span<const T> cells, double b, uint
         each([b](double a) { return a == b; });
 }
 
+// A number written over the float64 cells a test of numbers finds, a block at a time, so the
+// found cells are never held for the whole column: one read of the cells, on the pool.
+void replaceFoundNumbers(Frame &df, size_t pos, const std::string &op1, double b1,
+                         const std::string *op2, double b2, bool both, double d,
+                         std::vector<Frame::WrittenCells> *written)
+{
+    df.rewriteFloat64(
+        pos,
+        [&](const double *in, double *out, size_t n) {
+            constexpr size_t kBlock = 4096;
+            uint8_t hit[kBlock], second[kBlock];
+            for (size_t s = 0; s < n; s += kBlock) {
+                const size_t m = std::min(kBlock, n - s);
+                const std::span<const double> cells(in + s, m);
+                numericMask(op1, cells, b1, hit);
+                if (op2) {
+                    numericMask(*op2, cells, b2, second);
+                    for (size_t r = 0; r < m; ++r)
+                        hit[r] = both ? (hit[r] & second[r]) : (hit[r] | second[r]);
+                }
+                if (in == out) {
+                    for (size_t r = 0; r < m; ++r)
+                        if (hit[r])
+                            out[s + r] = d;
+                } else {
+                    for (size_t r = 0; r < m; ++r)
+                        out[s + r] = hit[r] ? d : in[s + r];
+                }
+            }
+        },
+        written);
+}
+
 } // namespace
 
 Frame querynumeric(const Frame &df, const ValueDict &cond)
@@ -215,7 +248,7 @@ std::optional<std::vector<uint8_t>> querystr(const frame::Series &pdser, const V
     return out;
 }
 
-bool OrvArray::seekreplace(const ValueDict &parm)
+bool OrvArray::seekreplace(const ValueDict &parm, KeptColumns *kept)
 {
     const std::vector<std::string> cols = letterList(required(parm, "cols"));
     const Value *type = parm.find("type");
@@ -236,6 +269,34 @@ bool OrvArray::seekreplace(const ValueDict &parm)
     }
 
     if (!textFamily) {
+        const bool number = newvalue.isNone() || newvalue.isInt() || newvalue.isFloat();
+        const Value &value1 = required(*cond1, "value");
+        const Value *value2 = cond2 ? &required(*cond2, "value") : nullptr;
+        if (number && value1.isNumber() && (!value2 || value2->isNumber()) &&
+            std::all_of(positions.begin(), positions.end(),
+                        [&](size_t pos) { return df.columnAt(pos).dtype() == DType::Float64; })) {
+            // A number is never refused by float64 cells: written as set() stores it, with no
+            // copy to guard the write.
+            const double d = newvalue.isNone() ? std::nan("") : newvalue.toDouble();
+            const std::string op1 = condText(*cond1);
+            const std::string op2 = cond2 ? condText(*cond2) : std::string();
+            // Under a few million rows a new column costs no more than keeping what is
+            // written over, and the undo keeps the whole column.
+            constexpr size_t kKeptCellsRows = size_t(1) << 21;
+            const bool keeps =
+                kept && kept->columns.size() == positions.size() && df.rowCount() >= kKeptCellsRows;
+            if (keeps)
+                kept->written.resize(positions.size());
+            for (size_t c = 0; c < positions.size(); ++c) {
+                // The undo keeps what is written over instead of the column.
+                if (keeps)
+                    kept->columns[c].reset();
+                replaceFoundNumbers(df, positions[c], op1, value1.toDouble(),
+                                    cond2 ? &op2 : nullptr, value2 ? value2->toDouble() : 0.0, both,
+                                    d, keeps ? &kept->written[c] : nullptr);
+            }
+            return true;
+        }
         Frame found;
         {
             // Dropped before the writes, so the columns written are not shared with it.
@@ -250,22 +311,6 @@ bool OrvArray::seekreplace(const ValueDict &parm)
                         a[r] = both ? (a[r] && b[r]) : (a[r] || b[r]);
                 }
             }
-        }
-        const bool number = newvalue.isNone() || newvalue.isInt() || newvalue.isFloat();
-        if (number && std::all_of(positions.begin(), positions.end(), [&](size_t pos) {
-                return df.columnAt(pos).dtype() == DType::Float64;
-            })) {
-            // A number is never refused by float64 cells: written in place, as set() stores
-            // it, with no copy to guard the write.
-            const double d = newvalue.isNone() ? std::nan("") : newvalue.toDouble();
-            for (size_t c = 0; c < positions.size(); ++c) {
-                const auto mask = found.columnAt(c).b8();
-                const auto cells = df.mutableColumnAt(positions[c]).f64();
-                for (size_t r = 0; r < mask.size(); ++r)
-                    if (mask[r])
-                        cells[r] = d;
-            }
-            return true;
         }
         try {
             std::vector<Column> edited = editableCopies(df, positions);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include <QByteArray>
@@ -706,6 +707,64 @@ TEST(SheetSeekReplace, numericAndTextConditions)
 }
 
 // A text comparison outside the known ones is refused by name, leaving the sheet as it was.
+// A long column goes to the pool in ranges: the cells pandas rewrites and no others, NaN found
+// only by "!=", whether the column is the sheet's alone, shared with an undo copy (left as it
+// was) or handed over by an undo that keeps the cells written over (put back bit for bit)
+// (tools/oracles/sheet_seekreplace_long.py).
+TEST(SheetSeekReplace, longColumnRewritesTheCellsPandasDoes)
+{
+    const json fixture = json::parse(test::readFile(test::dataPath("sheet/seekreplace_long.json")));
+    const size_t n = fixture["rows"];
+    const size_t every = fixture["nan_every"], at = fixture["nan_at"];
+    std::vector<double> cells(n);
+    for (size_t i = 0; i < n; ++i)
+        cells[i] = i % every == at ? nan() : double(i) / 4;
+    auto cond = [](const json &c) {
+        return Value(ValueDict{{"cond", c[0].get<std::string>()}, {"value", c[1].get<double>()}});
+    };
+    for (const json &c : fixture["cases"]) {
+        ValueDict parm{{"cols", ValueList{"A"}},
+                       {"type", "float"},
+                       {"cond1", cond(c["cond1"])},
+                       {"newvalue", c["newvalue"].get<double>()}};
+        if (c.contains("cond2")) {
+            parm.set("cond2", cond(c["cond2"]));
+            parm.set("bool", c["bool"].get<std::string>());
+        }
+        std::vector<uint8_t> found(n, 0);
+        for (const json &run : c["runs"])
+            std::fill(found.begin() + run[0].get<ptrdiff_t>(),
+                      found.begin() + run[1].get<ptrdiff_t>(), 1);
+        const double d = c["newvalue"];
+        for (const char *mode : {"alone", "shared", "undo"}) {
+            OrvArray s(Frame::fromColumns({{Value("a"), Column::float64(cells)}}));
+            const auto held = mode == std::string("shared") ? s.data().columnPtr(0) : nullptr;
+            KeptColumns undo{{s.data().columnPtr(0)}, {}};
+            ASSERT_TRUE(s.seekreplace(parm, mode == std::string("undo") ? &undo : nullptr));
+            const auto got = s.data().columnAt(0).f64();
+            size_t wrong = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const double want = found[i] ? d : cells[i];
+                wrong += !(got[i] == want || (std::isnan(got[i]) && std::isnan(want)));
+            }
+            EXPECT_EQ(wrong, 0u) << c.dump() << mode;
+            if (held) {
+                EXPECT_EQ(std::memcmp(held->f64().data(), cells.data(), n * sizeof(double)), 0)
+                    << c.dump();
+            }
+            if (mode == std::string("undo")) {
+                EXPECT_FALSE(undo.columns[0]) << c.dump();
+                ASSERT_EQ(undo.written.size(), 1u);
+                s.data().putBackFloat64(0, undo.written[0]);
+                EXPECT_EQ(std::memcmp(s.data().columnAt(0).f64().data(), cells.data(),
+                                      n * sizeof(double)),
+                          0)
+                    << c.dump();
+            }
+        }
+    }
+}
+
 TEST(SheetSeekReplace, unknownTextComparisonNamesItsField)
 {
     struct Case {
