@@ -1,9 +1,9 @@
 // Ctrl+V of a two-column block of n lines into a new 50-row sheet, through the sheet window
-// (clipboard text read, the paste command growing the sheet), for n from 1e4 to 1e6, the
-// same block pasted again from that sheet's last row, growing it once more, and pasted over its
-// first n rows, growing nothing. Each size prints its row; each kind prints its growth exponent
-// log(t(largest) / t(smallest)) / decades, 1 for work that grows as the lines do.
-// 2.5e6 lines of two columns are the most one paste takes (ORVTableWidget::kMostCopiedCells).
+// (clipboard text read, the paste command growing the sheet), for n from 1e4 to the largest asked
+// (1e6 unless given), the same block pasted again from that sheet's last row, growing it once more,
+// and pasted over its first n rows, growing nothing. Each size prints its row; each kind prints its
+// growth exponent log(t(largest) / t(smallest)) / decades, 1 for work that grows as the lines do.
+// 1.25e7 lines of two columns are the most one paste takes (ORVTableWidget::kMostPastedCells).
 // The sheet operations follow for 1e5, 1e6, 1e7 rows: CSV import, Find/Replace with a number
 // condition, float64 -> int64 with the undo copy, a row query, and a workbook with a text
 // column reopened, alone and as a project's. Every row gives the CPU seconds of its best run and
@@ -307,8 +307,8 @@ int main(int argc, char **argv)
         runOps(largest, only);
         return 0;
     }
-    // A paste takes 2.5e6 lines of two columns at most.
-    const double most = double(ORVTableWidget::kMostCopiedCells / 2);
+    // A paste takes 1.25e7 lines of two columns at most.
+    const double most = double(ORVTableWidget::kMostPastedCells / 2);
     std::vector<size_t> sizes;
     for (double n = 1e4; n <= std::min(largest, most) * 1.0001; n *= std::sqrt(10.0))
         sizes.push_back(size_t(std::llround(n)));

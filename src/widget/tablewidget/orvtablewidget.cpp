@@ -1456,7 +1456,8 @@ private:
 
 } // namespace
 
-Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64_t firstCol)
+Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64_t firstCol,
+                                    size_t most)
 {
     // Tabs only when the first complete lines (ten at most, two at least) agree on a
     // positive tab count, as spreadsheets copy; anything else splits at white space. The
@@ -1477,9 +1478,9 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
     // no more columns than the first lines have and never for more cells than a paste takes.
     const size_t lineHint =
         std::min(size_t(text.size() / std::max<qsizetype>(1, sampled / std::max(1, complete))) + 16,
-                 kMostCopiedCells + 1);
+                 most + 1);
     const size_t firstWidth = tabbed ? size_t(*tabs.begin()) + 1 : 1;
-    const size_t hint = std::min(lineHint, kMostCopiedCells / firstWidth + 1);
+    const size_t hint = std::min(lineHint, most / firstWidth + 1);
     // Each cell goes into its column as its line is split, so that no cell is held apart
     // from the text.
     std::vector<PastedColumn> columns;
@@ -1502,7 +1503,7 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
         for (size_t k = cells; k < columns.size(); ++k)
             columns[k].add(QStringView(), row, all, tabbed, k);
         width = columns.size();
-        if (height * width > kMostCopiedCells) {
+        if (height * width > most) {
             tooMany = true;
             std::vector<PastedColumn>().swap(columns);
         }
@@ -1510,11 +1511,10 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
     });
     if (height == 0)
         throw std::invalid_argument(trWindow("The clipboard holds no table").toStdString());
-    if (height * width > kMostCopiedCells)
+    if (height * width > most)
         throw std::length_error(std::to_string(height) + " rows by " + std::to_string(width) +
                                 " columns are " + std::to_string(height * width) +
-                                " cells; at most " + std::to_string(kMostCopiedCells) +
-                                " are pasted at once");
+                                " cells; at most " + std::to_string(most) + " are pasted at once");
     std::vector<Column> out;
     std::vector<std::string> letters;
     for (size_t c = 0; c < width; ++c) {
@@ -1573,7 +1573,7 @@ void ORVTableWidget::pastedata()
         const QString text = QApplication::clipboard()->text();
         // Millions of cells take seconds to read: off the GUI thread, the window frozen.
         runLong(tr("Reading %1 pasted lines ...").arg(text.count('\n')),
-                [&] { block = blockFromText(text, row, col); });
+                [&, most = mostPastedCells] { block = blockFromText(text, row, col, most); });
     } catch (const std::length_error &e) {
         throw std::invalid_argument(std::string("Patse: ") + e.what());
     } catch (const std::exception &e) {

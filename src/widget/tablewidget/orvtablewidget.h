@@ -337,11 +337,17 @@ public:
     // lettered from `firstCol`: split at tabs when the first complete lines agree on a tab
     // count, else at runs of white space; each column whole numbers, numbers or texts.
     // Throws std::invalid_argument for text that holds no table, std::length_error for one of
-    // more than kMostCopiedCells cells.
-    static frame::Frame blockFromText(const QString &text, int64_t firstRow, int64_t firstCol);
-    // Cells one copy may put on the clipboard, or one paste take from it: whole columns of a
-    // long sheet would otherwise build a text of gigabytes.
+    // more than `most` cells.
+    static frame::Frame blockFromText(const QString &text, int64_t firstRow, int64_t firstCol,
+                                      size_t most = kMostPastedCells);
+    // Cells one copy may put on the clipboard: whole columns of a long sheet would otherwise
+    // build a text of gigabytes.
     static constexpr size_t kMostCopiedCells = 5'000'000;
+    // Cells one paste takes from the clipboard, whose text is already there: at most about
+    // 200 MB as numbers, 1 GB as texts.
+    static constexpr size_t kMostPastedCells = 25'000'000;
+    // This window's paste limit; tests lower it.
+    size_t mostPastedCells = kMostPastedCells;
     // Rows a transpose turns into columns.
     static constexpr size_t kMostTransposedRows = 100'000;
     // Tab-separated text of the sheet cells `rows` × `cols`, in the order given.

@@ -527,6 +527,11 @@ void SheetWindowTest::pastedTextIsReadAsPandasReadsIt()
     const Frame zeros = ORVTableWidget::blockFromText("1\n-0\n2.5\n", 0, 0);
     QCOMPARE(zeros.columnAt(0).dtypeName(), std::string("float64"));
     QVERIFY(std::signbit(zeros.columnAt(0).get(1).toDouble()));
+    // As many cells as the limit are taken, one more refused: a short row counts as long as
+    // the longest.
+    QCOMPARE(ORVTableWidget::blockFromText("1\t2\n3\t4\n", 0, 0, 4).rowCount(), size_t(2));
+    QVERIFY_THROWS_EXCEPTION(std::length_error,
+                             ORVTableWidget::blockFromText("1\t2\n3\t4\n5\n", 0, 0, 5));
 
     // A wide table whose second line lies past the first 10,000 characters and opens with an
     // empty cell is still split at tabs: no value of that row moves left.
@@ -621,8 +626,10 @@ void SheetWindowTest::pasteRefusesMoreCellsThanItTakes()
 {
     auto book = grid(10);
     ORVTableWidget w(book.get());
-    // 51 rows of 100,001 cells: past the limit, from a text of some 200 kB.
-    const size_t wide = 100'000, rows = ORVTableWidget::kMostCopiedCells / wide + 1;
+    // The window's limit lowered, so that its refusal costs little: 11 rows of 100,001 cells
+    // are past it, from a text of some 200 kB.
+    w.mostPastedCells = 1'000'000;
+    const size_t wide = 100'000, rows = w.mostPastedCells / wide + 1;
     QApplication::clipboard()->setText(QString("1\t").repeated(int(wide)) + "1\n" +
                                        QString("2\n").repeated(int(rows - 1)));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Patse"));
