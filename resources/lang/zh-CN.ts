@@ -5577,6 +5577,10 @@ li.checked::marker { content: &quot;\2612&quot;; }
         <translation>复制数据：%1 行 × %2 列共 %3 个单元格；一次最多可复制 %4 个单元格到剪贴板</translation>
     </message>
     <message>
+        <source>Patse: %1 rows by %2 columns are %3 cells; at most %4 are pasted at once</source>
+        <translation>粘贴：%1 行 × %2 列共 %3 个单元格；一次最多可粘贴 %4 个单元格</translation>
+    </message>
+    <message>
         <source>the regular expression &quot;%1&quot; is not valid (%2): correct the pattern or the replacement</source>
         <translation>正则表达式“%1”无效（%2）：请更正模式或替换内容</translation>
     </message>

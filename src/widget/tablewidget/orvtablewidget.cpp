@@ -1456,6 +1456,14 @@ private:
 
 } // namespace
 
+ORVTableWidget::TooManyCells::TooManyCells(size_t rows, size_t columns, size_t most)
+    : std::length_error(std::to_string(rows) + " rows by " + std::to_string(columns) +
+                        " columns are " + std::to_string(rows * columns) + " cells; at most " +
+                        std::to_string(most) + " are pasted at once"),
+      rows(rows), columns(columns), most(most)
+{
+}
+
 Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64_t firstCol,
                                     size_t most)
 {
@@ -1512,9 +1520,7 @@ Frame ORVTableWidget::blockFromText(const QString &text, int64_t firstRow, int64
     if (height == 0)
         throw std::invalid_argument(trWindow("The clipboard holds no table").toStdString());
     if (height * width > most)
-        throw std::length_error(std::to_string(height) + " rows by " + std::to_string(width) +
-                                " columns are " + std::to_string(height * width) +
-                                " cells; at most " + std::to_string(most) + " are pasted at once");
+        throw TooManyCells(height, width, most);
     std::vector<Column> out;
     std::vector<std::string> letters;
     for (size_t c = 0; c < width; ++c) {
@@ -1574,8 +1580,14 @@ void ORVTableWidget::pastedata()
         // Millions of cells take seconds to read: off the GUI thread, the window frozen.
         runLong(tr("Reading %1 pasted lines ...").arg(text.count('\n')),
                 [&, most = mostPastedCells] { block = blockFromText(text, row, col, most); });
-    } catch (const std::length_error &e) {
-        throw std::invalid_argument(std::string("Patse: ") + e.what());
+    } catch (const TooManyCells &e) {
+        throw std::invalid_argument(
+            trWindow("Patse: %1 rows by %2 columns are %3 cells; at most %4 are pasted at once")
+                .arg(e.rows)
+                .arg(e.columns)
+                .arg(e.rows * e.columns)
+                .arg(e.most)
+                .toStdString());
     } catch (const std::exception &e) {
         // What is not a table is only logged: the sheet and its history stay as they are.
         qCWarning(lcOrvtablewidget) << "Paste:" << e.what();

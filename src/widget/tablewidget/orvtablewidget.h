@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 class QCompleter;
 class QLabel;
@@ -336,8 +337,13 @@ public:
     // Parses clipboard text into a block whose rows are labelled from `firstRow` and columns
     // lettered from `firstCol`: split at tabs when the first complete lines agree on a tab
     // count, else at runs of white space; each column whole numbers, numbers or texts.
-    // Throws std::invalid_argument for text that holds no table, std::length_error for one of
-    // more than `most` cells.
+    // What blockFromText throws for a block of more than `most` cells.
+    struct TooManyCells : std::length_error {
+        TooManyCells(size_t rows, size_t columns, size_t most);
+        size_t rows, columns, most;
+    };
+    // Throws std::invalid_argument for text that holds no table, TooManyCells for one of more
+    // than `most` cells.
     static frame::Frame blockFromText(const QString &text, int64_t firstRow, int64_t firstCol,
                                       size_t most = kMostPastedCells);
     // Cells one copy may put on the clipboard: whole columns of a long sheet would otherwise
