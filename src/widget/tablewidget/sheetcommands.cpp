@@ -995,14 +995,30 @@ StandNormcommand::StandNormcommand(SheetTable *table, std::vector<std::string> s
 
 std::vector<Column> StandNormcommand::values() const
 {
-    return normalised(prevalve(), method, ref);
+    std::vector<const Column *> kept;
+    for (const auto &c : m_kept.columns) {
+        if (!c)
+            throw std::logic_error("a normalisation's column was not kept");
+        kept.push_back(c.get());
+    }
+    return normalised(kept, method, ref);
 }
 
 std::vector<Column> StandNormcommand::normalised(const std::vector<Column> &columns,
                                                  const std::string &method, const std::string &ref)
 {
+    std::vector<const Column *> of;
+    for (const Column &c : columns)
+        of.push_back(&c);
+    return normalised(of, method, ref);
+}
+
+std::vector<Column> StandNormcommand::normalised(const std::vector<const Column *> &columns,
+                                                 const std::string &method, const std::string &ref)
+{
     std::vector<std::vector<double>> p;
-    for (const Column &c : columns) {
+    for (const Column *column : columns) {
+        const Column &c = *column;
         if (!frame::isNumeric(c.dtype()) && c.dtype() != DType::Bool)
             throw std::invalid_argument("a " + c.dtypeName() + " column cannot be normalised");
         p.push_back(c.toDoubles());

@@ -348,6 +348,9 @@ public:
     // unknown method or reference.
     static std::vector<frame::Column> normalised(const std::vector<frame::Column> &columns,
                                                  const std::string &method, const std::string &ref);
+    // The same of columns held elsewhere (the command's kept ones): read, never copied.
+    static std::vector<frame::Column> normalised(const std::vector<const frame::Column *> &columns,
+                                                 const std::string &method, const std::string &ref);
     std::vector<frame::Column> getvalue() const { return values(); }
     std::string method, ref;
 
