@@ -4,11 +4,13 @@
 // after the call returns, as a finished one does. A worker that waits for its file from an
 // export worker gets the file the GUI thread writes, and its stop keeps the old one.
 
+#include "lib/parallel/threads.h"
 #include "lib/plot/export.h"
 #include "lib/plot/figure.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -202,10 +204,12 @@ private slots:
             return true;
         };
         QTemporaryDir dir;
+        // With helpers, how many steps the caller sees hangs on their scheduling; with none
+        // starting, the caller paints every part and tells each one. A stroke told only as it
+        // ends shows 0 to 3.
+        orvane::parallel::setThreadStartsFail(true);
+        const auto restore = qScopeGuard([] { orvane::parallel::setThreadStartsFail(false); });
         QVERIFY(saveFigure(*fig, dir.filePath("long.png").toStdString(), opt).success);
-        // The caller tells what it painted itself and what it finds painted while it waits, so
-        // how many steps show hangs on the helpers' scheduling (17 quiet, 32 loaded, here); a
-        // stroke told only as it ends shows 0 to 3.
         QVERIFY2(drawing.size() >= 8, qPrintable(QString::number(drawing.size())));
     }
 
